@@ -1,0 +1,59 @@
+#include "core/Clock.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
+#include <sys/timerfd.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace velto {
+namespace {
+std::chrono::nanoseconds read(clockid_t id) {
+    timespec ts{};
+    clock_gettime(id, &ts);
+    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+}  // namespace
+
+Clock& Clock::system() {
+    static SystemClock clock;
+    return clock;
+}
+
+QDateTime SystemClock::now() const { return QDateTime::currentDateTimeUtc(); }
+std::chrono::nanoseconds SystemClock::monotonic() const { return read(CLOCK_MONOTONIC); }
+std::chrono::nanoseconds SystemClock::bootTime() const { return read(CLOCK_BOOTTIME); }
+
+QCoro::Task<> SystemClock::sleep(std::chrono::milliseconds duration) {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.start(duration);
+    co_await timer;
+}
+
+QCoro::Task<> SystemClock::sleepCountingSuspend(std::chrono::milliseconds duration) {
+    const int fd = timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (fd < 0) {
+        co_await sleep(duration);
+        co_return;
+    }
+    itimerspec spec{};
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(duration).count();
+    spec.it_value.tv_sec = ns / 1000000000;
+    spec.it_value.tv_nsec = ns % 1000000000;
+    if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0) spec.it_value.tv_nsec = 1;
+    timerfd_settime(fd, 0, &spec, nullptr);
+    auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    co_await qCoro(notifier.get(), &QSocketNotifier::activated);
+    notifier.reset();
+    uint64_t expirations = 0;
+    [[maybe_unused]] auto n = ::read(fd, &expirations, sizeof expirations);
+    ::close(fd);
+}
+
+}  // namespace velto

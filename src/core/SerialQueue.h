@@ -1,0 +1,120 @@
+#pragma once
+// A named serial queue: one worker thread running jobs first in, first out. Jobs are handed in
+// three ways: async (fire and forget), sync (the caller blocks for the result) and run (a coroutine
+// awaits the result and resumes on its own thread's event loop). Exceptions thrown by a job reach
+// the caller of sync and run.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <condition_variable>
+#include <coroutine>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <type_traits>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+namespace detail {
+// An object living on the calling thread, through which results are handed back; null when the
+// thread has no event loop.
+QObject* resumeContext();
+void resumeOn(QObject* context, std::coroutine_handle<> handle);
+}  // namespace detail
+
+class SerialQueue {
+public:
+    explicit SerialQueue(QString label);
+    ~SerialQueue();
+    SerialQueue(const SerialQueue&) = delete;
+    SerialQueue& operator=(const SerialQueue&) = delete;
+
+    [[nodiscard]] const QString& label() const { return label_; }
+    // True when called from a job of this queue.
+    [[nodiscard]] bool isCurrent() const;
+
+    void async(std::function<void()> job);
+
+    // Runs the job on the queue and waits for it; called from the queue itself it runs inline.
+    template <class F>
+    auto sync(F&& f) -> std::invoke_result_t<F> {
+        using R = std::invoke_result_t<F>;
+        if (isCurrent()) return f();
+        auto task = std::make_shared<std::packaged_task<R()>>(std::forward<F>(f));
+        auto future = task->get_future();
+        async([task] { (*task)(); });
+        return future.get();
+    }
+
+    template <class R>
+    struct Awaiter {
+        SerialQueue* queue;
+        std::function<R()> job;
+        std::conditional_t<std::is_void_v<R>, bool, std::optional<R>> result{};
+        std::exception_ptr error{};
+
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle) {
+            QObject* context = detail::resumeContext();
+            QPointer<QObject> guard(context);
+            queue->async([this, handle, context, guard] {
+                try {
+                    if constexpr (std::is_void_v<R>) {
+                        job();
+                    } else {
+                        result.emplace(job());
+                    }
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                if (context && guard) {
+                    detail::resumeOn(context, handle);
+                } else {
+                    handle.resume();
+                }
+            });
+        }
+        R await_resume() {
+            if (error) std::rethrow_exception(error);
+            if constexpr (!std::is_void_v<R>) return std::move(*result);
+        }
+    };
+
+    // Runs the job on the queue; the awaiting coroutine resumes on its own thread.
+    template <class F>
+    auto run(F f) -> QCoro::Task<std::invoke_result_t<F>> {
+        using R = std::invoke_result_t<F>;
+        auto shared = std::make_shared<F>(std::move(f));
+        // The awaiter is a named local: g++ 12 mishandles temporaries inside co_await expressions.
+        if constexpr (std::is_void_v<R>) {
+            Awaiter<void> awaiter{this, [shared] { (*shared)(); }};
+            co_await awaiter;
+        } else {
+            Awaiter<R> awaiter{this, [shared]() -> R { return (*shared)(); }};
+            co_return co_await awaiter;
+        }
+    }
+
+    // Waits until every job handed in so far has run.
+    void drain();
+
+private:
+    void loop();
+
+    QString label_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    bool stopping_ = false;
+    std::thread thread_;
+    std::thread::id threadId_;
+};
+
+}  // namespace velto

@@ -1,0 +1,57 @@
+#include "core/Preferences.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using velto::Preferences;
+
+TEST(Preferences, KeepsTypesAcrossProcesses) {
+    velto::test::TempDir dir;
+    const QString path = dir.file("prefs.json");
+    {
+        Preferences prefs(path);
+        prefs.setValue("detection.enabled", true);
+        prefs.setValue("detection.ignored", nlohmann::json::array({"zoom_app"}));
+        prefs.setValue("livePanel.corner", "topRight");
+        prefs.setValue("count", 30);
+    }
+    Preferences reread(path);
+    EXPECT_EQ(reread.boolValue("detection.enabled"), true);
+    EXPECT_EQ(reread.stringListValue("detection.ignored"), (std::vector<std::string>{"zoom_app"}));
+    EXPECT_EQ(reread.intValue("count"), 30);
+    // A value of another type counts as absent.
+    EXPECT_FALSE(reread.stringValue("detection.enabled"));
+    EXPECT_FALSE(reread.boolValue("livePanel.corner"));
+    EXPECT_FALSE(reread.stringListValue("livePanel.corner"));
+    EXPECT_FALSE(reread.intValue("missing"));
+    EXPECT_EQ(reread.doubleValue("count"), 30.0);
+}
+
+TEST(Preferences, UnreadableFileStartsEmptyAndIsReplaced) {
+    velto::test::TempDir dir;
+    const QString path = dir.file("prefs.json");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{not json");
+    f.close();
+    Preferences prefs(path);
+    EXPECT_TRUE(prefs.keys().empty());
+    prefs.setValue("a.b", 1);
+    EXPECT_EQ(Preferences(path).intValue("a.b"), 1);
+}
+
+TEST(Preferences, NotifiesChangesOnly) {
+    Preferences prefs;
+    int changes = 0;
+    QObject::connect(&prefs, &Preferences::changed, [&](const QString&) { ++changes; });
+    prefs.setValue("k", "v");
+    prefs.setValue("k", "v");
+    prefs.remove("k");
+    prefs.remove("k");
+    EXPECT_EQ(changes, 2);
+    prefs.setValue("policy.lastKnown.org1", 1);
+    prefs.setValue("policy.lastKnown.org2", 1);
+    prefs.setValue("other", 1);
+    EXPECT_EQ(prefs.keys("policy.lastKnown.").size(), 2u);
+}
