@@ -2,7 +2,6 @@
 
 #include <QSocketNotifier>
 #include <QTimer>
-#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 #include <sys/timerfd.h>
 #include <time.h>
@@ -49,7 +48,22 @@ QCoro::Task<> SystemClock::sleepCountingSuspend(std::chrono::milliseconds durati
     if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0) spec.it_value.tv_nsec = 1;
     timerfd_settime(fd, 0, &spec, nullptr);
     auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    co_await qCoro(notifier.get(), &QSocketNotifier::activated);
+    // A plain connection: the notifier's signal carries a private tag that awaiting it directly trips over.
+    struct Expiry {
+        QSocketNotifier* notifier;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle) {
+            QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this, handle] {
+                notifier->setEnabled(false);
+                QObject::disconnect(notifier, nullptr, nullptr, nullptr);
+                // Resume outside the signal's emission: the coroutine deletes the notifier next.
+                QTimer::singleShot(0, [handle] { handle.resume(); });
+            });
+        }
+        void await_resume() const noexcept {}
+    };
+    Expiry expiry{notifier.get()};
+    co_await expiry;
     notifier.reset();
     uint64_t expirations = 0;
     [[maybe_unused]] auto n = ::read(fd, &expirations, sizeof expirations);
