@@ -1,0 +1,98 @@
+// Reads a real window through AT-SPI: a Qt window in a child process, on a private X display and
+// session bus.
+#include "platform/accessibility/AtspiAccessibility.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QThread>
+#include <deque>
+#include <gtest/gtest.h>
+
+using namespace velto::ax;
+
+namespace {
+
+std::optional<Element> findFirst(const Element& root, const std::function<bool(const Element&)>& match,
+                                 int limit = 500) {
+    std::deque<Element> queue{root};
+    int visited = 0;
+    while (!queue.empty() && visited++ < limit) {
+        auto e = queue.front();
+        queue.pop_front();
+        if (match(e)) return e;
+        for (auto& c : e.children()) queue.push_back(c);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TEST(AtspiAccessibility, ReadsAQtWindowFromAnotherProcess) {
+    auto& ax = AtspiAccessibility::shared();
+    ASSERT_TRUE(ax.busReachable());
+    ASSERT_EQ(ax.enabled(), std::optional<bool>(false));
+    {
+        EnabledScope scope(ax);
+        EXPECT_EQ(ax.enabled(), std::optional<bool>(true));
+        EXPECT_TRUE(ax.trusted());
+
+        QProcess window;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        window.setProcessEnvironment(env);
+        window.start(QStringLiteral(VELTO_AX_TEST_WINDOW), {});
+        ASSERT_TRUE(window.waitForStarted());
+
+        std::optional<Application> app;
+        std::optional<Element> frame;
+        for (int i = 0; i < 100 && !frame; ++i) {
+            for (auto& a : ax.runningApplications()) {
+                if (a.pid == window.processId()) app = a;
+            }
+            if (app) {
+                for (auto& w : ax.windows(app->element)) {
+                    if (w.title() == "Velto Test Call") frame = w;
+                }
+            }
+            if (!frame) QThread::msleep(100);
+        }
+        ASSERT_TRUE(app) << "the window's application never joined the accessibility bus";
+        EXPECT_EQ(app->identifier, "velto_ax_test_window");
+        if (!frame) {
+            for (auto& c : app->element.children()) {
+                ADD_FAILURE() << "child role " << roleName(c.role().value_or(Role::other)) << " title "
+                              << c.title().value_or("-");
+            }
+        }
+        ASSERT_TRUE(frame);
+
+        auto button = findFirst(*frame, [](const Element& e) { return e.role() == Role::button; });
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->title(), "Leave call");
+        EXPECT_EQ(button->description(), "Leave the call");
+
+        auto label = findFirst(*frame, [](const Element& e) { return e.role() == Role::staticText; });
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->value(), "Ann Example");
+
+        auto list = findFirst(*frame, [](const Element& e) { return e.role() == Role::list; });
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->title(), "Participants");
+
+        const auto info = button->read();
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->role, Role::button);
+        EXPECT_EQ(info->title, "Leave call");
+        EXPECT_TRUE(*button == *findFirst(*frame, [](const Element& e) { return e.role() == Role::button; }));
+
+        window.kill();
+        window.waitForFinished();
+        // The application is gone: reads of its elements fail instead of hanging or throwing.
+        QThread::msleep(300);
+        EXPECT_FALSE(button->role().has_value());
+        EXPECT_TRUE(button->children().empty());
+    }
+    // The session flag is put back as it was found.
+    EXPECT_EQ(ax.enabled(), std::optional<bool>(false));
+}
