@@ -1,0 +1,184 @@
+#include "transcription/ondevice/WhisperCppEngine.h"
+
+#include <whisper.h>
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+
+Q_LOGGING_CATEGORY(lcWhisperCpp, "velto.whisper.engine", QtInfoMsg)
+
+namespace velto::ondevice {
+
+namespace {
+
+void routeLog(ggml_log_level level, const char* text, void*) {
+    if (level == GGML_LOG_LEVEL_ERROR) {
+        qCWarning(lcWhisperCpp).noquote() << QString::fromUtf8(text).trimmed();
+    } else {
+        qCDebug(lcWhisperCpp).noquote() << QString::fromUtf8(text).trimmed();
+    }
+}
+
+void installLogRouting() {
+    static std::once_flag once;
+    std::call_once(once, [] { whisper_log_set(routeLog, nullptr); });
+}
+
+}  // namespace
+
+struct WhisperCppEngine::Impl {
+    whisper_context* context = nullptr;
+    whisper_state* state = nullptr;
+    Settings settings;
+    std::mutex decodeMutex;  // one decode at a time per engine
+    std::atomic<bool> abortRequested{false};
+    std::atomic<std::int64_t> deadlineNs{0};
+
+    ~Impl() {
+        if (state) whisper_free_state(state);
+        if (context) whisper_free(context);
+    }
+
+    // True when the decode in progress should stop.
+    bool shouldStop() const {
+        if (abortRequested.load()) return true;
+        const auto deadline = deadlineNs.load();
+        if (deadline == 0) return false;
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() > deadline;
+    }
+
+    void armDeadline(double audioSeconds) {
+        abortRequested = false;
+        const auto limit = std::max<std::chrono::nanoseconds>(
+            settings.minimumTimeLimit,
+            std::chrono::nanoseconds(std::int64_t(audioSeconds * settings.timeLimitPerAudioSecond * 1e9)));
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        deadlineNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now + limit).count();
+    }
+
+    static bool abortCallback(void* data) { return static_cast<Impl*>(data)->shouldStop(); }
+    static bool encoderBeginCallback(whisper_context*, whisper_state*, void* data) {
+        return !static_cast<Impl*>(data)->shouldStop();
+    }
+};
+
+WhisperCppEngine::WhisperCppEngine(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+WhisperCppEngine::~WhisperCppEngine() = default;
+
+std::shared_ptr<WhisperCppEngine> WhisperCppEngine::load(const QString& modelFile, Settings settings) {
+    installLogRouting();
+    if (!QFile::exists(modelFile)) {
+        throw WhisperEngineError("model file not found: " + modelFile.toStdString());
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->settings = settings;
+    whisper_context_params params = whisper_context_default_params();
+    params.use_gpu = false;
+    params.flash_attn = false;
+    const QByteArray path = QFile::encodeName(modelFile);
+    impl->context = whisper_init_from_file_with_params_no_state(path.constData(), params);
+    if (!impl->context) throw WhisperEngineError("could not load the model " + modelFile.toStdString());
+    impl->state = whisper_init_state(impl->context);
+    if (!impl->state) throw WhisperEngineError("could not allocate the decoder state");
+    return std::shared_ptr<WhisperCppEngine>(new WhisperCppEngine(std::move(impl)));
+}
+
+int WhisperCppEngine::audioContextFor(double seconds) {
+    const int context = int(std::ceil(1500.0 * seconds / 30.0)) + 128;
+    return std::min(context, 1500);
+}
+
+WhisperResults WhisperCppEngine::transcribe(std::span<const float> samples, const DecodingOptions& options) {
+    std::lock_guard guard(impl_->decodeMutex);
+    const double seconds = double(samples.size()) / 16000.0;
+
+    whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
+    params.n_threads = std::max(1, impl_->settings.threads);
+    params.translate = options.task == DecodingOptions::Task::translate;
+    params.no_context = true;
+    params.no_timestamps = options.withoutTimestamps;
+    params.single_segment = false;
+    params.print_special = !options.skipSpecialTokens;
+    params.print_progress = false;
+    params.print_realtime = false;
+    params.print_timestamps = false;
+    params.token_timestamps = options.wordTimestamps;
+    params.max_tokens = 0;
+    params.audio_ctx = impl_->settings.fitAudioContext ? audioContextFor(seconds) : 0;
+    const QByteArray language = options.language ? options.language->toUtf8() : QByteArray("auto");
+    params.language = language.constData();
+    params.detect_language = false;  // detect and then decode, not detect only
+    params.suppress_blank = options.suppressBlank;
+    params.suppress_nst = false;
+    params.temperature = options.temperature;
+    params.temperature_inc = options.temperatureFallbackCount > 0 ? options.temperatureIncrementOnFallback : 0.0f;
+    params.max_initial_ts = options.maxInitialTimestamp.value_or(1.0f);
+    params.entropy_thold = options.compressionRatioThreshold;
+    params.logprob_thold = options.logProbThreshold;
+    params.no_speech_thold = options.noSpeechThreshold;
+    params.greedy.best_of = options.topK;
+    params.abort_callback = &Impl::abortCallback;
+    params.abort_callback_user_data = impl_.get();
+    params.encoder_begin_callback = &Impl::encoderBeginCallback;
+    params.encoder_begin_callback_user_data = impl_.get();
+
+    impl_->armDeadline(seconds);
+    const int status = whisper_full_with_state(impl_->context, impl_->state, params, samples.data(),
+                                               int(samples.size()));
+    const bool stopped = impl_->shouldStop();
+    impl_->deadlineNs = 0;
+    if (stopped) throw WhisperEngineError("the decode was stopped");
+    if (status != 0) throw WhisperEngineError("whisper.cpp failed with status " + std::to_string(status));
+
+    WhisperResult result;
+    const int languageId = whisper_full_lang_id_from_state(impl_->state);
+    if (options.language) {
+        result.language = options.language;
+    } else if (languageId >= 0) {
+        result.language = QString::fromUtf8(whisper_lang_str(languageId));
+    }
+    const whisper_token endOfText = whisper_token_eot(impl_->context);
+    const int count = whisper_full_n_segments_from_state(impl_->state);
+    for (int i = 0; i < count; ++i) {
+        WhisperRawSegment segment;
+        segment.start = float(whisper_full_get_segment_t0_from_state(impl_->state, i)) / 100.0f;
+        segment.end = float(whisper_full_get_segment_t1_from_state(impl_->state, i)) / 100.0f;
+        segment.text = QString::fromUtf8(whisper_full_get_segment_text_from_state(impl_->state, i));
+        segment.noSpeechProbability = whisper_full_get_segment_no_speech_prob_from_state(impl_->state, i);
+        double sum = 0;
+        int tokens = 0;
+        const int n = whisper_full_n_tokens_from_state(impl_->state, i);
+        for (int t = 0; t < n; ++t) {
+            const whisper_token_data data = whisper_full_get_token_data_from_state(impl_->state, i, t);
+            if (data.id >= endOfText) continue;  // special and timestamp tokens
+            sum += data.plog;
+            ++tokens;
+        }
+        segment.averageLogProbability = tokens > 0 ? float(sum / tokens) : 0.0f;
+        result.text += segment.text;
+        result.segments.push_back(std::move(segment));
+    }
+    return {std::move(result)};
+}
+
+QString WhisperCppEngine::detectLanguage(std::span<const float> samples) {
+    std::lock_guard guard(impl_->decodeMutex);
+    impl_->armDeadline(double(samples.size()) / 16000.0);
+    const int threads = std::max(1, impl_->settings.threads);
+    if (whisper_pcm_to_mel_with_state(impl_->context, impl_->state, samples.data(), int(samples.size()), threads) != 0) {
+        impl_->deadlineNs = 0;
+        throw WhisperEngineError("could not compute the spectrogram");
+    }
+    const int id = whisper_lang_auto_detect_with_state(impl_->context, impl_->state, 0, threads, nullptr);
+    impl_->deadlineNs = 0;
+    if (id < 0) throw WhisperEngineError("language detection failed");
+    return QString::fromUtf8(whisper_lang_str(id));
+}
+
+void WhisperCppEngine::abort() { impl_->abortRequested = true; }
+
+}  // namespace velto::ondevice

@@ -1,0 +1,45 @@
+#pragma once
+// The real Whisper engine: whisper.cpp over one ggml model file, on the CPU.
+// A decode runs on the calling thread with a few worker threads of its own; it is stopped by
+// abort() from another thread or when it runs past its time limit (temperature fall-back on
+// garbage audio can take many times longer than a normal decode).
+
+#include "transcription/ondevice/WhisperEngine.h"
+
+#include <chrono>
+#include <memory>
+
+namespace velto::ondevice {
+
+class WhisperCppEngine final : public WhisperEngine {
+public:
+    struct Settings {
+        // About 4 threads decode best on an 8-core machine; more stall at times.
+        int threads = 4;
+        // A decode is stopped after max(minimumTimeLimit, timeLimitPerAudioSecond × audio seconds).
+        std::chrono::milliseconds minimumTimeLimit{30000};
+        double timeLimitPerAudioSecond = 5.0;
+        // Shortens the encoder's window to the chunk (the encoder otherwise always runs 30 s).
+        bool fitAudioContext = true;
+    };
+
+    // Loads the model file; throws WhisperEngineError when it cannot be read or parsed.
+    static std::shared_ptr<WhisperCppEngine> load(const QString& modelFile, Settings settings);
+    static std::shared_ptr<WhisperCppEngine> load(const QString& modelFile) { return load(modelFile, Settings{}); }
+    ~WhisperCppEngine() override;
+
+    WhisperResults transcribe(std::span<const float> samples, const DecodingOptions& options) override;
+    QString detectLanguage(std::span<const float> samples) override;
+    void abort() override;
+
+    // The encoder window for a chunk of this many seconds: 1500·seconds/30 + 128, at most 1500.
+    static int audioContextFor(double seconds);
+
+    struct Impl;
+
+private:
+    explicit WhisperCppEngine(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace velto::ondevice

@@ -1,0 +1,126 @@
+// The real whisper.cpp back end over generated model files (no real weights exist here): a model
+// with the tiny model's shapes and random weights loads and decodes; broken files fail to load.
+
+#include "fakes/modelhub/GgmlModelWriter.h"
+#include "support/TempDir.h"
+#include "transcription/ondevice/WhisperCppEngine.h"
+
+#include <QFile>
+#include <chrono>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace velto::ondevice;
+
+namespace {
+
+std::vector<float> tone(double seconds) {
+    std::vector<float> samples(std::size_t(seconds * 16000));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = 0.2f * float(std::sin(2 * M_PI * 220.0 * double(i) / 16000.0));
+    }
+    return samples;
+}
+
+class WhisperCppEngineTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new velto::test::TempDir(false);
+        ASSERT_TRUE(velto::test::writeGgmlModel(dir_->file("tiny.bin")));
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static QString modelPath() { return dir_->file("tiny.bin"); }
+    static inline velto::test::TempDir* dir_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WhisperCppEngineTest, GeneratedTinyModelLoadsAndDecodesAChunk) {
+    WhisperCppEngine::Settings settings;
+    settings.minimumTimeLimit = std::chrono::minutes(5);  // random weights decode slowly on a busy machine
+    auto engine = WhisperCppEngine::load(modelPath(), settings);
+    ASSERT_TRUE(engine);
+    const auto samples = tone(3.0);
+    auto options = DecodingOptions::forLanguage(QStringLiteral("en"));
+    options.temperatureFallbackCount = 0;  // random weights fail every threshold; one pass is enough here
+    const auto results = engine->transcribe(samples, options);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].language, QStringLiteral("en"));
+    for (const auto& segment : results[0].segments) {
+        EXPECT_GE(segment.start, 0.0f);
+        EXPECT_LE(segment.start, segment.end);
+        EXPECT_GE(segment.noSpeechProbability, 0.0f);
+        EXPECT_LE(segment.noSpeechProbability, 1.0f);
+    }
+}
+
+TEST_F(WhisperCppEngineTest, DetectsSomeLanguageWhenNoneIsGiven) {
+    WhisperCppEngine::Settings settings;
+    settings.minimumTimeLimit = std::chrono::minutes(5);
+    auto engine = WhisperCppEngine::load(modelPath(), settings);
+    const auto samples = tone(2.0);
+    const QString language = engine->detectLanguage(samples);
+    EXPECT_EQ(language.size() >= 2, true) << language.toStdString();
+    auto options = DecodingOptions::forLanguage(std::nullopt);
+    options.temperatureFallbackCount = 0;
+    const auto results = engine->transcribe(samples, options);
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_TRUE(results[0].language.has_value());
+    EXPECT_FALSE(results[0].language->isEmpty());
+}
+
+TEST_F(WhisperCppEngineTest, TimeLimitStopsADecodeAndTheEngineStaysUsable) {
+    WhisperCppEngine::Settings settings;
+    settings.minimumTimeLimit = std::chrono::milliseconds(1);
+    settings.timeLimitPerAudioSecond = 0;
+    auto engine = WhisperCppEngine::load(modelPath(), settings);
+    const auto samples = tone(3.0);
+    EXPECT_THROW(engine->transcribe(samples, DecodingOptions::forLanguage(QStringLiteral("en"))), WhisperEngineError);
+}
+
+TEST_F(WhisperCppEngineTest, AbortFromAnotherThreadStopsTheDecode) {
+    WhisperCppEngine::Settings settings;
+    settings.fitAudioContext = false;  // a full 30 s encoder window: long enough to abort in
+    auto engine = WhisperCppEngine::load(modelPath(), settings);
+    const auto samples = tone(10.0);
+    std::thread aborter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        engine->abort();
+    });
+    EXPECT_THROW(engine->transcribe(samples, DecodingOptions::forLanguage(QStringLiteral("en"))), WhisperEngineError);
+    aborter.join();
+    // The next decode is not affected by the earlier abort.
+    auto options = DecodingOptions::forLanguage(QStringLiteral("en"));
+    options.temperatureFallbackCount = 0;
+    EXPECT_NO_THROW(engine->transcribe(tone(1.5), options));
+}
+
+TEST_F(WhisperCppEngineTest, MissingTruncatedAndForeignFilesFailToLoad) {
+    velto::test::TempDir dir(false);
+    EXPECT_THROW(WhisperCppEngine::load(dir.file("absent.bin")), WhisperEngineError);
+
+    QFile garbage(dir.file("garbage.bin"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'x'));
+    garbage.close();
+    EXPECT_THROW(WhisperCppEngine::load(dir.file("garbage.bin")), WhisperEngineError);
+
+    QFile source(modelPath());
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QFile truncated(dir.file("truncated.bin"));
+    ASSERT_TRUE(truncated.open(QIODevice::WriteOnly));
+    truncated.write(source.read(source.size() / 2));
+    truncated.close();
+    EXPECT_THROW(WhisperCppEngine::load(dir.file("truncated.bin")), WhisperEngineError);
+}
+
+TEST(WhisperCppEngineAudioContext, FollowsTheChunkLengthUpToTheFullWindow) {
+    EXPECT_EQ(WhisperCppEngine::audioContextFor(0.0), 128);
+    EXPECT_EQ(WhisperCppEngine::audioContextFor(12.0), 728);
+    EXPECT_EQ(WhisperCppEngine::audioContextFor(30.0), 1500);
+    EXPECT_EQ(WhisperCppEngine::audioContextFor(45.0), 1500);
+}
