@@ -1,0 +1,54 @@
+#include "transcription/MeetingLanguage.h"
+
+namespace velto {
+namespace {
+
+struct LanguageRow {
+    const char16_t* code;
+    const char16_t* locale;
+};
+
+constexpr LanguageRow languageRows[] = {
+    {u"en", u"en-US"}, {u"zh", u"zh-CN"}, {u"nl", u"nl-NL"}, {u"fr", u"fr-FR"}, {u"de", u"de-DE"},
+    {u"hu", u"hu-HU"}, {u"it", u"it-IT"}, {u"ja", u"ja-JP"}, {u"fa", u"fa-IR"}, {u"pl", u"pl-PL"},
+    {u"pt", u"pt-BR"}, {u"es", u"es-ES"}, {u"tr", u"tr-TR"},
+};
+
+constexpr const char16_t* modelRawValues[] = {
+    u"apple-speechtranscriber",
+    u"whisper-large-v3-v20240930_turbo",
+};
+
+}  // namespace
+
+const std::array<MeetingLanguage, 13>& MeetingLanguage::allCases() {
+    static const std::array<MeetingLanguage, 13> cases{english, chinese, dutch,  french,     german,  hungarian, italian,
+                                                       japanese, persian, polish, portuguese, spanish, turkish};
+    return cases;
+}
+
+std::optional<MeetingLanguage> MeetingLanguage::fromRawValue(const QString& code) {
+    for (MeetingLanguage l : allCases()) {
+        if (l.rawValue() == code) return l;
+    }
+    return std::nullopt;
+}
+
+QString MeetingLanguage::rawValue() const { return QString::fromUtf16(languageRows[value].code); }
+QString MeetingLanguage::localeIdentifier() const { return QString::fromUtf16(languageRows[value].locale); }
+
+const std::array<TranscriptionModel, 2>& TranscriptionModel::allCases() {
+    static const std::array<TranscriptionModel, 2> cases{appleBuiltIn, whisperLargeTurbo};
+    return cases;
+}
+
+std::optional<TranscriptionModel> TranscriptionModel::fromRawValue(const QString& raw) {
+    for (TranscriptionModel m : allCases()) {
+        if (m.rawValue() == raw) return m;
+    }
+    return std::nullopt;
+}
+
+QString TranscriptionModel::rawValue() const { return QString::fromUtf16(modelRawValues[value]); }
+
+}  // namespace velto

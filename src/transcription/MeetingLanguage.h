@@ -1,0 +1,51 @@
+#pragma once
+// What a meeting is transcribed in (the language the user says it is held in) and with (the
+// on-device speech model). Both are stored in preferences as their raw values.
+
+#include <QLocale>
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace velto {
+
+struct MeetingLanguage {
+    enum Value { english, chinese, dutch, french, german, hungarian, italian, japanese, persian, polish,
+                 portuguese, spanish, turkish };
+
+    constexpr MeetingLanguage(Value v) : value(v) {}  // NOLINT: a language is its case
+    constexpr operator Value() const { return value; }
+
+    // The thirteen cases in declaration order.
+    static const std::array<MeetingLanguage, 13>& allCases();
+    // Exactly the thirteen two-letter codes, case-sensitively; anything else gives none.
+    static std::optional<MeetingLanguage> fromRawValue(const QString& code);
+
+    // The two-letter code: raw value and identifier.
+    [[nodiscard]] QString rawValue() const;
+    [[nodiscard]] QString id() const { return rawValue(); }
+    // The locale the operating system's speech transcriber is given ("en-US", "pt-BR" …).
+    [[nodiscard]] QString localeIdentifier() const;
+    [[nodiscard]] QLocale locale() const { return QLocale(localeIdentifier()); }
+
+    Value value;
+};
+
+struct TranscriptionModel {
+    enum Value { appleBuiltIn, whisperLargeTurbo };
+
+    constexpr TranscriptionModel(Value v) : value(v) {}  // NOLINT: a model is its case
+    constexpr operator Value() const { return value; }
+
+    static const std::array<TranscriptionModel, 2>& allCases();
+    // Exactly the two raw values; anything else gives none (the caller falls back to its default).
+    static std::optional<TranscriptionModel> fromRawValue(const QString& raw);
+
+    // Persisted and written into stored transcripts: never change these texts.
+    [[nodiscard]] QString rawValue() const;
+    [[nodiscard]] QString id() const { return rawValue(); }
+
+    Value value;
+};
+
+}  // namespace velto
