@@ -1,0 +1,214 @@
+#include "platform/speech/PocketSphinxRecognition.h"
+
+#include <pocketsphinx.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <algorithm>
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcSpeech, "velto.speech", QtInfoMsg)
+
+namespace velto::platform::speech {
+
+namespace {
+
+constexpr double framesPerSecond = 100.0;  // PocketSphinx frames are 10 ms
+
+// "en-us" → "en-US"
+QString localeOfFolder(const QString& name) {
+    const auto parts = name.split(QLatin1Char('-'));
+    if (parts.size() != 2) return name;
+    return parts[0].toLower() + QLatin1Char('-') + parts[1].toUpper();
+}
+
+// Dictionary words carry alternative-pronunciation marks ("read(2)"); fillers are bracketed.
+std::optional<QString> spokenWord(const char* raw) {
+    if (!raw) return std::nullopt;
+    QString word = QString::fromUtf8(raw);
+    if (word.startsWith(QLatin1Char('<')) || word.startsWith(QLatin1Char('[')) || word.isEmpty()) return std::nullopt;
+    const int paren = word.indexOf(QLatin1Char('('));
+    if (paren > 0) word.truncate(paren);
+    return word;
+}
+
+class PocketSphinxRecognizer final : public SpeechRecognizer {
+public:
+    PocketSphinxRecognizer(cmd_ln_t* config, ps_decoder_t* decoder) : config_(config), decoder_(decoder) {}
+    PocketSphinxRecognizer(const PocketSphinxRecognizer&) = delete;
+    PocketSphinxRecognizer& operator=(const PocketSphinxRecognizer&) = delete;
+    ~PocketSphinxRecognizer() override {
+        ps_free(decoder_);
+        cmd_ln_free_r(config_);
+    }
+
+    std::vector<RecognitionResult> process(std::span<const float> samples) override {
+        std::vector<RecognitionResult> results;
+        for (float s : samples) {
+            const float clamped = std::clamp(s, -1.0f, 1.0f);
+            block_.push_back(int16(std::lrint(clamped * 32767.0f)));
+            if (block_.size() == std::size_t(PocketSphinxRecognition::blockSamples)) feedBlock(results);
+        }
+        return results;
+    }
+
+    std::vector<RecognitionResult> finish() override {
+        std::vector<RecognitionResult> results;
+        if (!block_.empty()) feedBlock(results);
+        if (ended_) return results;
+        ended_ = true;
+        if (ps_end_utt(decoder_) < 0) throw SpeechError("could not finish recognition");
+        if (heardSpeech_) results.push_back(finalResult());
+        return results;
+    }
+
+private:
+    double seconds(long sampleCount) const { return double(sampleCount) / 16000.0; }
+
+    void feedBlock(std::vector<RecognitionResult>& results) {
+        if (ended_) {
+            block_.clear();
+            return;
+        }
+        if (ps_process_raw(decoder_, block_.data(), block_.size(), FALSE, FALSE) < 0) {
+            qCWarning(lcSpeech) << "PocketSphinx rejected a block of audio";
+        }
+        samplesFed_ += long(block_.size());
+        block_.clear();
+        const bool inSpeech = ps_get_in_speech(decoder_) != 0;
+        if (inSpeech) {
+            heardSpeech_ = true;
+            int32 score = 0;
+            const char* hyp = ps_get_hyp(decoder_, &score);
+            const QString text = QString::fromUtf8(hyp ? hyp : "");
+            if (text != lastPartial_) {
+                lastPartial_ = text;
+                results.push_back({text, seconds(utteranceStart_), seconds(samplesFed_), false, {}});
+            }
+        } else if (heardSpeech_) {
+            // Speech ended: settle the utterance and open the next one here.
+            if (ps_end_utt(decoder_) >= 0) results.push_back(finalResult());
+            heardSpeech_ = false;
+            lastPartial_.clear();
+            utteranceStart_ = samplesFed_;
+            if (ps_start_utt(decoder_) < 0) {
+                ended_ = true;
+                throw SpeechError("could not restart recognition");
+            }
+        }
+    }
+
+    RecognitionResult finalResult() {
+        RecognitionResult result;
+        result.isFinal = true;
+        int32 score = 0;
+        const char* hyp = ps_get_hyp(decoder_, &score);
+        result.text = QString::fromUtf8(hyp ? hyp : "");
+        const double base = seconds(utteranceStart_);
+        for (ps_seg_t* seg = ps_seg_iter(decoder_); seg; seg = ps_seg_next(seg)) {
+            const auto word = spokenWord(ps_seg_word(seg));
+            if (!word) continue;
+            int startFrame = 0;
+            int endFrame = 0;
+            ps_seg_frames(seg, &startFrame, &endFrame);
+            result.words.push_back({*word, base + startFrame / framesPerSecond, base + (endFrame + 1) / framesPerSecond});
+        }
+        if (!result.words.empty()) {
+            result.start = result.words.front().start;
+            result.end = result.words.back().end;
+        } else {
+            result.start = base;
+            result.end = seconds(samplesFed_);
+        }
+        return result;
+    }
+
+    cmd_ln_t* config_;
+    ps_decoder_t* decoder_;
+    std::vector<int16> block_;
+    long samplesFed_ = 0;
+    long utteranceStart_ = 0;
+    bool heardSpeech_ = false;
+    bool ended_ = false;
+    QString lastPartial_;
+};
+
+}  // namespace
+
+PocketSphinxRecognition::PocketSphinxRecognition(QString modelRoot) : root_(std::move(modelRoot)) {}
+
+std::vector<PocketSphinxRecognition::Model> PocketSphinxRecognition::installedModels() const {
+    std::vector<Model> models;
+    const QDir root(root_);
+    for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QDir folder(root.filePath(name));
+        Model model;
+        model.locale = localeOfFolder(name);
+        if (QFileInfo::exists(folder.filePath(name + QStringLiteral("/mdef")))) {
+            model.acousticModel = folder.filePath(name);
+        }
+        for (const QString& file : folder.entryList({QStringLiteral("*.lm.bin")}, QDir::Files, QDir::Name)) {
+            if (!file.contains(QStringLiteral("-phone"))) model.languageModel = folder.filePath(file);
+        }
+        const auto dictionaries = folder.entryList({QStringLiteral("*.dict")}, QDir::Files, QDir::Name);
+        if (!dictionaries.isEmpty()) model.dictionary = folder.filePath(dictionaries.front());
+        if (!model.acousticModel.isEmpty() && !model.languageModel.isEmpty() && !model.dictionary.isEmpty()) {
+            models.push_back(model);
+        }
+    }
+    return models;
+}
+
+bool PocketSphinxRecognition::isAvailable() const { return !installedModels().empty(); }
+
+QStringList PocketSphinxRecognition::supportedLocales() const {
+    QStringList locales;
+    for (const auto& model : installedModels()) locales << model.locale;
+    return locales;
+}
+
+std::optional<QString> PocketSphinxRecognition::supportedLocale(const QString& equivalentTo) const {
+    const QString wanted = QString(equivalentTo).replace(QLatin1Char('_'), QLatin1Char('-'));
+    const QString language = wanted.section(QLatin1Char('-'), 0, 0);
+    const auto locales = supportedLocales();
+    for (const auto& locale : locales) {
+        if (locale.compare(wanted, Qt::CaseInsensitive) == 0) return locale;
+    }
+    for (const auto& locale : locales) {
+        if (locale.section(QLatin1Char('-'), 0, 0).compare(language, Qt::CaseInsensitive) == 0) return locale;
+    }
+    return std::nullopt;
+}
+
+AssetStatus PocketSphinxRecognition::assetStatus(const QString& locale) const {
+    return supportedLocales().contains(locale) ? AssetStatus::installed : AssetStatus::unsupported;
+}
+
+std::unique_ptr<SpeechRecognizer> PocketSphinxRecognition::makeRecognizer(const QString& locale) {
+    for (const auto& model : installedModels()) {
+        if (model.locale != locale) continue;
+        const QByteArray hmm = QFile::encodeName(model.acousticModel);
+        const QByteArray lm = QFile::encodeName(model.languageModel);
+        const QByteArray dict = QFile::encodeName(model.dictionary);
+        cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(),
+                                       "-dict", dict.constData(), "-logfn", "/dev/null", nullptr);
+        if (!config) throw SpeechError("could not configure recognition for " + locale.toStdString());
+        ps_decoder_t* decoder = ps_init(config);
+        if (!decoder) {
+            cmd_ln_free_r(config);
+            throw SpeechError("could not load the speech model for " + locale.toStdString());
+        }
+        auto recognizer = std::make_unique<PocketSphinxRecognizer>(config, decoder);
+        if (ps_start_utt(decoder) < 0) throw SpeechError("could not start recognition");
+        return recognizer;
+    }
+    throw SpeechError("no installed speech model for " + locale.toStdString());
+}
+
+std::shared_ptr<SpeechRecognition> SpeechRecognition::system() {
+    static auto shared = std::make_shared<PocketSphinxRecognition>();
+    return shared;
+}
+
+}  // namespace velto::platform::speech

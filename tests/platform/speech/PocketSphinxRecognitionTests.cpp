@@ -1,0 +1,134 @@
+// The real PocketSphinx back end over the installed English model, fed a sentence spoken by
+// espeak-ng; and the locale rules every back end follows.
+
+#include "platform/speech/FakeSpeechRecognition.h"
+#include "platform/speech/PocketSphinxRecognition.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using namespace velto::platform::speech;
+
+namespace {
+
+// The samples of a 16-bit PCM WAV file, scaled to [-1, 1).
+std::vector<float> readWav(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    int at = 12;
+    while (at + 8 <= bytes.size()) {
+        const QByteArray id = bytes.mid(at, 4);
+        const auto size = qFromLittleEndian<quint32>(bytes.constData() + at + 4);
+        if (id == "data") {
+            std::vector<float> samples;
+            const int count = int(std::min<qint64>(size, bytes.size() - at - 8) / 2);
+            samples.reserve(count);
+            for (int i = 0; i < count; ++i) {
+                samples.push_back(float(qFromLittleEndian<qint16>(bytes.constData() + at + 8 + 2 * i)) / 32768.0f);
+            }
+            return samples;
+        }
+        at += 8 + int(size) + int(size % 2);
+    }
+    return {};
+}
+
+// The sentence spoken by espeak-ng at 16 kHz mono, with half a second of silence around it.
+std::vector<float> spoken(const QString& sentence, const velto::test::TempDir& dir) {
+    const QString raw = dir.file("raw.wav");
+    const QString speech = dir.file("speech.wav");
+    // A male American voice at a calm pace suits the en-us acoustic model best.
+    const QStringList args{QStringLiteral("-v"), QStringLiteral("en-us+m3"), QStringLiteral("-s"), QStringLiteral("130"),
+                           QStringLiteral("-w"), raw, sentence};
+    if (QProcess::execute(QStringLiteral("espeak-ng"), args) != 0) return {};
+    if (QProcess::execute(QStringLiteral("sox"), {raw, QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"),
+                                                  QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"), speech,
+                                                  QStringLiteral("pad"), QStringLiteral("0.5"), QStringLiteral("0.5")}) != 0) {
+        return {};
+    }
+    return readWav(speech);
+}
+
+QStringList words(const QString& text) { return text.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+
+}  // namespace
+
+TEST(PocketSphinxRecognition, EnglishIsInstalledAndOtherLanguagesAreNot) {
+    PocketSphinxRecognition recognition;
+    ASSERT_TRUE(recognition.isAvailable());
+    EXPECT_EQ(recognition.supportedLocales(), QStringList{QStringLiteral("en-US")});
+    EXPECT_EQ(recognition.supportedLocale(QStringLiteral("en-US")), QStringLiteral("en-US"));
+    EXPECT_EQ(recognition.supportedLocale(QStringLiteral("en-GB")), QStringLiteral("en-US"));
+    EXPECT_EQ(recognition.supportedLocale(QStringLiteral("de-DE")), std::nullopt);
+    EXPECT_EQ(recognition.assetStatus(QStringLiteral("en-US")), AssetStatus::installed);
+    EXPECT_EQ(recognition.assetStatus(QStringLiteral("fr-FR")), AssetStatus::unsupported);
+    EXPECT_THROW(recognition.makeRecognizer(QStringLiteral("fr-FR")), SpeechError);
+}
+
+TEST(PocketSphinxRecognition, AnEmptyModelFolderOffersNothing) {
+    velto::test::TempDir dir(false);
+    PocketSphinxRecognition recognition(dir.path());
+    EXPECT_FALSE(recognition.isAvailable());
+    EXPECT_TRUE(recognition.supportedLocales().isEmpty());
+    EXPECT_EQ(recognition.supportedLocale(QStringLiteral("en-US")), std::nullopt);
+}
+
+TEST(PocketSphinxRecognition, RecognisesMostWordsOfASpokenSentenceWithTimes) {
+    if (QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty()) GTEST_SKIP() << "espeak-ng missing";
+    velto::test::TempDir dir(false);
+    const QString sentence = QStringLiteral("the weather is nice today and we will go to the park");
+    const auto samples = spoken(sentence, dir);
+    ASSERT_GT(samples.size(), 16000u);
+
+    PocketSphinxRecognition recognition;
+    auto recognizer = recognition.makeRecognizer(QStringLiteral("en-US"));
+    std::vector<RecognitionResult> results;
+    // Fed in 1024-sample pieces, as captured audio arrives.
+    for (std::size_t at = 0; at < samples.size(); at += 1024) {
+        const auto piece = std::span<const float>(samples).subspan(at, std::min<std::size_t>(1024, samples.size() - at));
+        for (auto& r : recognizer->process(piece)) results.push_back(std::move(r));
+    }
+    for (auto& r : recognizer->finish()) results.push_back(std::move(r));
+
+    QStringList heard;
+    int previews = 0;
+    double lastEnd = 0;
+    for (const auto& r : results) {
+        if (!r.isFinal) {
+            ++previews;
+            continue;
+        }
+        heard << words(r.text);
+        for (const auto& w : r.words) {
+            EXPECT_LE(w.start, w.end);
+            EXPECT_GE(w.start, lastEnd - 1e-9);
+            lastEnd = w.end;
+        }
+    }
+    EXPECT_GT(previews, 0);
+    const double total = double(samples.size()) / 16000.0;
+    EXPECT_LE(lastEnd, total + 0.01);
+    int found = 0;
+    for (const auto& w : words(sentence)) found += heard.contains(w) ? 1 : 0;
+    EXPECT_GT(found * 2, int(words(sentence).size())) << heard.join(' ').toStdString();
+}
+
+TEST(PocketSphinxRecognition, FinishWithoutAudioGivesNoResult) {
+    PocketSphinxRecognition recognition;
+    auto recognizer = recognition.makeRecognizer(QStringLiteral("en-US"));
+    EXPECT_TRUE(recognizer->finish().empty());
+    EXPECT_TRUE(recognizer->finish().empty());
+}
+
+TEST(FakeSpeechRecognition, FollowsTheSameLocaleRules) {
+    FakeSpeechRecognition fake;
+    EXPECT_EQ(fake.supportedLocale(QStringLiteral("en-GB")), QStringLiteral("en-US"));
+    EXPECT_EQ(fake.supportedLocale(QStringLiteral("ja-JP")), std::nullopt);
+    fake.available = false;
+    EXPECT_EQ(fake.supportedLocale(QStringLiteral("en-US")), std::nullopt);
+}
