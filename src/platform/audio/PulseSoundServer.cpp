@@ -1,0 +1,653 @@
+// The sound server over libpulse's threaded main loop. All server calls run with the main loop's
+// lock held; callbacks run on the main loop's thread, and so do deliveries and events.
+
+#include "platform/audio/SoundServer.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <ctime>
+#include <map>
+#include <mutex>
+
+namespace velto::platform::audio {
+
+SoundServerError::SoundServerError(std::string step, int status)
+    : std::runtime_error(step + ": " + (status ? pa_strerror(status) : "failed")), step_(std::move(step)),
+      status_(status) {}
+
+bool SoundServerError::isAccessDenied() const { return status_ == PA_ERR_ACCESS; }
+
+namespace {
+
+std::uint64_t monotonicNow() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return std::uint64_t(ts.tv_sec) * 1'000'000'000ULL + std::uint64_t(ts.tv_nsec);
+}
+
+std::string prop(pa_proplist* list, const char* key) {
+    const char* v = list ? pa_proplist_gets(list, key) : nullptr;
+    return v ? std::string(v) : std::string();
+}
+
+class Locked {
+public:
+    explicit Locked(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
+    ~Locked() { pa_threaded_mainloop_unlock(loop_); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+private:
+    pa_threaded_mainloop* loop_;
+};
+
+class PulseSoundServer;
+
+class PulseCaptureStream final : public CaptureStream {
+public:
+    PulseCaptureStream(std::shared_ptr<PulseSoundServer> server, StreamFormat format, std::uint32_t frames,
+                       SoundServer::Deliver deliver)
+        : server_(std::move(server)), format_(format), framesPerBuffer_(frames), deliver_(std::move(deliver)) {
+        pending_.reserve(std::size_t(frames) * std::size_t(format.channels) * 2);
+    }
+    ~PulseCaptureStream() override { stop(); }
+
+    void open(const std::string& sourceName);
+    [[nodiscard]] StreamFormat format() const override { return format_; }
+    void setMuted(bool muted) override;
+    [[nodiscard]] bool isMuted() const override { return muted_; }
+    [[nodiscard]] std::uint32_t index() const override { return index_; }
+    void stop() override;
+
+private:
+    static void readCallback(pa_stream* s, size_t, void* self) { static_cast<PulseCaptureStream*>(self)->read(s); }
+    static void stateCallback(pa_stream*, void* self);
+    void read(pa_stream* s);
+    void append(const float* data, std::size_t frames, std::optional<std::uint64_t> time);
+
+    std::shared_ptr<PulseSoundServer> server_;
+    StreamFormat format_;
+    std::uint32_t framesPerBuffer_;
+    SoundServer::Deliver deliver_;
+    pa_stream* stream_ = nullptr;
+    std::uint32_t index_ = PA_INVALID_INDEX;
+    std::atomic<bool> muted_{false};
+    std::vector<float> pending_;
+    std::optional<std::uint64_t> pendingStart_;  // host time of pending_'s first frame
+};
+
+class PulseSubscription;
+
+class PulseSoundServer final : public SoundServer, public std::enable_shared_from_this<PulseSoundServer> {
+public:
+    explicit PulseSoundServer(const std::string& applicationName);
+    ~PulseSoundServer() override;
+
+    std::unique_ptr<CaptureStream> startCapture(CaptureSource source, std::uint32_t framesPerBuffer,
+                                                Deliver deliver) override;
+    std::optional<DeviceInfo> defaultInput() override;
+    std::optional<DeviceInfo> defaultOutput() override;
+    std::vector<RecordingClient> recordingClients() override;
+    std::unique_ptr<Subscription> subscribe(std::function<void(const ServerEvent&)> onEvent) override;
+    std::unique_ptr<Subscription> watchMute(std::uint32_t streamIndex, std::function<void(bool)> onChange) override;
+
+    [[nodiscard]] bool isConnected();
+    pa_threaded_mainloop* loop() const { return loop_; }
+    pa_context* context() const { return context_; }
+    // Runs an operation and waits for it; the caller holds the lock.
+    void wait(pa_operation* op, const char* step);
+    void signal() { pa_threaded_mainloop_signal(loop_, 0); }
+    void ensureOffLoop(const char* step) const {
+        if (pa_threaded_mainloop_in_thread(loop_)) throw SoundServerError(step, PA_ERR_BADSTATE);
+    }
+
+    struct Watchers {
+        std::mutex lock;
+        std::uint64_t next = 1;
+        std::map<std::uint64_t, std::function<void(const ServerEvent&)>> events;
+        struct Mute {
+            std::uint32_t stream;
+            std::function<void(bool)> onChange;
+            std::optional<bool> last;
+        };
+        std::map<std::uint64_t, Mute> mutes;
+    };
+    void removeWatcher(std::uint64_t id);
+
+private:
+    struct ServerNames {
+        std::string sink, source;
+    };
+    ServerNames serverNames();
+    std::optional<DeviceInfo> sinkInfo(const std::string& name, std::string* monitor = nullptr);
+    std::optional<DeviceInfo> sourceInfo(const std::string& name);
+    void ensureSubscribed();
+    static void subscribeCallback(pa_context* c, pa_subscription_event_type_t t, uint32_t index, void* self);
+    void onServerChanged();
+    void broadcast(const ServerEvent& event);
+
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    bool subscribed_ = false;
+    // Last known defaults, kept on the loop's thread to tell which default moved.
+    std::string lastSink_, lastSource_;
+    double lastSinkRate_ = 0;
+    Watchers watchers_;
+};
+
+class PulseSubscription final : public Subscription {
+public:
+    PulseSubscription(std::shared_ptr<PulseSoundServer> server, std::uint64_t id) : server_(std::move(server)), id_(id) {}
+    ~PulseSubscription() override { server_->removeWatcher(id_); }
+
+private:
+    std::shared_ptr<PulseSoundServer> server_;
+    std::uint64_t id_;
+};
+
+// --- server ---------------------------------------------------------------------------------
+
+PulseSoundServer::PulseSoundServer(const std::string& applicationName) {
+    loop_ = pa_threaded_mainloop_new();
+    if (!loop_) throw SoundServerError("main loop", PA_ERR_INTERNAL);
+    pa_threaded_mainloop_set_name(loop_, "velto.pulse");
+    pa_proplist* props = pa_proplist_new();
+    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, applicationName.c_str());
+    pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "velto");
+    context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), applicationName.c_str(), props);
+    pa_proplist_free(props);
+    if (!context_) {
+        pa_threaded_mainloop_free(loop_);
+        throw SoundServerError("context", PA_ERR_INTERNAL);
+    }
+    pa_context_set_state_callback(
+        context_, [](pa_context*, void* self) { static_cast<PulseSoundServer*>(self)->signal(); }, this);
+    if (pa_threaded_mainloop_start(loop_) < 0) {
+        pa_context_unref(context_);
+        pa_threaded_mainloop_free(loop_);
+        throw SoundServerError("main loop", PA_ERR_INTERNAL);
+    }
+    int error = 0;
+    {
+        Locked locked(loop_);
+        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+            error = pa_context_errno(context_);
+        } else {
+            while (true) {
+                const auto state = pa_context_get_state(context_);
+                if (state == PA_CONTEXT_READY) break;
+                if (!PA_CONTEXT_IS_GOOD(state)) {
+                    error = pa_context_errno(context_);
+                    if (!error) error = PA_ERR_CONNECTIONREFUSED;
+                    break;
+                }
+                pa_threaded_mainloop_wait(loop_);
+            }
+        }
+    }
+    if (error) {
+        pa_threaded_mainloop_stop(loop_);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+        pa_threaded_mainloop_free(loop_);
+        throw SoundServerError("connect", error);
+    }
+}
+
+PulseSoundServer::~PulseSoundServer() {
+    {
+        Locked locked(loop_);
+        pa_context_set_subscribe_callback(context_, nullptr, nullptr);
+        pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+    }
+    pa_threaded_mainloop_stop(loop_);
+    pa_threaded_mainloop_free(loop_);
+}
+
+bool PulseSoundServer::isConnected() {
+    Locked locked(loop_);
+    return pa_context_get_state(context_) == PA_CONTEXT_READY;
+}
+
+void PulseSoundServer::wait(pa_operation* op, const char* step) {
+    if (!op) throw SoundServerError(step, pa_context_errno(context_));
+    while (pa_operation_get_state(op) == PA_OPERATION_RUNNING) pa_threaded_mainloop_wait(loop_);
+    const bool cancelled = pa_operation_get_state(op) == PA_OPERATION_CANCELLED;
+    pa_operation_unref(op);
+    if (cancelled) throw SoundServerError(step, pa_context_errno(context_) ? pa_context_errno(context_) : PA_ERR_KILLED);
+}
+
+PulseSoundServer::ServerNames PulseSoundServer::serverNames() {
+    struct Data {
+        PulseSoundServer* self;
+        ServerNames names;
+    } data{this, {}};
+    auto* op = pa_context_get_server_info(
+        context_,
+        [](pa_context*, const pa_server_info* info, void* d) {
+            auto* data = static_cast<Data*>(d);
+            if (info) {
+                data->names.sink = info->default_sink_name ? info->default_sink_name : "";
+                data->names.source = info->default_source_name ? info->default_source_name : "";
+            }
+            data->self->signal();
+        },
+        &data);
+    wait(op, "server info");
+    return data.names;
+}
+
+std::optional<DeviceInfo> PulseSoundServer::sinkInfo(const std::string& name, std::string* monitor) {
+    if (name.empty()) return std::nullopt;
+    struct Data {
+        PulseSoundServer* self;
+        std::optional<DeviceInfo> info;
+        std::string monitor;
+    } data{this, {}, {}};
+    auto* op = pa_context_get_sink_info_by_name(
+        context_, name.c_str(),
+        [](pa_context*, const pa_sink_info* info, int eol, void* d) {
+            auto* data = static_cast<Data*>(d);
+            if (eol == 0 && info) {
+                data->info = DeviceInfo{info->name ? info->name : "", info->description ? info->description : "",
+                                        prop(info->proplist, PA_PROP_DEVICE_BUS),
+                                        {double(info->sample_spec.rate), int(info->sample_spec.channels)}};
+                data->monitor = info->monitor_source_name ? info->monitor_source_name : "";
+            }
+            if (eol != 0) data->self->signal();
+        },
+        &data);
+    wait(op, "sink info");
+    if (monitor) *monitor = data.monitor;
+    return data.info;
+}
+
+std::optional<DeviceInfo> PulseSoundServer::sourceInfo(const std::string& name) {
+    if (name.empty()) return std::nullopt;
+    struct Data {
+        PulseSoundServer* self;
+        std::optional<DeviceInfo> info;
+    } data{this, {}};
+    auto* op = pa_context_get_source_info_by_name(
+        context_, name.c_str(),
+        [](pa_context*, const pa_source_info* info, int eol, void* d) {
+            auto* data = static_cast<Data*>(d);
+            if (eol == 0 && info)
+                data->info = DeviceInfo{info->name ? info->name : "", info->description ? info->description : "",
+                                        prop(info->proplist, PA_PROP_DEVICE_BUS),
+                                        {double(info->sample_spec.rate), int(info->sample_spec.channels)}};
+            if (eol != 0) data->self->signal();
+        },
+        &data);
+    wait(op, "source info");
+    return data.info;
+}
+
+std::optional<DeviceInfo> PulseSoundServer::defaultInput() {
+    ensureOffLoop("default input");
+    Locked locked(loop_);
+    try {
+        return sourceInfo(serverNames().source);
+    } catch (const SoundServerError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<DeviceInfo> PulseSoundServer::defaultOutput() {
+    ensureOffLoop("default output");
+    Locked locked(loop_);
+    try {
+        return sinkInfo(serverNames().sink);
+    } catch (const SoundServerError&) {
+        return std::nullopt;
+    }
+}
+
+std::vector<RecordingClient> PulseSoundServer::recordingClients() {
+    ensureOffLoop("recording clients");
+    Locked locked(loop_);
+    struct Data {
+        PulseSoundServer* self;
+        std::vector<RecordingClient> clients;
+    } data{this, {}};
+    auto* op = pa_context_get_source_output_info_list(
+        context_,
+        [](pa_context*, const pa_source_output_info* info, int eol, void* d) {
+            auto* data = static_cast<Data*>(d);
+            if (eol == 0 && info)
+                data->clients.push_back({info->index, prop(info->proplist, PA_PROP_APPLICATION_NAME),
+                                         prop(info->proplist, PA_PROP_APPLICATION_PROCESS_BINARY),
+                                         prop(info->proplist, PA_PROP_APPLICATION_PROCESS_ID), info->corked != 0,
+                                         info->mute != 0});
+            if (eol != 0) data->self->signal();
+        },
+        &data);
+    try {
+        wait(op, "recording clients");
+    } catch (const SoundServerError&) {
+        return {};
+    }
+    return data.clients;
+}
+
+std::unique_ptr<CaptureStream> PulseSoundServer::startCapture(CaptureSource source, std::uint32_t framesPerBuffer,
+                                                              Deliver deliver) {
+    ensureOffLoop("start capture");
+    if (framesPerBuffer == 0) throw SoundServerError("buffer size", PA_ERR_INVALID);
+    std::string sourceName;
+    std::optional<DeviceInfo> device;
+    {
+        Locked locked(loop_);
+        const auto names = serverNames();
+        if (source == CaptureSource::defaultInput) {
+            device = sourceInfo(names.source);
+            sourceName = names.source;
+            if (!device) throw SoundServerError("default source", PA_ERR_NOENTITY);
+        } else {
+            device = sinkInfo(names.sink, &sourceName);
+            if (!device || sourceName.empty()) throw SoundServerError("default sink monitor", PA_ERR_NOENTITY);
+        }
+    }
+    if (device->format.sampleRate <= 0 || device->format.channels <= 0)
+        throw SoundServerError("source format", PA_ERR_NOTSUPPORTED);
+    auto stream = std::make_unique<PulseCaptureStream>(shared_from_this(), device->format, framesPerBuffer,
+                                                       std::move(deliver));
+    stream->open(sourceName);
+    return stream;
+}
+
+void PulseSoundServer::ensureSubscribed() {
+    if (subscribed_) return;
+    subscribed_ = true;
+    try {
+        const auto names = serverNames();
+        lastSink_ = names.sink;
+        lastSource_ = names.source;
+        if (auto sink = sinkInfo(names.sink)) lastSinkRate_ = sink->format.sampleRate;
+    } catch (const SoundServerError&) {
+    }
+    pa_context_set_subscribe_callback(context_, &PulseSoundServer::subscribeCallback, this);
+    auto* op = pa_context_subscribe(
+        context_,
+        pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE |
+                               PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT),
+        [](pa_context*, int, void* self) { static_cast<PulseSoundServer*>(self)->signal(); }, this);
+    wait(op, "subscribe");
+}
+
+std::unique_ptr<Subscription> PulseSoundServer::subscribe(std::function<void(const ServerEvent&)> onEvent) {
+    ensureOffLoop("subscribe");
+    std::uint64_t id = 0;
+    {
+        std::lock_guard guard(watchers_.lock);
+        id = watchers_.next++;
+    }
+    {
+        Locked locked(loop_);
+        ensureSubscribed();
+        std::lock_guard guard(watchers_.lock);
+        watchers_.events[id] = std::move(onEvent);
+    }
+    return std::make_unique<PulseSubscription>(shared_from_this(), id);
+}
+
+std::unique_ptr<Subscription> PulseSoundServer::watchMute(std::uint32_t streamIndex, std::function<void(bool)> onChange) {
+    ensureOffLoop("watch mute");
+    std::uint64_t id = 0;
+    {
+        Locked locked(loop_);
+        ensureSubscribed();
+        std::lock_guard guard(watchers_.lock);
+        id = watchers_.next++;
+        watchers_.mutes[id] = {streamIndex, std::move(onChange), std::nullopt};
+    }
+    return std::make_unique<PulseSubscription>(shared_from_this(), id);
+}
+
+void PulseSoundServer::removeWatcher(std::uint64_t id) {
+    std::lock_guard guard(watchers_.lock);
+    watchers_.events.erase(id);
+    watchers_.mutes.erase(id);
+}
+
+void PulseSoundServer::broadcast(const ServerEvent& event) {
+    std::vector<std::function<void(const ServerEvent&)>> receivers;
+    {
+        std::lock_guard guard(watchers_.lock);
+        for (auto& [id, f] : watchers_.events) receivers.push_back(f);
+    }
+    for (auto& f : receivers) f(event);
+}
+
+void PulseSoundServer::subscribeCallback(pa_context* c, pa_subscription_event_type_t t, uint32_t index, void* data) {
+    auto* self = static_cast<PulseSoundServer*>(data);
+    const auto facility = t & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+    const auto type = t & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+    if (facility == PA_SUBSCRIPTION_EVENT_SERVER) {
+        self->onServerChanged();
+    } else if (facility == PA_SUBSCRIPTION_EVENT_SINK && type == PA_SUBSCRIPTION_EVENT_CHANGE) {
+        pa_operation_unref(pa_context_get_sink_info_by_index(
+            c, index,
+            [](pa_context*, const pa_sink_info* info, int eol, void* d) {
+                auto* self = static_cast<PulseSoundServer*>(d);
+                if (eol != 0 || !info || !info->name || self->lastSink_ != info->name) return;
+                const double rate = info->sample_spec.rate;
+                if (rate > 0 && rate != self->lastSinkRate_) {
+                    self->lastSinkRate_ = rate;
+                    self->broadcast({ServerEvent::Kind::outputRateChanged, std::nullopt, rate});
+                }
+            },
+            self));
+    } else if (facility == PA_SUBSCRIPTION_EVENT_SOURCE_OUTPUT) {
+        self->broadcast({ServerEvent::Kind::recordingClientsChanged, std::nullopt, 0});
+        if (type != PA_SUBSCRIPTION_EVENT_CHANGE) return;
+        bool watched = false;
+        {
+            std::lock_guard guard(self->watchers_.lock);
+            for (auto& [id, m] : self->watchers_.mutes) watched = watched || m.stream == index;
+        }
+        if (!watched) return;
+        pa_operation_unref(pa_context_get_source_output_info(
+            c, index,
+            [](pa_context*, const pa_source_output_info* info, int eol, void* d) {
+                auto* self = static_cast<PulseSoundServer*>(d);
+                if (eol != 0 || !info) return;
+                std::vector<std::function<void(bool)>> receivers;
+                {
+                    std::lock_guard guard(self->watchers_.lock);
+                    for (auto& [id, m] : self->watchers_.mutes) {
+                        if (m.stream != info->index) continue;
+                        const bool muted = info->mute != 0;
+                        if (m.last && *m.last == muted) continue;
+                        m.last = muted;
+                        receivers.push_back(m.onChange);
+                    }
+                }
+                for (auto& f : receivers) f(info->mute != 0);
+            },
+            self));
+    }
+}
+
+void PulseSoundServer::onServerChanged() {
+    pa_operation_unref(pa_context_get_server_info(
+        context_,
+        [](pa_context* c, const pa_server_info* info, void* d) {
+            auto* self = static_cast<PulseSoundServer*>(d);
+            if (!info) return;
+            const std::string sink = info->default_sink_name ? info->default_sink_name : "";
+            const std::string source = info->default_source_name ? info->default_source_name : "";
+            if (source != self->lastSource_) {
+                self->lastSource_ = source;
+                pa_operation_unref(pa_context_get_source_info_by_name(
+                    c, source.c_str(),
+                    [](pa_context*, const pa_source_info* i, int eol, void* d) {
+                        auto* self = static_cast<PulseSoundServer*>(d);
+                        if (eol < 0) self->broadcast({ServerEvent::Kind::defaultInputChanged, std::nullopt, 0});
+                        if (eol != 0 || !i) return;
+                        std::optional<std::string> name;
+                        if (i->description && *i->description) name = i->description;
+                        self->broadcast({ServerEvent::Kind::defaultInputChanged, name, 0});
+                    },
+                    self));
+            }
+            if (sink != self->lastSink_) {
+                self->lastSink_ = sink;
+                pa_operation_unref(pa_context_get_sink_info_by_name(
+                    c, sink.c_str(),
+                    [](pa_context*, const pa_sink_info* i, int eol, void* d) {
+                        auto* self = static_cast<PulseSoundServer*>(d);
+                        if (eol < 0) self->broadcast({ServerEvent::Kind::defaultOutputChanged, std::nullopt, 0});
+                        if (eol != 0 || !i) return;
+                        self->lastSinkRate_ = i->sample_spec.rate;
+                        std::optional<std::string> name;
+                        if (i->description && *i->description) name = i->description;
+                        self->broadcast({ServerEvent::Kind::defaultOutputChanged, name, 0});
+                    },
+                    self));
+            }
+        },
+        this));
+}
+
+// --- capture stream -------------------------------------------------------------------------
+
+void PulseCaptureStream::stateCallback(pa_stream*, void* self) {
+    static_cast<PulseCaptureStream*>(self)->server_->signal();
+}
+
+void PulseCaptureStream::open(const std::string& sourceName) {
+    auto* loop = server_->loop();
+    Locked locked(loop);
+    pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, std::uint32_t(format_.sampleRate), std::uint8_t(format_.channels)};
+    pa_channel_map map;
+    pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+    stream_ = pa_stream_new(server_->context(), "Velto capture", &spec, &map);
+    if (!stream_) throw SoundServerError("create stream", pa_context_errno(server_->context()));
+    pa_stream_set_state_callback(stream_, &PulseCaptureStream::stateCallback, this);
+    pa_stream_set_read_callback(stream_, &PulseCaptureStream::readCallback, this);
+    pa_buffer_attr attr{};
+    attr.maxlength = std::uint32_t(-1);
+    attr.fragsize = std::uint32_t(framesPerBuffer_ * pa_frame_size(&spec));
+    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
+                                         PA_STREAM_AUTO_TIMING_UPDATE);
+    auto fail = [&](const char* step) {
+        const int error = pa_context_errno(server_->context());
+        pa_stream_set_read_callback(stream_, nullptr, nullptr);
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+        stream_ = nullptr;
+        throw SoundServerError(step, error ? error : PA_ERR_UNKNOWN);
+    };
+    if (pa_stream_connect_record(stream_, sourceName.c_str(), &attr, flags) < 0) fail("connect stream");
+    while (true) {
+        const auto state = pa_stream_get_state(stream_);
+        if (state == PA_STREAM_READY) break;
+        if (!PA_STREAM_IS_GOOD(state)) fail("connect stream");
+        pa_threaded_mainloop_wait(loop);
+    }
+    index_ = pa_stream_get_index(stream_);
+}
+
+void PulseCaptureStream::read(pa_stream* s) {
+    const auto frameBytes = std::size_t(format_.channels) * sizeof(float);
+    while (pa_stream_readable_size(s) > 0) {
+        const void* data = nullptr;
+        size_t bytes = 0;
+        if (pa_stream_peek(s, &data, &bytes) < 0 || bytes == 0) return;
+        std::optional<std::uint64_t> time;
+        pa_usec_t latency = 0;
+        int negative = 0;
+        if (pa_stream_get_latency(s, &latency, &negative) == 0) {
+            // The oldest unread frame was captured `latency` ago.
+            const auto now = monotonicNow();
+            const std::uint64_t lat = negative ? 0 : std::uint64_t(latency) * 1000ULL;
+            time = now > lat ? now - lat : 0;
+        }
+        const std::size_t frames = bytes / frameBytes;
+        if (data) {
+            append(static_cast<const float*>(data), frames, time);
+        } else {
+            // A hole: the server lost data. Start afresh at the next fragment's time.
+            pending_.clear();
+            pendingStart_.reset();
+        }
+        pa_stream_drop(s);
+    }
+}
+
+void PulseCaptureStream::append(const float* data, std::size_t frames, std::optional<std::uint64_t> time) {
+    const auto channels = std::size_t(format_.channels);
+    const double nsPerFrame = 1e9 / format_.sampleRate;
+    const auto pendingFrames = pending_.size() / channels;
+    if (time) {
+        // Keep the running time while the server's reading agrees within 10 ms; follow it otherwise.
+        const double measuredStart = double(*time) - double(pendingFrames) * nsPerFrame;
+        if (!pendingStart_ || std::abs(measuredStart - double(*pendingStart_)) > 10e6)
+            pendingStart_ = measuredStart > 0 ? std::uint64_t(measuredStart) : 0;
+    } else if (pendingFrames == 0) {
+        pendingStart_.reset();
+    }
+    pending_.insert(pending_.end(), data, data + frames * channels);
+    const std::size_t chunkSamples = std::size_t(framesPerBuffer_) * channels;
+    std::size_t offset = 0;
+    while (pending_.size() - offset >= chunkSamples) {
+        CapturedChunk chunk{std::span<const float>(pending_.data() + offset, chunkSamples), framesPerBuffer_, format_,
+                            pendingStart_};
+        if (pendingStart_) pendingStart_ = *pendingStart_ + std::uint64_t(std::llround(framesPerBuffer_ * nsPerFrame));
+        if (deliver_) deliver_(chunk);
+        offset += chunkSamples;
+    }
+    if (offset) pending_.erase(pending_.begin(), pending_.begin() + long(offset));
+}
+
+void PulseCaptureStream::setMuted(bool muted) {
+    server_->ensureOffLoop("mute stream");
+    Locked locked(server_->loop());
+    if (!stream_) throw SoundServerError("mute stream", PA_ERR_BADSTATE);
+    struct Data {
+        PulseSoundServer* server;
+        int success = 0;
+    } data{server_.get()};
+    auto* op = pa_context_set_source_output_mute(
+        server_->context(), index_, muted ? 1 : 0,
+        [](pa_context*, int success, void* d) {
+            auto* data = static_cast<Data*>(d);
+            data->success = success;
+            data->server->signal();
+        },
+        &data);
+    server_->wait(op, "mute stream");
+    if (!data.success) throw SoundServerError("mute stream", pa_context_errno(server_->context()));
+    muted_ = muted;
+}
+
+void PulseCaptureStream::stop() {
+    if (!stream_) return;
+    Locked locked(server_->loop());
+    pa_stream_set_read_callback(stream_, nullptr, nullptr);
+    pa_stream_set_state_callback(stream_, nullptr, nullptr);
+    pa_stream_disconnect(stream_);
+    pa_stream_unref(stream_);
+    stream_ = nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<SoundServer> connectSoundServer(const std::string& applicationName) {
+    static std::mutex lock;
+    static std::weak_ptr<PulseSoundServer> shared;
+    std::lock_guard guard(lock);
+    if (auto existing = shared.lock(); existing && existing->isConnected()) return existing;
+    auto server = std::make_shared<PulseSoundServer>(applicationName);
+    shared = server;
+    return server;
+}
+
+}  // namespace velto::platform::audio
