@@ -41,12 +41,12 @@ QCoro::Task<> SystemClock::sleepCountingSuspend(std::chrono::milliseconds durati
         co_await sleep(duration);
         co_return;
     }
-    itimerspec spec{};
+    itimerspec deadline{};
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(duration).count();
-    spec.it_value.tv_sec = ns / 1000000000;
-    spec.it_value.tv_nsec = ns % 1000000000;
-    if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0) spec.it_value.tv_nsec = 1;
-    timerfd_settime(fd, 0, &spec, nullptr);
+    deadline.it_value.tv_sec = ns / 1000000000;
+    deadline.it_value.tv_nsec = ns % 1000000000;
+    if (deadline.it_value.tv_sec == 0 && deadline.it_value.tv_nsec == 0) deadline.it_value.tv_nsec = 1;
+    timerfd_settime(fd, 0, &deadline, nullptr);
     auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     // A plain connection: the notifier's signal carries a private tag that awaiting it directly trips over.
     struct Expiry {
