@@ -1,0 +1,42 @@
+#pragma once
+// Small helpers of the call-window readers over accessibility elements: bounded breadth-first
+// searches, text measures and the microphone labels of call pages.
+
+#include "platform/accessibility/Accessibility.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace velto::speakers {
+
+// Characters as the user sees them (extended grapheme clusters).
+int64_t graphemeCount(const std::string& text);
+// The text without Unicode space separators and tabs at both ends (line breaks are kept).
+std::string trimBlanks(const std::string& text);
+bool startsWith(const std::string& text, std::string_view prefix);
+bool endsWith(const std::string& text, std::string_view suffix);
+// Whether the name has 2 to 60 characters.
+bool plausibleName(const std::string& name);
+
+// Breadth-first walk by levels from `root` (level 1). At most `maxLevels` levels are walked; a level
+// is begun only while fewer than `budget` elements were visited before it (no budget when negative)
+// and, once begun, is visited whole unless `visit` returns true, which ends the walk. `enter`
+// decides whether an element's children join the next level (all do when it is empty).
+void walkLevels(const ax::Element& root, int maxLevels, int64_t budget,
+                const std::function<bool(const ax::Element&)>& visit,
+                const std::function<bool(const ax::Element&)>& enter = {});
+
+// The first element matching within `levels` levels; tab groups and toolbars are not entered.
+std::optional<ax::Element> findInLevels(int levels, const ax::Element& root,
+                                        const std::function<bool(const ax::Element&)>& match);
+
+namespace CallMicLabel {
+// Google Meet: "Turn on microphone…" → muted, "Turn off microphone…" → not muted.
+std::optional<bool> meetMuted(const std::optional<std::string>& label);
+// Zoom web client: "Unmute my microphone…" → muted, "Mute my microphone…" → not muted.
+std::optional<bool> zoomWebMuted(const std::optional<std::string>& label);
+}  // namespace CallMicLabel
+
+}  // namespace velto::speakers

@@ -1,0 +1,60 @@
+#pragma once
+// The meeting pages open in the user's web browsers, found through the accessibility tree, with the
+// element searches the call-window readers and the meeting detector share.
+
+#include "platform/accessibility/Accessibility.h"
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace velto::speakers {
+
+// The call services whose pages are told apart by their addresses.
+enum class MeetingService { googleMeet, zoom, teams, slack, webex, faceTime, discord };
+
+struct MeetingPage {
+    MeetingService service;
+    ax::Element page;  // the browser window's web area
+};
+
+class BrowserMeetingPages {
+public:
+    explicit BrowserMeetingPages(ax::Accessibility& accessibility);
+
+    // The meeting pages of every running browser, in the order of the applications and their
+    // windows; empty (and `enabled` forgotten) when accessibility is not available.
+    std::vector<MeetingPage> meetingPages();
+
+    // The service of a meeting address; none for anything else.
+    static std::optional<MeetingService> classifyMeetingURL(const std::optional<std::string>& url);
+    static std::optional<ax::Element> findWebArea(int levels, const ax::Element& root);
+    static std::optional<ax::Element> findMainLandmark(int levels, const ax::Element& root);
+    static std::optional<ax::Element> findParticipantsList(int levels, const ax::Element& root);
+    // True when the page shows a leave button, false when it shows a microphone button but no
+    // leave button, none otherwise.
+    static std::optional<bool> findCallControlButton(const ax::Element& page);
+    static std::optional<std::string> pageURL(const ax::Element& element);
+
+    // The application's windows, then its focused window when not listed already.
+    std::vector<ax::Element> collectWindows(const ax::Application& application);
+
+    // Executable-name prefixes of the browsers, for telling a browser among the processes that use
+    // the microphone: the Chromium family, then Firefox and WebKit.
+    static const std::vector<std::string>& browserBundleIDs();
+
+    // The browser processes on which this instance asked for manual accessibility.
+    std::set<int64_t> enabled;
+
+private:
+    struct Browser {
+        std::string prefix;
+        bool manualAccessibility;
+    };
+    static const std::vector<Browser>& browsers();
+    ax::Accessibility& accessibility_;
+};
+
+}  // namespace velto::speakers

@@ -1,0 +1,92 @@
+#pragma once
+// Readers of Zoom calls: the web client in a browser (tiles, the active-speaker frame or a learned
+// speaking marker, the microphone button, the user's profile name) and the desktop application
+// (its "Talking:" label). Used only on the active-speaker queue.
+
+#include "core/Clock.h"
+#include "core/Preferences.h"
+#include "platform/accessibility/Accessibility.h"
+#include "speakers/readers/BrowserMeetingPages.h"
+#include "speakers/readers/CallSample.h"
+#include "speakers/readers/SpeakingMarker.h"
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace velto::speakers {
+
+class ZoomWebReader {
+public:
+    static constexpr const char* kMarkerKey = "speakers.zoom_web.marker";
+
+    ZoomWebReader(ax::Accessibility& accessibility, Clock& clock = Clock::system(),
+                  Preferences& preferences = Preferences::shared());
+
+    // One reading; none when no Zoom meeting page is open.
+    std::optional<CallSample> readWebSpeakers();
+
+private:
+    struct Tile {
+        std::string name;
+        std::set<std::string> classes;
+    };
+    void collectTiles(const ax::Element& element, int depth, std::vector<Tile>& tiles);
+    void collectTileClasses(const ax::Element& element, int depth, std::set<std::string>& classes,
+                            std::optional<std::string>& name);
+    static std::optional<std::string> staticTextName(const ax::Element& element);
+    static bool isVideoTile(const std::vector<std::string>& classes);
+    std::optional<bool> micState(const ax::Element& page);
+    std::optional<std::string> findSelfName(const ax::Element& page, const std::set<std::string>& current);
+    static std::optional<std::string> profileName(const ax::Element& element);
+    static std::optional<bool> buttonState(const ax::Element& button);
+    ReaderTime now() const { return clock_.monotonic(); }
+
+    ax::Accessibility& accessibility_;
+    Clock& clock_;
+    Preferences& preferences_;
+    std::optional<ax::Element> page_;
+    ReaderTime nextSearch_ = kDistantPast;
+    std::optional<ax::Element> micButton_;
+    ReaderTime nextMicSearch_ = kDistantPast;
+    struct MicReading {
+        bool muted;
+        ReaderTime at;
+    };
+    std::optional<MicReading> lastMic_;
+    std::vector<std::string> names_;
+    ReaderTime nextNames_ = kDistantPast;
+    SpeakingMarker marker_;
+    std::set<std::string> previousTiles_;
+    std::optional<std::string> selfName_;
+    ReaderTime nextSelfSearch_ = kDistantPast;
+    BrowserMeetingPages pages_;
+    int64_t counter_ = 0;  // elements visited in this look's tile walk
+};
+
+class ZoomAppReader {
+public:
+    // The Zoom desktop client's executable name.
+    static constexpr const char* kAppPrefix = "zoom";
+
+    explicit ZoomAppReader(ax::Accessibility& accessibility, Clock& clock = Clock::system());
+
+    // One reading; none when no meeting window is open.
+    std::optional<CallSample> readActiveSpeaker();
+    std::optional<ax::Element> findMeetingWindow();
+    static std::optional<std::string> findTalkingLabel(const ax::Element& window);
+
+private:
+    ReaderTime now() const { return clock_.monotonic(); }
+
+    ax::Accessibility& accessibility_;
+    Clock& clock_;
+    std::optional<ax::Element> window_;
+    ReaderTime nextSearch_ = kDistantPast;
+    ReaderTime nextRead_ = kDistantPast;
+    std::optional<CallSample> last_;
+    std::vector<std::string> names_;
+};
+
+}  // namespace velto::speakers
