@@ -1,0 +1,22 @@
+#include "fakes/PolicyRoutes.h"
+
+namespace velto::fakes {
+
+void installPolicyRoutes(FakeVeltoService& service) {
+    service.authed("GET", QStringLiteral("policy"), [&service](const HttpRequest&, const QString&) {
+        const auto it = service.state.find("policy");
+        if (it == service.state.end() || it->is_null()) {
+            return HttpResponse::error(403, QStringLiteral("forbidden"), QStringLiteral("Not allowed to read the policy"));
+        }
+        return HttpResponse::data(*it);
+    });
+    service.authed("GET", QStringLiteral("policy/features"), [&service](const HttpRequest&, const QString&) {
+        const auto it = service.state.find("policy_features");
+        if (it == service.state.end() || it->is_null()) {
+            return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No features"));
+        }
+        return HttpResponse::data(*it);
+    });
+}
+
+}  // namespace velto::fakes
