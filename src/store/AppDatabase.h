@@ -1,0 +1,44 @@
+#pragma once
+// The one handle of the meeting database "velto.sqlite" in the application's folder. It opens the
+// file in WAL mode with foreign keys enforced, creates the schema through the one migration "v29",
+// and moves aside a file it cannot use ("velto-unreadable-<ms>.sqlite", with its -wal and -shm
+// files), then starts again with an empty database.
+//
+// Only a file whose content is at fault is moved aside: one that is not a database, is corrupt, or
+// whose migration fails. Any other failure (the file locked by another process, no permission,
+// a full disk) is returned as it is, so the user's meetings are never set aside for a passing cause.
+
+#include "core/Clock.h"
+#include "store/DatabaseQueue.h"
+
+#include <QString>
+#include <memory>
+
+namespace velto::store {
+
+class AppDatabase {
+public:
+    explicit AppDatabase(std::unique_ptr<DatabaseQueue> queue) : queue_(std::move(queue)) {}
+
+    [[nodiscard]] DatabaseQueue& queue() const { return *queue_; }
+    [[nodiscard]] const QString& path() const { return queue_->path(); }
+
+    // "velto.sqlite" in appSupportDirectory, creating the folder; throws DatabaseError.
+    static std::shared_ptr<AppDatabase> openDefault(const Clock& clock = Clock::system());
+    // Opens, configures and migrates the file, with one recovery attempt; throws the error of the
+    // second attempt, or the first error when it gives no reason to move the file.
+    static std::shared_ptr<AppDatabase> open(const QString& path, const Clock& clock = Clock::system());
+    // Moves the file and its -wal and -shm files to "velto-unreadable-<ms>.sqlite[-wal|-shm]" in
+    // its folder; whatever cannot be moved is deleted so nothing stays under the old names.
+    // Returns the new path of the database file (empty when there was none). Never fails.
+    static QString quarantineUnreadableDatabase(const QString& path, const Clock& clock = Clock::system());
+    // True for errors that mean the file's content cannot be used.
+    static bool isUnreadableFileError(const DatabaseError& error);
+
+    static constexpr const char* kFileName = "velto.sqlite";
+
+private:
+    std::unique_ptr<DatabaseQueue> queue_;
+};
+
+}  // namespace velto::store

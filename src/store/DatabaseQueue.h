@@ -1,0 +1,257 @@
+#pragma once
+// The serial database queue: the one connection to a database file, used only from the worker
+// thread of a velto::SerialQueue, in the order jobs are handed in.
+//
+//  read(job) / write(job)            block the caller until the job has run on the queue;
+//  readAsync(job) / writeAsync(job)  return a QCoro task that resumes on the caller's thread.
+//
+// A write runs its job in one transaction, committed when the job returns and rolled back when it
+// throws; a read cannot change the database. After each committed write that changed anything,
+// the transaction observers run on the queue with the set of changed tables (rows deleted by
+// cascades and full-text index entries included). observe() builds on that: it runs a fetch on
+// the queue at once and again after each commit that touched a table it reads, and hands each
+// result to a receiver object on its own thread. Commits arriving before a pending fetch has run
+// are served by that one fetch.
+
+#include "core/SerialQueue.h"
+#include "store/Database.h"
+
+#include <QObject>
+#include <QPointer>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <qcoro/qcorotask.h>
+
+namespace velto::store {
+
+struct DatabaseConfiguration {
+    bool foreignKeys = true;
+    // Runs on the connection right after it opens, before anything else uses it.
+    std::function<void(Database&)> prepare;
+};
+
+class DatabaseQueue;
+
+// Keeps an observation alive; destroying it stops the observation.
+class ObservationHandle {
+public:
+    virtual ~ObservationHandle() = default;
+    virtual void cancel() = 0;
+};
+
+class DatabaseQueue {
+public:
+    // Opens the file on a new queue labelled "velto.database"; throws DatabaseError.
+    DatabaseQueue(const QString& path, DatabaseConfiguration configuration = {},
+                  QString label = QStringLiteral("velto.database"));
+    ~DatabaseQueue();
+    DatabaseQueue(const DatabaseQueue&) = delete;
+    DatabaseQueue& operator=(const DatabaseQueue&) = delete;
+
+    [[nodiscard]] const QString& path() const { return path_; }
+    [[nodiscard]] SerialQueue& serialQueue() { return queue_; }
+
+    template <class F>
+    auto read(F&& job) -> std::invoke_result_t<F, Database&> {
+        return queue_.sync([this, &job]() -> std::invoke_result_t<F, Database&> { return runRead(job); });
+    }
+
+    template <class F>
+    auto write(F&& job) -> std::invoke_result_t<F, Database&> {
+        return queue_.sync([this, &job]() -> std::invoke_result_t<F, Database&> { return runWrite(job); });
+    }
+
+    template <class F>
+    auto readAsync(F job) -> QCoro::Task<std::invoke_result_t<F, Database&>> {
+        using R = std::invoke_result_t<F, Database&>;
+        auto task = queue_.run([this, job = std::move(job)]() mutable -> R { return runRead(job); });
+        if constexpr (std::is_void_v<R>)
+            co_await task;
+        else
+            co_return co_await task;
+    }
+
+    template <class F>
+    auto writeAsync(F job) -> QCoro::Task<std::invoke_result_t<F, Database&>> {
+        using R = std::invoke_result_t<F, Database&>;
+        auto task = queue_.run([this, job = std::move(job)]() mutable -> R { return runWrite(job); });
+        if constexpr (std::is_void_v<R>)
+            co_await task;
+        else
+            co_return co_await task;
+    }
+
+    // Hands a write to the queue without waiting; a failure goes to onError (on the queue), or is dropped.
+    void writeDetached(std::function<void(Database&)> job,
+                       std::function<void(const std::exception&)> onError = {});
+
+    // Transaction observers run on the queue after every commit that changed a table.
+    using TransactionObserver = std::function<void(const TableSet&)>;
+    int addTransactionObserver(TransactionObserver observer);
+    void removeTransactionObserver(int id);
+
+    // Observes a value: fetch runs on the queue now and after each commit touching `tables`; each
+    // result (or error) is handed to receiver's thread, in order. Ends with the handle or receiver.
+    template <class T>
+    std::shared_ptr<ObservationHandle> observe(TableSet tables, std::function<T(Database&)> fetch, QObject* receiver,
+                                               std::function<void(T)> onValue,
+                                               std::function<void(const std::exception_ptr&)> onError = {});
+
+    // Waits until every job handed in so far has run.
+    void drain() { queue_.drain(); }
+
+private:
+    template <class F>
+    auto runRead(F& job) -> std::invoke_result_t<F, Database&>;
+    template <class F>
+    auto runWrite(F& job) -> std::invoke_result_t<F, Database&>;
+    void begin();
+    void commit();
+    void rollback() noexcept;
+    void notify(const TableSet& tables);
+
+    QString path_;
+    SerialQueue queue_;
+    std::unique_ptr<Database> database_;
+    std::mutex observersMutex_;
+    std::vector<std::pair<int, TransactionObserver>> observers_;
+    int nextObserverId_ = 1;
+    int writeDepth_ = 0;
+};
+
+template <class F>
+auto DatabaseQueue::runRead(F& job) -> std::invoke_result_t<F, Database&> {
+    Database& db = *database_;
+    if (writeDepth_ > 0) return job(db);  // a read inside a write sees the write's changes
+    struct Guard {
+        Database& db;
+        ~Guard() {
+            db.resetActiveStatements();
+            db.setReadOnlyAccess(false);
+        }
+    } guard{db};
+    db.setReadOnlyAccess(true);
+    return job(db);
+}
+
+template <class F>
+auto DatabaseQueue::runWrite(F& job) -> std::invoke_result_t<F, Database&> {
+    using R = std::invoke_result_t<F, Database&>;
+    Database& db = *database_;
+    if (writeDepth_ > 0) return job(db);  // nested writes join the running transaction
+    begin();
+    ++writeDepth_;
+    try {
+        if constexpr (std::is_void_v<R>) {
+            job(db);
+            --writeDepth_;
+            db.resetActiveStatements();
+            commit();
+        } else {
+            R result = job(db);
+            --writeDepth_;
+            db.resetActiveStatements();
+            commit();
+            return result;
+        }
+    } catch (...) {
+        if (writeDepth_ > 0) --writeDepth_;
+        rollback();
+        throw;
+    }
+}
+
+namespace detail {
+template <class T>
+class Observation final : public ObservationHandle, public std::enable_shared_from_this<Observation<T>> {
+public:
+    Observation(TableSet tables, std::function<T(Database&)> fetch, QObject* receiver, std::function<void(T)> onValue,
+                std::function<void(const std::exception_ptr&)> onError)
+        : tables_(std::move(tables)),
+          fetch_(std::move(fetch)),
+          receiver_(receiver),
+          onValue_(std::move(onValue)),
+          onError_(std::move(onError)) {}
+
+    ~Observation() override { cancel(); }
+
+    void start(DatabaseQueue& queue, std::function<void()> unregister) {
+        queue_ = &queue;
+        unregister_ = std::move(unregister);
+        schedule();
+    }
+
+    bool concerns(const TableSet& changed) const {
+        for (const auto& t : changed)
+            if (tables_.contains(t)) return true;
+        return false;
+    }
+
+    // Queues one fetch unless one is waiting already.
+    void schedule() {
+        if (cancelled_.load() || pending_.exchange(true)) return;
+        std::weak_ptr<Observation> weak = this->shared_from_this();
+        queue_->serialQueue().async([weak] {
+            auto self = weak.lock();
+            if (!self || self->cancelled_.load()) return;
+            self->pending_.store(false);
+            self->runFetch();
+        });
+    }
+
+    void cancel() override {
+        if (cancelled_.exchange(true)) return;
+        if (unregister_) unregister_();
+    }
+
+private:
+    void runFetch() {
+        std::weak_ptr<Observation> weak = this->shared_from_this();
+        try {
+            auto value = std::make_shared<T>(queue_->read(fetch_));
+            deliver([weak, value] {
+                if (auto self = weak.lock(); self && !self->cancelled_.load() && self->onValue_)
+                    self->onValue_(std::move(*value));
+            });
+        } catch (...) {
+            auto error = std::current_exception();
+            deliver([weak, error] {
+                if (auto self = weak.lock(); self && !self->cancelled_.load() && self->onError_) self->onError_(error);
+            });
+        }
+    }
+
+    void deliver(std::function<void()> call) {
+        if (!receiver_) return;
+        QMetaObject::invokeMethod(receiver_.data(), std::move(call), Qt::QueuedConnection);
+    }
+
+    TableSet tables_;
+    std::function<T(Database&)> fetch_;
+    QPointer<QObject> receiver_;
+    std::function<void(T)> onValue_;
+    std::function<void(const std::exception_ptr&)> onError_;
+    DatabaseQueue* queue_ = nullptr;
+    std::function<void()> unregister_;
+    std::atomic<bool> pending_{false};
+    std::atomic<bool> cancelled_{false};
+};
+}  // namespace detail
+
+template <class T>
+std::shared_ptr<ObservationHandle> DatabaseQueue::observe(TableSet tables, std::function<T(Database&)> fetch,
+                                                          QObject* receiver, std::function<void(T)> onValue,
+                                                          std::function<void(const std::exception_ptr&)> onError) {
+    auto observation = std::make_shared<detail::Observation<T>>(std::move(tables), std::move(fetch), receiver,
+                                                                std::move(onValue), std::move(onError));
+    std::weak_ptr<detail::Observation<T>> weak = observation;
+    const int id = addTransactionObserver([weak](const TableSet& changed) {
+        if (auto o = weak.lock(); o && o->concerns(changed)) o->schedule();
+    });
+    observation->start(*this, [this, id] { removeTransactionObserver(id); });
+    return observation;
+}
+
+}  // namespace velto::store

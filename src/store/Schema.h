@@ -1,0 +1,15 @@
+#pragma once
+// The whole schema of the meeting database: thirteen tables, the full-text table search_index,
+// six indexes and twelve triggers that keep search_index equal to the searchable texts.
+
+#include <string_view>
+
+namespace velto::store {
+
+// The identifier under which the schema's one migration is recorded.
+inline constexpr std::string_view kSchemaMigration = "v29";
+
+// The schema as one SQL text of many statements, each separated by a semicolon and an empty line.
+std::string_view schemaSQL();
+
+}  // namespace velto::store

@@ -1,0 +1,237 @@
+// The database-access layer: serial jobs, transactions, read-only reads, typed decoding and the
+// observation of committed changes.
+#include "RawSqlite.h"
+#include "support/TempDir.h"
+#include "store/AppDatabase.h"
+#include "store/DatabaseQueue.h"
+#include "store/Migrator.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+using namespace velto;
+using namespace velto::store;
+
+namespace {
+
+class Layer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db = AppDatabase::open(temp.file("velto.sqlite"));
+        observer = db->queue().addTransactionObserver([this](const TableSet& tables) {
+            std::lock_guard lock(mutex);
+            commits.push_back(tables);
+        });
+    }
+    void TearDown() override { db->queue().removeTransactionObserver(observer); }
+
+    std::vector<TableSet> takeCommits() {
+        db->queue().drain();
+        std::lock_guard lock(mutex);
+        return std::exchange(commits, {});
+    }
+
+    static void insertMeeting(Database& d, const QString& id, const QString& title = "T") {
+        d.execute("INSERT INTO meetings (id, owner_user_id, title, started_at, ended_at, transcriber_id, created_at, "
+                  "updated_at) VALUES (?, 'u', ?, 'd', 'd', 't', 'd', 'd')",
+                  id, title);
+    }
+    static void insertSegment(Database& d, const QString& id, const QString& meeting, const QString& text = "x") {
+        d.execute("INSERT INTO transcript_segments (id, meeting_id, start_seconds, end_seconds, text, channel) "
+                  "VALUES (?, ?, 0, 1, ?, 'system')",
+                  id, meeting, text);
+    }
+    static void pumpUntil(const std::function<bool()>& done) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    test::TempDir temp;
+    std::shared_ptr<AppDatabase> db;
+    std::mutex mutex;
+    std::vector<TableSet> commits;
+    int observer = 0;
+};
+
+}  // namespace
+
+TEST_F(Layer, JobsRunOnTheNamedQueueInOrder) {
+    EXPECT_EQ(db->queue().serialQueue().label(), "velto.database");
+    const auto caller = std::this_thread::get_id();
+    std::vector<int> order;
+    for (int i = 0; i < 20; ++i)
+        db->queue().serialQueue().async([&order, i] { order.push_back(i); });
+    const auto worker = db->queue().read([&](Database&) {
+        order.push_back(20);
+        return std::this_thread::get_id();
+    });
+    EXPECT_NE(worker, caller);
+    std::vector<int> expected(21);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(order, expected);
+}
+
+TEST_F(Layer, AWriteCommitsWhenItReturnsAndRollsBackWhenItThrows) {
+    db->queue().write([](Database& d) { insertMeeting(d, "A"); });
+    EXPECT_THROW(db->queue().write([](Database& d) {
+        insertMeeting(d, "B");
+        insertMeeting(d, "A");  // constraint error: the whole job is undone
+    }),
+                 DatabaseError);
+    EXPECT_EQ(db->queue().read([](Database& d) { return d.fetchAll<QString>("SELECT id FROM meetings"); }),
+              std::vector<QString>{"A"});
+    auto c = takeCommits();
+    ASSERT_EQ(c.size(), 1u);  // the rolled-back job reports nothing
+    EXPECT_EQ(c[0], (TableSet{"meetings", "search_index"}));
+}
+
+TEST_F(Layer, AReadCannotWrite) {
+    try {
+        db->queue().read([](Database& d) { insertMeeting(d, "A"); });
+        ADD_FAILURE() << "a read wrote";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.code(), SQLITE_READONLY);
+    }
+    EXPECT_THROW(db->queue().read([](Database& d) { d.execute("DELETE FROM meetings; SELECT 1"); }), DatabaseError);
+    // The statement cached by the refused read still works in a write.
+    db->queue().write([](Database& d) { insertMeeting(d, "A"); });
+    EXPECT_EQ(db->queue().read([](Database& d) { return *d.fetchOne<int64_t>("SELECT count(*) FROM meetings"); }), 1);
+}
+
+TEST_F(Layer, AsyncAccessesResumeOnTheCallingThread) {
+    auto task = [&]() -> QCoro::Task<int64_t> {
+        const auto before = QThread::currentThread();
+        co_await db->queue().writeAsync([](Database& d) { insertMeeting(d, "A"); });
+        EXPECT_EQ(QThread::currentThread(), before);
+        auto count = co_await db->queue().readAsync(
+            [](Database& d) { return *d.fetchOne<int64_t>("SELECT count(*) FROM meetings"); });
+        EXPECT_EQ(QThread::currentThread(), before);
+        co_return count;
+    };
+    EXPECT_EQ(QCoro::waitFor(task()), 1);
+    auto failing = [&]() -> QCoro::Task<bool> {
+        try {
+            co_await db->queue().writeAsync([](Database& d) { insertMeeting(d, "A"); });
+        } catch (const DatabaseError& e) {
+            co_return e.code() == SQLITE_CONSTRAINT;
+        }
+        co_return false;
+    };
+    EXPECT_TRUE(QCoro::waitFor(failing()));
+}
+
+TEST_F(Layer, ChangesIncludeCascadesTheIndexAndWholeTableDeletes) {
+    db->queue().write([](Database& d) {
+        insertMeeting(d, "M");
+        insertSegment(d, "S", "M");
+        d.execute("INSERT INTO meeting_speakers VALUES ('M', 'me', 'Me', NULL)");
+    });
+    takeCommits();
+    db->queue().write([](Database& d) { d.execute("DELETE FROM meetings WHERE id = 'M'"); });
+    auto c = takeCommits();
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0], (TableSet{"meetings", "meeting_speakers", "search_index", "transcript_segments"}));
+
+    // A table without triggers or foreign keys is emptied without row-by-row deletes.
+    db->queue().write([](Database& d) {
+        d.execute("INSERT INTO folders (id, owner_user_id, name, updated_at) VALUES ('f', 'u', 'F', 'd')");
+    });
+    takeCommits();
+    db->queue().write([](Database& d) { d.execute("DELETE FROM folders"); });
+    c = takeCommits();
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0], TableSet{"folders"});
+    // A write that changes nothing reports nothing.
+    db->queue().write([](Database& d) { d.execute("DELETE FROM folders"); });
+    db->queue().write([](Database& d) { d.execute("UPDATE meetings SET title = 'x' WHERE id = 'none'"); });
+    EXPECT_TRUE(takeCommits().empty());
+}
+
+TEST_F(Layer, NestedWritesJoinTheRunningTransaction) {
+    db->queue().write([this](Database& d) {
+        insertMeeting(d, "A");
+        db->queue().write([](Database& inner) { insertMeeting(inner, "B"); });
+        EXPECT_EQ(db->queue().read([](Database& r) { return *r.fetchOne<int64_t>("SELECT count(*) FROM meetings"); }),
+                  2);
+    });
+    EXPECT_EQ(takeCommits().size(), 1u);
+}
+
+TEST_F(Layer, TypedDecodingRefusesNullsAndWrongTypes) {
+    auto read = [&](auto job) { return db->queue().read(job); };
+    EXPECT_EQ(read([](Database& d) { return *d.fetchOne<QString>("SELECT 'é'"); }), "é");
+    EXPECT_EQ(read([](Database& d) { return *d.fetchOne<double>("SELECT 2"); }), 2.0);
+    EXPECT_EQ(read([](Database& d) { return *d.fetchOne<bool>("SELECT 7"); }), true);
+    EXPECT_EQ(read([](Database& d) { return *d.fetchOne<std::optional<QString>>("SELECT NULL"); }), std::nullopt);
+    EXPECT_EQ(read([](Database& d) { return d.fetchOne<int64_t>("SELECT 1 WHERE 0"); }), std::nullopt);
+    EXPECT_EQ(read([](Database& d) { return *d.fetchOne<QDateTime>("SELECT '2025-03-04 09:15:30.250'"); }),
+              QDateTime::fromMSecsSinceEpoch(1741079730250, Qt::UTC));
+    EXPECT_THROW(read([](Database& d) { return *d.fetchOne<QString>("SELECT NULL"); }), RowDecodingError);
+    EXPECT_THROW(read([](Database& d) { return *d.fetchOne<double>("SELECT 'abc'"); }), RowDecodingError);
+    EXPECT_THROW(read([](Database& d) { return *d.fetchOne<int64_t>("SELECT 1.5"); }), RowDecodingError);
+    EXPECT_THROW(read([](Database& d) { return *d.fetchOne<QDateTime>("SELECT 'March 4th'"); }), RowDecodingError);
+    // A failed decode leaves the queue usable.
+    EXPECT_EQ(read([](Database& d) { return *d.fetchOne<int64_t>("SELECT 3"); }), 3);
+}
+
+TEST_F(Layer, ObservationRefetchesAfterCommitsToItsTablesOnly) {
+    QObject receiver;
+    std::vector<int64_t> values;
+    auto handle = db->queue().observe<int64_t>(
+        {"transcript_segments"},
+        [](Database& d) { return *d.fetchOne<int64_t>("SELECT count(*) FROM transcript_segments"); }, &receiver,
+        [&](int64_t v) { values.push_back(v); });
+    pumpUntil([&] { return values.size() == 1; });
+    EXPECT_EQ(values, std::vector<int64_t>{0});
+
+    db->queue().write([](Database& d) { insertMeeting(d, "M"); });  // another table
+    db->queue().write([](Database& d) { insertSegment(d, "S1", "M"); });
+    pumpUntil([&] { return values.size() == 2; });
+    EXPECT_EQ(values, (std::vector<int64_t>{0, 1}));
+
+    // Commits handed in together are served by one fetch; the last value always arrives.
+    db->queue().serialQueue().async([this] {
+        for (int i = 0; i < 50; ++i)
+            db->queue().write([i](Database& d) { insertSegment(d, QString("B%1").arg(i), "M"); });
+    });
+    pumpUntil([&] { return !values.empty() && values.back() == 51; });
+    EXPECT_EQ(values.back(), 51);
+    EXPECT_LE(values.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+
+    // A cascade counts as a change of the segments.
+    db->queue().write([](Database& d) { d.execute("DELETE FROM meetings"); });
+    pumpUntil([&] { return values.back() == 0; });
+    EXPECT_EQ(values.back(), 0);
+
+    handle.reset();
+    const size_t seen = values.size();
+    db->queue().write([](Database& d) { insertMeeting(d, "N"); insertSegment(d, "S9", "N"); });
+    db->queue().drain();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(values.size(), seen);
+}
+
+TEST_F(Layer, AFailingFetchIsReportedAndObservationGoesOn) {
+    QObject receiver;
+    std::vector<int64_t> values;
+    int errors = 0;
+    bool fail = true;
+    auto handle = db->queue().observe<int64_t>(
+        {"meetings"},
+        [&fail](Database& d) -> int64_t {
+            if (fail) throw DatabaseError(SQLITE_ERROR, "simulated");
+            return *d.fetchOne<int64_t>("SELECT count(*) FROM meetings");
+        },
+        &receiver, [&](int64_t v) { values.push_back(v); }, [&](const std::exception_ptr&) { ++errors; });
+    pumpUntil([&] { return errors == 1; });
+    EXPECT_EQ(errors, 1);
+    db->queue().serialQueue().sync([&] { fail = false; });
+    db->queue().write([](Database& d) { insertMeeting(d, "M"); });
+    pumpUntil([&] { return values.size() == 1; });
+    EXPECT_EQ(values, std::vector<int64_t>{1});
+}
