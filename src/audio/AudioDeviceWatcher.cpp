@@ -1,0 +1,107 @@
+#include "audio/AudioDeviceWatcher.h"
+
+#include "core/Strings.h"
+
+#include <QDBusConnection>
+#include <QMetaObject>
+#include <QPointer>
+
+namespace velto::audio {
+
+DeviceChangePlan DeviceChangePlan::from(const std::vector<AudioDeviceEvent>& events) {
+    DeviceChangePlan plan;
+    std::optional<QString> inputName, outputName;
+    for (const auto& e : events) {
+        switch (e.kind) {
+        case AudioDeviceEvent::Kind::inputChanged:
+            plan.restartsMicrophone = plan.restartsSystemAudio = true;
+            if (e.name) inputName = e.name;
+            break;
+        case AudioDeviceEvent::Kind::outputChanged:
+            plan.restartsSystemAudio = true;
+            if (e.name) outputName = e.name;
+            break;
+        case AudioDeviceEvent::Kind::microphoneReconfigured:
+            plan.restartsMicrophone = true;
+            break;
+        case AudioDeviceEvent::Kind::wake:
+            plan.restartsMicrophone = plan.restartsSystemAudio = true;
+            break;
+        }
+    }
+    if (const auto& name = inputName ? inputName : outputName)
+        plan.notice = strings::format("core.device.notice.now_using", {*name});
+    return plan;
+}
+
+AudioDeviceWatcher::AudioDeviceWatcher(std::shared_ptr<platform::audio::SoundServer> server, OnPlan onPlan,
+                                       Clock& clock, QObject* parent)
+    : QObject(parent), onPlan_(std::move(onPlan)), clock_(clock) {
+    if (server) {
+        QPointer<AudioDeviceWatcher> self(this);
+        try {
+            subscription_ = server->subscribe([self](const platform::audio::ServerEvent& e) {
+                using Kind = platform::audio::ServerEvent::Kind;
+                std::optional<QString> name;
+                if (e.name) name = QString::fromStdString(*e.name);
+                std::optional<AudioDeviceEvent> event;
+                if (e.kind == Kind::defaultInputChanged) event = AudioDeviceEvent::inputChanged(name);
+                if (e.kind == Kind::defaultOutputChanged) event = AudioDeviceEvent::outputChanged(name);
+                if (!event || !self) return;
+                QMetaObject::invokeMethod(
+                    self.data(), [self, ev = *event] {
+                        if (self) self->record(ev);
+                    },
+                    Qt::QueuedConnection);
+            });
+        } catch (const platform::audio::SoundServerError&) {
+            // Without the server's events only the recorder's own events and waking count.
+        }
+    }
+    QDBusConnection::systemBus().connect(QStringLiteral("org.freedesktop.login1"),
+                                         QStringLiteral("/org/freedesktop/login1"),
+                                         QStringLiteral("org.freedesktop.login1.Manager"),
+                                         QStringLiteral("PrepareForSleep"), this, SLOT(onPrepareForSleep(bool)));
+}
+
+AudioDeviceWatcher::~AudioDeviceWatcher() {
+    *alive_ = false;
+    stop();
+}
+
+void AudioDeviceWatcher::onPrepareForSleep(bool sleeping) {
+    if (!sleeping) record(AudioDeviceEvent::wake());
+}
+
+void AudioDeviceWatcher::record(const AudioDeviceEvent& event) {
+    if (stopped_) return;
+    if (event.kind == AudioDeviceEvent::Kind::microphoneReconfigured && clock_.monotonic() < quietUntil_) return;
+    pending_.push_back(event);
+    // A new event postpones the fold: the previous wait ends without folding.
+    const auto generation = ++generation_;
+    foldAfterSettling(generation);
+}
+
+QCoro::Task<> AudioDeviceWatcher::foldAfterSettling(std::uint64_t generation) {
+    auto alive = alive_;
+    auto sleep = clock_.sleep(settle);
+    co_await sleep;
+    if (!*alive || stopped_ || generation != generation_) co_return;
+    const auto plan = DeviceChangePlan::from(pending_);
+    pending_.clear();
+    if (!plan.restartsMicrophone && !plan.restartsSystemAudio) co_return;
+    quietUntil_ = clock_.monotonic() + quietAfterPlan;
+    if (onPlan_) onPlan_(plan);
+}
+
+void AudioDeviceWatcher::stop() {
+    stopped_ = true;
+    ++generation_;
+    subscription_.reset();
+    QDBusConnection::systemBus().disconnect(QStringLiteral("org.freedesktop.login1"),
+                                            QStringLiteral("/org/freedesktop/login1"),
+                                            QStringLiteral("org.freedesktop.login1.Manager"),
+                                            QStringLiteral("PrepareForSleep"), this, SLOT(onPrepareForSleep(bool)));
+}
+
+}  // namespace velto::audio
