@@ -1,0 +1,35 @@
+#pragma once
+// Whether the floating accessibility guide is on screen. The guide's panel follows `showing`; the
+// permission centre orders it out whenever it sees the permission granted.
+
+#include <QObject>
+
+namespace velto {
+
+class AccessibilityGuide : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool showing READ isShowing NOTIFY showingChanged)
+public:
+    using QObject::QObject;
+    [[nodiscard]] bool isShowing() const { return showing_; }
+    void show() { setShowing(true); }
+    // Takes the guide off screen; harmless when it is not showing.
+    void orderOut() {
+        setShowing(false);
+        emit orderedOut();
+    }
+
+signals:
+    void showingChanged();
+    void orderedOut();
+
+private:
+    void setShowing(bool value) {
+        if (showing_ == value) return;
+        showing_ = value;
+        emit showingChanged();
+    }
+    bool showing_ = false;
+};
+
+}  // namespace velto
