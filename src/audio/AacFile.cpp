@@ -1,0 +1,369 @@
+#include "audio/AacFile.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <QFile>
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <string>
+
+namespace velto::audio {
+
+namespace {
+
+std::string averror(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {0};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+[[noreturn]] void fail(const std::string& what, int code) { throw TrackFileError(what + ": " + averror(code)); }
+
+// The encoder reports its statistics at the info level on every close; keep only errors.
+void quietLibraries() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
+    });
+}
+
+}  // namespace
+
+const TrackFileSettings& trackFileSettings() {
+    static const TrackFileSettings settings;
+    return settings;
+}
+
+int aacEncoderDelay(int sampleRate) {
+    const AVCodec* codec = avcodec_find_encoder_by_name("aac");
+    if (!codec) return 0;
+    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    ctx->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    ctx->sample_rate = sampleRate;
+    av_channel_layout_default(&ctx->ch_layout, 1);
+    ctx->bit_rate = 32000;
+    int delay = 0;
+    if (avcodec_open2(ctx, codec, nullptr) >= 0) delay = ctx->initial_padding;
+    avcodec_free_context(&ctx);
+    return delay;
+}
+
+// --- writer ---------------------------------------------------------------------------------
+
+struct AacFileWriter::Impl {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVStream* stream = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    std::vector<float> pending;
+    std::int64_t nextPts = 0;
+    bool headerWritten = false;
+    bool closed = false;
+
+    ~Impl() {
+        if (format && headerWritten && !closed) av_write_trailer(format);
+        if (format && !(format->oformat->flags & AVFMT_NOFILE) && format->pb) avio_closep(&format->pb);
+        avformat_free_context(format);
+        avcodec_free_context(&codec);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+    }
+
+    void drain() {
+        while (true) {
+            const int r = avcodec_receive_packet(codec, packet);
+            if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return;
+            if (r < 0) fail("encode", r);
+            packet->stream_index = stream->index;
+            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            const int w = av_interleaved_write_frame(format, packet);
+            if (w < 0) fail("write", w);
+        }
+    }
+
+    void encode(const float* samples, int count) {
+        frame->nb_samples = count;
+        if (av_frame_make_writable(frame) < 0) fail("frame", AVERROR(ENOMEM));
+        std::copy_n(samples, count, reinterpret_cast<float*>(frame->data[0]));
+        frame->pts = nextPts;
+        nextPts += count;
+        const int r = avcodec_send_frame(codec, frame);
+        if (r < 0) fail("encode", r);
+        drain();
+    }
+};
+
+AacFileWriter::AacFileWriter(const QString& path, TrackFileSettings settings)
+    : impl_(std::make_unique<Impl>()), settings_(settings) {
+    quietLibraries();
+    auto& d = *impl_;
+    const QByteArray file = QFile::encodeName(path);
+    int r = avformat_alloc_output_context2(&d.format, nullptr, nullptr, file.constData());
+    if (r < 0 || !d.format) fail("output format", r < 0 ? r : AVERROR(EINVAL));
+    const AVCodec* codec = avcodec_find_encoder_by_name("aac");
+    if (!codec) throw TrackFileError("no AAC encoder");
+    d.codec = avcodec_alloc_context3(codec);
+    d.codec->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    d.codec->sample_rate = settings.sampleRate;
+    av_channel_layout_default(&d.codec->ch_layout, settings.channels);
+    d.codec->bit_rate = settings.bitRate;
+    d.codec->time_base = AVRational{1, settings.sampleRate};
+    if (d.format->oformat->flags & AVFMT_GLOBALHEADER) d.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    r = avcodec_open2(d.codec, codec, nullptr);
+    if (r < 0) fail("open encoder", r);
+    d.stream = avformat_new_stream(d.format, nullptr);
+    if (!d.stream) throw TrackFileError("new stream");
+    d.stream->time_base = AVRational{1, settings.sampleRate};
+    r = avcodec_parameters_from_context(d.stream->codecpar, d.codec);
+    if (r < 0) fail("stream parameters", r);
+    if (!(d.format->oformat->flags & AVFMT_NOFILE)) {
+        r = avio_open(&d.format->pb, file.constData(), AVIO_FLAG_WRITE);
+        if (r < 0) fail("create file", r);
+    }
+    r = avformat_write_header(d.format, nullptr);
+    if (r < 0) fail("write header", r);
+    d.headerWritten = true;
+    d.frame = av_frame_alloc();
+    d.packet = av_packet_alloc();
+    d.frame->format = AV_SAMPLE_FMT_FLTP;
+    d.frame->sample_rate = settings.sampleRate;
+    av_channel_layout_copy(&d.frame->ch_layout, &d.codec->ch_layout);
+    d.frame->nb_samples = d.codec->frame_size;
+    r = av_frame_get_buffer(d.frame, 0);
+    if (r < 0) fail("frame", r);
+}
+
+AacFileWriter::~AacFileWriter() {
+    if (impl_ && !impl_->closed) {
+        try {
+            close();
+        } catch (const TrackFileError&) {
+        }
+    }
+}
+
+void AacFileWriter::write(std::span<const float> samples) {
+    auto& d = *impl_;
+    if (d.closed) throw TrackFileError("write after close");
+    samples_ += std::int64_t(samples.size());
+    d.pending.insert(d.pending.end(), samples.begin(), samples.end());
+    const auto frameSize = std::size_t(d.codec->frame_size);
+    std::size_t offset = 0;
+    while (d.pending.size() - offset >= frameSize) {
+        d.encode(d.pending.data() + offset, int(frameSize));
+        offset += frameSize;
+    }
+    d.pending.erase(d.pending.begin(), d.pending.begin() + long(offset));
+}
+
+void AacFileWriter::close() {
+    auto& d = *impl_;
+    if (d.closed) return;
+    d.closed = true;
+    if (!d.pending.empty()) {
+        // The encoder takes a short last frame.
+        d.encode(d.pending.data(), int(d.pending.size()));
+        d.pending.clear();
+    }
+    int r = avcodec_send_frame(d.codec, nullptr);
+    if (r < 0) fail("encode", r);
+    d.drain();
+    r = av_write_trailer(d.format);
+    if (r < 0) fail("finish file", r);
+    if (!(d.format->oformat->flags & AVFMT_NOFILE)) {
+        r = avio_closep(&d.format->pb);
+        if (r < 0) fail("close file", r);
+    }
+}
+
+// --- reading --------------------------------------------------------------------------------
+
+namespace {
+
+struct Input {
+    AVFormatContext* format = nullptr;
+    ~Input() { avformat_close_input(&format); }
+    int open(const QString& path) {
+        const QByteArray file = QFile::encodeName(path);
+        int r = avformat_open_input(&format, file.constData(), nullptr, nullptr);
+        if (r < 0) return r;
+        r = avformat_find_stream_info(format, nullptr);
+        if (r < 0) return r;
+        return av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    }
+};
+
+}  // namespace
+
+bool hasAudioStream(const QString& path) {
+    Input in;
+    return in.open(path) >= 0;
+}
+
+DecodedAudio decodeAudioFile(const QString& path, int sampleRate) {
+    Input in;
+    const int index = in.open(path);
+    if (index < 0) fail("read " + path.toStdString(), index);
+    AVStream* stream = in.format->streams[index];
+    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!decoder) throw TrackFileError("no decoder");
+    AVCodecContext* codec = avcodec_alloc_context3(decoder);
+    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> codecGuard(codec, [](AVCodecContext* c) { avcodec_free_context(&c); });
+    avcodec_parameters_to_context(codec, stream->codecpar);
+    int r = avcodec_open2(codec, decoder, nullptr);
+    if (r < 0) fail("open decoder", r);
+
+    SwrContext* swr = nullptr;
+    AVChannelLayout mono;
+    av_channel_layout_default(&mono, 1);
+    std::unique_ptr<SwrContext, void (*)(SwrContext*)> swrGuard(nullptr, [](SwrContext* s) { swr_free(&s); });
+    std::vector<float> out;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    std::unique_ptr<AVPacket, void (*)(AVPacket*)> pg(packet, [](AVPacket* p) { av_packet_free(&p); });
+    std::unique_ptr<AVFrame, void (*)(AVFrame*)> fg(frame, [](AVFrame* f) { av_frame_free(&f); });
+
+    auto convert = [&](AVFrame* f) {
+        if (!swr) {
+            r = swr_alloc_set_opts2(&swr, &mono, AV_SAMPLE_FMT_FLT, sampleRate, &f->ch_layout, AVSampleFormat(f->format),
+                                    f->sample_rate, 0, nullptr);
+            if (r < 0) fail("resampler", r);
+            swrGuard.reset(swr);
+            // A plain average of the channels.
+            if (f->ch_layout.nb_channels > 1) {
+                std::vector<double> matrix(std::size_t(f->ch_layout.nb_channels), 1.0 / f->ch_layout.nb_channels);
+                swr_set_matrix(swr, matrix.data(), f->ch_layout.nb_channels);
+            }
+            r = swr_init(swr);
+            if (r < 0) fail("resampler", r);
+        }
+        const int capacity = swr_get_out_samples(swr, f ? f->nb_samples : 0) + 32;
+        const std::size_t at = out.size();
+        out.resize(at + std::size_t(std::max(capacity, 0)));
+        uint8_t* dst = reinterpret_cast<uint8_t*>(out.data() + at);
+        const int got = swr_convert(swr, &dst, capacity, f ? const_cast<const uint8_t**>(f->extended_data) : nullptr,
+                                    f ? f->nb_samples : 0);
+        if (got < 0) fail("resample", got);
+        out.resize(at + std::size_t(got));
+    };
+    auto receive = [&] {
+        while ((r = avcodec_receive_frame(codec, frame)) >= 0) {
+            convert(frame);
+            av_frame_unref(frame);
+        }
+        if (r != AVERROR(EAGAIN) && r != AVERROR_EOF) fail("decode", r);
+    };
+    while ((r = av_read_frame(in.format, packet)) >= 0) {
+        if (packet->stream_index == index) {
+            const int s = avcodec_send_packet(codec, packet);
+            av_packet_unref(packet);
+            if (s < 0 && s != AVERROR_INVALIDDATA) fail("decode", s);
+            receive();
+        } else {
+            av_packet_unref(packet);
+        }
+    }
+    if (r != AVERROR_EOF) fail("read", r);
+    avcodec_send_packet(codec, nullptr);
+    receive();
+    if (swr) convert(nullptr);
+
+    // Decoding trims the priming but not the tail: cut to the stream's duration.
+    double duration = -1;
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        duration = double(stream->duration) * av_q2d(stream->time_base);
+    else if (in.format->duration > 0)
+        duration = double(in.format->duration) / AV_TIME_BASE;
+    if (duration >= 0) {
+        const auto limit = std::size_t(std::llround(duration * sampleRate));
+        if (out.size() > limit) out.resize(limit);
+    }
+    return {std::move(out), sampleRate};
+}
+
+// --- remux ----------------------------------------------------------------------------------
+
+RemuxResult remuxAacToM4a(const QString& source, const QString& destination, std::optional<double> limitSeconds) {
+    Input in;
+    const int index = in.open(source);
+    if (index < 0) fail("read " + source.toStdString(), index);
+    AVStream* inStream = in.format->streams[index];
+    const int rate = inStream->codecpar->sample_rate > 0 ? inStream->codecpar->sample_rate : 24000;
+    const int priming = aacEncoderDelay(rate);
+    const int frameSize = inStream->codecpar->frame_size > 0 ? inStream->codecpar->frame_size : 1024;
+
+    // Every packet carries one frame; count them first to know where the file ends.
+    std::vector<AVPacket*> packets;
+    struct Free {
+        std::vector<AVPacket*>& list;
+        ~Free() {
+            for (auto* p : list) av_packet_free(&p);
+        }
+    } freeing{packets};
+    while (true) {
+        AVPacket* p = av_packet_alloc();
+        const int r = av_read_frame(in.format, p);
+        if (r < 0) {
+            av_packet_free(&p);
+            if (r != AVERROR_EOF) fail("read", r);
+            break;
+        }
+        if (p->stream_index != index) {
+            av_packet_free(&p);
+            continue;
+        }
+        packets.push_back(p);
+    }
+    const std::int64_t total = std::int64_t(packets.size()) * frameSize;
+    std::int64_t end = total;
+    if (limitSeconds) end = std::min(end, std::int64_t(std::llround(*limitSeconds * rate)) + priming);
+    if (end <= priming) throw TrackFileError("too short: " + source.toStdString());
+
+    QFile::remove(destination);
+    AVFormatContext* out = nullptr;
+    const QByteArray file = QFile::encodeName(destination);
+    int r = avformat_alloc_output_context2(&out, nullptr, nullptr, file.constData());
+    if (r < 0 || !out) fail("output format", r < 0 ? r : AVERROR(EINVAL));
+    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> outGuard(out, [](AVFormatContext* f) {
+        if (f->pb) avio_closep(&f->pb);
+        avformat_free_context(f);
+    });
+    AVStream* outStream = avformat_new_stream(out, nullptr);
+    if (!outStream) throw TrackFileError("new stream");
+    r = avcodec_parameters_copy(outStream->codecpar, inStream->codecpar);
+    if (r < 0) fail("stream parameters", r);
+    outStream->codecpar->codec_tag = 0;
+    outStream->codecpar->initial_padding = priming;
+    outStream->time_base = AVRational{1, rate};
+    r = avio_open(&out->pb, file.constData(), AVIO_FLAG_WRITE);
+    if (r < 0) fail("create file", r);
+    r = avformat_write_header(out, nullptr);
+    if (r < 0) fail("write header", r);
+    const AVRational samples{1, rate};
+    std::int64_t pts = 0;
+    for (auto* p : packets) {
+        if (pts >= end) break;
+        p->stream_index = 0;
+        // Times count from the first real sample: the priming lies before zero, which the muxer
+        // records as the start of the edit so that players skip it.
+        p->pts = p->dts = av_rescale_q(pts - priming, samples, outStream->time_base);
+        p->duration = av_rescale_q(std::min<std::int64_t>(frameSize, end - pts), samples, outStream->time_base);
+        p->pos = -1;
+        pts += frameSize;
+        r = av_write_frame(out, p);
+        if (r < 0) fail("write", r);
+    }
+    r = av_write_trailer(out);
+    if (r < 0) fail("finish file", r);
+    return {end - priming};
+}
+
+}  // namespace velto::audio

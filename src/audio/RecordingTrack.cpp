@@ -1,0 +1,130 @@
+#include "audio/RecordingTrack.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+namespace velto::audio {
+
+QString RecordingTrack::aacLocation(const QString& location) {
+    const QFileInfo info(location);
+    const QString base = info.completeSuffix().isEmpty() ? location
+                                                         : location.left(location.size() - info.suffix().size() - 1);
+    return base + QStringLiteral(".aac");
+}
+
+void RecordingTrack::open(const QString& location, double start) {
+    auto file = std::make_unique<AacFileWriter>(aacLocation(location), trackFileSettings());
+    std::lock_guard guard(lock_);
+    file_ = std::move(file);
+    fileStart_ = start;
+    written_ = 0;
+    converter_.reset();
+    failure_ = nullptr;
+}
+
+double RecordingTrack::position() const {
+    std::lock_guard guard(lock_);
+    return position_;
+}
+
+bool RecordingTrack::isRecording() const {
+    std::lock_guard guard(lock_);
+    return file_ != nullptr;
+}
+
+void RecordingTrack::write(const PcmBuffer& buffer) {
+    std::lock_guard guard(lock_);
+    const double rate = buffer.sampleRate();
+    if (rate <= 0) return;
+    const double old = position_;
+    const auto frames = std::int64_t(buffer.frames());
+    position_ += double(frames) / rate;
+    if (!file_ || failure_) return;
+    const std::int64_t c = std::llround(rate * (fileStart_ - old));
+    const std::int64_t skip = std::max<std::int64_t>(c, 0);
+    if (skip >= frames) return;  // the whole buffer precedes the file
+    const double gap = old + double(skip) / rate - (fileStart_ + written_);
+    if (gap > 0.05) writeSilenceLocked(gap);
+    if (failure_) return;
+    if (c > 0) {
+        // Only the frames from the file's start on.
+        PcmBuffer tail(buffer.format(), std::size_t(frames - skip), std::nullopt);
+        for (int ch = 0; ch < buffer.channelCount(); ++ch) {
+            auto from = buffer.channel(ch).subspan(std::size_t(skip));
+            std::copy(from.begin(), from.end(), tail.channel(ch).begin());
+        }
+        appendLocked(tail);
+    } else {
+        appendLocked(buffer);
+    }
+}
+
+void RecordingTrack::writeSamplesLocked(std::span<const float> samples) {
+    try {
+        file_->write(samples);
+        written_ += double(samples.size()) / double(file_->sampleRate());
+    } catch (...) {
+        failure_ = std::current_exception();
+    }
+}
+
+void RecordingTrack::writeSilenceLocked(double seconds) {
+    const int rate = file_->sampleRate();
+    auto frames = std::llround(seconds * rate);
+    if (frames <= 0) return;
+    const std::vector<float> zeros(std::size_t(std::min<long long>(frames, rate)), 0.0f);
+    while (frames > 0 && !failure_) {
+        const auto k = std::min<long long>(frames, rate);
+        writeSamplesLocked(std::span(zeros).first(std::size_t(k)));
+        frames -= k;
+    }
+}
+
+void RecordingTrack::appendLocked(const PcmBuffer& buffer) {
+    if (!converter_) converter_ = std::make_unique<PcmConverter>(PcmFormat{double(file_->sampleRate()), 1});
+    PcmBuffer converted;
+    try {
+        converted = converter_->convert(buffer);
+    } catch (...) {
+        failure_ = std::current_exception();
+        return;
+    }
+    if (!converted.empty()) writeSamplesLocked(converted.channel(0));
+}
+
+double RecordingTrack::close() {
+    std::lock_guard guard(lock_);
+    if (file_ && !failure_ && converter_) {
+        // The resampler's held-back tail belongs to the take.
+        try {
+            const auto tail = converter_->flush();
+            if (!tail.empty()) writeSamplesLocked(tail.channel(0));
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }
+    if (file_) {
+        try {
+            file_->close();
+        } catch (...) {
+            if (!failure_) failure_ = std::current_exception();
+        }
+    }
+    file_.reset();
+    converter_.reset();
+    const double written = written_;
+    auto failure = failure_;
+    failure_ = nullptr;
+    if (failure) std::rethrow_exception(failure);
+    return written;
+}
+
+void exportTrackFile(const QString& m4aLocation, std::optional<double> limitSeconds) {
+    const QString source = RecordingTrack::aacLocation(m4aLocation);
+    if (!QFile::exists(source)) return;
+    remuxAacToM4a(source, m4aLocation, limitSeconds);
+    QFile::remove(source);
+}
+
+}  // namespace velto::audio
