@@ -1,0 +1,145 @@
+#pragma once
+// The live transcriber of one channel over the on-device Whisper engine.
+//
+// Captured buffers are converted to 16 kHz mono on the caller's thread and handed to the serial
+// queue "velto.whisper-chunker", where an energy gate (RMS ≥ 0.006) opens a chunk with 0.3 s of
+// pre-roll, a 0.7 s pause closes it and 12 s cut it at its quietest 20 ms. Each chunk, and now and
+// then a preview of the chunk so far, becomes a job on the meeting's WhisperPipeline. A chunk job
+// decodes, climbs a recovery ladder when the model gives up (retry without the first 0.2 s, the
+// meeting's or English, a split at the quietest point), settles the chunk's language through the
+// channel's LanguageLock and yields one final update per clean line.
+
+#include "audio/PcmConverter.h"
+#include "core/Logging.h"
+#include "core/SerialQueue.h"
+#include "transcription/LanguageLock.h"
+#include "transcription/LiveTranscriber.h"
+#include "transcription/MeetingLanguage.h"
+#include "transcription/ondevice/WhisperEngine.h"
+#include "transcription/ondevice/WhisperPipeline.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+VELTO_DECLARE_LOGGING_CATEGORY(lcWhisper)
+
+namespace velto::ondevice {
+
+// Counters of the recovery ladder for the meeting's diagnostics report (the same fields as the
+// report's per-channel Whisper section).
+struct WhisperOutcomeCounts {
+    AudioChannel channel = AudioChannel::microphone;
+    int64_t gaveUp = 0;
+    int64_t recoveredOnRetry = 0;
+    int64_t recoveredInOtherLanguage = 0;
+    int64_t recoveredBySplit = 0;
+    int64_t lostChunks = 0;
+    double lostSpeechSeconds = 0;
+    int64_t lostWhileFarEndSpokeChunks = 0;
+    double lostWhileFarEndSpokeSeconds = 0;
+    int64_t redecoded = 0;
+    bool operator==(const WhisperOutcomeCounts&) const = default;
+};
+
+class WhisperChannelTranscriber final : public LiveTranscriber,
+                                        public std::enable_shared_from_this<WhisperChannelTranscriber> {
+public:
+    // Receives each chunk's audio seconds, decode seconds and queue wait (the meeting's
+    // performance measurement: MeetingPerformance::recordWhisperChunk).
+    using ChunkRecorder = std::function<void(double audioSeconds, double decodeSeconds, double queueWaitSeconds)>;
+
+    // A start offset (seconds, negative counts as 0) times the lines of a transcriber that takes
+    // over in the middle of a meeting.
+    static std::shared_ptr<WhisperChannelTranscriber> create(AudioChannel channel, std::shared_ptr<WhisperEngine> whisper,
+                                                             std::shared_ptr<WhisperPipeline> pipeline,
+                                                             std::optional<QString> forcedLanguage,
+                                                             MeetingLanguage meetingLanguage, double startOffset = 0,
+                                                             ChunkRecorder recordChunk = {});
+    ~WhisperChannelTranscriber() override;
+
+    [[nodiscard]] AudioChannel channel() const override { return channel_; }
+    QCoro::Task<void> prepare() override;
+    TranscriptUpdates updates() override { return stream_; }
+    void append(const audio::PcmBuffer& buffer) override;
+    QCoro::Task<void> finish() override;
+    void forceLanguage(std::optional<QString> code) override;
+
+    // The ladder's counters so far (the recorder reads them when the meeting ends).
+    [[nodiscard]] WhisperOutcomeCounts outcomeCounts() const;
+
+    // Feeds converted 16 kHz samples as if appended (tests and benchmarks).
+    void appendSpeechSamples(std::vector<float> samples);
+    // Waits until every buffer appended so far has passed the gate (tests).
+    void drainChunker();
+
+    // The name of a channel in log lines: "microphone", "system", "room".
+    static QString channelName(AudioChannel channel);
+
+    static constexpr float voiceThreshold = 0.006f;
+    static constexpr int preRollSamples = 4800;
+    static constexpr double pauseSeconds = 0.7;
+    static constexpr double longChunkSeconds = 12;
+    static constexpr double previewEverySeconds = 1.5;
+    static constexpr double previewSpeechSeconds = 1;
+    static constexpr double minimumSpeechSeconds = 0.4;
+
+private:
+    WhisperChannelTranscriber(AudioChannel channel, std::shared_ptr<WhisperEngine> whisper,
+                              std::shared_ptr<WhisperPipeline> pipeline, std::optional<QString> forcedLanguage,
+                              MeetingLanguage meetingLanguage, double startOffset, ChunkRecorder recordChunk);
+
+    struct ChunkJob {
+        std::vector<float> samples;
+        std::chrono::steady_clock::time_point enqueuedAt;
+        double start = 0;
+        double speechSeconds = 0;
+    };
+    struct PreviewJob {
+        std::vector<float> samples;
+        double start = 0;
+        double end = 0;
+    };
+
+    std::optional<std::vector<float>> convert(const audio::PcmBuffer& buffer);
+    void gateAndChunk(std::vector<float> samples);
+    void emitChunk(std::size_t cut);
+    void schedulePreview();
+
+    // Pipeline jobs.
+    std::optional<WhisperResults> decodeChunk(std::span<const float> samples, const std::optional<QString>& language,
+                                              const QString& label);
+    void runPreview(const PreviewJob& job);
+    void transcribeChunk(ChunkJob job);
+    void applyForcedLanguage(const std::optional<QString>& code);
+    void count(const std::function<void(WhisperOutcomeCounts&)>& change);
+
+    const AudioChannel channel_;
+    const std::shared_ptr<WhisperEngine> whisper_;
+    const std::shared_ptr<WhisperPipeline> pipeline_;
+    LanguageLock lock_;  // read and changed only inside pipeline jobs
+    std::optional<audio::PcmConverter> converter_;  // used on the appending thread only
+    const QString fallback_;
+    const ChunkRecorder recordChunk_;
+
+    // Touched only on the chunker queue.
+    std::vector<float> pending_;
+    double pendingStart_ = 0;
+    int64_t samplesSeen_ = 0;
+    int64_t speechSamples_ = 0;
+    int64_t silenceSamples_ = 0;
+    int64_t lastPreviewAt_ = 0;
+    std::vector<float> recent_;
+
+    const TranscriptUpdates stream_;
+    mutable std::mutex outcomeLock_;
+    WhisperOutcomeCounts outcomeCounts_;
+
+    // Last: destroyed first, running what is still queued while the fields above exist.
+    SerialQueue queue_{QStringLiteral("velto.whisper-chunker")};
+};
+
+}  // namespace velto::ondevice

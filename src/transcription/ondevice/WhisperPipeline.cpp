@@ -1,0 +1,52 @@
+#include "transcription/ondevice/WhisperPipeline.h"
+
+#include <QLoggingCategory>
+#include <thread>
+
+namespace velto::ondevice {
+
+WhisperPipeline::WhisperPipeline()
+    : farEnd(audio::SpeechTimeline::standardMergeGap, audio::SpeechTimeline::standardKeep),
+      worker_(std::make_shared<SerialQueue>(QStringLiteral("velto.whisper-pipeline"))) {}
+
+WhisperPipeline::~WhisperPipeline() {
+    // A job that held the last reference ends the pipeline on its own worker thread, which cannot
+    // join itself: let another thread wait for the worker to wind down.
+    if (worker_ && worker_->isCurrent()) {
+        std::thread([worker = std::move(worker_)]() mutable { worker.reset(); }).detach();
+    }
+}
+
+void WhisperPipeline::enqueue(const std::unique_lock<std::mutex>& held, Job job) {
+    Q_ASSERT(held.owns_lock() && held.mutex() == &lock);
+    ++inFlight_;
+    auto done = std::make_shared<std::promise<void>>();
+    tail_ = done->get_future().share();
+    // The worker runs jobs one at a time in hand-in order, so each starts after the previous ends.
+    worker_->async([this, job = std::move(job), done] {
+        try {
+            job();
+        } catch (const std::exception& error) {
+            qWarning("whisper pipeline: a job failed: %s", error.what());
+        } catch (...) {
+            qWarning("whisper pipeline: a job failed");
+        }
+        {
+            std::lock_guard guard(lock);
+            --inFlight_;
+        }
+        done->set_value();
+    });
+}
+
+int WhisperPipeline::inFlight(const std::unique_lock<std::mutex>& held) const {
+    Q_ASSERT(held.owns_lock());
+    return inFlight_;
+}
+
+std::shared_future<void> WhisperPipeline::tail(const std::unique_lock<std::mutex>& held) const {
+    Q_ASSERT(held.owns_lock());
+    return tail_;
+}
+
+}  // namespace velto::ondevice

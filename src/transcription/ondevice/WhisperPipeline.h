@@ -1,0 +1,48 @@
+#pragma once
+// The one chain of Whisper work of a meeting, shared by the Whisper transcribers of its channels
+// (dictation has its own): jobs run one at a time, in the order they were handed in, whatever
+// channel they come from. It also carries the far end's speech timeline, through which the system
+// channel tells the microphone channel when the far end was speaking.
+//
+// Callers hold `lock` around enqueue() and around reading `inFlight` or `tail`, so a preview can
+// check that nothing is queued and hand itself in without another job coming between.
+
+#include "audio/SpeechTimeline.h"
+#include "core/SerialQueue.h"
+
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+
+namespace velto::ondevice {
+
+class WhisperPipeline {
+public:
+    using Job = std::function<void()>;
+
+    WhisperPipeline();
+    ~WhisperPipeline();
+    WhisperPipeline(const WhisperPipeline&) = delete;
+    WhisperPipeline& operator=(const WhisperPipeline&) = delete;
+
+    // Far-end speech: merge gap 0.3 s, kept 600 s.
+    audio::SpeechTimeline farEnd;
+    std::mutex lock;
+
+    // With `lock` held: hands in a job. It runs after every job handed in before it; a job that
+    // throws is contained (jobs catch their own failures).
+    void enqueue(const std::unique_lock<std::mutex>& held, Job job);
+
+    // With `lock` held: jobs handed in and not yet finished.
+    [[nodiscard]] int inFlight(const std::unique_lock<std::mutex>& held) const;
+    // With `lock` held: completes when the job handed in last has finished (invalid before the first).
+    [[nodiscard]] std::shared_future<void> tail(const std::unique_lock<std::mutex>& held) const;
+
+private:
+    int inFlight_ = 0;
+    std::shared_future<void> tail_;
+    std::shared_ptr<SerialQueue> worker_;
+};
+
+}  // namespace velto::ondevice

@@ -1,0 +1,68 @@
+#pragma once
+// A scripted Whisper engine: each decode asks the script for its answer (or a thrown error) and is
+// recorded with its samples and language.
+
+#include "transcription/ondevice/WhisperEngine.h"
+
+#include <functional>
+#include <mutex>
+
+namespace velto::test {
+
+class FakeWhisperEngine final : public ondevice::WhisperEngine {
+public:
+    struct Call {
+        std::vector<float> samples;
+        std::optional<QString> language;
+    };
+    // Returns the results of one decode; throw to fail it.
+    using Script = std::function<ondevice::WhisperResults(const Call& call, int index)>;
+
+    explicit FakeWhisperEngine(Script script = {}) : script_(std::move(script)) {}
+
+    ondevice::WhisperResults transcribe(std::span<const float> samples, const ondevice::DecodingOptions& options) override {
+        Call call{{samples.begin(), samples.end()}, options.language};
+        int index = 0;
+        Script script;
+        {
+            std::lock_guard guard(mutex_);
+            index = int(calls_.size());
+            calls_.push_back(call);
+            script = script_;
+        }
+        if (!script) return {};
+        return script(call, index);
+    }
+    QString detectLanguage(std::span<const float>) override { return QStringLiteral("en"); }
+    void abort() override {}
+
+    void setScript(Script script) {
+        std::lock_guard guard(mutex_);
+        script_ = std::move(script);
+    }
+    std::vector<Call> calls() const {
+        std::lock_guard guard(mutex_);
+        return calls_;
+    }
+    void clearCalls() {
+        std::lock_guard guard(mutex_);
+        calls_.clear();
+    }
+
+    // One result holding one segment.
+    static ondevice::WhisperResults segment(const QString& text, float noSpeech, std::optional<QString> language,
+                                            float start = 0, float end = 1) {
+        ondevice::WhisperResult result;
+        result.text = text;
+        result.language = std::move(language);
+        result.segments.push_back({start, end, text, -0.3f, noSpeech});
+        return {result};
+    }
+
+private:
+    mutable std::mutex mutex_;
+    Script script_;
+    std::vector<Call> calls_;
+};
+
+}  // namespace velto::test
