@@ -17,7 +17,12 @@ namespace {
 std::unique_ptr<DatabaseQueue> openAndMigrate(const QString& path) {
     DatabaseConfiguration configuration;
     configuration.foreignKeys = true;
-    configuration.prepare = [](Database& db) { db.execute("PRAGMA journal_mode = WAL"); };
+    configuration.prepare = [](Database& db) {
+        db.execute("PRAGMA journal_mode = WAL");
+        // In WAL mode NORMAL syncs at checkpoints rather than at every commit: a crash of the
+        // application loses nothing, a power cut at most the last commits, and the file stays sound.
+        db.execute("PRAGMA synchronous = NORMAL");
+    };
     auto queue = std::make_unique<DatabaseQueue>(path, std::move(configuration));
     Migrator migrator;
     migrator.registerMigration(std::string(kSchemaMigration), [](Database& db) { db.execute(schemaSQL()); });

@@ -1,0 +1,351 @@
+// The database-access layer against the bare SQLite C API, same statements, same file, same run:
+// appending transcript lines (one per transaction, and batched; the full-text triggers fire) and
+// the full-text search over a store of 1,000 meetings of 500 lines each.
+#include "core/Ids.h"
+#include "store/AppDatabase.h"
+#include "store/Records.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <random>
+#include <sqlite3.h>
+
+using namespace velto;
+using namespace velto::store;
+
+namespace {
+
+constexpr int kMeetings = 1000;
+constexpr int kLinesPerMeeting = 500;
+
+const char* kInsertLine =
+    "INSERT INTO \"transcript_segments\" (\"id\", \"meeting_id\", \"start_seconds\", \"end_seconds\", \"text\", "
+    "\"channel\", \"speaker_client_id\", \"language\", \"confidence\", \"original_text\", \"edited_at\", "
+    "\"speaker_corrected_at\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+const char* kSearch =
+    "SELECT s.kind, s.meeting_id, s.ref_id, s.at_seconds,\n       snippet(search_index, 0, '', '', '…', 12) AS "
+    "snippet,\n       m.title AS title, m.kind AS meeting_kind, m.started_at AS started_at\nFROM search_index s\nJOIN "
+    "meetings m ON m.id = s.meeting_id\nWHERE search_index MATCH ? AND m.owner_user_id = ? AND 1\nORDER BY "
+    "bm25(search_index), m.started_at DESC\nLIMIT ?";
+
+struct Row {
+    QString kind, meetingId;
+    std::optional<QString> refId;
+    std::optional<double> at;
+    std::optional<QString> snippet;
+    QString title;
+    std::optional<QString> meetingKind;
+    QString startedAt;
+    static Row decode(const store::Row& r) {
+        return Row{r.get<QString>(0), r.get<QString>(1), r.get<std::optional<QString>>(2),
+                   r.get<std::optional<double>>(3), r.get<std::optional<QString>>(4), r.get<QString>(5),
+                   r.get<std::optional<QString>>(6), r.get<QString>(7)};
+    }
+};
+
+// 5,000 words ranked by frequency; the words the queries use sit at ranks 40 to 300, where
+// business words fall in spoken English (each in roughly 1–3 % of lines).
+std::vector<std::string> vocabulary() {
+    std::vector<std::string> words;
+    std::mt19937 rng(7);
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+    while (words.size() < 5000) {
+        std::string w;
+        const int n = 2 + int(rng() % 8);
+        for (int i = 0; i < n; ++i) w += letters[rng() % letters.size()];
+        words.push_back(w);
+    }
+    const char* topic[] = {"budget", "planning", "review", "roadmap", "customer", "launch", "design",
+                           "hiring", "café", "quarter", "revenue", "deadline", "meeting", "product"};
+    size_t rank = 40;
+    for (const char* w : topic) words[rank] = w, rank += 20;
+    return words;
+}
+
+std::string sentence(std::mt19937& rng, const std::vector<std::string>& words) {
+    std::string s;
+    const int n = 8 + int(rng() % 12);
+    // Zipf's law: the word of rank r appears with weight 1/r.
+    static std::discrete_distribution<size_t> zipf = [&] {
+        std::vector<double> weights(words.size());
+        for (size_t r = 0; r < weights.size(); ++r) weights[r] = 1.0 / double(r + 1);
+        return std::discrete_distribution<size_t>(weights.begin(), weights.end());
+    }();
+    for (int i = 0; i < n; ++i) s += (i ? " " : "") + words[zipf(rng)];
+    return s;
+}
+
+void check(int rc, sqlite3* db) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+// Lines to append, the same sequence for both sides.
+struct LineSource {
+    std::mt19937 rng{23};
+    const std::vector<std::string>* words;
+    QString meetingId;
+    int counter = 0;
+    SegmentRecord next() {
+        SegmentRecord r;
+        r.id = ids::newUpper();
+        r.meetingId = meetingId;
+        r.startSeconds = counter * 3.0;
+        r.endSeconds = counter * 3.0 + 2.5;
+        ++counter;
+        r.text = QString::fromStdString(sentence(rng, *words));
+        r.channel = "system";
+        r.speakerClientId = "others";
+        r.language = "en";
+        r.confidence = 0.9;
+        return r;
+    }
+};
+
+// The store is built once, then copied: the layer and the bare connection each get an identical
+// file, so neither side's appends change what the other measures.
+struct Store {
+    QTemporaryDir dir{QDir::tempPath() + "/velto-bench-XXXXXX"};
+    std::vector<std::string> words = vocabulary();
+    std::shared_ptr<AppDatabase> layer;
+    sqlite3* bare = nullptr;
+    LineSource layerLines, bareLines;
+
+    Store() {
+        const QString seed = dir.filePath("seed.sqlite");
+        const QString meetingId = build(seed);
+        QFile::copy(seed, dir.filePath("layer.sqlite"));
+        QFile::copy(seed, dir.filePath("bare.sqlite"));
+        layer = AppDatabase::open(dir.filePath("layer.sqlite"));
+        sqlite3_open(dir.filePath("bare.sqlite").toUtf8().constData(), &bare);
+        // The connection settings the layer uses.
+        check(sqlite3_exec(bare, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON",
+                           nullptr, nullptr, nullptr),
+              bare);
+        layerLines = LineSource{std::mt19937{23}, &words, meetingId};
+        bareLines = LineSource{std::mt19937{23}, &words, meetingId};
+    }
+    ~Store() {
+        sqlite3_close_v2(bare);
+        layer.reset();
+    }
+
+    QString build(const QString& path) {
+        AppDatabase::open(path);  // the schema
+        std::mt19937 rng{11};
+        sqlite3* db = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &db);
+        sqlite3_exec(db, "PRAGMA foreign_keys = ON; PRAGMA synchronous = OFF; BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* meeting = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO meetings (id, owner_user_id, title, started_at, ended_at, transcriber_id, "
+                           "created_at, updated_at, completed_at) VALUES (?, 'owner', ?, ?, ?, 't', ?, ?, ?)",
+                           -1, &meeting, nullptr);
+        sqlite3_stmt* line = nullptr;
+        sqlite3_prepare_v2(db, kInsertLine, -1, &line, nullptr);
+        std::string id;
+        for (int m = 0; m <= kMeetings; ++m) {
+            id = ids::newUpper().toStdString();
+            const std::string title = sentence(rng, words).substr(0, 40);
+            char date[32];
+            std::snprintf(date, sizeof date, "2025-%02d-%02d 09:00:00.000", 1 + m % 12, 1 + m % 28);
+            sqlite3_bind_text(meeting, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(meeting, 2, title.c_str(), -1, SQLITE_TRANSIENT);
+            for (int i = 3; i <= 7; ++i) sqlite3_bind_text(meeting, i, date, -1, SQLITE_TRANSIENT);
+            check(sqlite3_step(meeting), db);
+            sqlite3_reset(meeting);
+            if (m == kMeetings) break;  // the last meeting is the one being recorded
+            for (int l = 0; l < kLinesPerMeeting; ++l) {
+                const std::string lineId = ids::newUpper().toStdString();
+                const std::string text = sentence(rng, words);
+                sqlite3_bind_text(line, 1, lineId.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(line, 2, id.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_double(line, 3, l * 3.0);
+                sqlite3_bind_double(line, 4, l * 3.0 + 2.5);
+                sqlite3_bind_text(line, 5, text.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(line, 6, "system", -1, SQLITE_STATIC);
+                for (int i = 7; i <= 12; ++i) sqlite3_bind_null(line, i);
+                check(sqlite3_step(line), db);
+                sqlite3_reset(line);
+            }
+        }
+        sqlite3_finalize(meeting);
+        sqlite3_finalize(line);
+        check(sqlite3_exec(db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), db);
+        sqlite3_close_v2(db);
+        return QString::fromStdString(id);
+    }
+};
+
+Store& sharedStore() {
+    static Store s;
+    return s;
+}
+
+void bindLine(sqlite3_stmt* stmt, const SegmentRecord& r) {
+    const QByteArray id = r.id.toUtf8(), meeting = r.meetingId.toUtf8(), text = r.text.toUtf8();
+    sqlite3_bind_text(stmt, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 2, meeting.constData(), int(meeting.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_double(stmt, 3, r.startSeconds);
+    sqlite3_bind_double(stmt, 4, r.endSeconds);
+    sqlite3_bind_text(stmt, 5, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 6, "system", -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 7, "others", -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 8, "en", -1, SQLITE_TRANSIENT);
+    sqlite3_bind_double(stmt, 9, 0.9);
+    for (int i = 10; i <= 12; ++i) sqlite3_bind_null(stmt, i);
+}
+
+// One line per transaction.
+
+void BM_AppendLine_Layer(benchmark::State& state) {
+    Store& s = sharedStore();
+    for (auto _ : state) {
+        SegmentRecord r = s.layerLines.next();
+        s.layer->queue().write([&](Database& db) { records::insert(db, r); });
+    }
+}
+
+// The recorder hands lines in without waiting; measured per line once the queue has drained.
+void BM_AppendLine_LayerAsync(benchmark::State& state) {
+    Store& s = sharedStore();
+    constexpr int kBurst = 64;
+    for (auto _ : state) {
+        for (int i = 0; i < kBurst; ++i) {
+            SegmentRecord r = s.layerLines.next();
+            s.layer->queue().writeDetached([r](Database& db) { records::insert(db, r); });
+        }
+        s.layer->queue().drain();
+    }
+    state.SetItemsProcessed(state.iterations() * kBurst);
+}
+
+void BM_AppendLine_Bare(benchmark::State& state) {
+    Store& s = sharedStore();
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v3(s.bare, kInsertLine, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_prepare_v2(s.bare, "BEGIN IMMEDIATE TRANSACTION", -1, &begin, nullptr);
+    sqlite3_prepare_v2(s.bare, "COMMIT TRANSACTION", -1, &commit, nullptr);
+    for (auto _ : state) {
+        SegmentRecord r = s.bareLines.next();  // same per-line preparation as the layer's side
+        check(sqlite3_step(begin), s.bare);
+        sqlite3_reset(begin);
+        bindLine(stmt, r);
+        check(sqlite3_step(stmt), s.bare);
+        sqlite3_reset(stmt);
+        check(sqlite3_step(commit), s.bare);
+        sqlite3_reset(commit);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_finalize(begin);
+    sqlite3_finalize(commit);
+}
+
+// A batch of lines in one transaction.
+
+void BM_AppendBatch_Layer(benchmark::State& state) {
+    Store& s = sharedStore();
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        std::vector<SegmentRecord> batch;
+        for (int i = 0; i < n; ++i) batch.push_back(s.layerLines.next());
+        s.layer->queue().write([&](Database& db) {
+            for (const auto& r : batch) records::insert(db, r);
+        });
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_AppendBatch_Bare(benchmark::State& state) {
+    Store& s = sharedStore();
+    const int n = int(state.range(0));
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v3(s.bare, kInsertLine, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    for (auto _ : state) {
+        std::vector<SegmentRecord> batch;
+        for (int i = 0; i < n; ++i) batch.push_back(s.bareLines.next());
+        check(sqlite3_exec(s.bare, "BEGIN IMMEDIATE TRANSACTION", nullptr, nullptr, nullptr), s.bare);
+        for (const auto& r : batch) {
+            bindLine(stmt, r);
+            check(sqlite3_step(stmt), s.bare);
+            sqlite3_reset(stmt);
+        }
+        check(sqlite3_exec(s.bare, "COMMIT TRANSACTION", nullptr, nullptr, nullptr), s.bare);
+    }
+    sqlite3_finalize(stmt);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// Full-text search over the whole store, 60 hits.
+
+const char* const kQueries[] = {"budget", "plan", "customer review", "café"};
+
+void BM_Search_Layer(benchmark::State& state) {
+    Store& s = sharedStore();
+    const QString query = QStringLiteral("\"%1\"*").arg(QString::fromUtf8(kQueries[state.range(0)]));
+    size_t hits = 0;
+    for (auto _ : state) {
+        auto rows = s.layer->queue().read(
+            [&](Database& db) { return db.fetchAll<Row>(kSearch, query, QStringLiteral("owner"), 60); });
+        hits = rows.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["hits"] = double(hits);
+    state.SetLabel(kQueries[state.range(0)]);
+}
+
+void BM_Search_Bare(benchmark::State& state) {
+    Store& s = sharedStore();
+    const QByteArray query = QStringLiteral("\"%1\"*").arg(QString::fromUtf8(kQueries[state.range(0)])).toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v3(s.bare, kSearch, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    size_t hits = 0;
+    for (auto _ : state) {
+        std::vector<Row> rows;
+        sqlite3_bind_text(stmt, 1, query.constData(), int(query.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 2, "owner", -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(stmt, 3, 60);
+        auto text = [&](int i) -> std::optional<QString> {
+            if (sqlite3_column_type(stmt, i) == SQLITE_NULL) return std::nullopt;
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                     sqlite3_column_bytes(stmt, i));
+        };
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::optional<double> at;
+            if (sqlite3_column_type(stmt, 3) != SQLITE_NULL) at = sqlite3_column_double(stmt, 3);
+            rows.push_back(Row{*text(0), *text(1), text(2), at, text(4), *text(5), text(6), *text(7)});
+        }
+        sqlite3_reset(stmt);
+        hits = rows.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    sqlite3_finalize(stmt);
+    state.counters["hits"] = double(hits);
+    state.SetLabel(kQueries[state.range(0)]);
+}
+
+}  // namespace
+
+// Fixed iteration counts: both sides append the same lines to equal files.
+BENCHMARK(BM_AppendLine_Layer)->Iterations(3000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendLine_Bare)->Iterations(3000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendLine_LayerAsync)->Iterations(50)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendBatch_Layer)->Arg(100)->Iterations(100)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendBatch_Bare)->Arg(100)->Iterations(100)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Search_Layer)->DenseRange(0, 3)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Search_Bare)->DenseRange(0, 3)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    sharedStore();  // build the shared store before timing anything
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
