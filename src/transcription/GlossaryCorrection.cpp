@@ -186,7 +186,15 @@ QString correct(const QString& text, const std::vector<GlossaryTerm>& terms) {
     if (terms.empty() || text.isEmpty()) return text;
     const std::vector<Word> words = wordsOf(text);
     if (words.empty()) return text;
-    const std::vector<Candidate> candidates = candidatesOf(terms);
+    // The recorder corrects every update against the same glossary: keep the prepared candidates of
+    // the last glossary seen on this thread instead of folding every term again.
+    thread_local std::vector<GlossaryTerm> preparedTerms;
+    thread_local std::vector<Candidate> prepared;
+    if (terms != preparedTerms) {
+        prepared = candidatesOf(terms);
+        preparedTerms = terms;
+    }
+    const std::vector<Candidate>& candidates = prepared;
     if (candidates.empty()) return text;
 
     struct Replacement {
