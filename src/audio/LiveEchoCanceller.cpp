@@ -1,6 +1,8 @@
 #include "audio/LiveEchoCanceller.h"
 
+#include "audio/AacFile.h"
 #include "core/Logging.h"
+#include "core/Paths.h"
 #include "core/Preferences.h"
 
 #include <QDir>
@@ -112,10 +114,41 @@ QString shortestWithFraction(double value) {
 
 }  // namespace
 
+MonoSampleWriterOpener speechFileOpener() {
+    struct Writer final : MonoSampleWriter {
+        explicit Writer(const QString& path) : file(path, [] {
+            auto s = trackFileSettings();
+            s.sampleRate = 16000;
+            return s;
+        }()) {}
+        void write(std::span<const float> samples) override {
+            try {
+                file.write(samples);
+            } catch (const TrackFileError&) {
+                // Write errors of the debug file are ignored.
+            }
+        }
+        AacFileWriter file;
+    };
+    return [](const QString& path) -> std::unique_ptr<MonoSampleWriter> {
+        try {
+            return std::make_unique<Writer>(path);
+        } catch (const TrackFileError&) {
+            return nullptr;
+        }
+    };
+}
+
+QString rawMicrophoneLocation(std::int64_t secondsSince1970) {
+    return QDir(paths::appSupportDirectory())
+        .filePath(QStringLiteral("Recordings/debug/%1-raw-microphone.m4a").arg(secondsSince1970));
+}
+
 LiveEchoCanceller::LiveEchoCanceller(std::optional<QString> rawLocation, PairSink transcription, BufferSink output,
                                      MonoSampleWriterOpener openRaw)
     : transcription_(std::move(transcription)), output_(std::move(output)) {
-    if (rawLocation && openRaw && Preferences::shared().boolValue("debug.keepRawMicrophone").value_or(false)) {
+    if (!openRaw) openRaw = speechFileOpener();
+    if (rawLocation && Preferences::shared().boolValue("debug.keepRawMicrophone").value_or(false)) {
         QDir().mkpath(QFileInfo(*rawLocation).absolutePath());
         try {
             rawFile_ = openRaw(*rawLocation);

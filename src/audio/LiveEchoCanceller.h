@@ -79,6 +79,10 @@ public:
 };
 // Opens a writer at a path, or gives none when the file cannot be opened.
 using MonoSampleWriterOpener = std::function<std::unique_ptr<MonoSampleWriter>(const QString& path)>;
+// Opens an M4A with the recording-track settings at 16 kHz (the raw microphone's form).
+[[nodiscard]] MonoSampleWriterOpener speechFileOpener();
+// "<app support>/Recordings/debug/<seconds since 1970>-raw-microphone.m4a"
+[[nodiscard]] QString rawMicrophoneLocation(std::int64_t secondsSince1970);
 
 class LiveEchoCanceller {
 public:
@@ -86,7 +90,8 @@ public:
     using PairSink = std::function<void(const PcmBuffer& microphone, const PcmBuffer& call)>;
 
     // The raw microphone file is kept only when `rawLocation` is given, the preference
-    // "debug.keepRawMicrophone" is true and `openRaw` opens it.
+    // "debug.keepRawMicrophone" is true and the file opens (through `openRaw`, by default an
+    // M4A writer).
     LiveEchoCanceller(std::optional<QString> rawLocation, PairSink transcription, BufferSink output,
                       MonoSampleWriterOpener openRaw = {});
     ~LiveEchoCanceller();

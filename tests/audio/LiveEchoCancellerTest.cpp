@@ -1,8 +1,11 @@
 #include "audio/LiveEchoCanceller.h"
 
+#include "audio/AacFile.h"
+
 #include "core/Preferences.h"
 #include "support/LogCapture.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -247,4 +250,22 @@ TEST(LiveEchoCanceller, RawFileFollowsThePreferenceAndCarriesZerosWhenSilenced) 
     EXPECT_TRUE(std::equal(a.begin(), a.end(), raw.begin()));
     EXPECT_EQ(std::vector<float>(raw.begin() + 320, raw.end()), std::vector<float>(320, 0.0f));
     velto::Preferences::setShared(nullptr);
+}
+
+TEST(LiveEchoCanceller, DefaultRawFileIsASixteenKilohertzM4a) {
+    velto::Preferences prefs;
+    prefs.setValue("debug.keepRawMicrophone", true);
+    velto::Preferences::setShared(&prefs);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("debug/1700000000-raw-microphone.m4a");
+    {
+        Sinks sinks;
+        LiveEchoCanceller stage(path, sinks.transcription(), sinks.out());
+        stage.acceptMicrophone(PcmBuffer::mono(noise(16000, 15, 0.1f), 16000), false);
+        stage.flush();
+    }
+    velto::Preferences::setShared(nullptr);
+    const auto decoded = decodeAudioFile(path, 16000);
+    EXPECT_NEAR(double(decoded.samples.size()), 16000.0, 1024.0);
+    EXPECT_TRUE(rawMicrophoneLocation(1700000000).endsWith("/Recordings/debug/1700000000-raw-microphone.m4a"));
 }
