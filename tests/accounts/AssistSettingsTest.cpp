@@ -268,3 +268,84 @@ TEST_F(AssistSettingsTest, RefreshIfStaleAndBlockedMessages) {
     EXPECT_EQ(assist->blockedMessage(Feature::liveAssist), QStringLiteral("No live assist here"));
     EXPECT_EQ(assist->blockedMessage(Feature::ask), std::nullopt);
 }
+
+// ---- The settings rows over the same settings
+
+#include "accounts/MeetingSettingsRows.h"
+#include "core/Strings.h"
+
+namespace {
+void cachePolicy(Preferences& defaults, const char* account, const json& policyJson) {
+    AccountPreferences(QString::fromLatin1(account), defaults)
+        .setData(QByteArray::fromStdString(policyJson.dump()), AssistSettings::policyCacheKey(QStringLiteral("o1")));
+}
+}  // namespace
+
+TEST_F(AssistSettingsTest, ModeRowsFollowRoleAndPolicy) {
+    bool mayRecord = true;
+    MeetingModeSettingsModel row(*assist, [&](const QString& capability) {
+        return capability == QStringLiteral("meetings.record") ? mayRecord : true;
+    });
+    // Signed out, nothing known: cloud selected, both cards usable.
+    EXPECT_TRUE(row.cloudSelected());
+    EXPECT_TRUE(row.cloudEnabled());
+    EXPECT_EQ(row.note(), strings::text("mac.settings.meeting_mode.live_assist_note"));
+
+    // A role without recording: local shown, cloud disabled, the preference untouched.
+    mayRecord = false;
+    row.accountChanged();
+    EXPECT_TRUE(row.localSelected());
+    EXPECT_FALSE(row.cloudEnabled());
+    EXPECT_EQ(row.note(), strings::text("mac.settings.meeting_mode.role_local"));
+    row.chooseCloud();
+    EXPECT_EQ(assist->preferredMode(), MeetingMode::cloud);
+    mayRecord = true;
+
+    // A stale policy that blocks cloud meetings with a message, and one without.
+    auto blocking = features(false);
+    blocking["cloud_meetings"]["message"] = "Kept on this computer by your admin";
+    cachePolicy(defaults, "u1", policy(blocking));
+    cachePolicy(defaults, "u2", policy(features(false)));
+    QSignalSpy changed(&row, &MeetingModeSettingsModel::changed);
+    assist->adoptAccount(QStringLiteral("u1"), QStringLiteral("o1"));
+    EXPECT_GT(changed.count(), 0);
+    EXPECT_EQ(assist->policy().kind(), PolicyState::Kind::stale);
+    EXPECT_TRUE(row.localSelected());
+    EXPECT_FALSE(row.cloudEnabled());
+    EXPECT_EQ(row.note(), QStringLiteral("Kept on this computer by your admin"));
+    EXPECT_EQ(assist->preferredMode(), MeetingMode::cloud);
+    assist->adoptAccount(QStringLiteral("u2"), QStringLiteral("o1"));
+    EXPECT_EQ(row.note(), strings::text("mac.settings.meeting_mode.workspace_local"));
+    row.chooseLocal();
+    EXPECT_EQ(defaults.stringValue("account.u2.meetings.defaultMode"), "local");
+}
+
+TEST_F(AssistSettingsTest, FailedPolicyCheckNoteWinsAndRetries) {
+    cachePolicy(defaults, "u1", policy(features(false)));
+    MeetingModeSettingsModel row(*assist, {});
+    failPolicy();
+    assist->adoptAccount(QStringLiteral("u1"), QStringLiteral("o1"));
+    refresh();
+    EXPECT_TRUE(row.showsPolicyCheckFailed());
+    EXPECT_TRUE(row.note().isEmpty());
+
+    service.http().clearScripts();
+    row.retryPolicyCheck();
+    EXPECT_TRUE(row.checking());
+    row.retryPolicyCheck();  // a second press while checking does nothing
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !row.checking(); }, 5000));
+    EXPECT_EQ(policyGets(), 2);
+    EXPECT_FALSE(row.showsPolicyCheckFailed());
+    EXPECT_EQ(row.note(), strings::text("mac.settings.meeting_mode.live_assist_note"));
+}
+
+TEST_F(AssistSettingsTest, RecordAudioEveryMeetingSwitchAndStatement) {
+    RecordAudioSetting setting(&defaults);
+    EXPECT_FALSE(setting.isOn());
+    EXPECT_EQ(recordingAudioStatement(&defaults), strings::text("mac.settings.audio.statement_pressed"));
+    QSignalSpy changed(&setting, &RecordAudioSetting::isOnChanged);
+    setting.setOn(true);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(defaults.boolValue("recording.audioInEveryMeeting"), true);
+    EXPECT_EQ(recordingAudioStatement(&defaults), strings::text("mac.settings.audio.statement_every"));
+}

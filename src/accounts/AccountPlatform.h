@@ -1,0 +1,131 @@
+#pragma once
+// AccountPlatform: what the account store needs of the operating system — the client's name, a
+// name for a new passkey, the browser round trip of a sign-in, and the passkey ceremonies.
+//
+// LinuxAccountPlatform opens the sign-in address with the desktop's URL handler (xdg-open through
+// Qt) and waits for the browser to hand back the application's own URL with the host "auth"; a
+// second process started for that URL forwards it to the running instance over a socket only the
+// same user can reach (SignInCallbackChannel). Linux has no platform passkey authenticator: both
+// ceremonies fail with PasskeyUnavailable.
+#include "accounts/model/Passkey.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <qcoro/qcorotask.h>
+#include <string>
+
+namespace velto::accounts {
+
+// A browser sign-in that was cancelled, or replaced by a newer one.
+class SignInCancelled : public std::exception {
+public:
+    [[nodiscard]] const char* what() const noexcept override { return "the browser sign-in was cancelled"; }
+};
+
+// The browser could not be opened ("mac.auth.browser.could_not_open").
+class SignInError : public std::exception {
+public:
+    enum class Kind { couldNotOpen };
+    explicit SignInError(Kind kind = Kind::couldNotOpen) : kind_(kind) {}
+    [[nodiscard]] Kind kind() const { return kind_; }
+    [[nodiscard]] QString localizedDescription() const;
+    [[nodiscard]] const char* what() const noexcept override { return "the browser could not be opened"; }
+    bool operator==(const SignInError&) const = default;
+
+private:
+    Kind kind_;
+};
+
+// No passkey ceremony can run here ("mac.passkeys.sheet.unavailable").
+class PasskeyUnavailable : public std::exception {
+public:
+    [[nodiscard]] QString localizedDescription() const;
+    [[nodiscard]] const char* what() const noexcept override { return "passkeys are not available"; }
+};
+
+class AccountPlatform {
+public:
+    virtual ~AccountPlatform() = default;
+    // Sent as the "client" query item of the browser sign-in start addresses.
+    [[nodiscard]] virtual QString platformName() const = 0;
+    // The name proposed for a new passkey.
+    [[nodiscard]] virtual QString passkeyDeviceName() const = 0;
+    // Opens the address in the browser and returns the callback address; throws SignInError or
+    // SignInCancelled. Main thread.
+    virtual QCoro::Task<QUrl> open(QUrl address) = 0;
+    // Ends a pending open with SignInCancelled; nothing pending, nothing happens.
+    virtual void cancelOpen() = 0;
+    virtual QCoro::Task<Passkey::Assertion> assertPasskey(Passkey::SignInOptions options) = 0;
+    virtual QCoro::Task<Passkey::Registration> registerPasskey(Passkey::RegistrationOptions options) = 0;
+};
+
+// One browser sign-in waiting for its callback.
+class PendingSignIn : public QObject {
+    Q_OBJECT
+public:
+    bool finished = false;
+    QUrl callback;
+    std::exception_ptr error;
+signals:
+    void done();
+};
+
+// The process-wide browser sign-in: at most one pending at a time. Main thread only.
+class ServerSignInFlow {
+public:
+    using Opener = std::function<bool(const QUrl&)>;
+
+    // `scheme` is the application's own URL scheme (its bundle identifier); the opener defaults to
+    // the desktop's URL handler.
+    explicit ServerSignInFlow(QString scheme, Opener opener = {});
+
+    // The application's flow, created on first use with the given scheme.
+    static ServerSignInFlow& shared(const QString& scheme);
+
+    // Cancels whatever is pending, opens the address and waits for its callback.
+    QCoro::Task<QUrl> start(QUrl address);
+    // Ends the pending sign-in with SignInCancelled.
+    void cancelPending();
+    void cancel() { cancelPending(); }
+    // A URL that reached the application: accepted (and the pending sign-in resumed with it) only
+    // when it has the application's scheme, the host "auth", and a sign-in is pending.
+    bool handleCallback(const QUrl& url);
+
+    [[nodiscard]] bool hasPending() const { return pending_ != nullptr; }
+    [[nodiscard]] const QString& scheme() const { return scheme_; }
+    void setOpener(Opener opener) { opener_ = std::move(opener); }
+
+private:
+    void finish(QUrl callback, std::exception_ptr error);
+
+    QString scheme_;
+    Opener opener_;
+    std::shared_ptr<PendingSignIn> pending_;
+};
+
+class LinuxAccountPlatform final : public AccountPlatform {
+public:
+    // The flow is the application's shared one unless given.
+    explicit LinuxAccountPlatform(ServerSignInFlow& flow);
+
+    [[nodiscard]] QString platformName() const override { return QStringLiteral("linux"); }
+    // "mac.passkeys.name.device" with the host name, or "mac.passkeys.name.fallback" without one.
+    [[nodiscard]] QString passkeyDeviceName() const override;
+    QCoro::Task<QUrl> open(QUrl address) override;
+    void cancelOpen() override;
+    QCoro::Task<Passkey::Assertion> assertPasskey(Passkey::SignInOptions options) override;
+    QCoro::Task<Passkey::Registration> registerPasskey(Passkey::RegistrationOptions options) override;
+
+    // The name of a new passkey for a given host name (empty: none).
+    static QString passkeyDeviceName(const QString& hostName);
+
+private:
+    ServerSignInFlow& flow_;
+};
+
+}  // namespace velto::accounts

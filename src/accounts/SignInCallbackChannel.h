@@ -1,0 +1,47 @@
+#pragma once
+// How a sign-in callback reaches the running application. The browser opens the application's own
+// URL ("<scheme>://auth?code=…"); the desktop starts a second process for it, which forwards the
+// URL to the first over a local socket and exits. The socket lives in the user's runtime folder
+// (mode 700), is itself readable and writable by the owner only, and the receiving side checks the
+// peer's user id, so no other user's process can hand the application a callback. What arrives is
+// passed on only as a URL; ServerSignInFlow accepts it only for the sign-in that is pending.
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+namespace velto::accounts {
+
+class SignInCallbackChannel : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(const QUrl&)>;
+    // The longest forwarded URL accepted.
+    static constexpr qsizetype kMaxMessageBytes = 16 * 1024;
+
+    // `path` is the socket's full path (defaultPath() for the application).
+    explicit SignInCallbackChannel(QString path, Handler handler, QObject* parent = nullptr);
+    ~SignInCallbackChannel() override;
+
+    // "<runtime folder>/<scheme>.signin".
+    static QString defaultPath(const QString& scheme);
+
+    // Starts listening; false when another instance already listens (forward to it instead) or the
+    // socket cannot be made. A socket left behind by a crashed instance is replaced.
+    bool listen();
+    [[nodiscard]] bool isListening() const { return server_.isListening(); }
+    [[nodiscard]] const QString& path() const { return path_; }
+
+    // Hands the URL to the instance listening at `path`; true once it was written.
+    static bool forward(const QUrl& url, const QString& path, int timeoutMs = 2000);
+
+private:
+    void onNewConnection();
+
+    QString path_;
+    Handler handler_;
+    QLocalServer server_;
+};
+
+}  // namespace velto::accounts

@@ -1,0 +1,163 @@
+#include "accounts/AccountPlatform.h"
+#include "accounts/SignInCallbackChannel.h"
+
+#include "core/Strings.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <thread>
+#include <qcoro/qcorotask.h>
+
+using namespace velto;
+using namespace velto::accounts;
+
+namespace {
+const QString kScheme = QStringLiteral("velto.test");
+
+struct Browser {
+    QList<QUrl> opened;
+    bool refuses = false;
+    ServerSignInFlow::Opener opener() {
+        return [this](const QUrl& url) {
+            opened << url;
+            return !refuses;
+        };
+    }
+};
+
+// Starts an open and leaves it waiting; the outcome lands in the given slots.
+QCoro::Task<void> openInto(AccountPlatform& platform, QUrl address, std::optional<QUrl>* url, std::exception_ptr* error) {
+    try {
+        auto task = platform.open(std::move(address));
+        *url = co_await task;
+    } catch (...) {
+        *error = std::current_exception();
+    }
+}
+
+template <class E>
+bool holds(const std::exception_ptr& error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const E&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+}  // namespace
+
+TEST(LinuxAccountPlatform, BrowserRoundTripAcceptsOnlyThePendingCallback) {
+    Browser browser;
+    ServerSignInFlow flow(kScheme, browser.opener());
+    LinuxAccountPlatform platform(flow);
+    EXPECT_EQ(platform.platformName(), QStringLiteral("linux"));
+
+    // Nothing pending: a callback is ignored, and cancelling does nothing.
+    EXPECT_FALSE(flow.handleCallback(QUrl(QStringLiteral("velto.test://auth?code=stray"))));
+    platform.cancelOpen();
+
+    std::optional<QUrl> first, second;
+    std::exception_ptr firstError, secondError;
+    auto a = openInto(platform, QUrl(QStringLiteral("http://127.0.0.1/auth/google/start?client=linux")), &first, &firstError);
+    auto b = openInto(platform, QUrl(QStringLiteral("http://127.0.0.1/auth/sso/start")), &second, &secondError);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return firstError != nullptr; }, 1000));
+    EXPECT_TRUE(holds<SignInCancelled>(firstError));  // replaced by the second sign-in
+    EXPECT_EQ(browser.opened.size(), 2);
+
+    EXPECT_FALSE(flow.handleCallback(QUrl(QStringLiteral("other://auth?code=x"))));
+    EXPECT_FALSE(flow.handleCallback(QUrl(QStringLiteral("velto.test://integrations?code=x"))));
+    EXPECT_TRUE(flow.hasPending());
+    EXPECT_TRUE(flow.handleCallback(QUrl(QStringLiteral("velto.test://auth?code=abc"))));
+    QCoro::waitFor(std::move(b));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(*second, QUrl(QStringLiteral("velto.test://auth?code=abc")));
+    EXPECT_FALSE(flow.hasPending());
+    EXPECT_FALSE(flow.handleCallback(QUrl(QStringLiteral("velto.test://auth?code=again"))));
+}
+
+TEST(LinuxAccountPlatform, RefusedBrowserAndCancellation) {
+    Browser browser;
+    browser.refuses = true;
+    ServerSignInFlow flow(kScheme, browser.opener());
+    LinuxAccountPlatform platform(flow);
+    std::optional<QUrl> url;
+    std::exception_ptr error;
+    QCoro::waitFor(openInto(platform, QUrl(QStringLiteral("http://127.0.0.1/x")), &url, &error));
+    EXPECT_TRUE(holds<SignInError>(error));
+    EXPECT_FALSE(flow.hasPending());
+    EXPECT_EQ(SignInError().localizedDescription(), strings::text("mac.auth.browser.could_not_open"));
+
+    browser.refuses = false;
+    auto waiting = openInto(platform, QUrl(QStringLiteral("http://127.0.0.1/x")), &url, &error);
+    platform.cancelOpen();
+    QCoro::waitFor(std::move(waiting));
+    EXPECT_TRUE(holds<SignInCancelled>(error));
+}
+
+TEST(LinuxAccountPlatform, PasskeysAreUnavailableAndTheDeviceNameUsesTheHost) {
+    ServerSignInFlow flow(kScheme, [](const QUrl&) { return true; });
+    LinuxAccountPlatform platform(flow);
+    std::exception_ptr assertError, registerError;
+    QCoro::waitFor([&]() -> QCoro::Task<void> {
+        try {
+            auto task = platform.assertPasskey({});
+            co_await task;
+        } catch (...) {
+            assertError = std::current_exception();
+        }
+        try {
+            auto task = platform.registerPasskey({});
+            co_await task;
+        } catch (...) {
+            registerError = std::current_exception();
+        }
+    }());
+    EXPECT_TRUE(holds<PasskeyUnavailable>(assertError));
+    EXPECT_TRUE(holds<PasskeyUnavailable>(registerError));
+    EXPECT_EQ(LinuxAccountPlatform::passkeyDeviceName(QStringLiteral("Studio")),
+              strings::format("mac.passkeys.name.device", {QStringLiteral("Studio")}));
+    EXPECT_TRUE(LinuxAccountPlatform::passkeyDeviceName(QStringLiteral("Studio")).contains(QStringLiteral("Studio")));
+    EXPECT_EQ(LinuxAccountPlatform::passkeyDeviceName(QString()), strings::text("mac.passkeys.name.fallback"));
+}
+
+TEST(SignInCallbackChannel, ForwardsTheCallbackToTheRunningInstanceOnly) {
+    QTemporaryDir runtime;
+    const QString path = runtime.filePath(QStringLiteral("velto.test.signin"));
+    QList<QUrl> received;
+    SignInCallbackChannel channel(path, [&](const QUrl& url) { received << url; });
+    ASSERT_TRUE(channel.listen());
+    // The socket is the owner's alone.
+    const auto permissions = QFileInfo(path).permissions();
+    EXPECT_FALSE(permissions & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                QFileDevice::WriteOther));
+
+    // A second instance finds the first and does not take over the socket.
+    SignInCallbackChannel second(path, [](const QUrl&) {});
+    EXPECT_FALSE(second.listen());
+
+    const QUrl callback(QStringLiteral("velto.test://auth?code=a%2Bb&state=s"));
+    bool forwarded = false;
+    std::thread sender([&] { forwarded = SignInCallbackChannel::forward(callback, path); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 5000));
+    sender.join();
+    EXPECT_TRUE(forwarded);
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received[0], callback);
+    EXPECT_EQ(received[0].query(QUrl::FullyEncoded), QStringLiteral("code=a%2Bb&state=s"));
+
+    EXPECT_FALSE(SignInCallbackChannel::forward(callback, runtime.filePath(QStringLiteral("nobody")), 200));
+}
+
+TEST(SignInCallbackChannel, ReplacesASocketLeftByACrashedInstance) {
+    QTemporaryDir runtime;
+    const QString path = runtime.filePath(QStringLiteral("stale.signin"));
+    {
+        QFile stale(path);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    }
+    SignInCallbackChannel channel(path, [](const QUrl&) {});
+    EXPECT_TRUE(channel.listen());
+}
