@@ -75,7 +75,8 @@ void AudioDeviceWatcher::onPrepareForSleep(bool sleeping) {
 
 void AudioDeviceWatcher::record(const AudioDeviceEvent& event) {
     if (stopped_) return;
-    if (event.kind == AudioDeviceEvent::Kind::microphoneReconfigured && clock_.monotonic() < quietUntil_) return;
+    // Up to and including 1.5 s after a plan, the restart's own reconfiguration is not news.
+    if (event.kind == AudioDeviceEvent::Kind::microphoneReconfigured && clock_.monotonic() <= quietUntil_) return;
     pending_.push_back(event);
     // A new event postpones the fold: the previous wait ends without folding.
     const auto generation = ++generation_;

@@ -68,7 +68,7 @@ TEST_F(WatcherTest, ReconfigurationIsHeldBackForOneAndAHalfSecondsAfterAPlan) {
     watcher->record(Event::wake());
     clock.advance(600ms);
     ASSERT_EQ(plans.size(), 1u);
-    clock.advance(1500ms - 1ms);
+    clock.advance(1500ms);
     watcher->record(Event::microphoneReconfigured());  // 1.5 s after the plan: dropped
     EXPECT_EQ(watcher->pendingCount(), 0u);
     clock.advance(2s);
