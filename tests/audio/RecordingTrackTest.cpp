@@ -111,9 +111,10 @@ TEST_F(RecordingTrackTest, ExportLimitsMissingAndTooShortFiles) {
     track.write(tone(3.0, 24000, 0.3f));
     track.close();
     exportTrackFile(at("long.m4a"), 1.25);
-    EXPECT_NEAR(probedDuration(probe(at("long.m4a"))), 1.25, 1024.0 / 24000.0);
+    // The last packet is cut to the limit, so the length is exact.
+    EXPECT_NEAR(probedDuration(probe(at("long.m4a"))), 1.25, 0.001);
     const auto decoded = decodeAudioFile(at("long.m4a"));
-    EXPECT_NEAR(double(decoded.samples.size()) / 24000.0, 1.25, 1024.0 / 24000.0);
+    EXPECT_NEAR(double(decoded.samples.size()) / 24000.0, 1.25, 0.001);
 
     RecordingTrack bad;
     EXPECT_THROW(bad.open("/nonexistent-folder/x.m4a", 0), TrackFileError);
