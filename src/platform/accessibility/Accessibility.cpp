@@ -39,6 +39,40 @@ std::optional<Role> roleFromName(std::string_view name) {
     return std::nullopt;
 }
 
+namespace {
+void appendInfo(ElementInfo&& info, std::optional<size_t> parent, size_t maxNodes, std::vector<TreeNode>& out);
+
+void appendElement(const Element& element, size_t parent, size_t maxNodes, std::vector<TreeNode>& out) {
+    if (out.size() >= maxNodes) return;
+    auto info = element.read();
+    if (!info) return;
+    appendInfo(std::move(*info), parent, maxNodes, out);
+}
+
+void appendInfo(ElementInfo&& info, std::optional<size_t> parent, size_t maxNodes, std::vector<TreeNode>& out) {
+    const size_t index = out.size();
+    TreeNode node;
+    node.role = info.role;
+    node.title = std::move(info.title);
+    node.description = std::move(info.description);
+    node.value = std::move(info.value);
+    node.classes = std::move(info.classes);
+    node.parent = parent;
+    node.end = index + 1;
+    out.push_back(std::move(node));
+    for (const auto& child : info.children) appendElement(child, index, maxNodes, out);
+    out[index].end = out.size();
+}
+}  // namespace
+
+bool detail::ElementImpl::readTree(size_t maxNodes, std::vector<TreeNode>& out) const {
+    if (out.size() >= maxNodes) return true;
+    auto info = read();
+    if (!info) return false;
+    appendInfo(std::move(*info), std::nullopt, maxNodes, out);
+    return true;
+}
+
 EnabledScope::EnabledScope(AccessibilitySwitch& flag) : flag_(flag) {
     const auto was = flag_.enabled();
     if (was && !*was && flag_.setEnabled(true)) restore_ = true;

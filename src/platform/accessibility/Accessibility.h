@@ -51,9 +51,26 @@ struct ElementInfo {
     std::vector<Element> children;
 };
 
+// One element of a subtree read in one go: the subtree flattened in pre-order (a node, then the
+// subtrees of its children in order), each node knowing its parent and where its subtree ends.
+struct TreeNode {
+    Role role = Role::other;
+    std::optional<std::string> title;
+    std::optional<std::string> description;
+    std::optional<std::string> value;
+    std::vector<std::string> classes;
+    std::optional<size_t> parent;  // index in the same list; none for the root
+    size_t end = 0;                // one past the last node of this node's subtree
+};
+
 namespace detail {
 class ElementImpl {
 public:
+    // Appends the subtree, at most `maxNodes` nodes in all, the first ones in pre-order; elements that
+    // cannot be read are left out with their subtrees. False when the element itself cannot be read.
+    // Back ends with a faster way than one read() per element override it.
+    virtual bool readTree(size_t maxNodes, std::vector<TreeNode>& out) const;
+
     virtual ~ElementImpl() = default;
     virtual std::optional<Role> role() const = 0;
     virtual std::optional<std::string> subrole() const = 0;
@@ -99,6 +116,10 @@ public:
     [[nodiscard]] std::optional<std::string> url() const { return impl_ ? impl_->url() : std::nullopt; }
     // The six attributes of ElementInfo in one go; none when the role cannot be read.
     [[nodiscard]] std::optional<ElementInfo> read() const { return impl_ ? impl_->read() : std::nullopt; }
+
+    [[nodiscard]] bool readTree(size_t maxNodes, std::vector<TreeNode>& out) const {
+        return impl_ && impl_->readTree(maxNodes, out);
+    }
 
     // The back end's own object behind the handle.
     [[nodiscard]] const detail::ElementImpl* impl() const { return impl_.get(); }

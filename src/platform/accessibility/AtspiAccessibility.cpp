@@ -1,7 +1,10 @@
 #include "platform/accessibility/AtspiAccessibility.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QFile>
@@ -10,6 +13,7 @@
 #include <atspi/atspi.h>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <sstream>
 
@@ -106,6 +110,50 @@ std::string executableName(int64_t pid) {
     return {};
 }
 
+// A connection of our own to the accessibility bus, for reads that send many requests at once.
+// QtDBus connections may be used from any thread.
+std::optional<QDBusConnection> a11yBus() {
+    static std::mutex mutex;
+    static std::optional<QDBusConnection> connection;
+    static bool tried = false;
+    std::lock_guard guard(mutex);
+    if (tried) return connection;
+    tried = true;
+    auto session = QDBusConnection::sessionBus();
+    if (!session.isConnected()) return std::nullopt;
+    auto call = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                               QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+    QDBusReply<QString> address = session.call(call, QDBus::Block, kCallTimeoutMs * 4);
+    if (!address.isValid() || address.value().isEmpty()) return std::nullopt;
+    auto bus = QDBusConnection::connectToBus(address.value(), QStringLiteral("velto-a11y"));
+    if (bus.isConnected()) connection = bus;
+    return connection;
+}
+
+const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
+
+QDBusPendingCall callAsync(QDBusConnection& bus, const QString& service, const QString& path,
+                           const QString& interface, const QString& method, const QVariantList& args = {}) {
+    auto message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(args);
+    return bus.asyncCall(message, kCallTimeoutMs);
+}
+
+std::optional<QVariant> replyValue(QDBusPendingCall& call) {
+    call.waitForFinished();
+    const auto reply = call.reply();
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+    return reply.arguments().at(0);
+}
+
+std::optional<std::string> stringProperty(QDBusPendingCall& call) {
+    auto v = replyValue(call);
+    if (!v) return std::nullopt;
+    QVariant inner = v->canConvert<QDBusVariant>() ? v->value<QDBusVariant>().variant() : *v;
+    const auto text = inner.toString().toStdString();
+    return nonEmpty(g_strdup(text.c_str()));
+}
+
 class AtspiElementImpl final : public detail::ElementImpl {
 public:
     // Takes over one reference.
@@ -200,6 +248,131 @@ public:
         info.classes = classesOf(attributesLocked());
         info.children = childrenLocked();
         return info;
+    }
+
+    // One level of the subtree at a time, every request of a level sent before any answer is
+    // awaited: a walk costs a few round trips per level instead of several per element.
+    bool readTree(size_t maxNodes, std::vector<TreeNode>& out) const override {
+        auto bus = a11yBus();
+        QString service;
+        QString path;
+        {
+            Locked lock;
+            const AtspiObject* o = ATSPI_OBJECT(object_);
+            if (o->app && o->app->bus_name && o->path) {
+                service = QString::fromUtf8(o->app->bus_name);
+                path = QString::fromUtf8(o->path);
+            }
+        }
+        if (!bus || service.isEmpty()) return detail::ElementImpl::readTree(maxNodes, out);
+
+        struct Item {
+            QString service;
+            QString path;
+            TreeNode node;
+            std::vector<size_t> children;
+            bool ok = false;
+        };
+        std::vector<Item> items;
+        items.push_back({service, path, {}, {}, false});
+        // Read somewhat past the limit breadth first, so the first nodes in pre-order are all there
+        // for any but very lopsided trees.
+        const size_t cap = maxNodes * 3;
+        size_t levelStart = 0;
+        size_t levelEnd = 1;
+        while (levelStart < levelEnd) {
+            struct Calls {
+                QDBusPendingCall role, name, description, attributes, children;
+            };
+            std::vector<Calls> calls;
+            calls.reserve(levelEnd - levelStart);
+            const QVariantList nameArgs{kAccessible, QStringLiteral("Name")};
+            const QVariantList descriptionArgs{kAccessible, QStringLiteral("Description")};
+            const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+            for (size_t i = levelStart; i < levelEnd; ++i) {
+                const auto& it = items[i];
+                calls.push_back(Calls{
+                    callAsync(*bus, it.service, it.path, kAccessible, QStringLiteral("GetRole")),
+                    callAsync(*bus, it.service, it.path, properties, QStringLiteral("Get"), nameArgs),
+                    callAsync(*bus, it.service, it.path, properties, QStringLiteral("Get"), descriptionArgs),
+                    callAsync(*bus, it.service, it.path, kAccessible, QStringLiteral("GetAttributes")),
+                    callAsync(*bus, it.service, it.path, kAccessible, QStringLiteral("GetChildren")),
+                });
+            }
+            std::vector<std::pair<size_t, QDBusPendingCall>> texts;
+            for (size_t i = levelStart; i < levelEnd; ++i) {
+                auto& c = calls[i - levelStart];
+                auto& item = items[i];
+                const auto role = replyValue(c.role);
+                const uint raw = role ? role->toUInt() : 0;
+                if (!role || raw == ATSPI_ROLE_INVALID) continue;
+                item.ok = true;
+                item.node.role = mapRole(static_cast<AtspiRole>(raw));
+                item.node.title = stringProperty(c.name);
+                item.node.description = stringProperty(c.description);
+                if (auto attrs = replyValue(c.attributes)) {
+                    const auto arg = attrs->value<QDBusArgument>();
+                    if (arg.currentType() == QDBusArgument::MapType) {
+                        arg.beginMap();
+                        while (!arg.atEnd()) {
+                            QString key;
+                            QString value;
+                            arg.beginMapEntry();
+                            arg >> key >> value;
+                            arg.endMapEntry();
+                            if (key == QLatin1String("class")) item.node.classes = splitWords(value.toStdString());
+                        }
+                        arg.endMap();
+                    }
+                }
+                std::vector<std::pair<QString, QString>> kids;
+                if (auto reply = replyValue(c.children)) {
+                    const auto arg = reply->value<QDBusArgument>();
+                    if (arg.currentType() == QDBusArgument::ArrayType) {
+                        arg.beginArray();
+                        while (!arg.atEnd()) {
+                            QString childService;
+                            QDBusObjectPath childPath;
+                            arg.beginStructure();
+                            arg >> childService >> childPath;
+                            arg.endStructure();
+                            kids.emplace_back(childService, childPath.path());
+                        }
+                        arg.endArray();
+                    }
+                }
+                if (item.node.role == Role::staticText || item.node.role == Role::textField) {
+                    texts.emplace_back(i, callAsync(*bus, item.service, item.path, QStringLiteral("org.a11y.atspi.Text"),
+                                                    QStringLiteral("GetText"), {0, -1}));
+                }
+                // `item` is not used past this point: appending may move the items.
+                for (auto& [childService, childPath] : kids) {
+                    if (items.size() >= cap) break;
+                    items[i].children.push_back(items.size());
+                    items.push_back({childService, childPath, {}, {}, false});
+                }
+            }
+            for (auto& [i, call] : texts) {
+                auto v = replyValue(call);
+                if (v) items[i].node.value = nonEmpty(g_strdup(v->toString().toUtf8().constData()));
+                if (!items[i].node.value && items[i].node.role == Role::staticText) items[i].node.value = items[i].node.title;
+            }
+            levelStart = levelEnd;
+            levelEnd = items.size();
+        }
+        if (!items[0].ok) return false;
+        std::function<void(size_t, std::optional<size_t>)> flatten = [&](size_t i, std::optional<size_t> parent) {
+            if (out.size() >= maxNodes || !items[i].ok) return;
+            const size_t index = out.size();
+            TreeNode node = std::move(items[i].node);
+            node.parent = parent;
+            node.end = index + 1;
+            out.push_back(std::move(node));
+            for (size_t child : items[i].children) flatten(child, index);
+            out[index].end = out.size();
+        };
+        flatten(0, std::nullopt);
+        return true;
     }
 
     bool same(const detail::ElementImpl& other) const override {

@@ -9,6 +9,8 @@ namespace velto::speakers {
 
 bool collectNodes(const ax::Element& element, std::optional<size_t> parent, bool isRoot, std::vector<PageNode>& nodes) {
     if (nodes.size() >= kMaxPageNodes) return true;
+    // The whole walk in one go where the back end can read a subtree faster than element by element.
+    if (isRoot && !parent) return element.readTree(kMaxPageNodes, nodes);
     auto info = element.read();
     if (!info) return !isRoot;
     const size_t index = nodes.size();

@@ -12,15 +12,8 @@
 
 namespace velto::speakers {
 
-struct PageNode {
-    ax::Role role = ax::Role::other;
-    std::optional<std::string> title;
-    std::optional<std::string> description;
-    std::optional<std::string> value;
-    std::vector<std::string> classes;
-    std::optional<size_t> parent;  // none for the walk's root
-    size_t end = 0;                // one past the last node of this node's subtree
-};
+// One element of a walked page: role, title, description, value, DOM classes, parent, subtree end.
+using PageNode = ax::TreeNode;
 
 struct Tile {
     std::string name;

@@ -25,6 +25,16 @@ std::optional<Element> findFirst(const Element& root, const std::function<bool(c
     return std::nullopt;
 }
 
+// The subtree read element by element, as the reference for the bulk read.
+void walk(const Element& e, std::optional<size_t> parent, std::vector<TreeNode>& out) {
+    auto info = e.read();
+    if (!info) return;
+    const size_t index = out.size();
+    out.push_back({info->role, info->title, info->description, info->value, info->classes, parent, index + 1});
+    for (const auto& c : info->children) walk(c, index, out);
+    out[index].end = out.size();
+}
+
 }  // namespace
 
 TEST(AtspiAccessibility, ReadsAQtWindowFromAnotherProcess) {
@@ -85,6 +95,26 @@ TEST(AtspiAccessibility, ReadsAQtWindowFromAnotherProcess) {
         EXPECT_EQ(info->role, Role::button);
         EXPECT_EQ(info->title, "Leave call");
         EXPECT_TRUE(*button == *findFirst(*frame, [](const Element& e) { return e.role() == Role::button; }));
+
+        // The bulk read gives what reading element by element gives.
+        std::vector<TreeNode> bulk;
+        ASSERT_TRUE(frame->readTree(5000, bulk));
+        std::vector<TreeNode> single;
+        walk(*frame, std::nullopt, single);
+        ASSERT_EQ(bulk.size(), single.size());
+        ASSERT_GE(bulk.size(), 5u);
+        for (size_t i = 0; i < bulk.size(); ++i) {
+            EXPECT_EQ(bulk[i].role, single[i].role) << i;
+            EXPECT_EQ(bulk[i].title, single[i].title) << i;
+            EXPECT_EQ(bulk[i].description, single[i].description) << i;
+            EXPECT_EQ(bulk[i].value, single[i].value) << i;
+            EXPECT_EQ(bulk[i].parent, single[i].parent) << i;
+            EXPECT_EQ(bulk[i].end, single[i].end) << i;
+        }
+        std::vector<TreeNode> capped;
+        ASSERT_TRUE(frame->readTree(3, capped));
+        ASSERT_EQ(capped.size(), 3u);
+        EXPECT_EQ(capped[0].end, 3u);
 
         window.kill();
         window.waitForFinished();
