@@ -1,5 +1,7 @@
 #include "transcription/MeetingLanguage.h"
 
+#include <nlohmann/json.hpp>
+
 namespace velto {
 namespace {
 
@@ -19,7 +21,7 @@ constexpr const char16_t* modelRawValues[] = {
     u"whisper-large-v3-v20240930_turbo",
 };
 
-}  // namespace
+}  // namespace detail
 
 const std::array<MeetingLanguage, 13>& MeetingLanguage::allCases() {
     static const std::array<MeetingLanguage, 13> cases{english, chinese, dutch,  french,     german,  hungarian, italian,
@@ -51,4 +53,29 @@ std::optional<TranscriptionModel> TranscriptionModel::fromRawValue(const QString
 
 QString TranscriptionModel::rawValue() const { return QString::fromUtf16(modelRawValues[value]); }
 
+namespace detail {
+
+template <class T>
+T decodeRawValue(const nlohmann::json& j, const char* what) {
+    if (!j.is_string()) throw UnknownRawValueError(std::string(what) + " is not text");
+    const std::string text = j.get<std::string>();
+    if (auto value = T::fromRawValue(QString::fromStdString(text))) return *value;
+    throw UnknownRawValueError(std::string("unknown ") + what + " \"" + text + "\"");
+}
+
+}  // namespace detail
+
 }  // namespace velto
+
+void nlohmann::adl_serializer<velto::MeetingLanguage>::to_json(nlohmann::json& j, velto::MeetingLanguage language) {
+    j = language.rawValue().toStdString();
+}
+velto::MeetingLanguage nlohmann::adl_serializer<velto::MeetingLanguage>::from_json(const nlohmann::json& j) {
+    return velto::detail::decodeRawValue<velto::MeetingLanguage>(j, "meeting language");
+}
+void nlohmann::adl_serializer<velto::TranscriptionModel>::to_json(nlohmann::json& j, velto::TranscriptionModel model) {
+    j = model.rawValue().toStdString();
+}
+velto::TranscriptionModel nlohmann::adl_serializer<velto::TranscriptionModel>::from_json(const nlohmann::json& j) {
+    return velto::detail::decodeRawValue<velto::TranscriptionModel>(j, "transcription model");
+}

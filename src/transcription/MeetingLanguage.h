@@ -2,10 +2,13 @@
 // What a meeting is transcribed in (the language the user says it is held in) and with (the
 // on-device speech model). Both are stored in preferences as their raw values.
 
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <array>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <stdexcept>
 
 namespace velto {
 
@@ -48,4 +51,24 @@ struct TranscriptionModel {
     Value value;
 };
 
+// Both are encoded and decoded as their raw value; decoding another text raises this error.
+struct UnknownRawValueError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+inline size_t qHash(MeetingLanguage language, size_t seed = 0) { return ::qHash(language.rawValue(), seed); }
+inline size_t qHash(TranscriptionModel model, size_t seed = 0) { return ::qHash(model.rawValue(), seed); }
+
 }  // namespace velto
+
+template <>
+struct nlohmann::adl_serializer<velto::MeetingLanguage> {
+    static void to_json(nlohmann::json& j, velto::MeetingLanguage language);
+    static velto::MeetingLanguage from_json(const nlohmann::json& j);
+};
+
+template <>
+struct nlohmann::adl_serializer<velto::TranscriptionModel> {
+    static void to_json(nlohmann::json& j, velto::TranscriptionModel model);
+    static velto::TranscriptionModel from_json(const nlohmann::json& j);
+};

@@ -165,6 +165,16 @@ TEST(TranscriptionModel, RawValuesRoundTripAndNothingElseDecodes) {
     EXPECT_FALSE(TranscriptionModel::fromRawValue(""));
 }
 
+TEST(MeetingLanguage, JsonIsTheRawValue) {
+    EXPECT_EQ(nlohmann::json(MeetingLanguage(MeetingLanguage::german)).dump(), "\"de\"");
+    EXPECT_EQ(nlohmann::json("tr").get<MeetingLanguage>(), MeetingLanguage::turkish);
+    EXPECT_THROW(nlohmann::json("TR").get<MeetingLanguage>(), velto::UnknownRawValueError);
+    EXPECT_THROW(nlohmann::json(3).get<MeetingLanguage>(), velto::UnknownRawValueError);
+    const TranscriptionModel whisper = TranscriptionModel::whisperLargeTurbo;
+    EXPECT_EQ(nlohmann::json(whisper).get<TranscriptionModel>(), whisper);
+    EXPECT_THROW(nlohmann::json("whisper").get<TranscriptionModel>(), velto::UnknownRawValueError);
+}
+
 TEST(CloudStreamOptions, ForMeetingOrdersHintsAndPicksTheLanguage) {
     const QStringList preferred{"de-CH", "en-GB", "sv-SE"};
     const auto french = CloudStreamOptions::forMeeting(std::nullopt, MeetingLanguage::french, {}, preferred);
