@@ -170,3 +170,44 @@ TEST(ZoomWebReader, SameNamedTilesMergeAndNamelessTilesAreDropped) {
     ASSERT_TRUE(s);
     EXPECT_EQ(s->names, (std::vector<std::string>{"Ann Lee", "Cy Ode"}));
 }
+
+TEST(ZoomWebReader, WritesANewlyLearnedMarkerOnce) {
+    ZoomWeb z;
+    int writes = 0;
+    QObject::connect(&z.preferences, &velto::Preferences::changed, [&](const QString& key) {
+        if (key == QLatin1String(ZoomWebReader::kMarkerKey)) ++writes;
+    });
+    z.look();
+    z.look();
+    auto toggle = [&](const std::shared_ptr<FakeNode>& tile, bool on) {
+        auto& classes = tile->children[0]->classes;
+        if (on) {
+            classes.push_back("is-speaking");
+        } else {
+            std::erase(classes, std::string("is-speaking"));
+        }
+        return z.look();
+    };
+    std::optional<CallSample> s;
+    for (auto tile : {z.tileA, z.tileB, z.tileA, z.tileB}) {
+        toggle(tile, true);
+        s = toggle(tile, false);
+    }
+    EXPECT_EQ(z.preferences.stringValue(ZoomWebReader::kMarkerKey), "is-speaking");
+    EXPECT_EQ(writes, 1);
+    s = toggle(z.tileB, true);
+    EXPECT_EQ(s->active, (std::set<std::string>{"Bo Ray"}));
+    EXPECT_TRUE(s->byMarker);
+
+    // A new reader on a new page remembers the class and adopts it after one toggle.
+    ZoomWeb next;
+    next.preferences.setValue(ZoomWebReader::kMarkerKey, "is-speaking");
+    ZoomWebReader reader(next.ax, next.clock, next.preferences);
+    next.advance(0.2);
+    reader.readWebSpeakers();
+    next.advance(0.2);
+    reader.readWebSpeakers();
+    next.tileA->children[0]->classes.push_back("is-speaking");
+    next.advance(0.2);
+    EXPECT_EQ(reader.readWebSpeakers()->active, (std::set<std::string>{"Ann Lee"}));
+}

@@ -41,6 +41,7 @@ TEST(AtspiAccessibility, ReadsAQtWindowFromAnotherProcess) {
     auto& ax = AtspiAccessibility::shared();
     ASSERT_TRUE(ax.busReachable());
     ASSERT_EQ(ax.enabled(), std::optional<bool>(false));
+    EXPECT_FALSE(ax.trusted()) << "accessibility is off for the session";
     {
         EnabledScope scope(ax);
         EXPECT_EQ(ax.enabled(), std::optional<bool>(true));
