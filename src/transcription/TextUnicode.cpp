@@ -19,6 +19,13 @@ QString fromIcu(const icu::UnicodeString& s) {
     return QString(reinterpret_cast<const QChar*>(s.getBuffer()), s.length());
 }
 
+bool isAscii(QStringView text) {
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80) return false;
+    }
+    return true;
+}
+
 bool inCategories(char32_t c, uint32_t mask) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & mask) != 0; }
 
 }  // namespace
@@ -55,12 +62,14 @@ bool isWhitespaceOrNewline(char32_t c) {
 }
 
 QString lowercased(QStringView text) {
+    if (isAscii(text)) return text.toString().toLower();
     icu::UnicodeString s = toIcu(text);
     s.toLower(icu::Locale::getRoot());
     return fromIcu(s);
 }
 
 QString strippingDiacritics(QStringView text) {
+    if (isAscii(text)) return text.toString();
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
@@ -79,6 +88,7 @@ QString strippingDiacritics(QStringView text) {
 }
 
 QString folded(QStringView text) {
+    if (isAscii(text)) return text.toString().toLower();
     icu::UnicodeString s = toIcu(strippingDiacritics(text));
     s.foldCase(U_FOLD_CASE_DEFAULT);
     return strippingDiacritics(fromIcu(s));
@@ -93,9 +103,26 @@ QString trimmed(QStringView text) {
     return fromCodePoints(points.substr(begin, end - begin));
 }
 
+namespace {
+
+// Text below U+0300 without a carriage return has one character per code unit.
+bool isSimple(QStringView text) {
+    for (QChar c : text) {
+        if (c.unicode() >= 0x0300 || c == u'\r') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::vector<Cluster> clusters(QStringView text) {
     std::vector<Cluster> out;
     if (text.isEmpty()) return out;
+    if (isSimple(text)) {
+        out.reserve(static_cast<size_t>(text.size()));
+        for (qsizetype i = 0; i < text.size(); ++i) out.push_back({i, i + 1});
+        return out;
+    }
     UErrorCode status = U_ZERO_ERROR;
     // One iterator per thread: creating one is far costlier than reusing it.
     thread_local std::unique_ptr<icu::BreakIterator> iterator(
@@ -115,20 +142,17 @@ std::vector<Cluster> clusters(QStringView text) {
 
 std::vector<QString> characters(QStringView text) {
     std::vector<QString> out;
+    if (isSimple(text)) {
+        out.reserve(static_cast<size_t>(text.size()));
+        for (QChar c : text) out.emplace_back(c);
+        return out;
+    }
     for (const Cluster& c : clusters(text)) out.push_back(text.mid(c.begin, c.end - c.begin).toString());
     return out;
 }
 
 qsizetype characterCount(QStringView text) {
-    // Text without combining sequences, joiners or surrogates has one character per code unit.
-    bool simple = true;
-    for (QChar c : text) {
-        if (c.unicode() >= 0x0300 || c == u'\r') {
-            simple = false;
-            break;
-        }
-    }
-    if (simple) return text.size();
+    if (isSimple(text)) return text.size();
     return static_cast<qsizetype>(clusters(text).size());
 }
 
