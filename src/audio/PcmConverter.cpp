@@ -69,6 +69,8 @@ PcmBuffer PcmConverter::mapChannels(const PcmBuffer& input) const {
 PcmBuffer PcmConverter::convert(const PcmBuffer& input) {
     if (!input.format().isValid()) throw ConversionError("invalid input format");
     if (input.format() != input_) rebuild(input.format());
+    // An empty buffer must not reach soxr: no input there means the end of the stream.
+    if (input.empty()) return PcmBuffer(target_, 0, input.hostTime);
     PcmBuffer mapped = mapChannels(input);
     if (!resampler_) return mapped;
 

@@ -102,7 +102,10 @@ TEST(PcmConverter, SameRateMapsChannelsOnlyAndFormatChangeRestarts) {
     EXPECT_FLOAT_EQ(out.channel(0)[1], 0.5f);
     EXPECT_TRUE(c.flush().empty());
 
-    // 44.1 kHz then 48 kHz: the second format gets its own resampler.
+    // 44.1 kHz then 48 kHz: the second format gets its own resampler. An empty buffer between
+    // two others changes nothing.
+    (void)c.convert(PcmBuffer::mono(sine(300, 44100, 4410), 44100));
+    EXPECT_TRUE(c.convert(PcmBuffer::mono(std::vector<float>{}, 44100)).empty());
     (void)c.convert(PcmBuffer::mono(sine(300, 44100, 4410), 44100));
     EXPECT_EQ(c.inputFormat(), (PcmFormat{44100, 1}));
     std::size_t total = 0;

@@ -58,7 +58,11 @@ std::unique_ptr<CaptureStream> FakeSoundServer::startCapture(CaptureSource sourc
     }
     const auto& device = source == CaptureSource::defaultInput ? input_ : output_;
     if (!device) throw SoundServerError(source == CaptureSource::defaultInput ? "default source" : "default sink monitor", 5);
-    auto capture = std::make_shared<Capture>(Capture{source, device->format, framesPerBuffer, std::move(deliver)});
+    auto capture = std::make_shared<Capture>();
+    capture->source = source;
+    capture->format = device->format;
+    capture->frames = framesPerBuffer;
+    capture->deliver = std::move(deliver);
     const auto index = nextIndex_++;
     captures_[index] = capture;
     auto stream = std::make_unique<FakeCaptureStream>();
