@@ -1,5 +1,7 @@
 // A small window for the AT-SPI test: a titled window with a label, a button and a list.
 // With "--tiles N" it also holds N framed tiles (a label and a button each), for measuring walks.
+// With "--call" it holds a web-document-like call page: two named tiles and a leave button.
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -9,7 +11,24 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+// A frame that presents itself as a document, as a browser's web area does.
+class CallPage : public QFrame {
+    Q_OBJECT
+public:
+    using QFrame::QFrame;
+};
+
+namespace {
+QAccessibleInterface* callPageFactory(const QString& key, QObject* object) {
+    if (key == QLatin1String("CallPage") && object && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Document);
+    }
+    return nullptr;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
+    QAccessible::installFactory(callPageFactory);
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Velto Test Call"));
@@ -32,6 +51,22 @@ int main(int argc, char** argv) {
         inner->addWidget(new QPushButton(QStringLiteral("Pin Person %1").arg(i)));
         layout->addWidget(frame);
     }
+    if (args.contains(QStringLiteral("--call"))) {
+        auto* page = new CallPage;
+        auto* inner = new QVBoxLayout(page);
+        for (const auto* name : {"Dana Reyes, Context menu is available",
+                                 "Myself video, Sam Lee, camera on, Context menu is available"}) {
+            auto* tile = new QFrame;
+            tile->setAccessibleName(QString::fromUtf8(name));
+            new QHBoxLayout(tile);
+            tile->layout()->addWidget(new QLabel(QStringLiteral("video")));
+            inner->addWidget(tile);
+        }
+        inner->addWidget(new QPushButton(QStringLiteral("Leave (Ctrl+Shift+H)")));
+        layout->addWidget(page);
+    }
     window.show();
     return app.exec();
 }
+
+#include "AxTestWindow.moc"
