@@ -104,8 +104,14 @@ TEST(PcmConverter, SameRateMapsChannelsOnlyAndFormatChangeRestarts) {
 
     // 44.1 kHz then 48 kHz: the second format gets its own resampler. An empty buffer between
     // two others changes nothing.
-    (void)c.convert(PcmBuffer::mono(sine(300, 44100, 4410), 44100));
-    EXPECT_TRUE(c.convert(PcmBuffer::mono(std::vector<float>{}, 44100)).empty());
+    {
+        PcmConverter gapped(PcmFormat::speech());
+        std::size_t n = gapped.convert(PcmBuffer::mono(sine(300, 44100, 4410), 44100)).frames();
+        EXPECT_TRUE(gapped.convert(PcmBuffer::mono(std::vector<float>{}, 44100)).empty());
+        n += gapped.convert(PcmBuffer::mono(sine(300, 44100, 4410, 0.1), 44100)).frames();
+        n += gapped.flush().frames();
+        EXPECT_EQ(n, 3200u);
+    }
     (void)c.convert(PcmBuffer::mono(sine(300, 44100, 4410), 44100));
     EXPECT_EQ(c.inputFormat(), (PcmFormat{44100, 1}));
     std::size_t total = 0;
