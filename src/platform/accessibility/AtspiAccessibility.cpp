@@ -275,12 +275,16 @@ public:
         };
         std::vector<Item> items;
         items.push_back({service, path, {}, {}, false});
-        // Read somewhat past the limit breadth first, so the first nodes in pre-order are all there
-        // for any but very lopsided trees.
-        const size_t cap = maxNodes * 3;
+        // At most a fifth more elements than kept are read, breadth first: a page too large to read
+        // whole keeps its upper levels, and a walk's cost stays bounded by the limit.
+        const size_t cap = maxNodes + maxNodes / 5;
+        // Requests go out in batches small enough that the last answer of a batch comes well within
+        // the per-call time-out, however slowly the application answers one request after another.
+        constexpr size_t kBatch = 512;
         size_t levelStart = 0;
         size_t levelEnd = 1;
         while (levelStart < levelEnd) {
+            levelEnd = std::min(levelEnd, levelStart + kBatch);
             struct Calls {
                 QDBusPendingCall role, name, description, attributes, children;
             };
