@@ -32,10 +32,15 @@ private:
         std::string name;
         std::set<std::string> classes;
     };
-    void collectTiles(const ax::Element& element, int depth, std::vector<Tile>& tiles);
-    void collectTileClasses(const ax::Element& element, int depth, std::set<std::string>& classes,
+    // The page is read in one go, then walked as a tree of indices into that list.
+    struct Page {
+        std::vector<ax::TreeNode> nodes;
+        std::vector<std::vector<size_t>> children;
+    };
+    void collectTiles(const Page& page, size_t node, int depth, std::vector<Tile>& tiles);
+    void collectTileClasses(const Page& page, size_t node, int depth, std::set<std::string>& classes,
                             std::optional<std::string>& name);
-    static std::optional<std::string> staticTextName(const ax::Element& element);
+    static std::optional<std::string> staticTextName(const Page& page, size_t node);
     static bool isVideoTile(const std::vector<std::string>& classes);
     std::optional<bool> micState(const ax::Element& page);
     std::optional<std::string> findSelfName(const ax::Element& page, const std::set<std::string>& current);
