@@ -1,6 +1,7 @@
 #include "accounts/AccountPlatform.h"
 #include "accounts/SignInCallbackChannel.h"
 
+#include "Wait.h"
 #include "core/Strings.h"
 
 #include <QFileInfo>
@@ -101,20 +102,16 @@ TEST(LinuxAccountPlatform, PasskeysAreUnavailableAndTheDeviceNameUsesTheHost) {
     ServerSignInFlow flow(kScheme, [](const QUrl&) { return true; });
     LinuxAccountPlatform platform(flow);
     std::exception_ptr assertError, registerError;
-    QCoro::waitFor([&]() -> QCoro::Task<void> {
-        try {
-            auto task = platform.assertPasskey({});
-            co_await task;
-        } catch (...) {
-            assertError = std::current_exception();
-        }
-        try {
-            auto task = platform.registerPasskey({});
-            co_await task;
-        } catch (...) {
-            registerError = std::current_exception();
-        }
-    }());
+    try {
+        test::waitOrThrow(platform.assertPasskey({}));
+    } catch (...) {
+        assertError = std::current_exception();
+    }
+    try {
+        test::waitOrThrow(platform.registerPasskey({}));
+    } catch (...) {
+        registerError = std::current_exception();
+    }
     EXPECT_TRUE(holds<PasskeyUnavailable>(assertError));
     EXPECT_TRUE(holds<PasskeyUnavailable>(registerError));
     EXPECT_EQ(LinuxAccountPlatform::passkeyDeviceName(QStringLiteral("Studio")),

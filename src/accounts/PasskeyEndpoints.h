@@ -1,0 +1,26 @@
+#pragma once
+// The passkey endpoints of the service client that need no sign-in completion: the options of a
+// sign-in or second-step ceremony (no bearer token), and the account's passkeys (bearer token,
+// refreshed once on 401). Failures are the client's; an undecodable answer is APIError::network
+// with the unexpected-response text for the path.
+#include "accounts/model/Passkey.h"
+#include "api/VeltoClient.h"
+
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+namespace velto::accounts {
+
+// POST "auth/passkeys/options"
+QCoro::Task<Passkey::SignInOptions> passkeySignInOptions(api::VeltoClient& client);
+// POST "auth/passkeys/second-step/options" {"pending_authentication_token": …}
+QCoro::Task<Passkey::SignInOptions> passkeySecondStepOptions(api::VeltoClient& client, QString pendingToken);
+// GET "account/passkeys"
+QCoro::Task<std::vector<Passkey::Summary>> passkeys(api::VeltoClient& client);
+// POST "account/passkeys/registration/options"
+QCoro::Task<Passkey::RegistrationOptions> passkeyRegistrationOptions(api::VeltoClient& client);
+// POST "account/passkeys/registration/verify" {"response": …, "name": …}
+QCoro::Task<Passkey::Summary> registerPasskey(api::VeltoClient& client, Passkey::Registration registration,
+                                              QString name);
+
+}  // namespace velto::accounts
