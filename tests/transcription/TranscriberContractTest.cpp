@@ -2,9 +2,8 @@
 #include "transcription/ShiftedTranscriber.h"
 #include "transcription/TranscriberSlot.h"
 
-#include <QTimer>
+#include <QThread>
 #include <gtest/gtest.h>
-#include <qcorotimer.h>
 #include <thread>
 
 using namespace velto;
@@ -193,8 +192,23 @@ TEST(TranscriptUpdateStream, DeliversInOrderAcrossThreadsThenEnds) {
         stream->finish();
         stream->yield(preview("after the end"));
     });
-    const auto got = drain(stream);
+    // The reader resumes on its own thread, never inside the producer's yield.
+    QThread* readerThread = nullptr;
+    bool stayedOnReaderThread = true;
+    std::vector<TranscriptUpdate> got;
+    auto read = [&]() -> QCoro::Task<void> {
+        readerThread = QThread::currentThread();
+        while (true) {
+            auto next = stream->next();
+            auto update = co_await next;
+            stayedOnReaderThread = stayedOnReaderThread && QThread::currentThread() == readerThread;
+            if (!update) break;
+            got.push_back(*update);
+        }
+    };
+    QCoro::waitFor(read());
     producer.join();
+    EXPECT_TRUE(stayedOnReaderThread);
     ASSERT_EQ(got.size(), 500u);
     for (int i = 0; i < 500; ++i) EXPECT_DOUBLE_EQ(got[i].start, i);
 }
