@@ -40,16 +40,19 @@ std::optional<Role> roleFromName(std::string_view name) {
 }
 
 namespace {
-void appendInfo(ElementInfo&& info, std::optional<size_t> parent, size_t maxNodes, std::vector<TreeNode>& out);
+void appendInfo(ElementInfo&& info, std::optional<size_t> parent, size_t indexInParent, size_t maxNodes,
+                std::vector<TreeNode>& out);
 
-void appendElement(const Element& element, size_t parent, size_t maxNodes, std::vector<TreeNode>& out) {
+void appendElement(const Element& element, size_t parent, size_t indexInParent, size_t maxNodes,
+                   std::vector<TreeNode>& out) {
     if (out.size() >= maxNodes) return;
     auto info = element.read();
     if (!info) return;
-    appendInfo(std::move(*info), parent, maxNodes, out);
+    appendInfo(std::move(*info), parent, indexInParent, maxNodes, out);
 }
 
-void appendInfo(ElementInfo&& info, std::optional<size_t> parent, size_t maxNodes, std::vector<TreeNode>& out) {
+void appendInfo(ElementInfo&& info, std::optional<size_t> parent, size_t indexInParent, size_t maxNodes,
+                std::vector<TreeNode>& out) {
     const size_t index = out.size();
     TreeNode node;
     node.role = info.role;
@@ -59,8 +62,9 @@ void appendInfo(ElementInfo&& info, std::optional<size_t> parent, size_t maxNode
     node.classes = std::move(info.classes);
     node.parent = parent;
     node.end = index + 1;
+    node.indexInParent = indexInParent;
     out.push_back(std::move(node));
-    for (const auto& child : info.children) appendElement(child, index, maxNodes, out);
+    for (size_t i = 0; i < info.children.size(); ++i) appendElement(info.children[i], index, i, maxNodes, out);
     out[index].end = out.size();
 }
 }  // namespace
@@ -69,8 +73,14 @@ bool detail::ElementImpl::readTree(size_t maxNodes, std::vector<TreeNode>& out) 
     if (out.size() >= maxNodes) return true;
     auto info = read();
     if (!info) return false;
-    appendInfo(std::move(*info), std::nullopt, maxNodes, out);
+    appendInfo(std::move(*info), std::nullopt, 0, maxNodes, out);
     return true;
+}
+
+std::optional<Element> detail::ElementImpl::child(size_t index) const {
+    auto all = children();
+    if (index >= all.size()) return std::nullopt;
+    return all[index];
 }
 
 EnabledScope::EnabledScope(AccessibilitySwitch& flag) : flag_(flag) {

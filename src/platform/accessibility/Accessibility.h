@@ -61,6 +61,7 @@ struct TreeNode {
     std::vector<std::string> classes;
     std::optional<size_t> parent;  // index in the same list; none for the root
     size_t end = 0;                // one past the last node of this node's subtree
+    size_t indexInParent = 0;      // position among the parent's children (unreadable ones counted)
 };
 
 namespace detail {
@@ -70,6 +71,8 @@ public:
     // cannot be read are left out with their subtrees. False when the element itself cannot be read.
     // Back ends with a faster way than one read() per element override it.
     virtual bool readTree(size_t maxNodes, std::vector<TreeNode>& out) const;
+    // One child by position; none when there is no such child or it cannot be read.
+    virtual std::optional<Element> child(size_t index) const;
 
     virtual ~ElementImpl() = default;
     virtual std::optional<Role> role() const = 0;
@@ -120,6 +123,7 @@ public:
     [[nodiscard]] bool readTree(size_t maxNodes, std::vector<TreeNode>& out) const {
         return impl_ && impl_->readTree(maxNodes, out);
     }
+    [[nodiscard]] std::optional<Element> child(size_t index) const;
 
     // The back end's own object behind the handle.
     [[nodiscard]] const detail::ElementImpl* impl() const { return impl_.get(); }
@@ -132,6 +136,10 @@ public:
 private:
     std::shared_ptr<const detail::ElementImpl> impl_;
 };
+
+inline std::optional<Element> Element::child(size_t index) const {
+    return impl_ ? impl_->child(index) : std::nullopt;
+}
 
 // A running application that exposes an accessibility tree.
 struct Application {

@@ -233,6 +233,14 @@ public:
         return out;
     }
 
+    std::optional<Element> child(size_t index) const override {
+        Locked lock;
+        GError* error = nullptr;
+        AtspiAccessible* object = atspi_accessible_get_child_at_index(object_, static_cast<gint>(index), &error);
+        if (failed(error) || !object) return std::nullopt;
+        return wrap(object);
+    }
+
     std::optional<ElementInfo> read() const override {
         Locked lock;
         const auto r = roleLocked();
@@ -350,10 +358,11 @@ public:
                                                     QStringLiteral("GetText"), {0, -1}));
                 }
                 // `item` is not used past this point: appending may move the items.
-                for (auto& [childService, childPath] : kids) {
+                for (size_t k = 0; k < kids.size(); ++k) {
                     if (items.size() >= cap) break;
                     items[i].children.push_back(items.size());
-                    items.push_back({childService, childPath, {}, {}, false});
+                    items.push_back({kids[k].first, kids[k].second, {}, {}, false});
+                    items.back().node.indexInParent = k;
                 }
             }
             for (auto& [i, call] : texts) {
@@ -370,6 +379,7 @@ public:
             const size_t index = out.size();
             TreeNode node = std::move(items[i].node);
             node.parent = parent;
+            if (!parent) node.indexInParent = 0;
             node.end = index + 1;
             out.push_back(std::move(node));
             for (size_t child : items[i].children) flatten(child, index);

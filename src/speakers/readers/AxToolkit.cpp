@@ -73,6 +73,44 @@ std::optional<ax::Element> findInLevels(int levels, const ax::Element& root,
     return found;
 }
 
+bool readFlat(const ax::Element& root, size_t maxNodes, FlatTree& tree) {
+    tree.nodes.clear();
+    tree.depth.clear();
+    if (!root.readTree(maxNodes, tree.nodes) || tree.nodes.empty()) return false;
+    tree.depth.resize(tree.nodes.size(), 0);
+    for (size_t i = 1; i < tree.nodes.size(); ++i) tree.depth[i] = tree.depth[*tree.nodes[i].parent] + 1;
+    return true;
+}
+
+std::optional<size_t> searchFlatLevels(const FlatTree& tree, int maxLevels, int64_t budget,
+                                       const std::function<bool(const ax::TreeNode&)>& match) {
+    // Nodes of one depth, in list order, are that level in breadth-first order.
+    std::vector<std::vector<size_t>> levels;
+    for (size_t i = 0; i < tree.nodes.size(); ++i) {
+        const auto d = static_cast<size_t>(tree.depth[i]);
+        if (d >= static_cast<size_t>(maxLevels)) continue;
+        if (levels.size() <= d) levels.resize(d + 1);
+        levels[d].push_back(i);
+    }
+    int64_t visited = 0;
+    for (const auto& level : levels) {
+        if (level.empty() || (budget >= 0 && visited >= budget)) break;
+        visited += static_cast<int64_t>(level.size());
+        for (size_t i : level) {
+            if (match(tree.nodes[i])) return i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ax::Element> elementOf(const ax::Element& root, const FlatTree& tree, size_t node) {
+    std::vector<size_t> path;
+    for (size_t i = node; tree.nodes[i].parent; i = *tree.nodes[i].parent) path.push_back(tree.nodes[i].indexInParent);
+    std::optional<ax::Element> current = root;
+    for (auto it = path.rbegin(); it != path.rend() && current; ++it) current = current->child(*it);
+    return current;
+}
+
 namespace CallMicLabel {
 
 namespace {

@@ -72,6 +72,24 @@ std::optional<ax::Element> BrowserMeetingPages::findParticipantsList(int levels,
     });
 }
 
+std::optional<size_t> BrowserMeetingPages::findParticipantsList(int levels, const FlatTree& tree) {
+    // Nothing inside a tab group or toolbar is searched.
+    const auto& nodes = tree.nodes;
+    std::vector<bool> hidden(nodes.size(), false);
+    for (size_t i = 1; i < nodes.size(); ++i) {
+        const auto& parent = nodes[*nodes[i].parent];
+        hidden[i] = hidden[*nodes[i].parent] || parent.role == ax::Role::tabGroup || parent.role == ax::Role::toolbar;
+    }
+    std::optional<size_t> found;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (hidden[i] || tree.depth[i] >= levels || nodes[i].role != ax::Role::list) continue;
+        if (nodes[i].description != "Participants" && nodes[i].title != "Participants") continue;
+        // Breadth first: the shallowest match, the first of its level.
+        if (!found || tree.depth[i] < tree.depth[*found]) found = i;
+    }
+    return found;
+}
+
 std::optional<std::string> BrowserMeetingPages::pageURL(const ax::Element& element) {
     auto url = element.url();
     if (!url || !QUrl(QString::fromStdString(*url)).isValid()) return std::nullopt;
@@ -87,20 +105,17 @@ std::optional<bool> BrowserMeetingPages::findCallControlButton(const ax::Element
         if (startsWith(l, "turn on microphone") || startsWith(l, "turn off microphone")) return Kind::microphone;
         return Kind::none;
     };
+    FlatTree tree;
+    if (!readFlat(page, 7200, tree)) return std::nullopt;
     bool sawMicrophone = false;
-    bool sawLeave = false;
-    walkLevels(page, 40, 6000, [&](const ax::Element& e) {
-        if (e.role() != ax::Role::button) return false;
-        auto kind = classify(e.description());
-        if (kind == Kind::none) kind = classify(e.title());
-        if (kind == Kind::leave) {
-            sawLeave = true;
-            return true;
-        }
+    const auto leave = searchFlatLevels(tree, 40, 6000, [&](const ax::TreeNode& n) {
+        if (n.role != ax::Role::button) return false;
+        auto kind = classify(n.description);
+        if (kind == Kind::none) kind = classify(n.title);
         if (kind == Kind::microphone) sawMicrophone = true;
-        return false;
+        return kind == Kind::leave;
     });
-    if (sawLeave) return true;
+    if (leave) return true;
     if (sawMicrophone) return false;
     return std::nullopt;
 }

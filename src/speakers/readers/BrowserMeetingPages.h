@@ -3,6 +3,7 @@
 // element searches the call-window readers and the meeting detector share.
 
 #include "platform/accessibility/Accessibility.h"
+#include "speakers/readers/AxToolkit.h"
 
 #include <cstdint>
 #include <optional>
@@ -33,6 +34,8 @@ public:
     static std::optional<ax::Element> findWebArea(int levels, const ax::Element& root);
     static std::optional<ax::Element> findMainLandmark(int levels, const ax::Element& root);
     static std::optional<ax::Element> findParticipantsList(int levels, const ax::Element& root);
+    // The same search in a subtree already read; the index of the list's node.
+    static std::optional<size_t> findParticipantsList(int levels, const FlatTree& tree);
     // True when the page shows a leave button, false when it shows a microphone button but no
     // leave button, none otherwise.
     static std::optional<bool> findCallControlButton(const ax::Element& page);

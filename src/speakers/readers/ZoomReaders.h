@@ -44,7 +44,7 @@ private:
     static bool isVideoTile(const std::vector<std::string>& classes);
     std::optional<bool> micState(const ax::Element& page);
     std::optional<std::string> findSelfName(const ax::Element& page, const std::set<std::string>& current);
-    static std::optional<std::string> profileName(const ax::Element& element);
+    static std::optional<std::string> profileName(const ax::TreeNode& node);
     static std::optional<bool> buttonState(const ax::Element& button);
     ReaderTime now() const { return clock_.monotonic(); }
 
