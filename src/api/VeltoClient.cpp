@@ -1,0 +1,455 @@
+#include "api/VeltoClient.h"
+
+#include "api/CoreStrings.h"
+#include "api/Jwt.h"
+#include "api/LoginResponse.h"
+#include "core/Logging.h"
+
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcorosignal.h>
+
+#include <coroutine>
+#include <utility>
+
+VELTO_LOGGING_CATEGORY(lcApi, "velto.api")
+
+namespace velto::api {
+
+namespace {
+
+// Refuses every cookie and offers none.
+class RefusingCookieJar final : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+    bool insertCookie(const QNetworkCookie&) override { return false; }
+    bool updateCookie(const QNetworkCookie&) override { return false; }
+};
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply* reply) const {
+        if (!reply) return;
+        if (!reply->isFinished()) reply->abort();
+        reply->deleteLater();
+    }
+};
+using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+
+int timeoutMs(const std::optional<double>& seconds) {
+    const double s = seconds.value_or(60.0);
+    if (!(s > 0)) return 1;
+    return s * 1000 > 2e9 ? 2000000000 : int(s * 1000);
+}
+
+int statusOf(QNetworkReply* reply) {
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return status.isValid() ? status.toInt() : 0;
+}
+
+// No answer reached us (or it broke off): as opposed to an HTTP status Qt reports as an error.
+bool isTransportFailure(QNetworkReply* reply) {
+    const auto error = reply->error();
+    if (error == QNetworkReply::NoError) return false;
+    if (int(error) < 200) return true;
+    return !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+}
+
+QNetworkRequest baseRequest(const QUrl& url, const std::optional<double>& timeout) {
+    QNetworkRequest request(url);
+    request.setTransferTimeout(timeoutMs(timeout));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    return request;
+}
+
+QNetworkReply* dispatch(QNetworkAccessManager* session, const QNetworkRequest& request, const QByteArray& method,
+                        const std::optional<QByteArray>& payload) {
+    if (payload) return session->sendCustomRequest(request, method, *payload);
+    return session->sendCustomRequest(request, method, static_cast<QIODevice*>(nullptr));
+}
+
+// Wakes a waiting coroutine whenever the reply has news: its head, more bytes, or its end.
+// The coroutine is resumed from the event loop (never inside the reply's own signal), at most once
+// per wait; a wake-up for a probe that is gone is dropped with it.
+class ReplyActivity : public QObject {
+public:
+    explicit ReplyActivity(QNetworkReply* reply) {
+        connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyActivity::poke);
+        connect(reply, &QNetworkReply::readyRead, this, &ReplyActivity::poke);
+        connect(reply, &QNetworkReply::finished, this, &ReplyActivity::poke);
+    }
+    struct Awaiter {
+        ReplyActivity* probe;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle) noexcept { probe->waiting_ = handle; }
+        void await_resume() const noexcept {}
+    };
+    Awaiter next() { return {this}; }
+
+private:
+    void poke() {
+        if (!waiting_ || scheduled_) return;
+        scheduled_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                scheduled_ = false;
+                if (auto handle = std::exchange(waiting_, {})) handle.resume();
+            },
+            Qt::QueuedConnection);
+    }
+    std::coroutine_handle<> waiting_;
+    bool scheduled_ = false;
+};
+
+// The length of the line break at `i`, or 0: LF, CR, CR LF, NEL, LS, PS.
+qsizetype lineBreakAt(const QByteArray& buffer, qsizetype i) {
+    const auto c = static_cast<unsigned char>(buffer[i]);
+    if (c == '\n') return 1;
+    if (c == '\r') return (i + 1 < buffer.size() && buffer[i + 1] == '\n') ? 2 : 1;
+    if (c == 0xC2 && i + 1 < buffer.size() && static_cast<unsigned char>(buffer[i + 1]) == 0x85) return 2;
+    if (c == 0xE2 && i + 2 < buffer.size() && static_cast<unsigned char>(buffer[i + 1]) == 0x80) {
+        const auto d = static_cast<unsigned char>(buffer[i + 2]);
+        if (d == 0xA8 || d == 0xA9) return 3;
+    }
+    return 0;
+}
+
+// The complete lines at the front of `buffer`, removed from it. A CR at the very end counts as a
+// break; an LF that follows in the next piece then only makes an empty line, which is skipped.
+QList<QByteArray> takeLines(QByteArray& buffer) {
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < buffer.size();) {
+        const qsizetype length = lineBreakAt(buffer, i);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        lines.append(buffer.mid(start, i - start));
+        i += length;
+        start = i;
+    }
+    buffer.remove(0, start);
+    return lines;
+}
+
+QByteArray cleanUtf8(const QByteArray& line) { return QString::fromUtf8(line).toUtf8(); }
+
+}  // namespace
+
+VeltoClient::VeltoClient(QUrl rootURL, std::shared_ptr<TokenStore> tokens, QNetworkAccessManager* session,
+                         std::shared_ptr<DeviceKeyStore> deviceKey, QString locale)
+    : rootURL_(std::move(rootURL)),
+      session_(session),
+      tokens_(std::move(tokens)),
+      deviceKey_(std::move(deviceKey)),
+      locale_(std::move(locale)) {
+    baseURL_ = makeURL(rootURL_, QStringLiteral("v1"));
+}
+
+QNetworkAccessManager* VeltoClient::sharedSession() {
+    static QNetworkAccessManager* session = [] {
+        auto* manager = new QNetworkAccessManager();
+        manager->setCookieJar(new RefusingCookieJar(manager));
+        manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+        return manager;
+    }();
+    return session;
+}
+
+void VeltoClient::setOnSingleSignOnRequired(SingleSignOnCallback callback) {
+    std::lock_guard lock(callbackMutex_);
+    onSingleSignOnRequired_ = std::move(callback);
+}
+
+void VeltoClient::setOnTokensRotatedElsewhere(TokensRotatedCallback callback) {
+    std::lock_guard lock(callbackMutex_);
+    onTokensRotatedElsewhere_ = std::move(callback);
+}
+
+QUrl VeltoClient::makeURL(const QUrl& baseURL, const QString& path) {
+    const qsizetype mark = path.indexOf(QLatin1Char('?'));
+    const QString pathPart = mark < 0 ? path : path.left(mark);
+    const QString queryPart = mark < 0 ? QString() : path.mid(mark + 1);
+
+    QUrl url = baseURL;
+    QString full = baseURL.path(QUrl::FullyEncoded);
+    for (const QString& component : pathPart.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (!full.endsWith(QLatin1Char('/'))) full += QLatin1Char('/');
+        full += component;
+    }
+    if (full.isEmpty()) full = QStringLiteral("/");
+    url.setPath(full, QUrl::TolerantMode);
+    if (!queryPart.isEmpty()) {
+        QUrl withQuery = url;
+        withQuery.setQuery(queryPart, QUrl::TolerantMode);
+        if (withQuery.isValid()) return withQuery;
+    }
+    return url;
+}
+
+QString VeltoClient::pathSegment(const QString& identifier) {
+    // A URL cannot carry "." or ".." as a plain segment (it would address the parent), nor an
+    // empty one; no service object has such an identifier.
+    if (identifier.isEmpty() || identifier == QLatin1String(".") || identifier == QLatin1String(".."))
+        throw APIError::notFound();
+    return QString::fromLatin1(QUrl::toPercentEncoding(identifier));
+}
+
+QString VeltoClient::queryValue(const QString& value) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(value, QByteArray(), "-._~"));
+}
+
+APIError VeltoClient::unexpectedResponse(const QString& path) {
+    return APIError::network(CoreStrings::apiErrorUnexpectedResponse(path));
+}
+
+QCoro::Task<QByteArray> VeltoClient::send(SendRequest r) {
+    std::optional<QString> bearer = r.token;
+    if (!bearer && r.authorized) {
+        if (auto stored = tokens_->load()) bearer = stored->accessToken;
+    }
+
+    QNetworkRequest request = baseRequest(makeURL(baseURL_, r.path), r.timeout);
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("X-Velto-Locale", locale_.toUtf8());
+    if (bearer) request.setRawHeader("Authorization", "Bearer " + bearer->toUtf8());
+    if (r.deviceKey) request.setRawHeader("X-Device-Key", r.deviceKey->toUtf8());
+    std::optional<QByteArray> payload;
+    if (r.rawBody) {
+        request.setRawHeader("Content-Type", r.rawBody->contentType.toUtf8());
+        payload = r.rawBody->bytes;
+    } else if (r.body) {
+        request.setRawHeader("Content-Type", "application/json");
+        payload = QByteArray::fromStdString(r.body->dump());
+    }
+
+    ReplyPtr reply(dispatch(session_, request, r.method, payload));
+    QNetworkReply* raw = reply.get();
+    co_await raw;
+
+
+    if (isTransportFailure(raw)) {
+        qCInfo(lcApi) << r.method.constData() << r.path.section(QLatin1Char('?'), 0, 0) << "failed:" << raw->error();
+        throw APIError::offline();
+    }
+    const int status = statusOf(raw);
+    QByteArray body = raw->readAll();
+
+    if (status == 401 && bearer && !r.token && r.authorized && r.allowRefresh) {
+        bool refreshed = false;
+        try {
+            auto refresh = refresher_.refresh(*bearer, *this);
+            co_await refresh;
+            refreshed = true;
+        } catch (...) {
+        }
+        if (!refreshed) std::rethrow_exception(mapErrorResponse(status, body, true));
+        SendRequest again = r;
+        again.authorized = true;
+        again.token.reset();
+        again.allowRefresh = false;
+        auto retry = send(std::move(again));
+        QByteArray answer = co_await retry;
+        co_return answer;
+    }
+    if (status < 200 || status > 299) std::rethrow_exception(mapErrorResponse(status, body, bearer.has_value()));
+    co_return body;
+}
+
+QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
+    std::optional<QString> bearer;
+    if (auto stored = tokens_->load()) bearer = stored->accessToken;
+
+    QNetworkRequest request = baseRequest(makeURL(baseURL_, r.path), r.timeout);
+    request.setRawHeader("Accept", "application/x-ndjson");
+    request.setRawHeader("X-Velto-Locale", locale_.toUtf8());
+    if (bearer) request.setRawHeader("Authorization", "Bearer " + bearer->toUtf8());
+    std::optional<QByteArray> payload;
+    if (r.body) {
+        request.setRawHeader("Content-Type", "application/json");
+        payload = QByteArray::fromStdString(r.body->dump());
+    }
+
+    ReplyPtr reply(dispatch(session_, request, r.method, payload));
+    QNetworkReply* raw = reply.get();
+    ReplyActivity probe(raw);
+
+    // The head.
+    while (!raw->isFinished() && !raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+        co_await probe.next();
+    }
+    if (raw->isFinished() && isTransportFailure(raw) && !raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        throw TransportError(int(raw->error()), raw->errorString());
+    const int status = statusOf(raw);
+
+    // A failed answer is read whole: its body is what the failure mapping reads.
+    if (status < 200 || status > 299) {
+        while (!raw->isFinished()) {
+            co_await probe.next();
+        }
+        if (isTransportFailure(raw)) throw TransportError(int(raw->error()), raw->errorString());
+        const QByteArray body = raw->readAll();
+        reply.reset();
+        raw = nullptr;
+
+        if (status == 401 && r.allowRefresh && bearer) {
+            bool refreshed = false;
+            try {
+                auto refresh = refresher_.refresh(*bearer, *this);
+                co_await refresh;
+                refreshed = true;
+            } catch (...) {
+            }
+            if (refreshed) {
+                StreamRequest again = r;
+                again.allowRefresh = false;
+                auto reopened = stream(std::move(again), onLine);
+                co_await reopened;
+                co_return;
+            }
+        }
+        std::rethrow_exception(mapErrorResponse(status, body, bearer.has_value()));
+    }
+
+    QByteArray buffer;
+    for (;;) {
+        buffer += raw->readAll();
+        for (const QByteArray& line : takeLines(buffer)) {
+            if (line.isEmpty()) continue;
+            auto handled = onLine(cleanUtf8(line));
+            co_await handled;
+        }
+        if (raw->bytesAvailable() > 0) continue;
+        if (raw->isFinished()) {
+            if (isTransportFailure(raw) || raw->error() != QNetworkReply::NoError)
+                throw TransportError(int(raw->error()), raw->errorString());
+            buffer += raw->readAll();
+            for (const QByteArray& line : takeLines(buffer)) {
+                if (line.isEmpty()) continue;
+                auto handled = onLine(cleanUtf8(line));
+                co_await handled;
+            }
+            if (!buffer.isEmpty()) {
+                auto handled = onLine(cleanUtf8(buffer));
+                co_await handled;
+            }
+            co_return;
+        }
+        co_await probe.next();
+    }
+}
+
+std::exception_ptr VeltoClient::mapErrorResponse(int status, const QByteArray& body, bool tokenSent) const {
+    if (status == 403 && errorCode(body) == QStringLiteral("sso_required")) {
+        SingleSignOnRequired required(errorMessage(body));
+        SingleSignOnCallback callback;
+        {
+            std::lock_guard lock(callbackMutex_);
+            callback = onSingleSignOnRequired_;
+        }
+        if (tokenSent && callback) callback(required);
+        return std::make_exception_ptr(required);
+    }
+    return std::make_exception_ptr(apiError(status, body));
+}
+
+APIError VeltoClient::apiError(int status, const QByteArray& body) {
+    const auto message = apiErrorMessage(body);
+    if (status == 404) return APIError::notFound();
+    if (status == 403) return APIError::forbidden(message);
+    if (status == 401) {
+        if (errorCode(body) == QStringLiteral("sign_in_expired")) return APIError::signInExpired(message);
+        return APIError::unauthorized(message);
+    }
+    return APIError::server(status, message);
+}
+
+namespace {
+nlohmann::json errorBody(const QByteArray& body) {
+    auto json = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return nlohmann::json::object();
+    return json;
+}
+}  // namespace
+
+std::optional<QString> VeltoClient::errorCode(const QByteArray& body) {
+    return wire::lenient<QString>(errorBody(body), "error");
+}
+
+std::optional<QString> VeltoClient::errorMessage(const QByteArray& body) {
+    return wire::lenient<QString>(errorBody(body), "message");
+}
+
+std::optional<QString> VeltoClient::apiErrorMessage(const QByteArray& body) {
+    const auto json = errorBody(body);
+    if (auto text = wire::lenient<QString>(json, "message")) return text;
+    if (auto list = wire::lenient<std::vector<QString>>(json, "message")) {
+        QStringList lines(list->begin(), list->end());
+        return lines.join(QLatin1Char('\n'));
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<SessionTokens> VeltoClient::refreshTokens() {
+    const auto stored = tokens_->load();
+    if (!stored) throw APIError::unauthorized();
+    const QString path = QStringLiteral("auth/refresh");
+    auto request = send({.path = path, .method = "POST", .token = stored->refreshToken, .allowRefresh = false});
+    const QByteArray bytes = co_await request;
+    const auto login = decodeData<LoginResponse>(bytes, path);
+    if (!login.accessToken || !login.refreshToken) throw APIError::unauthorized();
+    const SessionTokens fresh{*login.accessToken, *login.refreshToken};
+    if (tokens_->replaceIfCurrent(stored->refreshToken, fresh)) co_return fresh;
+    TokensRotatedCallback callback;
+    {
+        std::lock_guard lock(callbackMutex_);
+        callback = onTokensRotatedElsewhere_;
+    }
+    if (callback) callback(stored->refreshToken, fresh);
+    throw APIError::unauthorized();
+}
+
+QCoro::Task<SessionTokens> RefreshCoordinator::refresh(QString rejectedAccessToken, VeltoClient& client) {
+    const auto stored = client.tokens()->load();
+
+    if (stored && stored->accessToken != rejectedAccessToken) {
+        // Someone refreshed already, or the store now holds another session. Only re-send when both
+        // tokens name the same user; tokens that name nobody cannot be told apart and do not count
+        // as the same user, so a request never goes out again with another account's token.
+        const auto storedSubject = jwtStringClaim(QStringLiteral("sub"), stored->accessToken);
+        const auto rejectedSubject = jwtStringClaim(QStringLiteral("sub"), rejectedAccessToken);
+        if (storedSubject && rejectedSubject && *storedSubject == *rejectedSubject) co_return *stored;
+        throw APIError::unauthorized();
+    }
+    if (auto flight = inFlight_) {
+        if (!flight->finished) {
+            auto done = qCoro(flight.get(), &RefreshFlight::done);
+            co_await done;
+        }
+        if (flight->error) std::rethrow_exception(flight->error);
+        co_return *flight->tokens;
+    }
+    auto flight = std::make_shared<RefreshFlight>();
+    inFlight_ = flight;
+    try {
+        auto task = client.refreshTokens();
+        flight->tokens = co_await task;
+    } catch (...) {
+        flight->error = std::current_exception();
+    }
+    flight->finished = true;
+    if (inFlight_ == flight) inFlight_.reset();
+    emit flight->done();
+    if (flight->error) std::rethrow_exception(flight->error);
+    co_return *flight->tokens;
+}
+
+}  // namespace velto::api
+

@@ -1,0 +1,142 @@
+#pragma once
+// VeltoClient: the application's only road to the Velto service. Every endpoint is one coroutine
+// that throws its failure (APIError, SingleSignOnRequired, TwoStepSignInRequired,
+// VerificationCooldown). All of them go through send(), which builds the URL and headers, carries
+// the bearer token, meets a rejected access token with one shared refresh and maps failures.
+//
+// A client and its session live on one thread (the main thread): call its operations from there.
+#include "api/APIError.h"
+#include "api/AskFileLinks.h"
+#include "api/Decoding.h"
+#include "api/DeviceKeyStore.h"
+#include "api/RefreshCoordinator.h"
+#include "api/TokenStore.h"
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace velto::api {
+
+// A body sent as is, with its content type (multipart uploads, images).
+struct RawBody {
+    QByteArray bytes;
+    QString contentType;
+};
+
+// The arguments of one request; the defaults are what most operations use.
+struct SendRequest {
+    QString path;                                // relative path, optionally "?" and an encoded query
+    QByteArray method = "GET";
+    std::optional<nlohmann::ordered_json> body;  // sent as JSON when present and no rawBody is given
+    bool authorized = true;                      // attach the stored access token when no token is given
+    std::optional<QString> token;                // a bearer token to use instead of the stored one
+    bool allowRefresh = true;                    // a 401 may be met by one refresh and one re-send
+    std::optional<RawBody> rawBody;
+    std::optional<double> timeout;               // seconds; 60 when absent
+    std::optional<QString> deviceKey;            // "X-Device-Key"
+};
+
+struct StreamRequest {
+    QString path;
+    QByteArray method = "GET";
+    std::optional<nlohmann::ordered_json> body;
+    std::optional<double> timeout;
+    bool allowRefresh = true;
+};
+
+// Called once per non-empty line with its UTF-8 bytes (without the line break), in order; the next
+// line is read only after the handler's task has finished. It must not throw.
+using LineHandler = std::function<QCoro::Task<void>(QByteArray line)>;
+
+class VeltoClient {
+public:
+    using SingleSignOnCallback = std::function<void(const SingleSignOnRequired&)>;
+    using TokensRotatedCallback = std::function<void(const QString& usedRefreshToken, const SessionTokens& issued)>;
+
+    VeltoClient(QUrl rootURL, std::shared_ptr<TokenStore> tokens, QNetworkAccessManager* session,
+                std::shared_ptr<DeviceKeyStore> deviceKey, QString locale);
+    VeltoClient(const VeltoClient&) = delete;
+    VeltoClient& operator=(const VeltoClient&) = delete;
+
+    // The process-wide transport: no cookies are stored or sent, redirects are followed only within
+    // the same origin (scheme, host, port), so no bearer token ever reaches another host.
+    static QNetworkAccessManager* sharedSession();
+
+    [[nodiscard]] const QUrl& rootURL() const { return rootURL_; }
+    [[nodiscard]] const QUrl& baseURL() const { return baseURL_; }
+    [[nodiscard]] QNetworkAccessManager* session() const { return session_; }
+    [[nodiscard]] const std::shared_ptr<TokenStore>& tokens() const { return tokens_; }
+    [[nodiscard]] const std::shared_ptr<DeviceKeyStore>& deviceKey() const { return deviceKey_; }
+    [[nodiscard]] const QString& locale() const { return locale_; }
+    [[nodiscard]] AskFileLinks& askFileLinks() { return askFileLinks_; }
+    [[nodiscard]] RefreshCoordinator& refresher() { return refresher_; }
+
+    void setOnSingleSignOnRequired(SingleSignOnCallback callback);
+    void setOnTokensRotatedElsewhere(TokensRotatedCallback callback);
+
+    // baseURL + path components of `path`; the text after the first "?" becomes the query as written.
+    static QUrl makeURL(const QUrl& baseURL, const QString& path);
+    // One path segment with everything but letters, digits and "-._~" percent-encoded ("/", "?",
+    // "#", "&" and "%" included), so an identifier can never re-target a request. An empty
+    // identifier, "." and ".." throw APIError::notFound before anything is sent.
+    static QString pathSegment(const QString& identifier);
+    // A query value with only ASCII letters and digits left as they are.
+    static QString queryValue(const QString& value);
+
+    // The one send path. Returns the answer's body (possibly empty) for a 2xx status.
+    QCoro::Task<QByteArray> send(SendRequest request);
+
+    // Reads a newline-delimited JSON answer line by line as it arrives. Transport failures are
+    // thrown as TransportError, after the lines received before them were handled.
+    QCoro::Task<void> stream(StreamRequest request, LineHandler onLine);
+
+    // Decodes an answer; any failure becomes APIError::network with the unexpected-response text
+    // for `path`.
+    template <class T>
+    static T decodeResponse(const QByteArray& bytes, const QString& path) {
+        try {
+            return wire::decode<T>(wire::parse(bytes));
+        } catch (const std::exception&) {
+            throw unexpectedResponse(path);
+        }
+    }
+    // The payload of {"data": T}.
+    template <class T>
+    static T decodeData(const QByteArray& bytes, const QString& path) {
+        return decodeResponse<Envelope<T>>(bytes, path).data;
+    }
+    static APIError unexpectedResponse(const QString& path);
+
+    // Failure mapping of a non-2xx answer (calls the single-sign-on callback when a token was sent).
+    [[nodiscard]] std::exception_ptr mapErrorResponse(int status, const QByteArray& body, bool tokenSent) const;
+    static APIError apiError(int status, const QByteArray& body);
+    static std::optional<QString> errorCode(const QByteArray& body);
+    static std::optional<QString> apiErrorMessage(const QByteArray& body);
+    static std::optional<QString> errorMessage(const QByteArray& body);
+
+    // POST "auth/refresh" with the stored refresh token; only the refresh coordinator calls it.
+    QCoro::Task<SessionTokens> refreshTokens();
+
+private:
+    QUrl rootURL_;
+    QUrl baseURL_;
+    QNetworkAccessManager* session_;
+    std::shared_ptr<TokenStore> tokens_;
+    std::shared_ptr<DeviceKeyStore> deviceKey_;
+    QString locale_;
+    RefreshCoordinator refresher_;
+    AskFileLinks askFileLinks_;
+    mutable std::mutex callbackMutex_;
+    SingleSignOnCallback onSingleSignOnRequired_;
+    TokensRotatedCallback onTokensRotatedElsewhere_;
+};
+
+}  // namespace velto::api

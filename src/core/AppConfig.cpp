@@ -1,0 +1,115 @@
+#include "core/AppConfig.h"
+
+#include "core/Paths.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+#include <atomic>
+#include <mutex>
+
+#ifndef VELTO_CONFIG_API_BASE_URL
+#define VELTO_CONFIG_API_BASE_URL ""
+#endif
+#ifndef VELTO_CONFIG_ENVIRONMENT
+#define VELTO_CONFIG_ENVIRONMENT "development"
+#endif
+#ifndef VELTO_CONFIG_VERSION
+#define VELTO_CONFIG_VERSION ""
+#endif
+#ifndef VELTO_CONFIG_BUILD_NUMBER
+#define VELTO_CONFIG_BUILD_NUMBER ""
+#endif
+
+namespace velto::AppConfig {
+
+namespace {
+
+struct Setting {
+    const char* key;
+    const char* variable;
+    const char* compiled;  // "" means not configured
+};
+
+const Setting kSettings[] = {
+    {"VeltoApiBaseUrl", "VELTO_API_BASE_URL", VELTO_CONFIG_API_BASE_URL},
+    {"VeltoEnvironment", "VELTO_ENVIRONMENT", VELTO_CONFIG_ENVIRONMENT},
+    {"CFBundleIdentifier", "VELTO_BUNDLE_IDENTIFIER", ""},
+    {"CFBundleName", "VELTO_BUNDLE_NAME", ""},
+    {"CFBundleDisplayName", "VELTO_DISPLAY_NAME", ""},
+    {"CFBundleShortVersionString", "VELTO_VERSION", VELTO_CONFIG_VERSION},
+    {"CFBundleVersion", "VELTO_BUILD_NUMBER", VELTO_CONFIG_BUILD_NUMBER},
+};
+
+std::mutex testMutex;
+const std::map<QString, QString>* testValues = nullptr;
+
+std::optional<QString> environment(const char* name) {
+    if (!qEnvironmentVariableIsSet(name)) return std::nullopt;
+    return qEnvironmentVariable(name);
+}
+
+}  // namespace
+
+std::optional<QString> infoString(const QString& key) {
+    for (const Setting& setting : kSettings) {
+        if (key != QLatin1String(setting.key)) continue;
+        if (auto value = environment(setting.variable)) return value;
+        {
+            std::lock_guard lock(testMutex);
+            if (testValues) {
+                auto it = testValues->find(key);
+                if (it == testValues->end()) return std::nullopt;
+                return it->second;
+            }
+        }
+        if (*setting.compiled) return QString::fromUtf8(setting.compiled);
+        return std::nullopt;
+    }
+    {
+        std::lock_guard lock(testMutex);
+        if (testValues) {
+            auto it = testValues->find(key);
+            if (it != testValues->end()) return it->second;
+        }
+    }
+    return environment(key.toUtf8().constData());
+}
+
+std::optional<QUrl> apiBaseURLIfValid() {
+    const auto text = infoString(QStringLiteral("VeltoApiBaseUrl"));
+    if (!text || text->isEmpty()) return std::nullopt;
+    QUrl url(*text, QUrl::StrictMode);
+    if (!url.isValid()) return std::nullopt;
+    return url;
+}
+
+QUrl apiBaseURL() {
+    auto url = apiBaseURLIfValid();
+    if (!url) qFatal("%s", kMissingBaseURLMessage);
+    return *url;
+}
+
+QString versionString() {
+    const QString shortVersion = infoString(QStringLiteral("CFBundleShortVersionString")).value_or(QStringLiteral("0"));
+    const QString build = infoString(QStringLiteral("CFBundleVersion")).value_or(QStringLiteral("0"));
+    return shortVersion + QStringLiteral(" (") + build + QLatin1Char(')');
+}
+
+const QString& appBundleIdentifier() {
+    static const QString value = infoString(QStringLiteral("CFBundleIdentifier")).value_or(QStringLiteral("velto.mac"));
+    return value;
+}
+
+const QString& appDisplayName() {
+    static const QString value = infoString(QStringLiteral("CFBundleDisplayName")).value_or(QStringLiteral("Velto"));
+    return value;
+}
+
+QString appSupportDirectory() { return paths::appSupportDirectory(); }
+
+void setInfoForTesting(const std::map<QString, QString>* values) {
+    std::lock_guard lock(testMutex);
+    testValues = values;
+}
+
+}  // namespace velto::AppConfig

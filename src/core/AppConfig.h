@@ -1,0 +1,46 @@
+#pragma once
+// The application's identity and build configuration.
+//
+// The "information dictionary" is the build's configuration: values compiled in from the CMake
+// settings (VELTO_API_BASE_URL, VELTO_ENVIRONMENT, the version), each overridden at run time by an
+// environment variable of the same setting name. Keys are those the rest of the system asks for:
+//   "VeltoApiBaseUrl"            VELTO_API_BASE_URL   the service's root URL
+//   "VeltoEnvironment"           VELTO_ENVIRONMENT    the environment name ("development", "production")
+//   "CFBundleIdentifier"         VELTO_BUNDLE_IDENTIFIER
+//   "CFBundleName"               VELTO_BUNDLE_NAME
+//   "CFBundleDisplayName"        VELTO_DISPLAY_NAME
+//   "CFBundleShortVersionString" VELTO_VERSION
+//   "CFBundleVersion"            VELTO_BUILD_NUMBER
+// Any other key is read from the environment variable of that exact name.
+#include <QString>
+#include <QUrl>
+#include <map>
+#include <optional>
+
+namespace velto::AppConfig {
+
+// The key's value as stored (no trimming; an empty value stays empty); none when it is not set.
+std::optional<QString> infoString(const QString& key);
+
+// The service's root URL. Stops the process with a fatal error naming VELTO_API_BASE_URL when the
+// setting is missing, empty or not a URL. Read on every call.
+QUrl apiBaseURL();
+// The same rule without stopping: none where apiBaseURL() would stop.
+std::optional<QUrl> apiBaseURLIfValid();
+// The fatal message.
+inline constexpr const char* kMissingBaseURLMessage =
+    "VELTO_API_BASE_URL missing or malformed — set it in the environment or the build configuration";
+
+// "<short version> (<build>)", each part "0" when missing: "2.3.1 (412)", "1.0 (0)".
+QString versionString();
+
+// Computed once, on first use.
+const QString& appBundleIdentifier();  // "velto.mac" when none is configured
+const QString& appDisplayName();       // "Velto" when none is configured
+// The application's data folder ($XDG_DATA_HOME/Velto, see core/Paths.h); not created.
+QString appSupportDirectory();
+
+// Tests replace the compiled-in values (environment variables still win); nullptr restores them.
+void setInfoForTesting(const std::map<QString, QString>* values);
+
+}  // namespace velto::AppConfig

@@ -1,0 +1,250 @@
+// The send path: URLs, headers, bodies, envelopes, dates, failure mapping, the transport's safety.
+#include "ClientFixture.h"
+
+#include "api/LoginResponse.h"
+#include "core/Strings.h"
+#include "fakes/FakeHttpServer.h"
+
+#include <QNetworkAccessManager>
+
+using namespace velto::api;
+using namespace velto::api::testing;
+using velto::fakes::FakeHttpServer;
+
+namespace {
+
+struct DateHolder {
+    QDateTime at;
+    static DateHolder fromJson(const wire::json& value) { return {wire::required<QDateTime>(value, "at")}; }
+};
+
+class ApiRootTest : public ClientTest {
+protected:
+    ApiRootTest() : ClientTest(QStringLiteral("/api")) {}
+};
+
+}  // namespace
+
+TEST_F(ApiRootTest, RootWithApiPathKeepsItBeforeV1) {
+    signIn();
+    wait(client->send({.path = QStringLiteral("state")}));
+    EXPECT_EQ(last().target, "/api/v1/state");
+    EXPECT_EQ(client->baseURL().path(), QStringLiteral("/api/v1"));
+}
+
+TEST_F(ClientTest, UrlKeepsTheQueryExactlyAndDropsAnEmptyOne) {
+    EXPECT_EQ(VeltoClient::makeURL(QUrl("http://h/v1"), "meetings?limit=50&before=2025-01-01T00%3A00%3A00Z")
+                  .toString(QUrl::FullyEncoded),
+              "http://h/v1/meetings?limit=50&before=2025-01-01T00%3A00%3A00Z");
+    EXPECT_EQ(VeltoClient::makeURL(QUrl("http://h/v1"), "meetings").toString(), "http://h/v1/meetings");
+    EXPECT_FALSE(VeltoClient::makeURL(QUrl("http://h/v1"), "meetings?").hasQuery());
+    EXPECT_EQ(VeltoClient::makeURL(QUrl("http://h/api/v1"), "meetings/abc/speakers").path(), "/api/v1/meetings/abc/speakers");
+
+    service.http().route("GET", service.v1("meetings"), [](const HttpRequest&) { return HttpResponse::data({}); });
+    wait(client->send({.path = "meetings?limit=50&before=2025-01-01T00%3A00%3A00Z", .authorized = false}));
+    EXPECT_EQ(last().target, "/v1/meetings?limit=50&before=2025-01-01T00%3A00%3A00Z");
+    EXPECT_EQ(last().query("before"), "2025-01-01T00:00:00Z");
+}
+
+TEST_F(ClientTest, IdentifiersCannotRetargetARequest) {
+    service.http().route("GET", service.v1("meetings/{id}"), [](const HttpRequest& r) {
+        return HttpResponse::data(r.param("id").toStdString());
+    });
+    EXPECT_THROW(VeltoClient::pathSegment(".."), APIError);
+    EXPECT_THROW(VeltoClient::pathSegment("."), APIError);
+    EXPECT_THROW(VeltoClient::pathSegment(""), APIError);
+    for (const QString id : {QStringLiteral("a/b"), QStringLiteral("../x"), QStringLiteral("x?y=1&z#f"), QStringLiteral("50%")}) {
+        const QByteArray bytes = wait(client->send({.path = "meetings/" + VeltoClient::pathSegment(id), .authorized = false}));
+        EXPECT_EQ(VeltoClient::decodeData<QString>(bytes, "m"), id) << id.toStdString();
+        EXPECT_TRUE(last().path.startsWith("/v1/meetings/")) << last().target.constData();
+        EXPECT_TRUE(last().queryText.isEmpty());
+    }
+    EXPECT_EQ(VeltoClient::queryValue("a b&c=d/é-_"), "a%20b%26c%3Dd%2F%C3%A9%2D%5F");
+}
+
+TEST_F(ClientTest, HeadersInOrderWithTokenLocaleAndDeviceKey) {
+    const auto tokens = signIn();
+    wait(client->send({.path = "state", .deviceKey = QStringLiteral("dk-1")}));
+    const HttpRequest request = last();
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.header("Accept"), "application/json");
+    EXPECT_EQ(request.header("X-Velto-Locale"), "en");
+    EXPECT_EQ(request.header("Authorization"), "Bearer " + tokens.accessToken.toUtf8());
+    EXPECT_EQ(request.header("X-Device-Key"), "dk-1");
+    EXPECT_FALSE(request.hasHeader("Content-Type"));
+    EXPECT_TRUE(request.body.isEmpty());
+    const auto names = request.headerNames();
+    EXPECT_LT(names.indexOf("accept"), names.indexOf("x-velto-locale"));
+    EXPECT_LT(names.indexOf("x-velto-locale"), names.indexOf("authorization"));
+    EXPECT_LT(names.indexOf("authorization"), names.indexOf("x-device-key"));
+}
+
+TEST_F(ClientTest, UnauthorizedRequestCarriesNoTokenAndItsLocaleBeforeSignIn) {
+    signIn();
+    service.http().route("POST", service.v1("auth/login"), [](const HttpRequest&) { return HttpResponse::data({}); });
+    wait(client->send({.path = "auth/login", .method = "POST", .body = nlohmann::ordered_json{{"email", "a@b"}}, .authorized = false}));
+    const HttpRequest request = last();
+    EXPECT_FALSE(request.hasHeader("Authorization"));
+    EXPECT_FALSE(request.hasHeader("X-Device-Key"));
+    EXPECT_EQ(request.header("X-Velto-Locale"), "en");
+    EXPECT_EQ(request.header("Content-Type"), "application/json");
+    EXPECT_EQ(request.body, R"({"email":"a@b"})");
+}
+
+TEST_F(ClientTest, PostWithoutBodyHasNoContentType) {
+    service.http().route("POST", service.v1("auth/logout"), [](const HttpRequest&) { return HttpResponse::empty(204); });
+    const QByteArray bytes = wait(client->send({.path = "auth/logout", .method = "POST", .authorized = false}));
+    EXPECT_TRUE(bytes.isEmpty());
+    EXPECT_FALSE(last().hasHeader("Content-Type"));
+    EXPECT_TRUE(last().body.isEmpty());
+}
+
+TEST_F(ClientTest, RawBodyWinsOverJsonBody) {
+    service.http().route("PUT", service.v1("upload"), [](const HttpRequest&) { return HttpResponse::empty(200); });
+    wait(client->send({.path = "upload", .method = "PUT", .body = nlohmann::ordered_json{{"x", 1}},
+                       .authorized = false, .rawBody = RawBody{"\x89PNG", "image/png"}}));
+    EXPECT_EQ(last().header("Content-Type"), "image/png");
+    EXPECT_EQ(last().body, "\x89PNG");
+}
+
+TEST_F(ClientTest, TokenArgumentIsUsedAndItsUnauthorizedIsNotRefreshed) {
+    signIn();
+    service.http().script("GET", service.v1("auth/organizations"), HttpResponse::error(401, "sign_in_expired", "again"));
+    const auto error = failure<APIError>(client->send({.path = "auth/organizations", .token = QStringLiteral("refresh-xyz")}));
+    EXPECT_EQ(error, APIError::signInExpired("again"));
+    EXPECT_EQ(last().header("Authorization"), "Bearer refresh-xyz");
+    EXPECT_EQ(service.http().count("POST", service.v1("auth/refresh")), 0);
+}
+
+TEST_F(ClientTest, EmptySuccessAnswerReadsAsUnexpectedResponse) {
+    service.http().route("GET", service.v1("state"), [](const HttpRequest&) { return HttpResponse::empty(204); });
+    const QByteArray bytes = wait(client->send({.path = "state", .authorized = false}));
+    EXPECT_TRUE(bytes.isEmpty());
+    try {
+        VeltoClient::decodeData<nlohmann::json>(bytes, "state");
+        FAIL();
+    } catch (const APIError& error) {
+        EXPECT_EQ(error.kind(), APIError::Kind::network);
+        EXPECT_EQ(error.text(), velto::strings::text("core.api.error.unexpected_response"));
+    }
+}
+
+TEST(Decoding, DatesAreStrictAndEnvelopesNeedTheirKeys) {
+    const auto date = VeltoClient::decodeData<DateHolder>(R"({"data":{"at":"2025-03-04T09:15:30Z"}})", "p");
+    EXPECT_EQ(date.at, QDateTime(QDate(2025, 3, 4), QTime(9, 15, 30), Qt::UTC));
+    const auto fractional = VeltoClient::decodeData<DateHolder>(R"({"data":{"at":"2025-03-04T09:15:30.250Z"}})", "p");
+    EXPECT_EQ(fractional.at.time().msec(), 250);
+    for (const char* bad : {R"({"data":{"at":"2025-03-04"}})", R"({"data":{}})", R"({})", "", "<html>",
+                            R"({"data":{"at":"2025-03-04T09:15Z"}})"}) {
+        EXPECT_THROW(VeltoClient::decodeData<DateHolder>(bad, "p"), APIError) << bad;
+    }
+    try {
+        wire::decode<QDateTime>(wire::json("2025-03-04"));
+    } catch (const DecodingError& error) {
+        EXPECT_STREQ(error.what(), "Bad date 2025-03-04");
+    }
+    EXPECT_EQ(VeltoClient::decodeData<std::optional<int>>(R"({"data":null})", "p"), std::nullopt);
+    EXPECT_THROW(VeltoClient::decodeData<std::optional<int>>(R"({})", "p"), APIError);
+    using Meta = MetadataEnvelope<int, std::optional<int>>;
+    EXPECT_EQ(VeltoClient::decodeResponse<Meta>(R"({"data":1,"metadata":null})", "p").data, 1);
+    EXPECT_THROW(VeltoClient::decodeResponse<Meta>(R"({"data":1})", "p"), APIError);
+}
+
+// The failure table: status and body to the error thrown.
+TEST_F(ClientTest, FailureMappingTable) {
+    struct Case {
+        int status;
+        const char* body;
+        std::optional<APIError> api;
+        std::optional<SingleSignOnRequired> sso;
+    };
+    const std::vector<Case> cases = {
+        {401, R"({"error":"sign_in_expired","message":"Sign in again"})", APIError::signInExpired("Sign in again"), {}},
+        {401, R"({"message":["first","second"]})", APIError::unauthorized("first\nsecond"), {}},
+        {401, R"({"message":""})", APIError::unauthorized(""), {}},
+        {403, R"({"error":"sso_required","message":["a"]})", {}, SingleSignOnRequired()},
+        {403, R"({"error":"sso_required","message":"Use SSO"})", {}, SingleSignOnRequired("Use SSO")},
+        {403, R"({"message":["only"]})", APIError::forbidden("only"), {}},
+        {404, R"({"message":"gone"})", APIError::notFound(), {}},
+        {500, "<html><body>Oops</body></html>", APIError::server(500), {}},
+        {502, R"({"error":7,"message":3})", APIError::server(502), {}},
+        {409, R"({"message":"taken"})", APIError::server(409, "taken"), {}},
+    };
+    for (const auto& c : cases) {
+        const auto error = [&]() -> std::exception_ptr {
+            service.http().script("GET", service.v1("thing"), HttpResponse::text(c.status, c.body, "application/json"));
+            try {
+                wait(client->send({.path = "thing", .authorized = false}));
+            } catch (...) {
+                return std::current_exception();
+            }
+            return nullptr;
+        }();
+        ASSERT_TRUE(error) << c.status;
+        try {
+            std::rethrow_exception(error);
+        } catch (const APIError& e) {
+            ASSERT_TRUE(c.api) << c.body;
+            EXPECT_EQ(e, *c.api) << c.body;
+        } catch (const SingleSignOnRequired& e) {
+            ASSERT_TRUE(c.sso) << c.body;
+            EXPECT_EQ(e, *c.sso) << c.body;
+        }
+    }
+    EXPECT_EQ(APIError::server(500).localizedDescription(), velto::strings::text("core.api.error.server"));
+    EXPECT_EQ(APIError::notFound().localizedDescription(), velto::strings::text("core.api.error.not_found"));
+    EXPECT_EQ(APIError::unauthorized().localizedDescription(), velto::strings::text("core.api.error.session_expired"));
+    EXPECT_EQ(SingleSignOnRequired().localizedDescription(), velto::strings::text("core.account.error.sso_required"));
+}
+
+TEST_F(ClientTest, SingleSignOnCallbackFiresOnlyWhenATokenWasSent) {
+    int calls = 0;
+    client->setOnSingleSignOnRequired([&](const SingleSignOnRequired& e) {
+        ++calls;
+        EXPECT_EQ(e.message(), "Use SSO");
+    });
+    const auto sso = HttpResponse::error(403, "sso_required", "Use SSO");
+    service.http().script("GET", service.v1("thing"), sso, 2);
+    failure<SingleSignOnRequired>(client->send({.path = "thing", .authorized = false}));
+    EXPECT_EQ(calls, 0);
+    signIn();
+    failure<SingleSignOnRequired>(client->send({.path = "thing"}));
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ClientTest, TransportFailuresAndTimeoutsReadAsOffline) {
+    // Qt re-sends a request once when a kept-alive connection closes without an answer.
+    service.http().script("GET", service.v1("thing"), HttpResponse::dropped(), 2);
+    EXPECT_EQ(failure<APIError>(client->send({.path = "thing", .authorized = false})), APIError::offline());
+    service.http().script("GET", service.v1("thing"), HttpResponse::data(1).after(2000));
+    EXPECT_EQ(failure<APIError>(client->send({.path = "thing", .authorized = false, .timeout = 0.2})), APIError::offline());
+
+    VeltoClient nowhere(QUrl("http://127.0.0.1:1"), store, VeltoClient::sharedSession(), nullptr, "en");
+    EXPECT_EQ(failure<APIError>(nowhere.send({.path = "state"})), APIError::offline());
+}
+
+TEST_F(ClientTest, CookiesAreNeverStoredOrSent) {
+    service.http().route("GET", service.v1("thing"), [](const HttpRequest&) {
+        return HttpResponse::data(1).withHeader("Set-Cookie", "session=abc; Path=/");
+    });
+    wait(client->send({.path = "thing", .authorized = false}));
+    wait(client->send({.path = "thing", .authorized = false}));
+    for (const auto& request : service.http().requests()) EXPECT_FALSE(request.hasHeader("Cookie"));
+}
+
+TEST_F(ClientTest, RedirectsToAnotherOriginAreNotFollowedWithTheToken) {
+    signIn();
+    FakeHttpServer elsewhere;
+    ASSERT_TRUE(elsewhere.listen());
+    elsewhere.route("*", "/v1/state", [](const HttpRequest&) { return HttpResponse::data({}); });
+    const QByteArray target = elsewhere.url().toString().toUtf8() + "/v1/state";
+    service.http().script("GET", service.v1("state"), HttpResponse::redirect(302, target));
+    EXPECT_THROW(wait(client->send({.path = "state"})), std::exception);
+    EXPECT_EQ(elsewhere.requests().size(), 0);
+
+    // Within the same origin, a redirect is followed.
+    service.http().script("GET", service.v1("old-state"), HttpResponse::redirect(302, "/v1/state"));
+    wait(client->send({.path = "old-state"}));
+    EXPECT_TRUE(last().hasHeader("Authorization"));
+    EXPECT_EQ(last().path, "/v1/state");
+}

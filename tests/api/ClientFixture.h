@@ -1,0 +1,105 @@
+#pragma once
+// A client talking to an in-process fake service on an ephemeral loopback port.
+#include "api/VeltoClient.h"
+#include "fakes/FakeVeltoService.h"
+
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+#include <QEventLoop>
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace velto::api {
+inline void PrintTo(const APIError& error, std::ostream* os) {
+    *os << "APIError(kind " << int(error.kind()) << ", status " << error.status() << ", "
+        << (error.message() ? error.message()->toStdString() : std::string("no message")) << ", " << error.text().toStdString() << ")";
+}
+}  // namespace velto::api
+
+namespace velto::api::testing {
+
+using fakes::FakeVeltoService;
+using fakes::HttpRequest;
+using fakes::HttpResponse;
+
+class ClientTest : public ::testing::Test {
+protected:
+    explicit ClientTest(QString prefix = {}) : service(std::move(prefix)) {
+        EXPECT_TRUE(service.listen());
+        store = std::make_shared<InMemoryTokenStore>();
+        keys = std::make_shared<InMemoryDeviceKeyStore>(QStringLiteral("device-key-123"));
+        client = std::make_unique<VeltoClient>(service.rootUrl(), store, VeltoClient::sharedSession(), keys,
+                                               QStringLiteral("en"));
+    }
+
+    // Signs a user in on the fake and stores their tokens.
+    fakes::FakeTokens signIn(const QString& email = QStringLiteral("ada@example.com")) {
+        auto* user = service.userByEmail(email);
+        const QString id = user ? user->id : service.addUser(email, QStringLiteral("pw")).id;
+        const auto tokens = service.issueTokens(id);
+        store->save({tokens.accessToken, tokens.refreshToken});
+        return tokens;
+    }
+
+    // Like QCoro::waitFor, but hands on what the task throws (QCoro 0.8's waitFor never returns then).
+    template <class T>
+    static T wait(QCoro::Task<T>&& task) {
+        QEventLoop loop;
+        bool done = false;
+        std::exception_ptr error;
+        std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
+        auto runner = [&](QCoro::Task<T> inner) -> QCoro::Task<void> {
+            try {
+                if constexpr (std::is_void_v<T>) {
+                    co_await inner;
+                    result = true;
+                } else {
+                    result = co_await inner;
+                }
+            } catch (...) {
+                error = std::current_exception();
+            }
+            done = true;
+            loop.quit();
+        };
+        auto running = runner(std::move(task));
+        if (!done) loop.exec();
+        if (error) std::rethrow_exception(error);
+        if constexpr (!std::is_void_v<T>) return std::move(*result);
+    }
+
+    // Runs the task and returns the exception it threw, as type E (fails the test otherwise).
+    template <class E, class T>
+    E failure(QCoro::Task<T>&& task) {
+        try {
+            wait(std::move(task));
+        } catch (const E& error) {
+            return error;
+        } catch (const std::exception& other) {
+            ADD_FAILURE() << "threw another error: " << other.what();
+            throw;
+        }
+        ADD_FAILURE() << "did not throw";
+        throw std::runtime_error("did not throw");
+    }
+
+    [[nodiscard]] HttpRequest last() {
+        auto all = service.http().requests();
+        EXPECT_FALSE(all.isEmpty());
+        return all.isEmpty() ? HttpRequest{} : all.last();
+    }
+    [[nodiscard]] HttpRequest lastTo(const QByteArray& method, const QString& relative) {
+        auto matching = service.http().requests(method, service.v1(relative));
+        EXPECT_FALSE(matching.isEmpty()) << method.constData() << " " << relative.toStdString();
+        return matching.isEmpty() ? HttpRequest{} : matching.last();
+    }
+
+    FakeVeltoService service;
+    std::shared_ptr<InMemoryTokenStore> store;
+    std::shared_ptr<InMemoryDeviceKeyStore> keys;
+    std::unique_ptr<VeltoClient> client;
+};
+
+}  // namespace velto::api::testing
