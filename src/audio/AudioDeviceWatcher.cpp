@@ -35,8 +35,8 @@ DeviceChangePlan DeviceChangePlan::from(const std::vector<AudioDeviceEvent>& eve
 }
 
 AudioDeviceWatcher::AudioDeviceWatcher(std::shared_ptr<platform::audio::SoundServer> server, OnPlan onPlan,
-                                       Clock& clock, QObject* parent)
-    : QObject(parent), onPlan_(std::move(onPlan)), clock_(clock) {
+                                       Clock& clock, bool followSystemSleep, QObject* parent)
+    : QObject(parent), onPlan_(std::move(onPlan)), clock_(clock), followsSleep_(followSystemSleep) {
     if (server) {
         QPointer<AudioDeviceWatcher> self(this);
         try {
@@ -58,7 +58,8 @@ AudioDeviceWatcher::AudioDeviceWatcher(std::shared_ptr<platform::audio::SoundSer
             // Without the server's events only the recorder's own events and waking count.
         }
     }
-    QDBusConnection::systemBus().connect(QStringLiteral("org.freedesktop.login1"),
+    if (followsSleep_)
+        QDBusConnection::systemBus().connect(QStringLiteral("org.freedesktop.login1"),
                                          QStringLiteral("/org/freedesktop/login1"),
                                          QStringLiteral("org.freedesktop.login1.Manager"),
                                          QStringLiteral("PrepareForSleep"), this, SLOT(onPrepareForSleep(bool)));
@@ -99,6 +100,8 @@ void AudioDeviceWatcher::stop() {
     stopped_ = true;
     ++generation_;
     subscription_.reset();
+    if (!followsSleep_) return;
+    followsSleep_ = false;
     QDBusConnection::systemBus().disconnect(QStringLiteral("org.freedesktop.login1"),
                                             QStringLiteral("/org/freedesktop/login1"),
                                             QStringLiteral("org.freedesktop.login1.Manager"),

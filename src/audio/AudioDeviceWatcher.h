@@ -45,9 +45,10 @@ public:
     static constexpr std::chrono::milliseconds settle{600};
     static constexpr std::chrono::milliseconds quietAfterPlan{1500};
 
-    // Follows the server's default-device and output-rate events and logind's wake signal.
+    // Follows the server's default-device events and, with `followSystemSleep`, logind's wake
+    // signal on the system bus.
     AudioDeviceWatcher(std::shared_ptr<platform::audio::SoundServer> server, OnPlan onPlan,
-                       Clock& clock = Clock::system(), QObject* parent = nullptr);
+                       Clock& clock = Clock::system(), bool followSystemSleep = true, QObject* parent = nullptr);
     ~AudioDeviceWatcher() override;
 
     // Main thread only.
@@ -56,7 +57,8 @@ public:
 
     [[nodiscard]] std::size_t pendingCount() const { return pending_.size(); }
 
-private slots:
+public slots:
+    // logind's PrepareForSleep: false means the machine woke.
     void onPrepareForSleep(bool sleeping);
 
 private:
@@ -67,6 +69,7 @@ private:
     std::vector<AudioDeviceEvent> pending_;
     std::uint64_t generation_ = 0;
     bool stopped_ = false;
+    bool followsSleep_ = false;
     std::chrono::nanoseconds quietUntil_{std::chrono::nanoseconds::min()};
     std::unique_ptr<platform::audio::Subscription> subscription_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

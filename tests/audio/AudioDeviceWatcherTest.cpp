@@ -35,7 +35,7 @@ protected:
         std::make_shared<velto::platform::audio::FakeSoundServer>();
     std::vector<DeviceChangePlan> plans;
     std::unique_ptr<AudioDeviceWatcher> watcher = std::make_unique<AudioDeviceWatcher>(
-        server, [this](const DeviceChangePlan& p) { plans.push_back(p); }, clock);
+        server, [this](const DeviceChangePlan& p) { plans.push_back(p); }, clock, false);
 };
 
 TEST_F(WatcherTest, ServerEventsWithinTheSettlingTimeGiveOnePlan) {
@@ -65,7 +65,9 @@ TEST_F(WatcherTest, EventsHalfASecondApartKeepPostponing) {
 }
 
 TEST_F(WatcherTest, ReconfigurationIsHeldBackForOneAndAHalfSecondsAfterAPlan) {
-    watcher->record(Event::wake());
+    watcher->onPrepareForSleep(true);  // going to sleep is no event
+    EXPECT_EQ(watcher->pendingCount(), 0u);
+    watcher->onPrepareForSleep(false);  // woke
     clock.advance(600ms);
     ASSERT_EQ(plans.size(), 1u);
     clock.advance(1500ms);
