@@ -41,7 +41,7 @@ TEST(MicrophoneLevelMeter, MeasuresAgainstTheScale) {
     EXPECT_DOUBLE_EQ(MicrophoneLevelMeter::measureS16(full.data(), full.size()), 1.0);
     EXPECT_DOUBLE_EQ(MicrophoneLevelMeter::measure(PcmBuffer({16000, 1}, 1024)), 0.0);
     EXPECT_DOUBLE_EQ(MicrophoneLevelMeter::measure(PcmBuffer()), 0.0);
-    // A −20 dBFS square wave: rms part (−20 + 64) / 52, peak part 0.92 × 38 / 50.
+    // A −20 dBFS constant: the rms level is (−20 + 64) / 52, the peak level 0.92 × 38 / 50.
     auto b = PcmBuffer::mono(std::vector<float>(512, 0.1f), 16000);
     EXPECT_NEAR(MicrophoneLevelMeter::measure(b), std::pow(44.0 / 52.0, 0.58), 1e-6);
 }

@@ -524,16 +524,16 @@ void PulseCaptureStream::stateCallback(pa_stream*, void* self) {
 void PulseCaptureStream::open(const std::string& sourceName) {
     auto* loop = server_->loop();
     Locked locked(loop);
-    pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, std::uint32_t(format_.sampleRate), std::uint8_t(format_.channels)};
+    pa_sample_spec sampleSpec{PA_SAMPLE_FLOAT32LE, std::uint32_t(format_.sampleRate), std::uint8_t(format_.channels)};
     pa_channel_map map;
-    pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
-    stream_ = pa_stream_new(server_->context(), "Velto capture", &spec, &map);
+    pa_channel_map_init_auto(&map, sampleSpec.channels, PA_CHANNEL_MAP_DEFAULT);
+    stream_ = pa_stream_new(server_->context(), "Velto capture", &sampleSpec, &map);
     if (!stream_) throw SoundServerError("create stream", pa_context_errno(server_->context()));
     pa_stream_set_state_callback(stream_, &PulseCaptureStream::stateCallback, this);
     pa_stream_set_read_callback(stream_, &PulseCaptureStream::readCallback, this);
     pa_buffer_attr attr{};
     attr.maxlength = std::uint32_t(-1);
-    attr.fragsize = std::uint32_t(framesPerBuffer_ * pa_frame_size(&spec));
+    attr.fragsize = std::uint32_t(framesPerBuffer_ * pa_frame_size(&sampleSpec));
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
                                          PA_STREAM_AUTO_TIMING_UPDATE);
     auto fail = [&](const char* step) {
