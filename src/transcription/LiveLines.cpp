@@ -30,7 +30,9 @@ UpdateAction decideUpdate(bool textIsEmpty, bool isFinal, bool hasPreviewLine) {
 }
 
 std::vector<LiveLine>::iterator LiveLines::find(const QUuid& id) {
-    return std::find_if(lines_.begin(), lines_.end(), [&](const LiveLine& l) { return l.id == id; });
+    // Preview lines are among the latest: search from the end.
+    auto it = std::find_if(lines_.rbegin(), lines_.rend(), [&](const LiveLine& l) { return l.id == id; });
+    return it == lines_.rend() ? lines_.end() : std::prev(it.base());
 }
 
 const LiveLine* LiveLines::line(const QUuid& id) const {
