@@ -1,4 +1,5 @@
 #include "platform/accessibility/FakeAccessibility.h"
+#include "speakers/readers/AxToolkit.h"
 #include "speakers/readers/PageTree.h"
 
 #include <gtest/gtest.h>
@@ -148,4 +149,26 @@ TEST(PageTree, MeetLabelRulesAndRoots) {
     ASSERT_EQ(t2.size(), 1u);
     EXPECT_EQ(t2[0], (Tile{" Ann ", 1})) << "text untrimmed; root is the stage's child on its path";
     EXPECT_EQ(localFromTiles(kMeet, n2, t2), std::nullopt) << "no self view";
+}
+
+TEST(FlatTree, LevelSearchAndFindingTheElementAgainPastUnreadableSiblings) {
+    Tree t;
+    auto gone = t.root->add(makeNode(Role::group));
+    gone->unreadable = true;
+    auto deep = t.root->add(makeNode(Role::group))->add(makeNode(Role::group));
+    auto target = deep->add(button("Mute my microphone"));
+    t.root->add(makeNode(Role::group))->add(button("Mute my microphone (shallow)"));
+    FlatTree tree;
+    ASSERT_TRUE(readFlat(t.fake.element(t.root), 100, tree));
+    auto isButton = [](const TreeNode& n) { return n.role == Role::button; };
+    const auto shallow = searchFlatLevels(tree, 40, 6000, isButton);
+    ASSERT_TRUE(shallow);
+    EXPECT_EQ(tree.nodes[*shallow].description, "Mute my microphone (shallow)") << "breadth first";
+    EXPECT_FALSE(searchFlatLevels(tree, 2, 6000, isButton)) << "two levels hold no button";
+    EXPECT_FALSE(searchFlatLevels(tree, 40, 3, isButton)) << "no level begun after the budget";
+    size_t deepIndex = 0;
+    for (size_t i = 0; i < tree.nodes.size(); ++i) {
+        if (tree.nodes[i].description == "Mute my microphone") deepIndex = i;
+    }
+    EXPECT_EQ(elementOf(t.fake.element(t.root), tree, deepIndex), t.fake.element(target));
 }
