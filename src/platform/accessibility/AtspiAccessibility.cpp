@@ -272,7 +272,7 @@ public:
                 path = QString::fromUtf8(o->path);
             }
         }
-        if (!bus || service.isEmpty()) return detail::ElementImpl::readTree(maxNodes, out);
+        if (!bus || !bus->isConnected() || service.isEmpty()) return detail::ElementImpl::readTree(maxNodes, out);
 
         struct Item {
             QString service;
@@ -373,7 +373,8 @@ public:
             levelStart = levelEnd;
             levelEnd = items.size();
         }
-        if (!items[0].ok) return false;
+        // Our connection may have lost the bus while the library's reconnected: read the slow way.
+        if (!items[0].ok) return detail::ElementImpl::readTree(maxNodes, out);
         std::function<void(size_t, std::optional<size_t>)> flatten = [&](size_t i, std::optional<size_t> parent) {
             if (out.size() >= maxNodes || !items[i].ok) return;
             const size_t index = out.size();
