@@ -1,0 +1,382 @@
+#include "accounts/AccountStore.h"
+
+#include "api/APIError.h"
+#include "api/Jwt.h"
+#include "core/Logging.h"
+
+#include <QPointer>
+
+namespace velto::accounts {
+
+VELTO_LOGGING_CATEGORY(lcAccount, "velto.account")
+
+namespace {
+const QString kSub = QStringLiteral("sub");
+
+std::string userCacheKey(const QString& userId) {
+    return std::string(AccountStore::kCacheKey) + "." + userId.toStdString();
+}
+
+bool isRejection(const api::APIError& error) {
+    return error.kind() == api::APIError::Kind::unauthorized || error.kind() == api::APIError::Kind::signInExpired;
+}
+
+// Ends another session on the service; its outcome is not needed.
+QCoro::Task<void> signOutQuietly(AccountService& service, QString refreshToken) {
+    try {
+        auto task = service.signOutSession(std::move(refreshToken));
+        co_await task;
+    } catch (const std::exception& error) {
+        qCInfo(lcAccount, "signing out a replaced session failed: %s", error.what());
+    }
+}
+}  // namespace
+
+AccountStore::AccountStore(AccountService& service, std::shared_ptr<ParkedAccountStore> parked, Preferences* defaults,
+                           QObject* parent)
+    : QObject(parent),
+      service_(service),
+      parked_(std::move(parked)),
+      defaults_(defaults ? *defaults : Preferences::shared()) {
+    QPointer<AccountStore> self(this);
+    service_.setOnSingleSignOnRequired([self](const QString& message) {
+        if (!self) return;
+        QMetaObject::invokeMethod(
+            self.data(), [self, message] { if (self) self->noteSingleSignOnRequired(message); }, Qt::QueuedConnection);
+    });
+    service_.setOnTokensRotatedElsewhere([self](const QString& used, const api::SessionTokens& issued) {
+        if (!self) return;
+        QMetaObject::invokeMethod(
+            self.data(), [self, used, issued] { if (self) self->updateParkedTokens(used, issued); }, Qt::QueuedConnection);
+    });
+    refreshOtherAccounts();
+}
+
+bool AccountStore::isUsable(const ParkedAccount& account) {
+    return api::jwtStringClaim(kSub, account.tokens.refreshToken) == account.userId;
+}
+
+void AccountStore::setStatus(Status status) {
+    if (status == status_) return;
+    status_ = std::move(status);
+    emit statusChanged();
+}
+
+void AccountStore::setWorkspaces(std::vector<WorkspaceSummary> list) {
+    if (list == workspaces_) return;
+    workspaces_ = std::move(list);
+    emit workspacesChanged();
+}
+
+void AccountStore::noteSingleSignOnRequired(const QString& message) {
+    if (singleSignOnRequired_ == message) return;
+    singleSignOnRequired_ = message;
+    emit singleSignOnRequiredChanged();
+}
+
+// ---- Restore, adopt, reload
+
+QCoro::Task<void> AccountStore::start() {
+    QPointer<AccountStore> self(this);
+    const auto noted = generation_.current();
+    const auto tokens = service_.tokens().load();
+    if (!tokens) {
+        if (addingAccount_) {
+            setStatus(Status::signedOut());
+            co_return;
+        }
+        auto resume = resumeParkedAccount();
+        const bool resumed = co_await resume;
+        if (self && !resumed) setStatus(Status::signedOut());
+        co_return;
+    }
+
+    std::optional<AccountState> fetched;
+    bool rejected = false;
+    try {
+        auto task = service_.accountState();
+        fetched = co_await task;
+    } catch (const api::APIError& error) {
+        rejected = isRejection(error);
+        if (!rejected) qCInfo(lcAccount, "account state unavailable at start: %s", error.what());
+    } catch (const std::exception& error) {
+        qCInfo(lcAccount, "account state unavailable at start: %s", error.what());
+    }
+    if (!self) co_return;
+
+    if (fetched) {
+        auto ensure = ensureWorkspace(std::move(*fetched));
+        AccountState ensured = co_await ensure;
+        if (self && generation_.isCurrent(noted)) adopt(ensured);
+        co_return;
+    }
+    // Every path applies its result only to the session it started with: the offline fall-back to
+    // the cache too, so a sign-in or sign-out that happened meanwhile is not overwritten.
+    if (!generation_.isCurrent(noted)) co_return;
+    if (rejected) {
+        dropSession();
+        auto resume = resumeParkedAccount();
+        co_await resume;
+        co_return;
+    }
+    if (auto cached = cachedState()) {
+        setStatus(Status::signedIn(std::move(*cached)));
+    } else {
+        setStatus(Status::signedOut());
+    }
+}
+
+void AccountStore::writeCache(const AccountState& state) {
+    const nlohmann::json encoded = nlohmann::json::parse(state.toJson().dump());
+    defaults_.setValue(kCacheKey, encoded);
+    defaults_.setValue(userCacheKey(state.user.id), encoded);
+}
+
+void AccountStore::adopt(const AccountState& state) {
+    const bool wasSignedOut = status_.kind() == Status::Kind::signedOut;
+    setStatus(Status::signedIn(state));
+    writeCache(state);
+    addingAccount_ = false;
+    addingFrom_.reset();
+    addingEmail_.reset();
+    parkedNeedSignIn_.erase(state.user.id);
+
+    if (wasSignedOut) {
+        std::optional<ParkedAccount> replaced;
+        parked_->update([&](std::vector<ParkedAccount>& list) {
+            auto it = std::find_if(list.begin(), list.end(), [&](const ParkedAccount& a) { return a.userId == state.user.id; });
+            if (it == list.end()) return false;
+            replaced = *it;
+            std::erase_if(list, [&](const ParkedAccount& a) { return a.userId == state.user.id; });
+            return true;
+        });
+        if (replaced && isUsable(*replaced)) signOutQuietly(service_, replaced->tokens.refreshToken);
+    }
+    refreshOtherAccounts();
+}
+
+QCoro::Task<AccountState> AccountStore::ensureWorkspace(AccountState state) {
+    if (state.organization) co_return state;
+    QPointer<AccountStore> self(this);
+    std::vector<WorkspaceSummary> list;
+    try {
+        auto task = service_.workspaces();
+        list = co_await task;
+    } catch (const std::exception&) {
+        co_return state;
+    }
+    if (!self || list.empty()) co_return state;
+    setWorkspaces(list);
+    auto personal = std::find_if(list.begin(), list.end(), [](const WorkspaceSummary& w) { return w.isPersonal(); });
+    const QString chosen = (personal != list.end() ? *personal : list.front()).id;
+    try {
+        auto task = service_.selectWorkspace(chosen);
+        AccountState selected = co_await task;
+        co_return selected;
+    } catch (const std::exception&) {
+        co_return state;
+    }
+}
+
+QCoro::Task<void> AccountStore::reload() {
+    QPointer<AccountStore> self(this);
+    const auto noted = generation_.current();
+    std::optional<AccountState> fetched;
+    try {
+        auto task = service_.accountState();
+        fetched = co_await task;
+    } catch (const std::exception&) {
+        co_return;
+    }
+    if (!self || !generation_.isCurrent(noted)) co_return;
+    auto ensure = ensureWorkspace(std::move(*fetched));
+    AccountState ensured = co_await ensure;
+    if (self && generation_.isCurrent(noted)) adopt(ensured);
+}
+
+std::optional<AccountState> AccountStore::cachedState() const {
+    std::optional<QString> claim;
+    if (auto tokens = service_.tokens().load()) claim = api::jwtStringClaim(kSub, tokens->refreshToken);
+    std::optional<nlohmann::json> data;
+    if (claim) data = defaults_.value(userCacheKey(*claim));
+    if (!data) data = defaults_.value(kCacheKey);
+    if (!data) return std::nullopt;
+    try {
+        AccountState state = AccountState::fromJson(*data);
+        if (claim && state.user.id != *claim) return std::nullopt;
+        return state;
+    } catch (const RecordError&) {
+        return std::nullopt;
+    }
+}
+
+// ---- Capabilities and workspaces
+
+bool AccountStore::can(const QString& capability) const {
+    if (!isSignedIn()) return true;
+    return status_.state()->can(capability);
+}
+
+bool AccountStore::canViewMeetingsAndNotes() const {
+    return can(QStringLiteral("meetings.view")) && can(QStringLiteral("notes.view"));
+}
+
+std::optional<PolicyFeature> AccountStore::canCreateFolder() const {
+    if (!isSignedIn()) return std::nullopt;
+    return status_.state()->canCreateFolder;
+}
+
+QCoro::Task<void> AccountStore::loadWorkspaces() {
+    QPointer<AccountStore> self(this);
+    const auto noted = generation_.current();
+    try {
+        auto task = service_.workspaces();
+        auto list = co_await task;
+        if (self && generation_.isCurrent(noted)) setWorkspaces(std::move(list));
+    } catch (const std::exception&) {
+    }
+}
+
+QCoro::Task<void> AccountStore::switchWorkspace(QString organizationId) {
+    QPointer<AccountStore> self(this);
+    auto task = service_.selectWorkspace(std::move(organizationId));
+    AccountState state = co_await task;
+    if (self) adopt(state);
+}
+
+// ---- Sign-out and parked accounts
+
+std::optional<QString> AccountStore::sessionUserId() const {
+    if (auto tokens = service_.tokens().load()) {
+        if (auto claim = api::jwtStringClaim(kSub, tokens->refreshToken)) return claim;
+    }
+    if (auto state = status_.state()) return state->user.id;
+    return std::nullopt;
+}
+
+void AccountStore::dropSession() {
+    generation_.advance();
+    if (singleSignOnRequired_) {
+        singleSignOnRequired_.reset();
+        emit singleSignOnRequiredChanged();
+    }
+    if (auto user = sessionUserId()) defaults_.remove(userCacheKey(*user));
+    service_.tokens().clear();
+    defaults_.remove(kCacheKey);
+    setStatus(Status::signedOut());
+}
+
+QCoro::Task<void> AccountStore::signOut() {
+    QPointer<AccountStore> self(this);
+    if (willSignOut) {
+        auto hook = willSignOut();
+        co_await hook;
+    }
+    try {
+        auto task = service_.signOut();
+        co_await task;
+    } catch (const std::exception& error) {
+        qCInfo(lcAccount, "sign-out on the service failed: %s", error.what());
+    }
+    if (!self) co_return;
+    dropSession();
+    auto resume = resumeParkedAccount();
+    co_await resume;
+}
+
+QCoro::Task<void> AccountStore::signOutAll() {
+    QPointer<AccountStore> self(this);
+    if (willSignOut) {
+        auto hook = willSignOut();
+        co_await hook;
+    }
+    if (auto tokens = service_.tokens().load()) {
+        try {
+            auto task = service_.signOutAllDevices(tokens->refreshToken);
+            co_await task;
+        } catch (const std::exception& error) {
+            qCInfo(lcAccount, "signing out every device failed: %s", error.what());
+        }
+    }
+    if (!self) co_return;
+    const auto list = parked_->load();
+    parked_->save({});
+    refreshOtherAccounts();
+    for (const auto& account : list) {
+        defaults_.remove(userCacheKey(account.userId));
+        if (!isUsable(account)) continue;
+        auto task = signOutQuietly(service_, account.tokens.refreshToken);
+        co_await task;
+    }
+    if (!self) co_return;
+    try {
+        auto task = service_.signOut();
+        co_await task;
+    } catch (const std::exception& error) {
+        qCInfo(lcAccount, "sign-out on the service failed: %s", error.what());
+    }
+    if (!self) co_return;
+    dropSession();
+    auto resume = resumeParkedAccount();
+    co_await resume;
+}
+
+QCoro::Task<bool> AccountStore::resumeParkedAccount(std::optional<QString> preferredUserId) {
+    QPointer<AccountStore> self(this);
+    std::vector<ParkedAccount> usable;
+    for (const auto& account : parked_->load()) {
+        if (isUsable(account)) usable.push_back(account);
+    }
+    if (usable.empty()) co_return false;
+    auto chosen = usable.front();
+    if (preferredUserId) {
+        auto it = std::find_if(usable.begin(), usable.end(), [&](const ParkedAccount& a) { return a.userId == *preferredUserId; });
+        if (it != usable.end()) chosen = *it;
+    }
+    parked_->update([&](std::vector<ParkedAccount>& list) {
+        std::erase_if(list, [&](const ParkedAccount& a) { return a.userId == chosen.userId; });
+        return true;
+    });
+    generation_.advance();
+    service_.tokens().save(chosen.tokens);
+    setWorkspaces({});
+    refreshOtherAccounts();
+    auto restart = start();
+    co_await restart;
+    co_return true;
+}
+
+void AccountStore::refreshOtherAccounts() {
+    const auto current = status_.state() ? std::optional<QString>(status_.state()->user.id) : std::nullopt;
+    std::vector<OtherAccount> out;
+    for (const auto& account : parked_->load()) {
+        if (current && account.userId == *current) continue;
+        OtherAccount other;
+        other.userId = account.userId;
+        other.email = account.email;
+        other.displayName = account.displayName;
+        if (auto it = parkedWorkspaces_.find(account.userId); it != parkedWorkspaces_.end()) other.workspaces = it->second;
+        if (account.organizationId) {
+            other.lastWorkspace =
+                WorkspaceSummary{*account.organizationId, account.organizationName.value_or(account.displayName), std::nullopt};
+        }
+        other.needsSignIn = parkedNeedSignIn_.count(account.userId) > 0;
+        out.push_back(std::move(other));
+    }
+    if (out == otherAccounts_) return;
+    otherAccounts_ = std::move(out);
+    emit otherAccountsChanged();
+}
+
+void AccountStore::updateParkedTokens(const QString& usedRefreshToken, const api::SessionTokens& issued) {
+    parked_->update([&](std::vector<ParkedAccount>& list) {
+        for (auto& account : list) {
+            if (account.tokens.refreshToken != usedRefreshToken) continue;
+            account.tokens = issued;
+            return true;
+        }
+        return false;
+    });
+}
+
+}  // namespace velto::accounts

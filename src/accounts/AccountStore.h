@@ -1,0 +1,147 @@
+#pragma once
+// AccountStore: the account state machine (loading, signed in, signed out) that every view and
+// long-lived model reads. It restores the session at start-up (offline from the cached state),
+// completes every sign-in (adopt), ends sessions, and falls back to a parked account when the
+// current session ends.
+//
+// The session counter `generation` goes up whenever the current session ends or is replaced; an
+// operation notes it before it suspends for the service and applies its result only when it is
+// unchanged afterwards, so results of an ended session are dropped.
+//
+// Main thread only.
+#include "accounts/AccountService.h"
+#include "accounts/ParkedAccounts.h"
+#include "core/Generation.h"
+#include "core/Preferences.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <set>
+#include <vector>
+
+namespace velto::accounts {
+
+// Another signed-in account as the switcher lists it.
+struct OtherAccount {
+    QString userId;
+    std::optional<QString> email;
+    QString displayName;
+    std::vector<WorkspaceSummary> workspaces;
+    std::optional<WorkspaceSummary> lastWorkspace;
+    bool needsSignIn = false;
+    bool operator==(const OtherAccount&) const = default;
+};
+
+class AccountStore : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isSignedIn READ isSignedIn NOTIFY statusChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY statusChanged)
+    Q_PROPERTY(QString singleSignOnRequired READ singleSignOnRequiredText NOTIFY singleSignOnRequiredChanged)
+
+public:
+    class Status {
+    public:
+        enum class Kind { signedIn, loading, signedOut };
+        static Status signedIn(AccountState state) { return Status(Kind::signedIn, std::move(state)); }
+        static Status loading() { return Status(Kind::loading, std::nullopt); }
+        static Status signedOut() { return Status(Kind::signedOut, std::nullopt); }
+        [[nodiscard]] Kind kind() const { return kind_; }
+        [[nodiscard]] const std::optional<AccountState>& state() const { return state_; }
+        bool operator==(const Status&) const = default;
+
+    private:
+        Status(Kind kind, std::optional<AccountState> state) : kind_(kind), state_(std::move(state)) {}
+        Kind kind_;
+        std::optional<AccountState> state_;
+    };
+
+    static constexpr const char* kCacheKey = "account.lastState";
+
+    AccountStore(AccountService& service, std::shared_ptr<ParkedAccountStore> parked, Preferences* defaults = nullptr,
+                 QObject* parent = nullptr);
+
+    // A hook awaited before every sign-out (the push subscription's removal).
+    std::function<QCoro::Task<void>()> willSignOut;
+
+    // Restore at start-up; never fails.
+    QCoro::Task<void> start();
+    // Fresh account data; errors are dropped.
+    QCoro::Task<void> reload();
+    // Completes a sign-in: signed in with the state, cached, parked duplicate removed.
+    void adopt(const AccountState& state);
+    // A state without a workspace is moved into the personal one (else the first listed).
+    QCoro::Task<AccountState> ensureWorkspace(AccountState state);
+    [[nodiscard]] std::optional<AccountState> cachedState() const;
+
+    [[nodiscard]] const Status& status() const { return status_; }
+    [[nodiscard]] std::optional<AccountState> state() const { return status_.state(); }
+    [[nodiscard]] bool isSignedIn() const { return status_.kind() == Status::Kind::signedIn; }
+    [[nodiscard]] bool isLoading() const { return status_.kind() == Status::Kind::loading; }
+    [[nodiscard]] bool can(const QString& capability) const;
+    [[nodiscard]] bool canViewMeetingsAndNotes() const;
+    [[nodiscard]] std::optional<PolicyFeature> canCreateFolder() const;
+
+    QCoro::Task<void> loadWorkspaces();
+    // Raises the service's error.
+    QCoro::Task<void> switchWorkspace(QString organizationId);
+    [[nodiscard]] const std::vector<WorkspaceSummary>& workspaces() const { return workspaces_; }
+
+    // Sign-out and parked accounts.
+    void dropSession();
+    QCoro::Task<void> signOut();
+    QCoro::Task<void> signOutAll();
+    QCoro::Task<bool> resumeParkedAccount(std::optional<QString> preferredUserId = std::nullopt);
+    void refreshOtherAccounts();
+    void updateParkedTokens(const QString& usedRefreshToken, const api::SessionTokens& issued);
+    [[nodiscard]] const std::vector<OtherAccount>& otherAccounts() const { return otherAccounts_; }
+
+    // The single-sign-on notice (the message of a refused request).
+    void noteSingleSignOnRequired(const QString& message);
+    [[nodiscard]] const std::optional<QString>& singleSignOnRequired() const { return singleSignOnRequired_; }
+    [[nodiscard]] QString singleSignOnRequiredText() const { return singleSignOnRequired_.value_or(QString()); }
+
+    [[nodiscard]] Generation::Token generation() const { return generation_.current(); }
+    [[nodiscard]] bool addingAccount() const { return addingAccount_; }
+    void setAddingAccount(bool adding) { addingAccount_ = adding; }
+    [[nodiscard]] const std::set<QString>& parkedNeedSignIn() const { return parkedNeedSignIn_; }
+    void markParkedNeedsSignIn(const QString& userId) { parkedNeedSignIn_.insert(userId); }
+    [[nodiscard]] AccountService& service() { return service_; }
+    [[nodiscard]] ParkedAccountStore& parked() { return *parked_; }
+
+    // A parked record can be used only when its refresh token names its own user.
+    static bool isUsable(const ParkedAccount& account);
+
+signals:
+    void statusChanged();
+    void otherAccountsChanged();
+    void workspacesChanged();
+    void singleSignOnRequiredChanged();
+
+private:
+    void setStatus(Status status);
+    void setWorkspaces(std::vector<WorkspaceSummary> list);
+    void writeCache(const AccountState& state);
+    [[nodiscard]] std::optional<QString> sessionUserId() const;
+
+    AccountService& service_;
+    std::shared_ptr<ParkedAccountStore> parked_;
+    Preferences& defaults_;
+    Status status_ = Status::loading();
+    std::optional<QString> singleSignOnRequired_;
+    std::vector<OtherAccount> otherAccounts_;
+    bool addingAccount_ = false;
+    std::optional<QString> addingFrom_;
+    std::optional<QString> addingEmail_;
+    std::map<QString, std::vector<WorkspaceSummary>> parkedWorkspaces_;
+    std::set<QString> parkedNeedSignIn_;
+    Generation generation_;
+    std::vector<WorkspaceSummary> workspaces_;
+};
+
+}  // namespace velto::accounts

@@ -1,0 +1,301 @@
+#include "accounts/AccountStore.h"
+
+#include "api/APIError.h"
+#include "api/Jwt.h"
+#include "Wait.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+#include <qcoro/qcorosignal.h>
+
+using namespace velto;
+using namespace velto::accounts;
+using api::SessionTokens;
+using nlohmann::json;
+
+namespace {
+
+QString jwt(const QString& sub, const QString& tag) {
+    const QByteArray payload = QByteArray::fromStdString(json{{"sub", sub.toStdString()}, {"t", tag.toStdString()}}.dump());
+    return QStringLiteral("eyJhbGciOiJIUzI1NiJ9.") +
+           QString::fromLatin1(payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)) +
+           QStringLiteral(".sig");
+}
+SessionTokens tokensFor(const QString& user, const QString& tag = QStringLiteral("1")) {
+    return {jwt(user, QStringLiteral("access-") + tag), jwt(user, QStringLiteral("refresh-") + tag)};
+}
+AccountState stateOf(const QString& user, std::optional<QString> org = QStringLiteral("org-1")) {
+    AccountState state;
+    state.user.id = user;
+    state.user.email = user + QStringLiteral("@example.com");
+    if (org) state.organization = AccountState::Organization{*org, QStringLiteral("Workspace"), QStringLiteral("personal")};
+    return state;
+}
+
+class Gate : public QObject {
+    Q_OBJECT
+signals:
+    void opened();
+};
+
+// The service as the store sees it, in memory: answers GET "state" for the user of the stored refresh token.
+class FakeAccountService final : public AccountService {
+public:
+    enum class Failure { none, offline, rejected };
+    api::InMemoryTokenStore store;
+    Failure failure = Failure::none;
+    std::map<QString, Failure> failureFor;  // per user, overrides `failure`
+    std::vector<WorkspaceSummary> workspaceList;
+    std::vector<QString> signedOutSessions;  // refresh tokens of POST auth/logout for other sessions
+    int signOuts = 0, signOutAllCalls = 0, stateCalls = 0;
+    Gate* gate = nullptr;  // while set, GET "state" waits for it to open
+
+    api::TokenStore& tokens() override { return store; }
+    QCoro::Task<AccountState> accountState() override {
+        ++stateCalls;
+        const auto user = userOfSession();
+        if (gate) {
+            auto opened = qCoro(gate, &Gate::opened);
+            co_await opened;
+        }
+        auto f = user && failureFor.count(*user) ? failureFor[*user] : failure;
+        if (f == Failure::offline) throw api::APIError::offline();
+        if (f == Failure::rejected || !user) throw api::APIError::unauthorized();
+        co_return stateOf(*user);
+    }
+    QCoro::Task<std::vector<WorkspaceSummary>> workspaces() override { co_return workspaceList; }
+    QCoro::Task<AccountState> selectWorkspace(QString organizationId) override {
+        const auto user = userOfSession().value_or(QString());
+        store.save(tokensFor(user, organizationId));
+        co_return stateOf(user, organizationId);
+    }
+    QCoro::Task<void> signOut() override {
+        ++signOuts;
+        store.clear();
+        if (failure == Failure::offline) throw api::APIError::offline();
+        co_return;
+    }
+    QCoro::Task<void> signOutAllDevices(QString) override {
+        ++signOutAllCalls;
+        co_return;
+    }
+    QCoro::Task<void> signOutSession(QString refreshToken) override {
+        signedOutSessions.push_back(refreshToken);
+        co_return;
+    }
+    void setOnSingleSignOnRequired(SingleSignOnCallback callback) override { sso = std::move(callback); }
+    void setOnTokensRotatedElsewhere(TokensRotatedCallback callback) override { rotated = std::move(callback); }
+
+    SingleSignOnCallback sso;
+    TokensRotatedCallback rotated;
+
+private:
+    std::optional<QString> userOfSession() {
+        auto t = store.load();
+        if (!t) return std::nullopt;
+        return api::jwtStringClaim(QStringLiteral("sub"), t->refreshToken);
+    }
+};
+
+ParkedAccount parkedFor(const QString& user, SessionTokens tokens) {
+    return {user, user + QStringLiteral("@example.com"), user, QStringLiteral("org-") + user, std::nullopt, std::move(tokens)};
+}
+
+class AccountStoreTest : public ::testing::Test {
+protected:
+    AccountStoreTest() : parked(std::make_shared<MemoryParkedAccountStore>()) {}
+    AccountStore& make() {
+        store = std::make_unique<AccountStore>(service, parked, &defaults);
+        return *store;
+    }
+    void cache(const AccountState& state) {
+        const json encoded = json::parse(state.toJson().dump());
+        defaults.setValue("account.lastState", encoded);
+        defaults.setValue("account.lastState." + state.user.id.toStdString(), encoded);
+    }
+    FakeAccountService service;
+    std::shared_ptr<MemoryParkedAccountStore> parked;
+    Preferences defaults;
+    std::unique_ptr<AccountStore> store;
+};
+
+}  // namespace
+
+TEST_F(AccountStoreTest, StartSignsInAndCachesTheState) {
+    service.store.save(tokensFor(QStringLiteral("u1")));
+    auto& accounts = make();
+    EXPECT_TRUE(accounts.isLoading());
+    test::waitOrThrow(accounts.start());
+    ASSERT_TRUE(accounts.isSignedIn());
+    EXPECT_EQ(accounts.state()->user.id, QStringLiteral("u1"));
+    EXPECT_EQ(defaults.value("account.lastState"), defaults.value("account.lastState.u1"));
+    EXPECT_EQ(AccountState::fromJson(*defaults.value("account.lastState")), *accounts.state());
+}
+
+TEST_F(AccountStoreTest, OfflineStartUsesTheCacheOfTheTokensUser) {
+    service.store.save(tokensFor(QStringLiteral("u1")));
+    service.failure = FakeAccountService::Failure::offline;
+    cache(stateOf(QStringLiteral("u1")));
+    auto& accounts = make();
+    test::waitOrThrow(accounts.start());
+    ASSERT_TRUE(accounts.isSignedIn());
+    EXPECT_EQ(accounts.state()->user.id, QStringLiteral("u1"));
+
+    // A cache that belongs to another user than the token's "sub" counts as none.
+    defaults.remove("account.lastState.u1");
+    cache(stateOf(QStringLiteral("u2")));
+    AccountStore other(service, parked, &defaults);
+    test::waitOrThrow(other.start());
+    EXPECT_EQ(other.status(), AccountStore::Status::signedOut());
+
+    // Tokens but no cache at all: signed out.
+    defaults.remove("account.lastState");
+    defaults.remove("account.lastState.u2");
+    AccountStore empty(service, parked, &defaults);
+    test::waitOrThrow(empty.start());
+    EXPECT_EQ(empty.status(), AccountStore::Status::signedOut());
+}
+
+TEST_F(AccountStoreTest, OfflineStartThatEndsAfterASignOutChangesNothing) {
+    service.store.save(tokensFor(QStringLiteral("u1")));
+    service.failure = FakeAccountService::Failure::offline;
+    cache(stateOf(QStringLiteral("u1")));
+    Gate gate;
+    service.gate = &gate;
+    auto& accounts = make();
+    auto starting = accounts.start();
+    accounts.dropSession();  // the user signs out while the state is being fetched
+    EXPECT_EQ(accounts.status(), AccountStore::Status::signedOut());
+    cache(stateOf(QStringLiteral("u1")));  // a cached state is around again when the answer lands
+    emit gate.opened();
+    test::waitOrThrow(std::move(starting));
+    EXPECT_EQ(accounts.status(), AccountStore::Status::signedOut());
+}
+
+TEST_F(AccountStoreTest, RejectedTokenResumesTheFirstUsableParkedAccount) {
+    service.store.save(tokensFor(QStringLiteral("u1")));
+    service.failureFor[QStringLiteral("u1")] = FakeAccountService::Failure::rejected;
+    cache(stateOf(QStringLiteral("u1")));
+    const auto foreign = tokensFor(QStringLiteral("intruder"));
+    parked->save({parkedFor(QStringLiteral("u2"), foreign), parkedFor(QStringLiteral("u3"), tokensFor(QStringLiteral("u3"))),
+                  parkedFor(QStringLiteral("u4"), tokensFor(QStringLiteral("u4")))});
+    auto& accounts = make();
+    test::waitOrThrow(accounts.start());
+    ASSERT_TRUE(accounts.isSignedIn());
+    EXPECT_EQ(accounts.state()->user.id, QStringLiteral("u3"));
+    EXPECT_FALSE(defaults.contains("account.lastState.u1"));
+    // u3 left the parked list; the unusable u2 and the later u4 stay, and are offered for switching.
+    const auto left = parked->load();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].userId, QStringLiteral("u2"));
+    EXPECT_EQ(left[1].userId, QStringLiteral("u4"));
+    ASSERT_EQ(accounts.otherAccounts().size(), 2u);
+    EXPECT_EQ(accounts.otherAccounts()[1].lastWorkspace,
+              (WorkspaceSummary{QStringLiteral("org-u4"), QStringLiteral("u4"), std::nullopt}));
+}
+
+TEST_F(AccountStoreTest, RejectedTokenWithoutParkedAccountsSignsOut) {
+    service.store.save(tokensFor(QStringLiteral("u1")));
+    service.failure = FakeAccountService::Failure::rejected;
+    auto& accounts = make();
+    test::waitOrThrow(accounts.start());
+    EXPECT_EQ(accounts.status(), AccountStore::Status::signedOut());
+    EXPECT_FALSE(service.store.load());
+}
+
+TEST_F(AccountStoreTest, AdoptingAParkedUserRemovesTheEntryAndEndsItsOldSession) {
+    const auto old = tokensFor(QStringLiteral("u2"), QStringLiteral("old"));
+    parked->save({parkedFor(QStringLiteral("u2"), old), parkedFor(QStringLiteral("u3"), tokensFor(QStringLiteral("u3")))});
+    auto& accounts = make();
+    test::waitOrThrow(accounts.start());  // no tokens; u2 is resumed…
+    ASSERT_EQ(accounts.state()->user.id, QStringLiteral("u2"));
+    test::waitOrThrow(accounts.signOut());  // …signing out resumes u3
+    ASSERT_EQ(accounts.state()->user.id, QStringLiteral("u3"));
+
+    // Signed out, then u3… parked again by hand, and a sign-in as u3 adopts it.
+    accounts.dropSession();
+    const auto stale = tokensFor(QStringLiteral("u3"), QStringLiteral("stale"));
+    parked->save({parkedFor(QStringLiteral("u3"), stale)});
+    service.signedOutSessions.clear();
+    accounts.adopt(stateOf(QStringLiteral("u3")));
+    EXPECT_TRUE(parked->load().empty());
+    QTest::qWait(10);
+    EXPECT_EQ(service.signedOutSessions, std::vector<QString>{stale.refreshToken});
+
+    // A workspace switch while signed in leaves the parked list alone.
+    parked->save({parkedFor(QStringLiteral("u3"), stale)});
+    service.store.save(tokensFor(QStringLiteral("u3")));
+    test::waitOrThrow(accounts.switchWorkspace(QStringLiteral("org-2")));
+    EXPECT_EQ(accounts.state()->organization->id, QStringLiteral("org-2"));
+    EXPECT_EQ(parked->load().size(), 1u);
+}
+
+TEST_F(AccountStoreTest, SignOutAllEndsEverySessionAndEmptiesTheParkedList) {
+    service.store.save(tokensFor(QStringLiteral("u1")));
+    const auto usable = tokensFor(QStringLiteral("u2"));
+    parked->save({parkedFor(QStringLiteral("u2"), usable), parkedFor(QStringLiteral("u3"), tokensFor(QStringLiteral("x")))});
+    cache(stateOf(QStringLiteral("u2")));
+    auto& accounts = make();
+    test::waitOrThrow(accounts.start());
+    int hooks = 0;
+    accounts.willSignOut = [&]() -> QCoro::Task<void> {
+        ++hooks;
+        co_return;
+    };
+    test::waitOrThrow(accounts.signOutAll());
+    EXPECT_EQ(hooks, 1);
+    EXPECT_EQ(service.signOutAllCalls, 1);
+    EXPECT_EQ(service.signedOutSessions, std::vector<QString>{usable.refreshToken});  // the unusable one is not sent
+    EXPECT_TRUE(parked->load().empty());
+    EXPECT_TRUE(accounts.otherAccounts().empty());
+    EXPECT_FALSE(defaults.contains("account.lastState.u2"));
+    EXPECT_FALSE(defaults.contains("account.lastState"));
+    EXPECT_EQ(accounts.status(), AccountStore::Status::signedOut());
+}
+
+TEST_F(AccountStoreTest, OfflineSignOutStillEndsTheSession) {
+    service.store.save(tokensFor(QStringLiteral("u1")));
+    auto& accounts = make();
+    test::waitOrThrow(accounts.start());
+    service.failure = FakeAccountService::Failure::offline;
+    test::waitOrThrow(accounts.signOut());
+    EXPECT_EQ(accounts.status(), AccountStore::Status::signedOut());
+    EXPECT_FALSE(service.store.load());
+}
+
+TEST_F(AccountStoreTest, WorkspaceIsEnsuredAndCapabilitiesFollowTheState) {
+    service.workspaceList = {{QStringLiteral("team-1"), QStringLiteral("Crew"), QStringLiteral("team")},
+                             {QStringLiteral("me-1"), QStringLiteral("Mine"), QStringLiteral("personal")}};
+    auto& accounts = make();
+    service.store.save(tokensFor(QStringLiteral("u1")));
+    const auto moved = test::waitOrThrow(accounts.ensureWorkspace(stateOf(QStringLiteral("u1"), std::nullopt)));
+    EXPECT_EQ(moved.organization->id, QStringLiteral("me-1"));
+    EXPECT_EQ(accounts.workspaces().size(), 2u);
+    service.workspaceList.clear();
+    EXPECT_FALSE(test::waitOrThrow(accounts.ensureWorkspace(stateOf(QStringLiteral("u1"), std::nullopt))).organization);
+
+    EXPECT_TRUE(accounts.can(QStringLiteral("meetings.record")));  // signed out
+    auto limited = stateOf(QStringLiteral("u1"));
+    limited.capabilities = std::map<QString, bool>{{QStringLiteral("meetings.view"), true}};
+    accounts.adopt(limited);
+    EXPECT_TRUE(accounts.can(QStringLiteral("meetings.view")));
+    EXPECT_FALSE(accounts.can(QStringLiteral("meetings.record")));
+    EXPECT_FALSE(accounts.canViewMeetingsAndNotes());
+    EXPECT_FALSE(accounts.canCreateFolder());
+}
+
+TEST_F(AccountStoreTest, RotatedTokensOfAParkedSessionLandInItsRecord) {
+    const auto old = tokensFor(QStringLiteral("u2"), QStringLiteral("old"));
+    parked->save({parkedFor(QStringLiteral("u2"), old)});
+    auto& accounts = make();
+    const auto fresh = tokensFor(QStringLiteral("u2"), QStringLiteral("fresh"));
+    service.rotated(QStringLiteral("unknown"), fresh);
+    QTest::qWait(10);
+    EXPECT_EQ(parked->load()[0].tokens, old);
+    service.rotated(old.refreshToken, fresh);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return parked->load()[0].tokens == fresh; }, 1000));
+    service.sso(QStringLiteral("Use single sign-on"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return accounts.singleSignOnRequired().has_value(); }, 1000));
+}
+
+#include "AccountStoreTest.moc"
