@@ -190,6 +190,100 @@ std::optional<NotesExportDestination> notesExportDestination(const std::optional
     return std::nullopt;
 }
 
+namespace {
+std::string text(RecordingKind kind) { return kind == RecordingKind::meeting ? "meeting" : "voice_note"; }
+std::string text(RecordingMode mode) { return mode == RecordingMode::cloud ? "cloud" : "local"; }
+std::string text(TranscriberKind kind) { return kind == TranscriberKind::cloud ? "cloud" : "on_device"; }
+std::string text(TranscriptionModel model) {
+    switch (model) {
+    case TranscriptionModel::cloud: return "cloud";
+    case TranscriptionModel::whisper: return "whisper";
+    case TranscriptionModel::apple: return "apple";
+    }
+    return "cloud";
+}
+int64_t rounded(double value) { return std::isfinite(value) ? static_cast<int64_t>(std::llround(value)) : 0; }
+}  // namespace
+
+void trackEmailVerificationSubmitted(EmailVerificationOutcome outcome, double secondsSinceSubmission) {
+    const char* value = outcome == EmailVerificationOutcome::verified   ? "verified"
+                        : outcome == EmailVerificationOutcome::timedOut ? "timed_out"
+                                                                         : "failed";
+    track(Event::emailVerificationSubmitted, {{"outcome", value}, {"seconds", tenthsOfSeconds(secondsSinceSubmission)}});
+}
+
+void trackMeetingPromptShown(const QString& callApp) { track(Event::meetingPromptShown, {{"call_app", callApp.toStdString()}}); }
+
+void trackMeetingPromptAnswered(const QString& callApp, PromptAnswer answer) {
+    const char* value = answer == PromptAnswer::transcribe ? "transcribe" : answer == PromptAnswer::notNow ? "not_now" : "turn_off";
+    track(Event::meetingPromptAnswered, {{"call_app", callApp.toStdString()}, {"answer", value}});
+}
+
+void trackMeetingStarted(RecordingKind kind, RecordingMode mode, TranscriberKind transcriber, TranscriptionModel model,
+                         double startSeconds, double captureSeconds) {
+    track(Event::meetingStarted, {{"kind", text(kind)},
+                                  {"mode", text(mode)},
+                                  {"transcriber", text(transcriber)},
+                                  {"model", text(model)},
+                                  {"start_seconds", tenthsOfSeconds(startSeconds)},
+                                  {"capture_seconds", tenthsOfSeconds(captureSeconds)}});
+}
+
+void trackTranscriptionReady(RecordingKind kind, TranscriptionModel model, std::optional<double> waitSeconds) {
+    track(Event::transcriptionReady,
+          {{"kind", text(kind)}, {"model", text(model)}, {"wait_seconds", tenthsOfSeconds(waitSeconds.value_or(0))}});
+}
+
+void trackInPersonMeetingToggled(bool enabled, std::optional<double> elapsedSeconds) {
+    track(Event::inPersonMeetingToggled, {{"enabled", enabled}, {"elapsed_seconds", wholeSeconds(elapsedSeconds.value_or(0))}});
+}
+
+void trackMeetingSpeakerNamed(NamingTiming timing, bool isMe) {
+    track(Event::meetingSpeakerNamed, {{"timing", timing == NamingTiming::live ? "live" : "after"}, {"is_me", isMe}});
+}
+
+void trackInPersonMeetingFinished(int64_t durationSeconds, int64_t inPersonSeconds, int64_t speakers, int64_t namedSpeakers) {
+    track(Event::inPersonMeetingFinished, {{"duration_seconds", durationSeconds},
+                                           {"in_person_seconds", inPersonSeconds},
+                                           {"speakers", speakers},
+                                           {"named_speakers", namedSpeakers}});
+}
+
+void trackMeetingEnded(RecordingKind kind, RecordingMode mode, double durationSeconds, int64_t lineCount,
+                       const std::optional<MeetingPerformanceTotals>& performance, double finishSeconds) {
+    const MeetingPerformanceTotals p = performance.value_or(MeetingPerformanceTotals{});
+    track(Event::meetingEnded, {{"kind", text(kind)},
+                                {"mode", text(mode)},
+                                {"duration_seconds", wholeSeconds(durationSeconds)},
+                                {"line_count", lineCount},
+                                {"stalls", p.stalls},
+                                {"worst_wait_ms", rounded(p.worstWaitMs)},
+                                {"lag_average_seconds", tenthsOfSeconds(p.lagAverageSeconds)},
+                                {"lag_worst_seconds", tenthsOfSeconds(p.lagWorstSeconds)},
+                                {"peak_memory_mb", rounded(p.peakMemoryMb)},
+                                {"finish_seconds", tenthsOfSeconds(finishSeconds)}});
+}
+
+void trackAskSent(AskScope scope) {
+    track(Event::askSent, {{"scope", scope == AskScope::meeting ? "meeting" : scope == AskScope::folder ? "folder" : "all"}});
+}
+
+void trackMeetingShared() { track(Event::meetingShared, {{"how", "link"}}); }
+void trackFolderCreated() { track(Event::folderCreated); }
+
+bool isDefaultSpeakerLabel(const QString& label) {
+    static const QString prefix = QStringLiteral("Speaker ");
+    if (!label.startsWith(prefix)) return false;
+    const QStringView digits = QStringView(label).mid(prefix.size());
+    if (digits.isEmpty()) return false;
+    bool positive = false;
+    for (QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+        if (c != QLatin1Char('0')) positive = true;
+    }
+    return positive;
+}
+
 double tenthsOfSeconds(double seconds) {
     if (!(seconds > 0)) return 0;  // negative, zero and not-a-number
     return std::round(seconds * 10) / 10;

@@ -97,6 +97,44 @@ void trackLanguageChanged(const std::optional<QString>& from, const std::optiona
 // "notion" for a provider name holding "notion", else googleDrive for one holding "google" (case-sensitive).
 std::optional<NotesExportDestination> notesExportDestination(const std::optional<QString>& providerName);
 
+// The typed events of the other subsystems, with their properties as the event table gives them.
+enum class RecordingKind { meeting, voiceNote };
+enum class RecordingMode { cloud, local };
+enum class TranscriberKind { cloud, onDevice };
+// "apple" names the operating system's own recogniser (the built-in recognition on this system).
+enum class TranscriptionModel { cloud, whisper, apple };
+enum class EmailVerificationOutcome { verified, timedOut, failed };
+enum class PromptAnswer { transcribe, notNow, turnOff };
+enum class NamingTiming { live, after };
+enum class AskScope { meeting, folder, all };
+
+void trackEmailVerificationSubmitted(EmailVerificationOutcome outcome, double secondsSinceSubmission);
+void trackMeetingPromptShown(const QString& callApp);
+void trackMeetingPromptAnswered(const QString& callApp, PromptAnswer answer);
+void trackMeetingStarted(RecordingKind kind, RecordingMode mode, TranscriberKind transcriber, TranscriptionModel model,
+                         double startSeconds, double captureSeconds);
+// The wait since audio began to flow; none (sent as 0) when it has not.
+void trackTranscriptionReady(RecordingKind kind, TranscriptionModel model, std::optional<double> waitSeconds);
+// Seconds since the recording started; none (sent as 0) when not recording.
+void trackInPersonMeetingToggled(bool enabled, std::optional<double> elapsedSeconds);
+void trackMeetingSpeakerNamed(NamingTiming timing, bool isMe);
+void trackInPersonMeetingFinished(int64_t durationSeconds, int64_t inPersonSeconds, int64_t speakers, int64_t namedSpeakers);
+// The performance values come from the meeting's totals; none gives zeros.
+struct MeetingPerformanceTotals {
+    int64_t stalls = 0;
+    double worstWaitMs = 0;
+    double lagAverageSeconds = 0;
+    double lagWorstSeconds = 0;
+    double peakMemoryMb = 0;
+};
+void trackMeetingEnded(RecordingKind kind, RecordingMode mode, double durationSeconds, int64_t lineCount,
+                       const std::optional<MeetingPerformanceTotals>& performance, double finishSeconds);
+void trackAskSent(AskScope scope);
+void trackMeetingShared();
+void trackFolderCreated();
+// A room speaker's label that is still the default "Speaker <positive whole number>".
+bool isDefaultSpeakerLabel(const QString& label);
+
 // Seconds for an event given to 0.1 s: raised to 0 when negative, rounded to one decimal place.
 double tenthsOfSeconds(double seconds);
 // Whole seconds for an event, never negative.

@@ -137,6 +137,36 @@ TEST_F(AnalyticsTest, EventsCarryThePlatformAndTheirProperties) {
     EXPECT_EQ(client->of("group")[0].name, "organization");
 }
 
+TEST_F(AnalyticsTest, RecorderAndOtherEvents) {
+    configureWithKey();
+    a::trackMeetingStarted(a::RecordingKind::voiceNote, a::RecordingMode::local, a::TranscriberKind::onDevice,
+                           a::TranscriptionModel::whisper, 1.26, -0.2);
+    a::trackTranscriptionReady(a::RecordingKind::meeting, a::TranscriptionModel::cloud, std::nullopt);
+    a::trackInPersonMeetingToggled(true, 125.9);
+    a::trackMeetingEnded(a::RecordingKind::meeting, a::RecordingMode::cloud, 1834.6, 120,
+                         a::MeetingPerformanceTotals{2, 130.5, 1.24, 4.06, 411.5}, 0.84);
+    a::trackMeetingEnded(a::RecordingKind::meeting, a::RecordingMode::local, 10, 0, std::nullopt, 0);
+    a::trackEmailVerificationSubmitted(a::EmailVerificationOutcome::timedOut, 15.04);
+    a::trackMeetingPromptAnswered("zoom_app", a::PromptAnswer::turnOff);
+    const auto c = client->of("capture");
+    ASSERT_EQ(c.size(), 7u);
+    EXPECT_EQ(c[0].properties, (json{{"kind", "voice_note"}, {"mode", "local"}, {"transcriber", "on_device"}, {"model", "whisper"},
+                                     {"start_seconds", 1.3}, {"capture_seconds", 0.0}, {"platform", "linux"}}));
+    EXPECT_EQ(c[1].properties["wait_seconds"], 0.0);
+    EXPECT_EQ(c[2].properties, (json{{"enabled", true}, {"elapsed_seconds", 125}, {"platform", "linux"}}));
+    EXPECT_EQ(c[3].properties, (json{{"kind", "meeting"}, {"mode", "cloud"}, {"duration_seconds", 1834}, {"line_count", 120},
+                                     {"stalls", 2}, {"worst_wait_ms", 131}, {"lag_average_seconds", 1.2},
+                                     {"lag_worst_seconds", 4.1}, {"peak_memory_mb", 412}, {"finish_seconds", 0.8},
+                                     {"platform", "linux"}}));
+    EXPECT_EQ(c[4].properties["worst_wait_ms"], 0);
+    EXPECT_EQ(c[5].properties, (json{{"outcome", "timed_out"}, {"seconds", 15.0}, {"platform", "linux"}}));
+    EXPECT_EQ(c[6].properties, (json{{"call_app", "zoom_app"}, {"answer", "turn_off"}, {"platform", "linux"}}));
+
+    for (const char* label : {"Speaker 1", "Speaker 12", "Speaker 03"}) EXPECT_TRUE(a::isDefaultSpeakerLabel(label)) << label;
+    for (const char* label : {"Speaker 0", "Speaker ", "Speaker 1a", "speaker 1", "Ann", "Speaker -1"})
+        EXPECT_FALSE(a::isDefaultSpeakerLabel(label)) << label;
+}
+
 TEST_F(AnalyticsTest, NotesExportDestinationFromProviderName) {
     struct Case {
         std::optional<QString> name;
