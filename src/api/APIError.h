@@ -71,7 +71,9 @@ public:
     [[nodiscard]] const QString& pendingToken() const { return pendingToken_; }
     [[nodiscard]] bool passkeyAvailable() const { return passkeyAvailable_; }
     [[nodiscard]] const char* what() const noexcept override { return "a second sign-in step is required"; }
-    bool operator==(const TwoStepSignInRequired& other) const = default;
+    bool operator==(const TwoStepSignInRequired& other) const {
+        return pendingToken_ == other.pendingToken_ && passkeyAvailable_ == other.passkeyAvailable_;
+    }
 
 private:
     QString pendingToken_;
@@ -86,7 +88,9 @@ public:
     [[nodiscard]] const APIError& underlying() const { return underlying_; }
     [[nodiscard]] QString localizedDescription() const { return underlying_.localizedDescription(); }
     [[nodiscard]] const char* what() const noexcept override { return underlying_.what(); }
-    bool operator==(const VerificationCooldown& other) const = default;
+    bool operator==(const VerificationCooldown& other) const {
+        return seconds_ == other.seconds_ && underlying_ == other.underlying_;
+    }
 
 private:
     int seconds_;

@@ -10,7 +10,9 @@
 #include "api/Decoding.h"
 #include "api/DeviceKeyStore.h"
 #include "api/RefreshCoordinator.h"
+#include "api/LoginResponse.h"
 #include "api/TokenStore.h"
+#include "accounts/model/AccountRecords.h"
 
 #include <QByteArray>
 #include <QNetworkAccessManager>
@@ -124,6 +126,30 @@ public:
 
     // POST "auth/refresh" with the stored refresh token; only the refresh coordinator calls it.
     QCoro::Task<SessionTokens> refreshTokens();
+
+    // ---- Sign-in, session and e-mail verification (AuthEndpoints.cpp) ----
+    using AccountState = accounts::AccountState;
+    // POST auth/login {"email","password"}, no token; completed by completeSignIn.
+    QCoro::Task<AccountState> signIn(QString email, QString password);
+    // POST auth/signup {"email","password","first_name","last_name"}, then signIn with the same e-mail and password.
+    QCoro::Task<AccountState> signUp(QString firstName, QString lastName, QString email, QString password);
+    QCoro::Task<void> requestPasswordReset(QString email);   // POST auth/forgot-password {"email"}
+    QCoro::Task<void> sendSignInCode(QString email);         // POST auth/magic-auth/send {"email"}
+    QCoro::Task<AccountState> verifySignInCode(QString email, QString code);  // POST auth/magic-auth/verify
+    QCoro::Task<AccountState> verifyTwoStep(QString pendingToken, QString code);  // POST auth/mfa/verify
+    // "mfa_required" with a pending token → TwoStepSignInRequired (nothing stored); both tokens → saved,
+    // then accountState(); anything else → APIError::network("core.api.error.unexpected_sign_in").
+    QCoro::Task<AccountState> completeSignIn(LoginResponse response);
+    QCoro::Task<AccountState> accountState();  // GET state
+    // POST auth/logout with the stored access token (answer and failure ignored), then clears the
+    // token store and the Ask link cache. Never fails.
+    QCoro::Task<void> signOut();
+    QCoro::Task<void> signOutSession(QString accessToken);  // POST auth/logout with the given token
+    // POST auth/email/resend with the stored refresh token; 429 → VerificationCooldown.
+    QCoro::Task<void> resendVerificationEmail();
+    QCoro::Task<void> verifyEmail(QString code);  // POST auth/email/verify {"code"} with the stored refresh token
+    // The cool-down of a 429 body: "retry_after_seconds" when an integer (at least 1), else 120.
+    static int verificationCooldownSeconds(const QByteArray& body);
 
 private:
     QUrl rootURL_;

@@ -1,5 +1,6 @@
 #include "fakes/FakeVeltoService.h"
 
+#include <QRandomGenerator>
 #include <QUuid>
 
 namespace velto::fakes {
@@ -112,13 +113,113 @@ nlohmann::json FakeVeltoService::accountState(const QString& userId) const {
          {{"id", user.id.toStdString()},
           {"email", user.email.toStdString()},
           {"first_name", user.firstName.toStdString()},
-          {"last_name", user.lastName.toStdString()}}},
-        {"organization", {{"id", user.organizationId.toStdString()}, {"name", "Workspace"}}},
+          {"last_name", user.lastName.toStdString()},
+          {"email_verified_at", user.emailVerified ? nlohmann::json("2025-01-01T00:00:00Z") : nlohmann::json(nullptr)}}},
+        {"organization", {{"id", user.organizationId.toStdString()}, {"name", "Workspace"}, {"kind", "team"}}},
         {"capabilities", {{"meetings.record", true}}},
     };
 }
 
+QString FakeVeltoService::newCode(const QString& key) {
+    const QString code = QString::number(100000 + QRandomGenerator::system()->bounded(900000));
+    codes_.insert(key, code);
+    emit codeSent(key, code);
+    return code;
+}
+
+HttpResponse FakeVeltoService::signInAnswer(const QString& userId) {
+    const FakeUser user = users_.value(userId);
+    if (user.twoStep) {
+        const QString pending = makeJwt({{"pending", userId.toStdString()}});
+        pending_.insert(pending, userId);
+        newCode(pending);
+        nlohmann::json data{{"status", "mfa_required"}, {"pending_authentication_token", pending.toStdString()}};
+        if (user.passkeyAvailable) data["passkey_available"] = true;
+        return HttpResponse::data(data);
+    }
+    const FakeTokens tokens = issueTokens(userId);
+    return HttpResponse::data({{"status", "ok"},
+                               {"access_token", tokens.accessToken.toStdString()},
+                               {"refresh_token", tokens.refreshToken.toStdString()},
+                               {"user_id", userId.toStdString()},
+                               {"organization_id", user.organizationId.toStdString()}});
+}
+
 void FakeVeltoService::installAuthRoutes() {
+    auto text = [](const HttpRequest& request, const char* key) {
+        const auto json = request.json();
+        return json.is_object() && json.contains(key) && json[key].is_string() ? QString::fromStdString(json[key].get<std::string>()) : QString();
+    };
+    open("POST", QStringLiteral("auth/login"), [this, text](const HttpRequest& request) {
+        FakeUser* user = userByEmail(text(request, "email"));
+        if (!user && acceptAnyPassword_ && !text(request, "email").isEmpty()) user = &addUser(text(request, "email"));
+        if (!user || !passwordMatches(*user, text(request, "password")))
+            return HttpResponse::error(401, QStringLiteral("invalid_credentials"), QStringLiteral("Wrong e-mail or password"));
+        return signInAnswer(user->id);
+    });
+    open("POST", QStringLiteral("auth/signup"), [this, text](const HttpRequest& request) {
+        const QString email = text(request, "email");
+        if (email.isEmpty() || text(request, "password").isEmpty())
+            return HttpResponse::json(422, {{"message", {"email is required", "password is required"}}});
+        if (userByEmail(email)) return HttpResponse::error(409, QStringLiteral("taken"), QStringLiteral("That e-mail is taken"));
+        FakeUser& user = addUser(email, text(request, "password"));
+        user.firstName = text(request, "first_name");
+        user.lastName = text(request, "last_name");
+        return HttpResponse::data({{"user_id", user.id.toStdString()}}, 201);
+    });
+    open("POST", QStringLiteral("auth/forgot-password"), [](const HttpRequest&) { return HttpResponse::data(nlohmann::json::object()); });
+    open("POST", QStringLiteral("auth/magic-auth/send"), [this, text](const HttpRequest& request) {
+        newCode(text(request, "email"));
+        return HttpResponse::data(nlohmann::json::object());
+    });
+    open("POST", QStringLiteral("auth/magic-auth/verify"), [this, text](const HttpRequest& request) {
+        const QString email = text(request, "email");
+        if (codes_.value(email).isEmpty() || codes_.value(email) != text(request, "code"))
+            return HttpResponse::error(401, QStringLiteral("invalid_code"), QStringLiteral("That code is not right"));
+        codes_.remove(email);
+        FakeUser* user = userByEmail(email);
+        return signInAnswer(user ? user->id : addUser(email).id);
+    });
+    open("POST", QStringLiteral("auth/mfa/verify"), [this, text](const HttpRequest& request) {
+        const QString pending = text(request, "pending_authentication_token");
+        const QString user = pending_.value(pending);
+        if (user.isEmpty() || codes_.value(pending) != text(request, "code"))
+            return HttpResponse::error(401, QStringLiteral("invalid_code"), QStringLiteral("That code is not right"));
+        pending_.remove(pending);
+        codes_.remove(pending);
+        const FakeTokens tokens = issueTokens(user);
+        return HttpResponse::data({{"access_token", tokens.accessToken.toStdString()},
+                                   {"refresh_token", tokens.refreshToken.toStdString()}});
+    });
+    open("POST", QStringLiteral("auth/logout"), [this](const HttpRequest& request) {
+        const auto bearer = request.bearer();
+        if (!bearer || !accessTokens_.contains(*bearer)) return unauthorized();
+        accessTokens_.remove(*bearer);
+        return HttpResponse::empty(204);
+    });
+    // The e-mail verification requests carry the refresh token.
+    open("POST", QStringLiteral("auth/email/resend"), [this](const HttpRequest& request) {
+        const auto bearer = request.bearer();
+        const auto user = bearer ? userForRefreshToken(*bearer) : std::nullopt;
+        if (!user) return HttpResponse::error(401, QStringLiteral("sign_in_expired"), QStringLiteral("Please sign in again"));
+        const QString key = QStringLiteral("verify:") + *user;
+        if (codes_.contains(key))
+            return HttpResponse::json(429, {{"message", "Please wait before asking again"}, {"retry_after_seconds", 60}});
+        newCode(key);
+        return HttpResponse::empty(204);
+    });
+    open("POST", QStringLiteral("auth/email/verify"), [this, text](const HttpRequest& request) {
+        const auto bearer = request.bearer();
+        const auto user = bearer ? userForRefreshToken(*bearer) : std::nullopt;
+        if (!user) return HttpResponse::error(401, QStringLiteral("sign_in_expired"), QStringLiteral("Please sign in again"));
+        const QString key = QStringLiteral("verify:") + *user;
+        if (codes_.value(key).isEmpty() || codes_.value(key) != text(request, "code"))
+            return HttpResponse::error(422, QStringLiteral("invalid_code"), QStringLiteral("That code is not right"));
+        codes_.remove(key);
+        if (FakeUser* u = userById(*user)) u->emailVerified = true;
+        return HttpResponse::empty(204);
+    });
+
     // The refresh token is the bearer; the pair is rotated and the old refresh token stops working.
     open("POST", QStringLiteral("auth/refresh"), [this](const HttpRequest& request) {
         const auto bearer = request.bearer();

@@ -29,6 +29,9 @@ struct FakeUser {
     QString lastName;
     QString organizationId;
     QString locale = QStringLiteral("en");
+    bool twoStep = false;          // sign-in answers "mfa_required" with a pending token
+    bool passkeyAvailable = false;
+    bool emailVerified = false;
 };
 
 struct FakeTokens {
@@ -78,11 +81,21 @@ public:
     void setAcceptAnyPassword(bool accept) { acceptAnyPassword_ = accept; }
     [[nodiscard]] bool passwordMatches(const FakeUser& user, const QString& password) const;
 
+    // The one-time codes the service "e-mailed" (sign-in codes, second steps, e-mail verification), by
+    // e-mail address or pending token; each is random and printed by the development program.
+    [[nodiscard]] QString lastCode(const QString& key) const { return codes_.value(key); }
+    // The sign-in answer for a user: tokens, or the second step.
+    HttpResponse signInAnswer(const QString& userId);
+
     // Shared state of the endpoint families, kept as JSON records by identifier.
     nlohmann::json state = nlohmann::json::object();
 
+signals:
+    void codeSent(const QString& key, const QString& code);
+
 private:
     void installAuthRoutes();
+    QString newCode(const QString& key);
 
     FakeHttpServer http_;
     QString prefix_;
@@ -90,6 +103,8 @@ private:
     QHash<QString, QString> passwords_;
     QHash<QString, QString> accessTokens_;   // token → user
     QHash<QString, QString> refreshTokens_;  // token → user
+    QHash<QString, QString> codes_;
+    QHash<QString, QString> pending_;  // pending token → user
     int issued_ = 0;
     bool acceptAnyPassword_ = false;
 };

@@ -28,6 +28,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velto-fake-service: cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(portOption)));
         return 1;
     }
+    QObject::connect(&service, &velto::fakes::FakeVeltoService::codeSent, [](const QString& key, const QString& code) {
+        std::printf("code for %s: %s\n", qPrintable(key), qPrintable(code));
+        std::fflush(stdout);
+    });
     std::printf("%s\n", qPrintable(service.rootUrl().toString()));
     std::fflush(stdout);
     return app.exec();

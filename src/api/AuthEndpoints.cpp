@@ -1,0 +1,149 @@
+// Sign-in, session and e-mail verification.
+#include "api/VeltoClient.h"
+
+#include "core/Strings.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <qcoro/qcoronetworkreply.h>
+
+namespace velto::api {
+
+namespace {
+using ojson = nlohmann::ordered_json;
+
+ojson body(std::initializer_list<std::pair<const char*, QString>> members) {
+    ojson out = ojson::object();
+    for (const auto& [key, value] : members) out[key] = value.toStdString();
+    return out;
+}
+}  // namespace
+
+QCoro::Task<VeltoClient::AccountState> VeltoClient::signIn(QString email, QString password) {
+    const QString path = QStringLiteral("auth/login");
+    auto request = send({.path = path, .method = "POST", .body = body({{"email", email}, {"password", password}}),
+                         .authorized = false, .allowRefresh = false});
+    const QByteArray bytes = co_await request;
+    auto complete = completeSignIn(decodeData<LoginResponse>(bytes, path));
+    co_return co_await complete;
+}
+
+QCoro::Task<VeltoClient::AccountState> VeltoClient::signUp(QString firstName, QString lastName, QString email,
+                                                           QString password) {
+    auto request = send({.path = QStringLiteral("auth/signup"), .method = "POST",
+                         .body = body({{"email", email}, {"password", password}, {"first_name", firstName}, {"last_name", lastName}}),
+                         .authorized = false, .allowRefresh = false});
+    co_await request;
+    auto login = signIn(email, password);
+    co_return co_await login;
+}
+
+QCoro::Task<void> VeltoClient::requestPasswordReset(QString email) {
+    auto request = send({.path = QStringLiteral("auth/forgot-password"), .method = "POST", .body = body({{"email", email}}),
+                         .authorized = false, .allowRefresh = false});
+    co_await request;
+}
+
+QCoro::Task<void> VeltoClient::sendSignInCode(QString email) {
+    auto request = send({.path = QStringLiteral("auth/magic-auth/send"), .method = "POST", .body = body({{"email", email}}),
+                         .authorized = false, .allowRefresh = false});
+    co_await request;
+}
+
+QCoro::Task<VeltoClient::AccountState> VeltoClient::verifySignInCode(QString email, QString code) {
+    const QString path = QStringLiteral("auth/magic-auth/verify");
+    auto request = send({.path = path, .method = "POST", .body = body({{"email", email}, {"code", code}}),
+                         .authorized = false, .allowRefresh = false});
+    const QByteArray bytes = co_await request;
+    auto complete = completeSignIn(decodeData<LoginResponse>(bytes, path));
+    co_return co_await complete;
+}
+
+QCoro::Task<VeltoClient::AccountState> VeltoClient::verifyTwoStep(QString pendingToken, QString code) {
+    const QString path = QStringLiteral("auth/mfa/verify");
+    auto request = send({.path = path, .method = "POST",
+                         .body = body({{"pending_authentication_token", pendingToken}, {"code", code}}),
+                         .authorized = false, .allowRefresh = false});
+    const QByteArray bytes = co_await request;
+    auto complete = completeSignIn(decodeData<LoginResponse>(bytes, path));
+    co_return co_await complete;
+}
+
+QCoro::Task<VeltoClient::AccountState> VeltoClient::completeSignIn(LoginResponse response) {
+    if (response.status == QStringLiteral("mfa_required") && response.pendingAuthenticationToken)
+        throw TwoStepSignInRequired(*response.pendingAuthenticationToken, response.passkeyAvailable.value_or(false));
+    if (!response.accessToken || !response.refreshToken)
+        throw APIError::network(strings::text("core.api.error.unexpected_sign_in"));
+    tokens_->save({*response.accessToken, *response.refreshToken});
+    auto state = accountState();
+    co_return co_await state;
+}
+
+QCoro::Task<VeltoClient::AccountState> VeltoClient::accountState() {
+    const QString path = QStringLiteral("state");
+    auto request = send({.path = path});
+    const QByteArray bytes = co_await request;
+    co_return decodeData<AccountState>(bytes, path);
+}
+
+QCoro::Task<void> VeltoClient::signOut() {
+    if (tokens_->load()) {
+        try {
+            auto request = send({.path = QStringLiteral("auth/logout"), .method = "POST", .allowRefresh = false});
+            co_await request;
+        } catch (...) {
+        }
+    }
+    tokens_->clear();
+    askFileLinks_.clear();
+}
+
+QCoro::Task<void> VeltoClient::signOutSession(QString accessToken) {
+    auto request = send({.path = QStringLiteral("auth/logout"), .method = "POST", .token = accessToken, .allowRefresh = false});
+    co_await request;
+}
+
+int VeltoClient::verificationCooldownSeconds(const QByteArray& body) {
+    const auto json = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
+    int seconds = 120;
+    if (json.is_object()) {
+        auto it = json.find("retry_after_seconds");
+        if (it != json.end() && it->is_number_integer()) {
+            const auto value = it->get<int64_t>();
+            seconds = value > 1000000000 ? 1000000000 : int(value < -1000000000 ? -1000000000 : value);
+        }
+    }
+    return seconds < 1 ? 1 : seconds;
+}
+
+QCoro::Task<void> VeltoClient::resendVerificationEmail() {
+    const auto stored = tokens_->load();
+    if (!stored) throw APIError::unauthorized();
+    QNetworkRequest request(makeURL(baseURL_, QStringLiteral("auth/email/resend")));
+    request.setTransferTimeout(60000);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("X-Velto-Locale", locale_.toUtf8());
+    request.setRawHeader("Authorization", "Bearer " + stored->refreshToken.toUtf8());
+    QNetworkReply* raw = session_->sendCustomRequest(request, "POST", static_cast<QIODevice*>(nullptr));
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(raw, [](QNetworkReply* r) { r->deleteLater(); });
+    co_await raw;
+    const QVariant statusAttribute = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (raw->error() != QNetworkReply::NoError && (int(raw->error()) < 200 || !statusAttribute.isValid()))
+        throw APIError::offline();
+    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+    const QByteArray bytes = raw->readAll();
+    if (status == 429) throw VerificationCooldown(verificationCooldownSeconds(bytes), apiError(429, bytes));
+    if (status >= 200 && status <= 299) co_return;
+    std::rethrow_exception(mapErrorResponse(status, bytes, true));
+}
+
+QCoro::Task<void> VeltoClient::verifyEmail(QString code) {
+    const auto stored = tokens_->load();
+    if (!stored) throw APIError::unauthorized();
+    auto request = send({.path = QStringLiteral("auth/email/verify"), .method = "POST", .body = body({{"code", code}}),
+                         .token = stored->refreshToken, .allowRefresh = false});
+    co_await request;
+}
+
+}  // namespace velto::api
