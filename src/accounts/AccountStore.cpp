@@ -33,9 +33,10 @@ QCoro::Task<void> signOutQuietly(AccountService& service, QString refreshToken) 
 }  // namespace
 
 AccountStore::AccountStore(AccountService& service, std::shared_ptr<ParkedAccountStore> parked, Preferences* defaults,
-                           QObject* parent)
+                           AccountPlatform* platform, QObject* parent)
     : QObject(parent),
       service_(service),
+      platform_(platform),
       parked_(std::move(parked)),
       defaults_(defaults ? *defaults : Preferences::shared()) {
     QPointer<AccountStore> self(this);
@@ -377,6 +378,166 @@ void AccountStore::updateParkedTokens(const QString& usedRefreshToken, const api
         }
         return false;
     });
+}
+
+// ---- Switching and other accounts
+
+QCoro::Task<void> AccountStore::switchTo(QString userId, std::optional<QString> organizationId) {
+    QPointer<AccountStore> self(this);
+    const auto previousTokens = service_.tokens().load();
+    if (!isSignedIn() || !previousTokens) co_return;
+    const AccountState previous = *status_.state();
+
+    auto list = parked_->load();
+    auto it = std::find_if(list.begin(), list.end(), [&](const ParkedAccount& a) { return a.userId == userId; });
+    if (it == list.end()) co_return;
+    const ParkedAccount target = *it;
+    if (!isUsable(target)) {
+        parkedNeedSignIn_.insert(userId);
+        refreshOtherAccounts();
+        throw api::APIError::unauthorized();
+    }
+    const auto position = size_t(it - list.begin());
+    list.erase(it);
+    list.insert(list.begin(), ParkedAccount(previous, *previousTokens));
+    parked_->save(list);
+    generation_.advance();
+    service_.tokens().save(target.tokens);
+
+    std::optional<AccountState> loaded;
+    std::exception_ptr failure;
+    std::optional<api::APIError::Kind> failureKind;
+    try {
+        if (organizationId && target.organizationId != organizationId) {
+            auto task = service_.selectWorkspace(*organizationId);
+            loaded = co_await task;
+        } else {
+            auto task = service_.accountState();
+            loaded = co_await task;
+        }
+    } catch (const api::APIError& error) {
+        failure = std::current_exception();
+        failureKind = error.kind();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+
+    if (loaded) {
+        setWorkspaces({});
+        auto ensure = ensureWorkspace(std::move(*loaded));
+        AccountState ensured = co_await ensure;
+        if (!self) co_return;
+        adopt(ensured);
+        const auto noted = generation_.current();
+        try {
+            auto task = service_.workspaces();
+            auto workspaces = co_await task;
+            if (self && generation_.isCurrent(noted)) setWorkspaces(std::move(workspaces));
+        } catch (const std::exception&) {
+        }
+        co_return;
+    }
+
+    // Offline: the target's cached state stands in, when it is for the workspace asked for.
+    if (failureKind == api::APIError::Kind::network && (!organizationId || target.organizationId == organizationId)) {
+        if (auto cached = cachedStateOfUser(userId)) {
+            setWorkspaces({});
+            setStatus(Status::signedIn(std::move(*cached)));
+            refreshOtherAccounts();
+            co_return;
+        }
+    }
+
+    // Restore the previous session; the target goes back where it was, with any rotated tokens.
+    auto restored = parked_->load();
+    std::erase_if(restored, [&](const ParkedAccount& a) { return a.userId == previous.user.id; });
+    if (auto current = service_.tokens().load()) {
+        ParkedAccount again = target;
+        again.tokens = *current;
+        restored.insert(restored.begin() + std::ptrdiff_t(std::min(position, restored.size())), again);
+    }
+    if (failureKind == api::APIError::Kind::unauthorized || failureKind == api::APIError::Kind::signInExpired) {
+        parkedNeedSignIn_.insert(userId);
+    }
+    parked_->save(restored);
+    generation_.advance();
+    service_.tokens().save(*previousTokens);
+    refreshOtherAccounts();
+    std::rethrow_exception(failure);
+}
+
+void AccountStore::startAddingAccount(std::optional<QString> email) {
+    const auto tokens = service_.tokens().load();
+    if (!isSignedIn() || !tokens) return;
+    const AccountState current = *status_.state();
+    auto list = parked_->load();
+    std::erase_if(list, [&](const ParkedAccount& a) { return a.userId == current.user.id; });
+    list.insert(list.begin(), ParkedAccount(current, *tokens));
+    parked_->save(list);
+    addingFrom_ = current.user.id;
+    addingEmail_ = std::move(email);
+    addingAccount_ = true;
+    generation_.advance();
+    service_.tokens().clear();
+    defaults_.remove(kCacheKey);
+    if (singleSignOnRequired_) {
+        singleSignOnRequired_.reset();
+        emit singleSignOnRequiredChanged();
+    }
+    setWorkspaces({});
+    setStatus(Status::signedOut());
+    refreshOtherAccounts();
+}
+
+std::optional<QString> AccountStore::addingFromName() const {
+    if (!addingAccount_ || !addingFrom_) return std::nullopt;
+    for (const auto& account : parked_->load()) {
+        if (account.userId == *addingFrom_) return account.email.value_or(account.displayName);
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<void> AccountStore::cancelAddingAccount() {
+    if (!addingAccount_) co_return;
+    if (platform_) platform_->cancelOpen();
+    addingAccount_ = false;
+    addingEmail_.reset();
+    const auto from = std::exchange(addingFrom_, std::nullopt);
+    auto resume = resumeParkedAccount(from);
+    co_await resume;
+}
+
+QCoro::Task<void> AccountStore::removeOtherAccount(QString userId) {
+    std::optional<ParkedAccount> removed;
+    parked_->update([&](std::vector<ParkedAccount>& list) {
+        auto it = std::find_if(list.begin(), list.end(), [&](const ParkedAccount& a) { return a.userId == userId; });
+        if (it == list.end()) return false;
+        removed = *it;
+        std::erase_if(list, [&](const ParkedAccount& a) { return a.userId == userId; });
+        return true;
+    });
+    if (!removed) co_return;
+    parkedWorkspaces_.erase(userId);
+    parkedNeedSignIn_.erase(userId);
+    defaults_.remove(userCacheKey(userId));
+    refreshOtherAccounts();
+    if (isUsable(*removed)) {
+        auto task = signOutQuietly(service_, removed->tokens.refreshToken);
+        co_await task;
+    }
+}
+
+std::optional<AccountState> AccountStore::cachedStateOfUser(const QString& userId) const {
+    auto data = defaults_.value(userCacheKey(userId));
+    if (!data) return std::nullopt;
+    try {
+        AccountState state = AccountState::fromJson(*data);
+        if (state.user.id != userId) return std::nullopt;
+        return state;
+    } catch (const RecordError&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace velto::accounts

@@ -9,6 +9,7 @@
 // unchanged afterwards, so results of an ended session are dropped.
 //
 // Main thread only.
+#include "accounts/AccountPlatform.h"
 #include "accounts/AccountService.h"
 #include "accounts/ParkedAccounts.h"
 #include "core/Generation.h"
@@ -64,7 +65,7 @@ public:
     static constexpr const char* kCacheKey = "account.lastState";
 
     AccountStore(AccountService& service, std::shared_ptr<ParkedAccountStore> parked, Preferences* defaults = nullptr,
-                 QObject* parent = nullptr);
+                 AccountPlatform* platform = nullptr, QObject* parent = nullptr);
 
     // A hook awaited before every sign-out (the push subscription's removal).
     std::function<QCoro::Task<void>()> willSignOut;
@@ -101,6 +102,22 @@ public:
     void updateParkedTokens(const QString& usedRefreshToken, const api::SessionTokens& issued);
     [[nodiscard]] const std::vector<OtherAccount>& otherAccounts() const { return otherAccounts_; }
 
+    // Switching and other accounts.
+    // Parks the current account at the front and makes the target current, optionally in a given
+    // workspace. Offline, a cached state of the target stands in; any other failure restores the
+    // previous account and raises the service's error.
+    QCoro::Task<void> switchTo(QString userId, std::optional<QString> organizationId = std::nullopt);
+    // Parks the current account and shows the sign-in screens for another one.
+    void startAddingAccount(std::optional<QString> email = std::nullopt);
+    [[nodiscard]] std::optional<QString> addingFromName() const;
+    [[nodiscard]] const std::optional<QString>& addingEmail() const { return addingEmail_; }
+    QCoro::Task<void> cancelAddingAccount();
+    QCoro::Task<void> removeOtherAccount(QString userId);
+    [[nodiscard]] std::optional<AccountState> cachedStateOfUser(const QString& userId) const;
+    void setParkedWorkspaces(const QString& userId, std::vector<WorkspaceSummary> list) {
+        parkedWorkspaces_[userId] = std::move(list);
+    }
+
     // The single-sign-on notice (the message of a refused request).
     void noteSingleSignOnRequired(const QString& message);
     [[nodiscard]] const std::optional<QString>& singleSignOnRequired() const { return singleSignOnRequired_; }
@@ -130,6 +147,7 @@ private:
     [[nodiscard]] std::optional<QString> sessionUserId() const;
 
     AccountService& service_;
+    AccountPlatform* platform_;
     std::shared_ptr<ParkedAccountStore> parked_;
     Preferences& defaults_;
     Status status_ = Status::loading();

@@ -64,8 +64,13 @@ public:
         co_return stateOf(*user);
     }
     QCoro::Task<std::vector<WorkspaceSummary>> workspaces() override { co_return workspaceList; }
+    int selectCalls = 0;
     QCoro::Task<AccountState> selectWorkspace(QString organizationId) override {
+        ++selectCalls;
         const auto user = userOfSession().value_or(QString());
+        auto f = failureFor.count(user) ? failureFor[user] : failure;
+        if (f == Failure::offline) throw api::APIError::offline();
+        if (f == Failure::rejected) throw api::APIError::unauthorized();
         store.save(tokensFor(user, organizationId));
         co_return stateOf(user, organizationId);
     }
@@ -296,6 +301,131 @@ TEST_F(AccountStoreTest, RotatedTokensOfAParkedSessionLandInItsRecord) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return parked->load()[0].tokens == fresh; }, 1000));
     service.sso(QStringLiteral("Use single sign-on"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return accounts.singleSignOnRequired().has_value(); }, 1000));
+}
+
+// ---- Switching and adding accounts
+
+namespace {
+class SwitchingTest : public AccountStoreTest {
+protected:
+    // Signed in as A, with B and C parked (in that order) and B's state cached.
+    SwitchingTest() {
+        service.store.save(tokensFor(QStringLiteral("A")));
+        parked->save({parkedFor(QStringLiteral("B"), tokensFor(QStringLiteral("B"))),
+                      parkedFor(QStringLiteral("C"), tokensFor(QStringLiteral("C")))});
+        make();
+        test::waitOrThrow(store->start());
+        EXPECT_EQ(store->state()->user.id, QStringLiteral("A"));
+    }
+    std::vector<QString> parkedIds() {
+        std::vector<QString> ids;
+        for (const auto& a : parked->load()) ids.push_back(a.userId);
+        return ids;
+    }
+    template <class E>
+    std::optional<E> failureOf(QCoro::Task<void>&& task) {
+        try {
+            test::waitOrThrow(std::move(task));
+        } catch (const E& error) {
+            return error;
+        }
+        return std::nullopt;
+    }
+};
+}  // namespace
+
+TEST_F(SwitchingTest, SwitchingParksTheCurrentAccountAtTheFront) {
+    test::waitOrThrow(store->switchTo(QStringLiteral("B")));
+    EXPECT_EQ(store->state()->user.id, QStringLiteral("B"));
+    EXPECT_EQ(parkedIds(), (std::vector<QString>{QStringLiteral("A"), QStringLiteral("C")}));
+    EXPECT_EQ(api::jwtStringClaim(QStringLiteral("sub"), service.store.load()->refreshToken), QStringLiteral("B"));
+    test::waitOrThrow(store->switchTo(QStringLiteral("A")));
+    EXPECT_EQ(store->state()->user.id, QStringLiteral("A"));
+    EXPECT_EQ(parkedIds(), (std::vector<QString>{QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(store->otherAccounts().size(), 2u);
+
+    // Not parked: nothing happens.
+    test::waitOrThrow(store->switchTo(QStringLiteral("nobody")));
+    EXPECT_EQ(store->state()->user.id, QStringLiteral("A"));
+}
+
+TEST_F(SwitchingTest, AnotherWorkspaceIsSelectedAndTheOwnOneFetched) {
+    const int states = service.stateCalls;
+    test::waitOrThrow(store->switchTo(QStringLiteral("B"), QStringLiteral("org-B")));
+    EXPECT_EQ(service.selectCalls, 0);
+    EXPECT_EQ(service.stateCalls, states + 1);
+    test::waitOrThrow(store->switchTo(QStringLiteral("C"), QStringLiteral("org-other")));
+    EXPECT_EQ(service.selectCalls, 1);
+    EXPECT_EQ(store->state()->organization->id, QStringLiteral("org-other"));
+}
+
+TEST_F(SwitchingTest, OfflineSwitchUsesTheTargetsCacheOrRestores) {
+    service.failureFor[QStringLiteral("B")] = FakeAccountService::Failure::offline;
+    service.failureFor[QStringLiteral("C")] = FakeAccountService::Failure::offline;
+    cache(stateOf(QStringLiteral("B")));
+    test::waitOrThrow(store->switchTo(QStringLiteral("B")));
+    EXPECT_EQ(store->state()->user.id, QStringLiteral("B"));
+    EXPECT_EQ(parkedIds(), (std::vector<QString>{QStringLiteral("A"), QStringLiteral("C")}));
+
+    // No cache of C: back to B, C stays where it was, the error reaches the caller.
+    const auto error = failureOf<api::APIError>(store->switchTo(QStringLiteral("C")));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), api::APIError::Kind::network);
+    EXPECT_EQ(store->state()->user.id, QStringLiteral("B"));
+    EXPECT_EQ(parkedIds(), (std::vector<QString>{QStringLiteral("A"), QStringLiteral("C")}));
+    EXPECT_EQ(api::jwtStringClaim(QStringLiteral("sub"), service.store.load()->refreshToken), QStringLiteral("B"));
+}
+
+TEST_F(SwitchingTest, RejectedSwitchRestoresAndMarksTheTarget) {
+    service.failureFor[QStringLiteral("C")] = FakeAccountService::Failure::rejected;
+    const auto error = failureOf<api::APIError>(store->switchTo(QStringLiteral("C")));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), api::APIError::Kind::unauthorized);
+    EXPECT_EQ(store->state()->user.id, QStringLiteral("A"));
+    EXPECT_EQ(parkedIds(), (std::vector<QString>{QStringLiteral("B"), QStringLiteral("C")}));
+    ASSERT_EQ(store->otherAccounts().size(), 2u);
+    EXPECT_TRUE(store->otherAccounts()[1].needsSignIn);
+    EXPECT_FALSE(store->otherAccounts()[0].needsSignIn);
+
+    // An entry whose token names someone else fails at once.
+    parked->save({parkedFor(QStringLiteral("D"), tokensFor(QStringLiteral("E")))});
+    EXPECT_TRUE(failureOf<api::APIError>(store->switchTo(QStringLiteral("D"))));
+    EXPECT_TRUE(store->parkedNeedSignIn().count(QStringLiteral("D")));
+    EXPECT_EQ(store->state()->user.id, QStringLiteral("A"));
+}
+
+TEST_F(SwitchingTest, AddingAnAccountAndCancellingOrSigningInAgain) {
+    store->startAddingAccount(QStringLiteral("new@example.com"));
+    EXPECT_EQ(store->status(), AccountStore::Status::signedOut());
+    EXPECT_TRUE(store->addingAccount());
+    EXPECT_EQ(store->addingFromName(), QStringLiteral("A@example.com"));
+    EXPECT_EQ(parkedIds().front(), QStringLiteral("A"));
+    EXPECT_FALSE(service.store.load());
+    test::waitOrThrow(store->cancelAddingAccount());
+    EXPECT_EQ(store->state()->user.id, QStringLiteral("A"));
+    EXPECT_FALSE(store->addingFromName());
+
+    // Signing in as A again while adding removes A's parked entry and ends its old session.
+    const auto parkedA = tokensFor(QStringLiteral("A"));
+    store->startAddingAccount();
+    service.signedOutSessions.clear();
+    service.store.save(tokensFor(QStringLiteral("A"), QStringLiteral("again")));
+    store->adopt(stateOf(QStringLiteral("A")));
+    EXPECT_FALSE(store->addingAccount());
+    EXPECT_EQ(parkedIds(), (std::vector<QString>{QStringLiteral("B"), QStringLiteral("C")}));
+    QTest::qWait(10);
+    EXPECT_EQ(service.signedOutSessions, std::vector<QString>{parkedA.refreshToken});
+}
+
+TEST_F(SwitchingTest, RemovingAParkedAccount) {
+    cache(stateOf(QStringLiteral("B")));
+    store->setParkedWorkspaces(QStringLiteral("B"), {{QStringLiteral("org-B"), QStringLiteral("B's"), std::nullopt}});
+    test::waitOrThrow(store->removeOtherAccount(QStringLiteral("B")));
+    EXPECT_EQ(parkedIds(), std::vector<QString>{QStringLiteral("C")});
+    EXPECT_FALSE(store->cachedStateOfUser(QStringLiteral("B")));
+    EXPECT_EQ(service.signedOutSessions, std::vector<QString>{tokensFor(QStringLiteral("B")).refreshToken});
+    ASSERT_EQ(store->otherAccounts().size(), 1u);
+    EXPECT_EQ(store->otherAccounts()[0].userId, QStringLiteral("C"));
 }
 
 #include "AccountStoreTest.moc"
