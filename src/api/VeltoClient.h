@@ -6,6 +6,7 @@
 //
 // A client and its session live on one thread (the main thread): call its operations from there.
 #include "api/APIError.h"
+#include "api/AccountRecords.h"
 #include "api/AskFileLinks.h"
 #include "api/Decoding.h"
 #include "api/DeviceKeyStore.h"
@@ -148,6 +149,14 @@ public:
     // POST auth/email/resend with the stored refresh token; 429 → VerificationCooldown.
     QCoro::Task<void> resendVerificationEmail();
     QCoro::Task<void> verifyEmail(QString code);  // POST auth/email/verify {"code"} with the stored refresh token
+    // ---- The account (AccountEndpoints.cpp) ----
+    QCoro::Task<AccountLanguage> account();                                    // GET account
+    QCoro::Task<AccountLanguage> updateLanguage(std::optional<QString> locale);  // PATCH account {"locale"}
+    // PATCH account {"first_name","last_name"} (sent as given), then GET state.
+    QCoro::Task<AccountState> updateName(QString firstName, QString lastName);
+    QCoro::Task<void> deleteAccount();                     // DELETE account
+    QCoro::Task<std::optional<QString>> oneSignalToken();  // GET state/onesignal-token
+
     // The cool-down of a 429 body: "retry_after_seconds" when an integer (at least 1), else 120.
     static int verificationCooldownSeconds(const QByteArray& body);
 

@@ -22,6 +22,34 @@ FakeVeltoService::FakeVeltoService(QString pathPrefix, QObject* parent)
     : QObject(parent), http_(this), prefix_(std::move(pathPrefix)) {
     while (prefix_.endsWith(QLatin1Char('/'))) prefix_.chop(1);
     installAuthRoutes();
+    installAccountRoutes();
+}
+
+void FakeVeltoService::installAccountRoutes() {
+    auto locale = [](const FakeUser& user) {
+        return nlohmann::json{{"locale", user.accountLocale ? nlohmann::json(user.accountLocale->toStdString()) : nlohmann::json(nullptr)}};
+    };
+    authed("GET", QStringLiteral("account"), [this, locale](const HttpRequest&, const QString& id) {
+        return HttpResponse::data(locale(*userById(id)));
+    });
+    authed("PATCH", QStringLiteral("account"), [this, locale](const HttpRequest& request, const QString& id) {
+        FakeUser& user = *userById(id);
+        const auto body = request.json();
+        if (!body.is_object()) return HttpResponse::error(400, QStringLiteral("bad_request"), QStringLiteral("Body must be an object"));
+        if (body.contains("locale"))
+            user.accountLocale = body["locale"].is_string() ? std::optional(QString::fromStdString(body["locale"].get<std::string>())) : std::nullopt;
+        if (body.contains("first_name") && body["first_name"].is_string()) user.firstName = QString::fromStdString(body["first_name"].get<std::string>());
+        if (body.contains("last_name") && body["last_name"].is_string()) user.lastName = QString::fromStdString(body["last_name"].get<std::string>());
+        return HttpResponse::data(locale(user));
+    });
+    authed("DELETE", QStringLiteral("account"), [this](const HttpRequest&, const QString& id) {
+        userById(id)->deleted = true;
+        return HttpResponse::empty(204);
+    });
+    authed("GET", QStringLiteral("state/onesignal-token"), [this](const HttpRequest&, const QString& id) {
+        const FakeUser& user = *userById(id);
+        return HttpResponse::data({{"token", user.pushToken.isEmpty() ? nlohmann::json(nullptr) : nlohmann::json(user.pushToken.toStdString())}});
+    });
 }
 
 QUrl FakeVeltoService::rootUrl() const {

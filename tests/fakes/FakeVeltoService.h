@@ -32,6 +32,9 @@ struct FakeUser {
     bool twoStep = false;          // sign-in answers "mfa_required" with a pending token
     bool passkeyAvailable = false;
     bool emailVerified = false;
+    std::optional<QString> accountLocale;
+    QString pushToken;
+    bool deleted = false;
 };
 
 struct FakeTokens {
@@ -95,6 +98,7 @@ signals:
 
 private:
     void installAuthRoutes();
+    void installAccountRoutes();
     QString newCode(const QString& key);
 
     FakeHttpServer http_;
