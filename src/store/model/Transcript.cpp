@@ -109,14 +109,16 @@ double numberValue(const json& value, const char* key) {
     return value.get<double>();
 }
 
-QDateTime dateValue(const json& value, const char* key) {
+}  // namespace
+
+QDateTime dateFromJson(const json& value, const char* key, JsonDateForm form) {
     if (!value.is_string()) fail(std::string("\"") + key + "\" is not a date");
-    auto date = dates::parseInternetDateTime(value.get<std::string>());
+    const std::string text = value.get<std::string>();
+    auto date = form == JsonDateForm::internetWholeSeconds ? dates::parseInternetDateTimeWhole(text)
+                                                           : dates::parseInternetDateTime(text);
     if (!date) fail(std::string("\"") + key + "\" is not a date");
     return *date;
 }
-
-}  // namespace
 
 json toJson(AudioChannel channel) { return rawText(channel).toStdString(); }
 
@@ -150,7 +152,7 @@ json toJson(const TranscriptSegment& s) {
     return out;
 }
 
-TranscriptSegment segmentFromJson(const json& value) {
+TranscriptSegment segmentFromJson(const json& value, JsonDateForm form) {
     if (!value.is_object()) fail("segment is not an object");
     TranscriptSegment s;
     auto id = ids::parse(stringValue(required(value, "id"), "id"));
@@ -164,9 +166,9 @@ TranscriptSegment segmentFromJson(const json& value) {
     if (auto v = optionalValue(value, "language")) s.language = stringValue(*v, "language");
     if (auto v = optionalValue(value, "confidence")) s.confidence = numberValue(*v, "confidence");
     if (auto v = optionalValue(value, "originalText")) s.originalText = stringValue(*v, "originalText");
-    if (auto v = optionalValue(value, "editedAt")) s.editedAt = dateValue(*v, "editedAt");
+    if (auto v = optionalValue(value, "editedAt")) s.editedAt = dateFromJson(*v, "editedAt", form);
     if (auto v = optionalValue(value, "speakerCorrectedAt"))
-        s.speakerCorrectedAt = dateValue(*v, "speakerCorrectedAt");
+        s.speakerCorrectedAt = dateFromJson(*v, "speakerCorrectedAt", form);
     return s;
 }
 

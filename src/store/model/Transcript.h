@@ -83,7 +83,12 @@ nlohmann::json toJson(const SpeakerID& id);
 nlohmann::json toJson(const TranscriptSegment& segment);
 AudioChannel audioChannelFromJson(const nlohmann::json& value);
 SpeakerID speakerIdFromJson(const nlohmann::json& value);
-TranscriptSegment segmentFromJson(const nlohmann::json& value);
+// Which date texts a reader accepts: with or without a fraction of a second, or (legacy meeting
+// files) whole seconds only.
+enum class JsonDateForm { internet, internetWholeSeconds };
+TranscriptSegment segmentFromJson(const nlohmann::json& value, JsonDateForm dates = JsonDateForm::internet);
+// A date text in the given form; throws TranscriptDecodeError.
+QDateTime dateFromJson(const nlohmann::json& value, const char* key, JsonDateForm dates = JsonDateForm::internet);
 
 }  // namespace velto
 

@@ -1,0 +1,127 @@
+#pragma once
+// A meeting library over a temporary database, with fake time, an in-memory preference store and
+// a fake service.
+#include "support/FakeClock.h"
+#include "support/TempDir.h"
+#include "core/Dates.h"
+#include "core/Ids.h"
+#include "core/Strings.h"
+#include "core/Preferences.h"
+#include "store/MeetingLibrary.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+namespace velto::test {
+
+namespace detail {
+template <class E>
+QCoro::Task<bool> failsWith(QCoro::Task<> task) {
+    try {
+        co_await task;
+    } catch (const E&) {
+        co_return true;
+    } catch (...) {
+    }
+    co_return false;
+}
+}  // namespace detail
+
+// Whether the task fails with E.
+template <class E>
+bool failsWith(QCoro::Task<> task) {
+    auto wrapped = detail::failsWith<E>(std::move(task));
+    return QCoro::waitFor(wrapped);
+}
+
+class FakeMeetingService : public store::MeetingService {
+public:
+    std::vector<QString> deleted;
+    store::MeetingService::DeleteOutcome outcome = store::MeetingService::DeleteOutcome::deleted;
+    bool throwRefusal = false;
+    QCoro::Task<DeleteOutcome> deleteMeeting(QString remoteId) override {
+        deleted.push_back(remoteId);
+        if (throwRefusal) throw std::runtime_error("forbidden");
+        co_return outcome;
+    }
+};
+
+class LibraryTest : public ::testing::Test {
+protected:
+    TempDir temp;
+    FakeClock clock;
+    Preferences preferences;
+    std::shared_ptr<store::AppDatabase> db = store::AppDatabase::open(temp.file("velto.sqlite"));
+    std::shared_ptr<FakeMeetingService> service = std::make_shared<FakeMeetingService>();
+    std::unique_ptr<store::MeetingLibrary> library = makeLibrary();
+
+    std::unique_ptr<store::MeetingLibrary> makeLibrary() {
+        auto l = std::make_unique<store::MeetingLibrary>(db, service, &preferences);
+        l->setClock(&clock);
+        return l;
+    }
+
+    static QDateTime at(const char* text) { return *dates::parseDatabaseDate(text); }
+
+    StoredMeeting meeting(const char* title = "Planning", const char* start = "2025-03-04 09:00:00.000") {
+        StoredMeeting m;
+        m.id = ids::newUuid();
+        if (title) m.title = QString::fromUtf8(title);
+        m.startedAt = m.endedAt = at(start);
+        m.transcriberId = "whisper";
+        return m;
+    }
+
+    static TranscriptSegment line(const char* text, double start = 0, AudioChannel channel = AudioChannel::system) {
+        TranscriptSegment s;
+        s.id = ids::newUuid();
+        s.start = start;
+        s.end = start + 1;
+        s.text = QString::fromUtf8(text);
+        s.channel = channel;
+        return s;
+    }
+
+    template <class F>
+    auto write(F f) {
+        return db->queue().write(f);
+    }
+    template <class F>
+    auto read(F f) {
+        return db->queue().read(f);
+    }
+    // The first column of the first row as text ("NULL" for NULL, "<none>" without a row).
+    std::string scalar(const std::string& sql) {
+        return read([&](store::Database& d) {
+            store::Statement& s = d.cached(sql);
+            s.reset();
+            if (!s.step()) return std::string("<none>");
+            const auto* text = sqlite3_column_text(s.handle(), 0);
+            std::string out = text ? reinterpret_cast<const char*>(text) : "NULL";
+            s.reset();
+            return out;
+        });
+    }
+
+    // Delivers queued results until the condition holds (or five seconds pass).
+    static bool pumpUntil(const std::function<bool()>& done) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return done();
+    }
+    // Lets every pending database job and delivery run.
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            db->queue().drain();
+            QCoreApplication::processEvents();
+        }
+    }
+    void complete(const StoredMeeting& m, std::vector<TranscriptSegment> lines = {},
+                  std::vector<MeetingSpeaker> speakers = {}) {
+        QCoro::waitFor(library->completeMeeting(m, std::move(lines), std::move(speakers)));
+    }
+};
+
+}  // namespace velto::test
