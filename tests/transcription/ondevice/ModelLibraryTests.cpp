@@ -1,0 +1,425 @@
+// The speech model library: its start-up and choices, and the Whisper model's download,
+// verification and loading against a fake model hub on 127.0.0.1.
+
+#include "FakeWhisperEngine.h"
+#include "core/Strings.h"
+#include "fakes/modelhub/FakeModelHub.h"
+#include "platform/speech/FakeSpeechRecognition.h"
+#include "support/TempDir.h"
+#include "transcription/ondevice/AppleSetupError.h"
+#include "transcription/ondevice/ModelLibrary.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+#include <thread>
+
+using namespace velto;
+using namespace velto::ondevice;
+using State = ModelLibrary::DownloadState;
+using LanguageState = ModelLibrary::LanguageState;
+
+namespace {
+
+const QString repository = QStringLiteral("velto-test/whisper");
+const QString variant = QStringLiteral("tiny-test");
+const QStringList fileNames{QStringLiteral("MelSpectrogram.bin"), QStringLiteral("AudioEncoder.bin"),
+                            QStringLiteral("TextDecoder.bin")};
+
+QByteArray randomBytes(int size, quint32 seed) {
+    QRandomGenerator generator(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (auto& b : bytes) b = char(generator.bounded(256));
+    return bytes;
+}
+
+// QCoro::waitFor never returns when the task throws after suspending: catch inside, rethrow here.
+std::shared_ptr<WhisperEngine> awaitLoad(ModelLibrary& library) {
+    std::exception_ptr error;
+    std::shared_ptr<WhisperEngine> engine;
+    auto wrapper = [&]() -> QCoro::Task<void> {
+        try {
+            auto loading = library.loadWhisper();
+            auto loaded = co_await loading;
+            engine = loaded;
+        } catch (...) {
+            error = std::current_exception();
+        }
+    };
+    QCoro::waitFor(wrapper());
+    if (error) std::rethrow_exception(error);
+    return engine;
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+class ModelLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < fileNames.size(); ++i) contents[fileNames[i]] = randomBytes(200000 + i * 1000, quint32(i + 1));
+        spec.repository = repository;
+        spec.variant = variant;
+        for (const auto& name : fileNames) {
+            spec.files.push_back({name, contents[name].size(),
+                                  QCryptographicHash::hash(contents[name], QCryptographicHash::Sha256).toHex(), {}});
+        }
+        spec.engineFile = QStringLiteral("AudioEncoder.bin");
+        spec.totalBytes = 603000;
+        for (const auto& name : fileNames) hub.serve(repository, name, contents[name]);
+        speech->locales = {QStringLiteral("en-US")};
+    }
+
+    std::unique_ptr<ModelLibrary> make() {
+        ModelLibrary::Environment env;
+        env.whisperSpec = spec;
+        env.hubEndpoint = hub.endpoint();
+        env.speech = speech;
+        env.preferences = &prefs;
+        env.preferredLanguages = [this] { return preferred; };
+        env.progressInterval = std::chrono::milliseconds(20);
+        env.createEngine = [this](const QString& file) -> std::shared_ptr<WhisperEngine> {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ++created;
+            loadedFiles.push_back(file);
+            if (failLoads) throw WhisperEngineError("cannot parse the model");
+            return std::make_shared<test::FakeWhisperEngine>();
+        };
+        return std::make_unique<ModelLibrary>(env);
+    }
+
+    // Puts a verified model where a finished download leaves it and saves its folder.
+    QString install(const ModelLibrary& library) {
+        const QString folder = QDir(library.repositoryFolder()).filePath(variant);
+        for (const auto& name : fileNames) writeFile(QDir(folder).filePath(name), contents[name]);
+        prefs.setValue(ModelLibrary::savedFolderKey, folder.toStdString());
+        return folder;
+    }
+
+    bool waitForDownloadEnd(ModelLibrary& library) {
+        return QTest::qWaitFor([&] { return !library.isDownloading(); }, 10000);
+    }
+
+    test::TempDir dir;
+    Preferences prefs;
+    test::FakeModelHub hub;
+    std::shared_ptr<platform::speech::FakeSpeechRecognition> speech =
+        std::make_shared<platform::speech::FakeSpeechRecognition>();
+    QStringList preferred{QStringLiteral("en-US")};
+    WhisperModelSpec spec;
+    QHash<QString, QByteArray> contents;
+    std::atomic<int> created{0};
+    std::vector<QString> loadedFiles;
+    bool failLoads = false;
+};
+
+}  // namespace
+
+// --- download, verification, loading -----------------------------------------------------------
+
+TEST_F(ModelLibraryTest, ADownloadIsVerifiedInstalledAndLoaded) {
+    auto library = make();
+    ASSERT_EQ(library->downloadState(TranscriptionModel::whisperLargeTurbo).kind, State::notDownloaded);
+    std::vector<State::Kind> seen;
+    QObject::connect(library.get(), &ModelLibrary::statesChanged, [&] {
+        const auto kind = library->downloadState(TranscriptionModel::whisperLargeTurbo).kind;
+        if (seen.empty() || seen.back() != kind) seen.push_back(kind);
+    });
+    library->download(TranscriptionModel::whisperLargeTurbo);
+    EXPECT_EQ(library->downloadState(TranscriptionModel::whisperLargeTurbo), State::progress(0, 603000));
+    ASSERT_TRUE(waitForDownloadEnd(*library));
+    EXPECT_EQ(library->downloadState(TranscriptionModel::whisperLargeTurbo).kind, State::ready);
+    EXPECT_EQ(seen.back(), State::ready);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), State::optimizing), seen.end());
+    const auto saved = library->savedWhisperFolder();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(QFileInfo(*saved).fileName(), variant);
+    EXPECT_FALSE(QDir(QDir(library->downloadArea()).filePath("incoming")).exists());
+    EXPECT_EQ(created.load(), 1);
+    ASSERT_TRUE(library->whisper());
+    EXPECT_EQ(awaitLoad(*library), library->whisper());
+    for (const auto& request : hub.requests()) EXPECT_TRUE(request.path.startsWith("/" + repository + "/resolve/main/"));
+}
+
+TEST_F(ModelLibraryTest, ADownloadMissingAFileFailsWithTheIncompleteTextAndRemovesTheArea) {
+    hub.failWith(repository, "TextDecoder.bin", 404);
+    auto library = make();
+    library->download(TranscriptionModel::whisperLargeTurbo);
+    ASSERT_TRUE(waitForDownloadEnd(*library));
+    EXPECT_EQ(library->downloadState(TranscriptionModel::whisperLargeTurbo),
+              State::failure(strings::text("mac.models.error.incomplete_download")));
+    EXPECT_FALSE(QDir(library->downloadArea()).exists());
+    EXPECT_FALSE(prefs.contains(ModelLibrary::savedFolderKey));
+    EXPECT_EQ(created.load(), 0);
+    EXPECT_FALSE(library->whisper());
+}
+
+TEST_F(ModelLibraryTest, AFileThatDoesNotMatchItsDigestIsNeverLoaded) {
+    QByteArray altered = contents["AudioEncoder.bin"];
+    altered[1000] = char(altered[1000] ^ 0x5a);
+    hub.serve(repository, "AudioEncoder.bin", altered);
+    auto library = make();
+    library->download(TranscriptionModel::whisperLargeTurbo);
+    ASSERT_TRUE(waitForDownloadEnd(*library));
+    EXPECT_EQ(library->downloadState(TranscriptionModel::whisperLargeTurbo),
+              State::failure(strings::text("mac.models.error.damaged_download")));
+    EXPECT_EQ(created.load(), 0);
+    EXPECT_FALSE(QDir(library->downloadArea()).exists());
+}
+
+TEST_F(ModelLibraryTest, AServerErrorFailsWithItsMessage) {
+    hub.failWith(repository, "MelSpectrogram.bin", 500);
+    auto library = make();
+    library->download(TranscriptionModel::whisperLargeTurbo);
+    ASSERT_TRUE(waitForDownloadEnd(*library));
+    const auto state = library->downloadState(TranscriptionModel::whisperLargeTurbo);
+    EXPECT_EQ(state.kind, State::failed);
+    EXPECT_FALSE(state.message.isEmpty());
+    EXPECT_FALSE(QDir(library->downloadArea()).exists());
+}
+
+TEST_F(ModelLibraryTest, CancellingMidDownloadReturnsToNotDownloadedWithTheAreaGone) {
+    hub.throttle(8192, 5);
+    auto library = make();
+    library->download(TranscriptionModel::whisperLargeTurbo);
+    library->download(TranscriptionModel::whisperLargeTurbo);  // a second call while one runs does nothing
+    library->download(TranscriptionModel::appleBuiltIn);       // only the Whisper model is downloaded
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto s = library->downloadState(TranscriptionModel::whisperLargeTurbo);
+        return s.kind == State::downloading && s.bytes > 0;
+    }, 10000));
+    library->cancelDownload();
+    ASSERT_TRUE(waitForDownloadEnd(*library));
+    EXPECT_EQ(library->downloadState(TranscriptionModel::whisperLargeTurbo), State::of(State::notDownloaded));
+    EXPECT_FALSE(QDir(library->downloadArea()).exists());
+    EXPECT_EQ(hub.requests().size(), 1);
+}
+
+TEST_F(ModelLibraryTest, ReDownloadingKeepsTheWorkingModelUntilTheNewOneIsVerified) {
+    { auto first = make(); install(*first); }
+    auto library = make();
+    ASSERT_EQ(library->downloadState(TranscriptionModel::whisperLargeTurbo).kind, State::ready);
+    const QString installed = *library->savedWhisperFolder();
+    // A cancelled re-download leaves the installed model usable.
+    hub.throttle(8192, 5);
+    library->download(TranscriptionModel::whisperLargeTurbo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hub.bytesSent() > 0; }, 10000));
+    library->cancelDownload();
+    ASSERT_TRUE(waitForDownloadEnd(*library));
+    EXPECT_EQ(library->downloadState(TranscriptionModel::whisperLargeTurbo).kind, State::ready);
+    EXPECT_EQ(library->savedWhisperFolder(), installed);
+    EXPECT_TRUE(library->isCompleteWhisperFolder(installed));
+    // So does a failed one.
+    hub.throttle(0, 0);
+    hub.failWith(repository, "TextDecoder.bin", 404);
+    library->download(TranscriptionModel::whisperLargeTurbo);
+    ASSERT_TRUE(waitForDownloadEnd(*library));
+    EXPECT_EQ(library->downloadState(TranscriptionModel::whisperLargeTurbo).kind, State::ready);
+    EXPECT_TRUE(library->isCompleteWhisperFolder(installed));
+    EXPECT_NO_THROW(awaitLoad(*library));
+}
+
+TEST_F(ModelLibraryTest, APartialFileIsResumedWithARangeRequest) {
+    auto library = make();
+    const QString partial = QDir(library->downloadArea()).filePath("incoming/" + variant + "/MelSpectrogram.bin.part");
+    writeFile(partial, contents["MelSpectrogram.bin"].left(50000));
+    library->download(TranscriptionModel::whisperLargeTurbo);
+    ASSERT_TRUE(waitForDownloadEnd(*library));
+    EXPECT_EQ(library->downloadState(TranscriptionModel::whisperLargeTurbo).kind, State::ready);
+    ASSERT_FALSE(hub.requests().isEmpty());
+    EXPECT_EQ(hub.requests().front().range, QByteArray("bytes=50000-"));
+}
+
+TEST_F(ModelLibraryTest, TwoConcurrentLoadsCreateTheEngineOnce) {
+    { auto first = make(); install(*first); }
+    auto library = make();
+    std::shared_ptr<WhisperEngine> a, b;
+    // Each awaits a named task: g++ 12 mishandles a temporary awaited inside a larger expression.
+    auto first = [&]() -> QCoro::Task<void> {
+        auto loading = library->loadWhisper();
+        auto engine = co_await loading;
+        a = engine;
+    };
+    auto second = [&]() -> QCoro::Task<void> {
+        auto loading = library->loadWhisper();
+        auto engine = co_await loading;
+        b = engine;
+    };
+    auto one = first();
+    auto two = second();
+    QCoro::waitFor(one);
+    QCoro::waitFor(two);
+    EXPECT_EQ(created.load(), 1);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(loadedFiles.front(), QDir(*library->savedWhisperFolder()).filePath("AudioEncoder.bin"));
+}
+
+TEST_F(ModelLibraryTest, AFailedLoadIsTriedAgainByTheNextCall) {
+    { auto first = make(); install(*first); }
+    auto library = make();
+    failLoads = true;
+    EXPECT_THROW(awaitLoad(*library), WhisperEngineError);
+    EXPECT_FALSE(library->isLoadingWhisper());
+    failLoads = false;
+    EXPECT_TRUE(awaitLoad(*library));
+    EXPECT_EQ(created.load(), 2);
+}
+
+TEST_F(ModelLibraryTest, WithoutAModelLoadingThrowsNotDownloaded) {
+    auto library = make();
+    try {
+        awaitLoad(*library);
+        FAIL() << "no error";
+    } catch (const ModelError& error) {
+        EXPECT_EQ(error.kind(), ModelError::Kind::notDownloaded);
+        EXPECT_EQ(error.localizedDescription(), strings::text("mac.models.error.not_downloaded"));
+    }
+}
+
+TEST_F(ModelLibraryTest, AnInstalledFileAlteredOnDiskIsCaughtBeforeTheEngineParsesIt) {
+    { auto first = make(); install(*first); }
+    auto library = make();
+    QByteArray altered = contents["TextDecoder.bin"];
+    altered[0] = char(altered[0] ^ 1);
+    writeFile(QDir(*library->savedWhisperFolder()).filePath("TextDecoder.bin"), altered);
+    try {
+        awaitLoad(*library);
+        FAIL() << "no error";
+    } catch (const ModelError& error) {
+        EXPECT_EQ(error.kind(), ModelError::Kind::damagedDownload);
+    }
+    EXPECT_EQ(created.load(), 0);
+}
+
+TEST_F(ModelLibraryTest, ASavedFolderOutsideTheModelsFolderIsIgnored) {
+    const QString elsewhere = dir.file("elsewhere/" + variant);
+    for (const auto& name : fileNames) writeFile(QDir(elsewhere).filePath(name), contents[name]);
+    prefs.setValue(ModelLibrary::savedFolderKey, elsewhere.toStdString());
+    auto library = make();
+    EXPECT_EQ(library->savedWhisperFolder(), std::nullopt);
+    EXPECT_EQ(library->downloadState(TranscriptionModel::whisperLargeTurbo).kind, State::notDownloaded);
+    EXPECT_THROW(awaitLoad(*library), ModelError);
+    EXPECT_EQ(created.load(), 0);
+    // A path that climbs out of the repository folder is refused the same way.
+    prefs.setValue(ModelLibrary::savedFolderKey, (library->repositoryFolder() + "/../../../../elsewhere/" + variant).toStdString());
+    EXPECT_EQ(library->savedWhisperFolder(), std::nullopt);
+}
+
+TEST_F(ModelLibraryTest, StartUpFindsAVariantFolderWhenTheSavedOneIsGone) {
+    {
+        auto first = make();
+        install(*first);
+    }
+    prefs.setValue(ModelLibrary::savedFolderKey, std::string("/nonexistent/folder"));
+    auto library = make();
+    EXPECT_EQ(library->downloadState(TranscriptionModel::whisperLargeTurbo).kind, State::ready);
+    EXPECT_EQ(QFileInfo(QString::fromStdString(*prefs.stringValue(ModelLibrary::savedFolderKey))).fileName(), variant);
+}
+
+// --- start-up, choices, preferences ---------------------------------------------------------------
+
+TEST_F(ModelLibraryTest, FirstStartWithoutAnyModelSelectsWhisperAndWritesIt) {
+    speech->available = false;
+    auto library = make();
+    EXPECT_FALSE(library->appleAvailable());
+    EXPECT_EQ(library->downloadState(TranscriptionModel::appleBuiltIn).kind, State::notDownloaded);
+    EXPECT_EQ(library->selected(), TranscriptionModel::whisperLargeTurbo);
+    EXPECT_EQ(prefs.stringValue(ModelLibrary::selectedKey),
+              TranscriptionModel(TranscriptionModel::whisperLargeTurbo).rawValue().toStdString());
+    EXPECT_TRUE(library->supportedLanguages(TranscriptionModel::appleBuiltIn).empty());
+}
+
+TEST_F(ModelLibraryTest, FirstStartWithTheBuiltInRecogniserFollowsTheSystemLanguage) {
+    preferred = {QStringLiteral("fr-FR")};
+    auto library = make();
+    EXPECT_EQ(library->selected(), TranscriptionModel::appleBuiltIn);
+    EXPECT_FALSE(prefs.contains(ModelLibrary::selectedKey));
+    EXPECT_EQ(library->language(), MeetingLanguage::french);  // assumed until the recogniser is asked
+    EXPECT_EQ(prefs.stringValue(ModelLibrary::languageKey), std::string("fr"));
+
+    preferred = {QStringLiteral("nl-NL")};
+    prefs.remove(ModelLibrary::languageKey);
+    auto dutch = make();
+    EXPECT_EQ(dutch->wantedLanguage(), MeetingLanguage::dutch);
+    EXPECT_EQ(dutch->language(), MeetingLanguage::english);
+    EXPECT_FALSE(prefs.contains(ModelLibrary::languageKey));
+}
+
+TEST_F(ModelLibraryTest, RefreshingLearnsThatOnlyEnglishIsInstalled) {
+    prefs.setValue(ModelLibrary::languageKey, std::string("es"));
+    auto library = make();
+    EXPECT_EQ(library->language(), MeetingLanguage::spanish);
+    QCoro::waitFor(library->refreshAppleSpeech());
+    EXPECT_EQ(library->appleLanguageState(MeetingLanguage::english), LanguageState::of(LanguageState::ready));
+    EXPECT_EQ(library->appleLanguageState(MeetingLanguage::spanish), LanguageState::of(LanguageState::unsupported));
+    EXPECT_EQ(library->supportedLanguages(TranscriptionModel::appleBuiltIn), std::vector<MeetingLanguage>{MeetingLanguage::english});
+    EXPECT_EQ(library->language(), MeetingLanguage::english);
+    EXPECT_EQ(prefs.stringValue(ModelLibrary::languageKey), std::string("en"));
+    // Installing a language that is ready or unsupported does nothing.
+    library->installAppleLanguage(MeetingLanguage::english);
+    library->installAppleLanguage(MeetingLanguage::spanish);
+    EXPECT_FALSE(library->isInstallingAppleLanguage(MeetingLanguage::english));
+    EXPECT_EQ(library->appleLanguageState(MeetingLanguage::spanish).kind, LanguageState::unsupported);
+}
+
+TEST_F(ModelLibraryTest, ChoosingALanguageOnlyWhisperHasSelectsWhisperWhenItIsReady) {
+    auto library = make();
+    QCoro::waitFor(library->refreshAppleSpeech());
+    library->chooseLanguage(MeetingLanguage::turkish);
+    EXPECT_EQ(library->wantedLanguage(), MeetingLanguage::turkish);
+    EXPECT_EQ(library->language(), MeetingLanguage::english);
+    // The download takes the wanted language up once the model is ready.
+    library->download(TranscriptionModel::whisperLargeTurbo);
+    ASSERT_TRUE(waitForDownloadEnd(*library));
+    EXPECT_EQ(library->selected(), TranscriptionModel::whisperLargeTurbo);
+    EXPECT_EQ(library->language(), MeetingLanguage::turkish);
+    EXPECT_EQ(library->wantedLanguage(), std::nullopt);
+}
+
+TEST_F(ModelLibraryTest, TheCloudPreferenceFollowsTheAccount) {
+    auto library = make();
+    library->setAccount(QStringLiteral("U1"));
+    EXPECT_TRUE(library->prefersCloud());
+    EXPECT_EQ(prefs.boolValue("account.U1.models.cloud"), true);  // stored at once
+    library->setPrefersCloud(false);
+    EXPECT_EQ(prefs.boolValue("account.U1.models.cloud"), false);
+    library->setAccount(QStringLiteral("U2"));
+    EXPECT_TRUE(library->prefersCloud());
+    library->setAccount(QStringLiteral("U1"));
+    EXPECT_FALSE(library->prefersCloud());
+    library->setAccount(std::nullopt);
+    EXPECT_TRUE(library->prefersCloud());
+    EXPECT_EQ(prefs.keys("account.").size(), 2u);
+}
+
+TEST_F(ModelLibraryTest, UseAppleSpeechNeedsAnInstalledLanguage) {
+    auto library = make();
+    library->setPrefersCloud(true);
+    library->useAppleSpeech();  // nothing known to be installed yet
+    EXPECT_TRUE(library->prefersCloud());
+    QCoro::waitFor(library->refreshAppleLanguages());
+    library->useAppleSpeech();
+    EXPECT_FALSE(library->prefersCloud());
+    EXPECT_EQ(library->selected(), TranscriptionModel::appleBuiltIn);
+}
+
+TEST(ModelLibrarySetupErrors, AreWordedFromTheCatalog) {
+    const auto error = std::make_exception_ptr(
+        AppleSetupError(AppleSetupError::Kind::unsupportedLanguage, QStringLiteral("sv-SE")));
+    const auto message = ModelLibrary::appleSetupErrorMessage(error);
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->contains(QStringLiteral("sv-SE")));
+    EXPECT_EQ(ModelLibrary::appleSetupErrorMessage(std::make_exception_ptr(std::runtime_error("x"))), std::nullopt);
+    EXPECT_FALSE(thisMacChip().isEmpty());
+    EXPECT_TRUE(thisMacMemory().contains(QStringLiteral("GB")));
+}
