@@ -11,7 +11,9 @@
 #include "api/Decoding.h"
 #include "api/DeviceKeyStore.h"
 #include "api/RefreshCoordinator.h"
+#include "api/SpeakerRecords.h"
 #include "api/LoginResponse.h"
+#include "api/MeetingUpload.h"
 #include "api/TokenStore.h"
 #include "accounts/model/AccountRecords.h"
 
@@ -156,6 +158,19 @@ public:
     QCoro::Task<AccountState> updateName(QString firstName, QString lastName);
     QCoro::Task<void> deleteAccount();                     // DELETE account
     QCoro::Task<std::optional<QString>> oneSignalToken();  // GET state/onesignal-token
+
+    // ---- Meeting upload and sync (MeetingEndpoints.cpp) ----
+    QCoro::Task<QString> createMeeting(meetingwire::CreateMeeting meeting);  // POST meetings → its id
+    QCoro::Task<void> reportMeetingTimes(QUuid clientId, QDateTime start, QDateTime end);  // POST meetings/device-times
+    // POST meetings/{id}/segments/live; nothing is sent when both lists are empty.
+    QCoro::Task<void> appendLiveSegments(QString meetingId, std::vector<LiveLine> lines, std::vector<QString> removed);
+    // POST meetings, then syncMeeting; returns the service's id.
+    QCoro::Task<QString> uploadMeeting(MeetingUpload upload);
+    // POST meetings/{id}/segments (when a line has text), PATCH meetings/{id}/speakers/{speaker} per
+    // naming, then PATCH meetings/{id} with the finish body; one after the other, stopping at a failure.
+    QCoro::Task<void> syncMeeting(QString meetingId, MeetingUpload upload);
+    QCoro::Task<void> updateMeeting(QString meetingId, QString title);  // PATCH meetings/{id} {"title"}
+    QCoro::Task<void> patchMeeting(QString meetingId, CallApp callApp);  // PATCH meetings/{id} {"call_app"}
 
     // The cool-down of a 429 body: "retry_after_seconds" when an integer (at least 1), else 120.
     static int verificationCooldownSeconds(const QByteArray& body);

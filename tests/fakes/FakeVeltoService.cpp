@@ -23,6 +23,7 @@ FakeVeltoService::FakeVeltoService(QString pathPrefix, QObject* parent)
     while (prefix_.endsWith(QLatin1Char('/'))) prefix_.chop(1);
     installAuthRoutes();
     installAccountRoutes();
+    installMeetingRoutes();
 }
 
 void FakeVeltoService::installAccountRoutes() {

@@ -99,6 +99,7 @@ signals:
 private:
     void installAuthRoutes();
     void installAccountRoutes();
+    void installMeetingRoutes();
     QString newCode(const QString& key);
 
     FakeHttpServer http_;

@@ -1,0 +1,70 @@
+// Meeting creation, live lines, sync, speaker names and meeting changes of the fake service.
+// State: service.state["meetings"][id] = {"create": body, "live": [...], "segments": body,
+// "speakers": [{"id","label","person_name"?}], "patches": [...]}.
+#include "fakes/FakeVeltoService.h"
+
+namespace velto::fakes {
+
+void FakeVeltoService::installMeetingRoutes() {
+    authed("POST", QStringLiteral("meetings"), [this](const HttpRequest& request, const QString&) {
+        const auto body = request.json();
+        if (!body.is_object() || !body.contains("started_at"))
+            return HttpResponse::error(422, QStringLiteral("invalid"), QStringLiteral("started_at is required"));
+        auto& meetings = state["meetings"];
+        // A repeated create with the same client id answers the same meeting.
+        if (body.contains("client_id"))
+            for (auto it = meetings.begin(); it != meetings.end(); ++it)
+                if ((*it)["create"].value("client_id", "") == body["client_id"]) return HttpResponse::data({{"id", it.key()}}, 201);
+        const std::string id = "mtg_" + std::to_string(meetings.size() + 1);
+        meetings[id] = {{"create", body}, {"live", nlohmann::json::array()}, {"patches", nlohmann::json::array()},
+                        {"speakers", nlohmann::json::array()}};
+        return HttpResponse::data({{"id", id}}, 201);
+    });
+    authed("POST", QStringLiteral("meetings/device-times"), [this](const HttpRequest& request, const QString&) {
+        state["device_times"].push_back(request.json());
+        return HttpResponse::empty(204);
+    });
+    auto meeting = [this](const HttpRequest& request) -> nlohmann::json* {
+        auto& meetings = state["meetings"];
+        const std::string id = request.param("id").toStdString();
+        return meetings.is_object() && meetings.contains(id) ? &meetings[id] : nullptr;
+    };
+    authed("POST", QStringLiteral("meetings/{id}/segments/live"), [meeting](const HttpRequest& request, const QString&) {
+        nlohmann::json* m = meeting(request);
+        if (!m) return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No such meeting"));
+        (*m)["live"].push_back(request.json());
+        return HttpResponse::empty(204);
+    });
+    authed("POST", QStringLiteral("meetings/{id}/segments"), [meeting](const HttpRequest& request, const QString&) {
+        nlohmann::json* m = meeting(request);
+        if (!m) return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No such meeting"));
+        const auto body = request.json();
+        (*m)["segments"] = body;
+        nlohmann::json speakers = nlohmann::json::array();
+        int n = 0;
+        for (const auto& speaker : body.value("speakers", nlohmann::json::array()))
+            speakers.push_back({{"id", "spk_" + std::to_string(++n)}, {"label", speaker.value("label", "")}});
+        (*m)["speakers"] = speakers;
+        return HttpResponse::data({{"meeting", {{"id", request.param("id").toStdString()}, {"speakers", speakers}}}});
+    });
+    authed("PATCH", QStringLiteral("meetings/{id}/speakers/{speaker}"), [meeting](const HttpRequest& request, const QString&) {
+        nlohmann::json* m = meeting(request);
+        if (!m) return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No such meeting"));
+        for (auto& speaker : (*m)["speakers"]) {
+            if (speaker["id"] != request.param("speaker").toStdString()) continue;
+            const auto body = request.json();
+            speaker["person_name"] = body.value("person_name", "");
+            speaker["person_id"] = "per_" + speaker["id"].get<std::string>();
+            return HttpResponse::data(speaker);
+        }
+        return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No such speaker"));
+    });
+    authed("PATCH", QStringLiteral("meetings/{id}"), [meeting](const HttpRequest& request, const QString&) {
+        nlohmann::json* m = meeting(request);
+        if (!m) return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No such meeting"));
+        (*m)["patches"].push_back(request.json());
+        return HttpResponse::data({{"id", request.param("id").toStdString()}});
+    });
+}
+
+}  // namespace velto::fakes
