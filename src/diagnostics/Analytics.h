@@ -45,7 +45,7 @@ inline constexpr const char* kAppEnvironmentSetting = "VeltoAppEnv";
 inline constexpr const char* kDefaultAnalyticsHost = "https://analytics.velto.app";
 inline constexpr const char* kPlatform = "linux";
 
-// What analytics reads of the application; each part has a default for the running application.
+// What analytics reads of the application; each member has a default for the running application.
 struct Environment {
     // The client; an HttpAnalyticsClient by default.
     std::shared_ptr<AnalyticsClient> client;

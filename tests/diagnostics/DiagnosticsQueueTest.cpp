@@ -420,6 +420,6 @@ TEST(DiagnosticsUpload, RequestThroughTheServiceClient) {
     EXPECT_EQ(body["performance"]["peak_memory_mb"], 0);  // sent sanitised
 
     QCoro::waitFor(velto::uploadDiagnostics(client, id, std::nullopt, QStringLiteral("1"), report));
-    const auto last = nlohmann::json::parse(service.http().requests().last().body.toStdString());
-    EXPECT_FALSE(last.contains("meeting_id"));
+    const auto plain = nlohmann::json::parse(service.http().requests().last().body.toStdString());
+    EXPECT_FALSE(plain.contains("meeting_id"));
 }
