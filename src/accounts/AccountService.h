@@ -10,6 +10,10 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
+namespace velto::api {
+class VeltoClient;
+}
+
 namespace velto::accounts {
 
 // One workspace of the account ("organizations"): "id", "name", optional "kind".
@@ -19,6 +23,7 @@ struct WorkspaceSummary {
     std::optional<QString> kind;
     bool operator==(const WorkspaceSummary&) const = default;
     [[nodiscard]] bool isPersonal() const { return kind == QStringLiteral("personal"); }
+    static WorkspaceSummary fromJson(const nlohmann::json& value);
 };
 
 class AccountService {
@@ -41,6 +46,24 @@ public:
     virtual QCoro::Task<void> signOutAllDevices(QString refreshToken) = 0;
     // POST "auth/logout" bearing another session's refresh token (a parked or replaced session).
     virtual QCoro::Task<void> signOutSession(QString refreshToken) = 0;
+
+    // Sign-in (no bearer token; a completed sign-in stores the tokens and returns the state;
+    // "mfa_required" raises TwoStepSignInRequired).
+    virtual QCoro::Task<AccountState> signIn(QString email, QString password) = 0;
+    // POST "auth/signup"; the answer is not read.
+    virtual QCoro::Task<void> createAccount(SignupRequest request) = 0;
+    virtual QCoro::Task<void> requestPasswordReset(QString email) = 0;
+    virtual QCoro::Task<void> sendSignInCode(QString email) = 0;
+    virtual QCoro::Task<AccountState> verifySignInCode(QString email, QString code) = 0;
+    virtual QCoro::Task<AccountState> verifyTwoStep(QString pendingToken, QString code) = 0;
+    virtual QCoro::Task<void> verifyEmail(QString code) = 0;
+    virtual QCoro::Task<void> resendVerificationEmail() = 0;
+    // POST "auth/handoff" {"code", "code_verifier"}: the code of a browser round trip for a session.
+    virtual QCoro::Task<AccountState> handoff(QString code, QString codeVerifier) = 0;
+    // GET "auth/sso/lookup?email=…": whether the address signs in through single sign-on.
+    virtual QCoro::Task<bool> singleSignOnLookup(QString email) = 0;
+    // The client's base URL and language, for the browser start addresses.
+    [[nodiscard]] virtual const api::VeltoClient* client() const { return nullptr; }
 
     // The client's callbacks; they may be called on any thread.
     virtual void setOnSingleSignOnRequired(SingleSignOnCallback callback) = 0;

@@ -1,6 +1,8 @@
 #include "accounts/AccountStore.h"
 
+#include "accounts/ServerSignIn.h"
 #include "api/APIError.h"
+#include "core/Strings.h"
 #include "api/Jwt.h"
 #include "core/Logging.h"
 
@@ -70,8 +72,16 @@ void AccountStore::setWorkspaces(std::vector<WorkspaceSummary> list) {
 }
 
 void AccountStore::noteSingleSignOnRequired(const QString& message) {
+    if (singleSignOnPromptDismissedAt_ && singleSignOnPromptDismissedAt_->secsTo(clock_->now()) < 600) return;
     if (singleSignOnRequired_ == message) return;
     singleSignOnRequired_ = message;
+    emit singleSignOnRequiredChanged();
+}
+
+void AccountStore::dismissSingleSignOnPrompt() {
+    if (!singleSignOnRequired_) return;
+    singleSignOnRequired_.reset();
+    singleSignOnPromptDismissedAt_ = clock_->now();
     emit singleSignOnRequiredChanged();
 }
 
@@ -538,6 +548,141 @@ std::optional<AccountState> AccountStore::cachedStateOfUser(const QString& userI
     } catch (const RecordError&) {
         return std::nullopt;
     }
+}
+
+// ---- Sign-in flows
+
+QString ServerSignInError::localizedDescription() const {
+    return strings::text(kind_ == Kind::denied ? "core.account.sign_in.cancelled" : "core.account.sign_in.failed");
+}
+
+QString AccountStore::trimmed(const QString& text) {
+    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    qsizetype start = 0, end = text.size();
+    while (start < end && blank(text[start])) ++start;
+    while (end > start && blank(text[end - 1])) --end;
+    return text.mid(start, end - start);
+}
+
+QCoro::Task<void> AccountStore::signIn(QString email, QString password) {
+    QPointer<AccountStore> self(this);
+    auto task = service_.signIn(trimmed(email), std::move(password));
+    AccountState state = co_await task;
+    if (self) adopt(state);
+}
+
+QCoro::Task<void> AccountStore::signUp(QString firstName, QString lastName, QString email, QString password) {
+    QPointer<AccountStore> self(this);
+    const QString address = trimmed(email);
+    auto create = service_.createAccount({trimmed(firstName), trimmed(lastName), address, password});
+    co_await create;
+    auto task = service_.signIn(address, std::move(password));
+    AccountState state = co_await task;
+    if (self) adopt(state);
+}
+
+QCoro::Task<void> AccountStore::requestPasswordReset(QString email) {
+    auto task = service_.requestPasswordReset(trimmed(email));
+    co_await task;
+}
+
+QCoro::Task<void> AccountStore::sendSignInCode(QString email) {
+    auto task = service_.sendSignInCode(trimmed(email));
+    co_await task;
+}
+
+QCoro::Task<void> AccountStore::verifySignInCode(QString email, QString code) {
+    QPointer<AccountStore> self(this);
+    auto task = service_.verifySignInCode(trimmed(email), std::move(code));
+    AccountState state = co_await task;
+    if (self) adopt(state);
+}
+
+QCoro::Task<void> AccountStore::verifyTwoStep(QString pendingToken, QString code) {
+    QPointer<AccountStore> self(this);
+    auto task = service_.verifyTwoStep(std::move(pendingToken), std::move(code));
+    AccountState state = co_await task;
+    if (self) adopt(state);
+}
+
+QCoro::Task<void> AccountStore::verifyEmail(QString code) {
+    QPointer<AccountStore> self(this);
+    auto task = service_.verifyEmail(std::move(code));
+    co_await task;
+    if (!self) co_return;
+    auto refresh = reload();
+    co_await refresh;
+}
+
+QCoro::Task<void> AccountStore::resendVerificationEmail() {
+    auto task = service_.resendVerificationEmail();
+    co_await task;
+}
+
+QCoro::Task<void> AccountStore::browserSignIn(QUrl start, QString verifier) {
+    QPointer<AccountStore> self(this);
+    if (!platform_) throw SignInError(SignInError::Kind::couldNotOpen);
+    auto open = platform_->open(std::move(start));
+    const QUrl callback = co_await open;
+    const auto reply = ServerSignIn::Reply::parse(callback);
+    if (reply.kind == ServerSignIn::Reply::Kind::failed) {
+        throw ServerSignInError(reply.text == QLatin1String("access_denied") ? ServerSignInError::Kind::denied
+                                                                              : ServerSignInError::Kind::failed);
+    }
+    auto exchange = service_.handoff(reply.text, std::move(verifier));
+    AccountState state = co_await exchange;
+    if (self) adopt(state);
+}
+
+QCoro::Task<void> AccountStore::signInWithGoogle() {
+    const auto* client = service_.client();
+    if (!client || !platform_) throw SignInError(SignInError::Kind::couldNotOpen);
+    const auto pair = ServerSignIn::PKCE::random();
+    auto task = browserSignIn(
+        ServerSignIn::serverSignInURL(*client, ServerSignIn::Provider::google, platform_->platformName(), pair.challenge),
+        pair.verifier);
+    co_await task;
+}
+
+QCoro::Task<void> AccountStore::signInWithAppleInBrowser() {
+    const auto* client = service_.client();
+    if (!client || !platform_) throw SignInError(SignInError::Kind::couldNotOpen);
+    const auto pair = ServerSignIn::PKCE::random();
+    auto task = browserSignIn(
+        ServerSignIn::serverSignInURL(*client, ServerSignIn::Provider::apple, platform_->platformName(), pair.challenge),
+        pair.verifier);
+    co_await task;
+}
+
+QCoro::Task<bool> AccountStore::lookUpSingleSignOn(QString email) {
+    auto task = service_.singleSignOnLookup(trimmed(email));
+    co_return co_await task;
+}
+
+QCoro::Task<void> AccountStore::signInWithSingleSignOn(QString email) {
+    const auto* client = service_.client();
+    if (!client || !platform_) throw SignInError(SignInError::Kind::couldNotOpen);
+    const auto pair = ServerSignIn::PKCE::random();
+    auto task = browserSignIn(
+        ServerSignIn::singleSignOnURL(*client, trimmed(email), platform_->platformName(), pair.challenge), pair.verifier);
+    co_await task;
+}
+
+QCoro::Task<void> AccountStore::continueSingleSignOn() {
+    QPointer<AccountStore> self(this);
+    if (!isSignedIn() || !status_.state()->user.email) co_return;
+    auto task = signInWithSingleSignOn(*status_.state()->user.email);
+    co_await task;
+    if (!self) co_return;
+    singleSignOnPromptDismissedAt_.reset();
+    if (singleSignOnRequired_) {
+        singleSignOnRequired_.reset();
+        emit singleSignOnRequiredChanged();
+    }
+}
+
+void AccountStore::cancelBrowserSignIn() {
+    if (platform_) platform_->cancelOpen();
 }
 
 }  // namespace velto::accounts

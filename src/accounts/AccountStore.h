@@ -12,6 +12,7 @@
 #include "accounts/AccountPlatform.h"
 #include "accounts/AccountService.h"
 #include "accounts/ParkedAccounts.h"
+#include "core/Clock.h"
 #include "core/Generation.h"
 #include "core/Preferences.h"
 
@@ -27,6 +28,20 @@
 #include <vector>
 
 namespace velto::accounts {
+
+// A browser sign-in whose callback carried an error: "denied" for "access_denied"
+// ("core.account.sign_in.cancelled"), else "failed" ("core.account.sign_in.failed").
+class ServerSignInError : public std::exception {
+public:
+    enum class Kind { denied, failed };
+    explicit ServerSignInError(Kind kind) : kind_(kind) {}
+    [[nodiscard]] Kind kind() const { return kind_; }
+    [[nodiscard]] QString localizedDescription() const;
+    [[nodiscard]] const char* what() const noexcept override { return "the browser sign-in did not succeed"; }
+
+private:
+    Kind kind_;
+};
 
 // Another signed-in account as the switcher lists it.
 struct OtherAccount {
@@ -118,8 +133,30 @@ public:
         parkedWorkspaces_[userId] = std::move(list);
     }
 
-    // The single-sign-on notice (the message of a refused request).
+    // Sign-in flows: each raises the client's errors unchanged and ends in adopt. Addresses and
+    // names are trimmed of spaces and tabs at both ends; passwords, codes and tokens are sent as given.
+    QCoro::Task<void> signIn(QString email, QString password);
+    QCoro::Task<void> signUp(QString firstName, QString lastName, QString email, QString password);
+    QCoro::Task<void> requestPasswordReset(QString email);
+    QCoro::Task<void> sendSignInCode(QString email);
+    QCoro::Task<void> verifySignInCode(QString email, QString code);
+    QCoro::Task<void> verifyTwoStep(QString pendingToken, QString code);
+    QCoro::Task<void> verifyEmail(QString code);
+    QCoro::Task<void> resendVerificationEmail();
+    // The browser round trip with a fresh PKCE pair, through the platform adapter.
+    QCoro::Task<void> signInWithGoogle();
+    QCoro::Task<void> signInWithAppleInBrowser();
+    QCoro::Task<bool> lookUpSingleSignOn(QString email);
+    QCoro::Task<void> signInWithSingleSignOn(QString email);
+    QCoro::Task<void> continueSingleSignOn();
+    void cancelBrowserSignIn();
+    static QString trimmed(const QString& text);
+
+    // The single-sign-on notice (the message of a refused request); ignored for 600 s after the
+    // user dismissed it.
     void noteSingleSignOnRequired(const QString& message);
+    void dismissSingleSignOnPrompt();
+    void setClock(Clock* clock) { clock_ = clock; }
     [[nodiscard]] const std::optional<QString>& singleSignOnRequired() const { return singleSignOnRequired_; }
     [[nodiscard]] QString singleSignOnRequiredText() const { return singleSignOnRequired_.value_or(QString()); }
 
@@ -144,6 +181,7 @@ private:
     void setStatus(Status status);
     void setWorkspaces(std::vector<WorkspaceSummary> list);
     void writeCache(const AccountState& state);
+    QCoro::Task<void> browserSignIn(QUrl start, QString verifier);
     [[nodiscard]] std::optional<QString> sessionUserId() const;
 
     AccountService& service_;
@@ -152,6 +190,8 @@ private:
     Preferences& defaults_;
     Status status_ = Status::loading();
     std::optional<QString> singleSignOnRequired_;
+    std::optional<QDateTime> singleSignOnPromptDismissedAt_;
+    Clock* clock_ = &Clock::system();
     std::vector<OtherAccount> otherAccounts_;
     bool addingAccount_ = false;
     std::optional<QString> addingFrom_;

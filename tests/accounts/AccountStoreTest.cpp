@@ -88,6 +88,16 @@ public:
         signedOutSessions.push_back(refreshToken);
         co_return;
     }
+    QCoro::Task<AccountState> signIn(QString, QString) override { co_return stateOf(QStringLiteral("signed-in")); }
+    QCoro::Task<void> createAccount(SignupRequest) override { co_return; }
+    QCoro::Task<void> requestPasswordReset(QString) override { co_return; }
+    QCoro::Task<void> sendSignInCode(QString) override { co_return; }
+    QCoro::Task<AccountState> verifySignInCode(QString, QString) override { co_return stateOf(QStringLiteral("code")); }
+    QCoro::Task<AccountState> verifyTwoStep(QString, QString) override { co_return stateOf(QStringLiteral("two-step")); }
+    QCoro::Task<void> verifyEmail(QString) override { co_return; }
+    QCoro::Task<void> resendVerificationEmail() override { co_return; }
+    QCoro::Task<AccountState> handoff(QString, QString) override { co_return stateOf(QStringLiteral("browser")); }
+    QCoro::Task<bool> singleSignOnLookup(QString) override { co_return false; }
     void setOnSingleSignOnRequired(SingleSignOnCallback callback) override { sso = std::move(callback); }
     void setOnTokensRotatedElsewhere(TokensRotatedCallback callback) override { rotated = std::move(callback); }
 

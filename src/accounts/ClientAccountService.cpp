@@ -1,0 +1,146 @@
+#include "accounts/ClientAccountService.h"
+
+#include "accounts/ServerSignIn.h"
+#include "api/LoginResponse.h"
+
+namespace velto::accounts {
+
+using api::VeltoClient;
+using nlohmann::ordered_json;
+
+WorkspaceSummary WorkspaceSummary::fromJson(const nlohmann::json& value) {
+    record::requireObject(value, "workspace");
+    return {record::requiredString(value, "id"), record::requiredString(value, "name"),
+            record::optionalString(value, "kind")};
+}
+
+QCoro::Task<AccountState> ClientAccountService::accountState() {
+    auto task = client_.accountState();
+    co_return co_await task;
+}
+
+QCoro::Task<std::vector<WorkspaceSummary>> ClientAccountService::workspaces() {
+    const QString path = QStringLiteral("organizations");
+    auto request = client_.send({.path = path});
+    const QByteArray bytes = co_await request;
+    co_return VeltoClient::decodeData<std::vector<WorkspaceSummary>>(bytes, path);
+}
+
+QCoro::Task<AccountState> ClientAccountService::selectWorkspace(QString organizationId) {
+    const QString path = QStringLiteral("auth/select-organization");
+    const auto stored = client_.tokens()->load();
+    if (!stored) throw api::APIError::unauthorized();
+    ordered_json body;
+    body["organization_id"] = organizationId.toStdString();
+    auto request = client_.send(
+        {.path = path, .method = "POST", .body = body, .token = stored->refreshToken, .allowRefresh = false});
+    const QByteArray bytes = co_await request;
+    auto complete = client_.completeSignIn(VeltoClient::decodeData<api::LoginResponse>(bytes, path));
+    co_return co_await complete;
+}
+
+QCoro::Task<void> ClientAccountService::signOut() {
+    auto task = client_.signOut();
+    co_await task;
+}
+
+QCoro::Task<void> ClientAccountService::signOutAllDevices(QString refreshToken) {
+    const auto key = client_.deviceKey() ? client_.deviceKey()->currentKey() : std::nullopt;
+    if (!key) throw api::APIError::unauthorized();  // no device key: nothing is sent
+    auto request = client_.send({.path = QStringLiteral("auth/device/sign-out-all"),
+                                 .method = "POST",
+                                 .token = refreshToken,
+                                 .allowRefresh = false,
+                                 .deviceKey = key});
+    co_await request;
+}
+
+QCoro::Task<void> ClientAccountService::signOutSession(QString refreshToken) {
+    auto task = client_.signOutSession(std::move(refreshToken));
+    co_await task;
+}
+
+QCoro::Task<AccountState> ClientAccountService::signIn(QString email, QString password) {
+    auto task = client_.signIn(std::move(email), std::move(password));
+    co_return co_await task;
+}
+
+QCoro::Task<void> ClientAccountService::createAccount(SignupRequest request) {
+    auto send = client_.send({.path = QStringLiteral("auth/signup"),
+                              .method = "POST",
+                              .body = request.toJson(),
+                              .authorized = false,
+                              .allowRefresh = false});
+    co_await send;
+}
+
+QCoro::Task<void> ClientAccountService::requestPasswordReset(QString email) {
+    auto task = client_.requestPasswordReset(std::move(email));
+    co_await task;
+}
+
+QCoro::Task<void> ClientAccountService::sendSignInCode(QString email) {
+    auto task = client_.sendSignInCode(std::move(email));
+    co_await task;
+}
+
+QCoro::Task<AccountState> ClientAccountService::verifySignInCode(QString email, QString code) {
+    auto task = client_.verifySignInCode(std::move(email), std::move(code));
+    co_return co_await task;
+}
+
+QCoro::Task<AccountState> ClientAccountService::verifyTwoStep(QString pendingToken, QString code) {
+    auto task = client_.verifyTwoStep(std::move(pendingToken), std::move(code));
+    co_return co_await task;
+}
+
+QCoro::Task<void> ClientAccountService::verifyEmail(QString code) {
+    auto task = client_.verifyEmail(std::move(code));
+    co_await task;
+}
+
+QCoro::Task<void> ClientAccountService::resendVerificationEmail() {
+    auto task = client_.resendVerificationEmail();
+    co_await task;
+}
+
+QCoro::Task<AccountState> ClientAccountService::handoff(QString code, QString codeVerifier) {
+    const QString path = QStringLiteral("auth/handoff");
+    ordered_json body;
+    body["code"] = code.toStdString();
+    body["code_verifier"] = codeVerifier.toStdString();
+    auto request =
+        client_.send({.path = path, .method = "POST", .body = body, .authorized = false, .allowRefresh = false});
+    const QByteArray bytes = co_await request;
+    auto complete = client_.completeSignIn(VeltoClient::decodeData<api::LoginResponse>(bytes, path));
+    co_return co_await complete;
+}
+
+namespace {
+struct SingleSignOnAnswer {
+    bool sso = false;
+    static SingleSignOnAnswer fromJson(const nlohmann::json& value) {
+        record::requireObject(value, "single sign-on lookup");
+        return {record::requiredBool(value, "sso")};
+    }
+};
+}  // namespace
+
+QCoro::Task<bool> ClientAccountService::singleSignOnLookup(QString email) {
+    const QString path = QStringLiteral("auth/sso/lookup?") + ServerSignIn::queryString({{QStringLiteral("email"), email}});
+    auto request = client_.send({.path = path, .authorized = false, .allowRefresh = false});
+    const QByteArray bytes = co_await request;
+    co_return VeltoClient::decodeData<SingleSignOnAnswer>(bytes, path).sso;
+}
+
+void ClientAccountService::setOnSingleSignOnRequired(SingleSignOnCallback callback) {
+    client_.setOnSingleSignOnRequired([callback = std::move(callback)](const api::SingleSignOnRequired& required) {
+        if (callback) callback(required.localizedDescription());
+    });
+}
+
+void ClientAccountService::setOnTokensRotatedElsewhere(TokensRotatedCallback callback) {
+    client_.setOnTokensRotatedElsewhere(std::move(callback));
+}
+
+}  // namespace velto::accounts

@@ -1,0 +1,41 @@
+#pragma once
+// The account store's service over the application's VeltoClient. The workspace list and switch,
+// the device-wide sign-out, the browser hand-off and the single-sign-on lookup are sent here through
+// the client's send path; everything else forwards to the client's own operation.
+#include "accounts/AccountService.h"
+#include "api/VeltoClient.h"
+
+namespace velto::accounts {
+
+class ClientAccountService final : public AccountService {
+public:
+    explicit ClientAccountService(api::VeltoClient& client) : client_(client) {}
+
+    api::TokenStore& tokens() override { return *client_.tokens(); }
+    QCoro::Task<AccountState> accountState() override;
+    QCoro::Task<std::vector<WorkspaceSummary>> workspaces() override;
+    QCoro::Task<AccountState> selectWorkspace(QString organizationId) override;
+    QCoro::Task<void> signOut() override;
+    QCoro::Task<void> signOutAllDevices(QString refreshToken) override;
+    QCoro::Task<void> signOutSession(QString refreshToken) override;
+
+    QCoro::Task<AccountState> signIn(QString email, QString password) override;
+    QCoro::Task<void> createAccount(SignupRequest request) override;
+    QCoro::Task<void> requestPasswordReset(QString email) override;
+    QCoro::Task<void> sendSignInCode(QString email) override;
+    QCoro::Task<AccountState> verifySignInCode(QString email, QString code) override;
+    QCoro::Task<AccountState> verifyTwoStep(QString pendingToken, QString code) override;
+    QCoro::Task<void> verifyEmail(QString code) override;
+    QCoro::Task<void> resendVerificationEmail() override;
+    QCoro::Task<AccountState> handoff(QString code, QString codeVerifier) override;
+    QCoro::Task<bool> singleSignOnLookup(QString email) override;
+    [[nodiscard]] const api::VeltoClient* client() const override { return &client_; }
+
+    void setOnSingleSignOnRequired(SingleSignOnCallback callback) override;
+    void setOnTokensRotatedElsewhere(TokensRotatedCallback callback) override;
+
+private:
+    api::VeltoClient& client_;
+};
+
+}  // namespace velto::accounts
