@@ -59,8 +59,8 @@ bool canOpenX11Display() {
 
 PermissionProbes& PermissionProbes::shared() {
     if (PermissionProbes* probes = replacement.load()) return *probes;
-    static LinuxPermissionProbes linux;
-    return linux;
+    static LinuxPermissionProbes probes;
+    return probes;
 }
 
 void PermissionProbes::setShared(PermissionProbes* probes) { replacement.store(probes); }
