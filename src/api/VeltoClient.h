@@ -15,6 +15,7 @@
 #include "api/LoginResponse.h"
 #include "api/MeetingUpload.h"
 #include "api/TokenStore.h"
+#include "api/WorkspaceRecords.h"
 #include "accounts/model/AccountRecords.h"
 
 #include <QByteArray>
@@ -171,6 +172,24 @@ public:
     QCoro::Task<void> syncMeeting(QString meetingId, MeetingUpload upload);
     QCoro::Task<void> updateMeeting(QString meetingId, QString title);  // PATCH meetings/{id} {"title"}
     QCoro::Task<void> patchMeeting(QString meetingId, CallApp callApp);  // PATCH meetings/{id} {"call_app"}
+
+    // ---- Tags and topics (WorkspaceEndpoints.cpp) ----
+    QCoro::Task<std::vector<WorkspaceTag>> tags();                                      // GET tags
+    QCoro::Task<std::vector<MeetingTag>> meetingTags(QString meetingId);                // GET meetings/{id}/tags
+    QCoro::Task<TopicGenerationStatus> tagStatus(QString meetingId);                    // GET meetings/{id}/tags/status
+    QCoro::Task<std::vector<MeetingTag>> addTag(QString meetingId, QString name);       // POST meetings/{id}/tags {"name"}
+    QCoro::Task<std::vector<MeetingTag>> removeTag(QString meetingId, QString tagId);   // DELETE meetings/{id}/tags/{tag}
+    QCoro::Task<std::vector<MeetingTag>> generateTags(QString meetingId);  // POST meetings/{id}/tags/generate, 600 s
+
+    // ---- Workspace meetings (WorkspaceEndpoints.cpp) ----
+    // GET meetings?limit=N[&before=<UTC date-time with milliseconds, only letters and digits unescaped>]
+    QCoro::Task<std::vector<WorkspaceMeeting>> workspaceMeetingPage(int limit, std::optional<QDateTime> before);
+    QCoro::Task<WorkspaceMeeting> workspaceMeeting(QString meetingId);  // GET meetings/{id}
+    QCoro::Task<std::map<QString, accounts::PolicyFeature>> meetingActions(QString meetingId);
+    QCoro::Task<std::vector<WorkspaceMeeting>> meetingsWithTag(QString tagId);  // GET meetings?tag_id=
+    QCoro::Task<MeetingAccessSummary> meetingAccess(QString meetingId);         // GET meetings/{id}/access
+    // GET meetings/{id}/segments and GET meetings/{id} together; lines named by the speakers' names.
+    QCoro::Task<std::vector<WorkspaceTranscriptLine>> workspaceTranscript(QString meetingId);
 
     // The cool-down of a 429 body: "retry_after_seconds" when an integer (at least 1), else 120.
     static int verificationCooldownSeconds(const QByteArray& body);

@@ -24,6 +24,7 @@ FakeVeltoService::FakeVeltoService(QString pathPrefix, QObject* parent)
     installAuthRoutes();
     installAccountRoutes();
     installMeetingRoutes();
+    installWorkspaceRoutes();
 }
 
 void FakeVeltoService::installAccountRoutes() {

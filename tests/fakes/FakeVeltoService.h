@@ -100,6 +100,7 @@ private:
     void installAuthRoutes();
     void installAccountRoutes();
     void installMeetingRoutes();
+    void installWorkspaceRoutes();
     QString newCode(const QString& key);
 
     FakeHttpServer http_;
@@ -111,6 +112,7 @@ private:
     QHash<QString, QString> codes_;
     QHash<QString, QString> pending_;  // pending token → user
     int issued_ = 0;
+    int tagCounter_ = 0;
     bool acceptAnyPassword_ = false;
 };
 

@@ -1,0 +1,104 @@
+// The workspace's meetings, tags and transcripts of the fake service.
+// State: service.state["workspace_meetings"] is an array of meeting objects as the service sends
+// them (newest first), each optionally with "speakers" and "segments" arrays and "access";
+// service.state["tags"] the workspace's tag list; a meeting's "tags" its tags.
+#include "fakes/FakeVeltoService.h"
+
+#include <QDateTime>
+
+namespace velto::fakes {
+
+namespace {
+nlohmann::json* findMeeting(nlohmann::json& state, const QString& id) {
+    auto& meetings = state["workspace_meetings"];
+    if (!meetings.is_array()) return nullptr;
+    for (auto& meeting : meetings)
+        if (meeting.is_object() && meeting.value("id", "") == id.toStdString()) return &meeting;
+    return nullptr;
+}
+HttpResponse missing() { return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No such meeting")); }
+}  // namespace
+
+void FakeVeltoService::installWorkspaceRoutes() {
+    authed("GET", QStringLiteral("meetings"), [this](const HttpRequest& request, const QString&) {
+        nlohmann::json page = nlohmann::json::array();
+        const int limit = request.query(QStringLiteral("limit")).value_or(QStringLiteral("50")).toInt();
+        const auto before = request.query(QStringLiteral("before"));
+        const QDateTime cursor = before ? QDateTime::fromString(*before, Qt::ISODateWithMs) : QDateTime();
+        const auto tag = request.query(QStringLiteral("tag_id"));
+        for (const auto& meeting : state.value("workspace_meetings", nlohmann::json::array())) {
+            if (cursor.isValid() &&
+                QDateTime::fromString(QString::fromStdString(meeting.value("started_at", "")), Qt::ISODateWithMs) >= cursor)
+                continue;
+            if (tag) {
+                bool tagged = false;
+                for (const auto& t : meeting.value("tags", nlohmann::json::array())) tagged |= t.value("id", "") == tag->toStdString();
+                if (!tagged) continue;
+            }
+            if (int(page.size()) >= limit && !tag) break;
+            page.push_back(meeting);
+        }
+        return HttpResponse::data(page);
+    });
+    authed("GET", QStringLiteral("meetings/{id}"), [this](const HttpRequest& request, const QString&) {
+        nlohmann::json* meeting = findMeeting(state, request.param("id"));
+        if (!meeting) return missing();
+        nlohmann::json answer = *meeting;
+        if (!answer.contains("speakers")) answer["speakers"] = nlohmann::json::array();
+        answer.erase("segments");
+        answer.erase("access");
+        return HttpResponse::data(answer);
+    });
+    authed("GET", QStringLiteral("meetings/{id}/segments"), [this](const HttpRequest& request, const QString&) {
+        nlohmann::json* meeting = findMeeting(state, request.param("id"));
+        if (!meeting) return missing();
+        return HttpResponse::data(meeting->value("segments", nlohmann::json::array()));
+    });
+    authed("GET", QStringLiteral("meetings/{id}/access"), [this](const HttpRequest& request, const QString&) {
+        nlohmann::json* meeting = findMeeting(state, request.param("id"));
+        if (!meeting) return missing();
+        return HttpResponse::data(meeting->value("access", nlohmann::json{{"summary", "Only you"}}));
+    });
+    authed("GET", QStringLiteral("tags"), [this](const HttpRequest&, const QString&) {
+        return HttpResponse::data(state.value("tags", nlohmann::json::array()));
+    });
+    auto tagsOf = [this](const HttpRequest& request) -> nlohmann::json* {
+        nlohmann::json* meeting = findMeeting(state, request.param("id"));
+        if (!meeting) return nullptr;
+        if (!meeting->contains("tags")) (*meeting)["tags"] = nlohmann::json::array();
+        return &(*meeting)["tags"];
+    };
+    authed("GET", QStringLiteral("meetings/{id}/tags"), [tagsOf](const HttpRequest& request, const QString&) {
+        nlohmann::json* tags = tagsOf(request);
+        return tags ? HttpResponse::data(*tags) : missing();
+    });
+    authed("GET", QStringLiteral("meetings/{id}/tags/status"), [this](const HttpRequest& request, const QString&) {
+        nlohmann::json* meeting = findMeeting(state, request.param("id"));
+        if (!meeting) return missing();
+        return HttpResponse::data(meeting->value("tag_status", nlohmann::json{{"status", "ready"}}));
+    });
+    authed("POST", QStringLiteral("meetings/{id}/tags"), [this, tagsOf](const HttpRequest& request, const QString&) {
+        nlohmann::json* tags = tagsOf(request);
+        if (!tags) return missing();
+        const auto body = request.json();
+        tags->push_back({{"id", "tag_" + std::to_string(++tagCounter_)}, {"name", body.value("name", "")}, {"source", "person"}});
+        return HttpResponse::data(*tags);
+    });
+    authed("DELETE", QStringLiteral("meetings/{id}/tags/{tag}"), [tagsOf](const HttpRequest& request, const QString&) {
+        nlohmann::json* tags = tagsOf(request);
+        if (!tags) return missing();
+        nlohmann::json kept = nlohmann::json::array();
+        for (const auto& tag : *tags)
+            if (tag.value("id", "") != request.param("tag").toStdString()) kept.push_back(tag);
+        *tags = kept;
+        return HttpResponse::data(*tags);
+    });
+    authed("POST", QStringLiteral("meetings/{id}/tags/generate"), [this, tagsOf](const HttpRequest& request, const QString&) {
+        nlohmann::json* tags = tagsOf(request);
+        if (!tags) return missing();
+        tags->push_back({{"id", "tag_" + std::to_string(++tagCounter_)}, {"name", "Planning"}, {"source", "generated"}});
+        return HttpResponse::data(*tags);
+    });
+}
+
+}  // namespace velto::fakes
