@@ -237,17 +237,17 @@ void ModelLibrary::useAppleSpeech() {
 QString ModelLibrary::downloadArea() const { return QDir(root_).filePath(QStringLiteral("huggingface")); }
 
 QString ModelLibrary::repositoryFolder() const {
-    return QDir(downloadArea()).filePath(QStringLiteral("models/") + env_.whisperSpec.repository);
+    return QDir(downloadArea()).filePath(QStringLiteral("models/") + env_.whisperManifest.repository);
 }
 
 QString ModelLibrary::incomingFolder() const { return QDir(downloadArea()).filePath(QStringLiteral("incoming")); }
 
 QString ModelLibrary::installedVariantFolder() const {
-    return QDir(repositoryFolder()).filePath(env_.whisperSpec.variant);
+    return QDir(repositoryFolder()).filePath(env_.whisperManifest.variant);
 }
 
 bool ModelLibrary::isCompleteWhisperFolder(const QString& folder) const {
-    return hasPinnedFiles(folder, env_.whisperSpec);
+    return hasPinnedFiles(folder, env_.whisperManifest);
 }
 
 std::optional<QString> ModelLibrary::savedWhisperFolder() const {
@@ -278,7 +278,7 @@ void ModelLibrary::removeWhisperDownloads() {
 
 QString ModelLibrary::stampOf(const QString& folder) const {
     QStringList parts;
-    for (const auto& file : env_.whisperSpec.files) {
+    for (const auto& file : env_.whisperManifest.files) {
         const QFileInfo info(QDir(folder).filePath(file.path));
         parts << QStringLiteral("%1:%2:%3")
                      .arg(info.absoluteFilePath())
@@ -314,14 +314,14 @@ QCoro::Task<std::shared_ptr<WhisperEngine>> ModelLibrary::loadWhisper() {
     load_ = load;
     const QString stamp = stampOf(*folder);
     const bool verified = prefs_.stringValue(verifiedKey) == stamp.toStdString();
-    const WhisperModelSpec spec = env_.whisperSpec;
+    const WhisperModelManifest manifest = env_.whisperManifest;
     const EngineFactory factory = env_.createEngine;
-    const QString modelFile = QDir(*folder).filePath(spec.engineFile);
+    const QString modelFile = QDir(*folder).filePath(manifest.engineFile);
     const QString where = *folder;
-    auto creating = loadQueue_->run([spec, factory, modelFile, where, verified]() -> std::shared_ptr<WhisperEngine> {
+    auto creating = loadQueue_->run([manifest, factory, modelFile, where, verified]() -> std::shared_ptr<WhisperEngine> {
         // The engine parses only files whose size and digest match their pins.
         if (!verified) {
-            if (const auto problem = verifyPinnedFiles(where, spec)) {
+            if (const auto problem = verifyPinnedFiles(where, manifest)) {
                 throw ModelError(problem->problem == FileProblem::missing ? ModelError::Kind::incompleteDownload
                                                                           : ModelError::Kind::damagedDownload);
             }
@@ -369,7 +369,7 @@ void ModelLibrary::preloadWhisper() {
 void ModelLibrary::download(TranscriptionModel model) {
     if (model != TranscriptionModel::whisperLargeTurbo) return;
     if (downloading_) return;
-    setState(model, DownloadState::progress(0, env_.whisperSpec.totalBytes));
+    setState(model, DownloadState::progress(0, env_.whisperManifest.totalBytes));
     downloading_ = true;
     cancelRequested_ = false;
     emit downloadTaskChanged();
@@ -391,7 +391,7 @@ void ModelLibrary::measureDownload() {
         it.next();
         sum += it.fileInfo().size();
     }
-    const qint64 total = env_.whisperSpec.totalBytes;
+    const qint64 total = env_.whisperManifest.totalBytes;
     setState(TranscriptionModel::whisperLargeTurbo, DownloadState::progress(std::min(total, sum), total));
 }
 
@@ -400,18 +400,18 @@ QCoro::Task<void> ModelLibrary::runDownload() {
     const TranscriptionModel model = TranscriptionModel::whisperLargeTurbo;
     // A working model stays installed and usable until a new one is verified.
     const bool hadWorkingModel = savedWhisperFolder().has_value();
-    const QString staging = QDir(incomingFolder()).filePath(env_.whisperSpec.variant);
-    const WhisperModelSpec spec = env_.whisperSpec;
+    const QString staging = QDir(incomingFolder()).filePath(env_.whisperManifest.variant);
+    const WhisperModelManifest manifest = env_.whisperManifest;
     downloader_ = std::make_unique<WhisperModelDownloader>(*env_.network, env_.hubEndpoint);
     progress_.start();
     measureDownload();
     try {
-        auto downloading = downloader_->download(spec, staging);
+        auto downloading = downloader_->download(manifest, staging);
         const QString folder = co_await downloading;
         if (!guard) co_return;
         progress_.stop();
         if (cancelRequested_) throw DownloadCancelled();
-        auto verifying = loadQueue_->run([folder, spec] { return verifyPinnedFiles(folder, spec); });
+        auto verifying = loadQueue_->run([folder, manifest] { return verifyPinnedFiles(folder, manifest); });
         const auto problem = co_await verifying;
         if (!guard) co_return;
         if (cancelRequested_) throw DownloadCancelled();

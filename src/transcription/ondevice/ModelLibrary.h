@@ -85,7 +85,7 @@ public:
 
     struct Environment {
         QString root;  // the "Models" folder; default: appSupportDirectory()/Models
-        WhisperModelSpec whisperSpec = WhisperModelSpec::largeV3Turbo();
+        WhisperModelManifest whisperManifest = WhisperModelManifest::largeV3Turbo();
         QUrl hubEndpoint = QUrl(QStringLiteral("https://huggingface.co"));
         EngineFactory createEngine;
         std::shared_ptr<platform::speech::SpeechRecognition> speech;  // default: the system's

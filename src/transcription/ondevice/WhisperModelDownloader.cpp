@@ -27,16 +27,16 @@ void WhisperModelDownloader::cancel() {
     if (reply_) reply_->abort();
 }
 
-QCoro::Task<QString> WhisperModelDownloader::download(WhisperModelSpec spec, QString folder) {
+QCoro::Task<QString> WhisperModelDownloader::download(WhisperModelManifest manifest, QString folder) {
     cancelled_ = false;
     if (!QDir().mkpath(folder)) throw DownloadFailed("cannot create " + folder.toStdString());
-    for (const auto& file : spec.files) {
+    for (const auto& file : manifest.files) {
         if (cancelled_) throw DownloadCancelled();
         if (!isSafeRelativePath(file.path)) throw DownloadFailed("unsafe file name " + file.path.toStdString());
         const QString target = QDir(folder).filePath(file.path);
         if (file.size && QFileInfo(target).size() == *file.size) continue;  // already complete
         QUrl url = endpoint_;
-        url.setPath(endpoint_.path() + QLatin1Char('/') + spec.repository + QStringLiteral("/resolve/main/") + file.path);
+        url.setPath(endpoint_.path() + QLatin1Char('/') + manifest.repository + QStringLiteral("/resolve/main/") + file.path);
         auto fetching = fetch(url, target);
         co_await fetching;
     }

@@ -30,7 +30,7 @@ public:
 
     // Downloads into `folder` (created when missing) and returns it. Throws DownloadCancelled
     // after cancel(), DownloadFailed on a network, server or disk error.
-    QCoro::Task<QString> download(WhisperModelSpec spec, QString folder);
+    QCoro::Task<QString> download(WhisperModelManifest manifest, QString folder);
     // Ends the download in progress; it then throws DownloadCancelled.
     void cancel();
 

@@ -7,31 +7,31 @@
 
 namespace velto::ondevice {
 
-WhisperModelSpec WhisperModelSpec::largeV3Turbo() {
-    WhisperModelSpec spec;
-    spec.repository = QStringLiteral("ggerganov/whisper.cpp");
-    spec.variant = QStringLiteral("large-v3-turbo");
+WhisperModelManifest WhisperModelManifest::largeV3Turbo() {
+    WhisperModelManifest manifest;
+    manifest.repository = QStringLiteral("ggerganov/whisper.cpp");
+    manifest.variant = QStringLiteral("large-v3-turbo");
     // The digest whisper.cpp publishes for this file (its models README) is SHA-1.
-    spec.files = {{QStringLiteral("ggml-large-v3-turbo.bin"), std::nullopt, {},
+    manifest.files = {{QStringLiteral("ggml-large-v3-turbo.bin"), std::nullopt, {},
                    QByteArrayLiteral("4af2b29d7ec73d781377bfd1758ca957a807e941")}};
-    spec.engineFile = QStringLiteral("ggml-large-v3-turbo.bin");
-    spec.totalBytes = 1638463474;
-    return spec;
+    manifest.engineFile = QStringLiteral("ggml-large-v3-turbo.bin");
+    manifest.totalBytes = 1638463474;
+    return manifest;
 }
 
-bool hasPinnedFiles(const QString& folder, const WhisperModelSpec& spec) {
+bool hasPinnedFiles(const QString& folder, const WhisperModelManifest& manifest) {
     const QDir dir(folder);
-    for (const auto& file : spec.files) {
+    for (const auto& file : manifest.files) {
         const QFileInfo info(dir.filePath(file.path));
         if (!info.isFile()) return false;
         if (file.size && info.size() != *file.size) return false;
     }
-    return !spec.files.empty();
+    return !manifest.files.empty();
 }
 
-std::optional<FileCheck> verifyPinnedFiles(const QString& folder, const WhisperModelSpec& spec) {
+std::optional<FileCheck> verifyPinnedFiles(const QString& folder, const WhisperModelManifest& manifest) {
     const QDir dir(folder);
-    for (const auto& pinned : spec.files) {
+    for (const auto& pinned : manifest.files) {
         QFile file(dir.filePath(pinned.path));
         if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) return FileCheck{pinned.path, FileProblem::missing};
         if (pinned.size && file.size() != *pinned.size) return FileCheck{pinned.path, FileProblem::wrongSize};

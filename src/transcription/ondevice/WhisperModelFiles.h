@@ -19,7 +19,7 @@ struct PinnedFile {
     bool operator==(const PinnedFile&) const = default;
 };
 
-struct WhisperModelSpec {
+struct WhisperModelManifest {
     QString repository;  // owner/name on the hub
     QString variant;     // the folder of this variant inside the repository folder
     std::vector<PinnedFile> files;
@@ -27,12 +27,12 @@ struct WhisperModelSpec {
     qint64 totalBytes = 0;  // shown as the download's total (progress only)
 
     // whisper.cpp's form of the large-v3 turbo model.
-    static WhisperModelSpec largeV3Turbo();
+    static WhisperModelManifest largeV3Turbo();
 };
 
 // Whether every pinned file exists in the folder with its pinned size (no digests: cheap enough
 // for start-up).
-bool hasPinnedFiles(const QString& folder, const WhisperModelSpec& spec);
+bool hasPinnedFiles(const QString& folder, const WhisperModelManifest& manifest);
 
 // The first pinned file that is missing, of the wrong size or of the wrong digest; none when all
 // match. Reads every byte: run it off the main thread.
@@ -41,7 +41,7 @@ struct FileCheck {
     QString path;
     FileProblem problem;
 };
-std::optional<FileCheck> verifyPinnedFiles(const QString& folder, const WhisperModelSpec& spec);
+std::optional<FileCheck> verifyPinnedFiles(const QString& folder, const WhisperModelManifest& manifest);
 
 // Whether `path` lies inside `folder` once both are resolved (symbolic links, "..").
 bool isInside(const QString& path, const QString& folder);

@@ -67,21 +67,21 @@ class ModelLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (int i = 0; i < fileNames.size(); ++i) contents[fileNames[i]] = randomBytes(200000 + i * 1000, quint32(i + 1));
-        spec.repository = repository;
-        spec.variant = variant;
+        manifest.repository = repository;
+        manifest.variant = variant;
         for (const auto& name : fileNames) {
-            spec.files.push_back({name, contents[name].size(),
+            manifest.files.push_back({name, contents[name].size(),
                                   QCryptographicHash::hash(contents[name], QCryptographicHash::Sha256).toHex(), {}});
         }
-        spec.engineFile = QStringLiteral("AudioEncoder.bin");
-        spec.totalBytes = 603000;
+        manifest.engineFile = QStringLiteral("AudioEncoder.bin");
+        manifest.totalBytes = 603000;
         for (const auto& name : fileNames) hub.serve(repository, name, contents[name]);
         speech->locales = {QStringLiteral("en-US")};
     }
 
     std::unique_ptr<ModelLibrary> make() {
         ModelLibrary::Environment env;
-        env.whisperSpec = spec;
+        env.whisperManifest = manifest;
         env.hubEndpoint = hub.endpoint();
         env.speech = speech;
         env.preferences = &prefs;
@@ -115,7 +115,7 @@ protected:
     std::shared_ptr<platform::speech::FakeSpeechRecognition> speech =
         std::make_shared<platform::speech::FakeSpeechRecognition>();
     QStringList preferred{QStringLiteral("en-US")};
-    WhisperModelSpec spec;
+    WhisperModelManifest manifest;
     QHash<QString, QByteArray> contents;
     std::atomic<int> created{0};
     std::vector<QString> loadedFiles;
