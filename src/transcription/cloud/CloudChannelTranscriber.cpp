@@ -786,8 +786,14 @@ CloudChannelTranscriber::~CloudChannelTranscriber() {
 }
 
 void CloudChannelTranscriber::post(std::function<void(State&)> job) const {
-    State* state = state_.get();
-    QMetaObject::invokeMethod(state->worker, [state, job = std::move(job)] { job(*state); }, Qt::QueuedConnection);
+    // The job holds the transcriber while it runs, and finds nothing to do once it is gone.
+    std::weak_ptr<CloudChannelTranscriber> self = state_->weak;
+    QMetaObject::invokeMethod(
+        state_->worker,
+        [self, job = std::move(job)] {
+            if (auto owner = self.lock()) job(*owner->state_);
+        },
+        Qt::QueuedConnection);
 }
 
 void CloudChannelTranscriber::sync() { state_->runSync([](State&) {}); }
@@ -877,13 +883,13 @@ void CloudChannelTranscriber::forceLanguage(std::optional<QString> code) {
 }
 
 void CloudChannelTranscriber::setInPerson(std::optional<InPerson> inPerson) {
-    post([this, inPerson](State& state) {
+    post([inPerson](State& state) {
         if (state.finishing) return;
         const bool toggled = state.inPerson.has_value() != inPerson.has_value();
         state.inPerson = inPerson;
         {
-            std::lock_guard guard(stateLock_);
-            deviceChannel_ = inPerson ? AudioChannel::room : channel_;
+            std::lock_guard guard(state.owner->stateLock_);
+            state.owner->deviceChannel_ = inPerson ? AudioChannel::room : state.channel;
         }
         if (!toggled || state.onDevice) return;
         const bool hadStream = state.current != nullptr;

@@ -1,6 +1,7 @@
 #include "api/APIError.h"
 #include "fakes/speech/FakeSpeechServer.h"
 #include "support/FakeClock.h"
+#include "support/LogCapture.h"
 #include "transcription/cloud/CloudChannelTranscriber.h"
 #include "transcription/cloud/CloudStreamDialect.h"
 
@@ -331,4 +332,75 @@ TEST_F(CloudTranscriberTest, AClosingStreamThatNeverFinishesEndsAfterTheGrace) {
     EXPECT_GE(timer.elapsed(), 150);
     ASSERT_TRUE(spinUntil([&] { return !connection(0).open; }));
     EXPECT_EQ(connection(0).closeCode, 1000);
+}
+
+TEST_F(CloudTranscriberTest, ProviderErrorReplacesTheStreamAndLogsNoSecrets) {
+    test::LogCapture logs;
+    serve(FakeSpeechServer::Dialect::soniox, "soniox");
+    auto transcriber = make();
+    transcriber->append(silence(8000));
+    transcriber->append(tone(1024));
+    ASSERT_TRUE(spinUntil([&] { return server->connectionCount() == 1 && !connection(0).texts().empty(); }));
+    server->sendText(0, R"({"error_code":408,"error_message":"Request timeout"})");
+    ASSERT_TRUE(spinUntil([&] { return server->connectionCount() == 2 && !connection(1).texts().empty(); }));
+    server->sendText(1, R"({"error_code":"503"})");
+    ASSERT_TRUE(spinUntil([&] { return server->connectionCount() == 3 && !connection(2).texts().empty(); }));
+    QCoro::waitFor(transcriber->finish());
+    ASSERT_TRUE(spinUntil([&] { return !connection(0).open && !connection(1).open; }));
+    EXPECT_EQ(connection(0).closeCode, 1001) << "a failed stream goes away";
+    EXPECT_EQ(connection(2).audioBytes(), (4800 + 1024) * 2) << "pre-roll and voiced buffer, replayed";
+    EXPECT_TRUE(logs.contains("microphone: stream open on ep-1 from 0.2 s"));
+    EXPECT_TRUE(logs.contains("microphone: stream on ep-1 failed: Soniox 408: Request timeout"));
+    EXPECT_TRUE(logs.contains("microphone: stream on ep-1 failed: Soniox 503: "));
+    EXPECT_FALSE(logs.all().contains("tok-9"));
+    EXPECT_FALSE(logs.all().contains("127.0.0.1"));
+    EXPECT_FALSE(logs.all().contains(QString::number(server->url().port())));
+}
+
+TEST_F(CloudTranscriberTest, SilenceOpensNothingAndMetadataOnlyEndsAClosingStream) {
+    serve(FakeSpeechServer::Dialect::deepgram, "deepgram");
+    {
+        auto quiet = make();
+        for (int i = 0; i < 10; ++i) quiet->append(silence(1024));
+        QCoro::waitFor(quiet->finish());
+        EXPECT_EQ(grants->requests, 1) << "only the sessions' first grant";
+        EXPECT_EQ(server->connectionCount(), 0);
+    }
+    auto transcriber = make(AudioChannel::system);
+    std::exception_ptr error;
+    auto reading = readAll(transcriber->updates(), &error);
+    transcriber->append(tone(2000));
+    ASSERT_TRUE(spinUntil([&] { return server->connectionCount() == 1 && connection(0).binarySizes().size() == 1; }));
+    server->sendText(0, R"({"type":"Results","is_final":true,"channel":{"alternatives":[{"transcript":"hello"}]},"start":0,"duration":0.1})");
+    server->sendText(0, R"({"type":"Metadata"})");
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    transcriber->append(tone(1920));
+    ASSERT_TRUE(spinUntil([&] { return connection(0).binarySizes().size() == 2; })) << "still streaming after Metadata";
+    QCoro::waitFor(transcriber->finish());
+    const auto updates = QCoro::waitFor(reading);
+    ASSERT_EQ(updates.size(), 2u);
+    EXPECT_EQ(updates[1], TranscriptUpdate(AudioChannel::system, "hello", 0, 0.1, true, "en").withStreamID(*updates[0].streamID));
+}
+
+TEST_F(CloudTranscriberTest, SuspensionAndRoomModeCloseTheStream) {
+    serve(FakeSpeechServer::Dialect::soniox, "soniox");
+    auto room = QCoro::waitFor(sessions->roomSessions());
+    auto transcriber = make(AudioChannel::microphone, std::chrono::milliseconds(300));
+    transcriber->append(tone(2000));
+    ASSERT_TRUE(spinUntil([&] { return server->connectionCount() == 1 && !connection(0).texts().empty(); }));
+    transcriber->setSuspended(true);
+    ASSERT_TRUE(spinUntil([&] { return connection(0).texts().size() == 2; }));
+    EXPECT_EQ(connection(0).texts().back(), "");
+    transcriber->append(tone(16000));  // dropped, but the clock moves
+    transcriber->setSuspended(false);
+    transcriber->append(tone(1600));
+    ASSERT_TRUE(spinUntil([&] { return server->connectionCount() == 2 && !connection(1).texts().empty(); }));
+    transcriber->setInPerson(CloudChannelTranscriber::InPerson{room, RoomSpeakerNumbering::make()});
+    transcriber->append(silence(320));
+    ASSERT_TRUE(spinUntil([&] { return server->connectionCount() == 3 && !connection(2).texts().empty(); }));
+    EXPECT_EQ(connection(1).texts().back(), "") << "the channel's stream was closed";
+    server->finishOnEnd = false;
+    QCoro::waitFor(transcriber->finish());
+    EXPECT_EQ(connection(2).audioBytes(), 320 * 2) << "the room's first stream starts without the old tail";
+    EXPECT_EQ(connection(1).audioBytes(), 1600 * 2) << "the pre-roll was emptied by the suspension";
 }
