@@ -63,7 +63,7 @@ public:
     // GET "auth/sso/lookup?email=…": whether the address signs in through single sign-on.
     virtual QCoro::Task<bool> singleSignOnLookup(QString email) = 0;
     // The client's base URL and language, for the browser start addresses.
-    [[nodiscard]] virtual const api::VeltoClient* client() const { return nullptr; }
+    [[nodiscard]] virtual api::VeltoClient* client() const { return nullptr; }
 
     // The client's callbacks; they may be called on any thread.
     virtual void setOnSingleSignOnRequired(SingleSignOnCallback callback) = 0;

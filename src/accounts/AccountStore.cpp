@@ -1,5 +1,6 @@
 #include "accounts/AccountStore.h"
 
+#include "accounts/PasskeyEndpoints.h"
 #include "accounts/ServerSignIn.h"
 #include "api/APIError.h"
 #include "core/Strings.h"
@@ -635,7 +636,7 @@ QCoro::Task<void> AccountStore::browserSignIn(QUrl start, QString verifier) {
 }
 
 QCoro::Task<void> AccountStore::signInWithGoogle() {
-    const auto* client = service_.client();
+    auto* client = service_.client();
     if (!client || !platform_) throw SignInError(SignInError::Kind::couldNotOpen);
     const auto pair = ServerSignIn::PKCE::random();
     auto task = browserSignIn(
@@ -645,7 +646,7 @@ QCoro::Task<void> AccountStore::signInWithGoogle() {
 }
 
 QCoro::Task<void> AccountStore::signInWithAppleInBrowser() {
-    const auto* client = service_.client();
+    auto* client = service_.client();
     if (!client || !platform_) throw SignInError(SignInError::Kind::couldNotOpen);
     const auto pair = ServerSignIn::PKCE::random();
     auto task = browserSignIn(
@@ -660,7 +661,7 @@ QCoro::Task<bool> AccountStore::lookUpSingleSignOn(QString email) {
 }
 
 QCoro::Task<void> AccountStore::signInWithSingleSignOn(QString email) {
-    const auto* client = service_.client();
+    auto* client = service_.client();
     if (!client || !platform_) throw SignInError(SignInError::Kind::couldNotOpen);
     const auto pair = ServerSignIn::PKCE::random();
     auto task = browserSignIn(
@@ -679,6 +680,55 @@ QCoro::Task<void> AccountStore::continueSingleSignOn() {
         singleSignOnRequired_.reset();
         emit singleSignOnRequiredChanged();
     }
+}
+
+// ---- Passkeys
+
+namespace {
+api::VeltoClient& passkeyClient(AccountService& service, AccountPlatform* platform) {
+    if (!service.client() || !platform) throw PasskeyUnavailable();
+    return *service.client();
+}
+}  // namespace
+
+QCoro::Task<void> AccountStore::signInWithPasskey() {
+    QPointer<AccountStore> self(this);
+    api::VeltoClient& client = passkeyClient(service_, platform_);
+    auto optionsTask = passkeySignInOptions(client);
+    auto options = co_await optionsTask;
+    auto sheet = platform_->assertPasskey(std::move(options));
+    auto assertion = co_await sheet;
+    auto verify = verifyPasskeySignIn(client, std::move(assertion));
+    AccountState state = co_await verify;
+    if (self) adopt(state);
+}
+
+QCoro::Task<void> AccountStore::completeTwoStepWithPasskey(QString pendingToken) {
+    QPointer<AccountStore> self(this);
+    api::VeltoClient& client = passkeyClient(service_, platform_);
+    auto optionsTask = passkeySecondStepOptions(client, pendingToken);
+    auto options = co_await optionsTask;
+    auto sheet = platform_->assertPasskey(std::move(options));
+    auto assertion = co_await sheet;
+    auto verify = verifyPasskeySecondStep(client, pendingToken, std::move(assertion));
+    AccountState state = co_await verify;
+    if (self) adopt(state);
+}
+
+QCoro::Task<Passkey::Summary> AccountStore::registerPasskey() {
+    api::VeltoClient& client = passkeyClient(service_, platform_);
+    auto optionsTask = passkeyRegistrationOptions(client);
+    auto options = co_await optionsTask;
+    auto sheet = platform_->registerPasskey(std::move(options));
+    auto registration = co_await sheet;
+    auto send = accounts::registerPasskey(client, std::move(registration), platform_->passkeyDeviceName());
+    co_return co_await send;
+}
+
+QCoro::Task<std::vector<Passkey::Summary>> AccountStore::passkeys() {
+    api::VeltoClient& client = passkeyClient(service_, platform_);
+    auto task = accounts::passkeys(client);
+    co_return co_await task;
 }
 
 void AccountStore::cancelBrowserSignIn() {

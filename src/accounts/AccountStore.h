@@ -150,6 +150,12 @@ public:
     QCoro::Task<void> signInWithSingleSignOn(QString email);
     QCoro::Task<void> continueSingleSignOn();
     void cancelBrowserSignIn();
+    // Passkey ceremonies through the platform adapter.
+    QCoro::Task<void> signInWithPasskey();
+    QCoro::Task<void> completeTwoStepWithPasskey(QString pendingToken);
+    // Registers a new passkey under the platform's proposed name; the store does not change.
+    QCoro::Task<Passkey::Summary> registerPasskey();
+    QCoro::Task<std::vector<Passkey::Summary>> passkeys();
     static QString trimmed(const QString& text);
 
     // The single-sign-on notice (the message of a refused request); ignored for 600 s after the

@@ -29,7 +29,7 @@ public:
     QCoro::Task<void> resendVerificationEmail() override;
     QCoro::Task<AccountState> handoff(QString code, QString codeVerifier) override;
     QCoro::Task<bool> singleSignOnLookup(QString email) override;
-    [[nodiscard]] const api::VeltoClient* client() const override { return &client_; }
+    [[nodiscard]] api::VeltoClient* client() const override { return &client_; }
 
     void setOnSingleSignOnRequired(SingleSignOnCallback callback) override;
     void setOnTokensRotatedElsewhere(TokensRotatedCallback callback) override;

@@ -1,5 +1,7 @@
 #include "accounts/PasskeyEndpoints.h"
 
+#include "api/LoginResponse.h"
+
 namespace velto::accounts {
 
 using api::VeltoClient;
@@ -20,6 +22,30 @@ QCoro::Task<Passkey::SignInOptions> passkeySecondStepOptions(VeltoClient& client
                                 .allowRefresh = false});
     const QByteArray bytes = co_await request;
     co_return VeltoClient::decodeData<Passkey::SignInOptions>(bytes, path);
+}
+
+QCoro::Task<AccountState> verifyPasskeySignIn(VeltoClient& client, Passkey::Assertion assertion) {
+    const QString path = QStringLiteral("auth/passkeys/verify");
+    auto request = client.send({.path = path,
+                                .method = "POST",
+                                .body = Passkey::verifyBody(assertion),
+                                .authorized = false,
+                                .allowRefresh = false});
+    const QByteArray bytes = co_await request;
+    auto complete = client.completeSignIn(VeltoClient::decodeData<api::LoginResponse>(bytes, path));
+    co_return co_await complete;
+}
+
+QCoro::Task<AccountState> verifyPasskeySecondStep(VeltoClient& client, QString pendingToken, Passkey::Assertion assertion) {
+    const QString path = QStringLiteral("auth/passkeys/second-step/verify");
+    auto request = client.send({.path = path,
+                                .method = "POST",
+                                .body = Passkey::secondStepBody(pendingToken, assertion),
+                                .authorized = false,
+                                .allowRefresh = false});
+    const QByteArray bytes = co_await request;
+    auto complete = client.completeSignIn(VeltoClient::decodeData<api::LoginResponse>(bytes, path));
+    co_return co_await complete;
 }
 
 QCoro::Task<std::vector<Passkey::Summary>> passkeys(VeltoClient& client) {

@@ -1,7 +1,7 @@
 #pragma once
-// The passkey endpoints of the service client that need no sign-in completion: the options of a
-// sign-in or second-step ceremony (no bearer token), and the account's passkeys (bearer token,
-// refreshed once on 401). Failures are the client's; an undecodable answer is APIError::network
+// The passkey endpoints of the service client: the options and verification of a sign-in or
+// second-step ceremony (no bearer token; a verification is completed like every sign-in), and the
+// account's passkeys (bearer token, refreshed once on 401). Failures are the client's; an undecodable answer is APIError::network
 // with the unexpected-response text for the path.
 #include "accounts/model/Passkey.h"
 #include "api/VeltoClient.h"
@@ -19,6 +19,11 @@ QCoro::Task<Passkey::SignInOptions> passkeySecondStepOptions(api::VeltoClient& c
 QCoro::Task<std::vector<Passkey::Summary>> passkeys(api::VeltoClient& client);
 // POST "account/passkeys/registration/options"
 QCoro::Task<Passkey::RegistrationOptions> passkeyRegistrationOptions(api::VeltoClient& client);
+// POST "auth/passkeys/verify" {"response": …}, no token; completed by the client's completeSignIn.
+QCoro::Task<AccountState> verifyPasskeySignIn(api::VeltoClient& client, Passkey::Assertion assertion);
+// POST "auth/passkeys/second-step/verify" {"pending_authentication_token": …, "response": …}, no token.
+QCoro::Task<AccountState> verifyPasskeySecondStep(api::VeltoClient& client, QString pendingToken,
+                                                  Passkey::Assertion assertion);
 // POST "account/passkeys/registration/verify" {"response": …, "name": …}
 QCoro::Task<Passkey::Summary> registerPasskey(api::VeltoClient& client, Passkey::Registration registration,
                                               QString name);

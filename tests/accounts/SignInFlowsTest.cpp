@@ -170,3 +170,67 @@ TEST_F(SignInFlowsTest, DeclinedAtTheProviderAndSingleSignOn) {
     EXPECT_EQ(store->state()->user.id, ada);
     EXPECT_EQ(QUrlQuery(opened.last()).queryItems().first().second, QStringLiteral("ada@example.com"));
 }
+
+// ---- Passkeys, with a fake authenticator in place of the platform's
+
+#include "fakes/PasskeyRoutes.h"
+
+namespace {
+class FakeAuthenticator final : public AccountPlatform {
+public:
+    QString userId;
+    bool cancels = false;
+    int ceremonies = 0;
+    QString platformName() const override { return QStringLiteral("linux"); }
+    QString passkeyDeviceName() const override { return QStringLiteral("Velto on Studio"); }
+    QCoro::Task<QUrl> open(QUrl) override { co_return QUrl(); }
+    void cancelOpen() override {}
+    QCoro::Task<Passkey::Assertion> assertPasskey(Passkey::SignInOptions options) override {
+        ++ceremonies;
+        if (cancels) throw PasskeyUnavailable();
+        const QByteArray clientData =
+            QByteArray::fromStdString(json{{"type", "webauthn.get"}, {"challenge", options.challenge.toStdString()}}.dump());
+        co_return Passkey::Assertion{"credential-1", clientData, "authenticator", "signature", userId.toUtf8()};
+    }
+    QCoro::Task<Passkey::Registration> registerPasskey(Passkey::RegistrationOptions options) override {
+        ++ceremonies;
+        co_return Passkey::Registration{options.userIDData().value_or(QByteArray()), "{}", "attestation"};
+    }
+};
+
+class PasskeyFlowsTest : public SignInFlowsTest {
+protected:
+    PasskeyFlowsTest() {
+        fakes::installPasskeyRoutes(service);
+        authenticator.userId = ada;
+        passkeyStore = std::make_unique<AccountStore>(*accountService, parked, &defaults, &authenticator);
+    }
+    FakeAuthenticator authenticator;
+    std::unique_ptr<AccountStore> passkeyStore;
+};
+}  // namespace
+
+TEST_F(PasskeyFlowsTest, SignInWithAPasskey) {
+    authenticator.cancels = true;
+    EXPECT_THROW(test::waitOrThrow(passkeyStore->signInWithPasskey()), PasskeyUnavailable);
+    EXPECT_EQ(service.http().count("POST", service.v1(QStringLiteral("auth/passkeys/verify"))), 0);
+    EXPECT_FALSE(passkeyStore->isSignedIn());
+
+    authenticator.cancels = false;
+    test::waitOrThrow(passkeyStore->signInWithPasskey());
+    ASSERT_TRUE(passkeyStore->isSignedIn());
+    EXPECT_EQ(passkeyStore->state()->user.id, ada);
+}
+
+TEST_F(PasskeyFlowsTest, PasskeyAsTheSecondStepAndRegistering) {
+    test::waitOrThrow(passkeyStore->completeTwoStepWithPasskey(QStringLiteral("pending-1")));
+    EXPECT_EQ(passkeyStore->state()->user.id, ada);
+    const auto status = passkeyStore->status();
+
+    const auto added = test::waitOrThrow(passkeyStore->registerPasskey());
+    EXPECT_EQ(added.name, QStringLiteral("Velto on Studio"));
+    EXPECT_EQ(passkeyStore->status(), status);
+    const auto listed = test::waitOrThrow(passkeyStore->passkeys());
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0], added);
+}

@@ -22,9 +22,58 @@ bool isCredential(const json& credential) {
            credential["id"] == credential.value("rawId", json()) && credential.value("clientExtensionResults", json()) == json::object() &&
            credential.value("authenticatorAttachment", "") == "platform" && credential["response"].is_object();
 }
+
+// A sign-in assertion: a WebAuthn credential whose client data names a challenge this service
+// issued (each used once) and whose user handle names a known user. Answers that user's id.
+std::optional<QString> verifiedUser(FakeVeltoService& service, const json& body) {
+    const json credential = body.is_object() ? body.value("response", json()) : json();
+    if (!isCredential(credential)) return std::nullopt;
+    const json& response = credential["response"];
+    auto decode = [](const json& value) -> std::optional<QByteArray> {
+        if (!value.is_string()) return std::nullopt;
+        auto r = QByteArray::fromBase64Encoding(QByteArray::fromStdString(value.get<std::string>()),
+                                                QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+        if (!r) return std::nullopt;
+        return *r;
+    };
+    const auto clientData = decode(response.value("clientDataJSON", json()));
+    const auto handle = decode(response.value("userHandle", json()));
+    if (!clientData || !handle || !decode(response.value("signature", json()))) return std::nullopt;
+    const json data = json::parse(clientData->begin(), clientData->end(), nullptr, false);
+    if (!data.is_object() || data.value("type", "") != "webauthn.get") return std::nullopt;
+    json& issued = service.state["passkey_challenges"];
+    const json challenge = data.value("challenge", json());
+    auto it = std::find(issued.begin(), issued.end(), challenge);
+    if (it == issued.end()) return std::nullopt;
+    issued.erase(it);
+    const QString user = QString::fromUtf8(*handle);
+    if (!service.userById(user)) return std::nullopt;
+    return user;
+}
+
+HttpResponse tokensFor(FakeVeltoService& service, const QString& user) {
+    const auto tokens = service.issueTokens(user);
+    return HttpResponse::data({{"access_token", tokens.accessToken.toStdString()},
+                               {"refresh_token", tokens.refreshToken.toStdString()},
+                               {"user_id", user.toStdString()}});
+}
 }  // namespace
 
 void installPasskeyRoutes(FakeVeltoService& service) {
+    service.open("POST", QStringLiteral("auth/passkeys/verify"), [&service](const HttpRequest& request) {
+        const auto user = verifiedUser(service, request.json());
+        if (!user) return HttpResponse::error(401, QStringLiteral("invalid_passkey"), QStringLiteral("Passkey not accepted"));
+        return tokensFor(service, *user);
+    });
+    service.open("POST", QStringLiteral("auth/passkeys/second-step/verify"), [&service](const HttpRequest& request) {
+        const json body = request.json();
+        if (!body.is_object() || !body.value("pending_authentication_token", json()).is_string()) {
+            return HttpResponse::error(400, QStringLiteral("invalid"), QStringLiteral("Missing pending token"));
+        }
+        const auto user = verifiedUser(service, body);
+        if (!user) return HttpResponse::error(401, QStringLiteral("invalid_passkey"), QStringLiteral("Passkey not accepted"));
+        return tokensFor(service, *user);
+    });
     service.open("POST", QStringLiteral("auth/passkeys/options"), [&service](const HttpRequest&) {
         return HttpResponse::data({{"challenge", newChallenge(service)}, {"rpId", "velto.test"}});
     });
