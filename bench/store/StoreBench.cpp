@@ -1,8 +1,10 @@
 // The database-access layer against the bare SQLite C API, same statements, same file, same run:
 // appending transcript lines (one per transaction, and batched; the full-text triggers fire) and
-// the full-text search over a store of 1,000 meetings of 500 lines each.
+// the full-text search over a store of 1,000 meetings of 500 lines each; and the meeting library's
+// cost of one final line with the list reload that follows it.
 #include "core/Ids.h"
 #include "store/AppDatabase.h"
+#include "store/MeetingLibrary.h"
 #include "store/Records.h"
 
 #include <QCoreApplication>
@@ -329,6 +331,43 @@ void BM_Search_Bare(benchmark::State& state) {
     state.SetLabel(kQueries[state.range(0)]);
 }
 
+// The recorder's final line with what follows it: the append, then the list load that the
+// observation runs after the commit, then the list values the main thread compares and keeps.
+void BM_AppendLineWithListReload(benchmark::State& state) {
+    Store& s = sharedStore();
+    static const QUuid recording = [&] {
+        const QUuid id = ids::newUuid();
+        s.layer->queue().write([&](Database& db) {
+            db.execute("INSERT INTO meetings (id, owner_user_id, title, started_at, ended_at, transcriber_id, "
+                       "created_at, updated_at) VALUES (?, 'owner', 'Recording', '2026-01-01 09:00:00.000', "
+                       "'2026-01-01 09:00:00.000', 't', 'd', 'd')",
+                       ids::upper(id));
+        });
+        return id;
+    }();
+    const auto scope = MeetingLibrary::Scope{QStringLiteral("1"), {}, {}};
+    std::vector<StoredMeeting> shown;
+    size_t listed = 0;
+    for (auto _ : state) {
+        SegmentRecord r = s.layerLines.next();
+        TranscriptSegment segment = transcriptSegment(r);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        s.layer->queue().write([&](Database& db) { MeetingLibrary::appendSegments(db, recording, segment, now); });
+        auto snapshot = s.layer->queue().read(
+            [&](Database& db) { return MeetingLibrary::loadList(db, QStringLiteral("owner"), scope); });
+        std::vector<StoredMeeting> list;
+        list.reserve(snapshot.records.size());
+        for (const auto& record : snapshot.records) {
+            auto folders = snapshot.folderIds.find(record.id);
+            list.push_back(MeetingLibrary::storedMeetingFromRecord(
+                record, folders == snapshot.folderIds.end() ? std::vector<QString>{} : folders->second));
+        }
+        if (list != shown) shown = std::move(list);
+        listed = shown.size();
+    }
+    state.counters["meetings"] = double(listed);
+}
+
 }  // namespace
 
 // Fixed iteration counts: both sides append the same lines to equal files.
@@ -337,6 +376,7 @@ BENCHMARK(BM_AppendLine_Bare)->Iterations(3000)->UseRealTime()->Unit(benchmark::
 BENCHMARK(BM_AppendLine_LayerAsync)->Iterations(50)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppendBatch_Layer)->Arg(100)->Iterations(100)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppendBatch_Bare)->Arg(100)->Iterations(100)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendLineWithListReload)->Iterations(200)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Search_Layer)->DenseRange(0, 3)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Search_Bare)->DenseRange(0, 3)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
