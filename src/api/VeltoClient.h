@@ -13,6 +13,7 @@
 #include "api/RefreshCoordinator.h"
 #include "api/SpeakerRecords.h"
 #include "api/LoginResponse.h"
+#include "api/OrganizationRecords.h"
 #include "api/MeetingUpload.h"
 #include "api/TokenStore.h"
 #include "api/WorkspaceRecords.h"
@@ -190,6 +191,26 @@ public:
     QCoro::Task<MeetingAccessSummary> meetingAccess(QString meetingId);         // GET meetings/{id}/access
     // GET meetings/{id}/segments and GET meetings/{id} together; lines named by the speakers' names.
     QCoro::Task<std::vector<WorkspaceTranscriptLine>> workspaceTranscript(QString meetingId);
+
+    // ---- Workspaces (OrganizationEndpoints.cpp) ----
+    // GET organizations and POST auth/select-organization carry the stored refresh token, never refreshed;
+    // without stored tokens they throw APIError::unauthorized before sending.
+    QCoro::Task<std::vector<WorkspaceSummary>> workspaces();
+    QCoro::Task<AccountState> selectWorkspace(QString organizationId);  // completed like a sign-in
+    QCoro::Task<void> renameWorkspace(QString name);                    // PATCH organizations/current {"name"}
+    // GET organizations/members?status=active&limit=50&page=N[&search=…] (page below 1 → 1).
+    QCoro::Task<std::vector<WorkspaceSettingsMember>> workspaceMembers(int page, QString search);
+    static QString workspaceMembersPath(int page, const QString& search);
+    QCoro::Task<std::vector<WorkspaceSettingsRole>> workspaceRoles();  // GET organizations/members/roles
+    QCoro::Task<void> inviteToWorkspace(QString email, QString firstName, QString lastName, QString roleId);
+    QCoro::Task<void> transferWorkspaceOwnership(QString membershipId);
+    QCoro::Task<void> deleteWorkspace(QString confirmationName);  // DELETE organizations/current {"confirm_name"}
+
+    // ---- Device accounts (OrganizationEndpoints.cpp); each carries "X-Device-Key" ----
+    // POST auth/device/sessions ({} or {"switched":true}); without a device key, nothing is sent.
+    QCoro::Task<void> linkDeviceSession(bool switched, std::optional<QString> accessToken);
+    QCoro::Task<std::vector<DeviceAccount>> deviceAccounts();  // GET auth/device/accounts; no key → notFound
+    QCoro::Task<int64_t> signOutAllDevices(QString token);     // POST auth/device/sign-out-all, never refreshed
 
     // The cool-down of a 429 body: "retry_after_seconds" when an integer (at least 1), else 120.
     static int verificationCooldownSeconds(const QByteArray& body);

@@ -25,6 +25,7 @@ FakeVeltoService::FakeVeltoService(QString pathPrefix, QObject* parent)
     installAccountRoutes();
     installMeetingRoutes();
     installWorkspaceRoutes();
+    installOrganizationRoutes();
 }
 
 void FakeVeltoService::installAccountRoutes() {

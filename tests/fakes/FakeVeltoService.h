@@ -101,6 +101,7 @@ private:
     void installAccountRoutes();
     void installMeetingRoutes();
     void installWorkspaceRoutes();
+    void installOrganizationRoutes();
     QString newCode(const QString& key);
 
     FakeHttpServer http_;
