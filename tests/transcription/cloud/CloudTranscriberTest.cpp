@@ -275,6 +275,7 @@ TEST_F(CloudTranscriberTest, RefusedFourthReplacementMovesToTheDeviceOnce) {
 }
 
 TEST_F(CloudTranscriberTest, AFailingFallbackEndsTheUpdatesAndDropsLaterAudio) {
+    test::LogCapture logs;
     serve(FakeSpeechServer::Dialect::soniox, "soniox");
     factoryThrows = true;
     auto transcriber = make(AudioChannel::system);
@@ -290,6 +291,8 @@ TEST_F(CloudTranscriberTest, AFailingFallbackEndsTheUpdatesAndDropsLaterAudio) {
     ASSERT_TRUE(error);
     EXPECT_THROW(std::rethrow_exception(error), std::runtime_error);
     EXPECT_EQ(onFallbackCalls, 1);
+    EXPECT_TRUE(logs.contains("system: the device model couldn't take over: no model on disk"));
+    EXPECT_EQ(logs.all().count("dropping audio"), 1) << "said once, however much audio follows";
 }
 
 TEST_F(CloudTranscriberTest, RoomSpeakersAreNumberedAcrossStreams) {
