@@ -1,6 +1,6 @@
 #pragma once
 // Soniox replies and how they become transcript lines. Every text message of a Soniox stream holds
-// tokens (pieces of words with their times, whether they are final, their language and, in a room,
+// tokens (fragments of words with their times, whether they are final, their language and, in a room,
 // a speaker label). The assembler keeps one preview line that is replaced while speech goes on and
 // settles it at the provider's endpoints, at sentence ends of lines of 12 s or more and, in a room,
 // at speaker changes and pauses of a second.
