@@ -323,7 +323,8 @@ std::vector<RecordingClient> PulseSoundServer::recordingClients() {
                 data->clients.push_back({info->index, prop(info->proplist, PA_PROP_APPLICATION_NAME),
                                          prop(info->proplist, PA_PROP_APPLICATION_PROCESS_BINARY),
                                          prop(info->proplist, PA_PROP_APPLICATION_PROCESS_ID), info->corked != 0,
-                                         info->mute != 0});
+                                         info->mute != 0, prop(info->proplist, PA_PROP_APPLICATION_ID),
+                                         prop(info->proplist, "pipewire.access.portal.app_id")});
             if (eol != 0) data->self->signal();
         },
         &data);

@@ -64,6 +64,8 @@ struct RecordingClient {
     std::string processId;        // application.process.id
     bool corked = false;          // paused: not running input
     bool muted = false;
+    std::string applicationId;    // application.id (a desktop application id, when the program sets one)
+    std::string portalAppId;      // pipewire.access.portal.app_id (a sandboxed program's Flatpak id)
 };
 
 struct ServerEvent {
