@@ -62,6 +62,9 @@ public:
     virtual QCoro::Task<AccountState> handoff(QString code, QString codeVerifier) = 0;
     // GET "auth/sso/lookup?email=…": whether the address signs in through single sign-on.
     virtual QCoro::Task<bool> singleSignOnLookup(QString email) = 0;
+    // GET "account" / PATCH "account" {"locale"}: the account's language value (none: automatic).
+    virtual QCoro::Task<std::optional<QString>> accountLanguage() = 0;
+    virtual QCoro::Task<std::optional<QString>> updateLanguage(std::optional<QString> locale) = 0;
     // The client's base URL and language, for the browser start addresses.
     [[nodiscard]] virtual api::VeltoClient* client() const { return nullptr; }
 

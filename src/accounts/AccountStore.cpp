@@ -36,12 +36,14 @@ QCoro::Task<void> signOutQuietly(AccountService& service, QString refreshToken) 
 }  // namespace
 
 AccountStore::AccountStore(AccountService& service, std::shared_ptr<ParkedAccountStore> parked, Preferences* defaults,
-                           AccountPlatform* platform, QObject* parent)
+                           AccountPlatform* platform, std::optional<AppLanguageSettings> languages, QObject* parent)
     : QObject(parent),
       service_(service),
       platform_(platform),
       parked_(std::move(parked)),
-      defaults_(defaults ? *defaults : Preferences::shared()) {
+      defaults_(defaults ? *defaults : Preferences::shared()),
+      languages_(std::move(languages)) {
+    if (languages_) locale_ = languages_->appliedAccountValue();
     QPointer<AccountStore> self(this);
     service_.setOnSingleSignOnRequired([self](const QString& message) {
         if (!self) return;
@@ -152,6 +154,12 @@ void AccountStore::adopt(const AccountState& state) {
     addingFrom_.reset();
     addingEmail_.reset();
     parkedNeedSignIn_.erase(state.user.id);
+    if (languages_) {
+        const auto noted = generation_.current();
+        QPointer<AccountStore> self(this);
+        QMetaObject::invokeMethod(
+            this, [self, noted] { if (self) self->syncAccountLanguage(noted); }, Qt::QueuedConnection);
+    }
 
     if (wasSignedOut) {
         std::optional<ParkedAccount> replaced;
@@ -680,6 +688,37 @@ QCoro::Task<void> AccountStore::continueSingleSignOn() {
         singleSignOnRequired_.reset();
         emit singleSignOnRequiredChanged();
     }
+}
+
+// ---- Language
+
+QCoro::Task<void> AccountStore::setLanguage(std::optional<QString> tag) {
+    QPointer<AccountStore> self(this);
+    auto task = service_.updateLanguage(std::move(tag));
+    const auto value = co_await task;
+    if (!self) co_return;
+    if (locale_ != value) {
+        locale_ = value;
+        emit localeChanged();
+    }
+    if (languages_) languages_->followAccount(value);
+}
+
+QCoro::Task<void> AccountStore::syncAccountLanguage(Generation::Token noted) {
+    QPointer<AccountStore> self(this);
+    std::optional<QString> value;
+    try {
+        auto task = service_.accountLanguage();
+        value = co_await task;
+    } catch (const std::exception&) {
+        co_return;
+    }
+    if (!self || !value || !generation_.isCurrent(noted)) co_return;
+    if (locale_ != value) {
+        locale_ = value;
+        emit localeChanged();
+    }
+    if (languages_ && languages_->appliedAccountValue() != value) languages_->apply(value);
 }
 
 // ---- Passkeys

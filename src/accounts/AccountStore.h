@@ -11,6 +11,7 @@
 // Main thread only.
 #include "accounts/AccountPlatform.h"
 #include "accounts/AccountService.h"
+#include "accounts/AppLanguageSettings.h"
 #include "accounts/ParkedAccounts.h"
 #include "core/Clock.h"
 #include "core/Generation.h"
@@ -80,7 +81,8 @@ public:
     static constexpr const char* kCacheKey = "account.lastState";
 
     AccountStore(AccountService& service, std::shared_ptr<ParkedAccountStore> parked, Preferences* defaults = nullptr,
-                 AccountPlatform* platform = nullptr, QObject* parent = nullptr);
+                 AccountPlatform* platform = nullptr, std::optional<AppLanguageSettings> languages = std::nullopt,
+                 QObject* parent = nullptr);
 
     // A hook awaited before every sign-out (the push subscription's removal).
     std::function<QCoro::Task<void>()> willSignOut;
@@ -158,6 +160,13 @@ public:
     QCoro::Task<std::vector<Passkey::Summary>> passkeys();
     static QString trimmed(const QString& text);
 
+    // The account's language value (none: the automatic choice).
+    [[nodiscard]] const std::optional<QString>& locale() const { return locale_; }
+    // PATCH "account"; the reply's value becomes the locale and is followed on this computer.
+    QCoro::Task<void> setLanguage(std::optional<QString> tag);
+    // Started by every adoption: learns the account's language and applies it when it changed.
+    QCoro::Task<void> syncAccountLanguage(Generation::Token noted);
+
     // The single-sign-on notice (the message of a refused request); ignored for 600 s after the
     // user dismissed it.
     void noteSingleSignOnRequired(const QString& message);
@@ -182,6 +191,7 @@ signals:
     void otherAccountsChanged();
     void workspacesChanged();
     void singleSignOnRequiredChanged();
+    void localeChanged();
 
 private:
     void setStatus(Status status);
@@ -195,6 +205,8 @@ private:
     std::shared_ptr<ParkedAccountStore> parked_;
     Preferences& defaults_;
     Status status_ = Status::loading();
+    std::optional<AppLanguageSettings> languages_;
+    std::optional<QString> locale_;
     std::optional<QString> singleSignOnRequired_;
     std::optional<QDateTime> singleSignOnPromptDismissedAt_;
     Clock* clock_ = &Clock::system();

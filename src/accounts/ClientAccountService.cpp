@@ -133,6 +133,18 @@ QCoro::Task<bool> ClientAccountService::singleSignOnLookup(QString email) {
     co_return VeltoClient::decodeData<SingleSignOnAnswer>(bytes, path).sso;
 }
 
+QCoro::Task<std::optional<QString>> ClientAccountService::accountLanguage() {
+    auto task = client_.account();
+    auto language = co_await task;
+    co_return language.locale;
+}
+
+QCoro::Task<std::optional<QString>> ClientAccountService::updateLanguage(std::optional<QString> locale) {
+    auto task = client_.updateLanguage(std::move(locale));
+    auto language = co_await task;
+    co_return language.locale;
+}
+
 void ClientAccountService::setOnSingleSignOnRequired(SingleSignOnCallback callback) {
     client_.setOnSingleSignOnRequired([callback = std::move(callback)](const api::SingleSignOnRequired& required) {
         if (callback) callback(required.localizedDescription());

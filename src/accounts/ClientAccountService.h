@@ -29,6 +29,8 @@ public:
     QCoro::Task<void> resendVerificationEmail() override;
     QCoro::Task<AccountState> handoff(QString code, QString codeVerifier) override;
     QCoro::Task<bool> singleSignOnLookup(QString email) override;
+    QCoro::Task<std::optional<QString>> accountLanguage() override;
+    QCoro::Task<std::optional<QString>> updateLanguage(std::optional<QString> locale) override;
     [[nodiscard]] api::VeltoClient* client() const override { return &client_; }
 
     void setOnSingleSignOnRequired(SingleSignOnCallback callback) override;

@@ -98,6 +98,12 @@ public:
     QCoro::Task<void> resendVerificationEmail() override { co_return; }
     QCoro::Task<AccountState> handoff(QString, QString) override { co_return stateOf(QStringLiteral("browser")); }
     QCoro::Task<bool> singleSignOnLookup(QString) override { co_return false; }
+    std::optional<QString> language;
+    QCoro::Task<std::optional<QString>> accountLanguage() override { co_return language; }
+    QCoro::Task<std::optional<QString>> updateLanguage(std::optional<QString> locale) override {
+        language = locale;
+        co_return language;
+    }
     void setOnSingleSignOnRequired(SingleSignOnCallback callback) override { sso = std::move(callback); }
     void setOnTokensRotatedElsewhere(TokensRotatedCallback callback) override { rotated = std::move(callback); }
 
@@ -436,6 +442,58 @@ TEST_F(SwitchingTest, RemovingAParkedAccount) {
     EXPECT_EQ(service.signedOutSessions, std::vector<QString>{tokensFor(QStringLiteral("B")).refreshToken});
     ASSERT_EQ(store->otherAccounts().size(), 1u);
     EXPECT_EQ(store->otherAccounts()[0].userId, QStringLiteral("C"));
+}
+
+// ---- Language
+
+TEST(AppLanguage, MatchingShippedLanguages) {
+    const QStringList shipped{QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("nb"), QStringLiteral("pt-BR")};
+    struct Case {
+        const char* tag;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {{"nn-NO", QStringLiteral("nb")}, {"no", QStringLiteral("nb")}, {" pt_br\t", QStringLiteral("pt-BR")},
+                          {"de-AT", QStringLiteral("de")}, {"PT", std::nullopt},          {"", std::nullopt},
+                          {"fr", std::nullopt}};
+    for (const auto& c : cases) EXPECT_EQ(AppLanguageMatch::match(QString::fromUtf8(c.tag), shipped), c.expected) << c.tag;
+    EXPECT_EQ(AppLanguageMatch::resolve(std::nullopt, {QStringLiteral("fr"), QStringLiteral("de-CH")}, shipped), QStringLiteral("de"));
+    EXPECT_EQ(AppLanguageMatch::resolve(QStringLiteral("fr"), {}, shipped), QStringLiteral("en"));
+}
+
+TEST(AppLanguage, OwnOverrideIsWrittenAndWithdrawnButAForeignOneKept) {
+    Preferences defaults;
+    AppLanguageSettings settings(defaults, {QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("nb")});
+    settings.apply(QStringLiteral("nn-NO"));
+    EXPECT_EQ(settings.languageOverride(), QStringList{QStringLiteral("nb")});
+    EXPECT_EQ(settings.appliedAccountValue(), QStringLiteral("nn-NO"));
+    EXPECT_FALSE(settings.followAccountIfChanged(QStringLiteral("nn-NO")));
+
+    settings.apply(QStringLiteral("xx"));  // matches nothing: recorded, own override withdrawn
+    EXPECT_EQ(settings.appliedAccountValue(), QStringLiteral("xx"));
+    EXPECT_FALSE(settings.languageOverride());
+
+    defaults.setValue(AppLanguageSettings::kOverride, json::array({"de"}));  // set by someone else
+    settings.apply(std::nullopt);
+    EXPECT_EQ(settings.languageOverride(), QStringList{QStringLiteral("de")});
+    settings.followAccount(std::nullopt);  // the user picks the automatic language
+    EXPECT_FALSE(settings.languageOverride());
+    EXPECT_TRUE(settings.noteShownForCache(QStringLiteral("de")));
+    EXPECT_FALSE(settings.noteShownForCache(QStringLiteral("de")));
+}
+
+TEST_F(AccountStoreTest, LanguageFollowsTheAccount) {
+    AppLanguageSettings settings(defaults, {QStringLiteral("en"), QStringLiteral("nb")});
+    service.language = QStringLiteral("nn-NO");
+    store = std::make_unique<AccountStore>(service, parked, &defaults, nullptr, settings);
+    service.store.save(tokensFor(QStringLiteral("u1")));
+    test::waitOrThrow(store->start());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store->locale() == QStringLiteral("nn-NO"); }, 1000));
+    EXPECT_EQ(settings.languageOverride(), QStringList{QStringLiteral("nb")});
+
+    test::waitOrThrow(store->setLanguage(std::nullopt));
+    EXPECT_FALSE(store->locale());
+    EXPECT_FALSE(settings.languageOverride());
+    EXPECT_FALSE(settings.appliedAccountValue());
 }
 
 #include "AccountStoreTest.moc"
