@@ -93,7 +93,8 @@ public:
     void removeTransactionObserver(int id);
 
     // Observes a value: fetch runs on the queue now and after each commit touching `tables`; each
-    // result (or error) is handed to receiver's thread, in order. Ends with the handle or receiver.
+    // result (or error) is handed to the calling thread (which must run an event loop and be the
+    // receiver's), in order. Ends with the handle or the receiver.
     template <class T>
     std::shared_ptr<ObservationHandle> observe(TableSet tables, std::function<T(Database&)> fetch, QObject* receiver,
                                                std::function<void(T)> onValue,
@@ -172,6 +173,7 @@ public:
         : tables_(std::move(tables)),
           fetch_(std::move(fetch)),
           receiver_(receiver),
+          context_(velto::detail::resumeContext()),
           onValue_(std::move(onValue)),
           onError_(std::move(onError)) {}
 
@@ -223,14 +225,21 @@ private:
         }
     }
 
+    // Posts to the receiving thread's own long-lived context; the receiver itself is only looked at
+    // there, so its destruction on that thread can never race with the post.
     void deliver(std::function<void()> call) {
-        if (!receiver_) return;
-        QMetaObject::invokeMethod(receiver_.data(), std::move(call), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context_,
+            [receiver = receiver_, call = std::move(call)] {
+                if (receiver) call();
+            },
+            Qt::QueuedConnection);
     }
 
     TableSet tables_;
     std::function<T(Database&)> fetch_;
     QPointer<QObject> receiver_;
+    QObject* context_;  // lives as long as the receiving thread
     std::function<void(T)> onValue_;
     std::function<void(const std::exception_ptr&)> onError_;
     DatabaseQueue* queue_ = nullptr;
