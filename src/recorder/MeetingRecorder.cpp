@@ -1,0 +1,1044 @@
+#include "recorder/MeetingRecorder.h"
+
+#include "api/APIError.h"
+#include "core/Logging.h"
+#include "core/Preferences.h"
+#include "core/Strings.h"
+#include "diagnostics/Analytics.h"
+#include "diagnostics/MeetingPerformance.h"
+#include "transcription/ShiftedTranscriber.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <algorithm>
+#include <cmath>
+#include <qcoro/qcorosignal.h>
+
+VELTO_LOGGING_CATEGORY(lcRecorder, "velto.recorder")
+
+namespace velto::recorder {
+
+using namespace std::chrono_literals;
+
+// ---- Values
+
+QString Line::passageKeyWithoutLanguage() const {
+    const QChar dot(0x00B7);
+    return rawText(channel) + dot + speaker.value_or(QString()) + dot + speakerId.value_or(QString());
+}
+
+QString Line::passageKey() const {
+    return passageKeyWithoutLanguage() + QChar(0x00B7) + language.value_or(QString());
+}
+
+bool containsAlphanumeric(const QString& text) {
+    for (const char32_t scalar : text.toUcs4()) {
+        if (QChar::isLetterOrNumber(scalar) || QChar::isMark(scalar)) return true;
+    }
+    return false;
+}
+
+namespace {
+
+QString describe(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const api::APIError& failure) {
+        return failure.localizedDescription();
+    } catch (const audio::MicrophoneCaptureError& failure) {
+        return failure.localizedDescription();
+    } catch (const audio::SystemAudioCaptureError& failure) {
+        return failure.localizedDescription();
+    } catch (const RecorderLibraryError& failure) {
+        return failure.localizedDescription();
+    } catch (const std::exception& failure) {
+        return QString::fromUtf8(failure.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// First caller wins: of an operation's end and its time limit, only the first decides.
+class FirstOf : public QObject {
+    Q_OBJECT
+public:
+    bool claimed = false;
+    bool result = false;
+    void claim(bool value) {
+        if (claimed) return;
+        claimed = true;
+        result = value;
+        emit decided();
+    }
+signals:
+    void decided();
+};
+
+QCoro::Task<void> runThenClaim(QCoro::Task<void> operation, std::shared_ptr<FirstOf> latch) {
+    try {
+        co_await operation;
+    } catch (...) {
+        // An operation's failure still ends it in time; its callers catch what matters to them.
+    }
+    latch->claim(true);
+}
+
+QCoro::Task<void> sleepThenClaim(Clock* clock, std::chrono::milliseconds limit, std::shared_ptr<FirstOf> latch) {
+    auto sleep = clock->sleep(limit);
+    co_await sleep;
+    latch->claim(false);
+}
+
+analytics::RecordingKind analyticsKind(RecordingKind kind) {
+    return kind == RecordingKind::voiceNote ? analytics::RecordingKind::voiceNote : analytics::RecordingKind::meeting;
+}
+
+// Tenths of a second, never negative.
+double tenths(double seconds) { return std::round(std::max(seconds, 0.0) * 10.0) / 10.0; }
+
+double secondsBetween(const QDateTime& from, const QDateTime& to) { return double(from.msecsTo(to)) / 1000.0; }
+
+}  // namespace
+
+QCoro::Task<bool> waitAtMost(double seconds, QCoro::Task<void> operation, Clock& clock) {
+    auto latch = std::make_shared<FirstOf>();
+    runThenClaim(std::move(operation), latch);
+    const auto limit = std::chrono::milliseconds(std::llround(std::max(seconds, 0.0) * 1000.0));
+    sleepThenClaim(&clock, limit, latch);
+    if (!latch->claimed) {
+        auto decided = qCoro(latch.get(), &FirstOf::decided);
+        co_await decided;
+    }
+    co_return latch->result;
+}
+
+// The transcriber setup in flight; the teardown waits for its `done`.
+class MeetingRecorder::SetupTask : public QObject {
+    Q_OBJECT
+public:
+    bool finished = false;
+signals:
+    void done();
+};
+
+// One update reader.
+class MeetingRecorder::Reader : public QObject {
+    Q_OBJECT
+public:
+    TranscriptUpdates stream;
+    bool finished = false;
+    bool cancelled = false;
+    void cancel() {
+        cancelled = true;
+        if (stream) stream->terminate();
+    }
+signals:
+    void done();
+};
+
+
+// ---- Construction
+
+MeetingRecorder::MeetingRecorder(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services)), clock_(services_.clock ? *services_.clock : Clock::system()) {
+    inputMute_ = services_.inputMute ? services_.inputMute : std::make_shared<audio::SoundServerInputMute>();
+    microphoneMute_ = std::make_unique<audio::MicrophoneMute>(inputMute_);
+}
+
+MeetingRecorder::~MeetingRecorder() {
+    *alive_ = false;
+    if (deviceWatcher_) deviceWatcher_->stop();
+    if (speakers_) speakers_->stop();
+    stopCaptures();
+    for (const auto& clock : clocks_) clock->stop();
+    if (uploader_) uploader_->cancel();
+    for (const auto& reader : readers_) reader->cancel();
+}
+
+// ---- Properties
+
+bool MeetingRecorder::isBusy() const {
+    using K = RecorderState::Kind;
+    return state_.kind == K::preparing || state_.kind == K::recording || state_.kind == K::finishing;
+}
+
+bool MeetingRecorder::isRecordingMeeting() const {
+    return state_.kind == RecorderState::Kind::recording && kind_ == RecordingKind::meeting;
+}
+
+QString MeetingRecorder::meetingIdText() const {
+    return meetingId_ ? meetingId_->toString(QUuid::WithoutBraces).toUpper() : QString();
+}
+
+#define VELTO_SETTER(name, field, signal)      \
+    if ((field) == (name)) return;             \
+    field = std::move(name);                   \
+    emit signal();
+
+void MeetingRecorder::setState(RecorderState state) { VELTO_SETTER(state, state_, stateChanged) }
+void MeetingRecorder::setKind(RecordingKind kind) { VELTO_SETTER(kind, kind_, kindChanged) }
+void MeetingRecorder::setMode(Mode mode) { VELTO_SETTER(mode, mode_, modeChanged) }
+void MeetingRecorder::setRemoteId(std::optional<QString> id) { VELTO_SETTER(id, remoteId_, remoteIdChanged) }
+void MeetingRecorder::setMeetingId(std::optional<QUuid> id) { VELTO_SETTER(id, meetingId_, meetingIdChanged) }
+void MeetingRecorder::setTitle(std::optional<QString> title) { VELTO_SETTER(title, title_, titleChanged) }
+void MeetingRecorder::setWarning(std::optional<QString> text) { VELTO_SETTER(text, warning_, warningChanged) }
+void MeetingRecorder::setDeviceNotice(std::optional<QString> text) { VELTO_SETTER(text, deviceNotice_, deviceNoticeChanged) }
+void MeetingRecorder::setTranscriptionNotice(std::optional<QString> text) {
+    VELTO_SETTER(text, transcriptionNotice_, transcriptionNoticeChanged)
+}
+void MeetingRecorder::setAssistProblem(std::optional<QString> text) { VELTO_SETTER(text, assistProblem_, assistProblemChanged) }
+void MeetingRecorder::setMicrophoneLevel(double level) { VELTO_SETTER(level, microphoneLevel_, microphoneLevelChanged) }
+void MeetingRecorder::setPreparingTranscription(bool value) {
+    VELTO_SETTER(value, isPreparingTranscription_, isPreparingTranscriptionChanged)
+}
+void MeetingRecorder::setBacklogSeconds(double value) { VELTO_SETTER(value, backlogSeconds_, backlogSecondsChanged) }
+void MeetingRecorder::setTranscribesInCloud(bool value) { VELTO_SETTER(value, transcribesInCloud_, transcribesInCloudChanged) }
+void MeetingRecorder::setCallApp(std::optional<CallApp> app) {
+    const bool online = app.has_value();
+    if (callApp_ == app && isOnlineCall_ == online) return;
+    callApp_ = app;
+    isOnlineCall_ = online;
+    emit callAppChanged();
+}
+void MeetingRecorder::setTranscriberId(QString id) { VELTO_SETTER(id, transcriberId_, transcriberIdChanged) }
+#undef VELTO_SETTER
+
+void MeetingRecorder::setUploader(std::unique_ptr<uploads::LiveTranscriptUploader> uploader) {
+    // An object without equality: every assignment notifies.
+    uploader_ = std::move(uploader);
+    emit uploaderChanged();
+}
+
+NewMeeting MeetingRecorder::makeNewMeeting(const QUuid& id, const QDateTime& startedAt, const QDateTime& endedAt) const {
+    return {id, title_, startedAt, endedAt, transcriberId_, kind_, folderIds_, seriesUid_};
+}
+
+// ---- Start
+
+QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, RecordingKind kind,
+                                         std::optional<QString> folderId, std::optional<QString> seriesUid,
+                                         std::optional<CallApp> callApp) {
+    // A. Guard and reset, in one turn: a second start while this one runs finds the recorder busy.
+    if (isBusy()) co_return;
+    QPointer<MeetingRecorder> self(this);
+    const bool meeting = kind == RecordingKind::meeting;
+
+    roomSwitch_->setIgnoresMute(false);
+    setCallApp(meeting ? callApp : std::nullopt);
+    setKind(kind);
+    folderIds_.clear();
+    if (meeting && folderId) folderIds_.push_back(*folderId);
+    seriesUid_ = meeting ? seriesUid : std::nullopt;
+    setTitle(meeting && title && !title->trimmed().isEmpty() ? title : std::nullopt);
+
+    model_ = services_.engines->selectedModel();
+    setTranscriberId(model_ == TranscriptionModel::whisperLargeTurbo ? whisperTranscriberId : builtInTranscriberId);
+    cloudSessions_.reset();
+    cloudTranscribers_.clear();
+    takeovers_.clear();
+    takeoverPipeline_.reset();
+    setTranscribesInCloud(false);
+    setTranscriptionNotice(std::nullopt);
+    language_ = services_.engines->language();
+    forcedLanguage_.reset();
+
+    const bool canRecord = services_.policy->canRecordMeetings();
+    setMode(meeting && canRecord && services_.policy->effectiveMode() == Mode::cloud ? Mode::cloud : Mode::local);
+
+    levelMeter_ = audio::MicrophoneLevelMeter();
+    setMicrophoneLevel(0);
+    try {
+        microphoneMute_->setMuted(false);
+    } catch (const std::exception&) {
+        // The server refusing to clear the mute does not stop a recording.
+    }
+    setRemoteId(std::nullopt);
+    setAssistProblem(std::nullopt);
+    setState(RecorderState::preparing());
+    lines_.clear();
+    emit linesChanged();
+    setWarning(std::nullopt);
+    volatile_.clear();
+    if (auto name = services_.policy->accountName()) accountName_ = name;
+
+    // B. Permission and policy.
+    if (!services_.permission->isAuthorized()) {
+        setState(RecorderState::failed(audio::MicrophoneCaptureError(audio::MicrophoneCaptureError::Kind::denied)
+                                           .localizedDescription()));
+        co_return;
+    }
+    if (auto blocked = services_.policy->blockedMessage(PolicyFeatureKind::recording)) {
+        setState(RecorderState::failed(*blocked));
+        co_return;
+    }
+
+    // C. Building and starting the capture.
+    services_.engines->refreshGlossary();
+    const QDateTime startedAt = clock_.now();
+    const auto hostAnchor = audio::hostTimeNow();
+    session_ = QUuid::createUuid();
+    const QUuid session = session_;
+    setBacklogSeconds(0);
+
+    auto micSlot = std::make_shared<TranscriberSlot>();
+    auto systemSlot = std::make_shared<TranscriberSlot>();
+    MeetingPerformance::shared().start();
+
+    micGate_.reset();
+    if (meeting && services_.speakerMonitor) {
+        micGate_ = std::make_shared<audio::MicGate>();
+        speakers_ = std::make_shared<speakers::ActiveSpeakerMonitor>(
+            micGate_,
+            [this](CallApp app) {
+                QMetaObject::invokeMethod(this, [this, app] { noteCall(app); }, Qt::QueuedConnection);
+            },
+            services_.monitorServices);
+        speakers_->start(startedAt);
+    } else if (meeting) {
+        micGate_ = std::make_shared<audio::MicGate>();
+    }
+    anchor_ = hostAnchor;
+    micTrack_ = std::make_shared<audio::RecordingTrack>();
+    echoCanceller_.reset();
+    if (meeting) {
+        std::optional<QString> rawLocation;
+        if (services_.keepsRawMicrophoneLocation) rawLocation = audio::rawMicrophoneLocation(startedAt.toSecsSinceEpoch());
+        auto track = micTrack_;
+        echoCanceller_ = std::make_shared<audio::LiveEchoCanceller>(
+            rawLocation,
+            [micSlot, systemSlot](const audio::PcmBuffer& microphone, const audio::PcmBuffer& call) {
+                micSlot->append(microphone);
+                systemSlot->append(call);
+            },
+            [track](const audio::PcmBuffer& microphone) { track->write(microphone); });
+    }
+    micFormat_ = audio::MicrophoneCapture::currentInputFormat(*services_.soundServer);
+    systemFormat_.reset();
+    clocks_.clear();
+    slots_.clear();
+    {
+        auto gate = micGate_;
+        auto room = roomSwitch_;
+        auto echo = echoCanceller_;
+        auto track = micTrack_;
+        micClock_ = std::make_shared<audio::ChannelClock>(hostAnchor, micFormat_, [gate, room, echo, track, micSlot](const audio::PcmBuffer& buffer) {
+            const bool silenced = gate && gate->isMuted() && !room->ignoresMute();
+            if (echo) {
+                echo->acceptMicrophone(buffer, silenced);
+                return;
+            }
+            if (silenced) {
+                const auto silent = audio::makeSilentBuffer(buffer);
+                track->write(silent);
+                micSlot->append(silent);
+            } else {
+                track->write(buffer);
+                micSlot->append(buffer);
+            }
+        });
+    }
+    clocks_.push_back(micClock_);
+    slots_.push_back(micSlot);
+
+    std::exception_ptr captureFailure;
+    try {
+        startMicrophone();
+    } catch (...) {
+        captureFailure = std::current_exception();
+    }
+    if (captureFailure) {
+        auto failing = failStartAfterCapture(describe(captureFailure));
+        co_await failing;
+        co_return;
+    }
+
+    bool systemInUse = false;
+    if (meeting) {
+        auto track = std::make_shared<audio::RecordingTrack>();
+        auto echo = echoCanceller_;
+        systemClock_ = std::make_shared<audio::ChannelClock>(hostAnchor, std::nullopt, [track, echo](const audio::PcmBuffer& buffer) {
+            track->write(buffer);
+            if (echo) echo->acceptCall(buffer);
+        });
+        try {
+            startSystemAudio();
+            clocks_.push_back(systemClock_);
+            slots_.push_back(systemSlot);
+            systemTrack_ = track;
+            systemInUse = true;
+        } catch (...) {
+            const QString reason = describe(std::current_exception());
+            qCWarning(lcRecorder, "System audio did not start; recording the microphone only: %s", qUtf8Printable(reason));
+            systemClock_->stop();
+            systemClock_.reset();
+            systemSlot->discard();
+            if (echoCanceller_) echoCanceller_->flushEchoCanceller();
+            setWarning(strings::format("mac.recording.warning.microphone_only", {reason}));
+            systemTrack_.reset();
+        }
+    } else {
+        systemClock_.reset();
+        systemTrack_.reset();
+    }
+    const double captureSeconds = secondsBetween(startedAt, clock_.now());
+
+    // D. Storing the meeting.
+    const QUuid meetingId = QUuid::createUuid();
+    try {
+        services_.library->assignWorkspaceAndFolders(makeNewMeeting(meetingId, startedAt, startedAt));
+    } catch (...) {
+        captureFailure = std::current_exception();
+    }
+    if (captureFailure) {
+        auto failing = failStartAfterCapture(describe(captureFailure));
+        co_await failing;
+        co_return;
+    }
+    setMeetingId(meetingId);
+    if (callApp_) services_.library->setCallApp(*callApp_, meetingId);
+
+    // E. Policy and mode: a fresh policy, waited for at most 5 s.
+    {
+        auto refresh = services_.policy->refreshPolicy();
+        auto waited = waitAtMost(5, std::move(refresh), clock_);
+        co_await waited;
+    }
+    if (!self || session_ != session) co_return;
+    if (auto blocked = services_.policy->blockedMessage(PolicyFeatureKind::recording)) {
+        auto abandoning = abandonStart(meetingId, *blocked);
+        co_await abandoning;
+        co_return;
+    }
+    std::shared_ptr<CloudSessions> sessions;
+    if (mode_ == Mode::cloud) {
+        auto check = services_.policy->refreshPolicyIfStale(PolicyFeatureKind::cloudMeetings);
+        const bool allowed = co_await check;
+        if (!self || session_ != session) co_return;
+        if (!allowed) {
+            setMode(Mode::local);
+            if (services_.policy->couldNotCheckPolicy())
+                setAssistProblem(strings::text("mac.meeting.policy.meeting_stays_local"));
+        }
+    } else if (!meeting && canRecord && services_.engines->prefersCloud() &&
+               services_.policy->effectiveMode() == Mode::cloud) {
+        auto check = services_.policy->refreshPolicyIfStale(PolicyFeatureKind::cloudMeetings);
+        const bool allowed = co_await check;
+        if (!self || session_ != session) co_return;
+        if (allowed) {
+            auto making = makeCloudSessions();
+            auto made = co_await making;
+            if (!self || session_ != session) co_return;
+            if (made) {
+                cloudSessions_ = made;
+                setTranscriberId(made->endpointSlug());
+                services_.library->setTranscriberIdLater(transcriberId_, meetingId);
+            }
+        }
+    }
+
+    // F. The cloud meeting.
+    if (mode_ == Mode::cloud) {
+        services_.library->markCloud(meetingId);
+        {
+            auto making = makeCloudSessions();
+            sessions = co_await making;
+        }
+        if (!self || session_ != session) co_return;
+        const QString modelId = transcriberId_;
+        if (sessions) services_.library->setTranscriberIdLater(sessions->endpointSlug(), meetingId);
+        const auto sentCallApp = callApp_;
+        CreateMeetingRequest request;
+        request.clientId = meetingId;
+        request.title = title_;
+        request.kind = kind_;
+        request.startedAt = startedAt;
+        request.transcriberId = sessions ? sessions->endpointSlug() : modelId;
+        request.transcriberIsLocal = !sessions;
+        request.folderId = folderIds_.empty() ? std::nullopt : std::optional<QString>(folderIds_.front());
+        request.seriesUid = seriesUid_;
+        request.channels = {AudioChannel::microphone, AudioChannel::system};
+        request.callApp = sentCallApp;
+
+        std::optional<QString> created;
+        std::exception_ptr creationFailure;
+        try {
+            auto creating = services_.service->createMeeting(std::move(request));
+            created = co_await creating;
+        } catch (...) {
+            creationFailure = std::current_exception();
+        }
+        if (!self || session_ != session) co_return;
+        if (created) {
+            setRemoteId(created);
+            services_.library->setRemoteIdLater(*created, meetingId);
+            confirmCallApp(sentCallApp, meetingId);
+            if (services_.liveSegments)
+                setUploader(std::make_unique<uploads::LiveTranscriptUploader>(services_.liveSegments, *created, clock_));
+            if (sessions) {
+                auto naming = sessions->setMeetingId(*created);
+                co_await naming;
+                if (!self || session_ != session) co_return;
+                cloudSessions_ = sessions;
+                setTranscriberId(sessions->endpointSlug());
+            }
+        } else {
+            bool forbidden = false;
+            try {
+                std::rethrow_exception(creationFailure);
+            } catch (const api::APIError& failure) {
+                forbidden = failure.kind() == api::APIError::Kind::forbidden;
+            } catch (...) {
+            }
+            if (forbidden) {
+                auto refresh = services_.policy->refreshPolicy();
+                co_await refresh;
+                if (!self || session_ != session) co_return;
+                if (auto blocked = services_.policy->blockedMessage(PolicyFeatureKind::recording)) {
+                    auto abandoning = abandonStart(meetingId, *blocked);
+                    co_await abandoning;
+                    co_return;
+                }
+            }
+            setMode(Mode::local);
+            services_.library->markLocal(meetingId);
+            if (sessions) {
+                services_.library->setTranscriberIdLater(modelId, meetingId);
+                setTranscriptionNotice(strings::text("mac.recording.transcription_on_this_mac"));
+            }
+            setAssistProblem(describe(creationFailure));
+        }
+    }
+
+    // H. Entering recording.
+    enterRecording(startedAt, captureSeconds, micSlot, systemInUse ? systemSlot : nullptr);
+}
+
+QCoro::Task<void> MeetingRecorder::failStartAfterCapture(QString message) {
+    QPointer<MeetingRecorder> self(this);
+    auto teardown = tearDown(15, 0);
+    co_await teardown;
+    if (!self) co_return;
+    setState(RecorderState::failed(message));
+}
+
+void MeetingRecorder::enterRecording(const QDateTime& startedAt, double captureSeconds,
+                                     std::shared_ptr<TranscriberSlot> micSlot, std::shared_ptr<TranscriberSlot> systemSlot) {
+    setState(RecorderState::recording(startedAt));
+    const QDateTime flowing = clock_.now();
+    audioFlowingAt_ = flowing;
+    const auto model = cloudSessions_ ? analytics::TranscriptionModel::cloud
+                       : model_ == TranscriptionModel::whisperLargeTurbo ? analytics::TranscriptionModel::whisper
+                                                                         : analytics::TranscriptionModel::apple;
+    analytics::trackMeetingStarted(analyticsKind(kind_),
+                                   mode_ == Mode::cloud ? analytics::RecordingMode::cloud : analytics::RecordingMode::local,
+                                   cloudSessions_ ? analytics::TranscriberKind::cloud : analytics::TranscriberKind::onDevice,
+                                   model, tenths(secondsBetween(startedAt, flowing)), tenths(captureSeconds));
+
+    deviceWatcher_ = std::make_unique<audio::AudioDeviceWatcher>(
+        services_.soundServer, [this](const audio::DeviceChangePlan& plan) { applyDevicePlan(plan); }, clock_,
+        services_.followSystemSleep);
+    setPreparingTranscription(true);
+    auto setup = std::make_shared<SetupTask>();
+    transcriberSetup_ = setup;
+    const QUuid session = session_;
+    [](QPointer<MeetingRecorder> self, std::shared_ptr<SetupTask> setup, std::shared_ptr<TranscriberSlot> micSlot,
+       std::shared_ptr<TranscriberSlot> systemSlot, QUuid session) -> QCoro::Task<void> {
+        auto running = self->setUpTranscription(micSlot, systemSlot, session);
+        co_await running;
+        setup->finished = true;
+        emit setup->done();
+    }(QPointer<MeetingRecorder>(this), setup, std::move(micSlot), std::move(systemSlot), session);
+}
+
+QCoro::Task<std::shared_ptr<CloudSessions>> MeetingRecorder::makeCloudSessions() {
+    if (!services_.engines->prefersCloud()) co_return std::shared_ptr<CloudSessions>{};
+    if (!services_.policy->allowsCloudTranscription()) co_return std::shared_ptr<CloudSessions>{};
+    QPointer<MeetingRecorder> self(this);
+    std::shared_ptr<CloudSessions> sessions;
+    bool failed = false;
+    try {
+        auto creating = services_.engines->createCloudSessions();
+        sessions = co_await creating;
+    } catch (...) {
+        failed = true;
+    }
+    if (failed && self) setTranscriptionNotice(strings::text("mac.recording.transcription_on_this_mac"));
+    co_return sessions;
+}
+
+QCoro::Task<void> MeetingRecorder::abandonStart(QUuid meetingId, QString message) {
+    QPointer<MeetingRecorder> self(this);
+    setMeetingId(std::nullopt);
+    setRemoteId(std::nullopt);
+    setUploader(nullptr);
+    setMode(Mode::local);
+    auto teardown = tearDown(0, 0);
+    co_await teardown;
+    if (!self) co_return;
+    services_.library->deleteUnfinishedMeeting(meetingId);
+    setState(RecorderState::failed(message));
+}
+
+void MeetingRecorder::confirmCallApp(std::optional<CallApp> sent, const QUuid& meetingId) {
+    if (sent && sent == callApp_) {
+        services_.library->clearCallAppPending(meetingId, *sent);
+    } else if (callApp_) {
+        QMetaObject::invokeMethod(this, [this] { services_.library->pushPendingCallApps(); }, Qt::QueuedConnection);
+    }
+}
+
+void MeetingRecorder::noteCall(CallApp app) {
+    if (callApp_) return;
+    setCallApp(app);
+    if (meetingId_ && isBusy()) services_.library->setCallApp(app, *meetingId_);
+}
+
+// ---- Audio path
+
+void MeetingRecorder::startMicrophone() {
+    if (!micClock_) return;
+    auto capture = std::make_unique<audio::MicrophoneCapture>(services_.soundServer, inputMute_);
+    auto flag = microphoneMute_->flag();
+    auto clock = micClock_;
+    capture->start(
+        1024, micFormat_,
+        [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { postDeviceEvent(audio::AudioDeviceEvent::microphoneReconfigured()); }, Qt::QueuedConnection);
+        },
+        [this, flag, clock](const audio::PcmBuffer& buffer) {
+            if (flag->muted()) return;  // the clock fills the time with silence
+            clock->accept(buffer);
+            const double level = audio::MicrophoneLevelMeter::measure(buffer);
+            QMetaObject::invokeMethod(
+                this,
+                [this, level] {
+                    if (microphone_) setMicrophoneLevel(levelMeter_.update(level));
+                },
+                Qt::QueuedConnection);
+        });
+    microphone_ = std::move(capture);
+}
+
+void MeetingRecorder::startSystemAudio() {
+    if (!systemClock_) return;
+    auto capture = std::make_unique<audio::SystemAudioCapture>(services_.soundServer, services_.systemAudioAllowed);
+    auto* started = capture.get();
+    auto clock = systemClock_;
+    capture->start(
+        systemFormat_,
+        [this, started](double) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, started] {
+                    if (systemAudio_.get() == started) postDeviceEvent(audio::AudioDeviceEvent::outputChanged());
+                },
+                Qt::QueuedConnection);
+        },
+        [clock](const audio::PcmBuffer& buffer) { clock->accept(buffer); });
+    if (auto format = capture->format()) {
+        clock->adoptFormatIfNone(*format);
+        if (!systemFormat_) systemFormat_ = format;
+    }
+    systemAudio_ = std::move(capture);
+}
+
+void MeetingRecorder::stopCaptures() {
+    if (microphone_) microphone_->stop();
+    microphone_.reset();
+    if (systemAudio_) systemAudio_->stop();
+    systemAudio_.reset();
+    setMicrophoneLevel(0);
+}
+
+void MeetingRecorder::postDeviceEvent(audio::AudioDeviceEvent event) {
+    if (deviceWatcher_) deviceWatcher_->record(event);
+}
+
+void MeetingRecorder::applyDevicePlan(const audio::DeviceChangePlan& plan, bool isRetry) {
+    if (state_.kind != RecorderState::Kind::recording) return;
+    bool microphoneFailed = false;
+    bool systemFailed = false;
+    if (plan.restartsMicrophone && micClock_ && !(isRetry && microphone_)) {
+        if (microphone_) microphone_->stop();
+        microphone_.reset();
+        try {
+            startMicrophone();
+        } catch (const std::exception& failure) {
+            qCWarning(lcRecorder, "The microphone did not restart: %s", failure.what());
+            microphoneFailed = true;
+        }
+    }
+    if (plan.restartsSystemAudio && systemClock_ && !(isRetry && systemAudio_)) {
+        if (systemAudio_) systemAudio_->stop();
+        systemAudio_.reset();
+        try {
+            startSystemAudio();
+        } catch (const std::exception& failure) {
+            qCWarning(lcRecorder, "System audio did not restart: %s", failure.what());
+            systemFailed = true;
+        }
+    }
+    if (plan.notice) {
+        setDeviceNotice(plan.notice);
+        const QString notice = *plan.notice;
+        [](QPointer<MeetingRecorder> self, Clock* clock, QString notice) -> QCoro::Task<void> {
+            auto sleep = clock->sleep(5s);
+            co_await sleep;
+            if (self && self->deviceNotice_ == notice) self->setDeviceNotice(std::nullopt);
+        }(QPointer<MeetingRecorder>(this), &clock_, notice);
+    }
+    if ((microphoneFailed || systemFailed) && !isRetry) {
+        audio::DeviceChangePlan retry{microphoneFailed, systemFailed, std::nullopt};
+        [](QPointer<MeetingRecorder> self, Clock* clock, QUuid session, audio::DeviceChangePlan retry) -> QCoro::Task<void> {
+            auto sleep = clock->sleep(1s);
+            co_await sleep;
+            if (self && self->session_ == session) self->applyDevicePlan(retry, true);
+        }(QPointer<MeetingRecorder>(this), &clock_, session_, retry);
+    } else if (microphoneFailed || systemFailed) {
+        setWarning(strings::text(microphoneFailed ? "mac.recording.warning.microphone_stopped"
+                                                  : "mac.recording.warning.system_audio_stopped"));
+    }
+}
+
+// ---- Engines
+
+QCoro::Task<void> MeetingRecorder::setUpTranscription(std::shared_ptr<TranscriberSlot> micSlot,
+                                                      std::shared_ptr<TranscriberSlot> systemSlot, QUuid session) {
+    QPointer<MeetingRecorder> self(this);
+    std::vector<std::shared_ptr<LiveTranscriber>> made;
+    std::exception_ptr error;
+    try {
+        auto building = buildAndPrepare(made, systemSlot != nullptr);
+        co_await building;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    const bool superseded = !self || self->session_ != session || !self->transcriberSetup_;
+    if (superseded) {
+        // The recording stopped or restarted meanwhile: what was made for it is finished, unused.
+        if (!error) {
+            for (const auto& transcriber : made) transcriber->finish();
+        }
+        co_return;
+    }
+    if (error) {
+        const QString reason = describe(error);
+        qCWarning(lcRecorder, "Transcription did not start: %s", qUtf8Printable(reason));
+        micSlot->discard();
+        if (systemSlot) systemSlot->discard();
+        if (state_.kind == RecorderState::Kind::finishing) co_return;
+        transcriberSetup_.reset();
+        // The meeting never recorded a line: its row (and any take stored with it) goes, so that
+        // nothing of it is left to close against a later recording's tracks.
+        if (meetingId_) services_.library->deleteUnfinishedMeeting(*meetingId_);
+        setMeetingId(std::nullopt);
+        auto teardown = tearDown(15, 0);
+        co_await teardown;
+        if (!self) co_return;
+        setState(RecorderState::failed(strings::format("mac.recording.error.transcription_start", {reason})));
+        co_return;
+    }
+
+    // Attach: the readers listen before any audio reaches the transcribers.
+    transcribers_ = made;
+    for (const auto& transcriber : made) readUpdates(transcriber);
+    setBacklogSeconds(std::max(micSlot->heldFrames(), systemSlot ? systemSlot->heldFrames() : 0.0));
+    micSlot->attach(made[0]);
+    if (systemSlot && made.size() > 1) systemSlot->attach(made[1]);
+    setPreparingTranscription(false);
+    const auto model = cloudSessions_ ? analytics::TranscriptionModel::cloud
+                       : model_ == TranscriptionModel::whisperLargeTurbo ? analytics::TranscriptionModel::whisper
+                                                                         : analytics::TranscriptionModel::apple;
+    std::optional<double> wait;
+    if (audioFlowingAt_) wait = std::max(0.0, secondsBetween(*audioFlowingAt_, clock_.now()));
+    analytics::trackTranscriptionReady(analyticsKind(kind_), model, wait);
+}
+
+QCoro::Task<void> MeetingRecorder::buildAndPrepare(std::vector<std::shared_ptr<LiveTranscriber>>& made, bool hasSystem) {
+    QPointer<MeetingRecorder> self(this);
+    const QUuid session = session_;
+    if (cloudSessions_) {
+        auto microphone = makeCloudTranscriber(AudioChannel::microphone, cloudSessions_);
+        cloudTranscribers_ = {microphone};
+        made.push_back(microphone);
+        if (hasSystem) {
+            auto system = makeCloudTranscriber(AudioChannel::system, cloudSessions_);
+            cloudTranscribers_.push_back(system);
+            made.push_back(system);
+        }
+        setTranscribesInCloud(true);
+    } else if (model_ == TranscriptionModel::whisperLargeTurbo) {
+        auto loading = services_.engines->loadWhisper();
+        auto engine = co_await loading;
+        if (!self || session_ != session) co_return;
+        auto pipeline = std::make_shared<ondevice::WhisperPipeline>();
+        made.push_back(makeWhisper(AudioChannel::microphone, engine, pipeline, 0));
+        if (hasSystem) made.push_back(makeWhisper(AudioChannel::system, engine, pipeline, 0));
+    } else {
+        auto microphone = services_.engines->makeBuiltIn(AudioChannel::microphone, language_);
+        made.push_back(co_await microphone);
+        if (!self || session_ != session) co_return;
+        if (hasSystem) {
+            auto system = services_.engines->makeBuiltIn(AudioChannel::system, language_);
+            made.push_back(co_await system);
+            if (!self || session_ != session) co_return;
+        }
+    }
+    // The microphone's transcriber is prepared first; nothing is attached before both are ready.
+    for (const auto& transcriber : made) {
+        auto preparing = transcriber->prepare();
+        co_await preparing;
+        if (!self || session_ != session) co_return;
+    }
+}
+
+std::shared_ptr<ondevice::WhisperChannelTranscriber> MeetingRecorder::makeWhisper(
+    AudioChannel channel, std::shared_ptr<ondevice::WhisperEngine> engine,
+    std::shared_ptr<ondevice::WhisperPipeline> pipeline, double offset) {
+    return ondevice::WhisperChannelTranscriber::create(
+        channel, std::move(engine), std::move(pipeline), forcedLanguage_, language_, offset,
+        [](double audioSeconds, double decodeSeconds, double queueWait) {
+            MeetingPerformance::shared().recordWhisperChunk(audioSeconds, decodeSeconds, queueWait);
+        });
+}
+
+std::shared_ptr<CloudChannel> MeetingRecorder::makeCloudTranscriber(AudioChannel channel,
+                                                                    const std::shared_ptr<CloudSessions>& sessions) {
+    std::weak_ptr<speakers::ActiveSpeakerMonitor> monitor = speakers_;
+    CloudChannelSetup setup{
+        CloudStreamOptions::forMeeting(forcedLanguage_, language_, services_.engines->glossaryTerms(),
+                                       CloudStreamOptions::systemPreferredLanguages()),
+        [monitor]() -> QStringList {
+            QStringList names;
+            if (auto running = monitor.lock()) {
+                for (const auto& name : running->roster()) names.push_back(QString::fromStdString(name));
+            }
+            return names;
+        },
+        // Called on the main thread by the cloud transcriber.
+        [self = QPointer<MeetingRecorder>(this)](AudioChannel channel, double offset) -> QCoro::Task<std::shared_ptr<LiveTranscriber>> {
+            if (!self) throw std::runtime_error("the recorder is gone");
+            auto making = self->makeFallback(channel, offset);
+            auto made = co_await making;
+            co_return made;
+        },
+        15,
+        [this, alive = std::weak_ptr<bool>(alive_)](AudioChannel) {
+            if (alive.expired()) return;
+            QMetaObject::invokeMethod(this, [this] { handleFallback(); }, Qt::QueuedConnection);
+        },
+    };
+    return services_.engines->makeCloudChannel(channel, sessions, std::move(setup));
+}
+
+QCoro::Task<std::shared_ptr<LiveTranscriber>> MeetingRecorder::makeFallback(AudioChannel channel, double offset) {
+    QPointer<MeetingRecorder> self(this);
+    std::shared_ptr<LiveTranscriber> made;
+    if (model_ == TranscriptionModel::whisperLargeTurbo) {
+        auto loading = services_.engines->loadWhisper();
+        auto engine = co_await loading;
+        if (!self) throw std::runtime_error("the recorder is gone");
+        if (!takeoverPipeline_) takeoverPipeline_ = std::make_shared<ondevice::WhisperPipeline>();
+        made = makeWhisper(channel, engine, takeoverPipeline_, offset);
+    } else {
+        auto making = services_.engines->makeBuiltIn(channel, language_);
+        auto inner = co_await making;
+        if (!self) throw std::runtime_error("the recorder is gone");
+        made = std::make_shared<ShiftedTranscriber>(inner, offset);
+    }
+    auto preparing = made->prepare();
+    co_await preparing;
+    if (!self) throw std::runtime_error("the recorder is gone");
+    takeovers_.push_back(made);
+    co_return made;
+}
+
+void MeetingRecorder::handleFallback() {
+    if (!transcribesInCloud_) return;
+    setTranscribesInCloud(false);
+    setTranscriptionNotice(strings::text(services_.engines->isModelReady(model_)
+                                             ? "mac.recording.transcription_on_this_mac"
+                                             : "mac.recording.transcription_stopped_no_model"));
+    for (const auto& cloud : cloudTranscribers_) cloud->moveToDevice();
+}
+
+void MeetingRecorder::readUpdates(const std::shared_ptr<LiveTranscriber>& transcriber) {
+    auto reader = std::make_shared<Reader>();
+    reader->stream = transcriber->updates();
+    readers_.push_back(reader);
+    [](QPointer<MeetingRecorder> self, std::shared_ptr<Reader> reader, QUuid session,
+       AudioChannel channel) -> QCoro::Task<void> {
+        try {
+            while (true) {
+                auto next = reader->stream->next();
+                auto update = co_await next;
+                if (reader->cancelled || !update) break;
+                if (!self || self->session_ != session) break;
+                self->handleUpdate(*update, channel);
+            }
+        } catch (...) {
+            const QString reason = describe(std::current_exception());
+            if (self && !reader->cancelled && self->session_ == session) self->setWarning(reason);
+        }
+        reader->stream->terminate();
+        reader->finished = true;
+        emit reader->done();
+    }(QPointer<MeetingRecorder>(this), reader, session_, transcriber->channel());
+}
+
+// The lines of the live transcript, kept to what the meeting's store and live upload need: a
+// preview is replaced in place until it is final; a final line is stored and sent.
+void MeetingRecorder::handleUpdate(const TranscriptUpdate& update, AudioChannel source) {
+    const auto key = update.replacementKey(source);
+    const QString text = containsAlphanumeric(update.text) ? update.text.trimmed() : QString();
+    auto existing = volatile_.find(key);
+    std::optional<std::size_t> index;
+    if (existing != volatile_.end()) {
+        const QUuid id = existing.value();
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            if (lines_[i].id == id) index = i;
+        }
+        if (update.isFinal) volatile_.erase(existing);
+    }
+    if (text.isEmpty()) {
+        if (index && update.isFinal) {
+            lines_.erase(lines_.begin() + long(*index));
+            emit linesChanged();
+        }
+        return;
+    }
+    Line line{index ? lines_[*index].id : QUuid::createUuid(), update.channel, text, update.start, update.end,
+              update.isFinal, std::nullopt, update.language, update.speaker, false};
+    if (index) {
+        lines_[*index] = line;
+    } else {
+        lines_.push_back(line);
+        if (!update.isFinal) volatile_.insert(key, line.id);
+    }
+    emit linesChanged();
+    if (!update.isFinal) return;
+
+    if (meetingId_) {
+        TranscriptSegment segment;
+        segment.id = line.id;
+        segment.start = line.start;
+        segment.end = line.end;
+        segment.text = line.text;
+        segment.channel = line.channel;
+        if (line.speakerId) segment.speaker = SpeakerID{*line.speakerId};
+        segment.language = line.language ? line.language : std::optional<QString>(language_.rawValue());
+        services_.library->appendSegmentLater(*meetingId_, segment);
+    }
+    if (uploader_) {
+        uploader_->append({line.id.toString(QUuid::WithoutBraces).toUpper(), uploads::LiveLine::milliseconds(line.start),
+                           uploads::LiveLine::milliseconds(std::max(line.start, line.end)), line.text, line.channel,
+                           line.language});
+    }
+    if (state_.kind == RecorderState::Kind::recording)
+        MeetingPerformance::shared().recordLine(secondsBetween(state_.startedAt, clock_.now()) - line.end);
+}
+
+// ---- Teardown
+
+QCoro::Task<TeardownCounts> MeetingRecorder::tearDown(double budget, double setupWait) {
+    QPointer<MeetingRecorder> self(this);
+    TeardownCounts counts;
+
+    if (deviceWatcher_) deviceWatcher_->stop();
+    deviceWatcher_.reset();
+    stopCaptures();
+
+    if (uploader_) {
+        // The uploader is let go at once; its last push is kept alive until it ends.
+        std::shared_ptr<uploads::LiveTranscriptUploader> uploader(uploader_.release());
+        emit uploaderChanged();
+        auto finishing = [](std::shared_ptr<uploads::LiveTranscriptUploader> keep) -> QCoro::Task<void> {
+            auto pushing = keep->finish();
+            co_await pushing;
+        }(uploader);
+        auto waited = waitAtMost(std::min(budget, 3.0), std::move(finishing), clock_);
+        co_await waited;
+        if (!self) co_return counts;
+    }
+
+    if (speakers_) {
+        speakers_->stop();
+        speakers_.reset();
+    }
+    {
+        auto finishing = MeetingPerformance::shared().finish();
+        counts.performance = co_await finishing;
+    }
+    if (!self) co_return counts;
+
+    micClock_.reset();
+    systemClock_.reset();
+    anchor_.reset();
+    for (const auto& clock : clocks_) clock->stop();
+    clocks_.clear();
+    if (echoCanceller_) {
+        // Everything the stage still holds reaches the slots before any transcriber finishes.
+        echoCanceller_->flush();
+        counts.echo = echoCanceller_->echoReport();
+        echoCanceller_.reset();
+    }
+
+    if (auto setup = transcriberSetup_) {
+        auto waiting = [](std::shared_ptr<SetupTask> setup) -> QCoro::Task<void> {
+            if (!setup->finished) {
+                auto done = qCoro(setup.get(), &SetupTask::done);
+                co_await done;
+            }
+        }(setup);
+        auto waited = waitAtMost(setupWait, std::move(waiting), clock_);
+        const bool inTime = co_await waited;
+        if (!self) co_return counts;
+        if (!inTime) {
+            for (const auto& slot : slots_) slot->discard();
+        }
+        transcriberSetup_.reset();
+    }
+    slots_.clear();
+    setPreparingTranscription(false);
+
+    const double finishing = budget >= 15 ? std::max(budget, backlogSeconds_ / 2) : budget;
+    auto transcribers = std::exchange(transcribers_, {});
+    auto readers = std::exchange(readers_, {});
+    auto finishAll = [](std::vector<std::shared_ptr<LiveTranscriber>> transcribers,
+                        std::vector<std::shared_ptr<Reader>> readers) -> QCoro::Task<void> {
+        std::vector<QCoro::Task<void>> finishes;
+        finishes.reserve(transcribers.size());
+        for (const auto& transcriber : transcribers) finishes.push_back(transcriber->finish());
+        for (auto& task : finishes) co_await task;
+        for (const auto& reader : readers) {
+            if (!reader->finished) {
+                auto done = qCoro(reader.get(), &Reader::done);
+                co_await done;
+            }
+        }
+    }(transcribers, readers);
+    auto waited = waitAtMost(finishing, std::move(finishAll), clock_);
+    const bool inTime = co_await waited;
+    if (!self) co_return counts;
+    if (!inTime) {
+        for (const auto& reader : readers) reader->cancel();
+    }
+
+    auto collect = [&](const std::shared_ptr<LiveTranscriber>& transcriber) {
+        if (auto whisper = std::dynamic_pointer_cast<ondevice::WhisperChannelTranscriber>(transcriber))
+            counts.whisper.push_back(whisper->outcomeCounts());
+    };
+    for (const auto& transcriber : transcribers) collect(transcriber);
+    for (const auto& transcriber : takeovers_) collect(transcriber);
+
+    cloudTranscribers_.clear();
+    takeovers_.clear();
+    setTranscribesInCloud(false);
+    roomSwitch_->setIgnoresMute(false);
+    co_return counts;
+}
+
+}  // namespace velto::recorder
+
+#include "MeetingRecorder.moc"

@@ -1,0 +1,333 @@
+#pragma once
+// MeetingRecorder: the one object a meeting or voice note records in. It owns, from start to
+// finish, the captures and their clocks, the recording tracks and the echo stage, the transcriber
+// slots and engines, the active-speaker monitor and the live uploader.
+//
+// Main thread only. Capture, clock and echo threads never touch the recorder: they get the
+// lock-protected objects they need (clocks, tracks, slots, the mute flag, the call's mute gate,
+// the room switch) and reach the recorder only through queued calls that check it still exists.
+// Every asynchronous step captures the recording's `session` and does nothing once it changed.
+// Properties notify only when their value changes.
+#include "audio/AudioDeviceWatcher.h"
+#include "audio/Capture.h"
+#include "audio/ChannelClock.h"
+#include "audio/EchoReport.h"
+#include "audio/LiveEchoCanceller.h"
+#include "audio/MicGate.h"
+#include "audio/RecordingTrack.h"
+#include "core/Clock.h"
+#include "diagnostics/MeetingDiagnostics.h"
+#include "recorder/RecorderServices.h"
+#include "recorder/RecorderTypes.h"
+#include "speakers/readers/ActiveSpeakerMonitor.h"
+#include "transcription/TranscriberSlot.h"
+#include "transcription/ondevice/WhisperChannelTranscriber.h"
+#include "uploads/LiveTranscriptUploader.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+namespace velto::recorder {
+
+// Whether the microphone path ignores the call showing the user as muted (in-person mode).
+class RoomSwitch {
+public:
+    [[nodiscard]] bool ignoresMute() const {
+        std::lock_guard guard(lock_);
+        return ignoresMute_;
+    }
+    void setIgnoresMute(bool value) {
+        std::lock_guard guard(lock_);
+        ignoresMute_ = value;
+    }
+
+private:
+    mutable std::mutex lock_;
+    bool ignoresMute_ = false;
+};
+
+// What the teardown measured, for the meeting's diagnostics.
+struct TeardownCounts {
+    std::optional<MeetingDiagnostics::Performance> performance;
+    std::vector<ondevice::WhisperOutcomeCounts> whisper;
+    std::optional<audio::EchoDiagnostics> echo;
+};
+
+// Runs `operation` with a time limit; true when it ended in time. The operation is not cancelled:
+// one that outlives its time runs on and its end is ignored.
+QCoro::Task<bool> waitAtMost(double seconds, QCoro::Task<void> operation, Clock& clock = Clock::system());
+
+class MeetingRecorder : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int state READ stateKind NOTIFY stateChanged)
+    Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY stateChanged)
+    Q_PROPERTY(QDateTime startedAt READ startedAt NOTIFY stateChanged)
+    Q_PROPERTY(bool isBusy READ isBusy NOTIFY stateChanged)
+    Q_PROPERTY(bool isRecordingMeeting READ isRecordingMeeting NOTIFY stateChanged)
+    Q_PROPERTY(bool isVoiceNote READ isVoiceNote NOTIFY kindChanged)
+    Q_PROPERTY(bool isCloud READ isCloud NOTIFY modeChanged)
+    Q_PROPERTY(QString remoteId READ remoteIdText NOTIFY remoteIdChanged)
+    Q_PROPERTY(QString meetingId READ meetingIdText NOTIFY meetingIdChanged)
+    Q_PROPERTY(QString title READ titleText NOTIFY titleChanged)
+    Q_PROPERTY(QString warning READ warningText NOTIFY warningChanged)
+    Q_PROPERTY(QString deviceNotice READ deviceNoticeText NOTIFY deviceNoticeChanged)
+    Q_PROPERTY(QString transcriptionNotice READ transcriptionNoticeText NOTIFY transcriptionNoticeChanged)
+    Q_PROPERTY(QString assistProblem READ assistProblemText NOTIFY assistProblemChanged)
+    Q_PROPERTY(double microphoneLevel READ microphoneLevel NOTIFY microphoneLevelChanged)
+    Q_PROPERTY(bool isPreparingTranscription READ isPreparingTranscription NOTIFY isPreparingTranscriptionChanged)
+    Q_PROPERTY(double backlogSeconds READ backlogSeconds NOTIFY backlogSecondsChanged)
+    Q_PROPERTY(bool transcribesInCloud READ transcribesInCloud NOTIFY transcribesInCloudChanged)
+    Q_PROPERTY(bool isOnlineCall READ isOnlineCall NOTIFY callAppChanged)
+    Q_PROPERTY(QString transcriberId READ transcriberId NOTIFY transcriberIdChanged)
+    Q_PROPERTY(int lineCount READ lineCount NOTIFY linesChanged)
+
+public:
+    using Mode = RecordingPolicy::Mode;
+    // "velto-whisper" names the on-device engine in the database and on the service.
+    static inline const QString whisperTranscriberId = QStringLiteral("velto-whisper-large-v3-turbo");
+    static inline const QString builtInTranscriberId = QStringLiteral("apple-speechtranscriber");
+
+    struct Services {
+        std::shared_ptr<platform::audio::SoundServer> soundServer;
+        std::shared_ptr<MicrophonePermission> permission;
+        std::shared_ptr<RecordingPolicy> policy;
+        std::shared_ptr<RecorderLibrary> library;
+        std::shared_ptr<MeetingService> service;
+        std::shared_ptr<uploads::LiveSegmentsSender> liveSegments;
+        std::shared_ptr<TranscriptionEngines> engines;
+        // The mute of our record streams; a new one when empty.
+        std::shared_ptr<audio::SoundServerInputMute> inputMute;
+        // Whether system audio may be captured (asked before the capture starts); yes when empty.
+        audio::SystemAudioCapture::Preflight systemAudioAllowed;
+        // The call window reader's services (accessibility, clock…); a meeting without
+        // `speakerMonitor` set to false gets a monitor.
+        speakers::MonitorServices monitorServices;
+        bool speakerMonitor = true;
+        // The device watcher follows logind's wake signal.
+        bool followSystemSleep = true;
+        Clock* clock = nullptr;  // the system clock when null
+        // The folder the echo stage's raw microphone debug file goes in; none keeps no file.
+        bool keepsRawMicrophoneLocation = true;
+    };
+
+    explicit MeetingRecorder(Services services, QObject* parent = nullptr);
+    ~MeetingRecorder() override;
+
+    // Begins a recording; reports only through `state`. Ignored while preparing, recording or finishing.
+    QCoro::Task<void> start(std::optional<QString> title = std::nullopt, RecordingKind kind = RecordingKind::meeting,
+                            std::optional<QString> folderId = std::nullopt,
+                            std::optional<QString> seriesUid = std::nullopt,
+                            std::optional<CallApp> callApp = std::nullopt);
+
+    // Stops everything that captures, listens or transcribes, within bounded waits. `budget`
+    // bounds the uploader's and the transcribers' time, `setupWait` a transcriber setup in flight.
+    QCoro::Task<TeardownCounts> tearDown(double budget, double setupWait);
+
+    // Restarts captures after a device change (the device watcher's plan).
+    void applyDevicePlan(const audio::DeviceChangePlan& plan, bool isRetry = false);
+
+    // The call application was recognised during the meeting; the first one known stays.
+    void noteCall(CallApp app);
+
+    // ---- State
+    [[nodiscard]] const RecorderState& state() const { return state_; }
+    [[nodiscard]] int stateKind() const { return int(state_.kind); }
+    [[nodiscard]] QString failureMessage() const { return state_.message; }
+    [[nodiscard]] QDateTime startedAt() const { return state_.startedAt; }
+    [[nodiscard]] bool isBusy() const;
+    [[nodiscard]] bool isRecordingMeeting() const;
+    [[nodiscard]] RecordingKind kind() const { return kind_; }
+    [[nodiscard]] bool isVoiceNote() const { return kind_ == RecordingKind::voiceNote; }
+    [[nodiscard]] Mode mode() const { return mode_; }
+    [[nodiscard]] bool isCloud() const { return mode_ == Mode::cloud; }
+    [[nodiscard]] const std::optional<QString>& remoteId() const { return remoteId_; }
+    [[nodiscard]] QString remoteIdText() const { return remoteId_.value_or(QString()); }
+    [[nodiscard]] const std::optional<QUuid>& meetingId() const { return meetingId_; }
+    [[nodiscard]] QString meetingIdText() const;
+    [[nodiscard]] const std::optional<QString>& title() const { return title_; }
+    [[nodiscard]] QString titleText() const { return title_.value_or(QString()); }
+    [[nodiscard]] const std::vector<QString>& folderIds() const { return folderIds_; }
+    [[nodiscard]] const std::optional<QString>& seriesUid() const { return seriesUid_; }
+    [[nodiscard]] const std::optional<CallApp>& callApp() const { return callApp_; }
+    [[nodiscard]] bool isOnlineCall() const { return isOnlineCall_; }
+    [[nodiscard]] const std::optional<QString>& warning() const { return warning_; }
+    [[nodiscard]] QString warningText() const { return warning_.value_or(QString()); }
+    [[nodiscard]] const std::optional<QString>& deviceNotice() const { return deviceNotice_; }
+    [[nodiscard]] QString deviceNoticeText() const { return deviceNotice_.value_or(QString()); }
+    [[nodiscard]] const std::optional<QString>& transcriptionNotice() const { return transcriptionNotice_; }
+    [[nodiscard]] QString transcriptionNoticeText() const { return transcriptionNotice_.value_or(QString()); }
+    [[nodiscard]] const std::optional<QString>& assistProblem() const { return assistProblem_; }
+    [[nodiscard]] QString assistProblemText() const { return assistProblem_.value_or(QString()); }
+    [[nodiscard]] double microphoneLevel() const { return microphoneLevel_; }
+    [[nodiscard]] bool isPreparingTranscription() const { return isPreparingTranscription_; }
+    [[nodiscard]] double backlogSeconds() const { return backlogSeconds_; }
+    [[nodiscard]] bool transcribesInCloud() const { return transcribesInCloud_; }
+    [[nodiscard]] const QString& transcriberId() const { return transcriberId_; }
+    [[nodiscard]] TranscriptionModel model() const { return model_; }
+    [[nodiscard]] MeetingLanguage language() const { return language_; }
+    [[nodiscard]] const std::optional<QString>& accountName() const { return accountName_; }
+    [[nodiscard]] const QUuid& session() const { return session_; }
+    [[nodiscard]] const std::vector<Line>& lines() const { return lines_; }
+    [[nodiscard]] int lineCount() const { return int(lines_.size()); }
+
+    // ---- What a recording holds (tests and the live views)
+    [[nodiscard]] bool hasMicrophoneCapture() const { return microphone_ != nullptr; }
+    [[nodiscard]] bool hasSystemCapture() const { return systemAudio_ != nullptr; }
+    [[nodiscard]] bool hasEchoStage() const { return echoCanceller_ != nullptr; }
+    [[nodiscard]] bool hasSpeakerMonitor() const { return speakers_ != nullptr; }
+    [[nodiscard]] bool hasDeviceWatcher() const { return deviceWatcher_ != nullptr; }
+    [[nodiscard]] bool hasTranscriberSetup() const { return transcriberSetup_ != nullptr; }
+    [[nodiscard]] std::size_t clockCount() const { return clocks_.size(); }
+    [[nodiscard]] const std::vector<std::shared_ptr<TranscriberSlot>>& transcriberSlots() const { return slots_; }
+    [[nodiscard]] const std::vector<std::shared_ptr<LiveTranscriber>>& transcribers() const { return transcribers_; }
+    [[nodiscard]] const std::vector<std::shared_ptr<LiveTranscriber>>& takeovers() const { return takeovers_; }
+    [[nodiscard]] uploads::LiveTranscriptUploader* uploader() const { return uploader_.get(); }
+    [[nodiscard]] const std::shared_ptr<CloudSessions>& cloudSessions() const { return cloudSessions_; }
+    [[nodiscard]] const std::shared_ptr<audio::RecordingTrack>& micTrack() const { return micTrack_; }
+    [[nodiscard]] const std::shared_ptr<audio::RecordingTrack>& systemTrack() const { return systemTrack_; }
+    [[nodiscard]] audio::MicrophoneMute& microphoneMute() { return *microphoneMute_; }
+    [[nodiscard]] RoomSwitch& roomSwitch() { return *roomSwitch_; }
+    [[nodiscard]] const std::shared_ptr<audio::MicGate>& micGate() const { return micGate_; }
+
+signals:
+    void stateChanged();
+    void kindChanged();
+    void modeChanged();
+    void remoteIdChanged();
+    void meetingIdChanged();
+    void titleChanged();
+    void warningChanged();
+    void deviceNoticeChanged();
+    void transcriptionNoticeChanged();
+    void assistProblemChanged();
+    void microphoneLevelChanged();
+    void isPreparingTranscriptionChanged();
+    void backlogSecondsChanged();
+    void transcribesInCloudChanged();
+    void callAppChanged();
+    void transcriberIdChanged();
+    void linesChanged();
+    void uploaderChanged();
+
+private:
+    class Reader;
+    class SetupTask;
+
+    void setState(RecorderState state);
+    void setKind(RecordingKind kind);
+    void setMode(Mode mode);
+    void setRemoteId(std::optional<QString> id);
+    void setMeetingId(std::optional<QUuid> id);
+    void setTitle(std::optional<QString> title);
+    void setWarning(std::optional<QString> text);
+    void setDeviceNotice(std::optional<QString> text);
+    void setTranscriptionNotice(std::optional<QString> text);
+    void setAssistProblem(std::optional<QString> text);
+    void setMicrophoneLevel(double level);
+    void setPreparingTranscription(bool value);
+    void setBacklogSeconds(double value);
+    void setTranscribesInCloud(bool value);
+    void setCallApp(std::optional<CallApp> app);
+    void setTranscriberId(QString id);
+    void setUploader(std::unique_ptr<uploads::LiveTranscriptUploader> uploader);
+
+    // Start steps.
+    NewMeeting makeNewMeeting(const QUuid& id, const QDateTime& startedAt, const QDateTime& endedAt) const;
+    QCoro::Task<std::shared_ptr<CloudSessions>> makeCloudSessions();
+    QCoro::Task<void> abandonStart(QUuid meetingId, QString message);
+    void confirmCallApp(std::optional<CallApp> sent, const QUuid& meetingId);
+    void enterRecording(const QDateTime& startedAt, double captureSeconds, std::shared_ptr<TranscriberSlot> micSlot,
+                        std::shared_ptr<TranscriberSlot> systemSlot);
+    QCoro::Task<void> failStartAfterCapture(QString message);
+
+    // Audio path.
+    void startMicrophone();
+    void startSystemAudio();
+    void stopCaptures();
+    void postDeviceEvent(audio::AudioDeviceEvent event);
+
+    // Engines.
+    QCoro::Task<void> setUpTranscription(std::shared_ptr<TranscriberSlot> micSlot,
+                                         std::shared_ptr<TranscriberSlot> systemSlot, QUuid session);
+    QCoro::Task<void> buildAndPrepare(std::vector<std::shared_ptr<LiveTranscriber>>& made, bool hasSystem);
+    std::shared_ptr<CloudChannel> makeCloudTranscriber(AudioChannel channel, const std::shared_ptr<CloudSessions>& sessions);
+    std::shared_ptr<ondevice::WhisperChannelTranscriber> makeWhisper(AudioChannel channel,
+                                                                     std::shared_ptr<ondevice::WhisperEngine> engine,
+                                                                     std::shared_ptr<ondevice::WhisperPipeline> pipeline,
+                                                                     double offset);
+    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeFallback(AudioChannel channel, double offset);
+    void handleFallback();
+    void readUpdates(const std::shared_ptr<LiveTranscriber>& transcriber);
+    void handleUpdate(const TranscriptUpdate& update, AudioChannel source);
+
+    Services services_;
+    Clock& clock_;
+
+    RecorderState state_;
+    RecordingKind kind_ = RecordingKind::meeting;
+    Mode mode_ = Mode::local;
+    std::optional<QString> remoteId_;
+    std::optional<QUuid> meetingId_;
+    std::optional<QString> title_;
+    std::vector<QString> folderIds_;
+    std::optional<QString> seriesUid_;
+    std::optional<CallApp> callApp_;
+    bool isOnlineCall_ = false;
+    std::optional<QString> warning_;
+    std::optional<QString> deviceNotice_;
+    std::optional<QString> transcriptionNotice_;
+    std::optional<QString> assistProblem_;
+    std::optional<QString> accountName_;
+    double microphoneLevel_ = 0;
+    audio::MicrophoneLevelMeter levelMeter_;
+    std::vector<Line> lines_;
+    QHash<TranscriptUpdate::ReplacementKey, QUuid> volatile_;
+    std::optional<QString> forcedLanguage_;
+
+    // The audio path.
+    std::shared_ptr<audio::SoundServerInputMute> inputMute_;
+    std::unique_ptr<audio::MicrophoneMute> microphoneMute_;
+    std::shared_ptr<RoomSwitch> roomSwitch_ = std::make_shared<RoomSwitch>();
+    std::shared_ptr<audio::MicGate> micGate_;
+    std::unique_ptr<audio::MicrophoneCapture> microphone_;
+    std::unique_ptr<audio::SystemAudioCapture> systemAudio_;
+    std::optional<audio::HostTime> anchor_;
+    std::shared_ptr<audio::ChannelClock> micClock_;
+    std::shared_ptr<audio::ChannelClock> systemClock_;
+    std::vector<std::shared_ptr<audio::ChannelClock>> clocks_;
+    std::optional<audio::PcmFormat> micFormat_;
+    std::optional<audio::PcmFormat> systemFormat_;
+    std::shared_ptr<audio::RecordingTrack> micTrack_;
+    std::shared_ptr<audio::RecordingTrack> systemTrack_;
+    std::shared_ptr<audio::LiveEchoCanceller> echoCanceller_;
+    std::unique_ptr<audio::AudioDeviceWatcher> deviceWatcher_;
+    std::shared_ptr<speakers::ActiveSpeakerMonitor> speakers_;
+
+    // Transcription.
+    std::vector<std::shared_ptr<TranscriberSlot>> slots_;
+    std::shared_ptr<SetupTask> transcriberSetup_;
+    QUuid session_ = QUuid::createUuid();
+    double backlogSeconds_ = 0;
+    std::optional<QDateTime> audioFlowingAt_;
+    bool isPreparingTranscription_ = false;
+    std::vector<std::shared_ptr<LiveTranscriber>> transcribers_;
+    std::vector<std::shared_ptr<Reader>> readers_;
+    TranscriptionModel model_ = TranscriptionModel::appleBuiltIn;
+    QString transcriberId_ = builtInTranscriberId;
+    MeetingLanguage language_ = MeetingLanguage::english;
+    std::shared_ptr<CloudSessions> cloudSessions_;
+    std::vector<std::shared_ptr<CloudChannel>> cloudTranscribers_;
+    std::vector<std::shared_ptr<LiveTranscriber>> takeovers_;
+    std::shared_ptr<ondevice::WhisperPipeline> takeoverPipeline_;
+    bool transcribesInCloud_ = false;
+
+    std::unique_ptr<uploads::LiveTranscriptUploader> uploader_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace velto::recorder

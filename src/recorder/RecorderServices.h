@@ -1,0 +1,206 @@
+#pragma once
+// What the meeting recorder asks of the rest of the application, each behind a small interface so
+// that every road of a start can be driven in tests: the microphone permission, the account and its
+// policy, the meeting store, the service's meeting creation, and the transcription engines.
+#include "accounts/model/Policy.h"
+#include "recorder/RecorderTypes.h"
+#include "store/model/CallApp.h"
+#include "store/model/Transcript.h"
+#include "transcription/CloudStreamOptions.h"
+#include "transcription/LiveTranscriber.h"
+#include "transcription/MeetingLanguage.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <stdexcept>
+#include <vector>
+
+namespace velto::ondevice {
+class WhisperEngine;
+}
+namespace velto::accounts {
+class AccountStore;
+class AssistSettings;
+}
+namespace velto::platform {
+class PermissionProbes;
+}
+
+namespace velto::recorder {
+
+using PolicyFeatureKind = accounts::OrganizationPolicy::Feature;
+
+// Whether the microphone may be recorded. Never asks: a permission not yet given counts as no.
+class MicrophonePermission {
+public:
+    virtual ~MicrophonePermission() = default;
+    [[nodiscard]] virtual bool isAuthorized() = 0;
+};
+
+// The account and the organisation's policy, as a start reads them.
+class RecordingPolicy {
+public:
+    enum class Mode { local, cloud };
+    virtual ~RecordingPolicy() = default;
+    // The account may record meetings with the service. Signed out means no.
+    [[nodiscard]] virtual bool canRecordMeetings() = 0;
+    // The signed-in user's display name; none when signed out.
+    [[nodiscard]] virtual std::optional<QString> accountName() = 0;
+    [[nodiscard]] virtual std::optional<QString> blockedMessage(PolicyFeatureKind feature) = 0;
+    [[nodiscard]] virtual Mode effectiveMode() = 0;
+    // Never throws.
+    virtual QCoro::Task<void> refreshPolicy() = 0;
+    virtual QCoro::Task<bool> refreshPolicyIfStale(PolicyFeatureKind feature) = 0;
+    [[nodiscard]] virtual bool couldNotCheckPolicy() = 0;
+    // The policy is current and allows cloud transcription.
+    [[nodiscard]] virtual bool allowsCloudTranscription() = 0;
+};
+
+// The meeting about to be stored.
+struct NewMeeting {
+    QUuid id;
+    std::optional<QString> title;
+    QDateTime startedAt;
+    QDateTime endedAt;
+    QString transcriberId;
+    RecordingKind kind = RecordingKind::meeting;
+    std::vector<QString> folderIds;
+    std::optional<QString> seriesUid;
+};
+
+// Thrown by a library that cannot store a meeting; the text is shown as it is.
+class RecorderLibraryError : public std::runtime_error {
+public:
+    explicit RecorderLibraryError(QString message)
+        : std::runtime_error(message.toStdString()), message_(std::move(message)) {}
+    [[nodiscard]] const QString& localizedDescription() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// The meeting store's writes during a recording. Writes marked "later" are queued on the database
+// writer and not waited for; their failures are the store's own.
+class RecorderLibrary {
+public:
+    virtual ~RecorderLibrary() = default;
+    // Inserts the meeting's row for the signed-in owner, in the current organisation and folders.
+    // Throws RecorderLibraryError (signed out) or the database's error.
+    virtual void assignWorkspaceAndFolders(const NewMeeting& meeting) = 0;
+    virtual void setCallApp(CallApp app, const QUuid& meetingId) = 0;
+    virtual void markCloud(const QUuid& meetingId) = 0;
+    virtual void markLocal(const QUuid& meetingId) = 0;
+    virtual void setTranscriberIdLater(const QString& transcriberId, const QUuid& meetingId) = 0;
+    virtual void setRemoteIdLater(const QString& remoteId, const QUuid& meetingId) = 0;
+    virtual void clearCallAppPending(const QUuid& meetingId, CallApp app) = 0;
+    virtual void pushPendingCallApps() = 0;
+    // Deletes a meeting that is neither completed nor on the service, with its files.
+    virtual void deleteUnfinishedMeeting(const QUuid& meetingId) = 0;
+    virtual void appendSegmentLater(const QUuid& meetingId, const TranscriptSegment& segment) = 0;
+};
+
+// The service's side of a cloud meeting's start.
+struct CreateMeetingRequest {
+    QUuid clientId;
+    std::optional<QString> title;
+    RecordingKind kind = RecordingKind::meeting;
+    QDateTime startedAt;
+    QString transcriberId;
+    bool transcriberIsLocal = true;
+    std::optional<QString> folderId;
+    std::optional<QString> seriesUid;
+    std::vector<AudioChannel> channels;
+    std::optional<CallApp> callApp;
+};
+
+class MeetingService {
+public:
+    virtual ~MeetingService() = default;
+    // The created meeting's identifier on the service. Throws api::APIError.
+    virtual QCoro::Task<QString> createMeeting(CreateMeetingRequest request) = 0;
+};
+
+// The cloud transcription sessions of one meeting.
+class CloudSessions {
+public:
+    virtual ~CloudSessions() = default;
+    [[nodiscard]] virtual QString endpointSlug() const = 0;
+    virtual QCoro::Task<void> setMeetingId(QString remoteId) = 0;
+};
+
+// A channel streamed to the cloud, which can hand itself over to an on-device transcriber.
+class CloudChannel : public LiveTranscriber {
+public:
+    virtual void moveToDevice() = 0;
+    [[nodiscard]] virtual bool movedToDevice() const = 0;
+};
+
+// Builds the on-device transcriber that takes a channel over from `offset` seconds on.
+using FallbackFactory = std::function<QCoro::Task<std::shared_ptr<LiveTranscriber>>(AudioChannel channel, double offset)>;
+
+struct CloudChannelSetup {
+    CloudStreamOptions options;
+    std::function<QStringList()> liveTerms;
+    FallbackFactory fallback;
+    double silenceSeconds = 15;
+    std::function<void(AudioChannel)> onFallback;
+};
+
+// The speech models and engines.
+class TranscriptionEngines {
+public:
+    virtual ~TranscriptionEngines() = default;
+    [[nodiscard]] virtual TranscriptionModel selectedModel() = 0;
+    [[nodiscard]] virtual MeetingLanguage language() = 0;
+    [[nodiscard]] virtual bool prefersCloud() = 0;
+    [[nodiscard]] virtual bool isModelReady(TranscriptionModel model) = 0;
+    // The loaded on-device Whisper model (one load for the application). Throws when missing.
+    virtual QCoro::Task<std::shared_ptr<ondevice::WhisperEngine>> loadWhisper() = 0;
+    // The system's own recogniser for one channel; throws its set-up error.
+    virtual QCoro::Task<std::shared_ptr<LiveTranscriber>> makeBuiltIn(AudioChannel channel, MeetingLanguage language) = 0;
+    // New sessions for a meeting; throws the service's error.
+    virtual QCoro::Task<std::shared_ptr<CloudSessions>> createCloudSessions() = 0;
+    virtual std::shared_ptr<CloudChannel> makeCloudChannel(AudioChannel channel, std::shared_ptr<CloudSessions> sessions,
+                                                           CloudChannelSetup setup) = 0;
+    // The glossary's terms for cloud streams, and its refresh (not waited for).
+    [[nodiscard]] virtual QStringList glossaryTerms() { return {}; }
+    virtual void refreshGlossary() {}
+};
+
+// ---- Real back ends that exist today
+
+// The desktop's answer for the microphone (a capture source is offered).
+class ProbedMicrophonePermission final : public MicrophonePermission {
+public:
+    explicit ProbedMicrophonePermission(platform::PermissionProbes& probes) : probes_(probes) {}
+    bool isAuthorized() override;
+
+private:
+    platform::PermissionProbes& probes_;
+};
+
+// The account store and the assist settings.
+class AccountRecordingPolicy final : public RecordingPolicy {
+public:
+    AccountRecordingPolicy(accounts::AccountStore& account, accounts::AssistSettings& assist)
+        : account_(account), assist_(assist) {}
+    bool canRecordMeetings() override;
+    std::optional<QString> accountName() override;
+    std::optional<QString> blockedMessage(PolicyFeatureKind feature) override;
+    Mode effectiveMode() override;
+    QCoro::Task<void> refreshPolicy() override;
+    QCoro::Task<bool> refreshPolicyIfStale(PolicyFeatureKind feature) override;
+    bool couldNotCheckPolicy() override;
+    bool allowsCloudTranscription() override;
+
+private:
+    accounts::AccountStore& account_;
+    accounts::AssistSettings& assist_;
+};
+
+}  // namespace velto::recorder

@@ -1,0 +1,255 @@
+#pragma once
+// Scriptable stand-ins for what the recorder asks of the rest of the application.
+#include "api/APIError.h"
+#include "recorder/MeetingRecorder.h"
+#include "transcription/TranscriptUpdateStream.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
+
+namespace velto::recorder::testing {
+
+// Suspends the calling coroutine for `ms` milliseconds of real time.
+inline QCoro::Task<void> sleepFor(int ms) {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(ms);
+    auto waiting = qCoro(&timer).waitForTimeout();
+    co_await waiting;
+}
+
+// Runs the event loop until `done` or `timeoutMs` passed; returns `done()`.
+inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return done();
+}
+
+inline void spinFor(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Runs a task to its end on the event loop, swallowing what it throws.
+template <class T>
+inline void runToEnd(QCoro::Task<T>&& task, int timeoutMs = 60000) {
+    bool done = false;
+    auto runner = [&](QCoro::Task<T> inner) -> QCoro::Task<void> {
+        try {
+            co_await inner;
+        } catch (...) {
+        }
+        done = true;
+    }(std::move(task));
+    spinUntil([&] { return done; }, timeoutMs);
+}
+
+class FakePermission final : public MicrophonePermission {
+public:
+    bool authorized = true;
+    bool isAuthorized() override { return authorized; }
+};
+
+class FakePolicy final : public RecordingPolicy {
+public:
+    bool canRecord = true;
+    Mode mode = Mode::cloud;
+    std::optional<QString> name = QStringLiteral("Ada Lovelace");
+    std::map<PolicyFeatureKind, QString> blocked;
+    // Applied by the first refresh (blocking a feature after the fetch).
+    std::map<PolicyFeatureKind, QString> blockedAfterRefresh;
+    bool refreshNeverEnds = false;
+    bool cloudMeetingsAllowed = true;
+    bool couldNotCheck = false;
+    bool cloudTranscription = false;
+    int refreshes = 0;
+
+    bool canRecordMeetings() override { return canRecord; }
+    std::optional<QString> accountName() override { return name; }
+    std::optional<QString> blockedMessage(PolicyFeatureKind feature) override {
+        if (auto it = blocked.find(feature); it != blocked.end()) return it->second;
+        return std::nullopt;
+    }
+    Mode effectiveMode() override { return mode; }
+    QCoro::Task<void> refreshPolicy() override {
+        ++refreshes;
+        if (refreshNeverEnds) {
+            auto endless = sleepFor(3'600'000);
+            co_await endless;
+        }
+        for (const auto& [feature, message] : blockedAfterRefresh) blocked[feature] = message;
+        co_return;
+    }
+    QCoro::Task<bool> refreshPolicyIfStale(PolicyFeatureKind) override { co_return cloudMeetingsAllowed; }
+    bool couldNotCheckPolicy() override { return couldNotCheck; }
+    bool allowsCloudTranscription() override { return cloudTranscription; }
+};
+
+class FakeLibrary final : public RecorderLibrary {
+public:
+    std::optional<QString> signedOutMessage;
+    std::vector<NewMeeting> inserted;
+    std::vector<QUuid> deleted;
+    std::vector<QUuid> markedCloud, markedLocal;
+    std::vector<std::pair<QString, QUuid>> transcriberIds, remoteIds;
+    std::vector<std::pair<CallApp, QUuid>> callApps;
+    std::vector<std::pair<QUuid, CallApp>> clearedPending;
+    int pushes = 0;
+    std::vector<TranscriptSegment> segments;
+
+    void assignWorkspaceAndFolders(const NewMeeting& meeting) override {
+        if (signedOutMessage) throw RecorderLibraryError(*signedOutMessage);
+        inserted.push_back(meeting);
+    }
+    void setCallApp(CallApp app, const QUuid& id) override { callApps.emplace_back(app, id); }
+    void markCloud(const QUuid& id) override { markedCloud.push_back(id); }
+    void markLocal(const QUuid& id) override { markedLocal.push_back(id); }
+    void setTranscriberIdLater(const QString& value, const QUuid& id) override { transcriberIds.emplace_back(value, id); }
+    void setRemoteIdLater(const QString& value, const QUuid& id) override { remoteIds.emplace_back(value, id); }
+    void clearCallAppPending(const QUuid& id, CallApp app) override { clearedPending.emplace_back(id, app); }
+    void pushPendingCallApps() override { ++pushes; }
+    void deleteUnfinishedMeeting(const QUuid& id) override { deleted.push_back(id); }
+    void appendSegmentLater(const QUuid&, const TranscriptSegment& segment) override { segments.push_back(segment); }
+};
+
+class FakeService final : public MeetingService {
+public:
+    std::optional<api::APIError> failure;
+    QString remoteId = QStringLiteral("remote-42");
+    std::vector<CreateMeetingRequest> requests;
+    std::function<void()> whileCreating;
+
+    QCoro::Task<QString> createMeeting(CreateMeetingRequest request) override {
+        requests.push_back(request);
+        auto pause = sleepFor(1);
+        co_await pause;
+        if (whileCreating) whileCreating();
+        if (failure) throw *failure;
+        co_return remoteId;
+    }
+};
+
+// A transcriber that counts what it receives and emits what the test tells it to.
+class FakeTranscriber final : public CloudChannel {
+public:
+    explicit FakeTranscriber(AudioChannel channel) : channel_(channel) {}
+    AudioChannel channel() const override { return channel_; }
+    QCoro::Task<void> prepare() override {
+        ++prepared;
+        if (prepareFailure) throw std::runtime_error(prepareFailure->toStdString());
+        co_return;
+    }
+    TranscriptUpdates updates() override { return stream_; }
+    void append(const audio::PcmBuffer& buffer) override {
+        std::lock_guard guard(lock_);
+        frames_ += double(buffer.frames());
+        seconds_ += buffer.duration();
+        rate_ = buffer.sampleRate();
+    }
+    QCoro::Task<void> finish() override {
+        ++finished;
+        if (finishNeverEnds) {
+            auto endless = sleepFor(3'600'000);
+            co_await endless;
+        }
+        stream_->finish();
+        co_return;
+    }
+    void forceLanguage(std::optional<QString>) override {}
+    void moveToDevice() override { moved = true; }
+    bool movedToDevice() const override { return moved; }
+
+    void emitUpdate(TranscriptUpdate update) { stream_->yield(std::move(update)); }
+    double seconds() const {
+        std::lock_guard guard(lock_);
+        return seconds_;
+    }
+    double sampleRate() const {
+        std::lock_guard guard(lock_);
+        return rate_;
+    }
+
+    std::optional<QString> prepareFailure;
+    bool finishNeverEnds = false;
+    std::atomic<int> prepared{0};
+    std::atomic<int> finished{0};
+    bool moved = false;
+    std::optional<CloudChannelSetup> setup;
+
+private:
+    AudioChannel channel_;
+    TranscriptUpdates stream_ = TranscriptUpdateStream::make();
+    mutable std::mutex lock_;
+    double frames_ = 0;
+    double seconds_ = 0;
+    double rate_ = 0;
+};
+
+class FakeSessions final : public CloudSessions {
+public:
+    QString endpointSlug() const override { return QStringLiteral("soniox-eu"); }
+    QCoro::Task<void> setMeetingId(QString id) override {
+        meetingId = id;
+        co_return;
+    }
+    QString meetingId;
+};
+
+class FakeEngines final : public TranscriptionEngines {
+public:
+    TranscriptionModel model = TranscriptionModel::appleBuiltIn;
+    MeetingLanguage meetingLanguage = MeetingLanguage::english;
+    bool cloudPreferred = false;
+    bool modelReady = true;
+    int builtInDelayMs = 0;
+    std::optional<QString> builtInFailure;
+    std::optional<QString> prepareFailure;
+    bool sessionsFail = false;
+    std::vector<std::shared_ptr<FakeTranscriber>> made;
+    std::vector<std::shared_ptr<FakeTranscriber>> cloud;
+
+    TranscriptionModel selectedModel() override { return model; }
+    MeetingLanguage language() override { return meetingLanguage; }
+    bool prefersCloud() override { return cloudPreferred; }
+    bool isModelReady(TranscriptionModel) override { return modelReady; }
+    QCoro::Task<std::shared_ptr<ondevice::WhisperEngine>> loadWhisper() override {
+        throw std::runtime_error("no model");
+        co_return std::shared_ptr<ondevice::WhisperEngine>{};
+    }
+    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeBuiltIn(AudioChannel channel, MeetingLanguage) override {
+        if (builtInDelayMs > 0) {
+            auto pause = sleepFor(builtInDelayMs);
+            co_await pause;
+        }
+        if (builtInFailure) throw std::runtime_error(builtInFailure->toStdString());
+        auto transcriber = std::make_shared<FakeTranscriber>(channel);
+        transcriber->prepareFailure = prepareFailure;
+        made.push_back(transcriber);
+        co_return transcriber;
+    }
+    QCoro::Task<std::shared_ptr<CloudSessions>> createCloudSessions() override {
+        if (sessionsFail) throw api::APIError::server(500);
+        co_return std::make_shared<FakeSessions>();
+    }
+    std::shared_ptr<CloudChannel> makeCloudChannel(AudioChannel channel, std::shared_ptr<CloudSessions>,
+                                                   CloudChannelSetup setup) override {
+        auto transcriber = std::make_shared<FakeTranscriber>(channel);
+        transcriber->setup = std::move(setup);
+        cloud.push_back(transcriber);
+        return transcriber;
+    }
+};
+
+}  // namespace velto::recorder::testing
