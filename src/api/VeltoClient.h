@@ -11,6 +11,7 @@
 #include "api/Decoding.h"
 #include "api/DeviceKeyStore.h"
 #include "api/RefreshCoordinator.h"
+#include "api/ShareRecords.h"
 #include "api/SpeakerRecords.h"
 #include "api/LoginResponse.h"
 #include "api/OrganizationRecords.h"
@@ -211,6 +212,17 @@ public:
     QCoro::Task<void> linkDeviceSession(bool switched, std::optional<QString> accessToken);
     QCoro::Task<std::vector<DeviceAccount>> deviceAccounts();  // GET auth/device/accounts; no key → notFound
     QCoro::Task<int64_t> signOutAllDevices(QString token);     // POST auth/device/sign-out-all, never refreshed
+
+    // ---- Share links, diagnostics, push (ShareEndpoints.cpp) ----
+    QCoro::Task<std::vector<MeetingShareLink>> shareLinks(QString meetingId);  // GET meetings/{id}/share-links
+    QCoro::Task<MeetingShareLink> createShareLink(QString meetingId, MeetingShareLink::Scope scope);  // POST {"scope"}
+    QCoro::Task<MeetingShareLink> deleteShareLink(QString linkId);  // DELETE share-links/{id}
+    // PUT diagnostics/meetings/{uuid, lower case}: the cleaned report's members, then "meeting_id"
+    // (only when given), "source": "desktop_macos", "app_version".
+    QCoro::Task<void> uploadDiagnostics(QUuid meeting, std::optional<QString> serviceMeetingId, QString appVersion,
+                                        std::shared_ptr<const DiagnosticsReportWriter> report);
+    QCoro::Task<std::optional<QString>> subscribePush(QString token, APNsEnvironment environment);  // PUT push/mac-subscription
+    QCoro::Task<void> unsubscribePush(QString subscriptionId);  // DELETE push/mac-subscription/{id}
 
     // The cool-down of a 429 body: "retry_after_seconds" when an integer (at least 1), else 120.
     static int verificationCooldownSeconds(const QByteArray& body);

@@ -255,7 +255,13 @@ void FakeHttpServer::process(Connection* connection) {
         request.path = decodePath(request.rawPath);
 
         connection->busy = true;
-        HttpResponse response = answer(request);
+        HttpResponse response;
+        try {
+            response = answer(request);
+        } catch (const std::exception& error) {
+            // A fault in a route answers 500 instead of taking the server (and the test) down.
+            response = HttpResponse::error(500, QStringLiteral("fake_route_failed"), QString::fromUtf8(error.what()));
+        }
         emit requestReceived(QString::fromLatin1(request.method), request.path);
         write(connection, std::move(response));
     }

@@ -26,6 +26,7 @@ FakeVeltoService::FakeVeltoService(QString pathPrefix, QObject* parent)
     installMeetingRoutes();
     installWorkspaceRoutes();
     installOrganizationRoutes();
+    installShareRoutes();
 }
 
 void FakeVeltoService::installAccountRoutes() {

@@ -102,6 +102,7 @@ private:
     void installMeetingRoutes();
     void installWorkspaceRoutes();
     void installOrganizationRoutes();
+    void installShareRoutes();
     QString newCode(const QString& key);
 
     FakeHttpServer http_;
@@ -114,6 +115,7 @@ private:
     QHash<QString, QString> pending_;  // pending token → user
     int issued_ = 0;
     int tagCounter_ = 0;
+    int shareCounter_ = 0;
     bool acceptAnyPassword_ = false;
 };
 
