@@ -761,6 +761,8 @@ CloudChannelTranscriber::CloudChannelTranscriber(AudioChannel channel,
     state_->thread->setObjectName(QStringLiteral("velto.cloud-transcriber"));
     state_->worker = new QObject;
     state_->worker->moveToThread(state_->thread);
+    // A creator without an event loop gets the fall-back made on the transcriber's own thread.
+    if (!state_->home) state_->home = state_->worker;
     state_->thread->start();
 }
 
