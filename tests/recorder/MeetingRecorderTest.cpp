@@ -3,6 +3,7 @@
 
 #include "core/Strings.h"
 #include "platform/audio/FakeSoundServer.h"
+#include "transcription/ondevice/FakeWhisperEngine.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -368,6 +369,31 @@ TEST_F(RecorderTest, AudioWaitsInTheSlotsWhileTheEngineIsMadeAndIsReplayed) {
         EXPECT_NEAR(transcriber->seconds(), seconds, 0.6) << "channel " << int(transcriber->channel());
         EXPECT_EQ(transcriber->sampleRate(), 16000.0) << "the echo stage hands both channels on at 16 kHz";
     }
+}
+
+TEST_F(RecorderTest, WhisperMeetingsShareOnePipelineAndReportTheirCounts) {
+    policy->mode = MeetingRecorder::Mode::local;
+    engines->model = TranscriptionModel::whisperLargeTurbo;
+    start();
+    ASSERT_TRUE(spinUntil([&] { return recorder->state().kind == Kind::failed; })) << "no model: the setup fails";
+    EXPECT_TRUE(recorder->state().message.contains(QStringLiteral("no model")));
+
+    engines->whisper = std::make_shared<test::FakeWhisperEngine>();
+    start();
+    ASSERT_EQ(recorder->state().kind, Kind::recording);
+    EXPECT_EQ(recorder->transcriberId(), MeetingRecorder::whisperTranscriberId);
+    waitAttached();
+    ASSERT_EQ(recorder->transcribers().size(), 2u);
+    for (const auto& transcriber : recorder->transcribers())
+        EXPECT_NE(std::dynamic_pointer_cast<ondevice::WhisperChannelTranscriber>(transcriber), nullptr);
+    TeardownCounts counts;
+    runToEnd([&]() -> QCoro::Task<void> {
+        auto teardown = recorder->tearDown(15, 0);
+        counts = co_await teardown;
+    }());
+    ASSERT_EQ(counts.whisper.size(), 2u);
+    EXPECT_EQ(counts.whisper[0].channel, AudioChannel::microphone);
+    EXPECT_EQ(counts.whisper[1].channel, AudioChannel::system);
 }
 
 TEST_F(RecorderTest, FailedSetupFailsTheRecordingAndDeletesItsRow) {

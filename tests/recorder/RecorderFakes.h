@@ -224,7 +224,9 @@ public:
     MeetingLanguage language() override { return meetingLanguage; }
     bool prefersCloud() override { return cloudPreferred; }
     bool isModelReady(TranscriptionModel) override { return modelReady; }
+    std::shared_ptr<ondevice::WhisperEngine> whisper;
     QCoro::Task<std::shared_ptr<ondevice::WhisperEngine>> loadWhisper() override {
+        if (whisper) co_return whisper;
         throw std::runtime_error("no model");
         co_return std::shared_ptr<ondevice::WhisperEngine>{};
     }
