@@ -207,7 +207,7 @@ public:
     QString meetingId;
 };
 
-class FakeEngines final : public TranscriptionEngines {
+class FakeEngines final : public TranscriptionEngines, public std::enable_shared_from_this<FakeEngines> {
 public:
     TranscriptionModel model = TranscriptionModel::appleBuiltIn;
     MeetingLanguage meetingLanguage = MeetingLanguage::english;
@@ -231,6 +231,7 @@ public:
         co_return std::shared_ptr<ondevice::WhisperEngine>{};
     }
     QCoro::Task<std::shared_ptr<LiveTranscriber>> makeBuiltIn(AudioChannel channel, MeetingLanguage) override {
+        auto keep = shared_from_this();  // a make still waiting outlives the test that began it
         if (builtInDelayMs > 0) {
             auto pause = sleepFor(builtInDelayMs);
             co_await pause;
