@@ -33,6 +33,10 @@
 
 namespace velto::api {
 
+enum class RecordingTrack { microphone, system, mixed };
+QString rawValue(RecordingTrack track);
+std::optional<RecordingTrack> recordingTrackFromRaw(QStringView text);
+
 // A body sent as is, with its content type (multipart uploads, images).
 struct RawBody {
     QByteArray bytes;
@@ -223,6 +227,18 @@ public:
                                         std::shared_ptr<const DiagnosticsReportWriter> report);
     QCoro::Task<std::optional<QString>> subscribePush(QString token, APNsEnvironment environment);  // PUT push/mac-subscription
     QCoro::Task<void> unsubscribePush(QString subscriptionId);  // DELETE push/mac-subscription/{id}
+
+    // ---- Side data of a meeting (AnnotationEndpoints.cpp) ----
+    // POST meetings/{id}/annotations/screenshots, multipart: client_id, at_ms, file (image/png).
+    QCoro::Task<void> uploadScreenshot(QString meetingId, QString clientId, int64_t atMs, QByteArray png, QString fileName);
+    QCoro::Task<void> addNoteAnnotation(QString meetingId, QString clientId, int64_t atMs, QString text);
+    // POST meetings/{id}/recordings, multipart: client_id, kind "audio", track, start_ms, end_ms, file
+    // (audio/mp4). An unreadable file throws std::runtime_error before anything is sent.
+    QCoro::Task<void> uploadRecordingTrack(QString meetingId, QString clientId, RecordingTrack track, int64_t startMs,
+                                           int64_t endMs, QString filePath);
+    QCoro::Task<void> deleteRecordings(QString meetingId);  // DELETE meetings/{id}/recordings
+    QCoro::Task<void> deleteMeeting(QString meetingId);     // DELETE meetings/{id}
+    QCoro::Task<QDateTime> remoteMeeting(QString meetingId);  // GET meetings/{id} → "created_at"
 
     // The cool-down of a 429 body: "retry_after_seconds" when an integer (at least 1), else 120.
     static int verificationCooldownSeconds(const QByteArray& body);

@@ -27,6 +27,7 @@ FakeVeltoService::FakeVeltoService(QString pathPrefix, QObject* parent)
     installWorkspaceRoutes();
     installOrganizationRoutes();
     installShareRoutes();
+    installAnnotationRoutes();
 }
 
 void FakeVeltoService::installAccountRoutes() {

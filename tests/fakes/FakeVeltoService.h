@@ -103,6 +103,7 @@ private:
     void installWorkspaceRoutes();
     void installOrganizationRoutes();
     void installShareRoutes();
+    void installAnnotationRoutes();
     QString newCode(const QString& key);
 
     FakeHttpServer http_;

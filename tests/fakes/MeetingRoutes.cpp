@@ -67,4 +67,30 @@ void FakeVeltoService::installMeetingRoutes() {
     });
 }
 
+void FakeVeltoService::installAnnotationRoutes() {
+    // Uploads are kept raw: state["uploads"] = [{"path", "content_type", "size"}]; the request log has the bytes.
+    auto keep = [this](const HttpRequest& request) {
+        state["uploads"].push_back({{"path", request.path.toStdString()},
+                                    {"content_type", request.header("Content-Type").value_or(QByteArray()).toStdString()},
+                                    {"size", request.body.size()}});
+    };
+    authed("POST", QStringLiteral("meetings/{id}/annotations/screenshots"), [keep](const HttpRequest& request, const QString&) {
+        keep(request);
+        return HttpResponse::empty(201);
+    });
+    authed("POST", QStringLiteral("meetings/{id}/annotations/notes"), [keep](const HttpRequest& request, const QString&) {
+        keep(request);
+        return HttpResponse::empty(201);
+    });
+    authed("POST", QStringLiteral("meetings/{id}/recordings"), [keep](const HttpRequest& request, const QString&) {
+        keep(request);
+        return HttpResponse::text(200, "ok");
+    });
+    authed("DELETE", QStringLiteral("meetings/{id}/recordings"), [](const HttpRequest&, const QString&) { return HttpResponse::empty(204); });
+    authed("DELETE", QStringLiteral("meetings/{id}"), [this](const HttpRequest& request, const QString&) {
+        state["deleted_meetings"].push_back(request.param("id").toStdString());
+        return HttpResponse::empty(204);
+    });
+}
+
 }  // namespace velto::fakes
