@@ -1,8 +1,10 @@
 // On-device transcription benchmarks over 30 s of speech spoken by espeak-ng (a synthetic signal
 // when it is missing):
 //  - whisper.cpp on a generated model with the tiny model's shapes (random weights: the decode
-//    cost is real, the text is not), 4 threads, one 30 s window. Random weights fail every
-//    quality threshold, so decodes here run one temperature pass (a real model rarely falls back);
+//    cost is real, the text is not), 4 threads. Random weights fail every quality threshold and
+//    emit random timestamps (which makes whisper.cpp crawl through the audio in tiny seeks), so
+//    decodes here run one temperature pass without timestamps: one encoder window and at most
+//    224 tokens per window, about what a real model spends on speech;
 //  - PocketSphinx with the installed English model, fed 1024-sample pieces;
 //  - the Whisper channel transcriber (gate, chunking, pipeline, ladder, lines) over the same audio,
 //    against the time its engine spent decoding: the pipeline's own overhead.
@@ -94,6 +96,7 @@ std::shared_ptr<WhisperCppEngine> engine() {
     static std::shared_ptr<WhisperCppEngine> shared = [] {
         WhisperCppEngine::Settings settings;
         settings.threads = 4;
+        settings.minimumTimeLimit = std::chrono::minutes(20);  // measure, never stop, on a busy machine
         return WhisperCppEngine::load(modelFile(), settings);
     }();
     return shared;
@@ -103,6 +106,7 @@ std::shared_ptr<WhisperCppEngine> engine() {
 DecodingOptions onePass(std::optional<QString> language) {
     auto options = DecodingOptions::forLanguage(std::move(language));
     options.temperatureFallbackCount = 0;
+    options.withoutTimestamps = true;
     return options;
 }
 
@@ -114,6 +118,7 @@ public:
         const auto start = Clock::now();
         auto single = options;
         single.temperatureFallbackCount = 0;
+        single.withoutTimestamps = true;
         auto results = inner_->transcribe(samples, single);
         decodeNs += (Clock::now() - start).count();
         ++decodes;

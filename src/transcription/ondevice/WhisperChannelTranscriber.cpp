@@ -15,8 +15,6 @@ constexpr double sampleRate = 16000.0;
 
 double secondsOf(std::size_t samples) { return double(samples) / sampleRate; }
 
-const char* text(const QString& s) { return qUtf8Printable(s); }
-
 }  // namespace
 
 QString WhisperChannelTranscriber::channelName(AudioChannel channel) {
@@ -209,7 +207,7 @@ void WhisperChannelTranscriber::forceLanguage(std::optional<QString> code) {
 void WhisperChannelTranscriber::applyForcedLanguage(const std::optional<QString>& code) {
     lock_.force(code);
     const QString what = code ? QStringLiteral("forced to ") + *code : QStringLiteral("back to detection");
-    qCInfo(lcWhisper, "%s: language %s", text(channelName(channel_)), text(what));
+    qCInfo(lcWhisper, "%s: language %s", qUtf8Printable(channelName(channel_)), qUtf8Printable(what));
 }
 
 WhisperOutcomeCounts WhisperChannelTranscriber::outcomeCounts() const {
@@ -230,7 +228,7 @@ std::optional<WhisperResults> WhisperChannelTranscriber::decodeChunk(std::span<c
     try {
         return whisper_->transcribe(samples, DecodingOptions::forLanguage(language));
     } catch (const std::exception& error) {
-        qCCritical(lcWhisper, "%s: %s of %.*f s failed: %s", text(channelName(channel_)), text(label), 1,
+        qCCritical(lcWhisper, "%s: %s of %.*f s failed: %s", qUtf8Printable(channelName(channel_)), qUtf8Printable(label), 1,
                    secondsOf(samples.size()), error.what());
         return std::nullopt;
     }
@@ -276,9 +274,9 @@ void WhisperChannelTranscriber::transcribeChunk(ChunkJob job) {
     // 3. Retry without the first 0.2 s.
     if (ladder && heardNoWords(results) && samples.size() > 6400) {
         language = lock_.forced ? lock_.forced : lock_.locked;
-        qCInfo(lcWhisper, "%s: whisper gave up on a %.*f s chunk at %.*f s (%s); trying again%s", text(name), 1,
-               secondsOf(samples.size()), 1, job.start, text(noWordsSummary(results)),
-               text(language ? QStringLiteral(" in ") + *language : QString()));
+        qCInfo(lcWhisper, "%s: whisper gave up on a %.*f s chunk at %.*f s (%s); trying again%s", qUtf8Printable(name), 1,
+               secondsOf(samples.size()), 1, job.start, qUtf8Printable(noWordsSummary(results)),
+               qUtf8Printable(language ? QStringLiteral(" in ") + *language : QString()));
         const std::size_t drop = std::min<std::size_t>(samples.size(), 3200);
         samples.erase(samples.begin(), samples.begin() + std::ptrdiff_t(drop));
         offset += 0.2;
@@ -296,7 +294,7 @@ void WhisperChannelTranscriber::transcribeChunk(ChunkJob job) {
             other = QStringLiteral("en");
         }
         if (other) {
-            qCInfo(lcWhisper, "%s: still nothing at %.*f s; trying %s", text(name), 1, job.start, text(*other));
+            qCInfo(lcWhisper, "%s: still nothing at %.*f s; trying %s", qUtf8Printable(name), 1, job.start, qUtf8Printable(*other));
             auto answer = decodeChunk(samples, other, QStringLiteral("retry in ") + *other);
             if (answer && !heardNoWords(*answer)) {
                 results = std::move(*answer);
@@ -307,7 +305,7 @@ void WhisperChannelTranscriber::transcribeChunk(ChunkJob job) {
                 } else {
                     language = other;
                 }
-                qCInfo(lcWhisper, "%s: recovered in %s, written as %s", text(name), text(*other), text(*language));
+                qCInfo(lcWhisper, "%s: recovered in %s, written as %s", qUtf8Printable(name), qUtf8Printable(*other), qUtf8Printable(*language));
             }
         }
     }
@@ -332,7 +330,7 @@ void WhisperChannelTranscriber::transcribeChunk(ChunkJob job) {
             halves = std::move(pair);
             count([](auto& c) { ++c.recoveredBySplit; });
         }
-        qCInfo(lcWhisper, "%s: split the %.*f s chunk at %.*f s; %ld of 2 halves came back", text(name), 1,
+        qCInfo(lcWhisper, "%s: split the %.*f s chunk at %.*f s; %ld of 2 halves came back", qUtf8Printable(name), 1,
                double(n) / sampleRate, 1, job.start, back);
     }
 
@@ -351,8 +349,8 @@ void WhisperChannelTranscriber::transcribeChunk(ChunkJob job) {
                 c.lostSpeechSeconds += speech;
             });
         }
-        qCInfo(lcWhisper, "%s: lost %.*f s of speech at %.*f s%s (%s)", text(name), 1, speech, 1, job.start,
-               text(suffix), text(noWordsSummary(results)));
+        qCInfo(lcWhisper, "%s: lost %.*f s of speech at %.*f s%s (%s)", qUtf8Printable(name), 1, speech, 1, job.start,
+               qUtf8Printable(suffix), qUtf8Printable(noWordsSummary(results)));
     }
 
     // The chunk's language.
@@ -365,14 +363,14 @@ void WhisperChannelTranscriber::transcribeChunk(ChunkJob job) {
         for (const auto& r : results) hasSegments = hasSegments || !r.segments.empty();
         const auto script = LanguageScript::detect(joinedText(results));
         if (hasSegments && script && *script != LanguageScript::forLanguage(detected)) {
-            qCInfo(lcWhisper, "%s: heard as %s but written in another script; not counted", text(name), text(detected));
+            qCInfo(lcWhisper, "%s: heard as %s but written in another script; not counted", qUtf8Printable(name), qUtf8Printable(detected));
             if (lock_.locked && *script == LanguageScript::forLanguage(*lock_.locked)) chosen = lock_.locked;
         } else if (hasSegments) {
             const std::optional<QString> before = lock_.locked;
             const auto verdict = lock_.observe(detected, speech);
             if (const auto* redecode = std::get_if<LanguageLock::Redecode>(&verdict)) {
-                qCInfo(lcWhisper, "%s: %.*f s heard as %s, decoding again in %s", text(name), 1, speech,
-                       text(detected), text(redecode->language));
+                qCInfo(lcWhisper, "%s: %.*f s heard as %s, decoding again in %s", qUtf8Printable(name), 1, speech,
+                       qUtf8Printable(detected), qUtf8Printable(redecode->language));
                 if (auto again = decodeChunk(samples, redecode->language, QStringLiteral("redecode"))) {
                     results = std::move(*again);
                 }
@@ -384,7 +382,7 @@ void WhisperChannelTranscriber::transcribeChunk(ChunkJob job) {
             if (lock_.locked && lock_.locked != before) {
                 const QString how = before ? QStringLiteral("moved from ") + *before + QStringLiteral(" to")
                                            : QStringLiteral("settled on");
-                qCInfo(lcWhisper, "%s: language %s %s at %.*f s", text(name), text(how), text(*lock_.locked), 1,
+                qCInfo(lcWhisper, "%s: language %s %s at %.*f s", qUtf8Printable(name), qUtf8Printable(how), qUtf8Printable(*lock_.locked), 1,
                        job.start);
             }
         }

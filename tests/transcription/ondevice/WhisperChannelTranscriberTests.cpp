@@ -2,6 +2,7 @@
 // the recovery ladder, language decisions and final lines, and the shared pipeline.
 
 #include "FakeWhisperEngine.h"
+#include "support/LogCapture.h"
 #include "transcription/ondevice/WhisperChannelTranscriber.h"
 #include "transcription/ondevice/WhisperResultText.h"
 
@@ -284,9 +285,13 @@ TEST_F(TranscriberTest, AGaveUpChunkIsRetriedFromSample3200WithItsLinesMovedByAT
         return index == 0 ? FakeWhisperEngine::segment("", 0.55f, "en")
                           : FakeWhisperEngine::segment("we are back", 0.1f, "en", 0.0f, 1.0f);
     });
+    test::LogCapture log;
     auto t = make();
     feedChunk(*t, *pipeline, 32000);
     const auto updates = finishAndRead(*t);
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "microphone: whisper gave up on a 2.7 s chunk at 0.0 s (1 segments without words, no-speech up to 0.55); trying again")))
+        << log.all().toStdString();
     const auto calls = engine->calls();
     ASSERT_EQ(calls.size(), 2u);
     ASSERT_EQ(calls[1].samples.size(), calls[0].samples.size() - 3200);
@@ -376,9 +381,11 @@ TEST_F(TranscriberTest, AFailingDecodeIsTreatedAsGivingUp) {
         if (index == 0) throw ondevice::WhisperEngineError("out of memory");
         return FakeWhisperEngine::segment("fine now", 0.1f, "en");
     });
+    test::LogCapture log;
     auto t = make();
     feedChunk(*t, *pipeline, 32000);
     const auto updates = finishAndRead(*t);
+    EXPECT_TRUE(log.contains(QStringLiteral("microphone: chunk of 2.7 s failed: out of memory"))) << log.all().toStdString();
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].text, QStringLiteral("fine now"));
     EXPECT_EQ(t->outcomeCounts().gaveUp, 1);
