@@ -192,8 +192,13 @@ bool SonioxLineAssembler::shouldBreak() const {
         if (token.startMs) { first = token.startMs; break; }
     for (auto it = finals_.rbegin(); it != finals_.rend(); ++it)
         if (it->endMs) { last = it->endMs; break; }
-    if (!first || !last) return false;
-    return double(*last - *first) / 1000.0 >= 12.0 && endsWithSentenceEnder(joinedText(finals_));
+    if (!first || !last || double(*last - *first) / 1000.0 < 12.0) return false;
+    // The last character of the trimmed line: that of the last token with any text left after trimming.
+    for (auto it = finals_.rbegin(); it != finals_.rend(); ++it) {
+        const QString trimmed = it->text.trimmed();
+        if (!trimmed.isEmpty()) return endsWithSentenceEnder(trimmed);
+    }
+    return false;
 }
 
 static bool isMarker(const QString& text) { return text == u"<end>" || text == u"<fin>"; }
