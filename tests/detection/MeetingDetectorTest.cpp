@@ -468,3 +468,29 @@ TEST_F(Detector, OwnStreamsNeverCount) {
     EXPECT_EQ(result.micUsers, (std::set<std::string>{"pacat"}));
     EXPECT_FALSE(result.meeting);
 }
+
+TEST_F(Detector, ScannerProbesMeetPagesOnlyWhenAskedAndSwitchesBrowsersAgainOnceTrusted) {
+    openPage(7, "chrome", "https://meet.google.com/abc-defg-hij");
+    std::set<std::string> users;
+    Scanner scanner([&] { return users; }, ax, "velto.mac");
+    EXPECT_FALSE(scanner.scan({}, true).meeting) << "neither button, no browser on the microphone";
+    users = {"chrome"};
+    auto result = scanner.scan({}, true);
+    ASSERT_TRUE(result.meeting);
+    EXPECT_EQ(result.meeting->trigger, Trigger::pageWithMicrophone);
+    EXPECT_EQ(scanner.pages().enabled, (std::set<int64_t>{7}));
+
+    ax.setTrusted(false);
+    EXPECT_FALSE(scanner.scan({}, true).meeting);
+    EXPECT_TRUE(scanner.pages().enabled.empty());
+    ax.setTrusted(true);
+    scanner.scan({}, true);
+    EXPECT_EQ(ax.manualAccessibilityRequests().size(), 2u) << "asked again once trust returned";
+
+    // While the recorder is busy an open page counts as it is, without a probe.
+    users.clear();
+    result = scanner.scan({}, false);
+    ASSERT_TRUE(result.meeting);
+    EXPECT_EQ(result.meeting->trigger, Trigger::pageOpen);
+    EXPECT_FALSE(scanner.scan({MeetingService::googleMeet}, false).meeting);
+}
