@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QLoggingCategory>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <mutex>
@@ -145,8 +146,10 @@ WhisperResults WhisperCppEngine::transcribe(std::span<const float> samples, cons
     const int count = whisper_full_n_segments_from_state(impl_->state);
     for (int i = 0; i < count; ++i) {
         WhisperRawSegment segment;
-        segment.start = float(whisper_full_get_segment_t0_from_state(impl_->state, i)) / 100.0f;
-        segment.end = float(whisper_full_get_segment_t1_from_state(impl_->state, i)) / 100.0f;
+        // Times outside the chunk (whisper.cpp reports odd ones without timestamp tokens) are clamped to it.
+        const float length = float(seconds);
+        segment.start = std::clamp(float(whisper_full_get_segment_t0_from_state(impl_->state, i)) / 100.0f, 0.0f, length);
+        segment.end = std::clamp(float(whisper_full_get_segment_t1_from_state(impl_->state, i)) / 100.0f, segment.start, length);
         segment.text = QString::fromUtf8(whisper_full_get_segment_text_from_state(impl_->state, i));
         segment.noSpeechProbability = whisper_full_get_segment_no_speech_prob_from_state(impl_->state, i);
         double sum = 0;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <thread>
 
 using namespace velto::ondevice;
@@ -34,19 +35,29 @@ protected:
         dir_ = nullptr;
     }
     static QString modelPath() { return dir_->file("tiny.bin"); }
+    // ggml's worker threads spin while they wait for each other, which collapses on a loaded
+    // machine: the tests decode on one thread with generous limits (speed is the benchmark's).
+    static WhisperCppEngine::Settings patient() {
+        WhisperCppEngine::Settings settings;
+        settings.threads = 1;
+        settings.minimumTimeLimit = std::chrono::minutes(10);
+        return settings;
+    }
     static inline velto::test::TempDir* dir_ = nullptr;
 };
 
 }  // namespace
 
 TEST_F(WhisperCppEngineTest, GeneratedTinyModelLoadsAndDecodesAChunk) {
-    WhisperCppEngine::Settings settings;
-    settings.minimumTimeLimit = std::chrono::minutes(5);  // random weights decode slowly on a busy machine
+    auto settings = patient();
     auto engine = WhisperCppEngine::load(modelPath(), settings);
     ASSERT_TRUE(engine);
     const auto samples = tone(3.0);
     auto options = DecodingOptions::forLanguage(QStringLiteral("en"));
-    options.temperatureFallbackCount = 0;  // random weights fail every threshold; one pass is enough here
+    // Random weights fail every threshold and emit random timestamps, which makes whisper.cpp seek
+    // through the audio in tiny steps: one pass without timestamps keeps the decode bounded.
+    options.temperatureFallbackCount = 0;
+    options.withoutTimestamps = true;
     const auto results = engine->transcribe(samples, options);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].language, QStringLiteral("en"));
@@ -59,14 +70,14 @@ TEST_F(WhisperCppEngineTest, GeneratedTinyModelLoadsAndDecodesAChunk) {
 }
 
 TEST_F(WhisperCppEngineTest, DetectsSomeLanguageWhenNoneIsGiven) {
-    WhisperCppEngine::Settings settings;
-    settings.minimumTimeLimit = std::chrono::minutes(5);
+    auto settings = patient();
     auto engine = WhisperCppEngine::load(modelPath(), settings);
     const auto samples = tone(2.0);
     const QString language = engine->detectLanguage(samples);
     EXPECT_EQ(language.size() >= 2, true) << language.toStdString();
     auto options = DecodingOptions::forLanguage(std::nullopt);
     options.temperatureFallbackCount = 0;
+    options.withoutTimestamps = true;
     const auto results = engine->transcribe(samples, options);
     ASSERT_EQ(results.size(), 1u);
     ASSERT_TRUE(results[0].language.has_value());
@@ -74,7 +85,7 @@ TEST_F(WhisperCppEngineTest, DetectsSomeLanguageWhenNoneIsGiven) {
 }
 
 TEST_F(WhisperCppEngineTest, TimeLimitStopsADecodeAndTheEngineStaysUsable) {
-    WhisperCppEngine::Settings settings;
+    auto settings = patient();
     settings.minimumTimeLimit = std::chrono::milliseconds(1);
     settings.timeLimitPerAudioSecond = 0;
     auto engine = WhisperCppEngine::load(modelPath(), settings);
@@ -83,19 +94,25 @@ TEST_F(WhisperCppEngineTest, TimeLimitStopsADecodeAndTheEngineStaysUsable) {
 }
 
 TEST_F(WhisperCppEngineTest, AbortFromAnotherThreadStopsTheDecode) {
-    WhisperCppEngine::Settings settings;
+    auto settings = patient();
     settings.fitAudioContext = false;  // a full 30 s encoder window: long enough to abort in
     auto engine = WhisperCppEngine::load(modelPath(), settings);
     const auto samples = tone(10.0);
+    // Abort until the decode gives up: an abort only reaches a decode already in progress.
+    std::atomic<bool> returned{false};
     std::thread aborter([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        engine->abort();
+        while (!returned) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            engine->abort();
+        }
     });
     EXPECT_THROW(engine->transcribe(samples, DecodingOptions::forLanguage(QStringLiteral("en"))), WhisperEngineError);
+    returned = true;
     aborter.join();
     // The next decode is not affected by the earlier abort.
     auto options = DecodingOptions::forLanguage(QStringLiteral("en"));
     options.temperatureFallbackCount = 0;
+    options.withoutTimestamps = true;
     EXPECT_NO_THROW(engine->transcribe(tone(1.5), options));
 }
 
