@@ -75,6 +75,7 @@ void MeetingLibrary::setReportsMeetingTimes(bool reports) {
     if (reports == reportsMeetingTimes_) return;
     reportsMeetingTimes_ = reports;
     emit reportsMeetingTimesChanged();
+    if (reports) reportMeetingTimes();  // runs on; the task frees itself when done
 }
 
 void MeetingLibrary::setRecordedBy(std::optional<RecordedBy> recordedBy) {

@@ -11,6 +11,7 @@
 #include "store/AppDatabase.h"
 #include "store/MeetingService.h"
 #include "store/Records.h"
+#include "store/model/CallApp.h"
 #include "store/model/MeetingNote.h"
 #include "store/model/MeetingTranscript.h"
 #include "store/model/StoredMeeting.h"
@@ -89,6 +90,7 @@ class MeetingLibrary : public QObject {
     Q_PROPERTY(bool syncEnabled READ syncEnabled WRITE setSyncEnabled NOTIFY syncEnabledChanged)
     Q_PROPERTY(bool reportsMeetingTimes READ reportsMeetingTimes WRITE setReportsMeetingTimes NOTIFY
                    reportsMeetingTimesChanged)
+    Q_PROPERTY(bool reportingMeetingTimes READ reportingMeetingTimes NOTIFY reportingMeetingTimesChanged)
 
 public:
     struct ListPreview {
@@ -252,7 +254,30 @@ public:
     // The clock stamps "now"; tests pass a fake one.
     void setClock(const Clock* clock) { clock_ = clock ? clock : &Clock::system(); }
 
+    // Titles: a user rename (queued for the service for cloud meetings), the push of pending
+    // renames, the service's generated title over a placeholder, and the note's suggested title
+    // over a blank one.
+    struct ServiceMeetingTitle {
+        QString id;  // the service's identifier
+        QString title;
+        bool isUntitled = false;
+    };
+    QCoro::Task<> rename(QString title, QUuid meetingId);
+    QCoro::Task<> pushPendingTitles();
+    void applyGeneratedTitle(const ServiceMeetingTitle& serviceMeeting, const QUuid& meetingId);
+    QCoro::Task<> applySuggestedTitle(std::optional<QString> title, QUuid meetingId);
+
+    // Call application: stored once per meeting, pushed to the service for cloud meetings.
+    void setCallApp(CallApp app, const QUuid& meetingId);
+    [[nodiscard]] std::optional<CallApp> callApp(const QUuid& meetingId) const;
+    QCoro::Task<> pushPendingCallApps();
+
+    // Start and end of completed local meetings of the last 31 days, reported once each.
+    QCoro::Task<> reportMeetingTimes();
+    [[nodiscard]] bool reportingMeetingTimes() const { return reportingMeetingTimes_; }
+
 signals:
+    void reportingMeetingTimesChanged();
     void ownerIdChanged();
     void organizationIdChanged();
     void syncEnabledChanged();
@@ -286,6 +311,7 @@ private:
     std::map<QUuid, ListPreview> listPreviews_;
     bool syncEnabled_ = false;
     bool reportsMeetingTimes_ = false;
+    bool reportingMeetingTimes_ = false;
     std::optional<RecordedBy> recordedBy_;
     std::optional<QString> ownerId_;
     std::optional<QString> organizationId_;

@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace velto::test {
@@ -44,6 +46,34 @@ public:
         deleted.push_back(remoteId);
         if (throwRefusal) throw std::runtime_error("forbidden");
         co_return outcome;
+    }
+
+    // Side requests: each call is recorded; the outcome is scripted per call (then `sideOutcome`).
+    using Outcome = store::MeetingService::RequestOutcome;
+    std::vector<std::pair<QString, QString>> titles;    // remote id, title
+    std::vector<std::pair<QString, QString>> callApps;  // remote id, text
+    std::vector<QUuid> reportedTimes;
+    std::deque<Outcome> scripted;
+    Outcome sideOutcome = Outcome::accepted;
+    std::function<void()> duringRequest;  // runs inside each side request
+    Outcome next() {
+        if (duringRequest) duringRequest();
+        if (scripted.empty()) return sideOutcome;
+        const Outcome o = scripted.front();
+        scripted.pop_front();
+        return o;
+    }
+    QCoro::Task<Outcome> updateMeetingTitle(QString remoteId, QString title) override {
+        titles.emplace_back(remoteId, title);
+        co_return next();
+    }
+    QCoro::Task<Outcome> patchCallApp(QString remoteId, QString callApp) override {
+        callApps.emplace_back(remoteId, callApp);
+        co_return next();
+    }
+    QCoro::Task<Outcome> reportMeetingTimes(QUuid id, QDateTime, QDateTime) override {
+        reportedTimes.push_back(id);
+        co_return next();
     }
 };
 
