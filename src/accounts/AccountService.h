@@ -2,6 +2,7 @@
 // What the account store asks of the service client, by the client's own operation names. The
 // application's implementation forwards to VeltoClient; tests use an in-memory service.
 #include "accounts/model/AccountRecords.h"
+#include "api/OrganizationRecords.h"
 #include "api/TokenStore.h"
 
 #include <QString>
@@ -17,14 +18,7 @@ class VeltoClient;
 namespace velto::accounts {
 
 // One workspace of the account ("organizations"): "id", "name", optional "kind".
-struct WorkspaceSummary {
-    QString id;
-    QString name;
-    std::optional<QString> kind;
-    bool operator==(const WorkspaceSummary&) const = default;
-    [[nodiscard]] bool isPersonal() const { return kind == QStringLiteral("personal"); }
-    static WorkspaceSummary fromJson(const nlohmann::json& value);
-};
+using WorkspaceSummary = api::WorkspaceSummary;
 
 class AccountService {
 public:

@@ -8,35 +8,19 @@ namespace velto::accounts {
 using api::VeltoClient;
 using nlohmann::ordered_json;
 
-WorkspaceSummary WorkspaceSummary::fromJson(const nlohmann::json& value) {
-    record::requireObject(value, "workspace");
-    return {record::requiredString(value, "id"), record::requiredString(value, "name"),
-            record::optionalString(value, "kind")};
-}
-
 QCoro::Task<AccountState> ClientAccountService::accountState() {
     auto task = client_.accountState();
     co_return co_await task;
 }
 
 QCoro::Task<std::vector<WorkspaceSummary>> ClientAccountService::workspaces() {
-    const QString path = QStringLiteral("organizations");
-    auto request = client_.send({.path = path});
-    const QByteArray bytes = co_await request;
-    co_return VeltoClient::decodeData<std::vector<WorkspaceSummary>>(bytes, path);
+    auto task = client_.workspaces();
+    co_return co_await task;
 }
 
 QCoro::Task<AccountState> ClientAccountService::selectWorkspace(QString organizationId) {
-    const QString path = QStringLiteral("auth/select-organization");
-    const auto stored = client_.tokens()->load();
-    if (!stored) throw api::APIError::unauthorized();
-    ordered_json body;
-    body["organization_id"] = organizationId.toStdString();
-    auto request = client_.send(
-        {.path = path, .method = "POST", .body = body, .token = stored->refreshToken, .allowRefresh = false});
-    const QByteArray bytes = co_await request;
-    auto complete = client_.completeSignIn(VeltoClient::decodeData<api::LoginResponse>(bytes, path));
-    co_return co_await complete;
+    auto task = client_.selectWorkspace(std::move(organizationId));
+    co_return co_await task;
 }
 
 QCoro::Task<void> ClientAccountService::signOut() {
@@ -45,14 +29,8 @@ QCoro::Task<void> ClientAccountService::signOut() {
 }
 
 QCoro::Task<void> ClientAccountService::signOutAllDevices(QString refreshToken) {
-    const auto key = client_.deviceKey() ? client_.deviceKey()->currentKey() : std::nullopt;
-    if (!key) throw api::APIError::unauthorized();  // no device key: nothing is sent
-    auto request = client_.send({.path = QStringLiteral("auth/device/sign-out-all"),
-                                 .method = "POST",
-                                 .token = refreshToken,
-                                 .allowRefresh = false,
-                                 .deviceKey = key});
-    co_await request;
+    auto task = client_.signOutAllDevices(std::move(refreshToken));
+    co_await task;
 }
 
 QCoro::Task<void> ClientAccountService::signOutSession(QString refreshToken) {

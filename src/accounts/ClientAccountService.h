@@ -1,7 +1,7 @@
 #pragma once
-// The account store's service over the application's VeltoClient. The workspace list and switch,
-// the device-wide sign-out, the browser hand-off and the single-sign-on lookup are sent here through
-// the client's send path; everything else forwards to the client's own operation.
+// The account store's service over the application's VeltoClient. The browser hand-off and the
+// single-sign-on lookup are sent here through the client's send path; everything else forwards to
+// the client's own operation.
 #include "accounts/AccountService.h"
 #include "api/VeltoClient.h"
 
