@@ -259,6 +259,10 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
     emit linesChanged();
     setWarning(std::nullopt);
     volatile_.clear();
+    heldBack_.clear();
+    roomSpeakers_.clear();
+    setConfirmedLocalSpeaker(std::nullopt);
+    channelLanguages_.clear();
     if (auto name = services_.policy->accountName()) accountName_ = name;
 
     // B. Permission and policy.
@@ -885,58 +889,6 @@ void MeetingRecorder::readUpdates(const std::shared_ptr<LiveTranscriber>& transc
         reader->finished = true;
         emit reader->done();
     }(QPointer<MeetingRecorder>(this), reader, session_, transcriber->channel());
-}
-
-// The lines of the live transcript, kept to what the meeting's store and live upload need: a
-// preview is replaced in place until it is final; a final line is stored and sent.
-void MeetingRecorder::handleUpdate(const TranscriptUpdate& update, AudioChannel source) {
-    const auto key = update.replacementKey(source);
-    const QString text = containsAlphanumeric(update.text) ? update.text.trimmed() : QString();
-    auto existing = volatile_.find(key);
-    std::optional<std::size_t> index;
-    if (existing != volatile_.end()) {
-        const QUuid id = existing.value();
-        for (std::size_t i = 0; i < lines_.size(); ++i) {
-            if (lines_[i].id == id) index = i;
-        }
-        if (update.isFinal) volatile_.erase(existing);
-    }
-    if (text.isEmpty()) {
-        if (index && update.isFinal) {
-            lines_.erase(lines_.begin() + long(*index));
-            emit linesChanged();
-        }
-        return;
-    }
-    Line line{index ? lines_[*index].id : QUuid::createUuid(), update.channel, text, update.start, update.end,
-              update.isFinal, std::nullopt, update.language, update.speaker, false};
-    if (index) {
-        lines_[*index] = line;
-    } else {
-        lines_.push_back(line);
-        if (!update.isFinal) volatile_.insert(key, line.id);
-    }
-    emit linesChanged();
-    if (!update.isFinal) return;
-
-    if (meetingId_) {
-        TranscriptSegment segment;
-        segment.id = line.id;
-        segment.start = line.start;
-        segment.end = line.end;
-        segment.text = line.text;
-        segment.channel = line.channel;
-        if (line.speakerId) segment.speaker = SpeakerID{*line.speakerId};
-        segment.language = line.language ? line.language : std::optional<QString>(language_.rawValue());
-        services_.library->appendSegmentLater(*meetingId_, segment);
-    }
-    if (uploader_) {
-        uploader_->append({line.id.toString(QUuid::WithoutBraces).toUpper(), uploads::LiveLine::milliseconds(line.start),
-                           uploads::LiveLine::milliseconds(std::max(line.start, line.end)), line.text, line.channel,
-                           line.language});
-    }
-    if (state_.kind == RecorderState::Kind::recording)
-        MeetingPerformance::shared().recordLine(secondsBetween(state_.startedAt, clock_.now()) - line.end);
 }
 
 // ---- Teardown

@@ -19,6 +19,8 @@
 #include "diagnostics/MeetingDiagnostics.h"
 #include "recorder/RecorderServices.h"
 #include "recorder/RecorderTypes.h"
+#include "store/model/MeetingSpeaker.h"
+#include "speakers/SpeakerTimeline.h"
 #include "speakers/readers/ActiveSpeakerMonitor.h"
 #include "transcription/TranscriberSlot.h"
 #include "transcription/ondevice/WhisperChannelTranscriber.h"
@@ -27,6 +29,9 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
+#include <set>
+#include <string>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -174,6 +179,35 @@ public:
     [[nodiscard]] const QUuid& session() const { return session_; }
     [[nodiscard]] const std::vector<Line>& lines() const { return lines_; }
     [[nodiscard]] int lineCount() const { return int(lines_.size()); }
+    // The lines the views show: every line not suspected of being the far end's echo.
+    [[nodiscard]] std::vector<Line> visibleLines() const;
+    [[nodiscard]] const QSet<QUuid>& heldBack() const { return heldBack_; }
+    [[nodiscard]] const std::optional<QString>& confirmedLocalSpeaker() const { return confirmedLocalSpeaker_; }
+    [[nodiscard]] const std::map<AudioChannel, QString>& channelLanguages() const { return channelLanguages_; }
+
+    // ---- Live lines
+    // Turns one update of the transcriber serving `source` into the live lines: previews replaced
+    // in place by their replacement key, finals stored and sent, echo of the far end hidden,
+    // held back and dropped, system lines named from the call window's speaker timeline.
+    void handleUpdate(const TranscriptUpdate& update, AudioChannel source);
+    // Removes final microphone lines that repeat final system lines: those hidden or near `line`,
+    // or every final microphone line when there is none (the last pass of a finished meeting).
+    void dropEchoLines(const std::optional<Line>& line);
+    // Shows every hidden line again and sends the held-back ones.
+    void releaseHeldBackLines();
+    // The form in which a line is sent live.
+    [[nodiscard]] uploads::LiveLine liveLine(const Line& line) const;
+    // The names that stand for this computer's user in the timeline (at most one).
+    std::set<std::string> localSpeakerNames(const speakers::SpeakerTimeline& timeline);
+    // The ranges start…max(start, end) of the visible final lines of one channel, in list order.
+    [[nodiscard]] std::vector<speakers::TimeSpan> spokenRanges(AudioChannel channel) const;
+
+    // ---- Room speakers (in-room cloud streams that tell speakers apart)
+    void registerRoomSpeaker(const std::optional<QString>& id);
+    // Gives a registered speaker a person's name, or "Me"; a blank name or unknown id does nothing.
+    void nameSpeaker(const QString& id, const QString& name);
+    [[nodiscard]] std::optional<MeetingSpeaker> roomSpeaker(const std::optional<QString>& id) const;
+    [[nodiscard]] const std::vector<MeetingSpeaker>& roomSpeakers() const { return roomSpeakers_; }
 
     // ---- What a recording holds (tests and the live views)
     [[nodiscard]] bool hasMicrophoneCapture() const { return microphone_ != nullptr; }
@@ -212,6 +246,8 @@ signals:
     void callAppChanged();
     void transcriberIdChanged();
     void linesChanged();
+    void roomSpeakersChanged();
+    void confirmedLocalSpeakerChanged();
     void uploaderChanged();
 
 private:
@@ -263,7 +299,17 @@ private:
     QCoro::Task<std::shared_ptr<LiveTranscriber>> makeFallback(AudioChannel channel, double offset);
     void handleFallback();
     void readUpdates(const std::shared_ptr<LiveTranscriber>& transcriber);
-    void handleUpdate(const TranscriptUpdate& update, AudioChannel source);
+
+    // Live lines.
+    std::optional<std::size_t> lastIndexOf(const QUuid& id) const;
+    void finalizeLine(const Line& line);
+    void storeFinalLine(const Line& line);
+    void checkPreviewEcho(std::size_t index);
+    void hideEchoNearPreview(const Line& line);
+    void attributeRemoteSpeaker(std::size_t index);
+    void nameSystemLine(Line& line, const speakers::SpeakerTimeline& timeline, const std::set<std::string>& local);
+    void noteChannelLanguage(const TranscriptUpdate& update);
+    void setConfirmedLocalSpeaker(std::optional<QString> name);
 
     Services services_;
     Clock& clock_;
@@ -287,6 +333,11 @@ private:
     audio::MicrophoneLevelMeter levelMeter_;
     std::vector<Line> lines_;
     QHash<TranscriptUpdate::ReplacementKey, QUuid> volatile_;
+    QSet<QUuid> heldBack_;
+    std::optional<QDateTime> lastEchoPreview_;  // none stands for the distant past
+    std::map<AudioChannel, QString> channelLanguages_;
+    std::optional<QString> confirmedLocalSpeaker_;
+    std::vector<MeetingSpeaker> roomSpeakers_;
     std::optional<QString> forcedLanguage_;
 
     // The audio path.

@@ -1,4 +1,5 @@
 #pragma once
+#include "store/model/MeetingSpeaker.h"
 // What the meeting recorder asks of the rest of the application, each behind a small interface so
 // that every road of a start can be driven in tests: the microphone permission, the account and its
 // policy, the meeting store, the service's meeting creation, and the transcription engines.
@@ -102,6 +103,8 @@ public:
     // Deletes a meeting that is neither completed nor on the service, with its files.
     virtual void deleteUnfinishedMeeting(const QUuid& meetingId) = 0;
     virtual void appendSegmentLater(const QUuid& meetingId, const TranscriptSegment& segment) = 0;
+    virtual void deleteSegmentLater(const QUuid& segmentId) = 0;
+    virtual void saveSpeakersLater(const QUuid& meetingId, const std::vector<MeetingSpeaker>& speakers) = 0;
 };
 
 // The service's side of a cloud meeting's start.

@@ -122,6 +122,15 @@ public:
     void pushPendingCallApps() override { ++pushes; }
     void deleteUnfinishedMeeting(const QUuid& id) override { deleted.push_back(id); }
     void appendSegmentLater(const QUuid&, const TranscriptSegment& segment) override { segments.push_back(segment); }
+    std::vector<QUuid> deletedSegments;
+    std::vector<MeetingSpeaker> savedSpeakers;
+    void deleteSegmentLater(const QUuid& id) override {
+        deletedSegments.push_back(id);
+        std::erase_if(segments, [&](const TranscriptSegment& s) { return s.id == id; });
+    }
+    void saveSpeakersLater(const QUuid&, const std::vector<MeetingSpeaker>& speakers) override {
+        savedSpeakers.insert(savedSpeakers.end(), speakers.begin(), speakers.end());
+    }
 };
 
 class FakeService final : public MeetingService {

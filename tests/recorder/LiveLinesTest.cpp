@@ -1,0 +1,197 @@
+// Live lines of a recording (previews and finals by key, echo hiding, holding back and dropping)
+// and the roster of room speakers, fed straight into the recorder of a started cloud meeting.
+#include "RecorderFakes.h"
+
+#include "platform/audio/FakeSoundServer.h"
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+using namespace velto::recorder;
+using namespace velto::recorder::testing;
+using platform::audio::FakeSoundServer;
+
+namespace {
+
+class NullSender final : public uploads::LiveSegmentsSender {
+public:
+    QCoro::Task<void> appendLiveSegments(QString, std::vector<uploads::LiveLine>, std::vector<QString>) override {
+        co_return;
+    }
+};
+
+class LiveLinesTest : public ::testing::Test {
+protected:
+    std::shared_ptr<FakeSoundServer> server = std::make_shared<FakeSoundServer>();
+    std::shared_ptr<FakePolicy> policy = std::make_shared<FakePolicy>();
+    std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>();
+    std::unique_ptr<MeetingRecorder> recorder;
+
+    void SetUp() override {
+        MeetingRecorder::Services services;
+        services.soundServer = server;
+        services.permission = std::make_shared<FakePermission>();
+        services.policy = policy;
+        services.library = library;
+        services.service = std::make_shared<FakeService>();
+        services.liveSegments = std::make_shared<NullSender>();
+        services.engines = std::make_shared<FakeEngines>();
+        services.speakerMonitor = false;
+        services.followSystemSleep = false;
+        services.keepsRawMicrophoneLocation = false;
+        recorder = std::make_unique<MeetingRecorder>(std::move(services));
+        runToEnd(recorder->start());
+        ASSERT_TRUE(recorder->meetingId().has_value());
+        ASSERT_NE(recorder->uploader(), nullptr);
+    }
+    void TearDown() override {
+        if (recorder && recorder->isBusy()) runToEnd(recorder->tearDown(0, 0));
+    }
+
+    void send(AudioChannel channel, const QString& text, double start, double end, bool isFinal,
+              std::optional<QUuid> stream = std::nullopt, std::optional<QString> speaker = std::nullopt) {
+        TranscriptUpdate update(channel, text, start, end, isFinal, std::nullopt, std::move(speaker));
+        update.streamID = stream;
+        recorder->handleUpdate(update, channel);
+    }
+    QStringList texts() const {
+        QStringList all;
+        for (const auto& line : recorder->lines()) all << line.text;
+        return all;
+    }
+    std::vector<QString> pendingIds() const {
+        std::vector<QString> ids;
+        for (const auto& line : recorder->uploader()->pending()) ids.push_back(line.clientId);
+        return ids;
+    }
+    static QString idText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+};
+
+const QString farEnd = QStringLiteral("we should ship the new release on friday morning");
+
+TEST_F(LiveLinesTest, PreviewsAndFinalsFollowTheUpdateTable) {
+    using C = AudioChannel;
+    send(C::microphone, "...", 0, 1, false);
+    EXPECT_TRUE(recorder->lines().empty()) << "an empty preview without a line does nothing";
+    send(C::microphone, "Hello", 0, 1, false);
+    send(C::microphone, " .. ", 0, 1.5, false);
+    ASSERT_EQ(texts(), QStringList{"Hello"}) << "a preview of dots keeps the earlier preview";
+    send(C::microphone, "...", 0, 2, true);
+    EXPECT_TRUE(recorder->lines().empty()) << "an empty final removes the preview";
+    send(C::microphone, "...", 0, 2, true);
+    EXPECT_TRUE(library->segments.empty());
+
+    // A final keeps its preview's place even though a later line started earlier.
+    send(C::microphone, "first part", 10, 11, false);
+    send(C::system, "other side", 5, 6, true);
+    send(C::microphone, "  first part done \n", 10, 12, true);
+    ASSERT_EQ(texts(), (QStringList{"first part done", "other side"}));
+    EXPECT_TRUE(recorder->lines()[0].isFinal);
+    ASSERT_EQ(library->segments.size(), 2u);
+    EXPECT_EQ(library->segments[1].id, recorder->lines()[0].id);
+    EXPECT_EQ(library->segments[1].language, QStringLiteral("en")) << "the meeting's language fills a missing one";
+    EXPECT_EQ(pendingIds(), (std::vector<QString>{idText(recorder->lines()[1].id), idText(recorder->lines()[0].id)}));
+
+    // A new stream starts a new line; the old preview stays, not final and not stored.
+    const QUuid streamA = QUuid::createUuid();
+    const QUuid streamB = QUuid::createUuid();
+    send(C::system, "stream one", 20, 21, false, streamA);
+    send(C::system, "stream two", 22, 23, false, streamB);
+    send(C::system, "stream two final", 22, 24, true, streamB);
+    ASSERT_EQ(recorder->lines().size(), 4u);
+    EXPECT_EQ(recorder->lines()[2].text, QStringLiteral("stream one"));
+    EXPECT_FALSE(recorder->lines()[2].isFinal);
+    EXPECT_EQ(recorder->lines()[3].text, QStringLiteral("stream two final"));
+    EXPECT_EQ(library->segments.size(), 3u);
+
+    // The same channel and stream from transcribers of different channels keep separate previews.
+    TranscriptUpdate room(C::room, "in the room", 30, 31, false);
+    recorder->handleUpdate(room, C::microphone);
+    recorder->handleUpdate(room, C::system);
+    EXPECT_EQ(recorder->lines().size(), 6u);
+}
+
+TEST_F(LiveLinesTest, LiveLineRoundsHalvesAwayAndReadsAnEarlyEndAsTheStart) {
+    Line line{QUuid::createUuid(), AudioChannel::system, "x", 1.0625, 0.5, true, std::nullopt, std::nullopt,
+              std::nullopt, false};
+    const auto live = recorder->liveLine(line);
+    EXPECT_EQ(live.startMs, 1063);
+    EXPECT_EQ(live.endMs, 1063);
+    EXPECT_EQ(live.language, QStringLiteral("en"));
+    EXPECT_EQ(live.clientId, idText(line.id));
+}
+
+TEST_F(LiveLinesTest, MicrophoneFinalEchoingASystemPreviewIsHeldBackThenDropped) {
+    send(AudioChannel::system, farEnd, 4, 7, false);
+    send(AudioChannel::microphone, farEnd, 4.2, 7.1, true);
+    ASSERT_EQ(recorder->lines().size(), 2u);
+    const Line mic = recorder->lines()[1];
+    EXPECT_TRUE(mic.isHidden) << "hidden while the system line is in flight";
+    EXPECT_TRUE(recorder->heldBack().contains(mic.id));
+    ASSERT_EQ(library->segments.size(), 1u) << "stored, but not sent";
+    EXPECT_TRUE(pendingIds().empty());
+    EXPECT_EQ(recorder->visibleLines().size(), 1u);
+
+    send(AudioChannel::system, farEnd, 4, 7, true);
+    ASSERT_EQ(recorder->lines().size(), 1u) << "the echo was dropped";
+    EXPECT_EQ(recorder->lines()[0].channel, AudioChannel::system);
+    EXPECT_EQ(library->deletedSegments, std::vector<QUuid>{mic.id});
+    EXPECT_TRUE(recorder->heldBack().isEmpty());
+    EXPECT_EQ(pendingIds(), std::vector<QString>{idText(recorder->lines()[0].id)}) << "the echo was never sent";
+    EXPECT_TRUE(recorder->uploader()->removed().empty());
+}
+
+TEST_F(LiveLinesTest, HeldBackLineThatIsNoEchoIsSentWhenTheSystemLineEnds) {
+    send(AudioChannel::system, farEnd, 4, 7, false);
+    send(AudioChannel::microphone, farEnd, 4.2, 7.1, true);
+    ASSERT_TRUE(recorder->lines()[1].isHidden);
+    const QUuid mic = recorder->lines()[1].id;
+    send(AudioChannel::system, "completely different words about lunch today", 4, 7, true);
+    ASSERT_EQ(recorder->lines().size(), 2u);
+    EXPECT_FALSE(recorder->lines()[1].isHidden);
+    EXPECT_TRUE(recorder->heldBack().isEmpty());
+    EXPECT_EQ(pendingIds(), (std::vector<QString>{idText(recorder->lines()[0].id), idText(mic)}));
+    EXPECT_TRUE(library->deletedSegments.empty());
+}
+
+TEST_F(LiveLinesTest, SentEchoIsWithdrawnAndPreviewsHideWhileTheyRepeatTheFarEnd) {
+    // A microphone preview repeating a system line is hidden, and shown again once it differs.
+    send(AudioChannel::system, farEnd, 4, 7, true);
+    send(AudioChannel::microphone, farEnd, 4.1, 7, false);
+    EXPECT_TRUE(recorder->lines()[1].isHidden);
+    send(AudioChannel::microphone, "my own thoughts on the budget", 4.1, 7, false);
+    EXPECT_FALSE(recorder->lines()[1].isHidden);
+
+    // A final microphone line sent before the system line arrived is withdrawn once it is echo.
+    send(AudioChannel::microphone, "the quarterly numbers look much better than expected", 20, 23, true);
+    const QUuid mic = recorder->lines().back().id;
+    recorder->uploader()->pending();  // queued, not yet pushed
+    send(AudioChannel::system, "the quarterly numbers look much better than expected", 20, 23, true);
+    EXPECT_EQ(library->deletedSegments, std::vector<QUuid>{mic});
+    for (const auto& id : pendingIds()) EXPECT_NE(id, idText(mic)) << "a queued echo is dropped from the queue";
+}
+
+TEST_F(LiveLinesTest, RoomSpeakersAreRegisteredOnceAndNamed) {
+    for (const QString id : {"s1", "s12", "s0", "s01", "S1", "s", "speaker1", "s1"})
+        send(AudioChannel::room, "words", 0, 1, true, std::nullopt, id);
+    ASSERT_EQ(recorder->roomSpeakers().size(), 2u);
+    EXPECT_EQ(recorder->roomSpeakers()[0], (MeetingSpeaker{"s1", "Speaker 1", std::nullopt}));
+    EXPECT_EQ(recorder->roomSpeakers()[1], (MeetingSpeaker{"s12", "Speaker 12", std::nullopt}));
+    EXPECT_EQ(library->savedSpeakers.size(), 2u) << "one stored row per speaker";
+    ASSERT_EQ(library->segments.size(), 8u);
+    EXPECT_EQ(library->segments[0].speaker, SpeakerID{"s1"});
+
+    recorder->nameSpeaker("s1", "  me ");
+    EXPECT_EQ(recorder->roomSpeaker(QStringLiteral("s1"))->name, QStringLiteral("Me"));
+    recorder->nameSpeaker("s12", "  Dana Reyes ");
+    recorder->nameSpeaker("s12", "Dana Reyes");
+    EXPECT_EQ(recorder->roomSpeaker(QStringLiteral("s12"))->name, QStringLiteral("Dana Reyes"));
+    EXPECT_EQ(library->savedSpeakers.size(), 5u) << "every naming writes the row";
+    recorder->nameSpeaker("s12", "   ");
+    recorder->nameSpeaker("s7", "Lee");
+    EXPECT_EQ(library->savedSpeakers.size(), 5u) << "a blank name or an unknown id changes nothing";
+    EXPECT_FALSE(recorder->roomSpeaker(QStringLiteral("s7")).has_value());
+    EXPECT_FALSE(recorder->roomSpeaker(std::nullopt).has_value());
+}
+
+}  // namespace
