@@ -5,6 +5,9 @@
 #         make test-tsan (thread sanitizer), make test LABEL=store (one subsystem).
 
 BUILD ?= build
+# Compiler cache: paths are taken relative to the checkout, so clones in other folders share hits.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 JOBS ?= $(shell nproc)
 LABEL ?=
 CTEST_ARGS ?=
