@@ -1,0 +1,160 @@
+#include "detection/prompts/CaptureCoordinator.h"
+
+namespace velto::prompts {
+
+using recorder::RecorderState;
+using recorder::RecordingKind;
+
+std::optional<std::optional<SettingsDestination>> PendingSettingsRequest::take() {
+    if (!requested) return std::nullopt;
+    auto destination = std::move(this->destination);
+    requested = false;
+    this->destination.reset();
+    return destination;
+}
+
+PendingSettingsRequest& pendingSettingsRequest() {
+    static PendingSettingsRequest request;
+    return request;
+}
+
+CaptureCoordinator& CaptureCoordinator::shared() {
+    static CaptureCoordinator* instance = new CaptureCoordinator();
+    return *instance;
+}
+
+CaptureCoordinator::CaptureCoordinator(QObject* parent) : QObject(parent) {}
+
+bool CaptureCoordinator::isRecording() const { return recorder && recorder->isBusy(); }
+
+void CaptureCoordinator::bringMainWindowForward() {
+    if (openMainWindow) openMainWindow();
+    if (activateApplication) activateApplication();
+}
+
+void CaptureCoordinator::open(std::optional<SettingsDestination> destination) {
+    auto& request = pendingSettingsRequest();
+    request.requested = true;
+    request.destination = std::move(destination);
+    bringMainWindowForward();
+    emit openSettingsRequested();
+}
+
+void CaptureCoordinator::ensurePanel() {
+    if (panel_ || !recorder || !makePanel) return;
+    panel_ = makePanel();
+}
+
+void CaptureCoordinator::toggleHiddenFromShare() {
+    ensurePanel();
+    if (!panel_) return;
+    const bool hidden = !panel_->isHiddenFromShare();
+    panel_->setHiddenFromShare(hidden);
+    panel_->setExcludedFromCapture(hidden);
+}
+
+void CaptureCoordinator::applyPanelShortcuts() {
+    ensurePanel();
+    if (!panel_) return;
+    panel_->registerPanelHotKeys();
+    const bool hidden = panel_->isHiddenFromShare();
+    panel_->setHiddenFromShare(hidden);
+    panel_->setExcludedFromCapture(hidden);
+}
+
+bool CaptureCoordinator::startMeeting(std::optional<QString> title, bool activate, std::optional<CallApp> callApp) {
+    if (!recorder || !signedIn || !permissions) return false;
+    if (recorder->isBusy()) return recorder->kind() == RecordingKind::meeting;
+    if (!signedInNow()) {
+        bringMainWindowForward();
+        return false;
+    }
+    permissions->refreshPermissions();
+    if (!permissions->essentialsGranted()) {
+        permissions->setReviewRequested(true);
+        bringMainWindowForward();
+        return false;
+    }
+    ensurePanel();
+    if (panel_) panel_->show(activate);
+
+    std::optional<calendar::CalendarEvent> event;
+    if (upcoming) event = upcoming->currentEvent(clock->now());
+    if (!title && event) title = event->title;
+    std::optional<QString> folderId;
+    if (folderForEvent && event) folderId = folderForEvent(*event);
+    std::optional<QString> seriesId;
+    if (event && event->isRecurring) seriesId = event->iCalUID;
+    runMeetingStart(QPointer<CaptureCoordinator>(this), recorder, std::move(title), std::move(folderId),
+                    std::move(seriesId), callApp);
+    return true;
+}
+
+QCoro::Task<> CaptureCoordinator::runMeetingStart(QPointer<CaptureCoordinator> self, RecorderPort* recorder,
+                                                  std::optional<QString> title, std::optional<QString> folderId,
+                                                  std::optional<QString> seriesId, std::optional<CallApp> callApp) {
+    {
+        auto starting = recorder->start(std::move(title), RecordingKind::meeting, std::move(folderId),
+                                        std::move(seriesId), callApp);
+        co_await starting;
+    }
+    if (!self || !recorder->isBusy() || recorder->kind() != RecordingKind::meeting) co_return;
+    self->ensurePanel();
+    if (self->panel_) self->panel_->orderFront();
+}
+
+bool CaptureCoordinator::startVoiceNote() {
+    if (!recorder || !signedIn || !permissions) return false;
+    if (recorder->isBusy()) return false;
+    if (!signedInNow()) {
+        bringMainWindowForward();
+        return false;
+    }
+    permissions->refreshPermissions();
+    if (permissions->microphoneGranted()) {
+        runVoiceNoteStart(recorder);
+        return true;
+    }
+    permissions->setReviewRequested(true);
+    bringMainWindowForward();
+    return false;
+}
+
+QCoro::Task<> CaptureCoordinator::runVoiceNoteStart(RecorderPort* recorder) {
+    auto starting = recorder->start(std::nullopt, RecordingKind::voiceNote, std::nullopt, std::nullopt, std::nullopt);
+    co_await starting;
+}
+
+void CaptureCoordinator::stopMeeting() {
+    if (!recorder) return;
+    if (noteWriter) noteWriter->meetingDidFinish(recorder->meetingId());
+    runFinish(QPointer<CaptureCoordinator>(this), recorder);
+}
+
+QCoro::Task<> CaptureCoordinator::runFinish(QPointer<CaptureCoordinator> self, RecorderPort* recorder) {
+    if (!self) co_return;
+    auto finishing = self->finishRecording(*recorder);
+    co_await finishing;
+}
+
+QCoro::Task<> CaptureCoordinator::finishRecording(RecorderPort& recorder) {
+    QPointer<CaptureCoordinator> self(this);
+    {
+        auto stopping = recorder.stop(true);
+        co_await stopping;
+    }
+    if (!self) co_return;
+    const bool idle = recorder.stateKind() == RecorderState::Kind::idle;
+    if (idle && panel_) panel_->orderOut();
+    const auto finished = recorder.lastFinished();
+    if (idle && finished) {
+        if (noteWriter) {
+            auto writing = noteWriter->writeAfterMeeting(*finished);
+            co_await writing;
+        }
+        co_return;
+    }
+    if (noteWriter) noteWriter->clearFinishing();
+}
+
+}  // namespace velto::prompts

@@ -1,0 +1,84 @@
+#pragma once
+// The one place from which the application starts and ends recordings, asks the main window to
+// show settings and reaches the live panel. Before a start it checks that a user is signed in and
+// that the permissions a recording needs are granted; a refused start brings the main window
+// forward so that the sign-in screens or the permission review can explain. Main thread only.
+
+#include "detection/calendar/UpcomingMeetings.h"
+#include "detection/prompts/CapturePorts.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace velto::prompts {
+
+// A page of the settings, with an optional place on it.
+struct SettingsDestination {
+    QString category;
+    std::optional<QString> anchor;
+    bool operator==(const SettingsDestination&) const = default;
+};
+
+// The process-wide request to show settings; the main window shell takes it.
+struct PendingSettingsRequest {
+    bool requested = false;
+    std::optional<SettingsDestination> destination;
+    // Clears the request and yields what it asked for.
+    std::optional<std::optional<SettingsDestination>> take();
+};
+PendingSettingsRequest& pendingSettingsRequest();
+
+class CaptureCoordinator : public QObject {
+    Q_OBJECT
+public:
+    static CaptureCoordinator& shared();
+    explicit CaptureCoordinator(QObject* parent = nullptr);
+
+    // Filled in at start-up; all optional.
+    std::function<void()> openMainWindow;
+    std::function<void()> activateApplication;
+    RecorderPort* recorder = nullptr;
+    std::function<bool()> signedIn;
+    PermissionGate* permissions = nullptr;
+    calendar::UpcomingMeetings* upcoming = nullptr;
+    // The folder a meeting of the event's calendar series is filed into.
+    std::function<std::optional<QString>(const calendar::CalendarEvent&)> folderForEvent;
+    NoteWriterPort* noteWriter = nullptr;
+    // Makes the live panel; yields none while what it needs is missing.
+    std::function<std::unique_ptr<LivePanelPort>()> makePanel;
+    Clock* clock = &Clock::system();
+
+    [[nodiscard]] bool isRecording() const;
+    void open(std::optional<SettingsDestination> destination);
+    void ensurePanel();
+    [[nodiscard]] LivePanelPort* panel() const { return panel_.get(); }
+    void toggleHiddenFromShare();
+    void applyPanelShortcuts();
+
+    // Launches a meeting start; true when a start was launched or a meeting already records.
+    bool startMeeting(std::optional<QString> title, bool activate, std::optional<CallApp> callApp);
+    // Launches a voice note; false while anything records.
+    bool startVoiceNote();
+    // Has the note writer expect the meeting, then stops the recorder.
+    void stopMeeting();
+    QCoro::Task<> finishRecording(RecorderPort& recorder);
+
+signals:
+    // The main window should show the pending settings request.
+    void openSettingsRequested();
+
+private:
+    void bringMainWindowForward();
+    bool signedInNow() const { return signedIn && signedIn(); }
+    static QCoro::Task<> runMeetingStart(QPointer<CaptureCoordinator> self, RecorderPort* recorder,
+                                         std::optional<QString> title, std::optional<QString> folderId,
+                                         std::optional<QString> seriesId, std::optional<CallApp> callApp);
+    static QCoro::Task<> runVoiceNoteStart(RecorderPort* recorder);
+    static QCoro::Task<> runFinish(QPointer<CaptureCoordinator> self, RecorderPort* recorder);
+
+    std::unique_ptr<LivePanelPort> panel_;
+};
+
+}  // namespace velto::prompts
