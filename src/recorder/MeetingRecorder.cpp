@@ -260,6 +260,11 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
     setWarning(std::nullopt);
     volatile_.clear();
     heldBack_.clear();
+    if (isPaused_ || pausedAt_) {
+        isPaused_ = false;
+        pausedAt_.reset();
+        emit pausedChanged();
+    }
     roomSpeakers_.clear();
     setConfirmedLocalSpeaker(std::nullopt);
     channelLanguages_.clear();
@@ -659,8 +664,46 @@ void MeetingRecorder::postDeviceEvent(audio::AudioDeviceEvent event) {
     if (deviceWatcher_) deviceWatcher_->record(event);
 }
 
+// ---- Pause, resume, mute. A pause stops both captures; the clocks keep delivering silence, so
+// the paused span stays on the meeting's timeline at its true place.
+
+void MeetingRecorder::pause() {
+    if (state_.kind != RecorderState::Kind::recording || isPaused_) return;
+    stopCaptures();
+    isPaused_ = true;
+    pausedAt_ = clock_.now();
+    emit pausedChanged();
+}
+
+void MeetingRecorder::resume() {
+    if (state_.kind != RecorderState::Kind::recording || !isPaused_) return;
+    try {
+        startMicrophone();
+        if (kind_ == RecordingKind::meeting) startSystemAudio();
+    } catch (...) {
+        const QString reason = describe(std::current_exception());
+        stopCaptures();
+        setWarning(strings::text("mac.recording.warning.resume_failed") + QLatin1Char(' ') + reason);
+        return;
+    }
+    isPaused_ = false;
+    pausedAt_.reset();
+    emit pausedChanged();
+    if (warning_ && warning_->startsWith(strings::text("mac.recording.warning.resume_failed"))) setWarning(std::nullopt);
+}
+
+void MeetingRecorder::toggleMicrophoneMute() {
+    try {
+        microphoneMute_->setMuted(!microphoneMute_->isMuted());
+    } catch (...) {
+        // The flag and the switch are set already; the sound server's refusal changes nothing more.
+        qCWarning(lcRecorder, "The input mute could not be set: %s", qUtf8Printable(describe(std::current_exception())));
+    }
+    if (microphoneMute_->isMuted()) setMicrophoneLevel(0);
+}
+
 void MeetingRecorder::applyDevicePlan(const audio::DeviceChangePlan& plan, bool isRetry) {
-    if (state_.kind != RecorderState::Kind::recording) return;
+    if (state_.kind != RecorderState::Kind::recording || isPaused_) return;
     bool microphoneFailed = false;
     bool systemFailed = false;
     if (plan.restartsMicrophone && micClock_ && !(isRetry && microphone_)) {

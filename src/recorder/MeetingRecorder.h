@@ -90,6 +90,7 @@ class MeetingRecorder : public QObject {
     Q_PROPERTY(bool isOnlineCall READ isOnlineCall NOTIFY callAppChanged)
     Q_PROPERTY(QString transcriberId READ transcriberId NOTIFY transcriberIdChanged)
     Q_PROPERTY(int lineCount READ lineCount NOTIFY linesChanged)
+    Q_PROPERTY(bool isPaused READ isPaused NOTIFY pausedChanged)
 
 public:
     using Mode = RecordingPolicy::Mode;
@@ -135,6 +136,15 @@ public:
 
     // Restarts captures after a device change (the device watcher's plan).
     void applyDevicePlan(const audio::DeviceChangePlan& plan, bool isRetry = false);
+
+    // Stops both captures while the timeline runs on (silence in their place); only while recording.
+    void pause();
+    // Starts the captures again; a failure keeps the pause and shows the resume-failed warning.
+    void resume();
+    // Flips the system input mute; the level shown drops to 0 when muted. Works in any state.
+    void toggleMicrophoneMute();
+    [[nodiscard]] bool isPaused() const { return isPaused_; }
+    [[nodiscard]] const std::optional<QDateTime>& pausedAt() const { return pausedAt_; }
 
     // The call application was recognised during the meeting; the first one known stays.
     void noteCall(CallApp app);
@@ -246,6 +256,7 @@ signals:
     void callAppChanged();
     void transcriberIdChanged();
     void linesChanged();
+    void pausedChanged();
     void roomSpeakersChanged();
     void confirmedLocalSpeakerChanged();
     void uploaderChanged();
@@ -334,6 +345,8 @@ private:
     std::vector<Line> lines_;
     QHash<TranscriptUpdate::ReplacementKey, QUuid> volatile_;
     QSet<QUuid> heldBack_;
+    bool isPaused_ = false;
+    std::optional<QDateTime> pausedAt_;
     std::optional<QDateTime> lastEchoPreview_;  // none stands for the distant past
     std::map<AudioChannel, QString> channelLanguages_;
     std::optional<QString> confirmedLocalSpeaker_;

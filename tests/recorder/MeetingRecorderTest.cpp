@@ -554,3 +554,57 @@ TEST_F(RecorderTest, DevicePlansRestartCapturesShowTheNoticeAndWarnAfterTwoFailu
 }
 
 }  // namespace
+
+// ---- Pause, resume and mute
+
+TEST_F(RecorderTest, PauseStopsBothCapturesAndResumeStartsThemAgain) {
+    recorder->pause();
+    recorder->resume();
+    EXPECT_FALSE(recorder->isPaused()) << "nothing happens while idle";
+    policy->mode = MeetingRecorder::Mode::local;
+    start();
+    ASSERT_EQ(recorder->state().kind, Kind::recording);
+    recorder->resume();
+    EXPECT_FALSE(recorder->isPaused()) << "resume while not paused does nothing";
+    QSignalSpy paused(recorder.get(), &MeetingRecorder::pausedChanged);
+    recorder->pause();
+    recorder->pause();
+    EXPECT_EQ(paused.count(), 1) << "the second pause does nothing";
+    EXPECT_TRUE(recorder->isPaused());
+    EXPECT_TRUE(recorder->pausedAt().has_value());
+    EXPECT_EQ(recorder->state().kind, Kind::recording);
+    EXPECT_EQ(server->runningCaptures(CaptureSource::defaultInput), 0);
+    EXPECT_EQ(server->runningCaptures(CaptureSource::defaultOutputMonitor), 0);
+    EXPECT_EQ(recorder->clockCount(), 2u) << "the clocks keep the timeline";
+    EXPECT_EQ(recorder->microphoneLevel(), 0);
+
+    recorder->resume();
+    EXPECT_FALSE(recorder->isPaused());
+    EXPECT_FALSE(recorder->pausedAt().has_value());
+    EXPECT_EQ(server->runningCaptures(CaptureSource::defaultInput), 1);
+    EXPECT_EQ(server->runningCaptures(CaptureSource::defaultOutputMonitor), 1);
+}
+
+TEST_F(RecorderTest, FailedResumeStaysPausedWithItsWarningUntilAResumeSucceeds) {
+    policy->mode = MeetingRecorder::Mode::local;
+    start(std::nullopt, RecordingKind::voiceNote);
+    recorder->pause();
+    server->failNextStart(CaptureSource::defaultInput, SoundServerError("connect stream", -3));
+    recorder->resume();
+    EXPECT_TRUE(recorder->isPaused());
+    EXPECT_TRUE(recorder->warningText().startsWith(strings::text("mac.recording.warning.resume_failed") + " "));
+    EXPECT_GT(recorder->warningText().size(), strings::text("mac.recording.warning.resume_failed").size() + 1);
+    EXPECT_EQ(server->runningCaptures(CaptureSource::defaultInput), 0);
+    recorder->resume();
+    EXPECT_FALSE(recorder->isPaused());
+    EXPECT_TRUE(recorder->warningText().isEmpty());
+    EXPECT_EQ(server->runningCaptures(CaptureSource::defaultInput), 1);
+    EXPECT_EQ(server->runningCaptures(CaptureSource::defaultOutputMonitor), 0) << "a voice note resumes the microphone only";
+
+    // The mute works in any state; muting drops the level shown.
+    recorder->toggleMicrophoneMute();
+    EXPECT_TRUE(recorder->microphoneMute().isMuted());
+    EXPECT_EQ(recorder->microphoneLevel(), 0);
+    recorder->toggleMicrophoneMute();
+    EXPECT_FALSE(recorder->microphoneMute().isMuted());
+}
