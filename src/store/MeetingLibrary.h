@@ -18,6 +18,7 @@
 
 #include <QObject>
 #include <QUuid>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,6 +28,9 @@
 
 namespace velto {
 class Preferences;
+}
+namespace velto::platform::network {
+class Connectivity;
 }
 
 namespace velto::store {
@@ -276,6 +280,21 @@ public:
     QCoro::Task<> reportMeetingTimes();
     [[nodiscard]] bool reportingMeetingTimes() const { return reportingMeetingTimes_; }
 
+    // Background passes. The annotation, recording and diagnostics passes belong to their own
+    // queues; their owners install them here. The recording reaction to the network coming back
+    // runs `forcedRecordingPass`.
+    enum class QueuePass { annotations, recordings, diagnostics };
+    void setQueuePass(QueuePass pass, std::function<QCoro::Task<>()> run);
+    void setForcedRecordingPass(std::function<QCoro::Task<>()> run) { forcedRecordingPass_ = std::move(run); }
+    // Arms the triggers: every `applicationBecameActive`, a network return (offline → online) of
+    // the given monitor, and a loop that runs the passes every 300 s on the boot-time clock.
+    void startObserving(platform::network::Connectivity* connectivity);
+    // Runs the six passes in order, each awaited; never fails.
+    QCoro::Task<> runUploadPasses();
+    // The application calls this each time it becomes active.
+    void applicationBecameActive();
+    [[nodiscard]] bool watchingConnectivity() const { return watchingConnectivity_; }
+
 signals:
     void reportingMeetingTimesChanged();
     void ownerIdChanged();
@@ -312,6 +331,13 @@ private:
     bool syncEnabled_ = false;
     bool reportsMeetingTimes_ = false;
     bool reportingMeetingTimes_ = false;
+    void connectivityChanged(bool wasOnline);
+    std::map<QueuePass, std::function<QCoro::Task<>()>> queuePasses_;
+    std::function<QCoro::Task<>()> forcedRecordingPass_;
+    platform::network::Connectivity* connectivity_ = nullptr;
+    bool watchingConnectivity_ = false;
+    bool activationArmed_ = false;
+    uint64_t retryLoopGeneration_ = 0;
     std::optional<RecordedBy> recordedBy_;
     std::optional<QString> ownerId_;
     std::optional<QString> organizationId_;
