@@ -8,6 +8,7 @@
 #include "api/APIError.h"
 #include "api/AccountRecords.h"
 #include "api/AskFileLinks.h"
+#include "api/CalendarRecords.h"
 #include "api/Decoding.h"
 #include "api/DeviceKeyStore.h"
 #include "api/RefreshCoordinator.h"
@@ -17,6 +18,7 @@
 #include "api/OrganizationRecords.h"
 #include "api/MeetingUpload.h"
 #include "api/TokenStore.h"
+#include "api/TranscriptRecords.h"
 #include "api/WorkspaceRecords.h"
 #include "accounts/model/AccountRecords.h"
 
@@ -239,6 +241,28 @@ public:
     QCoro::Task<void> deleteRecordings(QString meetingId);  // DELETE meetings/{id}/recordings
     QCoro::Task<void> deleteMeeting(QString meetingId);     // DELETE meetings/{id}
     QCoro::Task<QDateTime> remoteMeeting(QString meetingId);  // GET meetings/{id} → "created_at"
+
+    // ---- Calendar events (CalendarEndpoints.cpp) ----
+    QCoro::Task<CalendarEventsResult> calendarEvents();  // GET calendars/events
+    // GET calendars/events?time_min=…&time_max=… (UTC, whole seconds, "Z"); the metadata must decode
+    // but only the events are returned.
+    QCoro::Task<std::vector<calendar::CalendarEvent>> calendarEventsBetween(QDateTime start, QDateTime end);
+
+    // ---- Service transcript, speakers, people (PeopleEndpoints.cpp) ----
+    // PATCH meetings/{id}/speakers/{speaker} {"person_name", "person_email"?} → the speaker's person id.
+    QCoro::Task<std::optional<QString>> nameSpeaker(QString meetingId, QString speakerId, QString personName,
+                                                    std::optional<QString> personEmail);
+    // GET people?query=… (trimmed; letters and digits kept, the rest percent-encoded), or GET people
+    // for a blank query.
+    QCoro::Task<std::vector<DirectoryPerson>> searchPeople(QString query);
+    static QString peopleSearchPath(const QString& query);
+    QCoro::Task<DirectoryPerson> addPerson(QString displayName, std::optional<QString> email);  // POST people
+    // GET meetings/{id}/segments, then (only when that succeeded) GET meetings/{id} for its "speakers".
+    QCoro::Task<ServerTranscript> meetingSegments(QString meetingId);
+    // PATCH meetings/{id}/segments/{line}: "text" when given; "speaker_id" absent, null or the id.
+    QCoro::Task<void> correctLine(QString meetingId, QString lineId, std::optional<QString> text, SpeakerChange speakerId);
+    QCoro::Task<QString> addSpeaker(QString meetingId, QString personId);  // POST meetings/{id}/speakers → new id
+    QCoro::Task<void> updateSpeaker(QString meetingId, QString speakerId, QString personId);  // PATCH {"person_id"}
 
     // The cool-down of a 429 body: "retry_after_seconds" when an integer (at least 1), else 120.
     static int verificationCooldownSeconds(const QByteArray& body);

@@ -28,6 +28,7 @@ FakeVeltoService::FakeVeltoService(QString pathPrefix, QObject* parent)
     installOrganizationRoutes();
     installShareRoutes();
     installAnnotationRoutes();
+    installPeopleRoutes();
 }
 
 void FakeVeltoService::installAccountRoutes() {

@@ -104,6 +104,7 @@ private:
     void installOrganizationRoutes();
     void installShareRoutes();
     void installAnnotationRoutes();
+    void installPeopleRoutes();
     QString newCode(const QString& key);
 
     FakeHttpServer http_;

@@ -53,8 +53,13 @@ void FakeVeltoService::installMeetingRoutes() {
         for (auto& speaker : (*m)["speakers"]) {
             if (speaker["id"] != request.param("speaker").toStdString()) continue;
             const auto body = request.json();
-            speaker["person_name"] = body.value("person_name", "");
-            speaker["person_id"] = "per_" + speaker["id"].get<std::string>();
+            // {"person_id"} links an existing directory person; {"person_name", …} names a new one.
+            if (body.contains("person_id")) {
+                speaker["person_id"] = body["person_id"];
+            } else {
+                speaker["person_name"] = body.value("person_name", "");
+                speaker["person_id"] = "per_" + speaker["id"].get<std::string>();
+            }
             return HttpResponse::data(speaker);
         }
         return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No such speaker"));
