@@ -1,0 +1,154 @@
+#pragma once
+// The audio takes of one account's meetings beside its MeetingLibrary, on the main thread: reading
+// and deleting takes (also on the service), mixing each take once into its mixed file, repairing
+// takes a crash left open, and the recording upload queue.
+//
+// Upload queue: requests are merged into one waiting RecordingUploadRequest and served by a single
+// drain loop, one pass at a time; each pass selects the due takes of completed cloud meetings of
+// the owner and sends their tracks one after another (mixed, microphone, system). Transient
+// failures retry after 60, 300, 900 and then 3600 s; a refusal, a deleted meeting or a missing
+// file stops a take until the user retries. Durable state lives in the take rows.
+
+#include "api/VeltoClient.h"
+#include "audio/RecordingMixer.h"
+#include "core/Clock.h"
+#include "core/SerialQueue.h"
+#include "store/MeetingLibrary.h"
+#include "uploads/RecordingTake.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+
+namespace velto::uploads {
+
+// What the queue needs of the service; VeltoClient implements it through ClientRecordingService.
+class RecordingService {
+public:
+    virtual ~RecordingService() = default;
+    virtual QCoro::Task<void> uploadRecordingTrack(QString remoteId, QString clientId, api::RecordingTrack track,
+                                                   int64_t startMs, int64_t endMs, QString file) = 0;
+    virtual QCoro::Task<void> deleteRecordings(QString remoteId) = 0;
+};
+
+class ClientRecordingService final : public RecordingService {
+public:
+    explicit ClientRecordingService(api::VeltoClient& client) : client_(client) {}
+    QCoro::Task<void> uploadRecordingTrack(QString remoteId, QString clientId, api::RecordingTrack track,
+                                           int64_t startMs, int64_t endMs, QString file) override;
+    QCoro::Task<void> deleteRecordings(QString remoteId) override;
+
+private:
+    api::VeltoClient& client_;
+};
+
+struct RecordingUploadRequest {
+    bool everyMeeting = false;
+    std::set<QUuid> meetings;
+    bool forceEvery = false;
+    std::set<QUuid> forced;
+    friend bool operator==(const RecordingUploadRequest&, const RecordingUploadRequest&) = default;
+    // Merges one ask (a meeting or all of them, forced or not) into this request.
+    void merge(const std::optional<QUuid>& meeting, bool force);
+};
+
+// The retry delay after the n-th failed attempt: 60, 300, 900, then 3600 s.
+int recordingRetryDelaySeconds(int attempt);
+
+class RecordingLibrary : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool drainingRecordings READ drainingRecordings NOTIFY drainingRecordingsChanged)
+
+public:
+    // The mixing of one take (run off the main thread, one take at a time).
+    using Mixer = std::function<void(const audio::RecordingTakeFiles&, std::span<const TranscriptSegment>)>;
+    // Finishes a track's working file into its ".m4a" (run off the main thread).
+    using TrackFinisher = std::function<void(const QString& m4aPath)>;
+
+    RecordingLibrary(store::MeetingLibrary& library, std::shared_ptr<RecordingService> service,
+                     QObject* parent = nullptr);
+    ~RecordingLibrary() override;
+
+    void setClock(const Clock* clock) { clock_ = clock ? clock : &Clock::system(); }
+    void setMixer(Mixer mixer) { mixer_ = std::move(mixer); }
+    void setTrackFinisher(TrackFinisher finisher) { finisher_ = std::move(finisher); }
+
+    // Takes store.
+    static QString recordingsFolder(const QUuid& meetingId) { return store::MeetingLibrary::recordingsFolder(meetingId); }
+    [[nodiscard]] std::vector<MeetingRecordingTake> recordingTakes(const QUuid& meetingId) const;
+    // Removes one take's row, its track files and their working files (never the mixed file).
+    void deleteRecordingTake(const MeetingRecordingTake& take);
+    // Removes all takes of a meeting, first on the service when some went up; waits for an upload
+    // of the meeting in flight. Throws store::DeleteError(offline) or the service's error.
+    QCoro::Task<> deleteRecordings(QUuid meetingId);
+
+    // Mixing.
+    void mixedRecording(const QUuid& meetingId);
+    QCoro::Task<> mixPendingTakes(QUuid meetingId);
+    QCoro::Task<bool> mixRecordingTake(MeetingRecordingTake take);
+    QCoro::Task<> requeueMixedUpload(MeetingRecordingTake take);
+    // Seals or deletes the owner's open takes, leaving the meeting being recorded alone.
+    QCoro::Task<> cleanUpEmptyTakes(std::optional<QUuid> leaveAlone);
+    [[nodiscard]] const std::set<QUuid>& unmixableRecordings() const { return unmixableRecordings_; }
+    [[nodiscard]] int recordingMixRevision(const QUuid& meetingId) const;
+
+    // Upload queue.
+    QCoro::Task<> uploadPendingRecordings(std::optional<QUuid> meetingId, bool force);
+    QCoro::Task<> runRecordingUploadPass(RecordingUploadRequest request);
+    QCoro::Task<> retryRecordingUpload(QUuid meetingId);
+    [[nodiscard]] bool hasPendingRecordingUploads() const;
+    [[nodiscard]] bool drainingRecordings() const { return draining_; }
+    [[nodiscard]] const std::optional<QUuid>& uploadingRecordingsOf() const { return uploadingOf_; }
+    [[nodiscard]] int recordingUploadRevision(const QUuid& meetingId) const;
+    [[nodiscard]] const std::optional<RecordingUploadRequest>& queuedRecordingUploads() const { return queued_; }
+    // The connection state; coming back online with takes pending asks for a forced pass.
+    void setOnline(bool online);
+    [[nodiscard]] bool isOnline() const { return online_; }
+
+    // The selection of one pass, with its arguments as text (for tests and logs).
+    struct Selection {
+        QString sql;
+        store::Arguments arguments;
+    };
+    [[nodiscard]] Selection selection(const RecordingUploadRequest& request) const;
+
+signals:
+    void drainingRecordingsChanged();
+    void uploadingRecordingsOfChanged();
+    void recordingUploadRevisionChanged(const QUuid& meetingId);
+    void unmixableRecordingsChanged();
+    void recordingMixRevisionChanged(const QUuid& meetingId);
+
+private:
+    struct Mix;
+    QCoro::Task<> uploadTake(MeetingRecordingTake take, QString remoteId, int attempts);
+    QCoro::Task<> stopRecordingUpload(const MeetingRecordingTake& take, const QString& reason);
+    void scheduleRetry(const MeetingRecordingTake& take, int attempts, const QString& description);
+    void setUploadingOf(std::optional<QUuid> meeting);
+    void bumpUploadRevision(const QUuid& meetingId);
+    [[nodiscard]] QDateTime now() const { return clock_->now(); }
+    [[nodiscard]] store::DatabaseQueue& queue() const { return library_.database().queue(); }
+
+    store::MeetingLibrary& library_;
+    std::shared_ptr<RecordingService> service_;
+    const Clock* clock_ = &Clock::system();
+    Mixer mixer_;
+    TrackFinisher finisher_;
+    SerialQueue work_{"velto.recordings"};
+
+    std::map<QUuid, std::shared_ptr<Mix>> recordingMixes_;
+    std::set<QUuid> unmixableRecordings_;
+    std::map<QUuid, int> recordingMixRevision_;
+
+    bool draining_ = false;
+    std::optional<RecordingUploadRequest> queued_;
+    std::optional<QUuid> uploadingOf_;
+    std::map<QUuid, int> recordingUploadRevision_;
+    std::set<QUuid> deleting_;  // meetings whose recordings are being deleted: no further uploads
+    bool online_ = true;
+};
+
+}  // namespace velto::uploads
