@@ -134,6 +134,21 @@ public:
     // bounds the uploader's and the transcribers' time, `setupWait` a transcriber setup in flight.
     QCoro::Task<TeardownCounts> tearDown(double budget, double setupWait);
 
+    // Ends the recording: tears everything down (thorough: 15 s for the transcribers, 180 s for a
+    // setup in flight; at quitting 4 s and 4 s), turns the lines into the stored transcript and
+    // stores the finished meeting. A second stop while one runs waits for it.
+    QCoro::Task<void> stop(bool thorough = true);
+    [[nodiscard]] const std::optional<QUuid>& lastFinished() const { return lastFinished_; }
+
+    // What the end of a meeting stores: sorted segments, the speakers they refer to, the report.
+    struct EndReport {
+        std::vector<TranscriptSegment> segments;
+        std::vector<MeetingSpeaker> speakers;
+        MeetingDiagnostics diagnostics;
+    };
+    EndReport endOfMeetingReport(const std::optional<speakers::SpeakerTimeline>& timeline,
+                                 const TeardownCounts& counts, const QDateTime& startedAt, const QDateTime& end);
+
     // Restarts captures after a device change (the device watcher's plan).
     void applyDevicePlan(const audio::DeviceChangePlan& plan, bool isRetry = false);
 
@@ -345,6 +360,10 @@ private:
     std::vector<Line> lines_;
     QHash<TranscriptUpdate::ReplacementKey, QUuid> volatile_;
     QSet<QUuid> heldBack_;
+    std::shared_ptr<bool> stopping_;  // set while a stop runs
+    std::optional<QUuid> lastFinished_;
+    QCoro::Task<void> performStop(bool thorough);
+    FinishedMeeting finishedMeeting(const QUuid& id, const QDateTime& startedAt, const QDateTime& end) const;
     bool isPaused_ = false;
     std::optional<QDateTime> pausedAt_;
     std::optional<QDateTime> lastEchoPreview_;  // none stands for the distant past

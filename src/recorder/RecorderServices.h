@@ -1,4 +1,5 @@
 #pragma once
+#include "diagnostics/MeetingDiagnostics.h"
 #include "store/model/MeetingSpeaker.h"
 // What the meeting recorder asks of the rest of the application, each behind a small interface so
 // that every road of a start can be driven in tests: the microphone permission, the account and its
@@ -74,6 +75,12 @@ struct NewMeeting {
     std::optional<QString> seriesUid;
 };
 
+// The finished form of a meeting, stored at the stop.
+struct FinishedMeeting {
+    NewMeeting meeting;
+    std::optional<QString> remoteId;
+};
+
 // Thrown by a library that cannot store a meeting; the text is shown as it is.
 class RecorderLibraryError : public std::runtime_error {
 public:
@@ -104,6 +111,15 @@ public:
     virtual void deleteUnfinishedMeeting(const QUuid& meetingId) = 0;
     virtual void appendSegmentLater(const QUuid& meetingId, const TranscriptSegment& segment) = 0;
     virtual void deleteSegmentLater(const QUuid& segmentId) = 0;
+    // Stores the finished meeting's row, folders and workspace and replaces its segments and
+    // speakers, in one write. Throws when it cannot.
+    virtual void claimMeetingForWorkspace(const FinishedMeeting& meeting, const std::vector<TranscriptSegment>& segments,
+                                          const std::vector<MeetingSpeaker>& speakers) = 0;
+    virtual void keepDiagnostics(const MeetingDiagnostics& report, const QUuid& meetingId) = 0;
+    // Keeps a meeting whose finished form could not be stored for the recovery at the next launch.
+    virtual void markForRecovery(const QUuid& meetingId) = 0;
+    // Hands the finished meeting to the upload queue (not waited for).
+    virtual void uploadMeetingLater(const QUuid& meetingId) = 0;
     virtual void saveSpeakersLater(const QUuid& meetingId, const std::vector<MeetingSpeaker>& speakers) = 0;
 };
 

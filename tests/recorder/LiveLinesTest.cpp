@@ -195,3 +195,78 @@ TEST_F(LiveLinesTest, RoomSpeakersAreRegisteredOnceAndNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Stopping and the end-of-meeting report
+
+TEST_F(LiveLinesTest, StoppedMeetingIsStoredWithSortedSegmentsAndTheRoomSpeakersItsLinesName) {
+    const QUuid id = *recorder->meetingId();
+    send(AudioChannel::microphone, "later words", 8, 9, true);
+    send(AudioChannel::room, "room words", 2, 3, true, std::nullopt, QStringLiteral("s2"));
+    send(AudioChannel::system, "early words", 1, 2, false);  // a preview left in flight is kept
+    send(AudioChannel::room, "  ", 0, 1, true, std::nullopt, QStringLiteral("s5"));
+    runToEnd(recorder->stop(true));
+    EXPECT_EQ(recorder->state(), RecorderState::idle());
+    ASSERT_EQ(library->finished.size(), 1u);
+    EXPECT_EQ(library->finished[0].meeting.id, id);
+    QStringList stored;
+    for (const auto& segment : library->finishedSegments[0]) stored << segment.text;
+    EXPECT_EQ(stored, (QStringList{"early words", "room words", "later words"}));
+    EXPECT_EQ(library->finishedSegments[0][1].speaker, SpeakerID{"s2"});
+    EXPECT_FALSE(library->finishedSegments[0][0].speaker.has_value()) << "no timeline names nobody";
+    ASSERT_EQ(library->finishedSpeakers[0].size(), 1u) << "s5 said nothing kept, so it is not stored";
+    EXPECT_EQ(library->finishedSpeakers[0][0].id, QStringLiteral("s2"));
+    EXPECT_EQ(library->diagnosticsKept, std::vector<QUuid>{id});
+    EXPECT_EQ(library->uploads, std::vector<QUuid>{id});
+    EXPECT_EQ(recorder->lastFinished(), id);
+    EXPECT_FALSE(recorder->meetingId().has_value());
+
+    runToEnd(recorder->stop(true));
+    EXPECT_EQ(library->finished.size(), 1u) << "a stop while idle does nothing";
+}
+
+TEST_F(LiveLinesTest, FailedStoreIsRetriedAndThenKeptForRecovery) {
+    library->claimFailures = 1;
+    runToEnd(recorder->stop(false));
+    EXPECT_EQ(recorder->state(), RecorderState::idle()) << "the second try stored it";
+    EXPECT_EQ(library->finished.size(), 1u);
+    EXPECT_TRUE(library->uploads.empty()) << "a quick stop leaves the upload to the queues";
+
+    runToEnd(recorder->start());
+    const QUuid id = *recorder->meetingId();
+    send(AudioChannel::microphone, "keep me", 1, 2, true);
+    library->claimFailures = 2;
+    runToEnd(recorder->stop(true));
+    EXPECT_EQ(recorder->state().kind, RecorderState::Kind::failed);
+    EXPECT_TRUE(recorder->failureMessage().contains(QStringLiteral("disk I/O error")));
+    EXPECT_EQ(library->recovering, std::vector<QUuid>{id});
+    EXPECT_EQ(library->diagnosticsKept.back(), id);
+    ASSERT_FALSE(library->segments.empty());
+    EXPECT_EQ(library->segments.back().text, QStringLiteral("keep me")) << "the appended lines stay";
+    EXPECT_FALSE(recorder->lastFinished() == id);
+}
+
+TEST_F(LiveLinesTest, FarEndLinesAreNamedFromTheTimelineInTheOrderTheirPeopleFirstSpeak) {
+    speakers::SpeakerTimeline timeline;
+    for (double at = 0.5; at <= 30; at += 0.5) {
+        const std::string active = at <= 10 || (at > 20 && at <= 30) ? "Ann Lee" : "Bo Park";
+        timeline.record({"Ann Lee", "Bo Park", "Sam Hill"}, {active}, false, std::string("Sam Hill"), true, at, 0.5);
+    }
+    send(AudioChannel::system, "first remark here", 1, 4, true);
+    send(AudioChannel::system, "second remark there", 12, 16, true);
+    send(AudioChannel::system, "third remark now", 22, 26, true);
+    const auto report = recorder->endOfMeetingReport(timeline, {}, QDateTime::currentDateTimeUtc().addSecs(-60),
+                                                     QDateTime::currentDateTimeUtc());
+    ASSERT_EQ(report.speakers.size(), 2u);
+    EXPECT_EQ(report.speakers[0], (MeetingSpeaker{"p1", "Ann Lee", std::nullopt}));
+    EXPECT_EQ(report.speakers[1], (MeetingSpeaker{"p2", "Bo Park", std::nullopt}));
+    ASSERT_EQ(report.segments.size(), 3u);
+    EXPECT_EQ(report.segments[0].speaker, SpeakerID{"p1"});
+    EXPECT_EQ(report.segments[1].speaker, SpeakerID{"p2"});
+    EXPECT_EQ(report.segments[2].speaker, SpeakerID{"p1"});
+    EXPECT_EQ(report.diagnostics.speakers.farEndLines, 3);
+    EXPECT_EQ(report.diagnostics.performance, MeetingDiagnostics::Performance{}) << "no performance data gives zeros";
+}
+
+}  // namespace

@@ -122,6 +122,26 @@ public:
     void pushPendingCallApps() override { ++pushes; }
     void deleteUnfinishedMeeting(const QUuid& id) override { deleted.push_back(id); }
     void appendSegmentLater(const QUuid&, const TranscriptSegment& segment) override { segments.push_back(segment); }
+    int claimFailures = 0;  // the next claims that throw
+    std::vector<FinishedMeeting> finished;
+    std::vector<std::vector<TranscriptSegment>> finishedSegments;
+    std::vector<std::vector<MeetingSpeaker>> finishedSpeakers;
+    std::vector<QUuid> recovering;
+    std::vector<QUuid> diagnosticsKept;
+    std::vector<QUuid> uploads;
+    void claimMeetingForWorkspace(const FinishedMeeting& meeting, const std::vector<TranscriptSegment>& segs,
+                                  const std::vector<MeetingSpeaker>& speakers) override {
+        if (claimFailures > 0) {
+            --claimFailures;
+            throw std::runtime_error("disk I/O error");
+        }
+        finished.push_back(meeting);
+        finishedSegments.push_back(segs);
+        finishedSpeakers.push_back(speakers);
+    }
+    void keepDiagnostics(const MeetingDiagnostics&, const QUuid& id) override { diagnosticsKept.push_back(id); }
+    void markForRecovery(const QUuid& id) override { recovering.push_back(id); }
+    void uploadMeetingLater(const QUuid& id) override { uploads.push_back(id); }
     std::vector<QUuid> deletedSegments;
     std::vector<MeetingSpeaker> savedSpeakers;
     void deleteSegmentLater(const QUuid& id) override {
