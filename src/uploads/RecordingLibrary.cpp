@@ -196,6 +196,38 @@ QCoro::Task<> RecordingLibrary::deleteRecordings(QUuid meetingId) {
     QDir(recordingsFolder(meetingId)).removeRecursively();
 }
 
+QCoro::Task<std::optional<double>> RecordingLibrary::finishTake(MeetingRecordingTake take, double microphoneSeconds,
+                                                                std::optional<double> systemSeconds) {
+    QPointer<RecordingLibrary> self(this);
+    const double length = std::max(microphoneSeconds, systemSeconds.value_or(0.0));
+    if (length < 0.5) {
+        deleteRecordingTake(take);
+        co_return std::nullopt;
+    }
+    std::vector<QString> files{take.microphoneAudioFile};
+    if (take.systemAudioFile) files.push_back(*take.systemAudioFile);
+    for (const auto& file : files) {
+        auto finish = work_.run([file, length]() -> std::optional<QString> {
+            try {
+                audio::exportTrackFile(file, length);
+                return std::nullopt;
+            } catch (const std::exception& error) {
+                return describe(error);
+            }
+        });
+        if (auto error = co_await finish)
+            qWarning().noquote() << QStringLiteral("Velto couldn't finish recording %1: %2")
+                                        .arg(QFileInfo(file).fileName(), *error);
+    }
+    if (!self) co_return std::nullopt;
+    const double end = take.start + length;
+    try {
+        queue().write([&](store::Database& db) { RecordingTakeStore::sealRecordingTake(db, take.id, end); });
+    } catch (const std::exception&) {
+    }
+    co_return end;
+}
+
 // ---- Mixing ----
 
 void RecordingLibrary::mixedRecording(const QUuid& meetingId) {

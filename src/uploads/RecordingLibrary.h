@@ -85,6 +85,13 @@ public:
     // of the meeting in flight. Throws store::DeleteError(offline) or the service's error.
     QCoro::Task<> deleteRecordings(QUuid meetingId);
 
+    // Closes a take the recorder stopped, given the seconds each track wrote: the take ends at
+    // start + the longer track; a take shorter than 0.5 s is deleted with its files, otherwise the
+    // tracks' working files become their ".m4a" files cut at that length and the row is sealed.
+    // Returns the end, or none when the take was deleted.
+    QCoro::Task<std::optional<double>> finishTake(MeetingRecordingTake take, double microphoneSeconds,
+                                                  std::optional<double> systemSeconds);
+
     // Mixing.
     void mixedRecording(const QUuid& meetingId);
     QCoro::Task<> mixPendingTakes(QUuid meetingId);

@@ -418,6 +418,26 @@ TEST_F(RepairTest, SealsFromTheMicrophoneDeletesShortTakesAndSkipsTheMeetingBein
     EXPECT_TRUE(QFileInfo::exists(workingFilePath(foreign.microphoneAudioFile)));
 }
 
+TEST_F(RepairTest, AClosedTakeEndsAtTheLongerTrackAndAShortOneLeavesNothing) {
+    const QUuid meeting = addMeeting();
+    auto take = openTake(meeting, 4, 12.0);
+    auto end = wait(recordings->finishTake(take, 12.0, 11.5));
+    ASSERT_TRUE(end);
+    EXPECT_DOUBLE_EQ(*end, 16.0);
+    EXPECT_DOUBLE_EQ(endOf(take), 16.0);
+    const auto decoded = audio::decodeAudioFile(take.microphoneAudioFile);
+    EXPECT_NEAR(double(decoded.samples.size()) / decoded.sampleRate, 12.0, 1024.0 / 24000);
+    EXPECT_FALSE(QFileInfo::exists(workingFilePath(take.microphoneAudioFile)));
+
+    auto shortTake = openTake(meeting, 30, 0.4);
+    EXPECT_FALSE(wait(recordings->finishTake(shortTake, 0.4, 0.4)));
+    EXPECT_EQ(endOf(shortTake), -1);
+    for (const auto& f : {shortTake.microphoneAudioFile, *shortTake.systemAudioFile}) {
+        EXPECT_FALSE(QFileInfo::exists(f));
+        EXPECT_FALSE(QFileInfo::exists(workingFilePath(f)));
+    }
+}
+
 TEST_F(RepairTest, ATakeWithoutReadableMicrophoneIsDeletedAndAFinishedOneIsMeasured) {
     const QUuid meeting = addMeeting();
     auto unreadable = addTake(meeting, 0, 0, false, false);
