@@ -234,19 +234,30 @@ void MeetingRecorder::hideEchoNearPreview(const Line& line) {
 }
 
 void MeetingRecorder::dropEchoLines(const std::optional<Line>& line) {
-    std::vector<EchoFilter::Line> heard;
+    // The final system lines sorted by start: each candidate is compared only with those that can
+    // overlap its window, found by binary search (the filter ignores the others anyway), so the
+    // last pass over a long meeting stays near-linear.
+    std::vector<const Line*> heard;
+    double longest = 0;
     for (const auto& other : lines_)
-        if (other.channel == AudioChannel::system && other.isFinal) heard.push_back(echoLine(other));
+        if (other.channel == AudioChannel::system && other.isFinal) {
+            heard.push_back(&other);
+            longest = std::max(longest, lineEnd(other) - other.start);
+        }
     if (heard.empty()) return;
+    std::stable_sort(heard.begin(), heard.end(), [](const Line* a, const Line* b) { return a->start < b->start; });
     QSet<QUuid> echoes;
+    std::vector<EchoFilter::Line> near;
     for (const auto& candidate : lines_) {
         if (candidate.channel != AudioChannel::microphone || !candidate.isFinal) continue;
         if (line && !candidate.isHidden && !overlapsWindow(candidate, *line, echoWindow)) continue;
-        // Only the system lines near the candidate can match; the filter looks at times as well.
-        std::vector<EchoFilter::Line> near;
-        for (const auto& other : lines_)
-            if (other.channel == AudioChannel::system && other.isFinal && overlapsWindow(other, candidate, echoWindow))
-                near.push_back(echoLine(other));
+        const double from = candidate.start - echoWindow;
+        const double to = lineEnd(candidate) + echoWindow;
+        auto first = std::lower_bound(heard.begin(), heard.end(), from - longest,
+                                      [](const Line* l, double value) { return l->start < value; });
+        near.clear();
+        for (auto it = first; it != heard.end() && (*it)->start <= to; ++it)
+            if (lineEnd(**it) >= from) near.push_back(echoLine(**it));
         if (!near.empty() && EchoFilter::filter(echoLine(candidate), near)) echoes.insert(candidate.id);
     }
     if (echoes.isEmpty()) return;
