@@ -17,6 +17,18 @@ namespace velto::recorder {
 namespace {
 
 Q_LOGGING_CATEGORY(lcFinish, "velto.recorder")
+Q_LOGGING_CATEGORY(lcNaming, "velto.speakers")
+
+// How a person appears in the log: the speaker-list id of the name, else "r" and its place in the
+// call's roster ("r0" when it is not there). Names themselves never reach the log.
+QString logLabel(const std::string& name, const std::vector<MeetingSpeaker>& speakers,
+                 const std::vector<std::string>& roster) {
+    const QString text = QString::fromStdString(name);
+    for (const auto& speaker : speakers)
+        if (speaker.name == text) return speaker.id;
+    const auto it = std::find(roster.begin(), roster.end(), name);
+    return QStringLiteral("r%1").arg(it == roster.end() ? 0 : long(it - roster.begin()) + 1);
+}
 
 double secondsFrom(const QDateTime& from, const QDateTime& to) { return double(from.msecsTo(to)) / 1000.0; }
 
@@ -191,6 +203,20 @@ MeetingRecorder::EndReport MeetingRecorder::endOfMeetingReport(const std::option
     }
     for (const auto& speaker : roomSpeakers_)
         if (roomIds.count(speaker.id)) report.speakers.push_back(speaker);
+
+    if (timeline) {
+        for (const auto& [name, share] : steady)
+            qCInfo(lcNaming, "steady tile %s: lit through %lld%% of the far end's silence",
+                   qUtf8Printable(logLabel(name, report.speakers, timeline->roster)), (long long)std::llround(share * 100));
+        const int64_t named = naming.namedClear + naming.namedClose + naming.namedOnlyOtherPerson;
+        qCInfo(lcNaming,
+               "far-end lines: %lld named (%lld close, %lld the only other person), %lld with nobody's indicator "
+               "moving, %lld with too little; %lld quick switches; %lld steady tiles; %lld people seen, %lld taken "
+               "as this Mac's user",
+               (long long)named, (long long)naming.namedClose, (long long)naming.namedOnlyOtherPerson,
+               (long long)naming.unnamedNoIndicator, (long long)naming.unnamedTooLittle, (long long)naming.quickSwitches,
+               (long long)naming.steadyTiles, (long long)timeline->roster.size(), (long long)local.size());
+    }
 
     report.diagnostics.durationSeconds = std::max<int64_t>(0, std::llround(secondsFrom(startedAt, end)));
     if (counts.performance) report.diagnostics.performance = *counts.performance;

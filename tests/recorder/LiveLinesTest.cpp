@@ -3,6 +3,7 @@
 #include "RecorderFakes.h"
 
 #include "platform/audio/FakeSoundServer.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -267,6 +268,27 @@ TEST_F(LiveLinesTest, FarEndLinesAreNamedFromTheTimelineInTheOrderTheirPeopleFir
     EXPECT_EQ(report.segments[2].speaker, SpeakerID{"p1"});
     EXPECT_EQ(report.diagnostics.speakers.farEndLines, 3);
     EXPECT_EQ(report.diagnostics.performance, MeetingDiagnostics::Performance{}) << "no performance data gives zeros";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LiveLinesTest, NamingLogShowsSteadyTilesAsRoundedSharesWithoutNames) {
+    speakers::SpeakerTimeline timeline;
+    // Shown for 60 s of the far end's silence, lit for 40 s of it.
+    for (double at = 0.5; at <= 63.5; at += 0.5) {
+        std::set<std::string> active;
+        if (at > 3.5 && at <= 43.5) active.insert("Cy Day");
+        timeline.record({"Cy Day", "Sam Hill"}, active, false, std::string("Sam Hill"), true, at, 0.5);
+    }
+    send(AudioChannel::system, "a short remark", 0, 3, true);
+    test::LogCapture log;
+    recorder->endOfMeetingReport(timeline, {}, QDateTime::currentDateTimeUtc(), QDateTime::currentDateTimeUtc());
+    EXPECT_TRUE(log.anyContains(QStringLiteral("lit through 67% of the far end's silence"), QStringLiteral("velto.speakers")))
+        << qPrintable(log.all());
+    EXPECT_FALSE(log.contains(QStringLiteral("Cy Day")));
+    EXPECT_TRUE(log.contains(QStringLiteral("people seen")));
 }
 
 }  // namespace
