@@ -182,11 +182,13 @@ TEST_F(LiveUploaderTest, FlushDuringARequestWaitsThenSendsTheRest) {
     ASSERT_TRUE(uploader.isPushing());
     uploader.append(line(2));
     bool flushed = false;
-    auto flushing = [&]() -> QCoro::Task<void> {
+    // The coroutine lambda must outlive its task: its captures live in the lambda object.
+    auto flushAndMark = [&]() -> QCoro::Task<void> {
         auto task = uploader.flush();
         co_await task;
         flushed = true;
-    }();
+    };
+    auto flushing = flushAndMark();
     settle();
     EXPECT_FALSE(flushed);
     clock.advance(sender->latency);
