@@ -46,13 +46,15 @@ inline void spinFor(int ms) {
 template <class T>
 inline void runToEnd(QCoro::Task<T>&& task, int timeoutMs = 60000) {
     bool done = false;
-    auto runner = [&](QCoro::Task<T> inner) -> QCoro::Task<void> {
+    // Named, so the captures outlive the coroutine.
+    auto run = [&](QCoro::Task<T> inner) -> QCoro::Task<void> {
         try {
             co_await inner;
         } catch (...) {
         }
         done = true;
-    }(std::move(task));
+    };
+    auto runner = run(std::move(task));
     spinUntil([&] { return done; }, timeoutMs);
 }
 

@@ -242,14 +242,15 @@ template <class T>
 void runToEnd(QCoro::Task<T>&& task) {
     QEventLoop loop;
     bool done = false;
-    auto runner = [&](QCoro::Task<T> inner) -> QCoro::Task<void> {
+    auto run = [&](QCoro::Task<T> inner) -> QCoro::Task<void> {
         try {
             co_await inner;
         } catch (...) {
         }
         done = true;
         loop.quit();
-    }(std::move(task));
+    };
+    auto runner = run(std::move(task));
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     if (!done) loop.exec();
 }
