@@ -195,6 +195,13 @@ TEST_F(MeetingUploadTest, AConflictOnCreationIsAFinalRefusalAndOnSyncOnlyAnError
     run(library->uploadMeeting(synced.id));
     EXPECT_EQ(column(synced, "sync_error"), "The service failed (409)");
     EXPECT_EQ(column(synced, "sync_refused_at"), "NULL");
+    // A conflict over the transcript sent right after the creation is no refusal of the meeting.
+    const auto afterCreation = pending("after creation");
+    service->failures = {serverError(409).afterCreation()};
+    run(library->uploadMeeting(afterCreation.id));
+    EXPECT_EQ(column(afterCreation, "sync_error"), "The service failed (409)");
+    EXPECT_EQ(column(afterCreation, "sync_refused_at"), "NULL");
+    set(afterCreation, "sync_error = NULL, mode = 'local'");  // out of the way of the pass below
     // Any other failure of a creation is tried again too.
     const auto failing = pending("failing");
     service->failures = {serverError(500)};
