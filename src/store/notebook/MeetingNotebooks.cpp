@@ -64,6 +64,17 @@ QCoro::Task<> waitFor(std::shared_ptr<NotebookPush> push) {
     co_await done;
 }
 
+// Hands the outcome of a queued save to its completion, on the thread that saved.
+QCoro::Task<> completeSave(QCoro::Task<> write, std::function<void(std::optional<QString>)> completion) {
+    std::optional<QString> error;
+    try {
+        co_await write;
+    } catch (const std::exception& e) {
+        error = describe(e);
+    }
+    if (completion) completion(error);
+}
+
 }  // namespace
 
 MeetingNotebooks::MeetingNotebooks(MeetingLibrary& library, std::shared_ptr<api::VeltoClient> client, QObject* parent)
@@ -93,16 +104,7 @@ void MeetingNotebooks::saveNotebook(const QString& text, const QUuid& meetingId,
     // The write is queued now, so saves and finalisations apply in the order of their calls.
     auto write = library_->database().queue().writeAsync(
         [text, meetingId, stamp](Database& db) { upsertNotebook(db, text, meetingId, false, stamp); });
-    auto finish = [](QCoro::Task<> write, std::function<void(std::optional<QString>)> completion) -> QCoro::Task<> {
-        std::optional<QString> error;
-        try {
-            co_await write;
-        } catch (const std::exception& e) {
-            error = describe(e);
-        }
-        if (completion) completion(error);
-    };
-    finish(std::move(write), std::move(completion));  // runs on; the task frees itself when done
+    completeSave(std::move(write), std::move(completion));  // runs on; the task frees itself when done
 }
 
 QCoro::Task<> MeetingNotebooks::finalizeNotebook(QString text, QUuid meetingId) {
