@@ -12,6 +12,9 @@
 #include "fakes/FakeVeltoService.h"
 #include "fakes/PolicyRoutes.h"
 #include "platform/speech/SpeechRecognizer.h"
+#include "platform/system/FakePermissionProbes.h"
+#include "audio/Capture.h"
+#include "core/Strings.h"
 #include "recorder/MeetingRecorder.h"
 #include "store/AppDatabase.h"
 #include "store/MeetingLibrary.h"
@@ -133,10 +136,13 @@ protected:
     std::shared_ptr<CountingRecognition> speech =
         std::make_shared<CountingRecognition>(platform::speech::SpeechRecognition::system());
     std::unique_ptr<app::AppGraph> graph;
+    platform::FakePermissionProbes probes;
     QProcess speaker;  // plays speech into the virtual microphone
     QString speechFile;
 
     void SetUp() override {
+        probes.microphoneStatus = platform::ProbeStatus::granted;
+        probes.systemAudioStatus = platform::ProbeStatus::granted;
         if (QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty() ||
             QStandardPaths::findExecutable(QStringLiteral("paplay")).isEmpty())
             GTEST_SKIP() << "espeak-ng or paplay missing";
@@ -161,6 +167,7 @@ protected:
         options.speakerMonitor = false;
         options.followSystemSleep = false;
         options.uploadPasses = false;
+        options.permissionProbes = &probes;
         graph = std::make_unique<app::AppGraph>(std::move(options));
         graph->models().setPrefersCloud(false);
         graph->start();
@@ -318,6 +325,44 @@ TEST_F(RecordingEndToEndTest, TheQuittingStopAgainstASilentServiceReturnsWithinI
     EXPECT_LT(seconds, 8.0);
     EXPECT_EQ(recorder.state().kind, Kind::idle) << recorder.state().message.toStdString();
     EXPECT_TRUE(graph->library().storedMeeting(id).has_value()) << "the meeting is stored when quitting";
+}
+
+// The roads of a start that end before recording, each in its state and message, leaving no row.
+TEST_F(RecordingEndToEndTest, StartsThatCannotRecordEndInTheirStateAndMessage) {
+    auto& recorder = graph->recorder();
+    auto rows = [&] {
+        return graph->database().queue().read([](store::Database& db) { return *db.fetchOne<int64_t>("SELECT COUNT(*) FROM meetings"); });
+    };
+
+    // The microphone is not allowed.
+    probes.microphoneStatus = platform::ProbeStatus::denied;
+    ASSERT_TRUE(runToEnd(recorder.start()));
+    EXPECT_EQ(recorder.state().kind, Kind::failed);
+    EXPECT_EQ(recorder.state().message,
+              audio::MicrophoneCaptureError(audio::MicrophoneCaptureError::Kind::denied).localizedDescription());
+    probes.microphoneStatus = platform::ProbeStatus::granted;
+
+    // The organisation does not allow recording: the half-made row is deleted.
+    json blocked = cloudPolicy();
+    blocked["features"]["recording"] = {{"available", false}, {"message", "Recording is off in this workspace"}};
+    service.state["policy"] = blocked;
+    service.state["policy_features"] = blocked["features"];
+    ASSERT_TRUE(runToEnd(recorder.start()));
+    EXPECT_EQ(recorder.state().kind, Kind::failed);
+    EXPECT_EQ(recorder.state().message, "Recording is off in this workspace");
+    EXPECT_EQ(rows(), 0);
+    service.state["policy"] = cloudPolicy();
+    service.state["policy_features"] = cloudPolicy()["features"];
+    ASSERT_TRUE(runToEnd(graph->assist().refreshPolicy(), 10000));
+
+    // Signed out, nothing is stored.
+    ASSERT_TRUE(runToEnd(graph->accounts().signOut(), 10000));
+    ASSERT_TRUE(spinUntil([&] { return !graph->library().ownerId(); }, 5000));
+    ASSERT_TRUE(runToEnd(recorder.start()));
+    EXPECT_EQ(recorder.state().kind, Kind::failed);
+    EXPECT_EQ(recorder.state().message, strings::text("mac.meeting.library.signed_out"));
+    EXPECT_EQ(rows(), 0);
+    EXPECT_FALSE(recorder.hasMicrophoneCapture()) << "a failed start leaves no capture running";
 }
 
 }  // namespace
