@@ -112,6 +112,20 @@ void AnnotationQueue::installAsLibraryPass() {
     library_->setQueuePass(MeetingLibrary::QueuePass::annotations, [self] { return runLibraryPass(self); });
 }
 
+AnnotationQueue& AnnotationQueue::attach(MeetingLibrary& library, std::shared_ptr<api::VeltoClient> client) {
+    if (AnnotationQueue* attached = of(library)) return *attached;
+    auto* notebooks = new MeetingNotebooks(library, client, &library);
+    auto* queue = new AnnotationQueue(library, std::move(client), notebooks, &library);
+    queue->installAsLibraryPass();
+    return *queue;
+}
+
+AnnotationQueue* AnnotationQueue::of(const MeetingLibrary& library) {
+    return library.findChild<AnnotationQueue*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+MeetingNotebooks* AnnotationQueue::notebooks() const { return notebooks_.data(); }
+
 int AnnotationQueue::retryDelaySeconds(int64_t attempt) {
     if (attempt <= 1) return 60;
     if (attempt == 2) return 300;

@@ -89,6 +89,14 @@ public:
     // Installs the pass (no meeting, retry times respected) as the library's annotation pass.
     void installAsLibraryPass();
 
+    // Gives the library its notebook and annotation queue (children of the library, so they live
+    // as long as it does) and installs the pass. Once per library; a second call answers the
+    // queue already attached.
+    static AnnotationQueue& attach(MeetingLibrary& library, std::shared_ptr<api::VeltoClient> client);
+    // The queue attached to the library, if any.
+    static AnnotationQueue* of(const MeetingLibrary& library);
+    [[nodiscard]] MeetingNotebooks* notebooks() const;
+
     // The wait after the n-th failed attempt: 60, 300, 900, then 3600 s.
     static int retryDelaySeconds(int64_t attempt);
 

@@ -244,6 +244,26 @@ TEST_F(AnnotationTest, TheLibraryRunsTheQueueAmongItsPasses) {
     EXPECT_NE(column(note, "uploaded_at"), "NULL");
 }
 
+TEST_F(AnnotationTest, AttachingGivesTheLibraryOneQueueThatLivesWithIt) {
+    AnnotationQueue& attached = AnnotationQueue::attach(*library, client);
+    EXPECT_EQ(&AnnotationQueue::attach(*library, client), &attached);
+    EXPECT_EQ(AnnotationQueue::of(*library), &attached);
+    ASSERT_TRUE(attached.notebooks());
+    attached.setClock(&clock);
+    attached.notebooks()->setClock(&clock);
+
+    const QUuid meeting = addMeeting();
+    addNote(meeting, 1);
+    run(attached.notebooks()->finalizeNotebook("Notes", meeting));
+    run(library->runUploadPasses());
+    EXPECT_EQ(sent("POST", kNotes).size(), 1);
+    EXPECT_EQ(sent("PUT", "meetings/{id}/notebook").size(), 1);
+
+    QPointer<AnnotationQueue> alive(&attached);
+    library.reset();
+    EXPECT_FALSE(alive);
+}
+
 TEST_F(AnnotationTest, ListsForTheViews) {
     const QUuid meeting = addMeeting("cloud");
     const QString late = addScreenshot(meeting, 30, "b", "late.png");
