@@ -17,6 +17,7 @@ public:
     std::optional<QString> insertFailure;
     std::optional<QString> sealFailure;  // the next seal throws it
     int sealDelayMs = 0;                 // every seal waits this long first
+    int notebookDelayMs = 0;
     std::vector<std::pair<QString, QUuid>> notebooks;
     std::vector<QUuid> discarded;
     std::vector<RecorderTake> inserted;
@@ -26,6 +27,10 @@ public:
 
     QCoro::Task<void> finalizeNotebook(QString text, QUuid meetingId) override {
         calls << QStringLiteral("notebook");
+        if (notebookDelayMs > 0) {
+            auto pause = sleepFor(notebookDelayMs);
+            co_await pause;
+        }
         if (notebookFailure) throw RecorderLibraryError(*notebookFailure);
         notebooks.emplace_back(text, meetingId);
         co_return;

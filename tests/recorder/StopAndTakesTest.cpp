@@ -45,6 +45,7 @@ protected:
     std::shared_ptr<FakePolicy> policy = std::make_shared<FakePolicy>();
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>();
     std::shared_ptr<FakeFinishing> finishing = std::make_shared<FakeFinishing>(dir.path());
+    std::shared_ptr<FakeEngines> engines = std::make_shared<FakeEngines>();
     std::shared_ptr<a::RecordingAnalyticsClient> analytics = std::make_shared<a::RecordingAnalyticsClient>();
     std::unique_ptr<MeetingRecorder> recorder;
 
@@ -63,7 +64,7 @@ protected:
         services.library = library;
         services.service = std::make_shared<FakeService>();
         services.liveSegments = std::make_shared<NullSender>();
-        services.engines = std::make_shared<FakeEngines>();
+        services.engines = engines;
         services.speakerMonitor = false;
         services.followSystemSleep = false;
         services.keepsRawMicrophoneLocation = false;
@@ -209,7 +210,51 @@ TEST_F(StopAndTakesTest, TakeThatCannotBeStoredLeavesNothingAndWarns) {
     EXPECT_EQ(recorder->warning(), strings::format("mac.recording.warning.start_failed", {QStringLiteral("disk full")}));
 }
 
+TEST_F(StopAndTakesTest, FailedTranscriptionSetupDeletesTheOpenTakeSoTheNextRecordingTakesAudio) {
+    preferences.setValue("recording.audioInEveryMeeting", true);
+    engines->builtInDelayMs = 50;
+    engines->prepareFailure = QStringLiteral("no language pack");
+    runToEnd(recorder->start());
+    ASSERT_TRUE(recorder->isRecordingAudio());
+    const RecorderTake take = *recorder->audioTake();
+    ASSERT_TRUE(spinUntil([&] { return recorder->state().kind == RecorderState::Kind::failed; }));
+    EXPECT_FALSE(recorder->isRecordingAudio());
+    EXPECT_EQ(finishing->deleted, std::vector<RecorderTake>{take});
+    EXPECT_FALSE(QFile::exists(audio::RecordingTrack::aacLocation(take.microphoneAudioFile)));
+
+    engines->prepareFailure.reset();
+    engines->builtInDelayMs = 0;
+    startRecording();
+    EXPECT_TRUE(recorder->isRecordingAudio()) << "a stale take would keep the new one from opening";
+    EXPECT_NE(recorder->audioTake()->id, take.id);
+}
+
 // ---- Stopping
+
+TEST_F(StopAndTakesTest, SecondStopWaitsForTheFirstAndOneMeetingIsStored) {
+    startRecording();
+    finishing->notebookDelayMs = 100;
+    bool firstEnded = false, secondEnded = false, firstEndedBeforeSecond = false;
+    auto first = [&]() -> QCoro::Task<void> {
+        auto stopping = recorder->stop(true);
+        co_await stopping;
+        firstEnded = true;
+    };
+    auto second = [&]() -> QCoro::Task<void> {
+        auto stopping = recorder->stop(false);
+        co_await stopping;
+        firstEndedBeforeSecond = firstEnded;
+        secondEnded = true;
+    };
+    auto runFirst = first();
+    auto runSecond = second();
+    ASSERT_TRUE(spinUntil([&] { return firstEnded && secondEnded; }));
+    EXPECT_TRUE(firstEndedBeforeSecond);
+    EXPECT_EQ(library->finished.size(), 1u);
+    EXPECT_EQ(finishing->calls.count(QStringLiteral("notebook")), 1);
+    EXPECT_TRUE(finishing->calls.contains(QStringLiteral("upload meeting"))) << "the first, thorough stop ran";
+}
+
 
 TEST_F(StopAndTakesTest, NotebookThatCannotBeFinalizedKeepsTheMeetingRecording) {
     startRecording();
