@@ -253,12 +253,14 @@ QCoro::Task<void> MeetingRecorder::performStop(bool thorough) {
     }(finishing);
 
     if (thorough) {
-        try {
-            auto uploading = finishing->uploadMeeting(id);
-            co_await uploading;
-        } catch (...) {
-        }
+        // The uploads run on their own: a stop that waited for the service would hold `stopping`,
+        // and a stop of the next recording, begun meanwhile, would only wait for it and do nothing.
         [](std::shared_ptr<RecorderFinishing> finishing, QUuid meeting, std::shared_ptr<Completion> mixing) -> QCoro::Task<void> {
+            try {
+                auto uploading = finishing->uploadMeeting(meeting);
+                co_await uploading;
+            } catch (...) {
+            }
             try {
                 if (mixing) {
                     auto mixed = mixing->wait();

@@ -68,8 +68,13 @@ public:
     }
     QCoro::Task<void> uploadMeeting(QUuid) override {
         calls << QStringLiteral("upload meeting");
-        co_return;
+        if (uploadDelayMs > 0) {
+            auto pause = sleepFor(uploadDelayMs);
+            co_await pause;
+        }
+        calls << QStringLiteral("meeting uploaded");
     }
+    int uploadDelayMs = 0;
     QCoro::Task<void> mixPendingTakes(QUuid meetingId) override {
         calls << QStringLiteral("mix");
         mixed.push_back(meetingId);

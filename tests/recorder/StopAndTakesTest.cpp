@@ -288,10 +288,23 @@ TEST_F(StopAndTakesTest, ThoroughStopSealsThenMixesBeforeTheRecordingsAndDiagnos
     runToEnd(recorder->stop(true));
     ASSERT_TRUE(spinUntil([&] { return finishing->calls.contains(QStringLiteral("diagnostics")); }));
     EXPECT_EQ(finishing->calls, (QStringList{"notebook", "seal", "mix", "meeting times", "upload meeting",
-                                             "recordings forced", "diagnostics"}));
+                                             "meeting uploaded", "recordings forced", "diagnostics"}));
     EXPECT_EQ(finishing->mixed, std::vector<QUuid>{id});
     EXPECT_EQ(finishing->recordings, std::vector<QUuid>{id});
     EXPECT_FALSE(recorder->micTrack());
+}
+
+TEST_F(StopAndTakesTest, StopEndsBeforeTheUploadSoTheNextRecordingCanBeStopped) {
+    startRecording();
+    finishing->uploadDelayMs = 2000;
+    runToEnd(recorder->stop(true));
+    EXPECT_EQ(recorder->state(), RecorderState::idle());
+    EXPECT_FALSE(finishing->calls.contains(QStringLiteral("meeting uploaded"))) << "the stop did not wait for it";
+
+    startRecording();
+    runToEnd(recorder->stop(true));
+    EXPECT_EQ(recorder->state(), RecorderState::idle()) << "the second meeting's stop was not swallowed";
+    EXPECT_EQ(library->finished.size(), 2u);
 }
 
 TEST_F(StopAndTakesTest, StopAtQuittingLeavesTheUploadsToTheQueues) {
