@@ -478,6 +478,25 @@ TEST_F(StopAndTakesTest, NamingLogTracesEveryFarEndLineByLabelAndCountsQuickSwit
         << qPrintable(log.all());
 }
 
+TEST_F(StopAndTakesTest, MeetingWithoutLinesReportsZerosAndALineEndingEarlyKeepsItsEndInTheTrace) {
+    startRecording();
+    test::LogCapture log;
+    const QDateTime end = QDateTime::currentDateTimeUtc();
+    auto report = recorder->endOfMeetingReport(speakers::SpeakerTimeline{}, {}, end, end);
+    EXPECT_TRUE(report.segments.empty());
+    EXPECT_EQ(events("meeting_ended").back().properties["line_count"], 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("far-end lines: 0 named (0 close, 0 the only other person), 0 with nobody's "
+                                            "indicator moving, 0 with too little; 0 quick switches; 0 steady tiles; 0 "
+                                            "people seen, 0 taken as this Mac's user")))
+        << qPrintable(log.all());
+
+    send(AudioChannel::system, "a line that ends before it starts", 5, 4);
+    report = recorder->endOfMeetingReport(speakers::SpeakerTimeline{}, {}, end, end);
+    ASSERT_EQ(report.segments.size(), 1u);
+    EXPECT_EQ(report.segments[0].end, 4.0);
+    EXPECT_TRUE(log.contains(QStringLiteral("line 5.0\u20134.0 \u2192 unnamed "))) << qPrintable(log.all());
+}
+
 TEST_F(StopAndTakesTest, TimelineWithoutAnyoneOnScreenIsNoCallSeen) {
     startRecording();
     send(AudioChannel::system, "a far-end line", 1, 3);
