@@ -291,6 +291,7 @@ public:
     [[nodiscard]] bool hasDeviceWatcher() const { return deviceWatcher_ != nullptr; }
     [[nodiscard]] bool hasTranscriberSetup() const { return transcriberSetup_ != nullptr; }
     [[nodiscard]] std::size_t clockCount() const { return clocks_.size(); }
+    [[nodiscard]] const std::vector<std::shared_ptr<audio::ChannelClock>>& channelClocks() const { return clocks_; }
     [[nodiscard]] const std::vector<std::shared_ptr<TranscriberSlot>>& transcriberSlots() const { return slots_; }
     [[nodiscard]] const std::vector<std::shared_ptr<LiveTranscriber>>& transcribers() const { return transcribers_; }
     [[nodiscard]] const std::vector<std::shared_ptr<LiveTranscriber>>& takeovers() const { return takeovers_; }

@@ -84,6 +84,10 @@ protected:
         ASSERT_TRUE(recorder->meetingId().has_value());
     }
     void waitForSealing() { runToEnd(recorder->waitForSealing()); }
+    // The clocks pad real-time silence into the tracks; stopped, only what a test writes counts.
+    void holdClocks() {
+        for (const auto& clock : recorder->channelClocks()) clock->stop();
+    }
     std::vector<a::RecordingAnalyticsClient::Call> events(const QString& name) const {
         std::vector<a::RecordingAnalyticsClient::Call> found;
         for (const auto& call : analytics->of(QStringLiteral("capture")))
@@ -101,6 +105,7 @@ protected:
 TEST_F(StopAndTakesTest, TakeEndsAtTheLongerTrackAndBecomesItsM4aFiles) {
     startRecording();
     ASSERT_TRUE(recorder->systemTrack());
+    holdClocks();
     recorder->startAudioTake();
     ASSERT_TRUE(recorder->isRecordingAudio());
     const RecorderTake take = *recorder->audioTake();
@@ -124,10 +129,7 @@ TEST_F(StopAndTakesTest, TakeEndsAtTheLongerTrackAndBecomesItsM4aFiles) {
 
     ASSERT_EQ(finishing->sealed.size(), 1u);
     EXPECT_EQ(finishing->sealed[0].first, take.id);
-    // The clocks pad real-time silence into both tracks meanwhile: a few hundredths of a second.
-    const double length = finishing->sealed[0].second - take.start;
-    EXPECT_GE(length, 12.0);
-    EXPECT_LT(length, 12.3) << "the longer track, not the shorter and not their sum";
+    EXPECT_NEAR(finishing->sealed[0].second, take.start + 12.0, 0.01) << "the longer track, not the shorter";
     EXPECT_TRUE(QFile::exists(take.microphoneAudioFile));
     EXPECT_TRUE(QFile::exists(*take.systemAudioFile));
     EXPECT_FALSE(QFile::exists(audio::RecordingTrack::aacLocation(take.microphoneAudioFile)));
@@ -137,6 +139,7 @@ TEST_F(StopAndTakesTest, TakeEndsAtTheLongerTrackAndBecomesItsM4aFiles) {
 
 TEST_F(StopAndTakesTest, TakeUnderHalfASecondLeavesNoRowAndNoFiles) {
     startRecording();
+    holdClocks();
     recorder->startAudioTake();
     const RecorderTake take = *recorder->audioTake();
     recorder->micTrack()->write(tone(0.4));

@@ -114,6 +114,7 @@ protected:
 
 TEST_F(StoreFinishingTest, SealedTakeEndsAtTheLongerTrackWithItsFilesFinished) {
     const QUuid id = startRecording();
+    for (const auto& clock : recorder->channelClocks()) clock->stop();  // only what is written here counts
     recorder->startAudioTake();
     ASSERT_TRUE(recorder->isRecordingAudio());
     const auto start = recorder->audioTake()->start;
@@ -127,14 +128,14 @@ TEST_F(StoreFinishingTest, SealedTakeEndsAtTheLongerTrackWithItsFilesFinished) {
     const auto takes = recordings->recordingTakes(id);
     ASSERT_EQ(takes.size(), 1u);
     EXPECT_EQ(takes[0].start, start);
-    EXPECT_GE(takes[0].end - start, 12.0);
-    EXPECT_LT(takes[0].end - start, 12.3);
+    EXPECT_NEAR(takes[0].end, start + 12.0, 0.01);
     const QString stem = ids::upper(takes[0].id);
     EXPECT_EQ(filesOf(id), (QStringList{stem + "-microphone.m4a", stem + "-system.m4a"}));
 }
 
 TEST_F(StoreFinishingTest, TakeOfFourTenthsOfASecondLeavesNoRowAndNoFiles) {
     const QUuid id = startRecording();
+    for (const auto& clock : recorder->channelClocks()) clock->stop();
     recorder->startAudioTake();
     ASSERT_EQ(filesOf(id).size(), 2) << "both working files are written while the take records";
     recorder->micTrack()->write(tone(0.4));
