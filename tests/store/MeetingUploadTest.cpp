@@ -218,6 +218,25 @@ TEST_F(MeetingUploadTest, AConflictOnCreationIsAFinalRefusalAndOnSyncOnlyAnError
     EXPECT_EQ(column(failing, "sync_error"), "NULL");
 }
 
+TEST_F(MeetingUploadTest, AFailedUploadIsTriedAgainAfterARestart) {
+    const auto m = pending("m");
+    service->failures = {ServiceError(ServiceError::Kind::network, "The Internet connection appears to be offline.")};
+    run(library->uploadMeeting(m.id));
+    EXPECT_EQ(column(m, "sync_error"), "The Internet connection appears to be offline.");
+
+    // The state lives in the meeting's row: a new process sends it with its first pass.
+    library.reset();
+    db.reset();
+    db = store::AppDatabase::open(temp.file("velto.sqlite"));
+    library = makeLibrary();
+    library->setOwnerId(QString("u"));
+    library->setSyncEnabled(true);
+    run(library->uploadPendingMeetings());
+    EXPECT_EQ(calls(), (std::vector<std::string>{"create", "create"}));
+    EXPECT_EQ(column(m, "sync_error"), "NULL");
+    EXPECT_NE(column(m, "synced_at"), "NULL");
+}
+
 TEST_F(MeetingUploadTest, AnUnreadableTranscriptPostponesTheUploadInsteadOfSendingNoLines) {
     const auto m = pending("with copy", QString("r1"));
     addLine(m, "kept");
