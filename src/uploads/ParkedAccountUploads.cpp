@@ -81,6 +81,8 @@ ParkedAccountUploads::Library& ParkedAccountUploads::library(const ParkedSession
         slot->meetings = std::make_unique<store::MeetingLibrary>(
             database_, std::make_shared<store::ClientMeetingService>(session.client), preferences_);
         slot->meetings->setClock(clock_);
+        slot->annotations = std::make_unique<store::AnnotationQueue>(*slot->meetings, session.client, nullptr);
+        slot->annotations->setClock(clock_);
         slot->recordings = std::make_unique<RecordingLibrary>(*slot->meetings, std::make_shared<ClientRecordingService>(*session.client));
         slot->recordings->setClock(clock_);
     }
@@ -119,24 +121,24 @@ QCoro::Task<> ParkedAccountUploads::runPass(ParkedSession session) {
     account.meetings->setSyncEnabled(allowed);
     if (!account.meetings->syncEnabled()) co_return;
 
-    // Steps are copied: the application may install new ones while these run.
-    const Steps steps = steps_;
     {
-        auto step = runStep(steps.meetings, account);
-        co_await step;
+        auto meetings = account.meetings->uploadPendingMeetings();
+        co_await meetings;
     }
     if (!self) co_return;
     {
-        auto step = runStep(steps.annotations, account);
-        co_await step;
+        auto annotations = account.annotations->uploadPendingAnnotations(std::nullopt, false);
+        co_await annotations;
     }
     if (!self) co_return;
     {
-        auto upload = account.recordings->uploadPendingRecordings(std::nullopt, false);
-        co_await upload;
+        auto recordings = account.recordings->uploadPendingRecordings(std::nullopt, false);
+        co_await recordings;
     }
     if (!self) co_return;
-    auto step = runStep(steps.diagnostics, account);
+    // Copied: the application may install another step while this one runs.
+    const Step diagnostics = diagnostics_;
+    auto step = runStep(diagnostics, account);
     co_await step;
 }
 

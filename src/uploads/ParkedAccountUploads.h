@@ -9,9 +9,9 @@
 // (after the uploads of the account in use have run); asks during a pass add up to one more time
 // through the list.
 //
-// The recording queue runs here. The meeting, annotation and diagnostics passes of a library are
-// the store's; the application installs them with setSteps (each gets the account's library and
-// its client), and they run in the order meetings, annotations, recordings, diagnostics.
+// A pass of one account runs, in order: the library's pending meetings, its annotation queue, its
+// recording queue, and the diagnostics step the application installs (setDiagnosticsStep; there is
+// no diagnostics queue of a library yet).
 //
 // Main thread only.
 #include "accounts/AccountStore.h"
@@ -19,6 +19,7 @@
 #include "core/Preferences.h"
 #include "store/AppDatabase.h"
 #include "store/MeetingLibrary.h"
+#include "store/annotations/AnnotationQueue.h"
 #include "uploads/RecordingLibrary.h"
 
 #include <QObject>
@@ -35,19 +36,15 @@ class ParkedAccountUploads : public QObject {
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
 
 public:
-    // One parked account's library, its recording queue and the client they use.
+    // One parked account's library, its annotation and recording queues and the client they use.
     struct Library {
         std::shared_ptr<api::VeltoClient> client;
         std::unique_ptr<store::MeetingLibrary> meetings;
+        std::unique_ptr<store::AnnotationQueue> annotations;
         std::unique_ptr<RecordingLibrary> recordings;
     };
     // An upload step of one account's library; it handles its own errors and retry times.
     using Step = std::function<QCoro::Task<>(Library&)>;
-    struct Steps {
-        Step meetings;     // the pending meetings (and their screenshots and notes)
-        Step annotations;  // every meeting's pending annotations, not forced
-        Step diagnostics;  // the pending diagnostics reports
-    };
     // The usable parked accounts, in the parked list's order.
     using Sessions = std::function<std::vector<accounts::ParkedSession>()>;
 
@@ -58,7 +55,8 @@ public:
                          Preferences* preferences = nullptr, Clock* clock = nullptr, QObject* parent = nullptr);
     ~ParkedAccountUploads() override;
 
-    void setSteps(Steps steps) { steps_ = std::move(steps); }
+    // The pending diagnostics reports of an account, the last step of its pass.
+    void setDiagnosticsStep(Step step) { diagnostics_ = std::move(step); }
 
     // Starts the 600 s loop once; later calls do nothing. The first pass comes 600 s from now.
     void start();
@@ -87,7 +85,7 @@ private:
     Sessions sessions_;
     Preferences* preferences_;
     Clock* clock_;
-    Steps steps_;
+    Step diagnostics_;
     std::map<QString, std::unique_ptr<Library>> libraries_;
     bool running_ = false;
     bool again_ = false;

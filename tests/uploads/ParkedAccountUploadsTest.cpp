@@ -89,9 +89,16 @@ protected:
         db->queue().write([&](store::Database& d) {
             d.execute(
                 "INSERT INTO meetings (id, owner_user_id, title, started_at, ended_at, transcriber_id, remote_id, "
-                "created_at, updated_at, completed_at, mode, organization_id) VALUES (?, ?, 'M', ?, ?, 'w', ?, ?, ?, ?, 'cloud', ?)",
-                ids::upper(meeting), owner, t, t, remoteId, t, t, t, QStringLiteral("org_1"));
+                "created_at, updated_at, completed_at, synced_at, mode, organization_id) "
+                "VALUES (?, ?, 'M', ?, ?, 'w', ?, ?, ?, ?, ?, 'cloud', ?)",
+                ids::upper(meeting), owner, t, t, remoteId, t, t, t, t, QStringLiteral("org_1"));
         });
+        addTake(meeting);
+        return meeting;
+    }
+    // A sealed take of five seconds whose two tracks are on disk.
+    void addTake(const QUuid& meeting) {
+        const QDateTime t = clock.now();
         MeetingRecordingTake take;
         take.id = ids::newUuid();
         take.meetingId = meeting;
@@ -110,7 +117,6 @@ protected:
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("audio");
         }
-        return meeting;
     }
     QList<HttpRequest> recordingsSent(const QString& remoteId) {
         return service.http().requests("POST", service.v1(QStringLiteral("meetings/") + remoteId + QStringLiteral("/recordings")));
@@ -162,20 +168,13 @@ TEST_F(ParkedAccountUploadsTest, OnlyAnAccountWhosePolicyAllowsCloudMeetingsUplo
     const auto adaSession = sessionOf(ada, QStringLiteral("ada@example.com"));
     auto uploads = make({adaSession, sessionOf(bob, QStringLiteral("bob@example.com")), sessionOf(cy, std::nullopt)});
 
-    QStringList steps;
-    auto note = [&steps](const char* name) {
-        return [&steps, name](ParkedAccountUploads::Library& library) -> QCoro::Task<> {
-            steps << QString::fromUtf8(name) + QLatin1Char(':') + *library.meetings->ownerId();
-            co_return;
-        };
-    };
     int adaTracksBeforeDiagnostics = -1;
-    auto diagnostics = [&](ParkedAccountUploads::Library& library) -> QCoro::Task<> {
-        steps << QStringLiteral("diagnostics:") + *library.meetings->ownerId();
+    QStringList diagnosed;
+    uploads->setDiagnosticsStep([&](ParkedAccountUploads::Library& library) -> QCoro::Task<> {
+        diagnosed << *library.meetings->ownerId();
         adaTracksBeforeDiagnostics = int(recordingsSent(QStringLiteral("R-ada")).size());
         co_return;
-    };
-    uploads->setSteps({note("meetings"), note("annotations"), diagnostics});
+    });
     uploads->schedule();
     ASSERT_TRUE(settle(*uploads));
 
@@ -183,7 +182,7 @@ TEST_F(ParkedAccountUploadsTest, OnlyAnAccountWhosePolicyAllowsCloudMeetingsUplo
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[0].header("Authorization"), "Bearer " + adaSession.client->tokens()->load()->accessToken.toUtf8());
     EXPECT_EQ(adaTracksBeforeDiagnostics, 2);
-    EXPECT_EQ(steps, (QStringList{"meetings:" + ada, "annotations:" + ada, "diagnostics:" + ada}));
+    EXPECT_EQ(diagnosed, QStringList{ada});
     EXPECT_TRUE(recordingsSent(QStringLiteral("R-bob")).isEmpty());
     EXPECT_TRUE(recordingsSent(QStringLiteral("R-cy")).isEmpty());
     EXPECT_TRUE(uploads->libraries().at(ada)->meetings->syncEnabled());
@@ -196,6 +195,39 @@ TEST_F(ParkedAccountUploadsTest, OnlyAnAccountWhosePolicyAllowsCloudMeetingsUplo
     ASSERT_TRUE(settle(*uploads));
     EXPECT_EQ(recordingsSent(QStringLiteral("R-bob")).size(), 2);
     EXPECT_EQ(recordingsSent(QStringLiteral("R-ada")).size(), 2);  // nothing sent twice
+}
+
+TEST_F(ParkedAccountUploadsTest, AWaitingMeetingIsCreatedThroughTheAccountsClientThenItsRecordingFollows) {
+    const auto adaSession = sessionOf(ada, QStringLiteral("ada@example.com"));
+    auto uploads = make({adaSession});
+    auto& library = *uploads->library(adaSession).meetings;
+    StoredMeeting meeting;
+    meeting.id = ids::newUuid();
+    meeting.title = QStringLiteral("Planning");
+    meeting.startedAt = clock.now();
+    meeting.endedAt = clock.now().addSecs(60);
+    meeting.transcriberId = QStringLiteral("deepgram-nova-3");
+    library.insertMeeting(meeting);
+    TranscriptSegment line;
+    line.id = ids::newUuid();
+    line.start = 1;
+    line.end = 2;
+    line.text = QStringLiteral("Hello there");
+    db->queue().write([&](store::Database& d) {
+        d.execute("UPDATE meetings SET completed_at = started_at, mode = 'cloud', organization_id = 'org_1' WHERE id = ?",
+                  ids::upper(meeting.id));
+        store::records::upsert(d, store::segmentRecord(line, ids::upper(meeting.id)));
+    });
+    addTake(meeting.id);
+
+    uploads->schedule();
+    ASSERT_TRUE(settle(*uploads));
+    const auto created = service.http().requests("POST", service.v1(QStringLiteral("meetings")));
+    ASSERT_EQ(created.size(), 1);
+    EXPECT_EQ(service.authenticate(created[0]), ada);
+    const QString remoteId = library.storedMeeting(meeting.id)->remoteId.value_or(QString());
+    ASSERT_FALSE(remoteId.isEmpty());
+    EXPECT_EQ(recordingsSent(remoteId).size(), 2);
 }
 
 TEST_F(ParkedAccountUploadsTest, EachAccountKeepsOneLibraryWithItsOwnerWorkspaceAndAuthor) {
