@@ -161,6 +161,19 @@ TEST_F(DeviceSessionsTest, LookupAnswers) {
     EXPECT_EQ(bySession.at(adaSession).organizations.at(0).id, QStringLiteral("second"));
 }
 
+TEST_F(DeviceSessionsTest, TheLookupWaitsForTheLinkOfTheLastSignIn) {
+    signIn(QStringLiteral("ada@example.com"));
+    store->startAddingAccount();
+    service.http().script("POST", service.v1(QStringLiteral("auth/device/sessions")),
+                          [this](const HttpRequest& request) { return service.http().routeAnswer(request).after(200); });
+    test::waitOrThrow(store->signIn(QStringLiteral("bob@example.com"), QStringLiteral("pw")));
+    ASSERT_NE(store->deviceLink(), nullptr);
+    EXPECT_FALSE(store->deviceLink()->finished);
+    const auto lookup = test::waitOrThrow(store->lookUpDeviceAccounts());
+    ASSERT_EQ(lookup.kind, DeviceLookup::Kind::accounts);
+    EXPECT_TRUE(lookup.accounts.count(QStringLiteral("ses_") + bob));
+}
+
 TEST_F(DeviceSessionsTest, CheckingOtherAccountsUsesTheDeviceListFirst) {
     adaParkedBobCurrent();
     const int listings = sent("GET", QStringLiteral("organizations")).size();
