@@ -270,6 +270,18 @@ TEST_F(DeviceSessionsTest, TokensRotatedByAParkedClientReachTheMainStoreWhenTheA
     EXPECT_EQ(service.userForAccessToken(tokens->load()->accessToken), ada);
 }
 
+TEST_F(DeviceSessionsTest, RemovingAParkedAccountEndsItsSessionWithItsRefreshToken) {
+    adaParkedBobCurrent();
+    const QString refresh = parkedAda().tokens.refreshToken;
+    test::waitOrThrow(store->removeOtherAccount(ada));
+    const auto logouts = sent("POST", QStringLiteral("auth/logout"));
+    ASSERT_EQ(logouts.size(), 1);
+    EXPECT_EQ(logouts[0].header("Authorization"), bearerOf(refresh));
+    EXPECT_FALSE(service.userForRefreshToken(refresh));
+    EXPECT_TRUE(parked->load().empty());
+    EXPECT_EQ(store->state()->user.id, bob);
+}
+
 TEST_F(DeviceSessionsTest, NameIsTrimmedOfBlanksOnlyAndAdopted) {
     signIn(QStringLiteral("ada@example.com"));
     test::waitOrThrow(store->updateName(QStringLiteral(" \tAda"), QStringLiteral("Lovelace\n\t ")));
