@@ -11,6 +11,8 @@
 #include "core/Preferences.h"
 #include "fakes/FakeVeltoService.h"
 #include "fakes/PolicyRoutes.h"
+#include "fakes/TranscriptionRoutes.h"
+#include "fakes/speech/FakeSpeechServer.h"
 #include "platform/speech/SpeechRecognizer.h"
 #include "platform/system/FakePermissionProbes.h"
 #include "audio/Capture.h"
@@ -362,6 +364,50 @@ TEST_F(RecordingEndToEndTest, StartsThatCannotRecordEndInTheirStateAndMessage) {
     EXPECT_EQ(recorder.state().message, strings::text("mac.meeting.library.signed_out"));
     EXPECT_EQ(rows(), 0);
     EXPECT_FALSE(recorder.hasMicrophoneCapture()) << "a failed start leaves no capture running";
+}
+
+// A cloud meeting transcribed by the cloud provider (the fake Soniox stream): the grant comes
+// from the service, the audio goes to the provider, and its line is stored under the endpoint.
+TEST_F(RecordingEndToEndTest, ACloudMeetingIsTranscribedByTheCloudProvider) {
+    fakes::FakeSpeechServer provider(fakes::FakeSpeechServer::Dialect::soniox);
+    ASSERT_TRUE(provider.listen());
+    fakes::installTranscriptionRoutes(service);
+    service.state["transcription_socket_url"] = provider.url().toString().toStdString();
+    json policy = cloudPolicy();
+    policy["features"]["cloud_transcription"] = {{"available", true}};
+    service.state["policy"] = policy;
+    service.state["policy_features"] = policy["features"];
+    useCloudMeetings();
+    graph->models().setPrefersCloud(true);
+    bool answered = false;
+    provider.onMessage = [&](int connection, const fakes::FakeSpeechServer::Message& message) {
+        if (message.text || answered) return;
+        answered = true;
+        provider.sendText(connection,
+                          R"({"tokens":[{"text":"The budget is fine.","start_ms":100,"end_ms":1400,"is_final":true}]})");
+    };
+
+    auto& recorder = graph->recorder();
+    startSpeaking();
+    ASSERT_TRUE(runToEnd(recorder.start(QStringLiteral("Budget review"))));
+    ASSERT_EQ(recorder.state().kind, Kind::recording) << recorder.state().message.toStdString();
+    ASSERT_TRUE(recorder.isCloud());
+    ASSERT_TRUE(spinUntil([&] { return recorder.transcribesInCloud(); }, 10000));
+    EXPECT_EQ(recorder.transcriberId(), "soniox-1");
+    const QUuid id = *recorder.meetingId();
+    ASSERT_TRUE(spinUntil([&] { return answered; }, 30000)) << "no audio reached the provider";
+    spinFor(1000);
+    ASSERT_TRUE(runToEnd(recorder.stop(true)));
+    ASSERT_EQ(recorder.state().kind, Kind::idle) << recorder.state().message.toStdString();
+
+    const auto stored = graph->library().storedMeeting(id);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->transcriberId, "soniox-1");
+    bool found = false;
+    for (const auto& line : storedLines(id)) found = found || line.text.contains(QStringLiteral("budget is fine"));
+    EXPECT_TRUE(found) << "the provider's line is not in the stored transcript";
+    ASSERT_GE(provider.connectionCount(), 1);
+    EXPECT_GT(provider.connections()[0].audioBytes(), 16000) << "the provider got less than half a second of audio";
 }
 
 }  // namespace
