@@ -11,4 +11,6 @@ QString apiErrorUnexpectedResponse(const QString& path) {
     return format.arg(path);
 }
 
+QString notebookConflict() { return strings::text("core.notebook.conflict"); }
+
 }  // namespace velto::api::CoreStrings

@@ -1,5 +1,6 @@
 // A meeting's stored note and the save of its notebook.
 #include "api/NoteRecords.h"
+#include "api/CoreStrings.h"
 #include "api/VeltoClient.h"
 
 namespace velto::api {
@@ -130,6 +131,32 @@ QCoro::Task<MeetingNotebook> VeltoClient::saveMeetingNotebook(QString meetingId,
     auto sent = send(std::move(request));
     const QByteArray bytes = co_await sent;
     co_return decodeData<MeetingNotebook>(bytes, path);
+}
+
+SendRequest VeltoClient::meetingNotebookRequest(const QString& meetingId) {
+    return {.path = QStringLiteral("meetings/") + pathSegment(meetingId) + QStringLiteral("/notebook"),
+            .timeout = notebookTimeoutSeconds};
+}
+
+QCoro::Task<MeetingNotebook> VeltoClient::meetingNotebook(QString meetingId) {
+    SendRequest request = meetingNotebookRequest(meetingId);
+    const QString path = request.path;
+    auto sent = send(std::move(request));
+    const QByteArray bytes = co_await sent;
+    co_return decodeData<MeetingNotebook>(bytes, path);
+}
+
+QCoro::Task<MeetingNotebook> VeltoClient::syncMeetingNotebook(QString meetingId, QString localText, int64_t baseRevision,
+                                                              QString baseText) {
+    auto read = meetingNotebook(meetingId);
+    MeetingNotebook current = co_await read;
+    // Texts compare exactly: a trailing space or another letter case is a change.
+    if (current.text == localText) co_return current;
+    if (current.revision != baseRevision || current.text != baseText)
+        throw APIError::server(409, CoreStrings::notebookConflict());
+    auto saved = saveMeetingNotebook(std::move(meetingId), std::move(localText), baseRevision);
+    MeetingNotebook result = co_await saved;
+    co_return result;
 }
 
 }  // namespace velto::api

@@ -275,6 +275,16 @@ public:
     QCoro::Task<MeetingNotebook> saveMeetingNotebook(QString meetingId, QString text, int64_t revision);
     static SendRequest saveMeetingNotebookRequest(const QString& meetingId, const QString& text, int64_t revision);
     static constexpr double notebookTimeoutSeconds = 15.0;
+    // GET meetings/{id}/notebook with a 15 s time-out; a meeting without a notebook answers
+    // APIError::notFound, an answer without a whole notebook is an unexpected response.
+    QCoro::Task<MeetingNotebook> meetingNotebook(QString meetingId);
+    static SendRequest meetingNotebookRequest(const QString& meetingId);
+    // Saves an edited copy only when nobody else changed the notebook since the caller read it
+    // (baseRevision/baseText): reads the service's notebook; the same text as localText → that
+    // notebook, nothing saved; unchanged since the base (revision and text) → the save of localText
+    // at baseRevision; otherwise APIError::server 409 with the "core.notebook.conflict" text.
+    QCoro::Task<MeetingNotebook> syncMeetingNotebook(QString meetingId, QString localText, int64_t baseRevision,
+                                                     QString baseText);
 
     // The cool-down of a 429 body: "retry_after_seconds" when an integer (at least 1), else 120.
     static int verificationCooldownSeconds(const QByteArray& body);

@@ -3,6 +3,7 @@
 #include "ClientFixture.h"
 
 #include "core/Dates.h"
+#include "core/Strings.h"
 #include "fakes/NoteRoutes.h"
 
 using namespace velto;
@@ -165,6 +166,77 @@ TEST_F(NoteTest, NotebookAnswerMustHoldTextAndIntegerRevision) {
     }
     service.http().script("PUT", service.v1("meetings/{id}/notebook"), HttpResponse::data({{"text", "a"}, {"revision", 9}, {"extra", true}}));
     EXPECT_EQ(wait(client->saveMeetingNotebook("r1", "a", 0)), (MeetingNotebook{"a", 9}));
+}
+
+TEST_F(NoteTest, NotebookReadIsStrictAndNotFoundPassesThrough) {
+    const SendRequest request = VeltoClient::meetingNotebookRequest("r/1");
+    EXPECT_EQ(request.path, "meetings/r%2F1/notebook");
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_FALSE(request.body);
+    EXPECT_EQ(request.timeout, 15.0);
+    EXPECT_TRUE(request.authorized && request.allowRefresh);
+
+    EXPECT_EQ(failure<APIError>(client->meetingNotebook("r1")).kind(), APIError::Kind::notFound);
+    service.state["notebooks"]["r1"] = {{"text", "Agenda"}, {"revision", 4}};
+    EXPECT_EQ(wait(client->meetingNotebook("r1")), (MeetingNotebook{"Agenda", 4}));
+    EXPECT_TRUE(lastTo("GET", "meetings/{id}/notebook").body.isEmpty());
+
+    // Both members are required, and a null "data" is no notebook either.
+    const json answers[] = {json{{"text", "a"}}, json{{"text", "a"}, {"revision", 2.5}}, json{{"revision", 2}}, json(nullptr)};
+    for (const auto& data : answers) {
+        service.http().script("GET", service.v1("meetings/{id}/notebook"), HttpResponse::data(data));
+        EXPECT_EQ(failure<APIError>(client->meetingNotebook("r1")), VeltoClient::unexpectedResponse("meetings/r1/notebook"))
+            << data.dump();
+    }
+}
+
+class NotebookSyncTest : public NoteTest {
+protected:
+    NotebookSyncTest() { service.state["notebooks"]["m1"] = {{"text", "Plan "}, {"revision", 3}}; }
+    qsizetype puts() { return service.http().requests("PUT", service.v1("meetings/{id}/notebook")).size(); }
+};
+
+TEST_F(NotebookSyncTest, UnchangedSinceTheBaseSavesAtTheBaseRevision) {
+    EXPECT_EQ(wait(client->syncMeetingNotebook("m1", "Plan and budget", 3, "Plan ")), (MeetingNotebook{"Plan and budget", 4}));
+    EXPECT_EQ(lastTo("PUT", "meetings/{id}/notebook").json(), json::parse(R"({"text": "Plan and budget", "revision": 3})"));
+    // The read comes first.
+    const auto all = service.http().requests();
+    ASSERT_GE(all.size(), 2);
+    EXPECT_EQ(all[all.size() - 2].method, "GET");
+    EXPECT_EQ(all.last().method, "PUT");
+}
+
+TEST_F(NotebookSyncTest, SameTextOnTheServiceIsReturnedWithoutASave) {
+    // Even at a revision other than the base.
+    EXPECT_EQ(wait(client->syncMeetingNotebook("m1", "Plan ", 1, "Old")), (MeetingNotebook{"Plan ", 3}));
+    EXPECT_EQ(puts(), 0);
+}
+
+TEST_F(NotebookSyncTest, AnyChangeSinceTheBaseIsAConflictAndSavesNothing) {
+    struct Case {
+        int64_t baseRevision;
+        const char* baseText;
+    };
+    // Other text at the base revision; the base text at another revision; texts differing only in a
+    // trailing space or letter case.
+    for (const Case& c : {Case{3, "Plan"}, Case{2, "Plan "}, Case{3, "plan "}, Case{4, "Plan "}}) {
+        const APIError error = failure<APIError>(client->syncMeetingNotebook("m1", "Mine", c.baseRevision, c.baseText));
+        EXPECT_EQ(error.kind(), APIError::Kind::server) << c.baseText;
+        EXPECT_EQ(error.status(), 409);
+        EXPECT_EQ(error.message(), strings::text("core.notebook.conflict"));
+        EXPECT_TRUE(strings::has("core.notebook.conflict"));
+    }
+    EXPECT_EQ(puts(), 0);
+    EXPECT_EQ(service.state["notebooks"]["m1"], (json{{"text", "Plan "}, {"revision", 3}}));
+}
+
+TEST_F(NotebookSyncTest, FailuresOfTheReadAndTheSavePassThrough) {
+    EXPECT_EQ(failure<APIError>(client->syncMeetingNotebook("none", "Mine", 0, "")).kind(), APIError::Kind::notFound);
+    service.http().script("PUT", service.v1("meetings/{id}/notebook"), HttpResponse::error(500, "boom", "Down"));
+    const APIError error = failure<APIError>(client->syncMeetingNotebook("m1", "Mine", 3, "Plan "));
+    EXPECT_EQ(error.kind(), APIError::Kind::server);
+    EXPECT_EQ(error.status(), 500);
+    EXPECT_EQ(puts(), 1);  // never repeated by the client
 }
 
 }  // namespace

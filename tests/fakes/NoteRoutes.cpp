@@ -11,6 +11,13 @@ void installNoteRoutes(FakeVeltoService& service) {
             return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("This meeting has no note"));
         return HttpResponse::data(notes[id]);
     });
+    service.authed("GET", QStringLiteral("meetings/{id}/notebook"), [&service](const HttpRequest& request, const QString&) {
+        const std::string id = request.param("id").toStdString();
+        const auto& notebooks = service.state["notebooks"];
+        if (!notebooks.is_object() || !notebooks.contains(id))
+            return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("This meeting has no notebook"));
+        return HttpResponse::data(notebooks[id]);
+    });
     service.authed("PUT", QStringLiteral("meetings/{id}/notebook"), [&service](const HttpRequest& request, const QString&) {
         const auto body = request.json();
         if (!body.is_object() || !body.contains("text") || !body["text"].is_string() || !body.contains("revision") ||
