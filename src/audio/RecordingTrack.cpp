@@ -33,8 +33,33 @@ bool RecordingTrack::isRecording() const {
     return file_ != nullptr;
 }
 
-void RecordingTrack::write(const PcmBuffer& buffer) {
+void RecordingTrack::setFailureHandler(std::function<void(const QString&)> handler) {
     std::lock_guard guard(lock_);
+    failureHandler_ = std::move(handler);
+}
+
+void RecordingTrack::write(const PcmBuffer& buffer) {
+    std::function<void(const QString&)> handler;
+    QString reason;
+    {
+        std::lock_guard guard(lock_);
+        const bool failedBefore = failure_ != nullptr;
+        writeLocked(buffer);
+        if (!failedBefore && failure_ && failureHandler_) {
+            handler = failureHandler_;
+            try {
+                std::rethrow_exception(failure_);
+            } catch (const std::exception& e) {
+                reason = QString::fromUtf8(e.what());
+            } catch (...) {
+                reason = QStringLiteral("unknown error");
+            }
+        }
+    }
+    if (handler) handler(reason);
+}
+
+void RecordingTrack::writeLocked(const PcmBuffer& buffer) {
     const double rate = buffer.sampleRate();
     if (rate <= 0) return;
     const double old = position_;

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,6 +26,9 @@ public:
     void open(const QString& location, double start);
     // Takes the track's lock itself; called from the clock's delivery (clock, then track). Never throws.
     void write(const PcmBuffer& buffer);
+    // Called on the writing thread, outside the track's lock, with the text of the first write
+    // failure of each file (a full disk, an I/O error), so the recording need not wait for close().
+    void setFailureHandler(std::function<void(const QString&)> handler);
     // Ends writing; returns the seconds written, or throws the first write failure since open.
     double close();
     // Seconds of everything given to the track since it was made.
@@ -35,6 +39,7 @@ public:
     static QString aacLocation(const QString& location);
 
 private:
+    void writeLocked(const PcmBuffer& buffer);
     void writeSilenceLocked(double seconds);
     void appendLocked(const PcmBuffer& buffer);
     void writeSamplesLocked(std::span<const float> samples);
@@ -46,6 +51,7 @@ private:
     double fileStart_ = 0;
     double written_ = 0;
     std::exception_ptr failure_;
+    std::function<void(const QString&)> failureHandler_;
 };
 
 // Turns a track's AAC file (beside `m4aLocation`, extension "aac") into the M4A without

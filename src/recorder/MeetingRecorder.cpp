@@ -311,6 +311,9 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
     }
     anchor_ = hostAnchor;
     micTrack_ = std::make_shared<audio::RecordingTrack>();
+    micTrack_->setFailureHandler([this](const QString& reason) {
+        QMetaObject::invokeMethod(this, [this, reason] { trackFailed(reason); }, Qt::QueuedConnection);
+    });
     echoCanceller_.reset();
     if (meeting) {
         std::optional<QString> rawLocation;
@@ -367,6 +370,9 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
     bool systemInUse = false;
     if (meeting) {
         auto track = std::make_shared<audio::RecordingTrack>();
+        track->setFailureHandler([this](const QString& reason) {
+            QMetaObject::invokeMethod(this, [this, reason] { trackFailed(reason); }, Qt::QueuedConnection);
+        });
         auto echo = echoCanceller_;
         systemClock_ = std::make_shared<audio::ChannelClock>(hostAnchor, std::nullopt, [track, echo](const audio::PcmBuffer& buffer) {
             track->write(buffer);
@@ -1039,6 +1045,13 @@ QCoro::Task<TeardownCounts> MeetingRecorder::tearDown(double budget, double setu
     setTranscribesInCloud(false);
     roomSwitch_->setIgnoresMute(false);
     co_return counts;
+}
+
+void MeetingRecorder::trackFailed(const QString& reason) {
+    if (state_.kind != RecorderState::Kind::recording || stopping_) return;
+    qCWarning(lcRecorder, "The recording stops: its audio could not be written: %s", qUtf8Printable(reason));
+    setWarning(strings::format("mac.recording.warning.write_failed", {reason}));
+    stop(true);  // runs on; what was heard is stored, or kept for recovery when the disk refuses it
 }
 
 }  // namespace velto::recorder

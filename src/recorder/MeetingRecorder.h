@@ -343,6 +343,8 @@ private:
     void setMeetingId(std::optional<QUuid> id);
     void setTitle(std::optional<QString> title);
     void setWarning(std::optional<QString> text);
+    // A track's file could not be written (a full disk): the recording ends, saying why.
+    void trackFailed(const QString& reason);
     void setDeviceNotice(std::optional<QString> text);
     void setTranscriptionNotice(std::optional<QString> text);
     void setAssistProblem(std::optional<QString> text);

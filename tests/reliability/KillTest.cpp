@@ -11,10 +11,6 @@
 #include "audio/AacFile.h"
 #include "core/Ids.h"
 #include "core/Paths.h"
-#include "app/wiring/RecorderPorts.h"
-#include "platform/system/PermissionProbes.h"
-#include "recorder/LibraryRecorderFinishing.h"
-#include "uploads/LiveTranscriptUploader.h"
 #include "store/AppDatabase.h"
 #include "support/TempDir.h"
 #include "uploads/RecordingLibrary.h"
@@ -63,9 +59,7 @@ TEST(KillChild, RecordsUntilKilled) {
     if (folder.isEmpty()) GTEST_SKIP() << "runs only as the child of the kill test";
     paths::setRootForTesting(folder);
     Preferences preferences;
-    // Every meeting keeps its audio (the recorder reads the process's store).
-    Preferences::setShared(&preferences);
-    preferences.setValue("recording.audioInEveryMeeting", true);
+    keepAudioOfEveryMeeting(preferences);
     const GraphPlace place{QUrl(env("VELTO_KILL_SERVICE")), env("VELTO_KILL_ACCESS"), env("VELTO_KILL_REFRESH"),
                            folder + "/velto.sqlite", folder + "/Models"};
     auto graph = makeGraph(place, preferences);
@@ -80,22 +74,8 @@ TEST(KillChild, RecordsUntilKilled) {
             if (reported->insert(id).second) say("line " + id);
     });
 
-    // The graph's recorder as the application has it, with the finishing port that records the
-    // audio takes (the graph does not join that port yet).
-    uploads::RecordingLibrary recordings(graph->library(), std::make_shared<uploads::ClientRecordingService>(graph->client()));
-    auto unowned = [](auto& object) { return std::shared_ptr<std::remove_reference_t<decltype(object)>>(&object, [](auto*) {}); };
-    recorder::MeetingRecorder::Services services;
-    services.soundServer = graph->soundServer();
-    services.permission = std::make_shared<recorder::ProbedMicrophonePermission>(platform::PermissionProbes::shared());
-    services.policy = std::make_shared<recorder::AccountRecordingPolicy>(graph->accounts(), graph->assist());
-    services.library = unowned(graph->recorderStore());
-    services.service = std::make_shared<app::ClientRecorderMeetings>(graph->client());
-    services.liveSegments = std::make_shared<uploads::VeltoLiveSegments>(graph->client());
-    services.engines = unowned(graph->engines());
-    services.speakerMonitor = false;
-    services.followSystemSleep = false;
-    services.finishing = std::make_shared<recorder::LibraryRecorderFinishing>(graph->library(), recordings);
-    recorder::MeetingRecorder recorder(std::move(services));
+    RecorderWithTakes taking(*graph);
+    auto& recorder = taking.recorder;
     say("starting");
     auto starting = recorder.start(QStringLiteral("Kill trial"));
     ASSERT_TRUE(spinUntil([&] { return recorder.state().kind == Kind::recording || recorder.state().kind == Kind::failed; }, 60000));
@@ -131,7 +111,7 @@ ChildReport parse(const QByteArray& output) {
 }
 
 struct Figures {
-    int trials = 0, recording = 0, passed = 0;
+    int trials = 0, recording = 0, passed = 0, emptyTakes = 0;
     int linesReported = 0, linesStored = 0;
     std::vector<double> trackLag;  // seconds of recording at the kill minus seconds the track decodes to
 };
@@ -235,6 +215,15 @@ void KillTest::trial(int number, int killAfterMs, Figures& figures) {
     uploads::RecordingLibrary recordings(graph->library(), std::make_shared<uploads::ClientRecordingService>(graph->client()));
     ASSERT_TRUE(runToEnd(recordings.cleanUpEmptyTakes(std::nullopt)));
     const auto takes = recordings.recordingTakes(meetingId);
+    if (takes.empty() && recordedSeconds < 2.0) {
+        // Killed before the take's first second reached the disk: the repair removes the empty
+        // take, as a stop does with a take under half a second.
+        ++figures.emptyTakes;
+        if (failureCount() == failuresBefore) ++figures.passed;
+        std::cout << "trial " << number << ": killed after " << killAfterMs << " ms, " << recordedSeconds
+                  << " s recorded, nothing on disk yet" << std::endl;
+        return;
+    }
     ASSERT_EQ(takes.size(), 1u) << "one take was recording";
     const auto& take = takes.front();
     EXPECT_FALSE(take.isOpen()) << "the take was not repaired";
@@ -251,7 +240,8 @@ void KillTest::trial(int number, int killAfterMs, Figures& figures) {
             // moment of audio in memory, and the take never claims more than the file holds.
             EXPECT_GT(seconds, recordedSeconds - 3.0);
             EXPECT_LT(seconds, recordedSeconds + 1.0);
-            EXPECT_NEAR(take.end - take.start, seconds, 0.5);
+            // The repaired take ends where its microphone track does.
+            if (file == take.microphoneAudioFile) EXPECT_NEAR(take.end - take.start, seconds, 0.5);
         } catch (const std::exception& e) {
             ADD_FAILURE() << "the track does not decode: " << e.what();
         }
@@ -314,7 +304,8 @@ TEST_F(KillTest, AKilledRecordingIsRecoveredOnTheNextStart) {
         return figures.trackLag.empty() ? 0.0 : figures.trackLag[size_t(q * double(figures.trackLag.size() - 1))];
     };
     std::cout << "kill test (seed " << seed << "): " << figures.passed << " of " << figures.trials
-              << " trials passed; " << figures.recording << " killed while recording; lines " << figures.linesStored
+              << " trials passed; " << figures.recording << " killed while recording (" << figures.emptyTakes
+              << " before the first second reached the disk); lines " << figures.linesStored
               << " of " << figures.linesReported << " kept; track lag at the kill: median " << lag(0.5) << " s, max "
               << lag(1.0) << " s" << std::endl;
     EXPECT_EQ(figures.passed, figures.trials);

@@ -8,12 +8,17 @@
 #include "api/DeviceKeyStore.h"
 #include "api/TokenStore.h"
 #include "app/wiring/AppGraph.h"
+#include "app/wiring/RecorderPorts.h"
 #include "core/Preferences.h"
 #include "fakes/FakeVeltoService.h"
 #include "fakes/PolicyRoutes.h"
 #include "platform/speech/SpeechRecognizer.h"
+#include "platform/system/PermissionProbes.h"
+#include "recorder/LibraryRecorderFinishing.h"
 #include "recorder/MeetingRecorder.h"
 #include "store/MeetingLibrary.h"
+#include "uploads/LiveTranscriptUploader.h"
+#include "uploads/RecordingLibrary.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -109,6 +114,41 @@ inline bool signInForCloudMeetings(app::AppGraph& graph) {
     if (!runToEnd(graph.assist().refreshPolicy(), 15000)) return false;
     return graph.assist().effectiveMode() == accounts::MeetingMode::cloud;
 }
+
+// Every meeting keeps its audio; the recorder reads the process's preference store.
+inline void keepAudioOfEveryMeeting(Preferences& preferences) {
+    Preferences::setShared(&preferences);
+    preferences.setValue("recording.audioInEveryMeeting", true);
+}
+
+// The graph's recorder as the application has it, joined to the finishing port that records
+// the audio takes (the graph does not join that port yet).
+struct RecorderWithTakes {
+    explicit RecorderWithTakes(app::AppGraph& graph)
+        : recordings(graph.library(), std::make_shared<uploads::ClientRecordingService>(graph.client())),
+          recorder(services(graph, recordings)) {}
+
+    static recorder::MeetingRecorder::Services services(app::AppGraph& graph, uploads::RecordingLibrary& recordings) {
+        auto unowned = [](auto& object) {
+            return std::shared_ptr<std::remove_reference_t<decltype(object)>>(&object, [](auto*) {});
+        };
+        recorder::MeetingRecorder::Services services;
+        services.soundServer = graph.soundServer();
+        services.permission = std::make_shared<recorder::ProbedMicrophonePermission>(platform::PermissionProbes::shared());
+        services.policy = std::make_shared<recorder::AccountRecordingPolicy>(graph.accounts(), graph.assist());
+        services.library = unowned(graph.recorderStore());
+        services.service = std::make_shared<app::ClientRecorderMeetings>(graph.client());
+        services.liveSegments = std::make_shared<uploads::VeltoLiveSegments>(graph.client());
+        services.engines = unowned(graph.engines());
+        services.speakerMonitor = false;
+        services.followSystemSleep = false;
+        services.finishing = std::make_shared<recorder::LibraryRecorderFinishing>(graph.library(), recordings);
+        return services;
+    }
+
+    uploads::RecordingLibrary recordings;
+    recorder::MeetingRecorder recorder;
+};
 
 inline bool soundToolsPresent() {
     for (const char* tool : {"espeak-ng", "paplay", "sox"})
