@@ -211,7 +211,8 @@ void BM_AppendLine_Layer(benchmark::State& state) {
     }
 }
 
-// The recorder hands lines in without waiting; measured per line once the queue has drained.
+// The recorder hands lines in without waiting, one line per job; measured per line once the queue
+// has drained. Lines handed in while the queue is busy are committed together.
 void BM_AppendLine_LayerAsync(benchmark::State& state) {
     Store& s = sharedStore();
     constexpr int kBurst = 64;
@@ -246,6 +247,13 @@ void BM_AppendLine_Bare(benchmark::State& state) {
     sqlite3_finalize(stmt);
     sqlite3_finalize(begin);
     sqlite3_finalize(commit);
+}
+
+// The hand-off alone: an empty job to the queue and back, the share of the layer's single
+// append that is not SQLite's.
+void BM_QueueRoundTrip(benchmark::State& state) {
+    Store& s = sharedStore();
+    for (auto _ : state) s.layer->queue().serialQueue().sync([] {});
 }
 
 // A batch of lines in one transaction.
@@ -370,12 +378,15 @@ void BM_AppendLineWithListReload(benchmark::State& state) {
 
 }  // namespace
 
-// Fixed iteration counts: both sides append the same lines to equal files.
-BENCHMARK(BM_AppendLine_Layer)->Iterations(3000)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AppendLine_Bare)->Iterations(3000)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AppendLine_LayerAsync)->Iterations(50)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AppendBatch_Layer)->Arg(100)->Iterations(100)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AppendBatch_Bare)->Arg(100)->Iterations(100)->UseRealTime()->Unit(benchmark::kMicrosecond);
+// Fixed iteration counts: both sides append the same lines to equal files. The appends report the
+// CPU time of the whole process (the queue's worker included) beside the wall time: on a machine
+// busy with other work the wall times mostly measure waiting for a processor.
+BENCHMARK(BM_AppendLine_Layer)->Iterations(3000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendLine_Bare)->Iterations(3000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QueueRoundTrip)->Iterations(3000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendLine_LayerAsync)->Iterations(50)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendBatch_Layer)->Arg(100)->Iterations(100)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendBatch_Bare)->Arg(100)->Iterations(100)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppendLineWithListReload)->Iterations(200)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Search_Layer)->DenseRange(0, 3)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Search_Bare)->DenseRange(0, 3)->UseRealTime()->Unit(benchmark::kMicrosecond);

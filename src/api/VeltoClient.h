@@ -15,6 +15,7 @@
 #include "api/ShareRecords.h"
 #include "api/SpeakerRecords.h"
 #include "api/LoginResponse.h"
+#include "api/NoteRecords.h"
 #include "api/OrganizationRecords.h"
 #include "api/MeetingUpload.h"
 #include "api/TokenStore.h"
@@ -263,6 +264,17 @@ public:
     QCoro::Task<void> correctLine(QString meetingId, QString lineId, std::optional<QString> text, SpeakerChange speakerId);
     QCoro::Task<QString> addSpeaker(QString meetingId, QString personId);  // POST meetings/{id}/speakers → new id
     QCoro::Task<void> updateSpeaker(QString meetingId, QString speakerId, QString personId);  // PATCH {"person_id"}
+
+    // ---- A meeting's stored note and its notebook (NoteEndpoints.cpp) ----
+    // GET meetings/{id}/note; a meeting without a note answers APIError::notFound.
+    QCoro::Task<MeetingNote> meetingNote(QString meetingId);
+    // The note, or none when the service answers not found; every other failure passes through.
+    QCoro::Task<std::optional<MeetingNote>> meetingNoteIfPresent(QString meetingId);
+    // PUT meetings/{id}/notebook {"text", "revision"} with a 15 s time-out → the service's notebook.
+    // The revision is sent as given: what a stale one means is up to the service.
+    QCoro::Task<MeetingNotebook> saveMeetingNotebook(QString meetingId, QString text, int64_t revision);
+    static SendRequest saveMeetingNotebookRequest(const QString& meetingId, const QString& text, int64_t revision);
+    static constexpr double notebookTimeoutSeconds = 15.0;
 
     // The cool-down of a 429 body: "retry_after_seconds" when an integer (at least 1), else 120.
     static int verificationCooldownSeconds(const QByteArray& body);

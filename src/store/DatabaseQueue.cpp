@@ -1,5 +1,7 @@
 #include "store/DatabaseQueue.h"
 
+#include <optional>
+
 namespace velto::store {
 
 DatabaseQueue::DatabaseQueue(const QString& path, DatabaseConfiguration configuration, QString label)
@@ -20,12 +22,12 @@ DatabaseQueue::~DatabaseQueue() {
 
 void DatabaseQueue::begin() {
     database_->discardChangedTables();
-    database_->execute("BEGIN IMMEDIATE TRANSACTION");
+    database_->cached("BEGIN IMMEDIATE TRANSACTION").execute();
 }
 
 void DatabaseQueue::commit() {
     try {
-        database_->execute("COMMIT TRANSACTION");
+        database_->cached("COMMIT TRANSACTION").execute();
     } catch (...) {
         rollback();
         throw;
@@ -67,14 +69,125 @@ void DatabaseQueue::removeTransactionObserver(int id) {
 
 void DatabaseQueue::writeDetached(std::function<void(Database&)> job,
                                   std::function<void(const std::exception&)> onError) {
-    queue_.async([this, job = std::move(job), onError = std::move(onError)]() mutable {
+    std::lock_guard lock(groupMutex_);
+    if (openGroup_) {
+        openGroup_->writes.push_back({std::move(job), std::move(onError)});
+        return;
+    }
+    auto group = std::make_shared<WriteGroup>();
+    group->writes.push_back({std::move(job), std::move(onError)});
+    openGroup_ = group;
+    // Queued under the lock: a job handed in after this write is queued after its group.
+    queue_.async([this, group] { runGroup(group); });
+}
+
+void DatabaseQueue::closeGroup() {
+    std::lock_guard lock(groupMutex_);
+    openGroup_.reset();
+}
+
+void DatabaseQueue::report(const DetachedWrite& write, const std::exception_ptr& error) noexcept {
+    if (!write.onError) return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
         try {
-            runWrite(job);
-        } catch (const std::exception& e) {
-            if (onError) onError(e);
+            write.onError(e);
         } catch (...) {
         }
-    });
+    } catch (...) {
+    }
+}
+
+void DatabaseQueue::runGroup(const std::shared_ptr<WriteGroup>& group) {
+    std::vector<DetachedWrite> writes;
+    {
+        std::lock_guard lock(groupMutex_);
+        if (openGroup_ == group) openGroup_.reset();
+        writes = std::move(group->writes);
+    }
+    if (writes.size() == 1) {
+        try {
+            runWrite(writes.front().job);
+        } catch (...) {
+            report(writes.front(), std::current_exception());
+        }
+        return;
+    }
+    runGroupTogether(writes);
+}
+
+// One transaction for the whole group, a savepoint for each job. A job whose failure ended the
+// transaction itself (SQLite rolls back on some I/O and memory errors) took the others' changes
+// with it: those run again in a new transaction, against the same state they first saw.
+void DatabaseQueue::runGroupTogether(std::vector<DetachedWrite>& writes) {
+    Database& db = *database_;
+    std::vector<size_t> pending(writes.size());
+    for (size_t i = 0; i < pending.size(); ++i) pending[i] = i;
+    std::vector<std::exception_ptr> errors(writes.size());
+    for (;;) {
+        try {
+            begin();
+        } catch (...) {
+            const auto error = std::current_exception();
+            for (size_t i : pending) errors[i] = error;
+            break;
+        }
+        ++writeDepth_;
+        std::vector<size_t> done;
+        std::optional<size_t> lost;
+        for (size_t k = 0; k < pending.size(); ++k) {
+            const size_t i = pending[k];
+            try {
+                db.cached("SAVEPOINT velto_job").execute();
+                writes[i].job(db);
+                db.resetActiveStatements();
+                db.cached("RELEASE SAVEPOINT velto_job").execute();
+                done.push_back(i);
+            } catch (...) {
+                errors[i] = std::current_exception();
+                db.resetActiveStatements();
+                bool undone = false;
+                if (db.isInTransaction()) {
+                    try {
+                        db.cached("ROLLBACK TO SAVEPOINT velto_job").execute();
+                        db.cached("RELEASE SAVEPOINT velto_job").execute();
+                        undone = true;
+                    } catch (...) {
+                    }
+                }
+                if (!undone) {
+                    lost = k;
+                    break;
+                }
+            }
+        }
+        --writeDepth_;
+        if (lost) {
+            rollback();
+            std::vector<size_t> again = std::move(done);
+            again.insert(again.end(), pending.begin() + std::ptrdiff_t(*lost) + 1, pending.end());
+            pending = std::move(again);
+            if (pending.empty()) break;
+            continue;
+        }
+        try {
+            commit();
+        } catch (...) {
+            // A check that waits for the commit (a deferred foreign key) or the disk refused the
+            // group: each job is tried alone, so only the one at fault fails.
+            for (size_t i : done) {
+                try {
+                    runWrite(writes[i].job);
+                } catch (...) {
+                    errors[i] = std::current_exception();
+                }
+            }
+        }
+        break;
+    }
+    for (size_t i = 0; i < writes.size(); ++i)
+        if (errors[i]) report(writes[i], errors[i]);
 }
 
 }  // namespace velto::store

@@ -12,6 +12,12 @@
 // the queue at once and again after each commit that touched a table it reads, and hands each
 // result to a receiver object on its own thread. Commits arriving before a pending fetch has run
 // are served by that one fetch.
+//
+// Detached writes are committed in groups: those handed in while the queue is busy, with nothing
+// else queued between them, run one after another in one transaction, each inside its own
+// savepoint, so a failing job rolls back only its own changes and the others still commit. A
+// group runs where its first job was queued, so every job keeps its place among the queue's other
+// jobs, and the observers hear of the group's commit once.
 
 #include "core/SerialQueue.h"
 #include "store/Database.h"
@@ -22,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 #include <qcoro/qcorotask.h>
 
 namespace velto::store {
@@ -51,21 +58,29 @@ public:
     DatabaseQueue& operator=(const DatabaseQueue&) = delete;
 
     [[nodiscard]] const QString& path() const { return path_; }
-    [[nodiscard]] SerialQueue& serialQueue() { return queue_; }
+    // Jobs handed straight to the serial queue keep their place: no later detached write joins a
+    // group queued before them.
+    [[nodiscard]] SerialQueue& serialQueue() {
+        closeGroup();
+        return queue_;
+    }
 
     template <class F>
     auto read(F&& job) -> std::invoke_result_t<F, Database&> {
+        closeGroup();
         return queue_.sync([this, &job]() -> std::invoke_result_t<F, Database&> { return runRead(job); });
     }
 
     template <class F>
     auto write(F&& job) -> std::invoke_result_t<F, Database&> {
+        closeGroup();
         return queue_.sync([this, &job]() -> std::invoke_result_t<F, Database&> { return runWrite(job); });
     }
 
     template <class F>
     auto readAsync(F job) -> QCoro::Task<std::invoke_result_t<F, Database&>> {
         using R = std::invoke_result_t<F, Database&>;
+        closeGroup();
         auto task = queue_.run([this, job = std::move(job)]() mutable -> R { return runRead(job); });
         if constexpr (std::is_void_v<R>)
             co_await task;
@@ -76,6 +91,7 @@ public:
     template <class F>
     auto writeAsync(F job) -> QCoro::Task<std::invoke_result_t<F, Database&>> {
         using R = std::invoke_result_t<F, Database&>;
+        closeGroup();
         auto task = queue_.run([this, job = std::move(job)]() mutable -> R { return runWrite(job); });
         if constexpr (std::is_void_v<R>)
             co_await task;
@@ -83,7 +99,10 @@ public:
             co_return co_await task;
     }
 
-    // Hands a write to the queue without waiting; a failure goes to onError (on the queue), or is dropped.
+    // Hands a write to the queue without waiting; a failure goes to onError (on the queue), or is
+    // dropped. The job may be committed together with detached writes handed in next to it (see
+    // above); its own failure never undoes theirs. When the group's commit fails, each job is tried
+    // again in a transaction of its own.
     void writeDetached(std::function<void(Database&)> job,
                        std::function<void(const std::exception&)> onError = {});
 
@@ -104,6 +123,19 @@ public:
     void drain() { queue_.drain(); }
 
 private:
+    struct DetachedWrite {
+        std::function<void(Database&)> job;
+        std::function<void(const std::exception&)> onError;
+    };
+    struct WriteGroup {
+        std::vector<DetachedWrite> writes;
+    };
+    // Ends the group detached writes are joining, so that what is queued next runs after it.
+    void closeGroup();
+    void runGroup(const std::shared_ptr<WriteGroup>& group);
+    void runGroupTogether(std::vector<DetachedWrite>& writes);
+    static void report(const DetachedWrite& write, const std::exception_ptr& error) noexcept;
+
     template <class F>
     auto runRead(F& job) -> std::invoke_result_t<F, Database&>;
     template <class F>
@@ -120,6 +152,8 @@ private:
     std::vector<std::pair<int, TransactionObserver>> observers_;
     int nextObserverId_ = 1;
     int writeDepth_ = 0;
+    std::mutex groupMutex_;
+    std::shared_ptr<WriteGroup> openGroup_;  // queued, not started, nothing queued after it
 };
 
 template <class F>

@@ -24,7 +24,11 @@ MeetingLibrary::MeetingLibrary(std::shared_ptr<AppDatabase> database, std::share
     : QObject(parent),
       database_(std::move(database)),
       service_(std::move(service)),
-      preferences_(preferences ? preferences : &Preferences::shared()) {}
+      preferences_(preferences ? preferences : &Preferences::shared()) {
+    // Each meeting that recovery completes is uploaded, after recovery has returned.
+    connect(this, &MeetingLibrary::uploadRequested, this, [this](const QUuid& id) { uploadMeeting(id); },
+            Qt::QueuedConnection);
+}
 
 MeetingLibrary::~MeetingLibrary() {
     if (observation_) observation_->cancel();

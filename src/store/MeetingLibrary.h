@@ -95,6 +95,7 @@ class MeetingLibrary : public QObject {
     Q_PROPERTY(bool reportsMeetingTimes READ reportsMeetingTimes WRITE setReportsMeetingTimes NOTIFY
                    reportsMeetingTimesChanged)
     Q_PROPERTY(bool reportingMeetingTimes READ reportingMeetingTimes NOTIFY reportingMeetingTimesChanged)
+    Q_PROPERTY(bool drainingPending READ drainingPending NOTIFY drainingPendingChanged)
 
 public:
     struct ListPreview {
@@ -280,6 +281,38 @@ public:
     QCoro::Task<> reportMeetingTimes();
     [[nodiscard]] bool reportingMeetingTimes() const { return reportingMeetingTimes_; }
 
+    // Meeting upload and sync. A completed cloud meeting of the owner in scope is pending while it
+    // was never sent or changed after its last upload, and until the service refuses it (409 on
+    // creation, for good). The state lives in the meeting's row: remote_id, synced_at, sync_error,
+    // sync_refused_at; a failed upload is tried again by the next pass or upload of that meeting.
+    //
+    // Sends every pending meeting one after another, then the pending titles and call apps. A call
+    // while a pass runs returns at once. Run by the application (account changes, the permission
+    // to send turning on); the background passes leave it out.
+    QCoro::Task<> uploadPendingMeetings();
+    [[nodiscard]] bool drainingPending() const { return drainingPending_; }
+    // Sends one meeting and records the outcome; never fails. Creates the service copy when the
+    // meeting has none, else brings the copy up to date; then files it into its folders.
+    QCoro::Task<> uploadMeeting(QUuid meetingId);
+    // Local meetings that hold a service copy: the copy made more than 10 s before the end turns
+    // the meeting into a cloud meeting; a later one is deleted; an unknown one is forgotten.
+    QCoro::Task<> syncLocalMeetingEnds();
+    // Waiting cloud meetings of the current workspace, and of the owner's other workspaces.
+    [[nodiscard]] int pendingCloudMeetingCount() const;
+    [[nodiscard]] std::map<QString, int> pendingCloudMeetingsByOrganization() const;
+    // Whether the meeting has any transcript line (inside the caller's read).
+    static bool segmentsForNote(Database& db, const QUuid& meetingId);
+    // The upload body of a stored meeting.
+    static MeetingUpload uploadBody(const MeetingRecord& record, MeetingTranscript transcript,
+                                    const std::optional<RecordedBy>& recordedBy, const std::optional<CallApp>& callApp);
+    // Whether a stored transcriber identifier names an on-device engine.
+    static bool isLocalTranscriber(const QString& transcriberId);
+    // The meeting's transcript, or the read's failure (never an empty transcript in its place).
+    static MeetingTranscript readTranscript(Database& db, const QString& meetingKey);
+    // The notebook push of one meeting, awaited before and after its upload; installed by the
+    // notebook's owner. Its failures are ignored.
+    void setNotebookPush(std::function<QCoro::Task<>(QUuid)> push) { notebookPush_ = std::move(push); }
+
     // Background passes. The annotation, recording and diagnostics passes belong to their own
     // queues; their owners install them here. The recording reaction to the network coming back
     // runs `forcedRecordingPass`.
@@ -297,6 +330,7 @@ public:
 
 signals:
     void reportingMeetingTimesChanged();
+    void drainingPendingChanged();
     void ownerIdChanged();
     void organizationIdChanged();
     void syncEnabledChanged();
@@ -331,6 +365,10 @@ private:
     bool syncEnabled_ = false;
     bool reportsMeetingTimes_ = false;
     bool reportingMeetingTimes_ = false;
+    bool drainingPending_ = false;
+    void setDrainingPending(bool draining);
+    QCoro::Task<> pushNotebook(QUuid meetingId);
+    std::function<QCoro::Task<>(QUuid)> notebookPush_;
     void connectivityChanged(bool wasOnline);
     std::map<QueuePass, std::function<QCoro::Task<>()>> queuePasses_;
     std::function<QCoro::Task<>()> forcedRecordingPass_;

@@ -2,12 +2,60 @@
 // What the meeting library needs of the maker's service. The application implements it over its
 // service client; tests use a fake. Kept small and below the client so the store never includes it.
 
+#include "store/model/CallApp.h"
+#include "store/model/MeetingSpeaker.h"
+#include "store/model/StoredMeeting.h"
+#include "store/model/Transcript.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QUuid>
+#include <optional>
 #include <qcoro/qcorotask.h>
+#include <stdexcept>
+#include <vector>
 
 namespace velto::store {
+
+// A failed request of the meeting upload or of the reconciliation of local meetings: what the
+// library needs to tell failures apart, and the text it stores as the meeting's sync error.
+class ServiceError : public std::runtime_error {
+public:
+    enum class Kind { network, notFound, unauthorized, forbidden, server };
+    ServiceError(Kind kind, QString localizedDescription, int status = 0)
+        : std::runtime_error(localizedDescription.toStdString()),
+          kind_(kind),
+          status_(status),
+          description_(std::move(localizedDescription)) {}
+    [[nodiscard]] Kind kind() const { return kind_; }
+    // server: the status code of the answer.
+    [[nodiscard]] int status() const { return status_; }
+    [[nodiscard]] const QString& localizedDescription() const { return description_; }
+    // The service refused to create the meeting (409).
+    [[nodiscard]] bool isConflict() const { return kind_ == Kind::server && status_ == 409; }
+
+private:
+    Kind kind_;
+    int status_;
+    QString description_;
+};
+
+// One finished meeting as it is sent to the service in one upload.
+struct MeetingUpload {
+    std::optional<QString> title;  // none for a placeholder title
+    MeetingKind kind = MeetingKind::meeting;
+    QDateTime startedAt;
+    QDateTime endedAt;
+    QString transcriberId;
+    bool transcriberIsLocal = false;
+    std::vector<TranscriptSegment> segments;  // by start
+    std::vector<MeetingSpeaker> speakers;
+    std::optional<QString> seriesUid;
+    std::vector<AudioChannel> channels;
+    std::optional<QUuid> clientId;
+    std::optional<RecordedBy> recordedBy;
+    std::optional<CallApp> callApp;
+};
 
 class MeetingService {
 public:
@@ -44,6 +92,36 @@ public:
         (void)meetingId, (void)start, (void)end;
         co_return RequestOutcome::failed;
     }
+
+    // The meeting upload. Each throws ServiceError on failure.
+    // Creates the service's copy of a meeting (POST meetings), sends its transcript and speakers to
+    // it, and returns the copy's identifier.
+    virtual QCoro::Task<QString> createMeeting(MeetingUpload upload) {
+        (void)upload;
+        throw unavailable();
+        co_return QString();
+    }
+    // Brings an existing copy up to date with the meeting's transcript and speakers.
+    virtual QCoro::Task<> syncMeeting(QString remoteId, MeetingUpload upload) {
+        (void)remoteId, (void)upload;
+        throw unavailable();
+        co_return;
+    }
+    // When the service created its copy (GET meetings/{remoteId}); notFound when it has none.
+    virtual QCoro::Task<QDateTime> remoteMeetingCreatedAt(QString remoteId) {
+        (void)remoteId;
+        throw unavailable();
+        co_return QDateTime();
+    }
+    // Files the copy into a folder (PUT folders/{folderId}/meetings/{remoteId}).
+    virtual QCoro::Task<> fileMeeting(QString folderId, QString remoteId) {
+        (void)folderId, (void)remoteId;
+        throw unavailable();
+        co_return;
+    }
+
+protected:
+    static ServiceError unavailable() { return ServiceError(ServiceError::Kind::network, QStringLiteral("unavailable")); }
 };
 
 }  // namespace velto::store

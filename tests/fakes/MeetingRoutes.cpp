@@ -1,6 +1,6 @@
 // Meeting creation, live lines, sync, speaker names and meeting changes of the fake service.
 // State: service.state["meetings"][id] = {"create": body, "live": [...], "segments": body,
-// "speakers": [{"id","label","person_name"?}], "patches": [...]}.
+// "speakers": [{"id","label","person_name"?}], "patches": [...]}; state["filings"] the folder filings.
 #include "fakes/FakeVeltoService.h"
 
 namespace velto::fakes {
@@ -69,6 +69,11 @@ void FakeVeltoService::installMeetingRoutes() {
         if (!m) return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No such meeting"));
         (*m)["patches"].push_back(request.json());
         return HttpResponse::data({{"id", request.param("id").toStdString()}});
+    });
+    // Filing into a folder: state["filings"] = [{"folder", "meeting"}] in order of arrival.
+    authed("PUT", QStringLiteral("folders/{folder}/meetings/{id}"), [this](const HttpRequest& request, const QString&) {
+        state["filings"].push_back({{"folder", request.param("folder").toStdString()}, {"meeting", request.param("id").toStdString()}});
+        return HttpResponse::empty(204);
     });
 }
 

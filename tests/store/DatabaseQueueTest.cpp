@@ -235,3 +235,133 @@ TEST_F(Layer, AFailingFetchIsReportedAndObservationGoesOn) {
     pumpUntil([&] { return values.size() == 1; });
     EXPECT_EQ(values, std::vector<int64_t>{1});
 }
+
+// Detached writes handed in while the queue is busy share one commit.
+
+namespace {
+
+class GroupCommit : public Layer {
+protected:
+    // Holds the queue until release(), so that what is handed in meanwhile waits in line.
+    void holdQueue() {
+        db->queue().serialQueue().async([this] {
+            std::unique_lock lock(holdMutex);
+            holdWake.wait(lock, [this] { return released; });
+        });
+    }
+    void release() {
+        {
+            std::lock_guard lock(holdMutex);
+            released = true;
+        }
+        holdWake.notify_all();
+    }
+    std::vector<QString> meetings() {
+        return db->queue().read(
+            [](Database& d) { return d.fetchAll<QString>("SELECT id FROM meetings ORDER BY id"); });
+    }
+    void detached(std::function<void(Database&)> job) {
+        db->queue().writeDetached(std::move(job), [this](const std::exception& e) {
+            std::lock_guard lock(mutex);
+            errors.push_back(e.what());
+        });
+    }
+
+    std::mutex holdMutex;
+    std::condition_variable holdWake;
+    bool released = false;
+    std::vector<std::string> errors;
+};
+
+}  // namespace
+
+TEST_F(GroupCommit, WritesQueuedTogetherCommitOnceAndAFailingOneUndoesOnlyItself) {
+    holdQueue();
+    detached([](Database& d) { insertMeeting(d, "A"); });
+    detached([](Database& d) { insertMeeting(d, "B"); });
+    detached([](Database& d) {
+        insertMeeting(d, "C");
+        throw DatabaseError(SQLITE_ERROR, "job C failed");
+    });
+    detached([](Database& d) { insertMeeting(d, "A"); });  // a duplicate key: SQLite refuses the statement
+    detached([](Database& d) {
+        insertMeeting(d, "D");
+        insertSegment(d, "S", "D");
+    });
+    release();
+    const auto commits = takeCommits();
+    EXPECT_EQ(meetings(), (std::vector<QString>{"A", "B", "D"}));
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_TRUE(commits[0].contains("meetings"));
+    EXPECT_TRUE(commits[0].contains("search_index"));
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("job C failed"), std::string::npos);
+    EXPECT_NE(errors[1].find("UNIQUE"), std::string::npos);
+}
+
+TEST_F(GroupCommit, AJobQueuedBetweenDetachedWritesSeesOnlyTheWritesBeforeIt) {
+    holdQueue();
+    std::vector<size_t> seen;
+    detached([](Database& d) { insertMeeting(d, "A"); });
+    db->queue().serialQueue().async([&] { seen.push_back(db->queue().read([](Database& d) {
+        return d.fetchAll<QString>("SELECT id FROM meetings").size();
+    })); });
+    detached([](Database& d) { insertMeeting(d, "B"); });
+    auto read = db->queue().readAsync(
+        [&](Database& d) { seen.push_back(d.fetchAll<QString>("SELECT id FROM meetings").size()); });
+    detached([](Database& d) { insertMeeting(d, "C"); });
+    auto write = db->queue().writeAsync([&](Database& d) {
+        seen.push_back(d.fetchAll<QString>("SELECT id FROM meetings").size());
+        insertMeeting(d, "W");
+    });
+    detached([](Database& d) { insertMeeting(d, "D"); });
+    release();
+    db->queue().drain();
+    pumpUntil([&] { return read.isReady() && write.isReady(); });
+    EXPECT_EQ(seen, (std::vector<size_t>{1, 2, 3}));
+    EXPECT_EQ(meetings(), (std::vector<QString>{"A", "B", "C", "D", "W"}));
+}
+
+TEST_F(GroupCommit, AJobThatEndsTheTransactionLeavesTheOthersCommitted) {
+    // Some failures (a full disk, no memory) make SQLite roll back the whole transaction, taking
+    // the earlier jobs' changes with it; those run again.
+    holdQueue();
+    int firstRuns = 0;
+    detached([&](Database& d) {
+        ++firstRuns;
+        insertMeeting(d, "A");
+    });
+    detached([](Database& d) {
+        insertMeeting(d, "B");
+        d.execute("ROLLBACK");
+        throw DatabaseError(SQLITE_FULL, "database or disk is full");
+    });
+    detached([](Database& d) { insertMeeting(d, "C"); });
+    release();
+    takeCommits();
+    EXPECT_EQ(meetings(), (std::vector<QString>{"A", "C"}));
+    EXPECT_EQ(firstRuns, 2);
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("full"), std::string::npos);
+}
+
+TEST_F(GroupCommit, ACommitRefusedForOneJobFailsOnlyThatJob) {
+    holdQueue();
+    detached([](Database& d) { insertMeeting(d, "A"); });
+    detached([](Database& d) {
+        // Checked only when the transaction commits.
+        d.execute("PRAGMA defer_foreign_keys = ON");
+        insertSegment(d, "orphan", "missing");
+    });
+    detached([](Database& d) { insertMeeting(d, "B"); });
+    release();
+    takeCommits();
+    EXPECT_EQ(meetings(), (std::vector<QString>{"A", "B"}));
+    EXPECT_EQ(db->queue().read([](Database& d) { return *d.fetchOne<int64_t>("SELECT count(*) FROM transcript_segments"); }),
+              0);
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("FOREIGN KEY"), std::string::npos);
+}

@@ -75,7 +75,53 @@ public:
         reportedTimes.push_back(id);
         co_return next();
     }
+
+    // Meeting upload: every call recorded in order ("create", "sync <remote>", "file <folder> <remote>",
+    // "get <remote>"); failures scripted per call, first come first served.
+    std::vector<std::string> calls;
+    std::vector<store::MeetingUpload> uploads;  // the bodies of create and sync, in order
+    std::deque<std::optional<store::ServiceError>> failures;
+    std::map<QString, QDateTime> createdAt;  // the service's copies; others are unknown
+    std::function<void()> duringUpload;      // runs inside each create and sync
+    int created = 0;
+    void fail() {
+        if (failures.empty()) return;
+        auto f = failures.front();
+        failures.pop_front();
+        if (f) throw *f;
+    }
+    QCoro::Task<QString> createMeeting(store::MeetingUpload upload) override {
+        calls.push_back("create");
+        uploads.push_back(upload);
+        if (duringUpload) duringUpload();
+        fail();
+        co_return QStringLiteral("remote-%1").arg(++created);
+    }
+    QCoro::Task<> syncMeeting(QString remoteId, store::MeetingUpload upload) override {
+        calls.push_back("sync " + remoteId.toStdString());
+        uploads.push_back(upload);
+        if (duringUpload) duringUpload();
+        fail();
+        co_return;
+    }
+    QCoro::Task<QDateTime> remoteMeetingCreatedAt(QString remoteId) override {
+        calls.push_back("get " + remoteId.toStdString());
+        fail();
+        auto found = createdAt.find(remoteId);
+        if (found == createdAt.end()) throw store::ServiceError(store::ServiceError::Kind::notFound, "not found");
+        co_return found->second;
+    }
+    QCoro::Task<> fileMeeting(QString folderId, QString remoteId) override {
+        calls.push_back("file " + folderId.toStdString() + " " + remoteId.toStdString());
+        fail();
+        co_return;
+    }
 };
+
+inline store::ServiceError serverError(int status) {
+    return store::ServiceError(store::ServiceError::Kind::server, QStringLiteral("The service failed (%1)").arg(status),
+                               status);
+}
 
 class LibraryTest : public ::testing::Test {
 protected:

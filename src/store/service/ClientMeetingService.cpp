@@ -2,6 +2,7 @@
 
 #include "api/APIError.h"
 #include "api/VeltoClient.h"
+#include "core/Strings.h"
 #include "store/model/CallApp.h"
 
 namespace velto::store {
@@ -15,7 +16,85 @@ MeetingService::RequestOutcome outcomeOf(const api::APIError& error) {
     return MeetingService::RequestOutcome::failed;
 }
 
+// Runs a client call and hands its failure on as the library's ServiceError.
+template <class T>
+QCoro::Task<T> translated(QCoro::Task<T> call) {
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await call;
+            co_return;
+        } else {
+            co_return co_await call;
+        }
+    } catch (const api::APIError& error) {
+        throw ClientMeetingService::serviceError(error);
+    } catch (const ServiceError&) {
+        throw;
+    } catch (const std::exception&) {
+        throw ServiceError(ServiceError::Kind::network, strings::text("core.api.error.unexpected_response"));
+    }
+}
+
 }  // namespace
+
+ServiceError ClientMeetingService::serviceError(const api::APIError& error) {
+    using Kind = api::APIError::Kind;
+    ServiceError::Kind kind = ServiceError::Kind::server;
+    switch (error.kind()) {
+    case Kind::network: kind = ServiceError::Kind::network; break;
+    case Kind::notFound: kind = ServiceError::Kind::notFound; break;
+    case Kind::forbidden: kind = ServiceError::Kind::forbidden; break;
+    case Kind::unauthorized:
+    case Kind::signInExpired: kind = ServiceError::Kind::unauthorized; break;
+    case Kind::server: kind = ServiceError::Kind::server; break;
+    }
+    return ServiceError(kind, error.localizedDescription(), error.kind() == Kind::server ? error.status() : 0);
+}
+
+api::MeetingUpload ClientMeetingService::clientUpload(const MeetingUpload& u) {
+    api::MeetingUpload upload;
+    upload.title = u.title;
+    upload.kind = u.kind == MeetingKind::voiceNote ? api::MeetingKind::voiceNote : api::MeetingKind::meeting;
+    upload.startedAt = u.startedAt;
+    upload.endedAt = u.endedAt;
+    upload.transcriberId = u.transcriberId;
+    upload.transcriberIsLocal = u.transcriberIsLocal;
+    upload.segments = u.segments;
+    upload.speakers = u.speakers;
+    upload.seriesUid = u.seriesUid;
+    upload.source = api::MeetingSource::macOS;
+    upload.channels = u.channels;
+    upload.clientId = u.clientId;
+    if (u.recordedBy) upload.recordedBy = api::RecordedBy{u.recordedBy->email, u.recordedBy->name};
+    upload.callApp = u.callApp;
+    return upload;
+}
+
+QCoro::Task<QString> ClientMeetingService::createMeeting(MeetingUpload upload) {
+    auto call = translated(client_->uploadMeeting(clientUpload(upload)));
+    co_return co_await call;
+}
+
+QCoro::Task<> ClientMeetingService::syncMeeting(QString remoteId, MeetingUpload upload) {
+    auto call = translated(client_->syncMeeting(remoteId, clientUpload(upload)));
+    co_await call;
+}
+
+QCoro::Task<QDateTime> ClientMeetingService::remoteMeetingCreatedAt(QString remoteId) {
+    auto call = translated(client_->remoteMeeting(remoteId));
+    co_return co_await call;
+}
+
+QCoro::Task<> ClientMeetingService::fileMeeting(QString folderId, QString remoteId) {
+    auto send = [](std::shared_ptr<api::VeltoClient> client, QString folder, QString meeting) -> QCoro::Task<> {
+        const QString path = QStringLiteral("folders/") + api::VeltoClient::pathSegment(folder) +
+                             QStringLiteral("/meetings/") + api::VeltoClient::pathSegment(meeting);
+        auto request = client->send({.path = path, .method = "PUT"});
+        co_await request;
+    };
+    auto call = translated(send(client_, std::move(folderId), std::move(remoteId)));
+    co_await call;
+}
 
 ClientMeetingService::ClientMeetingService(std::shared_ptr<api::VeltoClient> client) : client_(std::move(client)) {}
 

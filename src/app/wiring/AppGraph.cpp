@@ -1,0 +1,274 @@
+#include "app/wiring/AppGraph.h"
+
+#include "accounts/AccountStore.h"
+#include "accounts/AssistSettings.h"
+#include "accounts/ClientAccountService.h"
+#include "accounts/KeychainStores.h"
+#include "accounts/ParkedAccounts.h"
+#include "api/AppLanguage.h"
+#include "api/VeltoClient.h"
+#include "app/wiring/CapturePorts.h"
+#include "app/wiring/LazySoundServer.h"
+#include "app/wiring/RecorderPorts.h"
+#include "core/AppConfig.h"
+#include "core/Logging.h"
+#include "core/Preferences.h"
+#include "detection/CallDetectionPreferences.h"
+#include "detection/MeetingDetector.h"
+#include "detection/calendar/MeetingReminder.h"
+#include "detection/calendar/UpcomingMeetings.h"
+#include "detection/prompts/CaptureCoordinator.h"
+#include "detection/prompts/MeetingPromptCoordinator.h"
+#include "diagnostics/DiagnosticsQueue.h"
+#include "permissions/PermissionCenter.h"
+#include "platform/accessibility/AtspiAccessibility.h"
+#include "platform/audio/SoundServer.h"
+#include "platform/keychain/Keychain.h"
+#include "platform/network/Connectivity.h"
+#include "platform/notifications/DBusNotifications.h"
+#include "platform/speech/SpeechRecognizer.h"
+#include "platform/system/PermissionProbes.h"
+#include "recorder/MeetingRecorder.h"
+#include "store/AppDatabase.h"
+#include "store/MeetingLibrary.h"
+#include "store/service/ClientMeetingService.h"
+#include "transcription/Glossary.h"
+#include "transcription/ServiceGlossarySource.h"
+#include "transcription/cloud/TranscriptionGrants.h"
+#include "uploads/RecordingLibrary.h"
+#ifdef VELTO_APP_HAS_WHISPER_CPP
+#include "transcription/ondevice/WhisperCppEngine.h"
+#endif
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QPointer>
+
+VELTO_LOGGING_CATEGORY(lcGraph, "velto.app")
+
+namespace velto::app {
+
+namespace {
+
+QUrl serviceAddress(const QUrl& given) {
+    if (given.isValid() && !given.isEmpty()) return given;
+    return AppConfig::apiBaseURL();  // stops the process with its message when unset
+}
+
+ondevice::ModelLibrary::EngineFactory whisperFactory(ondevice::ModelLibrary::EngineFactory given) {
+    if (given) return given;
+#ifdef VELTO_APP_HAS_WHISPER_CPP
+    return [](const QString& file) -> std::shared_ptr<ondevice::WhisperEngine> {
+        return ondevice::WhisperCppEngine::load(file);
+    };
+#else
+    return [](const QString&) -> std::shared_ptr<ondevice::WhisperEngine> {
+        throw std::runtime_error("this build has no on-device Whisper engine");
+    };
+#endif
+}
+
+}  // namespace
+
+AppGraph::AppGraph(Options options, QObject* parent)
+    : QObject(parent),
+      options_(std::move(options)),
+      preferences_(options_.preferences ? *options_.preferences : Preferences::shared()) {
+    const QString bundle = AppConfig::appBundleIdentifier();
+
+    // The service client, over the keyring's session and device key.
+    tokens_ = options_.tokens ? options_.tokens
+                              : std::make_shared<accounts::KeychainTokenStore>(keychain::Keychain::system(), bundle);
+    deviceKey_ = options_.deviceKey
+                     ? options_.deviceKey
+                     : std::make_shared<accounts::KeychainDeviceKeyStore>(keychain::Keychain::system(), bundle);
+    parked_ = options_.parkedAccounts
+                  ? options_.parkedAccounts
+                  : std::make_shared<accounts::KeychainParkedAccountStore>(keychain::Keychain::system(), bundle);
+    client_ = std::make_shared<api::VeltoClient>(serviceAddress(options_.baseUrl), tokens_,
+                                                 api::VeltoClient::sharedSession(), deviceKey_, api::AppLanguage::current());
+
+    // The meetings: a database that cannot be opened after the store's own recovery ends the
+    // process (nothing could be recorded or shown).
+    database_ = options_.databasePath.isEmpty() ? store::AppDatabase::openDefault()
+                                                : store::AppDatabase::open(options_.databasePath);
+    library_ = std::make_unique<store::MeetingLibrary>(database_, std::make_shared<store::ClientMeetingService>(client_),
+                                                       &preferences_);
+    store::MeetingLibrary* library = library_.get();
+    diagnostics_ = std::make_unique<DiagnosticsQueue>(
+        database_, DiagnosticsQueue::uploadThrough(*client_),
+        DiagnosticsQueue::LibraryScope{[library] { return library->ownerId(); },
+                                       [library] { return library->organizationId(); },
+                                       [library] { return library->syncEnabled(); }},
+        AppConfig::versionString());
+    recordings_ = std::make_unique<uploads::RecordingLibrary>(*library_,
+                                                              std::make_shared<uploads::ClientRecordingService>(*client_));
+    DiagnosticsQueue* diagnostics = diagnostics_.get();
+    uploads::RecordingLibrary* recordings = recordings_.get();
+    library_->setQueuePass(store::MeetingLibrary::QueuePass::diagnostics,
+                           [diagnostics] { return diagnostics->uploadPendingDiagnostics(); });
+    library_->setQueuePass(store::MeetingLibrary::QueuePass::recordings,
+                           [recordings] { return recordings->uploadPendingRecordings(std::nullopt, false); });
+    library_->setForcedRecordingPass([recordings] { return recordings->uploadPendingRecordings(std::nullopt, true); });
+
+    // The account and its settings.
+    accountService_ = std::make_unique<accounts::ClientAccountService>(*client_);
+    accounts_ = std::make_unique<accounts::AccountStore>(*accountService_, parked_, &preferences_);
+    assist_ = std::make_unique<accounts::AssistSettings>(*client_, &preferences_);
+    glossarySource_ = std::make_unique<ServiceGlossarySource>(*client_);
+    glossary_ = std::make_unique<Glossary>(*glossarySource_, &preferences_);
+
+    // The speech models.
+    speech_ = options_.speech ? options_.speech : platform::speech::SpeechRecognition::system();
+    ondevice::ModelLibrary::Environment environment;
+    if (!options_.modelsRoot.isEmpty()) environment.root = options_.modelsRoot;
+    environment.createEngine = whisperFactory(options_.whisperFactory);
+    environment.speech = speech_;
+    environment.preferences = &preferences_;
+    environment.network = api::VeltoClient::sharedSession();
+    models_ = std::make_unique<ondevice::ModelLibrary>(std::move(environment));
+    grants_ = std::make_shared<ServiceTranscriptionGrants>(*client_);
+
+    // The recorder and its ports.
+    soundServer_ = options_.soundServer ? options_.soundServer : std::make_shared<LazySoundServer>("Velto");
+    recorderStore_ = std::make_shared<LibraryRecorderStore>(*library_, diagnostics_.get());
+    engines_ = std::make_shared<DeviceTranscriptionEngines>(*models_, speech_, grants_, glossary_.get());
+    platform::PermissionProbes& probes =
+        options_.permissionProbes ? *options_.permissionProbes : platform::PermissionProbes::shared();
+    recorder::MeetingRecorder::Services services;
+    services.soundServer = soundServer_;
+    services.permission = std::make_shared<recorder::ProbedMicrophonePermission>(probes);
+    services.policy = std::make_shared<recorder::AccountRecordingPolicy>(*accounts_, *assist_);
+    services.library = recorderStore_;
+    services.service = std::make_shared<ClientRecorderMeetings>(*client_);
+    services.liveSegments = std::make_shared<uploads::VeltoLiveSegments>(*client_);
+    services.engines = engines_;
+    services.speakerMonitor = options_.speakerMonitor;
+    services.followSystemSleep = options_.followSystemSleep;
+    recorder_ = std::make_unique<recorder::MeetingRecorder>(std::move(services));
+
+    // Permissions and the capture coordinator.
+    permissions_ = std::make_unique<PermissionCenter>(probes, preferences_, Clock::system());
+    recorderPort_ = std::make_unique<RecorderPortAdapter>(*recorder_);
+    permissionGate_ = std::make_unique<CenterPermissionGate>(*permissions_);
+    noteWriter_ = std::make_unique<HeadlessNoteWriter>();
+    capture_ = std::make_unique<prompts::CaptureCoordinator>();
+    capture_->recorder = recorderPort_.get();
+    capture_->permissions = permissionGate_.get();
+    capture_->noteWriter = noteWriter_.get();
+    accounts::AccountStore* accounts = accounts_.get();
+    capture_->signedIn = [accounts] { return accounts->isSignedIn(); };
+    Preferences* preferences = &preferences_;
+    capture_->makePanel = [preferences]() -> std::unique_ptr<prompts::LivePanelPort> {
+        return std::make_unique<HeadlessLivePanel>(*preferences);
+    };
+    capture_->openMainWindow = [] { qCInfo(lcGraph, "The main window would come forward (no window)"); };
+
+    // Upcoming meetings and their reminders.
+    if (options_.upcomingMeetings) {
+        notifications_ = options_.notifications;
+        if (!notifications_) {
+            if (QDBusConnection::sessionBus().isConnected())
+                notifications_ = std::make_shared<platform::notifications::DBusNotifications>(AppConfig::appDisplayName());
+            else
+                qCWarning(lcGraph, "No session bus: meeting reminders are off");
+        }
+        if (notifications_) {
+            reminder_ = std::make_unique<calendar::MeetingReminder>(*notifications_);
+            reminder_->registerCategory();
+            reminder_->accountId = [accounts]() -> std::optional<QString> {
+                if (const auto state = accounts->state()) return state->user.id;
+                return std::nullopt;
+            };
+            prompts::CaptureCoordinator* capture = capture_.get();
+            reminder_->onRecord = [accounts, capture](const QString& title, const std::optional<QString>& userId) {
+                // Another account's reminder needs the account switch, which is not built here.
+                const auto state = accounts->state();
+                if (userId && (!state || state->user.id != *userId)) {
+                    qCInfo(lcGraph, "A reminder of another account is not recorded");
+                    return;
+                }
+                capture->startMeeting(title, false, std::nullopt);
+            };
+            calendarEvents_ = std::make_unique<ClientCalendarEvents>(*client_);
+            integrations_ = std::make_unique<ClientCalendarIntegrations>(*client_);
+            upcoming_ = std::make_unique<calendar::UpcomingMeetings>(*integrations_, *reminder_, *calendarEvents_);
+            capture_->upcoming = upcoming_.get();
+        }
+    }
+
+    // The meeting detector and its prompts.
+    if (options_.detector) {
+        callPreferences_ = std::make_unique<detection::CallDetectionPreferences>(preferences_);
+        detection::MeetingDetector::Environment detectorEnvironment;
+        if (soundServer_) detectorEnvironment.microphoneUsers = detection::MeetingDetector::soundServerUsers(soundServer_);
+        detectorEnvironment.accessibility = &ax::AtspiAccessibility::shared();
+        detector_ = std::make_unique<detection::MeetingDetector>(*callPreferences_, std::move(detectorEnvironment));
+        auto panel = std::make_unique<prompts::MeetingPromptPanel>(
+            []() -> std::unique_ptr<prompts::PromptWindow> { return std::make_unique<HeadlessPromptWindow>(); });
+        prompt_ = std::make_unique<prompts::MeetingPromptCoordinator>(
+            *detector_, *recorderPort_, [accounts] { return accounts->isSignedIn(); }, accounts_.get(),
+            SIGNAL(statusChanged()), *callPreferences_, std::move(panel), *capture_);
+    }
+
+    connect(accounts_.get(), &accounts::AccountStore::statusChanged, this, &AppGraph::followAccount);
+    followAccount();
+}
+
+AppGraph::~AppGraph() {
+    // The coordinators go before what they observe.
+    prompt_.reset();
+    detector_.reset();
+    upcoming_.reset();
+    capture_.reset();
+    recorderPort_.reset();
+    recorder_.reset();
+}
+
+void AppGraph::followAccount() {
+    // Until the account follower exists, the library, the settings and the models follow the
+    // signed-in account and its workspace here.
+    const auto state = accounts_->isSignedIn() ? accounts_->state() : std::nullopt;
+    const std::optional<QString> user = state ? std::optional<QString>(state->user.id) : std::nullopt;
+    const std::optional<QString> organization =
+        state && state->organization ? std::optional<QString>(state->organization->id) : std::nullopt;
+    if (accounts_->isLoading()) return;
+    library_->setOwnerId(user);
+    library_->setOrganizationId(organization);
+    library_->setSyncEnabled(user.has_value());
+    if (state)
+        library_->setRecordedBy(RecordedBy{state->user.email.value_or(QString()), state->user.displayName()});
+    else
+        library_->setRecordedBy(std::nullopt);
+    assist_->adoptAccount(user, organization);
+    glossary_->setOwner(user);
+    models_->setAccount(user);
+    if (upcoming_ && !user) upcoming_->clear(false);
+}
+
+void AppGraph::start() {
+    if (started_) return;
+    started_ = true;
+    auto restoring = accounts_->start();  // runs on; never fails
+    if (options_.uploadPasses) library_->startObserving(&platform::network::Connectivity::shared());
+    if (models_->selected() == TranscriptionModel::whisperLargeTurbo) models_->preloadWhisper();
+    auto refreshingSpeech = models_->refreshAppleSpeech();
+    permissions_->refreshPermissions();
+    if (upcoming_) upcoming_->startPolling();
+    if (detector_) {
+        recorder::MeetingRecorder* recorder = recorder_.get();
+        detector_->start([recorder] { return recorder->isBusy(); }, [recorder] { return recorder->isRecordingMeeting(); });
+        prompt_->start();
+    }
+    qCInfo(lcGraph, "Velto is running: service at %s, meetings in %s", qPrintable(client_->rootURL().toString()),
+           qPrintable(database_->path()));
+}
+
+QCoro::Task<void> AppGraph::quit() {
+    QPointer<AppGraph> self(this);
+    if (!recorder_ || !recorder_->isBusy()) co_return;
+    auto stopping = recorder_->stop(false);
+    co_await stopping;
+}
+
+}  // namespace velto::app

@@ -1,0 +1,146 @@
+#pragma once
+// The ports of the prompt and capture coordinators and of the upcoming meetings over the real
+// subsystems: the recorder, the permission centre, the service's calendar events and its
+// integrations catalogue. The note writer, the live panel and the prompt window are views that
+// do not exist yet: their headless stand-ins keep the state the coordinators read and log what a
+// window would have shown. Main thread only.
+#include "detection/calendar/CalendarServices.h"
+#include "detection/prompts/CapturePorts.h"
+#include "detection/prompts/MeetingPromptPanel.h"
+
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+namespace velto {
+class PermissionCenter;
+class Preferences;
+namespace api {
+class VeltoClient;
+}
+namespace recorder {
+class MeetingRecorder;
+}
+}  // namespace velto
+
+namespace velto::app {
+
+// GET "calendars/events" through the service client.
+class ClientCalendarEvents final : public calendar::CalendarEventsSource {
+public:
+    explicit ClientCalendarEvents(api::VeltoClient& client) : client_(client) {}
+    QCoro::Task<calendar::CalendarEventsPage> calendarEvents() override;
+
+private:
+    api::VeltoClient& client_;
+};
+
+// The integrations catalogue as far as calendars need it: GET "integrations" gives each
+// integration's slug, capabilities and connection statuses. Connecting an integration needs the
+// browser flow of the integrations settings, which this model does not offer.
+class ClientCalendarIntegrations final : public calendar::CalendarIntegrations {
+public:
+    static constexpr const char* path = "integrations";
+    explicit ClientCalendarIntegrations(api::VeltoClient& client) : client_(client) {}
+
+    QCoro::Task<> refresh() override;
+    [[nodiscard]] std::vector<calendar::IntegrationSummary> catalog() const override { return catalog_; }
+    void reset() override;
+    QCoro::Task<bool> connectFromAction(calendar::IntegrationAction action) override;
+    QCoro::Task<> checkPendingConnect() override;
+
+    // The catalogue of one answer of GET "integrations"; throws on a body that is not one.
+    static std::vector<calendar::IntegrationSummary> decodeCatalog(const QByteArray& body);
+
+private:
+    api::VeltoClient& client_;
+    std::vector<calendar::IntegrationSummary> catalog_;
+    uint64_t generation_ = 0;  // a reset drops the answer of a refresh in flight
+};
+
+// The capture coordinator's view of the meeting recorder.
+class RecorderPortAdapter final : public prompts::RecorderPort {
+public:
+    explicit RecorderPortAdapter(recorder::MeetingRecorder& recorder, QObject* parent = nullptr);
+
+    [[nodiscard]] recorder::RecorderState::Kind stateKind() const override;
+    [[nodiscard]] recorder::RecordingKind kind() const override;
+    [[nodiscard]] std::optional<QUuid> meetingId() const override;
+    [[nodiscard]] std::optional<QUuid> lastFinished() const override;
+    void noteCallApp(CallApp app) override;
+    QCoro::Task<> start(std::optional<QString> title, recorder::RecordingKind kind, std::optional<QString> folderId,
+                        std::optional<QString> seriesId, std::optional<CallApp> callApp) override;
+    QCoro::Task<> stop(bool userStop) override;
+
+private:
+    QPointer<recorder::MeetingRecorder> recorder_;
+};
+
+// The permission centre as the capture coordinator asks it.
+class CenterPermissionGate final : public prompts::PermissionGate {
+public:
+    explicit CenterPermissionGate(PermissionCenter& center) : center_(center) {}
+    void refreshPermissions() override;
+    [[nodiscard]] bool essentialsGranted() const override;
+    [[nodiscard]] bool microphoneGranted() const override;
+    void setReviewRequested(bool requested) override;
+
+private:
+    PermissionCenter& center_;
+};
+
+// Stands in for the note writer until it exists: notes nothing but what it was asked.
+class HeadlessNoteWriter final : public prompts::NoteWriterPort {
+public:
+    void meetingDidFinish(const std::optional<QUuid>& meetingId) override;
+    QCoro::Task<> writeAfterMeeting(QUuid meetingId) override;
+    void clearFinishing() override;
+
+    [[nodiscard]] const std::optional<QUuid>& finishing() const { return finishing_; }
+    [[nodiscard]] const std::vector<QUuid>& asked() const { return asked_; }
+
+private:
+    std::optional<QUuid> finishing_;
+    std::vector<QUuid> asked_;
+};
+
+// Stands in for the live panel until its window exists: keeps whether it is shown and the
+// hidden-from-share setting ("livePanel.hiddenFromShare").
+class HeadlessLivePanel final : public prompts::LivePanelPort {
+public:
+    static constexpr const char* hiddenFromShareKey = "livePanel.hiddenFromShare";
+    explicit HeadlessLivePanel(Preferences& preferences) : preferences_(preferences) {}
+
+    void show(bool activate) override;
+    void orderFront() override;
+    void orderOut() override;
+    [[nodiscard]] bool isHiddenFromShare() const override;
+    void setHiddenFromShare(bool hidden) override;
+    void setExcludedFromCapture(bool excluded) override { excludedFromCapture_ = excluded; }
+    void registerPanelHotKeys() override {}
+
+    [[nodiscard]] bool isVisible() const { return visible_; }
+    [[nodiscard]] bool isExcludedFromCapture() const { return excludedFromCapture_; }
+
+private:
+    Preferences& preferences_;
+    bool visible_ = false;
+    bool excludedFromCapture_ = false;
+};
+
+// Stands in for the prompt window until its views exist: logs the prompt it would show.
+class HeadlessPromptWindow final : public prompts::PromptWindow {
+public:
+    QSize presentOffer(const prompts::OfferPrompt& prompt) override;
+    QSize presentEnded(const prompts::EndedPrompt& prompt) override;
+    [[nodiscard]] std::optional<QRect> availableArea() const override { return std::nullopt; }
+    void setGeometry(const QRect&) override {}
+    void orderFront() override { visible_ = true; }
+    void orderOut() override { visible_ = false; }
+    [[nodiscard]] bool isVisible() const { return visible_; }
+
+private:
+    bool visible_ = false;
+};
+
+}  // namespace velto::app

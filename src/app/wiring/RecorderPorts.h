@@ -1,0 +1,147 @@
+#pragma once
+// The meeting recorder's ports over the real subsystems: the meeting store, the service's meeting
+// creation, and the speech engines (the model library, the built-in recogniser and the cloud
+// sessions). Each adapter holds references to long-lived objects of the application graph, which
+// must outlive it. Main thread only.
+#include "recorder/RecorderServices.h"
+#include "store/model/StoredMeeting.h"
+
+#include <functional>
+#include <memory>
+
+namespace velto {
+class DiagnosticsQueue;
+class Glossary;
+class TranscriptionGrants;
+class CloudTranscriptionSessions;
+class CloudChannelTranscriber;
+struct CloudTranscriberTuning;
+namespace api {
+class VeltoClient;
+}
+namespace store {
+class MeetingLibrary;
+}
+namespace ondevice {
+class ModelLibrary;
+}
+namespace platform::speech {
+class SpeechRecognition;
+}
+}  // namespace velto
+
+namespace velto::app {
+
+// The recorder's writes on the meeting library. Writes the recorder does not wait for go to the
+// database queue detached; writes it ignores the failure of are logged, never thrown.
+class LibraryRecorderStore final : public recorder::RecorderLibrary {
+public:
+    // `diagnostics` keeps the finished meetings' reports; without it they are dropped (logged).
+    explicit LibraryRecorderStore(store::MeetingLibrary& library, DiagnosticsQueue* diagnostics = nullptr);
+
+    // Hands a finished meeting to the meeting upload; without it the meeting waits for the
+    // library's own passes.
+    std::function<void(const QUuid&)> uploadMeeting;
+
+    void assignWorkspaceAndFolders(const recorder::NewMeeting& meeting) override;
+    void setCallApp(CallApp app, const QUuid& meetingId) override;
+    void markCloud(const QUuid& meetingId) override;
+    void markLocal(const QUuid& meetingId) override;
+    void setTranscriberIdLater(const QString& transcriberId, const QUuid& meetingId) override;
+    void setRemoteIdLater(const QString& remoteId, const QUuid& meetingId) override;
+    void clearCallAppPending(const QUuid& meetingId, CallApp app) override;
+    void pushPendingCallApps() override;
+    void deleteUnfinishedMeeting(const QUuid& meetingId) override;
+    void appendSegmentLater(const QUuid& meetingId, const TranscriptSegment& segment) override;
+    void deleteSegmentLater(const QUuid& segmentId) override;
+    // One synchronous write of the meeting's row (completed now), its folders, its workspace and
+    // its transcript. Throws RecorderLibraryError when signed out, or the database's error.
+    void claimMeetingForWorkspace(const recorder::FinishedMeeting& meeting, const std::vector<TranscriptSegment>& segments,
+                                  const std::vector<MeetingSpeaker>& speakers) override;
+    void keepDiagnostics(const MeetingDiagnostics& report, const QUuid& meetingId) override;
+    void markForRecovery(const QUuid& meetingId) override;
+    void uploadMeetingLater(const QUuid& meetingId) override;
+    void saveSpeakersLater(const QUuid& meetingId, const std::vector<MeetingSpeaker>& speakers) override;
+
+    // The stored form of a meeting the recorder makes.
+    static StoredMeeting storedMeeting(const recorder::NewMeeting& meeting, const std::optional<QString>& remoteId);
+
+private:
+    store::MeetingLibrary& library_;
+    DiagnosticsQueue* diagnostics_;
+};
+
+// POST "meetings" through the service client.
+class ClientRecorderMeetings final : public recorder::MeetingService {
+public:
+    explicit ClientRecorderMeetings(api::VeltoClient& client) : client_(client) {}
+    QCoro::Task<QString> createMeeting(recorder::CreateMeetingRequest request) override;
+
+private:
+    api::VeltoClient& client_;
+};
+
+// The cloud sessions of one meeting, over the grants actor.
+class ServiceCloudSessions final : public recorder::CloudSessions {
+public:
+    explicit ServiceCloudSessions(std::shared_ptr<CloudTranscriptionSessions> actor) : actor_(std::move(actor)) {}
+    [[nodiscard]] QString endpointSlug() const override;
+    QCoro::Task<void> setMeetingId(QString remoteId) override;
+    [[nodiscard]] const std::shared_ptr<CloudTranscriptionSessions>& actor() const { return actor_; }
+
+private:
+    std::shared_ptr<CloudTranscriptionSessions> actor_;
+};
+
+// One channel streamed to the cloud provider.
+class CloudChannelPort final : public recorder::CloudChannel {
+public:
+    explicit CloudChannelPort(std::shared_ptr<CloudChannelTranscriber> engine) : engine_(std::move(engine)) {}
+    [[nodiscard]] AudioChannel channel() const override;
+    QCoro::Task<void> prepare() override;
+    TranscriptUpdates updates() override;
+    void append(const audio::PcmBuffer& buffer) override;
+    QCoro::Task<void> finish() override;
+    void forceLanguage(std::optional<QString> code) override;
+    void moveToDevice() override;
+    [[nodiscard]] bool movedToDevice() const override;
+    [[nodiscard]] const std::shared_ptr<CloudChannelTranscriber>& engine() const { return engine_; }
+
+private:
+    std::shared_ptr<CloudChannelTranscriber> engine_;
+};
+
+// The speech models and engines of the application.
+class DeviceTranscriptionEngines final : public recorder::TranscriptionEngines {
+public:
+    // `speech` is the recogniser the built-in engine uses (the system's when null); `grants`
+    // gives the cloud sessions (none: cloud transcription is never offered); `glossary` may be null.
+    DeviceTranscriptionEngines(ondevice::ModelLibrary& models, std::shared_ptr<platform::speech::SpeechRecognition> speech,
+                               std::shared_ptr<TranscriptionGrants> grants, Glossary* glossary = nullptr);
+    ~DeviceTranscriptionEngines() override;
+
+    // Timings of the cloud streams (tests shorten them).
+    void setCloudTuning(const CloudTranscriberTuning& tuning);
+
+    TranscriptionModel selectedModel() override;
+    MeetingLanguage language() override;
+    bool prefersCloud() override;
+    bool isModelReady(TranscriptionModel model) override;
+    QCoro::Task<std::shared_ptr<ondevice::WhisperEngine>> loadWhisper() override;
+    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeBuiltIn(AudioChannel channel, MeetingLanguage language) override;
+    QCoro::Task<std::shared_ptr<recorder::CloudSessions>> createCloudSessions() override;
+    std::shared_ptr<recorder::CloudChannel> makeCloudChannel(AudioChannel channel,
+                                                             std::shared_ptr<recorder::CloudSessions> sessions,
+                                                             recorder::CloudChannelSetup setup) override;
+    QStringList glossaryTerms() override;
+    void refreshGlossary() override;
+
+private:
+    ondevice::ModelLibrary& models_;
+    std::shared_ptr<platform::speech::SpeechRecognition> speech_;
+    std::shared_ptr<TranscriptionGrants> grants_;
+    Glossary* glossary_;
+    std::unique_ptr<CloudTranscriberTuning> tuning_;
+};
+
+}  // namespace velto::app

@@ -1,0 +1,11 @@
+#pragma once
+// A meeting's stored note and its notebook on the fake service (installed by the tests that use
+// them): GET "meetings/{id}/note" answers service.state["notes"][id], 404 without one;
+// PUT "meetings/{id}/notebook" {"text", "revision"} keeps service.state["notebooks"][id] =
+// {"text", "revision"}. A save whose revision is not the stored one (0 without a notebook)
+// answers 409; an accepted one stores the text at revision + 1 and answers it.
+#include "fakes/FakeVeltoService.h"
+
+namespace velto::fakes {
+void installNoteRoutes(FakeVeltoService& service);
+}
