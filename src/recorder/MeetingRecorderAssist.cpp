@@ -29,6 +29,11 @@ QString describeFailure(std::exception_ptr error) {
 
 }  // namespace
 
+QCoro::Task<void> MeetingService::fileMeeting(QString, QString) {
+    throw std::runtime_error("this service files no meetings");
+    co_return;
+}
+
 bool MeetingRecorder::canRecordAudio() const {
     return mode_ == Mode::cloud && remoteId_.has_value() && services_.policy->canRecordMeetings();
 }

@@ -148,8 +148,9 @@ public:
     virtual ~MeetingService() = default;
     // The created meeting's identifier on the service. Throws api::APIError.
     virtual QCoro::Task<QString> createMeeting(CreateMeetingRequest request) = 0;
-    // Files a service meeting into a folder. Throws api::APIError.
-    virtual QCoro::Task<void> fileMeeting(QString folderId, QString remoteId) = 0;
+    // Files a service meeting into a folder. Throws api::APIError; a service without folders
+    // refuses every filing.
+    virtual QCoro::Task<void> fileMeeting(QString folderId, QString remoteId);
 };
 
 // The cloud transcription sessions of one meeting.
