@@ -2,6 +2,8 @@
 #include "InMeetingFixture.h"
 
 #include "core/Strings.h"
+#include "diagnostics/Analytics.h"
+#include "diagnostics/RecordingAnalyticsClient.h"
 
 using namespace velto;
 using namespace velto::recorder;
@@ -144,6 +146,34 @@ TEST_F(InPersonTest, AvailabilityFollowsStateKindModeAndPolicy) {
     runToEnd(recorder->setInPerson(true));
     EXPECT_FALSE(recorder->isInPerson());
     EXPECT_EQ(dictation->stops, 0) << "refused before anything happens";
+}
+
+TEST_F(InPersonTest, EachSwitchIsSentWithTheWholeSecondsSinceTheStart) {
+    auto client = std::make_shared<analytics::RecordingAnalyticsClient>();
+    analytics::setEnvironment({client, [](const char* name) -> std::optional<QString> {
+                                   if (std::string(name) == analytics::kAnalyticsKeySetting) return QStringLiteral("key");
+                                   return std::nullopt;
+                               }});
+    analytics::configureAnalytics();
+    startCloudTranscribed();
+    client->calls.clear();
+    advance(65.9);
+    runToEnd(recorder->setInPerson(true));
+    advance(2);
+    runToEnd(recorder->setInPerson(false));
+    std::vector<nlohmann::json> toggles;
+    for (const auto& call : client->calls) {
+        if (call.kind == QStringLiteral("capture") && call.name == QStringLiteral("in_person_meeting_toggled"))
+            toggles.push_back(call.properties);
+    }
+    analytics::setEnvironment({std::make_shared<analytics::RecordingAnalyticsClient>(),
+                               [](const char*) { return std::optional<QString>(); }});
+    ASSERT_EQ(toggles.size(), 2u);
+    EXPECT_EQ(toggles[0]["enabled"], true);
+    EXPECT_EQ(toggles[0]["elapsed_seconds"], 65);
+    EXPECT_EQ(toggles[1]["enabled"], false);
+    EXPECT_EQ(toggles[1]["elapsed_seconds"], 67);
+    EXPECT_EQ(recorder->lastInPersonChange(), (MeetingRecorder::InPersonChange{false, 67}));
 }
 
 }  // namespace
