@@ -1,4 +1,4 @@
-// Values the views and other parts of the application read off the recorder, computed on every
+// Values the views and the rest of the application read off the recorder, computed on every
 // read, and the small operations on the meeting in progress: the notebook draft's autosave, the
 // rename, the flush of the live transcript before a question about the running meeting.
 #include "recorder/MeetingRecorder.h"
