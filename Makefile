@@ -2,7 +2,8 @@
 #   make run    installs what is missing, builds, and starts the application
 #   make test   installs what is missing, builds, and runs the whole test suite
 # Others: make build, make bench, make test-asan (address + undefined sanitizers),
-#         make test-tsan (thread sanitizer), make test LABEL=store (one subsystem).
+#         make test-tsan (thread sanitizer), make test LABEL=store (one subsystem),
+#         make fuzz FUZZ_SECONDS=600 (the fuzz targets of tests/fuzz, each for that long).
 
 BUILD ?= build
 # Compiler cache: paths are taken relative to the checkout, so clones in other folders share hits.
@@ -11,8 +12,10 @@ export CCACHE_NOHASHDIR := 1
 JOBS ?= $(shell nproc)
 LABEL ?=
 CTEST_ARGS ?=
+# The test command also runs every fuzz target this long (seconds), unless one LABEL is asked for.
+FUZZ_SECONDS ?= 10
 
-.PHONY: setup configure build run test bench test-asan test-tsan clean
+.PHONY: setup configure build run test bench test-asan test-tsan fuzz clean
 
 setup:
 	@scripts/setup
@@ -28,15 +31,19 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(if $(LABEL),-L '^$(LABEL)$$') $(CTEST_ARGS)
+	@$(if $(filter-out fuzz,$(LABEL))$(filter 0,$(FUZZ_SECONDS)),true,BUILD_JOBS=$(JOBS) FUZZ_JOBS=$(JOBS) scripts/fuzz $(FUZZ_SECONDS))
+
+fuzz: setup
+	@BUILD_JOBS=$(JOBS) scripts/fuzz $(FUZZ_SECONDS)
 
 bench: build
 	@scripts/run-benchmarks $(BUILD)
 
 test-asan:
-	@$(MAKE) test BUILD=build-asan CMAKE_ARGS="-DVELTO_SANITIZE=address -DVELTO_BUILD_BENCH=OFF"
+	@$(MAKE) test BUILD=build-asan FUZZ_SECONDS=0 CMAKE_ARGS="-DVELTO_SANITIZE=address -DVELTO_BUILD_BENCH=OFF"
 
 test-tsan:
-	@$(MAKE) test BUILD=build-tsan CMAKE_ARGS="-DVELTO_SANITIZE=thread -DVELTO_BUILD_BENCH=OFF"
+	@$(MAKE) test BUILD=build-tsan FUZZ_SECONDS=0 CMAKE_ARGS="-DVELTO_SANITIZE=thread -DVELTO_BUILD_BENCH=OFF"
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz

@@ -5,6 +5,8 @@
 #include "api/OrganizationRecords.h"
 #include "api/TokenStore.h"
 
+#include <memory>
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -59,6 +61,36 @@ public:
     // GET "account" / PATCH "account" {"locale"}: the account's language value (none: automatic).
     virtual QCoro::Task<std::optional<QString>> accountLanguage() = 0;
     virtual QCoro::Task<std::optional<QString>> updateLanguage(std::optional<QString> locale) = 0;
+
+    // Device sessions. Whether the client has a device-key store, and its key now (none without
+    // a store or when the key can be neither read nor created).
+    [[nodiscard]] virtual bool hasDeviceKeyStore() const = 0;
+    [[nodiscard]] virtual std::optional<QString> deviceKey() = 0;
+    // POST "auth/device/sessions" ({} or {"switched":true}) with "X-Device-Key", bearing the given
+    // access token or else the stored one; without a key nothing is sent.
+    virtual QCoro::Task<void> linkDeviceSession(bool switched, std::optional<QString> accessToken) = 0;
+    // GET "auth/device/accounts": the sessions the service has linked to this device.
+    virtual QCoro::Task<std::vector<api::DeviceAccount>> deviceAccounts() = 0;
+
+    // The account and its workspace.
+    // PATCH "account" {"first_name","last_name"}, sent as given; returns the fresh state.
+    virtual QCoro::Task<AccountState> updateName(QString firstName, QString lastName) = 0;
+    // DELETE "account" with the stored token.
+    virtual QCoro::Task<void> deleteAccount() = 0;
+    // POST "organizations/current/transfer-ownership" {"membership_id"}.
+    virtual QCoro::Task<void> transferWorkspaceOwnership(QString membershipId) = 0;
+    // DELETE "organizations/current" {"confirm_name"}.
+    virtual QCoro::Task<void> deleteWorkspace(QString confirmationName) = 0;
+
+    // A client of a parked account's own over the given token store: it shares the main client's
+    // transport, root URL, device key and language, refreshes through a coordinator of its own,
+    // and hands tokens it rotated for a session that has meanwhile become current to the main
+    // token store (replace-if-current). None when the service has no client to share.
+    virtual std::shared_ptr<api::VeltoClient> makeParkedClient(std::shared_ptr<api::TokenStore> tokens) {
+        (void)tokens;
+        return nullptr;
+    }
+
     // The client's base URL and language, for the browser start addresses.
     [[nodiscard]] virtual api::VeltoClient* client() const { return nullptr; }
 

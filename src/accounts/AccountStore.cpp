@@ -8,6 +8,7 @@
 #include "core/Logging.h"
 
 #include <QPointer>
+#include <qcoro/qcorosignal.h>
 
 namespace velto::accounts {
 
@@ -15,6 +16,7 @@ VELTO_LOGGING_CATEGORY(lcAccount, "velto.account")
 
 namespace {
 const QString kSub = QStringLiteral("sub");
+const QString kSid = QStringLiteral("sid");
 
 std::string userCacheKey(const QString& userId) {
     return std::string(AccountStore::kCacheKey) + "." + userId.toStdString();
@@ -448,6 +450,7 @@ QCoro::Task<void> AccountStore::switchTo(QString userId, std::optional<QString> 
         AccountState ensured = co_await ensure;
         if (!self) co_return;
         adopt(ensured);
+        linkDevice(true);
         const auto noted = generation_.current();
         try {
             auto task = service_.workspaces();
@@ -559,7 +562,218 @@ std::optional<AccountState> AccountStore::cachedStateOfUser(const QString& userI
     }
 }
 
+QCoro::Task<void> AccountStore::checkOtherAccounts() {
+    QPointer<AccountStore> self(this);
+    auto lookUp = lookUpDeviceAccounts();
+    const DeviceLookup lookup = co_await lookUp;
+    if (!self) co_return;
+    for (const auto& account : parked_->load()) {
+        if (!isUsable(account)) {
+            parkedNeedSignIn_.insert(account.userId);
+            continue;
+        }
+        if (lookup.kind == DeviceLookup::Kind::accounts) {
+            if (auto sid = api::jwtStringClaim(kSid, account.tokens.refreshToken)) {
+                if (auto found = lookup.accounts.find(*sid); found != lookup.accounts.end()) {
+                    parkedWorkspaces_[account.userId] = found->second.organizations;
+                    if (found->second.signedIn) {
+                        parkedNeedSignIn_.erase(account.userId);
+                    } else {
+                        parkedNeedSignIn_.insert(account.userId);
+                    }
+                    continue;
+                }
+            }
+        }
+        std::shared_ptr<api::VeltoClient> client;
+        for (const auto& session : parkedSessions()) {
+            if (session.userId == account.userId) client = session.client;
+        }
+        if (!client) continue;
+        try {
+            auto listing = client->workspaces();
+            auto list = co_await listing;
+            if (!self) co_return;
+            parkedWorkspaces_[account.userId] = std::move(list);
+            parkedNeedSignIn_.erase(account.userId);
+        } catch (const api::APIError& error) {
+            if (!self) co_return;
+            if (isRejection(error)) parkedNeedSignIn_.insert(account.userId);
+            continue;
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (lookup.kind == DeviceLookup::Kind::unsupported) continue;
+        try {
+            auto link = client->linkDeviceSession(false, std::nullopt);
+            co_await link;
+        } catch (const std::exception& error) {
+            qCInfo(lcAccount, "linking a parked session to this device failed: %s", error.what());
+        }
+        if (!self) co_return;
+    }
+    refreshOtherAccounts();
+}
+
+std::vector<ParkedSession> AccountStore::parkedSessions() {
+    std::vector<ParkedSession> sessions;
+    for (const auto& account : parked_->load()) {
+        if (!isUsable(account)) continue;
+        auto& client = parkedClients_[account.userId];
+        if (!client) client = service_.makeParkedClient(std::make_shared<ParkedSessionTokens>(account.userId, parked_));
+        if (!client) {
+            parkedClients_.erase(account.userId);
+            continue;
+        }
+        sessions.push_back({account.userId, account.email, account.displayName, account.organizationId, client});
+    }
+    return sessions;
+}
+
+// ---- Device sessions
+
+namespace {
+QCoro::Task<void> runDeviceLink(AccountService& service, bool switched, QString accessToken,
+                                std::shared_ptr<DeviceLinkTask> handle) {
+    try {
+        auto task = service.linkDeviceSession(switched, std::move(accessToken));
+        co_await task;
+    } catch (const std::exception& error) {
+        qCInfo(lcAccount, "linking this device's session failed: %s", error.what());
+    }
+    handle->finished = true;
+    emit handle->done();
+}
+}  // namespace
+
+void AccountStore::linkDevice(bool switched) {
+    if (!service_.hasDeviceKeyStore()) return;
+    const auto tokens = service_.tokens().load();
+    if (!tokens) return;
+    auto handle = std::make_shared<DeviceLinkTask>();
+    deviceLink_ = handle;
+    runDeviceLink(service_, switched, tokens->accessToken, handle);
+}
+
+QCoro::Task<std::map<QString, api::DeviceAccount>> AccountStore::deviceAccountsBySession() {
+    auto task = service_.deviceAccounts();
+    const auto list = co_await task;
+    std::map<QString, api::DeviceAccount> bySession;
+    for (const auto& account : list) bySession.insert_or_assign(account.sessionId, account);
+    co_return bySession;
+}
+
+QCoro::Task<DeviceLookup> AccountStore::lookUpDeviceAccounts() {
+    QPointer<AccountStore> self(this);
+    if (parked_->load().empty()) co_return DeviceLookup::unavailable();
+    if (!service_.hasDeviceKeyStore() || !service_.tokens().load()) co_return DeviceLookup::unavailable();
+    // Without a key nothing can be listed; the client would answer not-found, which means
+    // something else (no device sessions on the service).
+    if (!service_.deviceKey()) co_return DeviceLookup::unavailable();
+    if (auto link = deviceLink_; link && !link->finished) {
+        auto done = qCoro(link.get(), &DeviceLinkTask::done);
+        co_await done;
+    }
+    if (!self) co_return DeviceLookup::unavailable();
+    auto lookupFailure = [](const std::exception_ptr& failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const api::APIError& error) {
+            return error.kind() == api::APIError::Kind::notFound ? DeviceLookup::unsupported() : DeviceLookup::unavailable();
+        } catch (...) {
+            return DeviceLookup::unavailable();
+        }
+    };
+    std::exception_ptr failure;
+    try {
+        auto listing = deviceAccountsBySession();
+        auto map = co_await listing;
+        co_return DeviceLookup::of(std::move(map));
+    } catch (const api::APIError& error) {
+        if (error.kind() != api::APIError::Kind::forbidden) co_return lookupFailure(std::current_exception());
+    } catch (...) {
+        co_return DeviceLookup::unavailable();
+    }
+    if (!self) co_return DeviceLookup::unavailable();
+    // Not linked yet: link the current session and ask once more.
+    try {
+        const auto tokens = service_.tokens().load();
+        auto link = service_.linkDeviceSession(false, tokens ? std::optional(tokens->accessToken) : std::nullopt);
+        co_await link;
+        if (!self) co_return DeviceLookup::unavailable();
+        auto listing = deviceAccountsBySession();
+        auto map = co_await listing;
+        co_return DeviceLookup::of(std::move(map));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_return lookupFailure(failure);
+}
+
+// ---- The account and its workspace
+
+QCoro::Task<void> AccountStore::updateName(QString firstName, QString lastName) {
+    QPointer<AccountStore> self(this);
+    auto task = service_.updateName(trimmed(firstName), trimmed(lastName));
+    AccountState state = co_await task;
+    if (self) adopt(state);
+}
+
+QCoro::Task<void> AccountStore::deleteAccount() {
+    QPointer<AccountStore> self(this);
+    auto task = service_.deleteAccount();
+    co_await task;
+    if (!self) co_return;
+    if (willSignOut) {
+        auto hook = willSignOut();
+        co_await hook;
+        if (!self) co_return;
+    }
+    dropSession();
+    auto resume = resumeParkedAccount();
+    co_await resume;
+}
+
+bool AccountStore::workspaceTransferAction() const {
+    return isSignedIn() && status_.state()->canInTeam(QStringLiteral("organization.transfer"));
+}
+
+bool AccountStore::workspaceDeleteAction() const {
+    return isSignedIn() && status_.state()->canInTeam(QStringLiteral("organization.delete"));
+}
+
+QCoro::Task<void> AccountStore::transferWorkspace(QString membershipId) {
+    QPointer<AccountStore> self(this);
+    auto task = service_.transferWorkspaceOwnership(std::move(membershipId));
+    co_await task;
+    if (!self) co_return;
+    auto refresh = reload();
+    co_await refresh;
+}
+
+QCoro::Task<void> AccountStore::deleteWorkspace(QString confirmationName) {
+    QPointer<AccountStore> self(this);
+    auto task = service_.deleteWorkspace(std::move(confirmationName));
+    co_await task;
+    if (!self) co_return;
+    const auto noted = generation_.current();
+    try {
+        auto listing = service_.workspaces();
+        auto list = co_await listing;
+        if (self && generation_.isCurrent(noted)) setWorkspaces(std::move(list));
+    } catch (const std::exception&) {
+    }
+    if (!self) co_return;
+    auto refresh = reload();
+    co_await refresh;
+}
+
 // ---- Sign-in flows
+
+void AccountStore::completeSignIn(const AccountState& state) {
+    adopt(state);
+    linkDevice(false);
+}
 
 QString ServerSignInError::localizedDescription() const {
     return strings::text(kind_ == Kind::denied ? "core.account.sign_in.cancelled" : "core.account.sign_in.failed");
@@ -577,7 +791,7 @@ QCoro::Task<void> AccountStore::signIn(QString email, QString password) {
     QPointer<AccountStore> self(this);
     auto task = service_.signIn(trimmed(email), std::move(password));
     AccountState state = co_await task;
-    if (self) adopt(state);
+    if (self) completeSignIn(state);
 }
 
 QCoro::Task<void> AccountStore::signUp(QString firstName, QString lastName, QString email, QString password) {
@@ -587,7 +801,7 @@ QCoro::Task<void> AccountStore::signUp(QString firstName, QString lastName, QStr
     co_await create;
     auto task = service_.signIn(address, std::move(password));
     AccountState state = co_await task;
-    if (self) adopt(state);
+    if (self) completeSignIn(state);
 }
 
 QCoro::Task<void> AccountStore::requestPasswordReset(QString email) {
@@ -604,14 +818,14 @@ QCoro::Task<void> AccountStore::verifySignInCode(QString email, QString code) {
     QPointer<AccountStore> self(this);
     auto task = service_.verifySignInCode(trimmed(email), std::move(code));
     AccountState state = co_await task;
-    if (self) adopt(state);
+    if (self) completeSignIn(state);
 }
 
 QCoro::Task<void> AccountStore::verifyTwoStep(QString pendingToken, QString code) {
     QPointer<AccountStore> self(this);
     auto task = service_.verifyTwoStep(std::move(pendingToken), std::move(code));
     AccountState state = co_await task;
-    if (self) adopt(state);
+    if (self) completeSignIn(state);
 }
 
 QCoro::Task<void> AccountStore::verifyEmail(QString code) {
@@ -640,7 +854,7 @@ QCoro::Task<void> AccountStore::browserSignIn(QUrl start, QString verifier) {
     }
     auto exchange = service_.handoff(reply.text, std::move(verifier));
     AccountState state = co_await exchange;
-    if (self) adopt(state);
+    if (self) completeSignIn(state);
 }
 
 QCoro::Task<void> AccountStore::signInWithGoogle() {
@@ -739,7 +953,7 @@ QCoro::Task<void> AccountStore::signInWithPasskey() {
     auto assertion = co_await sheet;
     auto verify = verifyPasskeySignIn(client, std::move(assertion));
     AccountState state = co_await verify;
-    if (self) adopt(state);
+    if (self) completeSignIn(state);
 }
 
 QCoro::Task<void> AccountStore::completeTwoStepWithPasskey(QString pendingToken) {
@@ -751,7 +965,7 @@ QCoro::Task<void> AccountStore::completeTwoStepWithPasskey(QString pendingToken)
     auto assertion = co_await sheet;
     auto verify = verifyPasskeySecondStep(client, pendingToken, std::move(assertion));
     AccountState state = co_await verify;
-    if (self) adopt(state);
+    if (self) completeSignIn(state);
 }
 
 QCoro::Task<Passkey::Summary> AccountStore::registerPasskey() {

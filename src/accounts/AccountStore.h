@@ -55,6 +55,40 @@ struct OtherAccount {
     bool operator==(const OtherAccount&) const = default;
 };
 
+// A parked account that can be used, with a service client of its own whose requests use and
+// whose refreshes rotate that account's parked tokens.
+struct ParkedSession {
+    QString userId;
+    std::optional<QString> email;
+    QString displayName;
+    std::optional<QString> organizationId;
+    std::shared_ptr<api::VeltoClient> client;
+};
+
+// What the service told about the sessions linked to this device.
+struct DeviceLookup {
+    enum class Kind {
+        accounts,     // the sessions by their identifier ("sid" of their refresh tokens)
+        unsupported,  // the service does not offer device sessions (404)
+        unavailable,  // nothing could be learned this time
+    };
+    Kind kind = Kind::unavailable;
+    std::map<QString, api::DeviceAccount> accounts;
+    static DeviceLookup of(std::map<QString, api::DeviceAccount> map) { return {Kind::accounts, std::move(map)}; }
+    static DeviceLookup unsupported() { return {Kind::unsupported, {}}; }
+    static DeviceLookup unavailable() { return {Kind::unavailable, {}}; }
+    bool operator==(const DeviceLookup&) const = default;
+};
+
+// The device link of the last sign-in or switch; the device lookup waits for it.
+class DeviceLinkTask : public QObject {
+    Q_OBJECT
+public:
+    bool finished = false;
+signals:
+    void done();
+};
+
 class AccountStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isSignedIn READ isSignedIn NOTIFY statusChanged)
@@ -131,9 +165,44 @@ public:
     QCoro::Task<void> cancelAddingAccount();
     QCoro::Task<void> removeOtherAccount(QString userId);
     [[nodiscard]] std::optional<AccountState> cachedStateOfUser(const QString& userId) const;
+    // Asks which parked sessions are still valid and what workspaces they have: from the device
+    // sessions when the service lists them, else through each parked account's own client (which
+    // then links that session to this device). Never fails.
+    QCoro::Task<void> checkOtherAccounts();
+    // The usable parked accounts, in the parked list's order, each with its own client (built on
+    // first use and kept for the life of the store).
+    std::vector<ParkedSession> parkedSessions();
+    [[nodiscard]] const std::map<QString, std::vector<WorkspaceSummary>>& parkedWorkspaces() const {
+        return parkedWorkspaces_;
+    }
     void setParkedWorkspaces(const QString& userId, std::vector<WorkspaceSummary> list) {
         parkedWorkspaces_[userId] = std::move(list);
     }
+
+    // Device sessions.
+    // Links the current session to this device (POST "auth/device/sessions", {"switched":true}
+    // after a switch); started in the background, its outcome ignored. Nothing without a device-key
+    // store or tokens.
+    void linkDevice(bool switched);
+    // The sessions linked to this device; never fails (see DeviceLookup). A refused listing (403)
+    // links the current session and asks once more.
+    QCoro::Task<DeviceLookup> lookUpDeviceAccounts();
+    // The device accounts by session identifier (the later of two with one identifier wins).
+    // Raises the service's error.
+    QCoro::Task<std::map<QString, api::DeviceAccount>> deviceAccountsBySession();
+    [[nodiscard]] const std::shared_ptr<DeviceLinkTask>& deviceLink() const { return deviceLink_; }
+
+    // The account and its workspace; each raises the service's error and changes nothing then.
+    // Names are trimmed of spaces and tabs at both ends.
+    QCoro::Task<void> updateName(QString firstName, QString lastName);
+    // Deletes the account on the service, then ends the session as a sign-out does.
+    QCoro::Task<void> deleteAccount();
+    // Whether the signed-in state may transfer / delete its workspace: only in a team workspace
+    // whose capabilities grant "organization.transfer" / "organization.delete".
+    [[nodiscard]] bool workspaceTransferAction() const;
+    [[nodiscard]] bool workspaceDeleteAction() const;
+    QCoro::Task<void> transferWorkspace(QString membershipId);
+    QCoro::Task<void> deleteWorkspace(QString confirmationName);
 
     // Sign-in flows: each raises the client's errors unchanged and ends in adopt. Addresses and
     // names are trimmed of spaces and tabs at both ends; passwords, codes and tokens are sent as given.
@@ -198,6 +267,8 @@ private:
     void setWorkspaces(std::vector<WorkspaceSummary> list);
     void writeCache(const AccountState& state);
     QCoro::Task<void> browserSignIn(QUrl start, QString verifier);
+    // The end of every sign-in: adopt the state, then link this device's session.
+    void completeSignIn(const AccountState& state);
     [[nodiscard]] std::optional<QString> sessionUserId() const;
 
     AccountService& service_;
@@ -218,6 +289,8 @@ private:
     std::set<QString> parkedNeedSignIn_;
     Generation generation_;
     std::vector<WorkspaceSummary> workspaces_;
+    std::shared_ptr<DeviceLinkTask> deviceLink_;
+    std::map<QString, std::shared_ptr<api::VeltoClient>> parkedClients_;
 };
 
 }  // namespace velto::accounts

@@ -123,6 +123,52 @@ QCoro::Task<std::optional<QString>> ClientAccountService::updateLanguage(std::op
     co_return language.locale;
 }
 
+std::optional<QString> ClientAccountService::deviceKey() {
+    return client_.deviceKey() ? client_.deviceKey()->currentKey() : std::nullopt;
+}
+
+QCoro::Task<void> ClientAccountService::linkDeviceSession(bool switched, std::optional<QString> accessToken) {
+    auto task = client_.linkDeviceSession(switched, std::move(accessToken));
+    co_await task;
+}
+
+QCoro::Task<std::vector<api::DeviceAccount>> ClientAccountService::deviceAccounts() {
+    auto task = client_.deviceAccounts();
+    co_return co_await task;
+}
+
+QCoro::Task<AccountState> ClientAccountService::updateName(QString firstName, QString lastName) {
+    auto task = client_.updateName(std::move(firstName), std::move(lastName));
+    co_return co_await task;
+}
+
+QCoro::Task<void> ClientAccountService::deleteAccount() {
+    auto task = client_.deleteAccount();
+    co_await task;
+}
+
+QCoro::Task<void> ClientAccountService::transferWorkspaceOwnership(QString membershipId) {
+    auto task = client_.transferWorkspaceOwnership(std::move(membershipId));
+    co_await task;
+}
+
+QCoro::Task<void> ClientAccountService::deleteWorkspace(QString confirmationName) {
+    auto task = client_.deleteWorkspace(std::move(confirmationName));
+    co_await task;
+}
+
+std::shared_ptr<api::VeltoClient> ClientAccountService::makeParkedClient(std::shared_ptr<api::TokenStore> tokens) {
+    auto parked = std::make_shared<VeltoClient>(client_.rootURL(), std::move(tokens), client_.session(),
+                                                client_.deviceKey(), client_.locale());
+    // A refresh that finds its parked record gone (the account became current meanwhile) passes
+    // the new pair to the main store, which takes it only while it still holds the old one.
+    std::weak_ptr<api::TokenStore> main = client_.tokens();
+    parked->setOnTokensRotatedElsewhere([main](const QString& used, const api::SessionTokens& issued) {
+        if (auto store = main.lock()) store->replaceIfCurrent(used, issued);
+    });
+    return parked;
+}
+
 void ClientAccountService::setOnSingleSignOnRequired(SingleSignOnCallback callback) {
     client_.setOnSingleSignOnRequired([callback = std::move(callback)](const api::SingleSignOnRequired& required) {
         if (callback) callback(required.localizedDescription());

@@ -31,6 +31,15 @@ public:
     QCoro::Task<bool> singleSignOnLookup(QString email) override;
     QCoro::Task<std::optional<QString>> accountLanguage() override;
     QCoro::Task<std::optional<QString>> updateLanguage(std::optional<QString> locale) override;
+    bool hasDeviceKeyStore() const override { return client_.deviceKey() != nullptr; }
+    std::optional<QString> deviceKey() override;
+    QCoro::Task<void> linkDeviceSession(bool switched, std::optional<QString> accessToken) override;
+    QCoro::Task<std::vector<api::DeviceAccount>> deviceAccounts() override;
+    QCoro::Task<AccountState> updateName(QString firstName, QString lastName) override;
+    QCoro::Task<void> deleteAccount() override;
+    QCoro::Task<void> transferWorkspaceOwnership(QString membershipId) override;
+    QCoro::Task<void> deleteWorkspace(QString confirmationName) override;
+    std::shared_ptr<api::VeltoClient> makeParkedClient(std::shared_ptr<api::TokenStore> tokens) override;
     [[nodiscard]] api::VeltoClient* client() const override { return &client_; }
 
     void setOnSingleSignOnRequired(SingleSignOnCallback callback) override;

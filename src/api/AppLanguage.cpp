@@ -1,5 +1,6 @@
 #include "api/AppLanguage.h"
 
+#include "core/Preferences.h"
 #include "core/Strings.h"
 
 #include <QDir>
@@ -26,8 +27,19 @@ QStringList shipped() {
     return languages;
 }
 
+QStringList preferred(const Preferences& defaults, const QStringList& system) {
+    QStringList languages;
+    if (auto override = defaults.stringListValue("AppleLanguages")) {
+        for (const auto& tag : *override) {
+            if (!tag.empty()) languages << QString::fromStdString(tag);
+        }
+    }
+    languages << system;
+    return languages;
+}
+
 QString current() {
-    static const QString language = choose(QLocale::system().uiLanguages(), shipped());
+    static const QString language = choose(preferred(Preferences::shared(), QLocale::system().uiLanguages()), shipped());
     return language;
 }
 

@@ -255,6 +255,7 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
     setRemoteId(std::nullopt);
     setAssistProblem(std::nullopt);
     setState(RecorderState::preparing());
+    setFinishingMeeting(std::nullopt);
     lines_.clear();
     emit linesChanged();
     setWarning(std::nullopt);
@@ -282,7 +283,9 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
         co_return;
     }
 
-    // C. Building and starting the capture.
+    // C. Building and starting the capture. The meeting's identifier is made first: the echo
+    // stage's raw microphone file, when kept, goes in the meeting's recordings folder.
+    const QUuid meetingId = QUuid::createUuid();
     services_.engines->refreshGlossary();
     const QDateTime startedAt = clock_.now();
     const auto hostAnchor = audio::hostTimeNow();
@@ -312,7 +315,7 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
     echoCanceller_.reset();
     if (meeting) {
         std::optional<QString> rawLocation;
-        if (services_.keepsRawMicrophoneLocation) rawLocation = audio::rawMicrophoneLocation(startedAt.toSecsSinceEpoch());
+        if (services_.keepsRawMicrophoneLocation) rawLocation = rawMicrophoneFile(meetingId, startedAt);
         auto track = micTrack_;
         echoCanceller_ = std::make_shared<audio::LiveEchoCanceller>(
             rawLocation,
@@ -357,7 +360,7 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
         captureFailure = std::current_exception();
     }
     if (captureFailure) {
-        auto failing = failStartAfterCapture(describe(captureFailure));
+        auto failing = failStartAfterCapture(describe(captureFailure), meetingId);
         co_await failing;
         co_return;
     }
@@ -393,14 +396,13 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
     const double captureSeconds = secondsBetween(startedAt, clock_.now());
 
     // D. Storing the meeting.
-    const QUuid meetingId = QUuid::createUuid();
     try {
         services_.library->assignWorkspaceAndFolders(makeNewMeeting(meetingId, startedAt, startedAt));
     } catch (...) {
         captureFailure = std::current_exception();
     }
     if (captureFailure) {
-        auto failing = failStartAfterCapture(describe(captureFailure));
+        auto failing = failStartAfterCapture(describe(captureFailure), meetingId);
         co_await failing;
         co_return;
     }
@@ -521,13 +523,17 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
 
     // H. Entering recording.
     enterRecording(startedAt, captureSeconds, micSlot, systemInUse ? systemSlot : nullptr);
+    // An audio take in every recording, voice notes included, when the user asked for it.
+    if (Preferences::shared().boolValue("recording.audioInEveryMeeting").value_or(false)) startAudioTake();
 }
 
-QCoro::Task<void> MeetingRecorder::failStartAfterCapture(QString message) {
+QCoro::Task<void> MeetingRecorder::failStartAfterCapture(QString message, QUuid unstored) {
     QPointer<MeetingRecorder> self(this);
     auto teardown = tearDown(15, 0);
     co_await teardown;
     if (!self) co_return;
+    // No row was stored: nothing else will remove what the echo stage wrote for the meeting.
+    removeRecordingsFolder(unstored);
     setState(RecorderState::failed(message));
 }
 
@@ -773,6 +779,7 @@ QCoro::Task<void> MeetingRecorder::setUpTranscription(std::shared_ptr<Transcribe
         transcriberSetup_.reset();
         // The meeting never recorded a line: its row (and any take stored with it) goes, so that
         // nothing of it is left to close against a later recording's tracks.
+        discardAudioTake();
         if (meetingId_) services_.library->deleteUnfinishedMeeting(*meetingId_);
         setMeetingId(std::nullopt);
         auto teardown = tearDown(15, 0);

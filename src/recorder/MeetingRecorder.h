@@ -16,6 +16,7 @@
 #include "audio/MicGate.h"
 #include "audio/RecordingTrack.h"
 #include "core/Clock.h"
+#include "core/SerialQueue.h"
 #include "diagnostics/MeetingDiagnostics.h"
 #include "recorder/DictationMicrophone.h"
 #include "recorder/MeetingScreenshot.h"
@@ -106,8 +107,13 @@ class MeetingRecorder : public QObject {
     Q_PROPERTY(QString inPersonProblem READ inPersonProblemText NOTIFY inPersonChanged)
     Q_PROPERTY(bool isTakingScreenshot READ isTakingScreenshot NOTIFY screenshotsChanged)
     Q_PROPERTY(int screenshotCount READ screenshotCount NOTIFY screenshotsChanged)
+    // Stopping, discarding and audio takes.
+    Q_PROPERTY(bool isRecordingAudio READ isRecordingAudio NOTIFY audioTakeChanged)
+    Q_PROPERTY(QDateTime audioTakeStartedAt READ audioTakeStartedAtValue NOTIFY audioTakeChanged)
+    Q_PROPERTY(bool isDiscardingVoiceNote READ isDiscardingVoiceNote NOTIFY isDiscardingVoiceNoteChanged)
     Q_PROPERTY(QString noteDraft READ noteDraft WRITE setNoteDraft NOTIFY noteDraftChanged)
     Q_PROPERTY(QString noteSaveProblem READ noteSaveProblemText NOTIFY noteSaveProblemChanged)
+    Q_PROPERTY(double inPersonSeconds READ inPersonSeconds NOTIFY inPersonSecondsChanged)
 
 public:
     using Mode = RecordingPolicy::Mode;
@@ -145,6 +151,9 @@ public:
         std::shared_ptr<platform::screen::ShutterSound> shutterSound;
         // Where the meetings' screenshot folders go; Pictures/Velto when empty.
         QString screenshotsFolder;
+        // The notebook, the audio takes and the uploads after a stop; without it a recording
+        // takes no audio and a stop hands nothing on beyond RecorderLibrary::uploadMeetingLater.
+        std::shared_ptr<RecorderFinishing> finishing;
     };
 
     explicit MeetingRecorder(Services services, QObject* parent = nullptr);
@@ -186,6 +195,44 @@ public:
     void toggleMicrophoneMute();
     [[nodiscard]] bool isPaused() const { return isPaused_; }
     [[nodiscard]] const std::optional<QDateTime>& pausedAt() const { return pausedAt_; }
+
+    // ---- Stopping, discarding and audio takes
+    // Opens an audio take while recording a stored meeting: from the larger of the tracks'
+    // positions on, each track writes its file in the meeting's recordings folder. Nothing when a
+    // take is open. A failure leaves neither row nor files and shows the start_failed warning.
+    void startAudioTake();
+    // Closes the open take, if any. A take whose longest track wrote at least 0.5 s is sealed in
+    // the background (files finished, row's end set), after every take closed before it; a
+    // shorter one is deleted with its files.
+    void stopAudioTake();
+    [[nodiscard]] const std::optional<RecorderTake>& audioTake() const { return audioTake_; }
+    [[nodiscard]] bool isRecordingAudio() const { return audioTake_.has_value(); }
+    [[nodiscard]] const std::optional<QDateTime>& audioTakeStartedAt() const { return audioTakeStartedAt_; }
+    [[nodiscard]] QDateTime audioTakeStartedAtValue() const { return audioTakeStartedAt_.value_or(QDateTime()); }
+    // Waits until the latest sealing (and so every earlier one) has ended.
+    QCoro::Task<void> waitForSealing();
+    // Throws the voice note being recorded away, its stored row and files too. Only for a voice
+    // note that records or failed; a row that cannot be deleted ends in `failed`.
+    QCoro::Task<void> discardVoiceNote();
+    [[nodiscard]] bool isDiscardingVoiceNote() const { return isDiscardingVoiceNote_; }
+    // The meeting being finished, for the views; kept after the stop until the next start.
+    [[nodiscard]] const std::optional<FinishedMeeting>& finishingMeeting() const { return finishingMeeting_; }
+    // The live notebook text, finalized at the stop.
+    [[nodiscard]] const QString& noteDraft() const { return noteDraft_; }
+    void setNoteDraft(QString text);
+    [[nodiscard]] const std::optional<QString>& noteSaveProblem() const { return noteSaveProblem_; }
+    [[nodiscard]] QString noteSaveProblemText() const { return noteSaveProblem_.value_or(QString()); }
+    // In-person time: in-person mode sets `inPersonSince` when it goes on and adds each closed
+    // span to `inPersonSeconds`; the stop closes the last span and reports the time.
+    [[nodiscard]] const std::optional<QDateTime>& inPersonSince() const { return inPersonSince_; }
+    [[nodiscard]] double inPersonSeconds() const { return inPersonSeconds_; }
+    void setInPersonSince(std::optional<QDateTime> since) { inPersonSince_ = std::move(since); }
+    void setInPersonSeconds(double seconds);
+    // Adds end − inPersonSince to inPersonSeconds and clears inPersonSince.
+    void closeInPersonSpan(const QDateTime& end);
+    // Closes the span, sends "in_person_meeting_finished" when time was spent in person, and
+    // returns inPersonSeconds to 0.
+    void reportInPersonFinished(const QDateTime& startedAt, const QDateTime& end);
 
     // The call application was recognised during the meeting; the first one known stays.
     void noteCall(CallApp app);
@@ -269,8 +316,6 @@ public:
     // Switches in-person mode on (only when `inPersonAvailability` says available) or off, while
     // a meeting records. Never throws; a failed room session request shows in `inPersonProblem`.
     QCoro::Task<void> setInPerson(bool enabled);
-    // Adds the open span up to `at` to `inPersonSeconds`; the end of a meeting calls it too.
-    void closeInPersonSpan(const QDateTime& at);
     void recordInPersonChange(bool enabled);
     void endInPersonSwitch(const QUuid& token);
     // While recording, whole seconds since the start (never negative); 0 in every other state.
@@ -282,9 +327,7 @@ public:
     [[nodiscard]] const std::optional<QString>& inPersonProblem() const { return inPersonProblem_; }
     [[nodiscard]] QString inPersonProblemText() const { return inPersonProblem_.value_or(QString()); }
     [[nodiscard]] const std::optional<InPersonChange>& lastInPersonChange() const { return lastInPersonChange_; }
-    [[nodiscard]] const std::optional<QDateTime>& inPersonSince() const { return inPersonSince_; }
-    // Seconds spent in in-person mode in this meeting, over the closed spans.
-    [[nodiscard]] double inPersonSeconds() const { return inPersonSeconds_; }
+    // `inPersonSince`, `inPersonSeconds` and `closeInPersonSpan`: with the stop's in-person time above.
     [[nodiscard]] const std::shared_ptr<CloudSessions>& roomSessions() const { return roomSessions_; }
     [[nodiscard]] const std::shared_ptr<RoomSpeakerNumbering>& roomNumbering() const { return roomNumbering_; }
     // The Ask dictation that may be using the microphone (held weakly).
@@ -321,11 +364,7 @@ public:
     // with " / "; none before any was reported.
     [[nodiscard]] std::optional<QString> languagesLabel() const;
     [[nodiscard]] bool usesOnDeviceWhisper() const;
-    // The live notebook draft; a change is saved while the meeting prepares or records.
-    [[nodiscard]] const QString& noteDraft() const { return noteDraft_; }
-    void setNoteDraft(QString text);
-    [[nodiscard]] const std::optional<QString>& noteSaveProblem() const { return noteSaveProblem_; }
-    [[nodiscard]] QString noteSaveProblemText() const { return noteSaveProblem_.value_or(QString()); }
+    // `noteDraft` (above): a change is saved while the meeting prepares or records.
     // Renames the recording meeting; a failure restores the previous title and is rethrown.
     QCoro::Task<void> rename(QString title);
     // Sends the queued live lines of that service meeting, waiting at most about 1 s.
@@ -339,6 +378,7 @@ public:
     [[nodiscard]] bool hasDeviceWatcher() const { return deviceWatcher_ != nullptr; }
     [[nodiscard]] bool hasTranscriberSetup() const { return transcriberSetup_ != nullptr; }
     [[nodiscard]] std::size_t clockCount() const { return clocks_.size(); }
+    [[nodiscard]] const std::vector<std::shared_ptr<audio::ChannelClock>>& channelClocks() const { return clocks_; }
     [[nodiscard]] const std::vector<std::shared_ptr<TranscriberSlot>>& transcriberSlots() const { return slots_; }
     [[nodiscard]] const std::vector<std::shared_ptr<LiveTranscriber>>& transcribers() const { return transcribers_; }
     [[nodiscard]] const std::vector<std::shared_ptr<LiveTranscriber>>& takeovers() const { return takeovers_; }
@@ -374,8 +414,12 @@ signals:
     void uploaderChanged();
     void inPersonChanged();
     void screenshotsChanged();
+    void audioTakeChanged();
+    void isDiscardingVoiceNoteChanged();
+    void finishingMeetingChanged();
     void noteDraftChanged();
     void noteSaveProblemChanged();
+    void inPersonSecondsChanged();
 
 private:
     class Reader;
@@ -406,7 +450,7 @@ private:
     void confirmCallApp(std::optional<CallApp> sent, const QUuid& meetingId);
     void enterRecording(const QDateTime& startedAt, double captureSeconds, std::shared_ptr<TranscriberSlot> micSlot,
                         std::shared_ptr<TranscriberSlot> systemSlot);
-    QCoro::Task<void> failStartAfterCapture(QString message);
+    QCoro::Task<void> failStartAfterCapture(QString message, QUuid unstored);
 
     // Audio path.
     void startMicrophone();
@@ -517,20 +561,39 @@ private:
     void resetInMeetingExtras();
     [[nodiscard]] std::shared_ptr<CloudChannel> microphoneCloud() const;
     void setInPersonProblem(std::optional<QString> text);
-    void setNoteSaveProblem(std::optional<QString> text);
     bool isInPerson_ = false;
     bool isSwitchingInPerson_ = false;
     std::optional<QString> inPersonProblem_;
     std::optional<InPersonChange> lastInPersonChange_;
-    std::optional<QDateTime> inPersonSince_;
-    double inPersonSeconds_ = 0;
     std::shared_ptr<CloudSessions> roomSessions_;
     std::shared_ptr<RoomSpeakerNumbering> roomNumbering_;
     std::weak_ptr<Dictation> dictation_;
     std::vector<MeetingScreenshot> screenshots_;
     bool isTakingScreenshot_ = false;
+    // Stopping, discarding and audio takes.
+    class Sealing;
+    void setAudioTake(std::optional<RecorderTake> take, std::optional<QDateTime> startedAt);
+    void setDiscardingVoiceNote(bool value);
+    void setFinishingMeeting(std::optional<FinishedMeeting> meeting);
+    void setNoteSaveProblem(std::optional<QString> text);
+    // Closes the open take and deletes it with its files (a recording that failed).
+    void discardAudioTake();
+    [[nodiscard]] QString recordingsFolderOf(const QUuid& meetingId) const;
+    // "<recordings folder>/<seconds since 1970>-raw-microphone.m4a"
+    [[nodiscard]] QString rawMicrophoneFile(const QUuid& meetingId, const QDateTime& startedAt) const;
+    void removeRecordingsFolder(const QUuid& meetingId) const;
+    void startSealing(RecorderTake take, std::optional<double> microphoneSeconds, std::optional<double> systemSeconds);
+    void handOnAfterStop(std::optional<QUuid> idAtStop, QUuid id, bool thorough);
+    std::optional<RecorderTake> audioTake_;
+    std::optional<QDateTime> audioTakeStartedAt_;
+    std::shared_ptr<Sealing> sealing_;
+    std::shared_ptr<SerialQueue> takeFiles_ = std::make_shared<SerialQueue>("velto.recorder.takes");
+    bool isDiscardingVoiceNote_ = false;
+    std::optional<FinishedMeeting> finishingMeeting_;
     QString noteDraft_;
     std::optional<QString> noteSaveProblem_;
+    std::optional<QDateTime> inPersonSince_;
+    double inPersonSeconds_ = 0;
 };
 
 }  // namespace velto::recorder

@@ -1,8 +1,11 @@
-// Stopping a recording: the bounded teardown, the end-of-meeting report that turns the live lines
-// into the stored transcript, and storing the finished meeting.
+// Stopping a recording: the notebook finalized first, the audio take closed, the bounded teardown,
+// the end-of-meeting report that turns the live lines into the stored transcript (far end named
+// from the speaker timeline, the naming log, "meeting_ended"), storing the finished meeting and
+// handing it on (take mixing, meeting times, the meeting's, its recordings' and its diagnostics'
+// uploads). Also the discard of a voice note and the in-person report of the stop.
 //
-// A store that fails is tried once more; failing again, the segments appended while recording stay
-// and the meeting is marked for recovery, so the transcript is never only in memory.
+// A store that fails is tried once more; failing again, the final transcript is written over the
+// lines appended while recording and the meeting is marked for recovery, so nothing is lost.
 #include "recorder/MeetingRecorder.h"
 
 #include "core/Logging.h"
@@ -11,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <qcoro/qcorosignal.h>
 
 namespace velto::recorder {
 
@@ -32,6 +36,37 @@ QString logLabel(const std::string& name, const std::vector<MeetingSpeaker>& spe
 
 double secondsFrom(const QDateTime& from, const QDateTime& to) { return double(from.msecsTo(to)) / 1000.0; }
 
+// A room speaker still carrying its numbered name: "Speaker " and a positive whole number written
+// without leading zeros ("Speaker 03" and "Speaker 0" count as names given).
+bool isDefaultRoomSpeakerName(const QString& name) {
+    static const QString prefix = QStringLiteral("Speaker ");
+    if (!name.startsWith(prefix) || name.size() == prefix.size()) return false;
+    const QStringView digits = QStringView(name).mid(prefix.size());
+    if (digits.front() == QLatin1Char('0')) return false;
+    return std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+// The end of a task that several others wait for.
+class Completion : public QObject {
+    Q_OBJECT
+public:
+    void finish() {
+        finished_ = true;
+        emit done();
+    }
+    QCoro::Task<void> wait() {
+        if (!finished_) {
+            auto ended = qCoro(this, &Completion::done);
+            co_await ended;
+        }
+    }
+signals:
+    void done();
+
+private:
+    bool finished_ = false;
+};
+
 QString describeError(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
@@ -41,6 +76,33 @@ QString describeError(std::exception_ptr error) {
         return QString::fromUtf8(failure.what());
     } catch (...) {
         return QStringLiteral("unknown error");
+    }
+}
+
+// One far-end line named with a timeline, for the naming log.
+struct NamingTrace {
+    double start = 0;
+    double end = 0;  // as the line has it
+    speakers::RemoteNaming decision;
+    speakers::NamingEvidence evidence;
+};
+
+// One entry per steady tile (by name), then one per traced line; names appear only as their labels.
+void logNaming(const std::vector<NamingTrace>& traces, const std::map<std::string, double>& steady,
+                                const std::vector<std::string>& roster, const std::vector<MeetingSpeaker>& speakers) {
+    const auto label = [&](const std::string& name) { return logLabel(name, speakers, roster).toStdString(); };
+    for (const auto& [name, share] : steady)
+        qCInfo(lcNaming, "steady tile %s: lit through %lld%% of the far end's silence", label(name).c_str(),
+               (long long)std::llround(share * 100));
+    for (const auto& trace : traces) {
+        const QString range = QString::asprintf("%.1f\u2013%.1f", trace.start, trace.end);
+        std::string decision;
+        if (const auto* named = std::get_if<speakers::Named>(&trace.decision))
+            decision = label(named->name) + " " + std::string(speakers::caseName(named->basis));
+        else
+            decision = "unnamed " + std::string(speakers::caseName(std::get<speakers::Unnamed>(trace.decision).reason));
+        qCInfo(lcNaming, "line %s \u2192 %s | %s", qUtf8Printable(range), decision.c_str(),
+               trace.evidence.summary(label).c_str());
     }
 }
 
@@ -77,8 +139,32 @@ QCoro::Task<void> MeetingRecorder::performStop(bool thorough) {
     if (state_.kind != RecorderState::Kind::recording) co_return;
     const QDateTime startedAt = state_.startedAt;
     setState(RecorderState::finishing());
+
+    // The notebook first: when it cannot be finalized the meeting records on, untouched.
+    if (meetingId_ && services_.finishing) {
+        std::optional<QString> problem;
+        try {
+            auto finalizing = services_.finishing->finalizeNotebook(noteDraft_, *meetingId_);
+            co_await finalizing;
+        } catch (...) {
+            problem = describeError(std::current_exception());
+        }
+        if (!self) co_return;
+        if (problem) {
+            setNoteSaveProblem(problem);
+            setState(RecorderState::recording(startedAt));
+            co_return;
+        }
+        setNoteSaveProblem(std::nullopt);
+    }
+
     const std::optional<QUuid> idAtStop = meetingId_;
+    stopAudioTake();
     const QDateTime end = clock_.now();
+    reportInPersonFinished(startedAt, end);
+    // A recorder without a stored meeting still stores one, under a new identifier.
+    const QUuid id = meetingId_.value_or(QUuid::createUuid());
+    setFinishingMeeting(finishedMeeting(id, startedAt, end));
 
     std::optional<speakers::SpeakerTimeline> timeline;
     if (speakers_) timeline = speakers_->timeline();
@@ -88,7 +174,6 @@ QCoro::Task<void> MeetingRecorder::performStop(bool thorough) {
     if (!self) co_return;
 
     EndReport report = endOfMeetingReport(timeline, counts, startedAt, end);
-    const QUuid id = meetingId_.value_or(QUuid::createUuid());
     const FinishedMeeting finished = finishedMeeting(id, startedAt, end);
     setMeetingId(std::nullopt);
 
@@ -106,9 +191,12 @@ QCoro::Task<void> MeetingRecorder::performStop(bool thorough) {
         const QString reason = describeError(failure);
         qCWarning(lcFinish, "The finished meeting could not be stored; it is kept for recovery: %s", qUtf8Printable(reason));
         if (idAtStop) {
-            // The segments appended while recording are still stored; keep the row and its
-            // diagnostics so the recovery at the next launch finishes and uploads it.
+            // The row stays unfinished for the recovery at the next launch. The lines appended
+            // while recording are stored already; the final transcript (every kept line, the far
+            // end named) and its speakers are written over them, so nothing lives only in memory.
             try {
+                for (const auto& segment : report.segments) services_.library->appendSegmentLater(*idAtStop, segment);
+                if (!report.speakers.empty()) services_.library->saveSpeakersLater(*idAtStop, report.speakers);
                 services_.library->markForRecovery(*idAtStop);
                 services_.library->keepDiagnostics(report.diagnostics, *idAtStop);
             } catch (...) {
@@ -129,7 +217,170 @@ QCoro::Task<void> MeetingRecorder::performStop(bool thorough) {
     setState(RecorderState::idle());
     micTrack_.reset();
     systemTrack_.reset();
-    if (thorough) services_.library->uploadMeetingLater(id);
+
+    // Recordings go up only once the last take is sealed.
+    const auto latestSealing = sealing_;
+    {
+        auto sealed = waitForSealing();
+        co_await sealed;
+    }
+    if (!self) co_return;
+    if (sealing_ == latestSealing) sealing_.reset();
+
+    const auto finishing = services_.finishing;
+    if (!finishing) {
+        if (thorough) services_.library->uploadMeetingLater(id);
+        co_return;
+    }
+    std::shared_ptr<Completion> mixing;
+    if (idAtStop) {
+        mixing = std::make_shared<Completion>();
+        [](std::shared_ptr<RecorderFinishing> finishing, QUuid meeting, std::shared_ptr<Completion> done) -> QCoro::Task<void> {
+            try {
+                auto mixingTakes = finishing->mixPendingTakes(meeting);
+                co_await mixingTakes;
+            } catch (...) {
+            }
+            done->finish();
+        }(finishing, *idAtStop, mixing);
+    }
+    [](std::shared_ptr<RecorderFinishing> finishing) -> QCoro::Task<void> {
+        try {
+            auto reporting = finishing->reportMeetingTimes();
+            co_await reporting;
+        } catch (...) {
+        }
+    }(finishing);
+
+    if (thorough) {
+        // The uploads run on their own: a stop that waited for the service would hold `stopping`,
+        // and a stop of the next recording, begun meanwhile, would only wait for it and do nothing.
+        [](std::shared_ptr<RecorderFinishing> finishing, QUuid meeting, std::shared_ptr<Completion> mixing) -> QCoro::Task<void> {
+            try {
+                auto uploading = finishing->uploadMeeting(meeting);
+                co_await uploading;
+            } catch (...) {
+            }
+            try {
+                if (mixing) {
+                    auto mixed = mixing->wait();
+                    co_await mixed;
+                }
+                auto recordings = finishing->uploadPendingRecordings(meeting, true);
+                co_await recordings;
+                auto diagnostics = finishing->uploadPendingDiagnostics();
+                co_await diagnostics;
+            } catch (...) {
+            }
+        }(finishing, id, mixing);
+    } else if (mixing) {
+        auto mixed = mixing->wait();
+        co_await mixed;
+    }
+}
+
+QCoro::Task<void> MeetingRecorder::discardVoiceNote() {
+    QPointer<MeetingRecorder> self(this);
+    if (kind_ != RecordingKind::voiceNote) co_return;
+    if (state_.kind != RecorderState::Kind::recording && state_.kind != RecorderState::Kind::failed) co_return;
+    setDiscardingVoiceNote(true);
+    setState(RecorderState::finishing());
+    // Readers and a setup begun for the voice note hand nothing more over.
+    session_ = QUuid::createUuid();
+    for (const auto& slot : slots_) slot->discard();
+
+    stopAudioTake();
+    const std::optional<QUuid> remembered = meetingId_;
+    setMeetingId(std::nullopt);
+    {
+        auto teardown = tearDown(0, 0);
+        co_await teardown;
+    }
+    if (!self) co_return;
+    {
+        auto sealed = waitForSealing();
+        co_await sealed;
+    }
+    if (!self) co_return;
+    sealing_.reset();
+
+    if (remembered) {
+        std::optional<QString> failure;
+        if (services_.finishing) {
+            try {
+                auto discarding = services_.finishing->discardAbandonedQuickThought(*remembered);
+                co_await discarding;
+            } catch (...) {
+                failure = describeError(std::current_exception());
+            }
+        } else {
+            services_.library->deleteUnfinishedMeeting(*remembered);
+        }
+        if (!self) co_return;
+        if (failure) {
+            setMeetingId(remembered);
+            setState(RecorderState::failed(strings::format("mac.recording.error.finish", {*failure})));
+            setDiscardingVoiceNote(false);
+            co_return;
+        }
+    }
+    lines_.clear();
+    emit linesChanged();
+    volatile_.clear();
+    heldBack_.clear();
+    setNoteDraft(QString());
+    setFinishingMeeting(std::nullopt);
+    micTrack_.reset();
+    systemTrack_.reset();
+    setState(RecorderState::idle());
+    setDiscardingVoiceNote(false);
+}
+
+// ---- In-person time
+
+void MeetingRecorder::setInPersonSeconds(double seconds) {
+    if (inPersonSeconds_ == seconds) return;
+    inPersonSeconds_ = seconds;
+    emit inPersonSecondsChanged();
+}
+
+void MeetingRecorder::closeInPersonSpan(const QDateTime& end) {
+    if (!inPersonSince_) return;
+    const double span = std::max(0.0, secondsFrom(*inPersonSince_, end));
+    inPersonSince_.reset();
+    setInPersonSeconds(inPersonSeconds_ + span);
+}
+
+void MeetingRecorder::reportInPersonFinished(const QDateTime& startedAt, const QDateTime& end) {
+    closeInPersonSpan(end);
+    if (inPersonSeconds_ > 0) {
+        const auto named = std::count_if(roomSpeakers_.begin(), roomSpeakers_.end(),
+                                         [](const MeetingSpeaker& speaker) { return !isDefaultRoomSpeakerName(speaker.name); });
+        analytics::trackInPersonMeetingFinished(analytics::wholeSeconds(secondsFrom(startedAt, end)),
+                                                analytics::wholeSeconds(inPersonSeconds_), int64_t(roomSpeakers_.size()),
+                                                int64_t(named));
+    }
+    setInPersonSeconds(0);
+}
+
+// ---- Plain setters of this file's fields
+
+void MeetingRecorder::setDiscardingVoiceNote(bool value) {
+    if (isDiscardingVoiceNote_ == value) return;
+    isDiscardingVoiceNote_ = value;
+    emit isDiscardingVoiceNoteChanged();
+}
+
+void MeetingRecorder::setFinishingMeeting(std::optional<FinishedMeeting> meeting) {
+    if (finishingMeeting_ == meeting) return;
+    finishingMeeting_ = std::move(meeting);
+    emit finishingMeetingChanged();
+}
+
+void MeetingRecorder::setNoteSaveProblem(std::optional<QString> text) {
+    if (noteSaveProblem_ == text) return;
+    noteSaveProblem_ = std::move(text);
+    emit noteSaveProblemChanged();
 }
 
 MeetingRecorder::EndReport MeetingRecorder::endOfMeetingReport(const std::optional<speakers::SpeakerTimeline>& timeline,
@@ -149,7 +400,7 @@ MeetingRecorder::EndReport MeetingRecorder::endOfMeetingReport(const std::option
     std::map<std::string, double> steady;
     if (timeline) {
         local = localSpeakerNames(*timeline);
-        naming.callSeen = true;
+        naming.callSeen = !timeline->roster.empty();
         naming.peopleSeen = int64_t(timeline->roster.size());
         naming.localPeople = int64_t(local.size());
         std::vector<speakers::TimeSpan> farEnd;
@@ -158,6 +409,10 @@ MeetingRecorder::EndReport MeetingRecorder::endOfMeetingReport(const std::option
         steady = timeline->steadyTiles(farEnd, local);
         naming.steadyTiles = int64_t(steady.size());
     }
+
+    std::vector<NamingTrace> traces;
+    std::vector<MeetingDiagnostics::FarEndLine> switches;
+    int64_t namedCount = 0, nobodyCount = 0, tooLittleCount = 0;
     std::set<QString> roomIds;
     for (const auto& line : kept) {
         TranscriptSegment segment;
@@ -170,10 +425,13 @@ MeetingRecorder::EndReport MeetingRecorder::endOfMeetingReport(const std::option
         if (line.channel == AudioChannel::microphone) ++naming.microphoneLines;
         if (line.channel == AudioChannel::system) {
             ++naming.farEndLines;
+            const double windowEnd = std::max(line.start, line.end);
+            std::optional<std::string> speakerId;
             if (!timeline) {
-                ++naming.unnamedNoIndicator;
+                naming.count(MeetingDiagnostics::NamingOutcome::unnamedNoIndicator);
             } else {
-                const auto decision = timeline->attribute(local, steady, line.start, std::max(line.start, line.end));
+                const auto decision = timeline->attribute(local, steady, line.start, windowEnd);
+                traces.push_back({line.start, line.end, decision, timeline->evidence(local, line.start, windowEnd)});
                 if (const auto* named = std::get_if<speakers::Named>(&decision)) {
                     using Outcome = MeetingDiagnostics::NamingOutcome;
                     naming.count(named->basis == speakers::NamingBasis::clear   ? Outcome::namedClear
@@ -187,13 +445,20 @@ MeetingRecorder::EndReport MeetingRecorder::endOfMeetingReport(const std::option
                         found = report.speakers.end() - 1;
                     }
                     segment.speaker = SpeakerID{found->id};
+                    speakerId = found->id.toStdString();
+                    ++namedCount;
                 } else {
                     const auto reason = std::get<speakers::Unnamed>(decision).reason;
-                    naming.count(reason == speakers::UnnamedReason::tooLittle
-                                     ? MeetingDiagnostics::NamingOutcome::unnamedTooLittle
-                                     : MeetingDiagnostics::NamingOutcome::unnamedNoIndicator);
+                    if (reason == speakers::UnnamedReason::tooLittle) {
+                        naming.count(MeetingDiagnostics::NamingOutcome::unnamedTooLittle);
+                        ++tooLittleCount;
+                    } else {
+                        naming.count(MeetingDiagnostics::NamingOutcome::unnamedNoIndicator);
+                        ++nobodyCount;
+                    }
                 }
             }
+            switches.push_back({line.start, line.end, speakerId});
         }
         if (line.channel == AudioChannel::room && line.speakerId) {
             segment.speaker = SpeakerID{*line.speakerId};
@@ -201,25 +466,41 @@ MeetingRecorder::EndReport MeetingRecorder::endOfMeetingReport(const std::option
         }
         report.segments.push_back(segment);
     }
+    naming.quickSwitches = MeetingDiagnostics::countQuickSwitches(std::move(switches));
     for (const auto& speaker : roomSpeakers_)
         if (roomIds.count(speaker.id)) report.speakers.push_back(speaker);
 
     if (timeline) {
-        for (const auto& [name, share] : steady)
-            qCInfo(lcNaming, "steady tile %s: lit through %lld%% of the far end's silence",
-                   qUtf8Printable(logLabel(name, report.speakers, timeline->roster)), (long long)std::llround(share * 100));
-        const int64_t named = naming.namedClear + naming.namedClose + naming.namedOnlyOtherPerson;
+        logNaming(traces, steady, timeline->roster, report.speakers);
         qCInfo(lcNaming,
                "far-end lines: %lld named (%lld close, %lld the only other person), %lld with nobody's indicator "
                "moving, %lld with too little; %lld quick switches; %lld steady tiles; %lld people seen, %lld taken "
                "as this Mac's user",
-               (long long)named, (long long)naming.namedClose, (long long)naming.namedOnlyOtherPerson,
-               (long long)naming.unnamedNoIndicator, (long long)naming.unnamedTooLittle, (long long)naming.quickSwitches,
+               (long long)namedCount, (long long)naming.namedClose, (long long)naming.namedOnlyOtherPerson,
+               (long long)nobodyCount, (long long)tooLittleCount, (long long)naming.quickSwitches,
                (long long)naming.steadyTiles, (long long)timeline->roster.size(), (long long)local.size());
     }
 
     report.diagnostics.durationSeconds = std::max<int64_t>(0, std::llround(secondsFrom(startedAt, end)));
     if (counts.performance) report.diagnostics.performance = *counts.performance;
+    for (const auto& channel : counts.whisper) {
+        MeetingDiagnostics::WhisperChannel section(channel.channel);
+        section.gaveUp = channel.gaveUp;
+        section.recoveredOnRetry = channel.recoveredOnRetry;
+        section.recoveredInOtherLanguage = channel.recoveredInOtherLanguage;
+        section.recoveredBySplit = channel.recoveredBySplit;
+        section.lostChunks = channel.lostChunks;
+        section.lostSpeechSeconds = channel.lostSpeechSeconds;
+        section.lostWhileFarEndSpokeChunks = channel.lostWhileFarEndSpokeChunks;
+        section.lostWhileFarEndSpokeSeconds = channel.lostWhileFarEndSpokeSeconds;
+        section.redecoded = channel.redecoded;
+        report.diagnostics.whisper.push_back(section);
+    }
+    if (counts.echo) {
+        report.diagnostics.echo.checks = counts.echo->checks;
+        report.diagnostics.echo.medianDbRemoved = counts.echo->medianDbRemoved;
+        report.diagnostics.echo.passedThroughSamples = counts.echo->passedThroughSamples;
+    }
 
     std::optional<analytics::MeetingPerformanceTotals> totals;
     if (counts.performance) {
@@ -236,3 +517,5 @@ MeetingRecorder::EndReport MeetingRecorder::endOfMeetingReport(const std::option
 }
 
 }  // namespace velto::recorder
+
+#include "MeetingRecorderFinish.moc"

@@ -39,7 +39,7 @@ void MeetingRecorder::resetInMeetingExtras() {
     inPersonProblem_.reset();
     lastInPersonChange_.reset();
     inPersonSince_.reset();
-    inPersonSeconds_ = 0;
+    setInPersonSeconds(0);
     roomSessions_.reset();
     roomNumbering_.reset();
     if (inPersonWasSet) emit inPersonChanged();
@@ -73,11 +73,6 @@ void MeetingRecorder::endInPersonSwitch(const QUuid& token) {
     if (session_ != token || !isSwitchingInPerson_) return;
     isSwitchingInPerson_ = false;
     emit inPersonChanged();
-}
-
-void MeetingRecorder::closeInPersonSpan(const QDateTime& at) {
-    if (inPersonSince_) inPersonSeconds_ += double(inPersonSince_->msecsTo(at)) / 1000.0;
-    inPersonSince_.reset();
 }
 
 void MeetingRecorder::recordInPersonChange(bool enabled) {

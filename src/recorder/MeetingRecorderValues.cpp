@@ -66,12 +66,6 @@ std::optional<QString> MeetingRecorder::languagesLabel() const {
     return names.join(QStringLiteral(" / "));
 }
 
-void MeetingRecorder::setNoteSaveProblem(std::optional<QString> text) {
-    if (noteSaveProblem_ == text) return;
-    noteSaveProblem_ = std::move(text);
-    emit noteSaveProblemChanged();
-}
-
 void MeetingRecorder::setNoteDraft(QString text) {
     if (text == noteDraft_) return;
     noteDraft_ = std::move(text);

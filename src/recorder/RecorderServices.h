@@ -79,12 +79,14 @@ struct NewMeeting {
     RecordingKind kind = RecordingKind::meeting;
     std::vector<QString> folderIds;
     std::optional<QString> seriesUid;
+    bool operator==(const NewMeeting&) const = default;
 };
 
 // The finished form of a meeting, stored at the stop.
 struct FinishedMeeting {
     NewMeeting meeting;
     std::optional<QString> remoteId;
+    bool operator==(const FinishedMeeting&) const = default;
 };
 
 // Thrown by a library that cannot store a meeting; the text is shown as it is.
@@ -240,6 +242,47 @@ class Dictation {
 public:
     virtual ~Dictation() = default;
     virtual void stop() = 0;
+};
+
+// ---- Finishing a meeting: the notebook, the audio takes and the uploads after the stop
+
+// One audio take as the recorder opens it: one row of the meeting's takes, one file per track in
+// the meeting's recordings folder ("<TAKE>-microphone.m4a", "<TAKE>-system.m4a"; while the take
+// records each track writes its working ".aac" file beside it).
+struct RecorderTake {
+    QUuid id;
+    QUuid meetingId;
+    double start = 0;  // seconds into the meeting
+    double end = 0;    // equal to start while the take is open
+    QString microphoneAudioFile;
+    std::optional<QString> systemAudioFile;  // none without a system track
+    bool operator==(const RecorderTake&) const = default;
+};
+
+// What finishing a meeting asks of the store besides storing it.
+class RecorderFinishing {
+public:
+    virtual ~RecorderFinishing() = default;
+    // Stores the notebook text as final, to be sent later. Throws RecorderLibraryError or the database's error.
+    virtual QCoro::Task<void> finalizeNotebook(QString text, QUuid meetingId) = 0;
+    // Deletes an unfinished local voice note with its files. Throws the database's error.
+    virtual QCoro::Task<void> discardAbandonedQuickThought(QUuid meetingId) = 0;
+
+    // The folder of a meeting's recordings ("<app support>/Recordings/<MEETING>"); removed with the meeting.
+    [[nodiscard]] virtual QString recordingsFolder(const QUuid& meetingId) = 0;
+    // Inserts an open take's row. Throws the database's error.
+    virtual void insertRecordingTake(const RecorderTake& take) = 0;
+    // Removes a take's row, if written, and its files. Never throws.
+    virtual void deleteRecordingTake(const RecorderTake& take) = 0;
+    // Sets the end of a take's row. Throws the database's error.
+    virtual QCoro::Task<void> sealRecordingTake(QUuid takeId, double end) = 0;
+
+    // The hand-offs after a stop; none of them throws.
+    virtual QCoro::Task<void> uploadMeeting(QUuid meetingId) = 0;
+    virtual QCoro::Task<void> mixPendingTakes(QUuid meetingId) = 0;
+    virtual QCoro::Task<void> uploadPendingRecordings(QUuid meetingId, bool force) = 0;
+    virtual QCoro::Task<void> uploadPendingDiagnostics() = 0;
+    virtual QCoro::Task<void> reportMeetingTimes() = 0;
 };
 
 // ---- Real back ends that exist today

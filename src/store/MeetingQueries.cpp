@@ -34,18 +34,40 @@ QString joinWords(const std::vector<QString>& words) {
 
 // Search
 
+namespace {
+// What the search index's tokenizer (unicode61, with Unicode 6.1 tables) keeps in a word: letters,
+// numbers and private-use characters, and every character its tables do not know (newer or
+// unassigned). Anything else separates words there.
+bool isIndexedCharacter(char32_t c) {
+    const auto version = QChar::unicodeVersion(c);
+    if (version == QChar::Unicode_Unassigned || version > QChar::Unicode_6_1) return true;
+    return QChar::isLetterOrNumber(c) || QChar::category(c) == QChar::Other_PrivateUse;
+}
+}  // namespace
+
 std::optional<QString> SearchQuery::matchExpression(const QString& text) {
+    // A word is a run of indexed characters and marks, kept only when it holds an indexed
+    // character: a phrase of marks alone holds no token and would match nothing, emptying the
+    // whole search.
     std::vector<QString> words;
     QString current;
+    bool indexed = false;
+    const auto endWord = [&] {
+        if (indexed) words.push_back(current);
+        current.clear();
+        indexed = false;
+    };
     for (char32_t c : text.toUcs4()) {
-        if (QChar::isLetterOrNumber(c) || QChar::isMark(c)) {
+        if (isIndexedCharacter(c)) {
+            indexed = true;
             current += QString::fromUcs4(&c, 1);
-        } else if (!current.isEmpty()) {
-            words.push_back(current);
-            current.clear();
+        } else if (QChar::isMark(c)) {
+            current += QString::fromUcs4(&c, 1);
+        } else {
+            endWord();
         }
     }
-    if (!current.isEmpty()) words.push_back(current);
+    endWord();
     if (words.empty()) return std::nullopt;
     QString expression;
     for (size_t i = 0; i < words.size(); ++i) {

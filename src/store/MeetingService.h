@@ -31,13 +31,23 @@ public:
     // server: the status code of the answer.
     [[nodiscard]] int status() const { return status_; }
     [[nodiscard]] const QString& localizedDescription() const { return description_; }
-    // The service refused to create the meeting (409).
+    // A 409 answer.
     [[nodiscard]] bool isConflict() const { return kind_ == Kind::server && status_ == 409; }
+    // The service refused to create the meeting: a 409 answer to the creation itself, not to the
+    // transcript sent after it (the copy exists then, and a later attempt finds it again).
+    [[nodiscard]] bool refusesCreation() const { return isConflict() && !afterCreation_; }
+    // The same failure, met after the service had made its copy.
+    [[nodiscard]] ServiceError afterCreation() const {
+        ServiceError e = *this;
+        e.afterCreation_ = true;
+        return e;
+    }
 
 private:
     Kind kind_;
     int status_;
     QString description_;
+    bool afterCreation_ = false;
 };
 
 // One finished meeting as it is sent to the service in one upload.
@@ -95,7 +105,7 @@ public:
 
     // The meeting upload. Each throws ServiceError on failure.
     // Creates the service's copy of a meeting (POST meetings), sends its transcript and speakers to
-    // it, and returns the copy's identifier.
+    // it, and returns the copy's identifier. A failure of the second step is marked afterCreation.
     virtual QCoro::Task<QString> createMeeting(MeetingUpload upload) {
         (void)upload;
         throw unavailable();

@@ -40,7 +40,7 @@ Failure failureOf(std::exception_ptr error, bool creating) {
     try {
         std::rethrow_exception(error);
     } catch (const ServiceError& e) {
-        return {e.localizedDescription(), creating && e.isConflict()};
+        return {e.localizedDescription(), creating && e.refusesCreation()};
     } catch (const std::exception&) {
     }
     return {strings::text("core.api.error.unexpected_response"), false};

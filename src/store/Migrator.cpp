@@ -39,7 +39,10 @@ bool isEnvironmentFailure(const DatabaseError& e) {
 
 void Migrator::migrate(DatabaseQueue& queue) const {
     const auto applied = queue.read([](Database& db) { return appliedIdentifiers(db); });
-    for (const auto& [identifier, body] : migrations_) {
+    for (const auto& migration : migrations_) {
+        // Named references rather than a structured binding: clang 14 cannot capture bindings.
+        const auto& identifier = migration.first;
+        const auto& body = migration.second;
         if (std::find(applied.begin(), applied.end(), identifier) != applied.end()) continue;
         queue.write([&](Database& db) {
             db.execute("CREATE TABLE IF NOT EXISTS velto_migrations (identifier TEXT NOT NULL PRIMARY KEY)");

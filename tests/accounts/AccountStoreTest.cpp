@@ -1,6 +1,7 @@
 #include "accounts/AccountStore.h"
 
 #include "api/APIError.h"
+#include "api/AppLanguage.h"
 #include "api/Jwt.h"
 #include "Wait.h"
 
@@ -104,6 +105,18 @@ public:
         language = locale;
         co_return language;
     }
+    bool hasDeviceKeyStore() const override { return false; }
+    std::optional<QString> deviceKey() override { return std::nullopt; }
+    QCoro::Task<void> linkDeviceSession(bool, std::optional<QString>) override { co_return; }
+    QCoro::Task<std::vector<api::DeviceAccount>> deviceAccounts() override { co_return std::vector<api::DeviceAccount>{}; }
+    std::optional<std::pair<QString, QString>> namedAs;
+    QCoro::Task<AccountState> updateName(QString first, QString last) override {
+        namedAs = {first, last};
+        co_return stateOf(userOfSession().value_or(QString()));
+    }
+    QCoro::Task<void> deleteAccount() override { co_return; }
+    QCoro::Task<void> transferWorkspaceOwnership(QString) override { co_return; }
+    QCoro::Task<void> deleteWorkspace(QString) override { co_return; }
     void setOnSingleSignOnRequired(SingleSignOnCallback callback) override { sso = std::move(callback); }
     void setOnTokensRotatedElsewhere(TokensRotatedCallback callback) override { rotated = std::move(callback); }
 
@@ -305,6 +318,35 @@ TEST_F(AccountStoreTest, WorkspaceIsEnsuredAndCapabilitiesFollowTheState) {
     EXPECT_FALSE(accounts.canCreateFolder());
 }
 
+TEST_F(AccountStoreTest, WorkspaceTransferAndDeleteOnlyInATeamThatGrantsThem) {
+    auto& accounts = make();
+    EXPECT_FALSE(accounts.workspaceTransferAction());
+    struct Case {
+        const char* kind;
+        std::optional<std::map<QString, bool>> capabilities;
+        bool transfer, remove;
+    };
+    const std::map<QString, bool> both{{QStringLiteral("organization.transfer"), true}, {QStringLiteral("organization.delete"), true}};
+    const Case cases[] = {
+        {"team", both, true, true},
+        {"personal", both, false, false},
+        {"team", std::nullopt, false, false},
+        {"team", std::map<QString, bool>{{QStringLiteral("organization.delete"), true}}, false, true},
+        {"team", std::map<QString, bool>{{QStringLiteral("organization.transfer"), false}}, false, false},
+        {nullptr, both, false, false},
+    };
+    for (const auto& c : cases) {
+        AccountState state = stateOf(QStringLiteral("u1"), c.kind ? std::optional(QStringLiteral("org-1")) : std::nullopt);
+        if (c.kind) state.organization->kind = QString::fromUtf8(c.kind);
+        state.capabilities = c.capabilities;
+        accounts.adopt(state);
+        EXPECT_EQ(accounts.workspaceTransferAction(), c.transfer) << (c.kind ? c.kind : "none");
+        EXPECT_EQ(accounts.workspaceDeleteAction(), c.remove) << (c.kind ? c.kind : "none");
+    }
+    accounts.dropSession();
+    EXPECT_FALSE(accounts.workspaceDeleteAction());
+}
+
 TEST_F(AccountStoreTest, RotatedTokensOfAParkedSessionLandInItsRecord) {
     const auto old = tokensFor(QStringLiteral("u2"), QStringLiteral("old"));
     parked->save({parkedFor(QStringLiteral("u2"), old)});
@@ -479,6 +521,23 @@ TEST(AppLanguage, OwnOverrideIsWrittenAndWithdrawnButAForeignOneKept) {
     EXPECT_FALSE(settings.languageOverride());
     EXPECT_TRUE(settings.noteShownForCache(QStringLiteral("de")));
     EXPECT_FALSE(settings.noteShownForCache(QStringLiteral("de")));
+}
+
+TEST(AppLanguage, TheOverrideComesBeforeTheSystemLanguages) {
+    Preferences defaults;
+    const QStringList shipped{QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("fr"), QStringLiteral("nb")};
+    const QStringList system{QStringLiteral("fr-FR"), QStringLiteral("en-GB")};
+    EXPECT_EQ(api::AppLanguage::preferred(defaults, system), system);
+    EXPECT_EQ(api::AppLanguage::choose(api::AppLanguage::preferred(defaults, system), shipped), QStringLiteral("fr"));
+
+    AppLanguageSettings settings(defaults, shipped);
+    settings.apply(QStringLiteral("nn-NO"));
+    EXPECT_EQ(api::AppLanguage::preferred(defaults, system),
+              (QStringList{QStringLiteral("nb"), QStringLiteral("fr-FR"), QStringLiteral("en-GB")}));
+    EXPECT_EQ(api::AppLanguage::choose(api::AppLanguage::preferred(defaults, system), shipped), QStringLiteral("nb"));
+
+    defaults.setValue(AppLanguageSettings::kOverride, "de");  // not a list: no override
+    EXPECT_EQ(api::AppLanguage::preferred(defaults, system), system);
 }
 
 TEST_F(AccountStoreTest, LanguageFollowsTheAccount) {

@@ -97,7 +97,11 @@ FakeTokens FakeVeltoService::issueTokens(const QString& userId) {
     ++issued_;
     FakeTokens tokens;
     tokens.accessToken = makeJwt({{"sub", userId.toStdString()}, {"typ", "access"}, {"n", issued_}});
-    tokens.refreshToken = makeJwt({{"sub", userId.toStdString()}, {"typ", "refresh"}, {"n", issued_}});
+    // "sid" names the session, as the device-account listing does ("ses_<user>").
+    tokens.refreshToken = makeJwt({{"sub", userId.toStdString()},
+                                   {"sid", "ses_" + userId.toStdString()},
+                                   {"typ", "refresh"},
+                                   {"n", issued_}});
     accessTokens_.insert(tokens.accessToken, userId);
     refreshTokens_.insert(tokens.refreshToken, userId);
     return tokens;
@@ -226,10 +230,18 @@ void FakeVeltoService::installAuthRoutes() {
                                    {"refresh_token", tokens.refreshToken.toStdString()}});
     });
     open("POST", QStringLiteral("auth/logout"), [this](const HttpRequest& request) {
+        // The current session logs out with its access token; a parked or replaced session with
+        // its refresh token.
         const auto bearer = request.bearer();
-        if (!bearer || !accessTokens_.contains(*bearer)) return unauthorized();
-        accessTokens_.remove(*bearer);
-        return HttpResponse::empty(204);
+        if (bearer && accessTokens_.contains(*bearer)) {
+            accessTokens_.remove(*bearer);
+            return HttpResponse::empty(204);
+        }
+        if (bearer && refreshTokens_.contains(*bearer)) {
+            refreshTokens_.remove(*bearer);
+            return HttpResponse::empty(204);
+        }
+        return unauthorized();
     });
     // The e-mail verification requests carry the refresh token.
     open("POST", QStringLiteral("auth/email/resend"), [this](const HttpRequest& request) {

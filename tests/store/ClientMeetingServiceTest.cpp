@@ -147,6 +147,20 @@ TEST_F(MeetingSyncOverClientTest, AConflictRefusesACreationForGoodButOnlyMarksAF
     run(library->uploadPendingMeetings());
     EXPECT_EQ(requests("POST", "meetings"), 1);
 
+    // A conflict over the transcript of a copy just made only marks the meeting; the next attempt
+    // finds the copy again under the same client id.
+    const auto fresh = finished("Fresh", "whisper");
+    service.http().script("POST", service.v1("meetings/{id}/segments"), HttpResponse::error(409, "conflict", "Busy"));
+    run(library->uploadMeeting(fresh.id));
+    EXPECT_EQ(column(fresh, "sync_error"), "Busy");
+    EXPECT_EQ(column(fresh, "sync_refused_at"), "NULL");
+    EXPECT_EQ(column(fresh, "remote_id"), "NULL");
+    run(library->uploadMeeting(fresh.id));
+    EXPECT_EQ(column(fresh, "sync_error"), "NULL");
+    EXPECT_EQ(column(fresh, "remote_id"), "mtg_1");
+    EXPECT_EQ(service.state["meetings"].size(), 1u);
+    service.http().clearRequests();
+
     service.state["meetings"]["mtg_9"] = {{"create", nlohmann::json::object()}};
     const auto synced = finished("Existing", "whisper", QString("mtg_9"));
     service.http().script("POST", service.v1("meetings/{id}/segments"), HttpResponse::error(409, "conflict", "Busy"));

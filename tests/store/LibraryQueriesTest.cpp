@@ -26,6 +26,28 @@ TEST(SearchQuery, QuotesEveryWordAndMakesTheLastAPrefix) {
         EXPECT_EQ(SearchQuery::matchExpression(nothing), std::nullopt) << nothing;
 }
 
+// Words are what the index keeps: a run of combining marks alone is no word (its phrase would
+// hold no token and match nothing), and private-use characters and characters the index's Unicode
+// 6.1 tables do not know stay inside a word, as they do there.
+TEST(SearchQuery, KeepsOnlyWordsTheIndexCanHold) {
+    const QString mark = QString(QChar(0x0357));
+    EXPECT_EQ(SearchQuery::matchExpression("-" + mark + QChar(0xFFFD) + "@h"), "\"h\"*");
+    EXPECT_EQ(SearchQuery::matchExpression("cafe " + mark + " plan"), "\"cafe\" AND \"plan\"*");
+    EXPECT_EQ(SearchQuery::matchExpression(mark + "a"), "\"" + mark + "a\"*") << "a mark joins the word it leads";
+    EXPECT_EQ(SearchQuery::matchExpression(mark + mark), std::nullopt);
+    EXPECT_EQ(SearchQuery::matchExpression("a" + QString(QChar(0xE000)) + "b"), "\"a" + QString(QChar(0xE000)) + "b\"*");
+    // U+08A1 (Arabic letter beh with hamza above) came with Unicode 7.0; U+05EB is unassigned.
+    for (const char16_t unknown : {u'\u08A1', u'\u05EB'})
+        EXPECT_EQ(SearchQuery::matchExpression("x" + QString(QChar(unknown)) + "y"), "\"x" + QString(QChar(unknown)) + "y\"*");
+}
+
+TEST_F(LibraryTest, SearchWithAStrayMarkStillFindsTheOtherWords) {
+    library->setOwnerId(QString("u"));
+    auto plan = meeting("Cafe planning", "2025-03-02 09:00:00.000");
+    library->insertMeeting(plan);
+    EXPECT_EQ(library->searchHits("cafe " + QString(QChar(0x0301)) + " plan", 60).size(), 1u);
+}
+
 TEST_F(LibraryTest, SearchFindsWordsOfTheOwnersMeetingsOnly) {
     library->setOwnerId(QString("u"));
     auto cafe = meeting("Café with Ana", "2025-03-01 09:00:00.000"),

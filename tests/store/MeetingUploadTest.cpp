@@ -195,6 +195,13 @@ TEST_F(MeetingUploadTest, AConflictOnCreationIsAFinalRefusalAndOnSyncOnlyAnError
     run(library->uploadMeeting(synced.id));
     EXPECT_EQ(column(synced, "sync_error"), "The service failed (409)");
     EXPECT_EQ(column(synced, "sync_refused_at"), "NULL");
+    // A conflict over the transcript sent right after the creation is no refusal of the meeting.
+    const auto afterCreation = pending("after creation");
+    service->failures = {serverError(409).afterCreation()};
+    run(library->uploadMeeting(afterCreation.id));
+    EXPECT_EQ(column(afterCreation, "sync_error"), "The service failed (409)");
+    EXPECT_EQ(column(afterCreation, "sync_refused_at"), "NULL");
+    set(afterCreation, "sync_error = NULL, mode = 'local'");  // out of the way of the pass below
     // Any other failure of a creation is tried again too.
     const auto failing = pending("failing");
     service->failures = {serverError(500)};
@@ -209,6 +216,25 @@ TEST_F(MeetingUploadTest, AConflictOnCreationIsAFinalRefusalAndOnSyncOnlyAnError
     EXPECT_EQ(sent, (std::multiset<std::string>{"sync r1", "create"}));
     EXPECT_EQ(column(synced, "sync_error"), "NULL");
     EXPECT_EQ(column(failing, "sync_error"), "NULL");
+}
+
+TEST_F(MeetingUploadTest, AFailedUploadIsTriedAgainAfterARestart) {
+    const auto m = pending("m");
+    service->failures = {ServiceError(ServiceError::Kind::network, "The Internet connection appears to be offline.")};
+    run(library->uploadMeeting(m.id));
+    EXPECT_EQ(column(m, "sync_error"), "The Internet connection appears to be offline.");
+
+    // The state lives in the meeting's row: a new process sends it with its first pass.
+    library.reset();
+    db.reset();
+    db = store::AppDatabase::open(temp.file("velto.sqlite"));
+    library = makeLibrary();
+    library->setOwnerId(QString("u"));
+    library->setSyncEnabled(true);
+    run(library->uploadPendingMeetings());
+    EXPECT_EQ(calls(), (std::vector<std::string>{"create", "create"}));
+    EXPECT_EQ(column(m, "sync_error"), "NULL");
+    EXPECT_NE(column(m, "synced_at"), "NULL");
 }
 
 TEST_F(MeetingUploadTest, AnUnreadableTranscriptPostponesTheUploadInsteadOfSendingNoLines) {

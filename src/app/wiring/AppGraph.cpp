@@ -265,7 +265,6 @@ void AppGraph::start() {
 }
 
 QCoro::Task<void> AppGraph::quit() {
-    QPointer<AppGraph> self(this);
     if (!recorder_ || !recorder_->isBusy()) co_return;
     auto stopping = recorder_->stop(false);
     co_await stopping;

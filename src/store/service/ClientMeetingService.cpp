@@ -71,8 +71,23 @@ api::MeetingUpload ClientMeetingService::clientUpload(const MeetingUpload& u) {
 }
 
 QCoro::Task<QString> ClientMeetingService::createMeeting(MeetingUpload upload) {
-    auto call = translated(client_->uploadMeeting(clientUpload(upload)));
-    co_return co_await call;
+    // The client's uploadMeeting in two steps, so that a refusal of the transcript is not taken
+    // for a refusal of the meeting.
+    api::MeetingUpload body = clientUpload(upload);
+    QString id;
+    {
+        auto create = translated(client_->createMeeting(api::meetingwire::createFromUpload(body)));
+        id = co_await create;
+    }
+    std::optional<ServiceError> failure;
+    try {
+        auto sync = translated(client_->syncMeeting(id, std::move(body)));
+        co_await sync;
+    } catch (const ServiceError& e) {
+        failure = e.afterCreation();
+    }
+    if (failure) throw *failure;
+    co_return id;
 }
 
 QCoro::Task<> ClientMeetingService::syncMeeting(QString remoteId, MeetingUpload upload) {

@@ -1,0 +1,115 @@
+// The whole application graph built headless, without a sound server, a keyring or a session bus:
+// it starts, follows the signed-in account, and the capture coordinator reaches the recorder.
+#include "accounts/AccountStore.h"
+#include "accounts/ParkedAccounts.h"
+#include "api/VeltoClient.h"
+#include "app/wiring/AppGraph.h"
+#include "core/Preferences.h"
+#include "detection/MeetingDetector.h"
+#include "detection/prompts/CaptureCoordinator.h"
+#include "fakes/FakeVeltoService.h"
+#include "permissions/PermissionCenter.h"
+#include "platform/audio/SoundServer.h"
+#include "platform/notifications/FakeNotifications.h"
+#include "platform/system/FakePermissionProbes.h"
+#include "recorder/MeetingRecorder.h"
+#include "store/MeetingLibrary.h"
+#include "support/TempDir.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+using namespace velto;
+using Kind = recorder::RecorderState::Kind;
+
+namespace {
+
+bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+class AppGraphTest : public ::testing::Test {
+protected:
+    test::TempDir temp;
+    Preferences preferences;
+    fakes::FakeVeltoService service;
+    platform::FakePermissionProbes probes;
+    std::unique_ptr<app::AppGraph> graph;
+
+    void build(bool signedIn) {
+        ASSERT_TRUE(service.listen());
+        auto tokens = std::make_shared<api::InMemoryTokenStore>();
+        if (signedIn) {
+            const auto user = service.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw")).id;
+            const auto issued = service.issueTokens(user);
+            tokens->save({issued.accessToken, issued.refreshToken});
+        }
+        app::AppGraph::Options options;
+        options.baseUrl = service.rootUrl();
+        options.tokens = tokens;
+        options.deviceKey = std::make_shared<api::InMemoryDeviceKeyStore>(QStringLiteral("device-key"));
+        options.parkedAccounts = std::make_shared<accounts::MemoryParkedAccountStore>();
+        options.databasePath = temp.file("velto.sqlite");
+        options.preferences = &preferences;
+        options.modelsRoot = temp.file("Models");
+        options.permissionProbes = &probes;
+        options.notifications = std::make_shared<platform::notifications::FakeNotifications>();
+        options.followSystemSleep = false;
+        graph = std::make_unique<app::AppGraph>(std::move(options));
+        graph->start();
+    }
+};
+
+TEST_F(AppGraphTest, StartsHeadlessAndFollowsTheAccount) {
+    build(true);
+    ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn(); }, 10000));
+    EXPECT_TRUE(graph->library().ownerId().has_value());
+    EXPECT_TRUE(graph->library().syncEnabled());
+    ASSERT_NE(graph->upcoming(), nullptr);
+    ASSERT_NE(graph->detector(), nullptr);
+    EXPECT_TRUE(graph->detector()->isStarted());
+
+    spinUntil([] { return false; }, 300);  // lets the first passes run
+    auto signingOut = graph->accounts().signOut();
+    ASSERT_TRUE(spinUntil([&] { return !graph->accounts().isSignedIn(); }, 10000));
+    EXPECT_FALSE(graph->library().ownerId().has_value());
+    EXPECT_FALSE(graph->library().syncEnabled());
+}
+
+TEST_F(AppGraphTest, TheCaptureCoordinatorStartsTheRecorderOnlyWhenItMay) {
+    build(true);
+    ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn(); }, 10000));
+    auto& capture = graph->capture();
+
+    // Accessibility missing: refused, and the permission review is asked for.
+    probes.microphoneStatus = platform::ProbeStatus::granted;
+    probes.systemAudioStatus = platform::ProbeStatus::granted;
+    probes.accessibility = false;
+    EXPECT_FALSE(capture.startMeeting(QStringLiteral("Standup"), false, std::nullopt));
+    EXPECT_TRUE(graph->permissions().reviewRequested());
+    EXPECT_EQ(graph->recorder().state().kind, Kind::idle);
+
+    // Everything granted: the start reaches the recorder, which fails here for want of a sound
+    // server, with the capture's message, and leaves no meeting behind.
+    probes.accessibility = true;
+    const bool hasServer = [] {
+        try {
+            platform::audio::connectSoundServer("VeltoGraphTest");
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }();
+    if (hasServer) GTEST_SKIP() << "a sound server runs here";
+    EXPECT_TRUE(capture.startMeeting(QStringLiteral("Standup"), false, std::nullopt));
+    ASSERT_TRUE(spinUntil([&] { return graph->recorder().state().kind == Kind::failed; }, 10000))
+        << int(graph->recorder().state().kind);
+    EXPECT_FALSE(graph->recorder().state().message.isEmpty());
+    EXPECT_TRUE(graph->library().meetings().empty());
+}
+
+}  // namespace

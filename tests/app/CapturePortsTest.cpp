@@ -1,0 +1,137 @@
+// The upcoming meetings over the service's calendar events and integrations catalogue (the fake
+// service), and the headless stand-ins of the missing views.
+#include "api/VeltoClient.h"
+#include "app/wiring/CapturePorts.h"
+#include "core/Preferences.h"
+#include "detection/calendar/MeetingReminder.h"
+#include "detection/calendar/UpcomingMeetings.h"
+#include "fakes/FakeVeltoService.h"
+#include "platform/notifications/FakeNotifications.h"
+
+#include <QEventLoop>
+#include <gtest/gtest.h>
+
+using namespace velto;
+using namespace velto::app;
+using nlohmann::json;
+
+namespace {
+
+void wait(QCoro::Task<>&& task) {
+    QEventLoop loop;
+    bool done = false;
+    auto runner = [&](QCoro::Task<> inner) -> QCoro::Task<void> {
+        try {
+            co_await inner;
+        } catch (...) {
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = runner(std::move(task));
+    if (!done) loop.exec();
+}
+
+std::string isoIn(int seconds) {
+    return QDateTime::currentDateTimeUtc().addSecs(seconds).toString(Qt::ISODate).toStdString();
+}
+
+json calendarIntegration(const char* status) {
+    return {{"slug", "google_calendar"},
+            {"name", "Google Calendar"},
+            {"capabilities", {"read_events"}},
+            {"connections", json::array({{{"id", "c1"}, {"integration_slug", "google_calendar"}, {"status", status}}})}};
+}
+
+class CalendarPortsTest : public ::testing::Test {
+protected:
+    fakes::FakeVeltoService service;
+    std::unique_ptr<api::VeltoClient> client;
+    json catalogue = json::array({calendarIntegration("connected")});
+
+    void SetUp() override {
+        ASSERT_TRUE(service.listen());
+        const auto user = service.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw")).id;
+        const auto tokens = service.issueTokens(user);
+        auto store = std::make_shared<api::InMemoryTokenStore>();
+        store->save({tokens.accessToken, tokens.refreshToken});
+        client = std::make_unique<api::VeltoClient>(service.rootUrl(), store, api::VeltoClient::sharedSession(),
+                                                    std::make_shared<api::InMemoryDeviceKeyStore>(QStringLiteral("key")),
+                                                    QStringLiteral("en"));
+        service.authed("GET", QStringLiteral("integrations"), [this](const fakes::HttpRequest&, const QString&) {
+            return fakes::HttpResponse::json(200, {{"data", catalogue}});
+        });
+        service.state["calendar_events"] = json::array(
+            {{{"id", "e1"},
+              {"title", "Planning"},
+              {"start_at", isoIn(3600)},
+              {"end_at", isoIn(5400)},
+              {"is_all_day", false},
+              {"is_cancelled", false},
+              {"join_url", "https://meet.google.com/abc-defg-hij"},
+              {"attendees", json::array({{{"email", "ada@example.com"}, {"is_self", true}},
+                                         {{"email", "bob@example.com"}, {"is_self", false}}})}}});
+        service.state["calendar_metadata"] = {{"failed_connection_ids", {"c9"}}, {"calendars_notice", "One calendar failed"}};
+    }
+};
+
+TEST_F(CalendarPortsTest, UpcomingMeetingsReadTheServiceThroughThePorts) {
+    ClientCalendarEvents events(*client);
+    ClientCalendarIntegrations integrations(*client);
+    platform::notifications::FakeNotifications notifications;
+    calendar::MeetingReminder reminder(notifications);
+    calendar::UpcomingMeetings upcoming(integrations, reminder, events);
+
+    wait(upcoming.refresh());
+    ASSERT_EQ(integrations.catalog().size(), 1u);
+    EXPECT_TRUE(integrations.catalog()[0].readsEvents);
+    EXPECT_TRUE(integrations.hasWorkingCalendar());
+    ASSERT_EQ(upcoming.events().size(), 1u);
+    EXPECT_EQ(upcoming.events()[0].title, "Planning");
+    ASSERT_TRUE(upcoming.next().has_value());
+    EXPECT_EQ(upcoming.failedConnectionIds(), std::set<QString>{QStringLiteral("c9")});
+    EXPECT_EQ(upcoming.calendarsNotice(), QStringLiteral("One calendar failed"));
+}
+
+TEST_F(CalendarPortsTest, TheCatalogueKeepsItsLastGoodAnswerAndAResetDropsARefreshInFlight) {
+    ClientCalendarIntegrations integrations(*client);
+    wait(integrations.refresh());
+    ASSERT_EQ(integrations.catalog().size(), 1u);
+
+    // A failing or unreadable answer keeps what was known.
+    catalogue = json{{"not", "a list"}};
+    wait(integrations.refresh());
+    EXPECT_EQ(integrations.catalog().size(), 1u);
+    service.http().script("GET", service.v1(QStringLiteral("integrations")),
+                          fakes::HttpResponse::error(503, QStringLiteral("down"), QStringLiteral("down")), 1);
+    wait(integrations.refresh());
+    EXPECT_EQ(integrations.catalog().size(), 1u);
+
+    // A connection that needs reconnecting is connected but not working.
+    catalogue = json::array({calendarIntegration("needs_reconnect")});
+    wait(integrations.refresh());
+    EXPECT_FALSE(integrations.hasWorkingCalendar());
+    EXPECT_TRUE(integrations.hasConnectedCalendar());
+
+    // An account change resets the catalogue; the answer of the refresh it interrupted is dropped.
+    catalogue = json::array({calendarIntegration("connected")});
+    auto running = integrations.refresh();
+    integrations.reset();
+    wait(std::move(running));
+    EXPECT_TRUE(integrations.catalog().empty());
+}
+
+TEST(HeadlessLivePanelTest, KeepsTheHiddenFromShareSetting) {
+    Preferences preferences;
+    HeadlessLivePanel panel(preferences);
+    EXPECT_FALSE(panel.isHiddenFromShare());
+    panel.setHiddenFromShare(true);
+    EXPECT_EQ(preferences.boolValue(HeadlessLivePanel::hiddenFromShareKey), true);
+    EXPECT_TRUE(HeadlessLivePanel(preferences).isHiddenFromShare());
+    panel.show(false);
+    EXPECT_TRUE(panel.isVisible());
+    panel.orderOut();
+    EXPECT_FALSE(panel.isVisible());
+}
+
+}  // namespace

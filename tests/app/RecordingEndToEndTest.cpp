@@ -1,0 +1,368 @@
+// The application graph recording on the real sound server (scripts/with-services pulse) with the
+// on-device recogniser (PocketSphinx), the real meeting store and the fake service: a local meeting
+// stored end to end, a cloud meeting posting its live lines, a slow engine set-up losing no audio,
+// and the quitting stop against a service that never answers.
+#include "accounts/AccountStore.h"
+#include "accounts/AssistSettings.h"
+#include "accounts/ParkedAccounts.h"
+#include "api/VeltoClient.h"
+#include "app/wiring/AppGraph.h"
+#include "core/Ids.h"
+#include "core/Preferences.h"
+#include "fakes/FakeVeltoService.h"
+#include "fakes/PolicyRoutes.h"
+#include "platform/speech/SpeechRecognizer.h"
+#include "platform/system/FakePermissionProbes.h"
+#include "audio/Capture.h"
+#include "core/Strings.h"
+#include "recorder/MeetingRecorder.h"
+#include "store/AppDatabase.h"
+#include "store/MeetingLibrary.h"
+#include "support/TempDir.h"
+#include "transcription/ondevice/ModelLibrary.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QStandardPaths>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace velto;
+using Kind = recorder::RecorderState::Kind;
+using nlohmann::json;
+
+namespace {
+
+bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+void spinFor(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Runs the task on the event loop to its end (what it throws is dropped); false on time-out.
+template <class T>
+bool runToEnd(QCoro::Task<T>&& task, int timeoutMs = 120000) {
+    bool done = false;
+    auto run = [&](QCoro::Task<T> inner) -> QCoro::Task<void> {
+        try {
+            co_await inner;
+        } catch (...) {
+        }
+        done = true;
+    };
+    auto runner = run(std::move(task));
+    return spinUntil([&] { return done; }, timeoutMs);
+}
+
+// The system's recogniser, counting the samples each run is given; a set-up can be made slow.
+class CountingRecognition final : public platform::speech::SpeechRecognition {
+public:
+    explicit CountingRecognition(std::shared_ptr<platform::speech::SpeechRecognition> inner) : inner_(std::move(inner)) {}
+
+    std::atomic<int> setupDelayMs{0};
+    // Samples per run, in the order the runs were made (microphone first).
+    std::shared_ptr<std::atomic<int64_t>> samples(std::size_t run) {
+        std::lock_guard guard(lock_);
+        return run < counts_.size() ? counts_[run] : nullptr;
+    }
+    std::size_t runs() {
+        std::lock_guard guard(lock_);
+        return counts_.size();
+    }
+
+    bool isAvailable() const override { return inner_->isAvailable(); }
+    QStringList supportedLocales() const override { return inner_->supportedLocales(); }
+    std::optional<QString> supportedLocale(const QString& locale) const override { return inner_->supportedLocale(locale); }
+    platform::speech::AssetStatus assetStatus(const QString& locale) const override { return inner_->assetStatus(locale); }
+    double sampleRate() const override { return inner_->sampleRate(); }
+    std::unique_ptr<platform::speech::SpeechRecognizer> makeRecognizer(const QString& locale) override {
+        if (const int delay = setupDelayMs.load()) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        auto count = std::make_shared<std::atomic<int64_t>>(0);
+        {
+            std::lock_guard guard(lock_);
+            counts_.push_back(count);
+        }
+        return std::make_unique<Counting>(inner_->makeRecognizer(locale), count);
+    }
+
+private:
+    class Counting final : public platform::speech::SpeechRecognizer {
+    public:
+        Counting(std::unique_ptr<platform::speech::SpeechRecognizer> inner, std::shared_ptr<std::atomic<int64_t>> count)
+            : inner_(std::move(inner)), count_(std::move(count)) {}
+        std::vector<platform::speech::RecognitionResult> process(std::span<const float> samples) override {
+            *count_ += int64_t(samples.size());
+            return inner_->process(samples);
+        }
+        std::vector<platform::speech::RecognitionResult> finish() override { return inner_->finish(); }
+
+    private:
+        std::unique_ptr<platform::speech::SpeechRecognizer> inner_;
+        std::shared_ptr<std::atomic<int64_t>> count_;
+    };
+
+    std::shared_ptr<platform::speech::SpeechRecognition> inner_;
+    std::mutex lock_;
+    std::vector<std::shared_ptr<std::atomic<int64_t>>> counts_;
+};
+
+json cloudPolicy() {
+    const json features = {{"ask", {{"available", true}}},
+                           {"notes", {{"available", true}}},
+                           {"live_assist", {{"available", false}, {"message", "No live assist here"}}},
+                           {"cloud_meetings", {{"available", true}, {"reason", "local_only"}}},
+                           {"sending", {{"available", true}}}};
+    return {{"allowed_processing_modes", {"cloud_enhanced"}},
+            {"default_processing_mode", "cloud_enhanced"},
+            {"sync_allowed", true},
+            {"features", features}};
+}
+
+class RecordingEndToEndTest : public ::testing::Test {
+protected:
+    test::TempDir temp;
+    Preferences preferences;
+    fakes::FakeVeltoService service;
+    std::shared_ptr<CountingRecognition> speech =
+        std::make_shared<CountingRecognition>(platform::speech::SpeechRecognition::system());
+    std::unique_ptr<app::AppGraph> graph;
+    platform::FakePermissionProbes probes;
+    QProcess speaker;  // plays speech into the virtual microphone
+    QString speechFile;
+
+    void SetUp() override {
+        probes.microphoneStatus = platform::ProbeStatus::granted;
+        probes.systemAudioStatus = platform::ProbeStatus::granted;
+        if (QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("paplay")).isEmpty())
+            GTEST_SKIP() << "espeak-ng or paplay missing";
+        ASSERT_TRUE(service.listen());
+        fakes::installPolicyRoutes(service);
+        service.state["policy"] = cloudPolicy();
+        service.state["policy_features"] = cloudPolicy()["features"];
+        const QString user = service.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw")).id;
+        const auto issued = service.issueTokens(user);
+
+        app::AppGraph::Options options;
+        options.baseUrl = service.rootUrl();
+        options.tokens = std::make_shared<api::InMemoryTokenStore>(api::SessionTokens{issued.accessToken, issued.refreshToken});
+        options.deviceKey = std::make_shared<api::InMemoryDeviceKeyStore>(QStringLiteral("device-key"));
+        options.parkedAccounts = std::make_shared<accounts::MemoryParkedAccountStore>();
+        options.databasePath = temp.file("velto.sqlite");
+        options.preferences = &preferences;
+        options.modelsRoot = temp.file("Models");
+        options.speech = speech;
+        options.detector = false;
+        options.upcomingMeetings = false;
+        options.speakerMonitor = false;
+        options.followSystemSleep = false;
+        options.uploadPasses = false;
+        options.permissionProbes = &probes;
+        graph = std::make_unique<app::AppGraph>(std::move(options));
+        graph->models().setPrefersCloud(false);
+        graph->start();
+        ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn() && graph->library().ownerId(); }, 10000));
+
+        speechFile = temp.file("speech.wav");
+        ASSERT_EQ(QProcess::execute("espeak-ng", {"-v", "en-us", "-s", "140", "-w", speechFile,
+                                                  "the meeting starts now. we talk about the budget."}),
+                  0);
+    }
+
+    void TearDown() override {
+        if (speaker.state() != QProcess::NotRunning) {
+            speaker.kill();
+            speaker.waitForFinished(2000);
+        }
+        if (graph && graph->recorder().isBusy()) runToEnd(graph->recorder().tearDown(0, 0));
+        graph.reset();
+    }
+
+    void startSpeaking() {
+        speaker.start("sh", {"-c", QStringLiteral("while :; do paplay --device=micfeed '%1'; sleep 0.5; done").arg(speechFile)});
+        ASSERT_TRUE(speaker.waitForStarted(2000));
+    }
+
+    void useCloudMeetings() {
+        graph->assist().setPreferredMode(accounts::MeetingMode::cloud);
+        ASSERT_TRUE(runToEnd(graph->assist().refreshPolicy(), 10000));
+        ASSERT_EQ(graph->assist().effectiveMode(), accounts::MeetingMode::cloud);
+    }
+
+    std::vector<TranscriptSegment> storedLines(const QUuid& id) { return graph->library().transcript(id).segments; }
+};
+
+TEST_F(RecordingEndToEndTest, ALocalMeetingIsRecordedIntoTheStore) {
+    graph->assist().setPreferredMode(accounts::MeetingMode::local);
+    auto& recorder = graph->recorder();
+    startSpeaking();
+    ASSERT_TRUE(runToEnd(recorder.start(QStringLiteral("Budget review"))));
+    ASSERT_EQ(recorder.state().kind, Kind::recording) << recorder.state().message.toStdString();
+    EXPECT_FALSE(recorder.isCloud());
+    const QUuid id = *recorder.meetingId();
+    ASSERT_TRUE(spinUntil([&] { return !storedLines(id).empty(); }, 30000)) << "no line was stored while recording";
+
+    ASSERT_TRUE(runToEnd(recorder.stop(true)));
+    ASSERT_EQ(recorder.state().kind, Kind::idle) << recorder.state().message.toStdString();
+    ASSERT_EQ(recorder.lastFinished(), id);
+    const auto stored = graph->library().storedMeeting(id);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->title, QStringLiteral("Budget review"));
+    EXPECT_EQ(stored->transcriberId, recorder::MeetingRecorder::builtInTranscriberId);
+    EXPECT_FALSE(stored->remoteId);
+    const auto lines = storedLines(id);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().channel, AudioChannel::microphone);
+    EXPECT_FALSE(lines.front().text.trimmed().isEmpty());
+    // The finished meeting is listed (completed) and its report is kept for the diagnostics queue.
+    const auto completed = graph->database().queue().read([&](store::Database& db) {
+        return *db.fetchOne<bool>("SELECT completed_at IS NOT NULL FROM meetings WHERE id = ?", ids::upper(id));
+    });
+    EXPECT_TRUE(completed);
+    const auto reports = graph->database().queue().read([&](store::Database& db) {
+        return *db.fetchOne<int64_t>("SELECT COUNT(*) FROM meeting_diagnostics WHERE meeting_id = ?", ids::upper(id));
+    });
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(service.http().count("POST", service.v1(QStringLiteral("meetings"))), 0) << "a local meeting stays local";
+}
+
+TEST_F(RecordingEndToEndTest, ACloudMeetingPostsItsLiveLinesToTheService) {
+    useCloudMeetings();
+    auto& recorder = graph->recorder();
+    startSpeaking();
+    ASSERT_TRUE(runToEnd(recorder.start(QStringLiteral("Budget review"))));
+    ASSERT_EQ(recorder.state().kind, Kind::recording) << recorder.state().message.toStdString();
+    ASSERT_TRUE(recorder.isCloud()) << recorder.assistProblemText().toStdString();
+    ASSERT_EQ(recorder.remoteId(), QStringLiteral("mtg_1"));
+    const QUuid id = *recorder.meetingId();
+    const auto create = service.state["meetings"]["mtg_1"]["create"];
+    EXPECT_EQ(create.value("client_id", ""), id.toString(QUuid::WithoutBraces).toLower().toStdString());
+    EXPECT_EQ(create.value("title", ""), "Budget review");
+
+    auto liveTexts = [&] {
+        std::vector<std::string> texts;
+        for (const auto& batch : service.state["meetings"]["mtg_1"]["live"])
+            for (const auto& segment : batch.value("segments", json::array())) texts.push_back(segment.value("text", ""));
+        return texts;
+    };
+    // The uploader sends every 5 s.
+    ASSERT_TRUE(spinUntil([&] { return !liveTexts().empty(); }, 40000)) << "no live line reached the service";
+    ASSERT_TRUE(runToEnd(recorder.stop(true)));
+    ASSERT_EQ(recorder.state().kind, Kind::idle) << recorder.state().message.toStdString();
+
+    const auto stored = graph->library().storedMeeting(id);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->remoteId, QStringLiteral("mtg_1"));
+    // Every line sent live and not withdrawn is a stored line of the meeting, under its own identifier.
+    std::set<std::string> storedIds, sent;
+    for (const auto& line : storedLines(id)) storedIds.insert(ids::upper(line.id).toStdString());
+    for (const auto& batch : service.state["meetings"]["mtg_1"]["live"]) {
+        for (const auto& segment : batch.value("segments", json::array())) sent.insert(segment.value("client_id", ""));
+        for (const auto& removed : batch.value("removed_client_ids", json::array())) sent.erase(removed.get<std::string>());
+    }
+    ASSERT_FALSE(sent.empty());
+    for (const auto& clientId : sent) EXPECT_TRUE(storedIds.count(clientId)) << clientId;
+    const auto cloudMode = graph->database().queue().read([&](store::Database& db) {
+        return *db.fetchOne<QString>("SELECT mode FROM meetings WHERE id = ?", ids::upper(id));
+    });
+    EXPECT_EQ(cloudMode, "cloud");
+}
+
+TEST_F(RecordingEndToEndTest, ASlowEngineSetUpLosesNoAudio) {
+    graph->assist().setPreferredMode(accounts::MeetingMode::local);
+    speech->setupDelayMs = 10000;  // per channel: 20 s until both engines are made
+    auto& recorder = graph->recorder();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ASSERT_TRUE(runToEnd(recorder.start()));
+    ASSERT_EQ(recorder.state().kind, Kind::recording) << recorder.state().message.toStdString();
+    ASSERT_TRUE(recorder.hasSystemCapture());
+    ASSERT_TRUE(spinUntil([&] { return !recorder.isPreparingTranscription(); }, 40000));
+    // The engines' own loading comes on top of the 20 s.
+    EXPECT_GE(recorder.backlogSeconds(), 19.5);
+    spinFor(2000);
+    ASSERT_TRUE(runToEnd(recorder.tearDown(15, 0)));
+    const double seconds = double(elapsed.elapsed()) / 1000.0;
+    ASSERT_EQ(speech->runs(), 2u);
+    for (std::size_t run = 0; run < 2; ++run) {
+        const double samples = double(speech->samples(run)->load());
+        // Captured from the start of the recording to the teardown: elapsed × 16000 within 1 %,
+        // plus what the start took before the captures ran and the channel clock's 0.3 s.
+        EXPECT_NEAR(samples, seconds * 16000, seconds * 160 + 0.5 * 16000) << "run " << run;
+    }
+}
+
+TEST_F(RecordingEndToEndTest, TheQuittingStopAgainstASilentServiceReturnsWithinItsBounds) {
+    useCloudMeetings();
+    service.authed("POST", QStringLiteral("meetings/{id}/segments/live"), [](const fakes::HttpRequest&, const QString&) {
+        return fakes::HttpResponse::empty(204).after(60000);
+    });
+    auto& recorder = graph->recorder();
+    startSpeaking();
+    ASSERT_TRUE(runToEnd(recorder.start(QStringLiteral("Late call"))));
+    ASSERT_EQ(recorder.state().kind, Kind::recording);
+    ASSERT_TRUE(recorder.isCloud());
+    const QUuid id = *recorder.meetingId();
+    // A line waits in the uploader, whose request never gets an answer.
+    ASSERT_TRUE(spinUntil([&] { return service.http().count("POST", service.v1(QStringLiteral("meetings/{id}/segments/live"))) > 0; },
+                          40000));
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ASSERT_TRUE(runToEnd(graph->quit(), 30000));
+    const double seconds = double(elapsed.elapsed()) / 1000.0;
+    // At quitting the uploader gets at most 3 s and the transcribers 4 s.
+    EXPECT_LT(seconds, 8.0);
+    EXPECT_EQ(recorder.state().kind, Kind::idle) << recorder.state().message.toStdString();
+    EXPECT_TRUE(graph->library().storedMeeting(id).has_value()) << "the meeting is stored when quitting";
+}
+
+// The roads of a start that end before recording, each in its state and message, leaving no row.
+TEST_F(RecordingEndToEndTest, StartsThatCannotRecordEndInTheirStateAndMessage) {
+    auto& recorder = graph->recorder();
+    auto rows = [&] {
+        return graph->database().queue().read([](store::Database& db) { return *db.fetchOne<int64_t>("SELECT COUNT(*) FROM meetings"); });
+    };
+
+    // The microphone is not allowed.
+    probes.microphoneStatus = platform::ProbeStatus::denied;
+    ASSERT_TRUE(runToEnd(recorder.start()));
+    EXPECT_EQ(recorder.state().kind, Kind::failed);
+    EXPECT_EQ(recorder.state().message,
+              audio::MicrophoneCaptureError(audio::MicrophoneCaptureError::Kind::denied).localizedDescription());
+    probes.microphoneStatus = platform::ProbeStatus::granted;
+
+    // The organisation does not allow recording: the half-made row is deleted.
+    json blocked = cloudPolicy();
+    blocked["features"]["recording"] = {{"available", false}, {"message", "Recording is off in this workspace"}};
+    service.state["policy"] = blocked;
+    service.state["policy_features"] = blocked["features"];
+    ASSERT_TRUE(runToEnd(recorder.start()));
+    EXPECT_EQ(recorder.state().kind, Kind::failed);
+    EXPECT_EQ(recorder.state().message, "Recording is off in this workspace");
+    EXPECT_EQ(rows(), 0);
+    service.state["policy"] = cloudPolicy();
+    service.state["policy_features"] = cloudPolicy()["features"];
+    ASSERT_TRUE(runToEnd(graph->assist().refreshPolicy(), 10000));
+
+    // Signed out, nothing is stored.
+    ASSERT_TRUE(runToEnd(graph->accounts().signOut(), 10000));
+    ASSERT_TRUE(spinUntil([&] { return !graph->library().ownerId(); }, 5000));
+    ASSERT_TRUE(runToEnd(recorder.start()));
+    EXPECT_EQ(recorder.state().kind, Kind::failed);
+    EXPECT_EQ(recorder.state().message, strings::text("mac.meeting.library.signed_out"));
+    EXPECT_EQ(rows(), 0);
+    EXPECT_FALSE(recorder.hasMicrophoneCapture()) << "a failed start leaves no capture running";
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#pragma once
+// A meeting library over a temporary database together with the loopback fake service and a
+// signed-in service client: for the library's queues that talk to the service.
+#include "api/VeltoClient.h"
+#include "fakes/FakeVeltoService.h"
+#include "fakes/NoteRoutes.h"
+#include "store/LibraryFixture.h"
+
+#include <QEventLoop>
+
+namespace velto::test {
+
+using fakes::HttpRequest;
+using fakes::HttpResponse;
+
+class ServiceLibraryTest : public LibraryTest {
+protected:
+    ServiceLibraryTest() {
+        fakes::installNoteRoutes(fake);
+        EXPECT_TRUE(fake.listen());
+        client = std::make_shared<api::VeltoClient>(fake.rootUrl(), tokens, api::VeltoClient::sharedSession(),
+                                                    std::make_shared<api::InMemoryDeviceKeyStore>(QStringLiteral("device-key")),
+                                                    QStringLiteral("en"));
+        auto& user = fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw"));
+        const auto issued = fake.issueTokens(user.id);
+        tokens->save({issued.accessToken, issued.refreshToken});
+        library->setOwnerId(owner);
+        library->setSyncEnabled(true);
+    }
+
+    // Runs the task to its end on this thread's event loop and hands on what it threw.
+    template <class T>
+    static T run(QCoro::Task<T>&& task) {
+        QEventLoop loop;
+        bool done = false;
+        std::exception_ptr error;
+        std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
+        auto runner = [&](QCoro::Task<T> inner) -> QCoro::Task<void> {
+            try {
+                if constexpr (std::is_void_v<T>) {
+                    co_await inner;
+                    result = true;
+                } else {
+                    result = co_await inner;
+                }
+            } catch (...) {
+                error = std::current_exception();
+            }
+            done = true;
+            loop.quit();
+        };
+        auto running = runner(std::move(task));
+        if (!done) loop.exec();
+        if (error) std::rethrow_exception(error);
+        if constexpr (!std::is_void_v<T>) return std::move(*result);
+    }
+
+    // A meeting row as the recorder leaves it: mode, service id, owner and workspace as given.
+    QUuid addMeeting(const char* mode = "cloud", std::optional<QString> remoteId = QStringLiteral("r-1"),
+                     std::optional<QString> ownerId = std::nullopt, std::optional<QString> organizationId = std::nullopt) {
+        const QUuid id = ids::newUuid();
+        const QDateTime start = at("2025-03-04 09:00:00.000");
+        write([&](store::Database& d) {
+            d.execute("INSERT INTO meetings (id, owner_user_id, title, started_at, ended_at, transcriber_id, remote_id, "
+                      "created_at, updated_at, completed_at, mode, organization_id) VALUES (?, ?, 'Planning', ?, ?, 'whisper', ?, ?, ?, ?, ?, ?)",
+                      ids::upper(id), ownerId.value_or(owner), start, start.addSecs(1800), remoteId, start, start, start,
+                      std::string(mode), organizationId);
+        });
+        return id;
+    }
+
+    // Requests to one route of the fake, by method and relative pattern.
+    QList<HttpRequest> sent(const QByteArray& method, const QString& relative) {
+        return fake.http().requests(method, fake.v1(relative));
+    }
+
+    const QString owner = QStringLiteral("user-1");
+    fakes::FakeVeltoService fake;
+    std::shared_ptr<api::InMemoryTokenStore> tokens = std::make_shared<api::InMemoryTokenStore>();
+    std::shared_ptr<api::VeltoClient> client;  // made once the fake listens
+};
+
+}  // namespace velto::test
