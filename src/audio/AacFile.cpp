@@ -65,6 +65,7 @@ struct AacFileWriter::Impl {
     AVPacket* packet = nullptr;
     std::vector<float> pending;
     std::int64_t nextPts = 0;
+    std::int64_t unflushed = 0;  // samples encoded since the file's buffer last went to disk
     bool headerWritten = false;
     bool closed = false;
 
@@ -162,6 +163,14 @@ void AacFileWriter::write(std::span<const float> samples) {
         offset += frameSize;
     }
     d.pending.erase(d.pending.begin(), d.pending.begin() + long(offset));
+    // Each second goes to disk as it is written: a process that dies keeps a file readable up to
+    // about its last second, where the file's buffer alone would hold several seconds back.
+    d.unflushed += std::int64_t(offset);
+    if (d.unflushed >= d.codec->sample_rate && d.format->pb) {
+        avio_flush(d.format->pb);
+        if (d.format->pb->error < 0) fail("write", d.format->pb->error);
+        d.unflushed = 0;
+    }
 }
 
 void AacFileWriter::close() {

@@ -13,7 +13,9 @@
 #include "platform/notifications/FakeNotifications.h"
 #include "platform/system/FakePermissionProbes.h"
 #include "recorder/MeetingRecorder.h"
+#include "store/AppDatabase.h"
 #include "store/MeetingLibrary.h"
+#include "core/Ids.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
@@ -40,12 +42,17 @@ protected:
     platform::FakePermissionProbes probes;
     std::unique_ptr<app::AppGraph> graph;
 
-    void build(bool signedIn) {
+    QString userId;
+
+    void SetUp() override {
         ASSERT_TRUE(service.listen());
+        userId = service.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw")).id;
+    }
+
+    void build(bool signedIn) {
         auto tokens = std::make_shared<api::InMemoryTokenStore>();
         if (signedIn) {
-            const auto user = service.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw")).id;
-            const auto issued = service.issueTokens(user);
+            const auto issued = service.issueTokens(userId);
             tokens->save({issued.accessToken, issued.refreshToken});
         }
         app::AppGraph::Options options;
@@ -110,6 +117,35 @@ TEST_F(AppGraphTest, TheCaptureCoordinatorStartsTheRecorderOnlyWhenItMay) {
         << int(graph->recorder().state().kind);
     EXPECT_FALSE(graph->recorder().state().message.isEmpty());
     EXPECT_TRUE(graph->library().meetings().empty());
+}
+
+TEST_F(AppGraphTest, AMeetingLeftUnfinishedIsCompletedWhenItsOwnerSignsIn) {
+    const QUuid id = QUuid::createUuid();
+    {
+        auto db = store::AppDatabase::open(temp.file("velto.sqlite"));
+        store::MeetingLibrary library(db, nullptr, &preferences);
+        library.setOwnerId(userId);
+        StoredMeeting meeting;
+        meeting.id = id;
+        meeting.title = QStringLiteral("Interrupted");
+        meeting.startedAt = meeting.endedAt = QDateTime::currentDateTimeUtc();
+        meeting.transcriberId = QStringLiteral("apple-speechtranscriber");
+        library.insertMeeting(meeting);
+        TranscriptSegment line;
+        line.id = QUuid::createUuid();
+        line.text = QStringLiteral("Where were we");
+        line.channel = AudioChannel::microphone;
+        db->queue().write([&](store::Database& d) {
+            store::MeetingLibrary::appendSegments(d, id, line, QDateTime::currentDateTimeUtc());
+        });
+    }
+    build(true);
+    ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn(); }, 10000));
+    const bool completed = graph->database().queue().read([&](store::Database& db) {
+        return db.fetchOne<bool>("SELECT completed_at IS NOT NULL FROM meetings WHERE id = ?", ids::upper(id)).value_or(false);
+    });
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(graph->library().transcript(id).segments.size(), 1u);
 }
 
 }  // namespace

@@ -282,23 +282,22 @@ TEST_F(RecordingEndToEndTest, ASlowEngineSetUpLosesNoAudio) {
     graph->assist().setPreferredMode(accounts::MeetingMode::local);
     speech->setupDelayMs = 10000;  // per channel: 20 s until both engines are made
     auto& recorder = graph->recorder();
-    QElapsedTimer elapsed;
-    elapsed.start();
     ASSERT_TRUE(runToEnd(recorder.start()));
     ASSERT_EQ(recorder.state().kind, Kind::recording) << recorder.state().message.toStdString();
     ASSERT_TRUE(recorder.hasSystemCapture());
+    const QDateTime startedAt = recorder.startedAt();  // the captures' time zero
     ASSERT_TRUE(spinUntil([&] { return !recorder.isPreparingTranscription(); }, 40000));
     // The engines' own loading comes on top of the 20 s.
     EXPECT_GE(recorder.backlogSeconds(), 19.5);
     spinFor(2000);
+    const double seconds = double(startedAt.msecsTo(QDateTime::currentDateTimeUtc())) / 1000.0;
     ASSERT_TRUE(runToEnd(recorder.tearDown(15, 0)));
-    const double seconds = double(elapsed.elapsed()) / 1000.0;
     ASSERT_EQ(speech->runs(), 2u);
     for (std::size_t run = 0; run < 2; ++run) {
         const double samples = double(speech->samples(run)->load());
-        // Captured from the start of the recording to the teardown: elapsed × 16000 within 1 %,
-        // plus what the start took before the captures ran and the channel clock's 0.3 s.
-        EXPECT_NEAR(samples, seconds * 16000, seconds * 160 + 0.5 * 16000) << "run " << run;
+        // Everything captured reached the engine: elapsed × 16000 within 1 %, plus the channel
+        // clock's 0.3 s.
+        EXPECT_NEAR(samples, seconds * 16000, seconds * 160 + 0.3 * 16000) << "run " << run;
     }
 }
 

@@ -52,6 +52,30 @@ TEST_F(ClientMeetingServiceTest, DeleteMapsNotFoundAndOfflineAndThrowsRefusals) 
     EXPECT_THROW(wait(adapter.deleteMeeting("r")), api::APIError);
 }
 
+TEST(ClientMeetingServiceErrors, ClientFailuresKeepTheirKindStatusAndDescription) {
+    using Kind = store::ServiceError::Kind;
+    struct Case {
+        api::APIError error;
+        Kind kind;
+        int status;
+    };
+    const Case cases[] = {{api::APIError::server(409, QString("Exists")), Kind::server, 409},
+                          {api::APIError::server(500), Kind::server, 500},
+                          {api::APIError::notFound(), Kind::notFound, 0},
+                          {api::APIError::network("offline"), Kind::network, 0},
+                          {api::APIError::forbidden(), Kind::forbidden, 0},
+                          {api::APIError::unauthorized(), Kind::unauthorized, 0},
+                          {api::APIError::signInExpired(), Kind::unauthorized, 0}};
+    for (const auto& c : cases) {
+        const auto e = store::ClientMeetingService::serviceError(c.error);
+        EXPECT_EQ(e.kind(), c.kind) << c.error.what();
+        EXPECT_EQ(e.status(), c.status) << c.error.what();
+        EXPECT_EQ(e.localizedDescription(), c.error.localizedDescription());
+    }
+    EXPECT_TRUE(store::ClientMeetingService::serviceError(api::APIError::server(409)).refusesCreation());
+    EXPECT_FALSE(store::ClientMeetingService::serviceError(api::APIError::server(409)).afterCreation().refusesCreation());
+}
+
 // The library over the real client and the fake service.
 class MeetingSyncOverClientTest : public api::testing::ClientTest {
 protected:

@@ -39,6 +39,10 @@
 #ifdef VELTO_APP_HAS_WHISPER_CPP
 #include "transcription/ondevice/WhisperCppEngine.h"
 #endif
+#ifdef VELTO_APP_HAS_ANNOTATIONS
+#include "store/annotations/AnnotationQueue.h"
+#include "store/notebook/MeetingNotebooks.h"
+#endif
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -110,6 +114,19 @@ AppGraph::AppGraph(Options options, QObject* parent)
     library_->setQueuePass(store::MeetingLibrary::QueuePass::recordings,
                            [recordings] { return recordings->uploadPendingRecordings(std::nullopt, false); });
     library_->setForcedRecordingPass([recordings] { return recordings->uploadPendingRecordings(std::nullopt, true); });
+#ifdef VELTO_APP_HAS_ANNOTATIONS
+    {
+        // The notebooks are pushed at the start of every annotations pass.
+        auto notebooks = std::make_unique<store::MeetingNotebooks>(*library_, client_);
+        auto annotations = std::make_unique<store::AnnotationQueue>(*library_, client_, notebooks.get());
+        annotations->installAsLibraryPass();
+        notebooks_ = std::move(notebooks);
+        annotations_ = std::move(annotations);
+    }
+#endif
+    // Meetings the recovery finished are sent like freshly finished ones.
+    connect(library_.get(), &store::MeetingLibrary::uploadRequested, this,
+            [library](const QUuid& id) { library->uploadMeeting(id); });
 
     // The account and its settings.
     accountService_ = std::make_unique<accounts::ClientAccountService>(*client_);
@@ -141,7 +158,7 @@ AppGraph::AppGraph(Options options, QObject* parent)
     services.policy = std::make_shared<recorder::AccountRecordingPolicy>(*accounts_, *assist_);
     services.library = recorderStore_;
     services.service = std::make_shared<ClientRecorderMeetings>(*client_);
-    services.liveSegments = std::make_shared<uploads::VeltoLiveSegments>(*client_);
+    services.liveSegments = std::make_shared<ClientLiveSegments>(client_);
     services.engines = engines_;
     services.speakerMonitor = options_.speakerMonitor;
     services.followSystemSleep = options_.followSystemSleep;
@@ -233,6 +250,7 @@ void AppGraph::followAccount() {
     const std::optional<QString> organization =
         state && state->organization ? std::optional<QString>(state->organization->id) : std::nullopt;
     if (accounts_->isLoading()) return;
+    const bool newOwner = library_->ownerId() != user;
     library_->setOwnerId(user);
     library_->setOrganizationId(organization);
     library_->setSyncEnabled(user.has_value());
@@ -244,6 +262,12 @@ void AppGraph::followAccount() {
     glossary_->setOwner(user);
     models_->setAccount(user);
     if (upcoming_ && !user) upcoming_->clear(false);
+    if (newOwner && user) {
+        // A meeting a crash or a failed store left unfinished is completed, then everything
+        // waiting is sent; the meeting that records now is left alone.
+        library_->recoverUnfinishedMeetings(recorder_->meetingId());
+        library_->uploadPendingMeetings();  // runs on; never fails
+    }
 }
 
 void AppGraph::start() {

@@ -153,6 +153,8 @@ private:
     std::unique_ptr<store::MeetingLibrary> library_;
     std::unique_ptr<DiagnosticsQueue> diagnostics_;
     std::unique_ptr<uploads::RecordingLibrary> recordings_;
+    std::unique_ptr<QObject> notebooks_;    // the meeting notebooks, when built
+    std::unique_ptr<QObject> annotations_;  // the annotations queue, when built
     std::unique_ptr<accounts::AccountService> accountService_;
     std::unique_ptr<accounts::AccountStore> accounts_;
     std::unique_ptr<accounts::AssistSettings> assist_;

@@ -169,7 +169,11 @@ void LibraryRecorderStore::markForRecovery(const QUuid& meetingId) {
 }
 
 void LibraryRecorderStore::uploadMeetingLater(const QUuid& meetingId) {
-    if (uploadMeeting) uploadMeeting(meetingId);
+    if (uploadMeeting) {
+        uploadMeeting(meetingId);
+        return;
+    }
+    library_.uploadMeeting(meetingId);  // runs on; never fails, the task frees itself when done
 }
 
 void LibraryRecorderStore::saveSpeakersLater(const QUuid& meetingId, const std::vector<MeetingSpeaker>& speakers) {
@@ -193,6 +197,18 @@ QCoro::Task<QString> ClientRecorderMeetings::createMeeting(recorder::CreateMeeti
     auto creating = client_.createMeeting(std::move(meeting));
     QString id = co_await creating;
     co_return id;
+}
+
+// ---- Live lines
+
+ClientLiveSegments::ClientLiveSegments(std::shared_ptr<api::VeltoClient> client)
+    : client_(std::move(client)), sender_(*client_) {}
+
+QCoro::Task<void> ClientLiveSegments::appendLiveSegments(QString meetingId, std::vector<uploads::LiveLine> lines,
+                                                         std::vector<QString> removedClientIds) {
+    auto keep = client_;  // the client lives until the request has ended
+    auto sending = sender_.appendLiveSegments(std::move(meetingId), std::move(lines), std::move(removedClientIds));
+    co_await sending;
 }
 
 // ---- Cloud sessions and channels

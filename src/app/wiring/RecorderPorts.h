@@ -5,6 +5,7 @@
 // must outlive it. Main thread only.
 #include "recorder/RecorderServices.h"
 #include "store/model/StoredMeeting.h"
+#include "uploads/LiveTranscriptUploader.h"
 
 #include <functional>
 #include <memory>
@@ -39,8 +40,7 @@ public:
     // `diagnostics` keeps the finished meetings' reports; without it they are dropped (logged).
     explicit LibraryRecorderStore(store::MeetingLibrary& library, DiagnosticsQueue* diagnostics = nullptr);
 
-    // Hands a finished meeting to the meeting upload; without it the meeting waits for the
-    // library's own passes.
+    // Hands a finished meeting to the meeting upload; the library's own upload when unset.
     std::function<void(const QUuid&)> uploadMeeting;
 
     void assignWorkspaceAndFolders(const recorder::NewMeeting& meeting) override;
@@ -79,6 +79,19 @@ public:
 
 private:
     api::VeltoClient& client_;
+};
+
+// The live lines of a cloud meeting, sent through the client it keeps alive: an uploader still
+// finishing after the recorder let it go may outlive the rest of the application.
+class ClientLiveSegments final : public uploads::LiveSegmentsSender {
+public:
+    explicit ClientLiveSegments(std::shared_ptr<api::VeltoClient> client);
+    QCoro::Task<void> appendLiveSegments(QString meetingId, std::vector<uploads::LiveLine> lines,
+                                         std::vector<QString> removedClientIds) override;
+
+private:
+    std::shared_ptr<api::VeltoClient> client_;
+    uploads::VeltoLiveSegments sender_;
 };
 
 // The cloud sessions of one meeting, over the grants actor.

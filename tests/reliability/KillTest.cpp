@@ -1,0 +1,338 @@
+// A recording killed with SIGKILL at a random moment and recovered by the next start. The child
+// (this executable with VELTO_KILL_CHILD set) records a cloud meeting on the private sound server
+// with the on-device recogniser, and reports the meeting, when its take began and every line the
+// store committed. The parent kills it, then starts the graph again on the same folder and checks
+// that every reported line is stored, the database is sound, the take is repaired with tracks that
+// decode up to about the moment of the kill, and the meeting and its recording upload to the fake
+// service. VELTO_KILL_TRIALS sets the number of trials (scripts/kill-test runs 100), VELTO_KILL_SEED
+// the random moments.
+#include "RecordingHarness.h"
+
+#include "audio/AacFile.h"
+#include "core/Ids.h"
+#include "core/Paths.h"
+#include "app/wiring/RecorderPorts.h"
+#include "platform/system/PermissionProbes.h"
+#include "recorder/LibraryRecorderFinishing.h"
+#include "uploads/LiveTranscriptUploader.h"
+#include "store/AppDatabase.h"
+#include "support/TempDir.h"
+#include "uploads/RecordingLibrary.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <mutex>
+#include <random>
+#include <set>
+#include <unistd.h>
+
+using namespace velto;
+using namespace velto::reliability;
+using Kind = recorder::RecorderState::Kind;
+
+namespace {
+
+void say(const QString& text) {
+    const QByteArray line = (text + '\n').toUtf8();
+    [[maybe_unused]] auto written = ::write(1, line.constData(), size_t(line.size()));
+}
+
+QString env(const char* name) { return QString::fromUtf8(qgetenv(name)); }
+
+// Failed assertions of the running test so far.
+int failureCount() {
+    const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    int failures = 0;
+    for (int i = 0; i < result->total_part_count(); ++i) failures += result->GetTestPartResult(i).failed() ? 1 : 0;
+    return failures;
+}
+
+}  // namespace
+
+// The child: records until it is killed (two minutes at most).
+TEST(KillChild, RecordsUntilKilled) {
+    const QString folder = env("VELTO_KILL_CHILD");
+    if (folder.isEmpty()) GTEST_SKIP() << "runs only as the child of the kill test";
+    paths::setRootForTesting(folder);
+    Preferences preferences;
+    // Every meeting keeps its audio (the recorder reads the process's store).
+    Preferences::setShared(&preferences);
+    preferences.setValue("recording.audioInEveryMeeting", true);
+    const GraphPlace place{QUrl(env("VELTO_KILL_SERVICE")), env("VELTO_KILL_ACCESS"), env("VELTO_KILL_REFRESH"),
+                           folder + "/velto.sqlite", folder + "/Models"};
+    auto graph = makeGraph(place, preferences);
+    ASSERT_TRUE(signInForCloudMeetings(*graph));
+
+    auto& queue = graph->database().queue();
+    auto reported = std::make_shared<std::set<QString>>();
+    const int observer = queue.addTransactionObserver([&queue, reported](const store::TableSet& tables) {
+        if (!tables.contains("transcript_segments")) return;
+        const auto ids = queue.read([](store::Database& db) { return db.fetchAll<QString>("SELECT id FROM transcript_segments"); });
+        for (const auto& id : ids)
+            if (reported->insert(id).second) say("line " + id);
+    });
+
+    // The graph's recorder as the application has it, with the finishing port that records the
+    // audio takes (the graph does not join that port yet).
+    uploads::RecordingLibrary recordings(graph->library(), std::make_shared<uploads::ClientRecordingService>(graph->client()));
+    auto unowned = [](auto& object) { return std::shared_ptr<std::remove_reference_t<decltype(object)>>(&object, [](auto*) {}); };
+    recorder::MeetingRecorder::Services services;
+    services.soundServer = graph->soundServer();
+    services.permission = std::make_shared<recorder::ProbedMicrophonePermission>(platform::PermissionProbes::shared());
+    services.policy = std::make_shared<recorder::AccountRecordingPolicy>(graph->accounts(), graph->assist());
+    services.library = unowned(graph->recorderStore());
+    services.service = std::make_shared<app::ClientRecorderMeetings>(graph->client());
+    services.liveSegments = std::make_shared<uploads::VeltoLiveSegments>(graph->client());
+    services.engines = unowned(graph->engines());
+    services.speakerMonitor = false;
+    services.followSystemSleep = false;
+    services.finishing = std::make_shared<recorder::LibraryRecorderFinishing>(graph->library(), recordings);
+    recorder::MeetingRecorder recorder(std::move(services));
+    say("starting");
+    auto starting = recorder.start(QStringLiteral("Kill trial"));
+    ASSERT_TRUE(spinUntil([&] { return recorder.state().kind == Kind::recording || recorder.state().kind == Kind::failed; }, 60000));
+    ASSERT_EQ(recorder.state().kind, Kind::recording) << recorder.state().message.toStdString();
+    say(QStringLiteral("meeting %1 %2").arg(ids::upper(*recorder.meetingId())).arg(recorder.state().startedAt.toMSecsSinceEpoch()));
+    spinFor(120000);
+    queue.removeTransactionObserver(observer);
+}
+
+namespace {
+
+struct ChildReport {
+    std::optional<QString> meetingId;
+    qint64 recordingSince = 0;
+    std::vector<QString> lines;
+    bool started = false;
+};
+
+ChildReport parse(const QByteArray& output) {
+    ChildReport report;
+    for (const QByteArray& raw : output.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+        if (words.isEmpty()) continue;
+        if (words[0] == "starting") report.started = true;
+        if (words[0] == "meeting" && words.size() == 3) {
+            report.meetingId = words[1];
+            report.recordingSince = words[2].toLongLong();
+        }
+        if (words[0] == "line" && words.size() == 2) report.lines.push_back(words[1]);
+    }
+    return report;
+}
+
+struct Figures {
+    int trials = 0, recording = 0, passed = 0;
+    int linesReported = 0, linesStored = 0;
+    std::vector<double> trackLag;  // seconds of recording at the kill minus seconds the track decodes to
+};
+
+int trialCount() {
+    bool ok = false;
+    const int n = env("VELTO_KILL_TRIALS").toInt(&ok);
+    return ok && n > 0 ? n : 3;
+}
+
+class KillTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!soundToolsPresent()) GTEST_SKIP() << "espeak-ng, sox or paplay missing";
+        ASSERT_TRUE(service.listen());
+        installCloudService(service);
+        user = service.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw")).id;
+        sounds = std::make_unique<Sounds>(temp.path());
+        sounds->start();
+    }
+    void TearDown() override {
+        sounds.reset();
+        paths::setRootForTesting(temp.path());
+    }
+
+    // One trial; failures are recorded with the trial's number.
+    void trial(int number, int killAfterMs, Figures& figures);
+
+    test::TempDir temp;
+    fakes::FakeVeltoService service;
+    QString user;
+    std::unique_ptr<Sounds> sounds;
+};
+
+void KillTest::trial(int number, int killAfterMs, Figures& figures) {
+    SCOPED_TRACE("trial " + std::to_string(number) + ", killed after " + std::to_string(killAfterMs) + " ms");
+    const int failuresBefore = failureCount();
+    ++figures.trials;
+    const QString folder = temp.file(QStringLiteral("trial-%1").arg(number));
+    QDir().mkpath(folder);
+
+    // The recording, killed.
+    const auto tokens = service.issueTokens(user);
+    QProcess child;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VELTO_KILL_CHILD", folder);
+    environment.insert("VELTO_KILL_SERVICE", service.rootUrl().toString());
+    environment.insert("VELTO_KILL_ACCESS", tokens.accessToken);
+    environment.insert("VELTO_KILL_REFRESH", tokens.refreshToken);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.setStandardErrorFile(folder + "/child.log");
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=KillChild.RecordsUntilKilled"});
+    ASSERT_TRUE(child.waitForStarted(5000));
+    QByteArray output;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < killAfterMs && child.state() == QProcess::Running) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        output += child.readAllStandardOutput();
+    }
+    ASSERT_EQ(child.state(), QProcess::Running) << "the child ended before the kill";
+    ::kill(pid_t(child.processId()), SIGKILL);
+    const qint64 killedAt = QDateTime::currentMSecsSinceEpoch();
+    child.waitForFinished(5000);
+    output += child.readAllStandardOutput();
+    const ChildReport report = parse(output);
+    ASSERT_TRUE(report.started) << "the child never got to recording";
+
+    // The next start.
+    paths::setRootForTesting(folder);
+    Preferences preferences;
+    const auto again = service.issueTokens(user);
+    auto graph = makeGraph({service.rootUrl(), again.accessToken, again.refreshToken, folder + "/velto.sqlite",
+                            folder + "/Models"},
+                           preferences);
+    graph->start();
+    ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn() && graph->library().ownerId(); }, 15000));
+    auto& queue = graph->database().queue();
+    EXPECT_EQ(queue.read([](store::Database& db) { return *db.fetchOne<QString>("PRAGMA integrity_check"); }), "ok");
+    const auto stored = queue.read([](store::Database& db) { return db.fetchAll<QString>("SELECT id FROM transcript_segments"); });
+    const std::set<QString> storedIds(stored.begin(), stored.end());
+    figures.linesReported += int(report.lines.size());
+    for (const auto& line : report.lines) {
+        EXPECT_TRUE(storedIds.count(line)) << "line " << line.toStdString() << " was committed before the kill";
+        figures.linesStored += int(storedIds.count(line));
+    }
+    if (!report.meetingId) {
+        // Killed while starting: the next start must only come up sound.
+        if (failureCount() == failuresBefore) ++figures.passed;
+        std::cout << "trial " << number << ": killed after " << killAfterMs << " ms while starting" << std::endl;
+        return;
+    }
+    ++figures.recording;
+    const QUuid meetingId = *ids::parse(*report.meetingId);
+    const double recordedSeconds = double(killedAt - report.recordingSince) / 1000.0;
+
+    // Recovery: the unfinished meeting is completed and its open take repaired.
+    const auto recovered = graph->library().recoverUnfinishedMeetings(std::nullopt);
+    EXPECT_NE(std::find(recovered.begin(), recovered.end(), meetingId), recovered.end()) << "the meeting was not recovered";
+    uploads::RecordingLibrary recordings(graph->library(), std::make_shared<uploads::ClientRecordingService>(graph->client()));
+    ASSERT_TRUE(runToEnd(recordings.cleanUpEmptyTakes(std::nullopt)));
+    const auto takes = recordings.recordingTakes(meetingId);
+    ASSERT_EQ(takes.size(), 1u) << "one take was recording";
+    const auto& take = takes.front();
+    EXPECT_FALSE(take.isOpen()) << "the take was not repaired";
+    double trackSeconds = -1;
+    for (const auto& file : {std::optional<QString>(take.microphoneAudioFile), take.systemAudioFile}) {
+        if (!file) continue;
+        SCOPED_TRACE(file->toStdString());
+        ASSERT_TRUE(QFileInfo::exists(*file));
+        try {
+            const auto audio = audio::decodeAudioFile(*file);
+            const double seconds = double(audio.samples.size()) / double(audio.sampleRate);
+            if (file == take.microphoneAudioFile) trackSeconds = seconds;
+            // Readable up to the last second it wrote: the encoder and the file keep at most a
+            // moment of audio in memory, and the take never claims more than the file holds.
+            EXPECT_GT(seconds, recordedSeconds - 3.0);
+            EXPECT_LT(seconds, recordedSeconds + 1.0);
+            EXPECT_NEAR(take.end - take.start, seconds, 0.5);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "the track does not decode: " << e.what();
+        }
+    }
+    if (trackSeconds >= 0) figures.trackLag.push_back(recordedSeconds - trackSeconds);
+
+    // The upload, later: the meeting's lines, then its recording.
+    const auto remoteId = queue.read([&](store::Database& db) {
+        return db.fetchOne<std::optional<QString>>("SELECT remote_id FROM meetings WHERE id = ?", ids::upper(meetingId))
+            .value_or(std::nullopt);
+    });
+    if (!storedIds.empty()) {
+        EXPECT_TRUE(spinUntil(
+            [&] {
+                const auto id = queue.read([&](store::Database& db) {
+                    return db.fetchOne<std::optional<QString>>("SELECT remote_id FROM meetings WHERE id = ?",
+                                                               ids::upper(meetingId))
+                        .value_or(std::nullopt);
+                });
+                return id && service.state["meetings"].contains(id->toStdString()) &&
+                       service.state["meetings"][id->toStdString()].contains("segments");
+            },
+            20000))
+            << "the recovered meeting's lines did not upload";
+    }
+    const int recordingPosts = service.http().count("POST", service.v1(QStringLiteral("meetings/{id}/recordings")));
+    ASSERT_TRUE(runToEnd(recordings.uploadPendingRecordings(std::nullopt, true), 60000));
+    EXPECT_GT(service.http().count("POST", service.v1(QStringLiteral("meetings/{id}/recordings"))), recordingPosts)
+        << "the recording did not upload (remote id " << remoteId.value_or("none").toStdString() << ")";
+
+    if (failureCount() == failuresBefore) ++figures.passed;
+    std::cout << "trial " << number << ": killed after " << killAfterMs << " ms, " << recordedSeconds
+              << " s recorded, lines " << report.lines.size() << " reported / " << storedIds.size()
+              << " stored, microphone track " << trackSeconds << " s" << std::endl;
+}
+
+}  // namespace
+
+TEST_F(KillTest, AKilledRecordingIsRecoveredOnTheNextStart) {
+    const int trials = trialCount();
+    const unsigned seed = env("VELTO_KILL_SEED").isEmpty() ? std::random_device{}() : env("VELTO_KILL_SEED").toUInt();
+    std::mt19937 random(seed);
+    // From the child's start-up (sign-in, engine set-up) to well into the recording.
+    std::uniform_int_distribution<int> moment(2000, 22000);
+    bool fixed = false;
+    const int fixedMoment = env("VELTO_KILL_AFTER_MS").toInt(&fixed);
+    Figures figures;
+    for (int n = 1; n <= trials; ++n) {
+        const int failures = failureCount();
+        const QString folder = temp.file(QStringLiteral("trial-%1").arg(n));
+        trial(n, fixed ? fixedMoment : moment(random), figures);
+        if (failureCount() != failures) {
+            QFile log(folder + "/child.log");
+            if (log.open(QIODevice::ReadOnly))
+                std::cout << "the child's log of trial " << n << ":\n" << log.readAll().right(4000).toStdString() << std::endl;
+        }
+    }
+    std::sort(figures.trackLag.begin(), figures.trackLag.end());
+    const auto lag = [&](double q) {
+        return figures.trackLag.empty() ? 0.0 : figures.trackLag[size_t(q * double(figures.trackLag.size() - 1))];
+    };
+    std::cout << "kill test (seed " << seed << "): " << figures.passed << " of " << figures.trials
+              << " trials passed; " << figures.recording << " killed while recording; lines " << figures.linesStored
+              << " of " << figures.linesReported << " kept; track lag at the kill: median " << lag(0.5) << " s, max "
+              << lag(1.0) << " s" << std::endl;
+    EXPECT_EQ(figures.passed, figures.trials);
+}
+
+// What the kill test relies on, alone: a track file still being written holds all but about its
+// last second on disk (the file's own buffer once held back several seconds, and a killed
+// recording lost them all).
+TEST(TrackFiles, AnOpenTrackFileIsReadableUpToItsLastSecond) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("open.aac");
+    const auto& settings = audio::trackFileSettings();
+    audio::AacFileWriter writer(path, settings);
+    std::vector<float> tone(std::size_t(settings.sampleRate) / 10);
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.2f * float(std::sin(double(i) * 0.1));
+    for (int piece = 0; piece < 60; ++piece) writer.write(tone);  // 6 s, never closed
+    const auto audio = audio::decodeAudioFile(path, settings.sampleRate);
+    const double seconds = double(audio.samples.size()) / double(settings.sampleRate);
+    EXPECT_GT(seconds, 4.5);
+    EXPECT_LE(seconds, 6.1);
+}
