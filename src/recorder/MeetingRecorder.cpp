@@ -269,6 +269,7 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
     roomSpeakers_.clear();
     setConfirmedLocalSpeaker(std::nullopt);
     channelLanguages_.clear();
+    resetInMeetingExtras();
     if (auto name = services_.policy->accountName()) accountName_ = name;
 
     // B. Permission and policy.
@@ -606,12 +607,6 @@ void MeetingRecorder::confirmCallApp(std::optional<CallApp> sent, const QUuid& m
     } else if (callApp_) {
         QMetaObject::invokeMethod(this, [this] { services_.library->pushPendingCallApps(); }, Qt::QueuedConnection);
     }
-}
-
-void MeetingRecorder::noteCall(CallApp app) {
-    if (callApp_) return;
-    setCallApp(app);
-    if (meetingId_ && isBusy()) services_.library->setCallApp(app, *meetingId_);
 }
 
 // ---- Audio path

@@ -18,11 +18,14 @@
 #include "core/Clock.h"
 #include "core/SerialQueue.h"
 #include "diagnostics/MeetingDiagnostics.h"
+#include "recorder/DictationMicrophone.h"
+#include "recorder/MeetingScreenshot.h"
 #include "recorder/RecorderServices.h"
 #include "recorder/RecorderTypes.h"
 #include "store/model/MeetingSpeaker.h"
 #include "speakers/SpeakerTimeline.h"
 #include "speakers/readers/ActiveSpeakerMonitor.h"
+#include "transcription/cloud/RoomSpeakerNumbering.h"
 #include "transcription/TranscriberSlot.h"
 #include "transcription/ondevice/WhisperChannelTranscriber.h"
 #include "uploads/LiveTranscriptUploader.h"
@@ -37,6 +40,12 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
+
+namespace velto::platform::screen {
+class ScreenGrabber;
+class OwnWindows;
+class ShutterSound;
+}
 
 namespace velto::recorder {
 
@@ -92,6 +101,12 @@ class MeetingRecorder : public QObject {
     Q_PROPERTY(QString transcriberId READ transcriberId NOTIFY transcriberIdChanged)
     Q_PROPERTY(int lineCount READ lineCount NOTIFY linesChanged)
     Q_PROPERTY(bool isPaused READ isPaused NOTIFY pausedChanged)
+    // In-person mode, screenshots, the notebook draft.
+    Q_PROPERTY(bool isInPerson READ isInPerson NOTIFY inPersonChanged)
+    Q_PROPERTY(bool isSwitchingInPerson READ isSwitchingInPerson NOTIFY inPersonChanged)
+    Q_PROPERTY(QString inPersonProblem READ inPersonProblemText NOTIFY inPersonChanged)
+    Q_PROPERTY(bool isTakingScreenshot READ isTakingScreenshot NOTIFY screenshotsChanged)
+    Q_PROPERTY(int screenshotCount READ screenshotCount NOTIFY screenshotsChanged)
     // Stopping, discarding and audio takes.
     Q_PROPERTY(bool isRecordingAudio READ isRecordingAudio NOTIFY audioTakeChanged)
     Q_PROPERTY(QDateTime audioTakeStartedAt READ audioTakeStartedAtValue NOTIFY audioTakeChanged)
@@ -127,6 +142,15 @@ public:
         Clock* clock = nullptr;  // the system clock when null
         // The folder the echo stage's raw microphone debug file goes in; none keeps no file.
         bool keepsRawMicrophoneLocation = true;
+
+        // Screenshots, the notebook draft and renames. A recorder without `extras` stores none
+        // of them; without a grabber it takes no screenshots.
+        std::shared_ptr<MeetingExtras> extras;
+        std::shared_ptr<platform::screen::ScreenGrabber> screenGrabber;
+        std::shared_ptr<platform::screen::OwnWindows> ownWindows;
+        std::shared_ptr<platform::screen::ShutterSound> shutterSound;
+        // Where the meetings' screenshot folders go; Pictures/Velto when empty.
+        QString screenshotsFolder;
         // The notebook, the audio takes and the uploads after a stop; without it a recording
         // takes no audio and a stop hands nothing on beyond RecorderLibrary::uploadMeetingLater.
         std::shared_ptr<RecorderFinishing> finishing;
@@ -283,6 +307,69 @@ public:
     [[nodiscard]] std::optional<MeetingSpeaker> roomSpeaker(const std::optional<QString>& id) const;
     [[nodiscard]] const std::vector<MeetingSpeaker>& roomSpeakers() const { return roomSpeakers_; }
 
+    // ---- In-person mode (the room heard through the microphone, its speakers told apart)
+    struct InPersonChange {
+        bool enabled = false;
+        double at = 0;  // whole seconds since the recording started
+        bool operator==(const InPersonChange&) const = default;
+    };
+    // Switches in-person mode on (only when `inPersonAvailability` says available) or off, while
+    // a meeting records. Never throws; a failed room session request shows in `inPersonProblem`.
+    QCoro::Task<void> setInPerson(bool enabled);
+    void recordInPersonChange(bool enabled);
+    void endInPersonSwitch(const QUuid& token);
+    // While recording, whole seconds since the start (never negative); 0 in every other state.
+    [[nodiscard]] int elapsedSeconds() const;
+    // Sets the call application when none is known and records it on the stored meeting.
+    void adoptCallApp(CallApp app);
+    [[nodiscard]] bool isInPerson() const { return isInPerson_; }
+    [[nodiscard]] bool isSwitchingInPerson() const { return isSwitchingInPerson_; }
+    [[nodiscard]] const std::optional<QString>& inPersonProblem() const { return inPersonProblem_; }
+    [[nodiscard]] QString inPersonProblemText() const { return inPersonProblem_.value_or(QString()); }
+    [[nodiscard]] const std::optional<InPersonChange>& lastInPersonChange() const { return lastInPersonChange_; }
+    // `inPersonSince`, `inPersonSeconds` and `closeInPersonSpan`: with the stop's in-person time above.
+    [[nodiscard]] const std::shared_ptr<CloudSessions>& roomSessions() const { return roomSessions_; }
+    [[nodiscard]] const std::shared_ptr<RoomSpeakerNumbering>& roomNumbering() const { return roomNumbering_; }
+    // The Ask dictation that may be using the microphone (held weakly).
+    void setDictation(std::weak_ptr<Dictation> dictation) { dictation_ = std::move(dictation); }
+
+    // ---- Live assist: moving a local meeting to the service while it records
+    // A cloud meeting with its service identifier, and an account that may record meetings.
+    [[nodiscard]] bool canRecordAudio() const;
+    [[nodiscard]] bool canTurnOnLiveAssist() const;
+    // Creates the meeting on the service, files it, starts the live uploader with the lines so
+    // far and turns the meeting into a cloud meeting. Never throws; a refusal or failure shows in
+    // `assistProblem`. A move that returns after its meeting ended does nothing.
+    QCoro::Task<void> turnOnLiveAssist();
+
+    // ---- Screenshots of the display under the pointer
+    // True when a screenshot was taken and stored; a failure shows in `warning`.
+    QCoro::Task<bool> takeScreenshot();
+    [[nodiscard]] const std::vector<MeetingScreenshot>& screenshots() const { return screenshots_; }
+    [[nodiscard]] int screenshotCount() const { return int(screenshots_.size()); }
+    [[nodiscard]] bool isTakingScreenshot() const { return isTakingScreenshot_; }
+
+    // ---- Derived values and small operations on the meeting in progress
+    struct InPersonAvailability {
+        enum class Kind { blocked, unavailable, available, hidden };
+        Kind kind = Kind::hidden;
+        QString message;  // blocked: the policy's message
+        bool operator==(const InPersonAvailability&) const = default;
+    };
+    [[nodiscard]] DictationMicrophone dictationMicrophone() const;
+    // The service identifier while a cloud meeting records; none otherwise.
+    [[nodiscard]] std::optional<QString> liveCloudMeetingId() const;
+    [[nodiscard]] InPersonAvailability inPersonAvailability() const;
+    // The languages heard, named in English, microphone, room and system in that order, joined
+    // with " / "; none before any was reported.
+    [[nodiscard]] std::optional<QString> languagesLabel() const;
+    [[nodiscard]] bool usesOnDeviceWhisper() const;
+    // `noteDraft` (above): a change is saved while the meeting prepares or records.
+    // Renames the recording meeting; a failure restores the previous title and is rethrown.
+    QCoro::Task<void> rename(QString title);
+    // Sends the queued live lines of that service meeting, waiting at most about 1 s.
+    QCoro::Task<void> flushLiveTranscript(QString remoteMeetingId);
+
     // ---- What a recording holds (tests and the live views)
     [[nodiscard]] bool hasMicrophoneCapture() const { return microphone_ != nullptr; }
     [[nodiscard]] bool hasSystemCapture() const { return systemAudio_ != nullptr; }
@@ -325,6 +412,8 @@ signals:
     void roomSpeakersChanged();
     void confirmedLocalSpeakerChanged();
     void uploaderChanged();
+    void inPersonChanged();
+    void screenshotsChanged();
     void audioTakeChanged();
     void isDiscardingVoiceNoteChanged();
     void finishingMeetingChanged();
@@ -470,6 +559,19 @@ private:
     std::unique_ptr<uploads::LiveTranscriptUploader> uploader_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
+    // In-person mode, live assist, screenshots, the notebook draft.
+    void resetInMeetingExtras();
+    [[nodiscard]] std::shared_ptr<CloudChannel> microphoneCloud() const;
+    void setInPersonProblem(std::optional<QString> text);
+    bool isInPerson_ = false;
+    bool isSwitchingInPerson_ = false;
+    std::optional<QString> inPersonProblem_;
+    std::optional<InPersonChange> lastInPersonChange_;
+    std::shared_ptr<CloudSessions> roomSessions_;
+    std::shared_ptr<RoomSpeakerNumbering> roomNumbering_;
+    std::weak_ptr<Dictation> dictation_;
+    std::vector<MeetingScreenshot> screenshots_;
+    bool isTakingScreenshot_ = false;
     // Stopping, discarding and audio takes.
     class Sealing;
     void setAudioTake(std::optional<RecorderTake> take, std::optional<QDateTime> startedAt);

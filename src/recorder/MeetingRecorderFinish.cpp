@@ -377,12 +377,6 @@ void MeetingRecorder::setFinishingMeeting(std::optional<FinishedMeeting> meeting
     emit finishingMeetingChanged();
 }
 
-void MeetingRecorder::setNoteDraft(QString text) {
-    if (noteDraft_ == text) return;
-    noteDraft_ = std::move(text);
-    emit noteDraftChanged();
-}
-
 void MeetingRecorder::setNoteSaveProblem(std::optional<QString> text) {
     if (noteSaveProblem_ == text) return;
     noteSaveProblem_ = std::move(text);

@@ -45,4 +45,6 @@ bool AccountRecordingPolicy::allowsCloudTranscription() {
     return policy.kind() == accounts::PolicyState::Kind::current && policy.allows(PolicyFeatureKind::cloudTranscription);
 }
 
+bool AccountRecordingPolicy::blocks(PolicyFeatureKind feature) { return assist_.policy().blocks(feature); }
+
 }  // namespace velto::recorder

@@ -5,6 +5,7 @@
 // that every road of a start can be driven in tests: the microphone permission, the account and its
 // policy, the meeting store, the service's meeting creation, and the transcription engines.
 #include "accounts/model/Policy.h"
+#include "recorder/MeetingScreenshot.h"
 #include "recorder/RecorderTypes.h"
 #include "store/model/CallApp.h"
 #include "store/model/Transcript.h"
@@ -24,6 +25,9 @@
 
 namespace velto::ondevice {
 class WhisperEngine;
+}
+namespace velto {
+class RoomSpeakerNumbering;
 }
 namespace velto::accounts {
 class AccountStore;
@@ -61,6 +65,8 @@ public:
     [[nodiscard]] virtual bool couldNotCheckPolicy() = 0;
     // The policy is current and allows cloud transcription.
     [[nodiscard]] virtual bool allowsCloudTranscription() = 0;
+    // The known policy (current or stale) marks the feature unavailable, with or without a message.
+    [[nodiscard]] virtual bool blocks(PolicyFeatureKind feature) { return blockedMessage(feature).has_value(); }
 };
 
 // The meeting about to be stored.
@@ -144,6 +150,9 @@ public:
     virtual ~MeetingService() = default;
     // The created meeting's identifier on the service. Throws api::APIError.
     virtual QCoro::Task<QString> createMeeting(CreateMeetingRequest request) = 0;
+    // Files a service meeting into a folder. Throws api::APIError; a service without folders
+    // refuses every filing.
+    virtual QCoro::Task<void> fileMeeting(QString folderId, QString remoteId);
 };
 
 // The cloud transcription sessions of one meeting.
@@ -152,6 +161,9 @@ public:
     virtual ~CloudSessions() = default;
     [[nodiscard]] virtual QString endpointSlug() const = 0;
     virtual QCoro::Task<void> setMeetingId(QString remoteId) = 0;
+    // Sessions of a room stream of the same meeting on the same endpoint (in-person mode); throws
+    // the service's error.
+    virtual QCoro::Task<std::shared_ptr<CloudSessions>> inPersonSessions();
 };
 
 // A channel streamed to the cloud, which can hand itself over to an on-device transcriber.
@@ -159,6 +171,17 @@ class CloudChannel : public LiveTranscriber {
 public:
     virtual void moveToDevice() = 0;
     [[nodiscard]] virtual bool movedToDevice() const = 0;
+
+    // In-person mode: the room's sessions and the meeting's numbering of room speakers.
+    struct InPerson {
+        std::shared_ptr<CloudSessions> sessions;
+        std::shared_ptr<RoomSpeakerNumbering> numbering;
+    };
+    // Streams the channel as the room's (speakers told apart, lines on the room channel) while
+    // set; none ends it. Queued on the transcriber's own thread, in call order.
+    virtual void setInPerson(std::optional<InPerson> inPerson) { (void)inPerson; }
+    // A suspended channel ignores its audio (its stream closed) until resumed.
+    virtual void setSuspended(bool suspended) { (void)suspended; }
 };
 
 // Builds the on-device transcriber that takes a channel over from `offset` seconds on.
@@ -191,6 +214,34 @@ public:
     // The glossary's terms for cloud streams, and its refresh (not waited for).
     [[nodiscard]] virtual QStringList glossaryTerms() { return {}; }
     virtual void refreshGlossary() {}
+};
+
+// ---- What a meeting in progress keeps besides its transcript: screenshots, the notebook draft,
+// the title. Over the meeting library.
+class MeetingExtras {
+public:
+    virtual ~MeetingExtras() = default;
+    // A database write whose failure is ignored.
+    virtual void insertScreenshot(const MeetingScreenshot& screenshot, const QUuid& meetingId) = 0;
+    // Uploads the pending annotations of one meeting (all meetings when none); `ignoringSchedule`
+    // drops the wait between attempts. Never throws.
+    virtual QCoro::Task<void> uploadPendingAnnotations(std::optional<QUuid> meetingId, bool ignoringSchedule) = 0;
+    // Returns at once; `done` is called later on the main thread with the failure's description,
+    // or none after a success.
+    virtual void saveNotebook(const QString& text, const QUuid& meetingId,
+                              std::function<void(std::optional<QString>)> done) = 0;
+    // Renames the stored meeting (trimmed; marked for sending for a cloud meeting). Throws the
+    // database's error.
+    virtual QCoro::Task<void> rename(const QUuid& meetingId, const QString& title) = 0;
+    // Sends pending titles of cloud meetings. Never throws.
+    virtual QCoro::Task<void> pushPendingTitles() = 0;
+};
+
+// The Ask dictation that may be using the microphone.
+class Dictation {
+public:
+    virtual ~Dictation() = default;
+    virtual void stop() = 0;
 };
 
 // ---- Finishing a meeting: the notebook, the audio takes and the uploads after the stop
@@ -259,6 +310,7 @@ public:
     QCoro::Task<bool> refreshPolicyIfStale(PolicyFeatureKind feature) override;
     bool couldNotCheckPolicy() override;
     bool allowsCloudTranscription() override;
+    bool blocks(PolicyFeatureKind feature) override;
 
 private:
     accounts::AccountStore& account_;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <set>
 #include <mutex>
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
@@ -164,11 +165,21 @@ public:
 
     QCoro::Task<QString> createMeeting(CreateMeetingRequest request) override {
         requests.push_back(request);
-        auto pause = sleepFor(1);
+        auto pause = sleepFor(createDelayMs);
         co_await pause;
         if (whileCreating) whileCreating();
         if (failure) throw *failure;
         co_return remoteId;
+    }
+
+    // Filing into folders: every call in order; the listed folders refuse.
+    int createDelayMs = 1;
+    std::vector<std::pair<QString, QString>> filed;
+    std::set<QString> refusingFolders;
+    QCoro::Task<void> fileMeeting(QString folderId, QString remote) override {
+        filed.emplace_back(folderId, remote);
+        if (refusingFolders.count(folderId)) throw api::APIError::notFound();
+        co_return;
     }
 };
 
@@ -201,6 +212,14 @@ public:
     void forceLanguage(std::optional<QString>) override {}
     void moveToDevice() override { moved = true; }
     bool movedToDevice() const override { return moved; }
+    // In-person switches, in call order: "room", "room off", "suspend", "resume".
+    void setInPerson(std::optional<InPerson> value) override {
+        switches.push_back(value ? QStringLiteral("room") : QStringLiteral("room off"));
+        inPerson = std::move(value);
+    }
+    void setSuspended(bool value) override { switches.push_back(value ? QStringLiteral("suspend") : QStringLiteral("resume")); }
+    std::vector<QString> switches;
+    std::optional<InPerson> inPerson;
 
     void emitUpdate(TranscriptUpdate update) { stream_->yield(std::move(update)); }
     double seconds() const {
@@ -236,6 +255,18 @@ public:
         co_return;
     }
     QString meetingId;
+
+    // Room sessions: counted; fail with `roomFailure`; take `roomDelayMs`.
+    int roomRequests = 0;
+    int roomDelayMs = 1;
+    std::optional<api::APIError> roomFailure;
+    QCoro::Task<std::shared_ptr<CloudSessions>> inPersonSessions() override {
+        ++roomRequests;
+        auto pause = sleepFor(roomDelayMs);
+        co_await pause;
+        if (roomFailure) throw *roomFailure;
+        co_return std::make_shared<FakeSessions>();
+    }
 };
 
 class FakeEngines final : public TranscriptionEngines, public std::enable_shared_from_this<FakeEngines> {
@@ -273,9 +304,12 @@ public:
         made.push_back(transcriber);
         co_return transcriber;
     }
+    std::shared_ptr<FakeSessions> sessions;  // the last made
     QCoro::Task<std::shared_ptr<CloudSessions>> createCloudSessions() override {
         if (sessionsFail) throw api::APIError::server(500);
-        co_return std::make_shared<FakeSessions>();
+        auto made = std::make_shared<FakeSessions>();
+        sessions = made;
+        co_return made;
     }
     std::shared_ptr<CloudChannel> makeCloudChannel(AudioChannel channel, std::shared_ptr<CloudSessions>,
                                                    CloudChannelSetup setup) override {
@@ -284,6 +318,48 @@ public:
         cloud.push_back(transcriber);
         return transcriber;
     }
+};
+
+// Screenshots, the notebook draft and renames as the meeting library would take them.
+class FakeExtras final : public MeetingExtras {
+public:
+    std::vector<std::pair<MeetingScreenshot, QUuid>> screenshots;
+    std::vector<std::pair<std::optional<QUuid>, bool>> annotationUploads;
+    struct Save {
+        QString text;
+        QUuid meetingId;
+        std::function<void(std::optional<QString>)> done;
+    };
+    std::vector<Save> saves;
+    std::vector<std::pair<QUuid, QString>> renames;
+    std::optional<QString> renameFailure;
+    int renameDelayMs = 1;
+    int titlePushes = 0;
+
+    void insertScreenshot(const MeetingScreenshot& shot, const QUuid& id) override { screenshots.emplace_back(shot, id); }
+    QCoro::Task<void> uploadPendingAnnotations(std::optional<QUuid> id, bool ignoring) override {
+        annotationUploads.emplace_back(id, ignoring);
+        co_return;
+    }
+    void saveNotebook(const QString& text, const QUuid& id, std::function<void(std::optional<QString>)> done) override {
+        saves.push_back({text, id, std::move(done)});
+    }
+    QCoro::Task<void> rename(const QUuid& id, const QString& title) override {
+        renames.emplace_back(id, title);
+        auto pause = sleepFor(renameDelayMs);
+        co_await pause;
+        if (renameFailure) throw RecorderLibraryError(*renameFailure);
+    }
+    QCoro::Task<void> pushPendingTitles() override {
+        ++titlePushes;
+        co_return;
+    }
+};
+
+class FakeDictation final : public Dictation {
+public:
+    int stops = 0;
+    void stop() override { ++stops; }
 };
 
 }  // namespace velto::recorder::testing
