@@ -8,7 +8,8 @@
 //  - PocketSphinx with the installed English model, fed 1024-sample pieces;
 //  - the Whisper channel transcriber (gate, chunking, pipeline, ladder, lines) over the same audio,
 //    against the time its engine spent decoding: the pipeline's own overhead.
-// Counters: rtf = processing seconds / audio seconds.
+// Counters: rtf = processing seconds / audio seconds. VELTO_BENCH_WHISPER_THREADS sets whisper.cpp's
+// threads (4 unless given).
 
 #include "fakes/modelhub/GgmlModelWriter.h"
 #include "platform/speech/PocketSphinxRecognition.h"
@@ -95,7 +96,11 @@ const QString& modelFile() {
 std::shared_ptr<WhisperCppEngine> engine() {
     static std::shared_ptr<WhisperCppEngine> shared = [] {
         WhisperCppEngine::Settings settings;
-        settings.threads = 4;
+        // VELTO_BENCH_WHISPER_THREADS: ggml's threads spin at barriers and stall on a machine
+        // already busy with other work, where one thread measures more steadily.
+        bool given = false;
+        const int threads = qEnvironmentVariableIntValue("VELTO_BENCH_WHISPER_THREADS", &given);
+        settings.threads = given && threads > 0 ? threads : 4;
         settings.minimumTimeLimit = std::chrono::minutes(20);  // measure, never stop, on a busy machine
         return WhisperCppEngine::load(modelFile(), settings);
     }();
@@ -230,8 +235,8 @@ void BM_WhisperBareDecodeOfChunks(benchmark::State& state) {
 
 BENCHMARK(BM_WhisperCppRealTimeFactor)->UseManualTime()->Iterations(2)->Unit(benchmark::kSecond);
 BENCHMARK(BM_PocketSphinxRealTimeFactor)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
-BENCHMARK(BM_WhisperBareDecodeOfChunks)->UseManualTime()->Iterations(2)->Unit(benchmark::kSecond);
-BENCHMARK(BM_WhisperPipelineOverhead)->UseManualTime()->Iterations(2)->Unit(benchmark::kSecond);
+BENCHMARK(BM_WhisperBareDecodeOfChunks)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_WhisperPipelineOverhead)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
