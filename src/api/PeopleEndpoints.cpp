@@ -124,4 +124,26 @@ QCoro::Task<void> VeltoClient::updateSpeaker(QString meetingId, QString speakerI
     co_await request;
 }
 
+namespace {
+// The glossary term's wire form, decoded by the client's own rules (the record is the glossary's).
+struct TermPayload {
+    GlossaryTerm term;
+    static TermPayload fromJson(const wire::json& v) {
+        wire::requireObject(v, "term");
+        QString text = wire::required<QString>(v, "term");
+        const auto aliases = wire::required<std::vector<QString>>(v, "aliases");
+        return {GlossaryTerm{std::move(text), QStringList(aliases.begin(), aliases.end())}};
+    }
+};
+}  // namespace
+
+QCoro::Task<std::vector<GlossaryTerm>> VeltoClient::knowledgeTerms() {
+    const QString path = QStringLiteral("knowledge/terms");
+    auto request = send({.path = path});
+    const QByteArray bytes = co_await request;
+    std::vector<GlossaryTerm> terms;
+    for (TermPayload& payload : decodeData<std::vector<TermPayload>>(bytes, path)) terms.push_back(std::move(payload.term));
+    co_return terms;
+}
+
 }  // namespace velto::api

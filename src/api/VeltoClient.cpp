@@ -322,8 +322,10 @@ QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
     for (;;) {
         buffer += raw->readAll();
         for (const QByteArray& line : takeLines(buffer)) {
-            if (line.isEmpty()) continue;
-            auto handled = onLine(cleanUtf8(line));
+            // Empty once cleaned (a line of a byte order mark alone): no line at all.
+            const QByteArray clean = cleanUtf8(line);
+            if (clean.isEmpty()) continue;
+            auto handled = onLine(clean);
             co_await handled;
         }
         if (raw->bytesAvailable() > 0) continue;
@@ -332,12 +334,13 @@ QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
                 throw TransportError(int(raw->error()), raw->errorString());
             buffer += raw->readAll();
             for (const QByteArray& line : takeLines(buffer)) {
-                if (line.isEmpty()) continue;
-                auto handled = onLine(cleanUtf8(line));
+                const QByteArray clean = cleanUtf8(line);
+                if (clean.isEmpty()) continue;
+                auto handled = onLine(clean);
                 co_await handled;
             }
-            if (!buffer.isEmpty()) {
-                auto handled = onLine(cleanUtf8(buffer));
+            if (const QByteArray last = cleanUtf8(buffer); !last.isEmpty()) {
+                auto handled = onLine(last);
                 co_await handled;
             }
             co_return;

@@ -22,6 +22,7 @@
 #include "api/TranscriptRecords.h"
 #include "api/WorkspaceRecords.h"
 #include "accounts/model/AccountRecords.h"
+#include "transcription/GlossaryTerm.h"
 
 #include <QByteArray>
 #include <QNetworkAccessManager>
@@ -264,6 +265,9 @@ public:
     QCoro::Task<void> correctLine(QString meetingId, QString lineId, std::optional<QString> text, SpeakerChange speakerId);
     QCoro::Task<QString> addSpeaker(QString meetingId, QString personId);  // POST meetings/{id}/speakers → new id
     QCoro::Task<void> updateSpeaker(QString meetingId, QString speakerId, QString personId);  // PATCH {"person_id"}
+    // GET knowledge/terms: the account's glossary, each {"term", "aliases"} with both required; any
+    // malformed term fails the whole answer.
+    QCoro::Task<std::vector<GlossaryTerm>> knowledgeTerms();
 
     // ---- A meeting's stored note and its notebook (NoteEndpoints.cpp) ----
     // GET meetings/{id}/note; a meeting without a note answers APIError::notFound.

@@ -36,12 +36,15 @@ QString joinWords(const std::vector<QString>& words) {
 
 namespace {
 // What the search index's tokenizer (unicode61, with Unicode 6.1 tables) keeps in a word: letters,
-// numbers and private-use characters, and every character its tables do not know (newer or
-// unassigned). Anything else separates words there.
+// numbers, private-use characters and noncharacters, and every character its tables do not know
+// (newer or unassigned). Anything else separates words there, and so do U+FFFE and U+FFFF, which
+// SQLite reads as the replacement character.
 bool isIndexedCharacter(char32_t c) {
+    if (c == 0xFFFE || c == 0xFFFF) return false;
     const auto version = QChar::unicodeVersion(c);
     if (version == QChar::Unicode_Unassigned || version > QChar::Unicode_6_1) return true;
-    return QChar::isLetterOrNumber(c) || QChar::category(c) == QChar::Other_PrivateUse;
+    const auto category = QChar::category(c);
+    return QChar::isLetterOrNumber(c) || category == QChar::Other_PrivateUse || category == QChar::Other_NotAssigned;
 }
 }  // namespace
 

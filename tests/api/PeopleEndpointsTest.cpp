@@ -129,3 +129,25 @@ TEST_F(PeopleTest, DirectorySearchAndAdd) {
                           HttpResponse::data(json::array({{{"id", "a"}, {"display_name", "A"}}, {{"id", "b"}}})));
     EXPECT_EQ(failure<APIError>(client->searchPeople("Ann")), VeltoClient::unexpectedResponse("people"));
 }
+
+TEST_F(PeopleTest, GlossaryTermsAreReadWhole) {
+    service.http().script("GET", service.v1("knowledge/terms"),
+                          HttpResponse::data(json::parse(R"([{"term": "Velto", "aliases": ["Velto AI", "velto"]},
+                                                             {"term": "OKR", "aliases": [], "weight": 2}])")));
+    const auto terms = wait(client->knowledgeTerms());
+    EXPECT_EQ(terms, (std::vector<velto::GlossaryTerm>{{"Velto", {"Velto AI", "velto"}}, {"OKR", {}}}));
+    const auto request = lastTo("GET", "knowledge/terms");
+    EXPECT_TRUE(request.body.isEmpty());
+    EXPECT_TRUE(request.header("Authorization").value_or("").startsWith("Bearer "));
+
+    // A term without one of its members, or of another type, fails the whole list.
+    const char* broken[] = {R"([{"term": "A", "aliases": []}, {"term": "B"}])", R"([{"aliases": []}])",
+                            R"([{"term": "A", "aliases": "A2"}])", R"([{"term": "A", "aliases": [1]}])", R"({"term": "A"})",
+                            "null"};
+    for (const char* data : broken) {
+        service.http().script("GET", service.v1("knowledge/terms"), HttpResponse::data(json::parse(data)));
+        EXPECT_EQ(failure<APIError>(client->knowledgeTerms()), VeltoClient::unexpectedResponse("knowledge/terms")) << data;
+    }
+    service.http().script("GET", service.v1("knowledge/terms"), HttpResponse::error(403, "forbidden", "No"));
+    EXPECT_EQ(failure<APIError>(client->knowledgeTerms()).kind(), APIError::Kind::forbidden);
+}

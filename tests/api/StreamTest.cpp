@@ -52,6 +52,14 @@ TEST_F(StreamTest, InvalidUtf8BecomesTheReplacementCharacter) {
     EXPECT_EQ(lines[0], "a\xEF\xBF\xBD" "b");
 }
 
+// A line of a byte order mark alone is empty once cleaned: skipped like any empty line, in the
+// middle of the answer and as its unterminated last line.
+TEST_F(StreamTest, ALineOfAByteOrderMarkAloneIsSkipped) {
+    serve({{"\xEF\xBB\xBF{\"a\":1}\n\xEF\xBB\xBF\n{\"b\":2}\n"}, {"\xEF\xBB\xBF", 20}});
+    wait(run());
+    EXPECT_EQ(lines, (std::vector<QByteArray>{"{\"a\":1}", "{\"b\":2}"}));
+}
+
 TEST_F(StreamTest, ADroppedConnectionRaisesTheTransportErrorAfterEarlierLines) {
     serve({{"{\"a\":1}\n"}, {"{\"b\":2}\n", 20}, {"{\"c\":"}}, 3);
     EXPECT_THROW(wait(run()), TransportError);

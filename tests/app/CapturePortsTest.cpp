@@ -119,6 +119,15 @@ TEST_F(CalendarPortsTest, TheCatalogueKeepsItsLastGoodAnswerAndAResetDropsARefre
     integrations.reset();
     wait(std::move(running));
     EXPECT_TRUE(integrations.catalog().empty());
+
+    // Signed out, nothing is asked and the catalogue is empty.
+    wait(integrations.refresh());
+    ASSERT_EQ(integrations.catalog().size(), 1u);
+    const int asked = service.http().count("GET", service.v1(QStringLiteral("integrations")));
+    client->tokens()->clear();
+    wait(integrations.refresh());
+    EXPECT_TRUE(integrations.catalog().empty());
+    EXPECT_EQ(service.http().count("GET", service.v1(QStringLiteral("integrations"))), asked);
 }
 
 TEST(HeadlessLivePanelTest, KeepsTheHiddenFromShareSetting) {

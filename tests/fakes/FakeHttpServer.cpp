@@ -1,4 +1,5 @@
 #include "fakes/FakeHttpServer.h"
+#include "support/IssuedSecrets.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>
@@ -244,6 +245,9 @@ void FakeHttpServer::process(Connection* connection) {
             const QByteArray value = line.mid(colon + 1).trimmed();
             request.headers.append(QPair<QByteArray, QByteArray>(name, value));
             if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) contentLength = value.toLongLong();
+            // The device key a client sends must stay out of logs and files, like the tokens.
+            if (name.compare("X-Device-Key", Qt::CaseInsensitive) == 0)
+                test::secrets::issued(QString::fromUtf8(value), QStringLiteral("device key"));
         }
         if (connection->buffer.size() < end + 4 + contentLength) return;
         request.body = connection->buffer.mid(end + 4, contentLength);

@@ -1,4 +1,5 @@
 #include "fakes/FakeVeltoService.h"
+#include "support/IssuedSecrets.h"
 
 #include <QRandomGenerator>
 #include <QUuid>
@@ -102,6 +103,9 @@ FakeTokens FakeVeltoService::issueTokens(const QString& userId) {
                                    {"sid", "ses_" + userId.toStdString()},
                                    {"typ", "refresh"},
                                    {"n", issued_}});
+    // What the fake hands out must never be logged or stored outside the keyring.
+    test::secrets::issued(tokens.accessToken, QStringLiteral("access token"));
+    test::secrets::issued(tokens.refreshToken, QStringLiteral("refresh token"));
     accessTokens_.insert(tokens.accessToken, userId);
     refreshTokens_.insert(tokens.refreshToken, userId);
     return tokens;

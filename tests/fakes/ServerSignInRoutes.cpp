@@ -1,4 +1,5 @@
 #include "fakes/ServerSignInRoutes.h"
+#include "support/IssuedSecrets.h"
 
 #include <QCryptographicHash>
 #include <QUuid>
@@ -54,6 +55,7 @@ void installServerSignInRoutes(FakeVeltoService& service, const QString& scheme)
         if (!body.is_object() || !body.value("code", json()).is_string() || !body.value("code_verifier", json()).is_string()) {
             return HttpResponse::error(400, QStringLiteral("invalid_request"), QStringLiteral("Missing code"));
         }
+        test::secrets::issued(QString::fromStdString(body["code_verifier"].get<std::string>()), QStringLiteral("PKCE verifier"));
         const std::string code = body["code"];
         json& codes = service.state["handoff_codes"];
         if (!codes.is_object() || !codes.contains(code)) {

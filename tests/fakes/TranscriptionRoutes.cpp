@@ -1,4 +1,5 @@
 #include "fakes/TranscriptionRoutes.h"
+#include "support/IssuedSecrets.h"
 
 #include <QDateTime>
 
@@ -6,6 +7,7 @@ namespace velto::fakes {
 
 nlohmann::json transcriptionGrant(const QString& slug, const QString& provider, const QString& url,
                                   const QDateTime& expiresAt, const QString& token) {
+    test::secrets::issued(token, QStringLiteral("provider token"));
     return {{"endpoint_slug", slug.toStdString()},
             {"provider", provider.toStdString()},
             {"model", "stt-rt-preview"},

@@ -7,7 +7,6 @@
 #include "accounts/ServerSignIn.h"
 
 #include <QUrl>
-#include <QUrlQuery>
 #include <fuzzer/FuzzedDataProvider.h>
 
 using namespace velto;
@@ -38,12 +37,18 @@ void query(FuzzedDataProvider& input) {
     const size_t count = input.ConsumeIntegralInRange<size_t>(1, 4);
     for (size_t i = 0; i < count; ++i)
         pairs.emplace_back(names[i], QString::fromStdString(input.ConsumeRandomLengthString(64)));
-    const QString text = ServerSignIn::queryString(pairs);
-    const auto items = QUrlQuery(text).queryItems(QUrl::FullyDecoded);
+    // Split as a server would: on "&", then on the first "="; the values' bytes percent-decoded.
+    const QByteArray text = ServerSignIn::queryString(pairs).toLatin1();
+    const QList<QByteArray> items = text.split('&');
     VELTO_FUZZ_CHECK(items.size() == qsizetype(pairs.size()));
     for (size_t i = 0; i < pairs.size(); ++i) {
-        VELTO_FUZZ_CHECK(items[qsizetype(i)].first == pairs[i].first);
-        VELTO_FUZZ_CHECK(items[qsizetype(i)].second == QString::fromUtf8(pairs[i].second.toUtf8()));
+        const QByteArray& item = items[qsizetype(i)];
+        const qsizetype equals = item.indexOf('=');
+        VELTO_FUZZ_CHECK(equals > 0);
+        VELTO_FUZZ_CHECK(QString::fromLatin1(item.left(equals)) == pairs[i].first);
+        const QByteArray value = item.mid(equals + 1);
+        VELTO_FUZZ_CHECK(!value.contains('=') && !value.contains('+') && !value.contains(' ') && !value.contains('#'));
+        VELTO_FUZZ_CHECK(QByteArray::fromPercentEncoding(value) == pairs[i].second.toUtf8());
     }
 }
 

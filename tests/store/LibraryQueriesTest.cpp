@@ -36,9 +36,12 @@ TEST(SearchQuery, KeepsOnlyWordsTheIndexCanHold) {
     EXPECT_EQ(SearchQuery::matchExpression(mark + "a"), "\"" + mark + "a\"*") << "a mark joins the word it leads";
     EXPECT_EQ(SearchQuery::matchExpression(mark + mark), std::nullopt);
     EXPECT_EQ(SearchQuery::matchExpression("a" + QString(QChar(0xE000)) + "b"), "\"a" + QString(QChar(0xE000)) + "b\"*");
-    // U+08A1 (Arabic letter beh with hamza above) came with Unicode 7.0; U+05EB is unassigned.
-    for (const char16_t unknown : {u'\u08A1', u'\u05EB'})
+    // U+08A1 (Arabic letter beh with hamza above) came with Unicode 7.0; U+05EB is unassigned;
+    // U+FDEC is a noncharacter.
+    for (const char16_t unknown : {u'\u08A1', u'\u05EB', u'\uFDEC'})
         EXPECT_EQ(SearchQuery::matchExpression("x" + QString(QChar(unknown)) + "y"), "\"x" + QString(QChar(unknown)) + "y\"*");
+    // SQLite reads U+FFFF as the replacement character, a separator.
+    EXPECT_EQ(SearchQuery::matchExpression("x" + QString(QChar(0xFFFF)) + "y"), "\"x\" AND \"y\"*");
 }
 
 TEST_F(LibraryTest, SearchWithAStrayMarkStillFindsTheOtherWords) {

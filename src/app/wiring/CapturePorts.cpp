@@ -43,6 +43,11 @@ std::vector<calendar::IntegrationSummary> ClientCalendarIntegrations::decodeCata
 
 QCoro::Task<> ClientCalendarIntegrations::refresh() {
     const uint64_t generation = generation_;
+    // Signed out there is no catalogue to ask for.
+    if (!client_.tokens() || !client_.tokens()->load()) {
+        catalog_.clear();
+        co_return;
+    }
     try {
         api::SendRequest request;
         request.path = QString::fromLatin1(path);
