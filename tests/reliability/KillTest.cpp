@@ -2,9 +2,9 @@
 // (this executable with VELTO_KILL_CHILD set) records a cloud meeting on the private sound server
 // with the on-device recogniser, and reports the meeting, when its take began and every line the
 // store committed. The parent kills it, then starts the graph again on the same folder and checks
-// that every reported line is stored, the database is sound, the take is repaired with tracks that
-// decode up to about the moment of the kill, and the meeting and its recording upload to the fake
-// service. VELTO_KILL_TRIALS sets the number of trials (scripts/kill-test runs 100), VELTO_KILL_SEED
+// that every reported line is stored, the database is sound, the meeting is completed, the take is
+// repaired with tracks that decode up to about the moment of the kill, and the meeting and its
+// recording upload to the fake service. VELTO_KILL_TRIALS sets the number of trials (scripts/kill-test runs 100), VELTO_KILL_SEED
 // the random moments.
 #include "RecordingHarness.h"
 
@@ -209,9 +209,17 @@ void KillTest::trial(int number, int killAfterMs, Figures& figures) {
     const QUuid meetingId = *ids::parse(*report.meetingId);
     const double recordedSeconds = double(killedAt - report.recordingSince) / 1000.0;
 
-    // Recovery: the unfinished meeting is completed and its open take repaired.
-    const auto recovered = graph->library().recoverUnfinishedMeetings(std::nullopt);
-    EXPECT_NE(std::find(recovered.begin(), recovered.end(), meetingId), recovered.end()) << "the meeting was not recovered";
+    // Recovery: the start completes the unfinished meeting (once the account is known), and the
+    // open take is repaired.
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            return queue.read([&](store::Database& db) {
+                return db.fetchOne<bool>("SELECT completed_at IS NOT NULL FROM meetings WHERE id = ?", ids::upper(meetingId))
+                    .value_or(false);
+            });
+        },
+        15000))
+        << "the next start did not recover the meeting";
     uploads::RecordingLibrary recordings(graph->library(), std::make_shared<uploads::ClientRecordingService>(graph->client()));
     ASSERT_TRUE(runToEnd(recordings.cleanUpEmptyTakes(std::nullopt)));
     const auto takes = recordings.recordingTakes(meetingId);
@@ -241,7 +249,9 @@ void KillTest::trial(int number, int killAfterMs, Figures& figures) {
             EXPECT_GT(seconds, recordedSeconds - 3.0);
             EXPECT_LT(seconds, recordedSeconds + 1.0);
             // The repaired take ends where its microphone track does.
-            if (file == take.microphoneAudioFile) EXPECT_NEAR(take.end - take.start, seconds, 0.5);
+            if (file == take.microphoneAudioFile) {
+                EXPECT_NEAR(take.end - take.start, seconds, 0.5);
+            }
         } catch (const std::exception& e) {
             ADD_FAILURE() << "the track does not decode: " << e.what();
         }
