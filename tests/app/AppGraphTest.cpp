@@ -15,6 +15,8 @@
 #include "recorder/MeetingRecorder.h"
 #include "store/AppDatabase.h"
 #include "store/MeetingLibrary.h"
+#include "store/annotations/AnnotationQueue.h"
+#include "uploads/ParkedAccountUploads.h"
 #include "core/Ids.h"
 #include "support/TempDir.h"
 
@@ -79,6 +81,10 @@ TEST_F(AppGraphTest, StartsHeadlessAndFollowsTheAccount) {
     ASSERT_NE(graph->upcoming(), nullptr);
     ASSERT_NE(graph->detector(), nullptr);
     EXPECT_TRUE(graph->detector()->isStarted());
+    // The library keeps its notebooks and annotations, and the parked accounts' uploads run on.
+    ASSERT_NE(store::AnnotationQueue::of(graph->library()), nullptr);
+    EXPECT_NE(store::AnnotationQueue::of(graph->library())->notebooks(), nullptr);
+    EXPECT_TRUE(graph->parkedUploads().started());
 
     spinUntil([] { return false; }, 300);  // lets the first passes run
     auto signingOut = graph->accounts().signOut();

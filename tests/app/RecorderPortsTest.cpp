@@ -172,6 +172,12 @@ TEST(ClientRecorderMeetingsTest, CreatesTheMeetingOnTheService) {
     EXPECT_EQ(body.value("client_id", ""), request.clientId.toString(QUuid::WithoutBraces).toLower().toStdString());
     EXPECT_EQ(body.value("title", ""), "Weekly");
     EXPECT_EQ(body.value("call_app", ""), "zoom_app");
+
+    // Filing the created meeting into a folder.
+    wait(meetings.fileMeeting(QStringLiteral("fld_9"), id));
+    ASSERT_EQ(service.state["filings"].size(), 1u);
+    EXPECT_EQ(service.state["filings"][0].value("folder", ""), "fld_9");
+    EXPECT_EQ(service.state["filings"][0].value("meeting", ""), "mtg_1");
 }
 
 }  // namespace

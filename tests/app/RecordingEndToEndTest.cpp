@@ -13,6 +13,7 @@
 #include "fakes/PolicyRoutes.h"
 #include "fakes/TranscriptionRoutes.h"
 #include "fakes/speech/FakeSpeechServer.h"
+#include "platform/screen/FakeScreenCapture.h"
 #include "platform/speech/SpeechRecognizer.h"
 #include "platform/system/FakePermissionProbes.h"
 #include "audio/Capture.h"
@@ -22,9 +23,11 @@
 #include "store/MeetingLibrary.h"
 #include "support/TempDir.h"
 #include "transcription/ondevice/ModelLibrary.h"
+#include "uploads/RecordingLibrary.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
@@ -139,6 +142,7 @@ protected:
         std::make_shared<CountingRecognition>(platform::speech::SpeechRecognition::system());
     std::unique_ptr<app::AppGraph> graph;
     platform::FakePermissionProbes probes;
+    std::shared_ptr<platform::screen::FakeScreenGrabber> grabber = std::make_shared<platform::screen::FakeScreenGrabber>();
     QProcess speaker;  // plays speech into the virtual microphone
     QString speechFile;
 
@@ -170,6 +174,9 @@ protected:
         options.followSystemSleep = false;
         options.uploadPasses = false;
         options.permissionProbes = &probes;
+        options.screenGrabber = grabber;
+        options.shutterSound = std::make_shared<platform::screen::FakeShutterSound>();
+        options.screenshotsFolder = temp.file("Screenshots");
         graph = std::make_unique<app::AppGraph>(std::move(options));
         graph->models().setPrefersCloud(false);
         graph->start();
@@ -188,6 +195,7 @@ protected:
         }
         if (graph && graph->recorder().isBusy()) runToEnd(graph->recorder().tearDown(0, 0));
         graph.reset();
+        Preferences::setShared(nullptr);
     }
 
     void startSpeaking() {
@@ -205,6 +213,9 @@ protected:
 };
 
 TEST_F(RecordingEndToEndTest, ALocalMeetingIsRecordedIntoTheStore) {
+    // With its audio kept: the take is sealed by the stop.
+    Preferences::setShared(&preferences);
+    preferences.setValue("recording.audioInEveryMeeting", true);
     graph->assist().setPreferredMode(accounts::MeetingMode::local);
     auto& recorder = graph->recorder();
     startSpeaking();
@@ -213,6 +224,22 @@ TEST_F(RecordingEndToEndTest, ALocalMeetingIsRecordedIntoTheStore) {
     EXPECT_FALSE(recorder.isCloud());
     const QUuid id = *recorder.meetingId();
     ASSERT_TRUE(spinUntil([&] { return !storedLines(id).empty(); }, 30000)) << "no line was stored while recording";
+
+    // A screenshot is written to its file and kept as the meeting's annotation.
+    bool took = false;
+    ASSERT_TRUE(runToEnd([](recorder::MeetingRecorder& recorder, bool& took) -> QCoro::Task<void> {
+        auto taking = recorder.takeScreenshot();
+        took = co_await taking;
+    }(recorder, took)));
+    ASSERT_TRUE(took) << recorder.warning().value_or(QString()).toStdString();
+    ASSERT_EQ(recorder.screenshots().size(), 1u);
+    EXPECT_TRUE(QFileInfo(recorder.screenshots().front().filePath).size() > 0);
+    EXPECT_TRUE(recorder.screenshots().front().filePath.startsWith(temp.file("Screenshots")));
+    const auto annotations = graph->database().queue().read([&](store::Database& db) {
+        return *db.fetchOne<int64_t>("SELECT COUNT(*) FROM meeting_annotations WHERE meeting_id = ? AND kind = 'screenshot'",
+                                     ids::upper(id));
+    });
+    EXPECT_EQ(annotations, 1);
 
     ASSERT_TRUE(runToEnd(recorder.stop(true)));
     ASSERT_EQ(recorder.state().kind, Kind::idle) << recorder.state().message.toStdString();
@@ -236,6 +263,10 @@ TEST_F(RecordingEndToEndTest, ALocalMeetingIsRecordedIntoTheStore) {
     });
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(service.http().count("POST", service.v1(QStringLiteral("meetings"))), 0) << "a local meeting stays local";
+    const auto takes = graph->recordings().recordingTakes(id);
+    ASSERT_EQ(takes.size(), 1u);
+    EXPECT_FALSE(takes.front().isOpen()) << "the stop seals the take";
+    EXPECT_GT(takes.front().end - takes.front().start, 1.0);
 }
 
 TEST_F(RecordingEndToEndTest, ACloudMeetingPostsItsLiveLinesToTheService) {

@@ -9,6 +9,7 @@
 #include "api/VeltoClient.h"
 #include "app/wiring/CapturePorts.h"
 #include "app/wiring/LazySoundServer.h"
+#include "app/wiring/MeetingExtrasPort.h"
 #include "app/wiring/RecorderPorts.h"
 #include "core/AppConfig.h"
 #include "core/Logging.h"
@@ -26,22 +27,23 @@
 #include "platform/keychain/Keychain.h"
 #include "platform/network/Connectivity.h"
 #include "platform/notifications/DBusNotifications.h"
+#include "platform/screen/ScreenCapture.h"
 #include "platform/speech/SpeechRecognizer.h"
 #include "platform/system/PermissionProbes.h"
+#include "recorder/LibraryRecorderFinishing.h"
 #include "recorder/MeetingRecorder.h"
 #include "store/AppDatabase.h"
 #include "store/MeetingLibrary.h"
+#include "store/annotations/AnnotationQueue.h"
+#include "store/notebook/MeetingNotebooks.h"
 #include "store/service/ClientMeetingService.h"
 #include "transcription/Glossary.h"
 #include "transcription/ServiceGlossarySource.h"
 #include "transcription/cloud/TranscriptionGrants.h"
+#include "uploads/ParkedAccountUploads.h"
 #include "uploads/RecordingLibrary.h"
 #ifdef VELTO_APP_HAS_WHISPER_CPP
 #include "transcription/ondevice/WhisperCppEngine.h"
-#endif
-#ifdef VELTO_APP_HAS_ANNOTATIONS
-#include "store/annotations/AnnotationQueue.h"
-#include "store/notebook/MeetingNotebooks.h"
 #endif
 
 #include <QCoreApplication>
@@ -70,6 +72,33 @@ ondevice::ModelLibrary::EngineFactory whisperFactory(ondevice::ModelLibrary::Eng
         throw std::runtime_error("this build has no on-device Whisper engine");
     };
 #endif
+}
+
+QCoro::Task<void> pushNotebooksOf(QPointer<store::MeetingNotebooks> notebooks, QUuid meetingId) {
+    if (!notebooks) co_return;
+    auto pushing = notebooks->pushPendingNotebooks(meetingId);
+    co_await pushing;
+}
+
+QCoro::Task<void> finalizeNotebookOf(QPointer<store::MeetingLibrary> library, QString text, QUuid meetingId) {
+    store::AnnotationQueue* annotations = library ? store::AnnotationQueue::of(*library) : nullptr;
+    store::MeetingNotebooks* notebooks = annotations ? annotations->notebooks() : nullptr;
+    if (!notebooks) co_return;
+    auto finalizing = notebooks->finalizeNotebook(std::move(text), meetingId);
+    co_await finalizing;
+}
+
+QCoro::Task<void> uploadMeetingOf(QPointer<store::MeetingLibrary> library, QUuid meetingId) {
+    if (!library) co_return;
+    auto uploading = library->uploadMeeting(meetingId);
+    co_await uploading;
+}
+
+// The current account's diagnostics pass, then a pass of the parked accounts' uploads.
+QCoro::Task<void> diagnosticsThenParked(DiagnosticsQueue* diagnostics, QPointer<uploads::ParkedAccountUploads> parked) {
+    auto uploading = diagnostics->uploadPendingDiagnostics();
+    co_await uploading;
+    if (parked) parked->schedule();
 }
 
 }  // namespace
@@ -109,21 +138,16 @@ AppGraph::AppGraph(Options options, QObject* parent)
                                                               std::make_shared<uploads::ClientRecordingService>(*client_));
     DiagnosticsQueue* diagnostics = diagnostics_.get();
     uploads::RecordingLibrary* recordings = recordings_.get();
-    library_->setQueuePass(store::MeetingLibrary::QueuePass::diagnostics,
-                           [diagnostics] { return diagnostics->uploadPendingDiagnostics(); });
     library_->setQueuePass(store::MeetingLibrary::QueuePass::recordings,
                            [recordings] { return recordings->uploadPendingRecordings(std::nullopt, false); });
     library_->setForcedRecordingPass([recordings] { return recordings->uploadPendingRecordings(std::nullopt, true); });
-#ifdef VELTO_APP_HAS_ANNOTATIONS
     {
-        // The notebooks are pushed at the start of every annotations pass.
-        auto notebooks = std::make_unique<store::MeetingNotebooks>(*library_, client_);
-        auto annotations = std::make_unique<store::AnnotationQueue>(*library_, client_, notebooks.get());
-        annotations->installAsLibraryPass();
-        notebooks_ = std::move(notebooks);
-        annotations_ = std::move(annotations);
+        // The notebooks and annotations belong to the library; the notebooks are pushed at the
+        // start of every annotations pass and around each meeting's upload.
+        store::AnnotationQueue& annotations = store::AnnotationQueue::attach(*library_, client_);
+        QPointer<store::MeetingNotebooks> notebooks(annotations.notebooks());
+        library_->setNotebookPush([notebooks](QUuid id) { return pushNotebooksOf(notebooks, id); });
     }
-#endif
     // Meetings the recovery finished are sent like freshly finished ones.
     connect(library_.get(), &store::MeetingLibrary::uploadRequested, this,
             [library](const QUuid& id) { library->uploadMeeting(id); });
@@ -131,6 +155,12 @@ AppGraph::AppGraph(Options options, QObject* parent)
     // The account and its settings.
     accountService_ = std::make_unique<accounts::ClientAccountService>(*client_);
     accounts_ = std::make_unique<accounts::AccountStore>(*accountService_, parked_, &preferences_);
+    // The parked accounts' uploads follow each pass of the current account's.
+    parkedUploads_ = std::make_unique<uploads::ParkedAccountUploads>(database_, *accounts_, &preferences_);
+    QPointer<uploads::ParkedAccountUploads> parkedUploads(parkedUploads_.get());
+    library_->setQueuePass(store::MeetingLibrary::QueuePass::diagnostics, [diagnostics, parkedUploads] {
+        return diagnosticsThenParked(diagnostics, parkedUploads);
+    });
     assist_ = std::make_unique<accounts::AssistSettings>(*client_, &preferences_);
     glossarySource_ = std::make_unique<ServiceGlossarySource>(*client_);
     glossary_ = std::make_unique<Glossary>(*glossarySource_, &preferences_);
@@ -162,6 +192,23 @@ AppGraph::AppGraph(Options options, QObject* parent)
     services.engines = engines_;
     services.speakerMonitor = options_.speakerMonitor;
     services.followSystemSleep = options_.followSystemSleep;
+    {
+        // The stop's notebook, audio takes and uploads; screenshots and the notebook draft.
+        auto finishing = std::make_shared<recorder::LibraryRecorderFinishing>(*library_, *recordings_, diagnostics_.get());
+        QPointer<store::MeetingLibrary> finishingLibrary(library_.get());
+        finishing->notebookFinalizer = [finishingLibrary](QString text, QUuid id) {
+            return finalizeNotebookOf(finishingLibrary, std::move(text), id);
+        };
+        finishing->meetingUploader = [finishingLibrary](QUuid id) { return uploadMeetingOf(finishingLibrary, id); };
+        services.finishing = std::move(finishing);
+        services.extras = std::make_shared<LibraryMeetingExtras>(*library_, client_);
+        services.screenGrabber = options_.screenGrabber ? options_.screenGrabber
+                                                        : std::make_shared<platform::screen::QtScreenGrabber>();
+        services.ownWindows = std::make_shared<platform::screen::ApplicationWindows>();
+        services.shutterSound = options_.shutterSound ? options_.shutterSound
+                                                      : std::make_shared<platform::screen::DesktopShutterSound>();
+        services.screenshotsFolder = options_.screenshotsFolder;
+    }
     recorder_ = std::make_unique<recorder::MeetingRecorder>(std::move(services));
 
     // Permissions and the capture coordinator.
@@ -274,7 +321,10 @@ void AppGraph::start() {
     if (started_) return;
     started_ = true;
     auto restoring = accounts_->start();  // runs on; never fails
-    if (options_.uploadPasses) library_->startObserving(&platform::network::Connectivity::shared());
+    if (options_.uploadPasses) {
+        library_->startObserving(&platform::network::Connectivity::shared());
+        parkedUploads_->start();
+    }
     if (models_->selected() == TranscriptionModel::whisperLargeTurbo) models_->preloadWhisper();
     auto refreshingSpeech = models_->refreshAppleSpeech();
     permissions_->refreshPermissions();

@@ -67,9 +67,14 @@ namespace store {
 class AppDatabase;
 class MeetingLibrary;
 }  // namespace store
+namespace platform::screen {
+class ScreenGrabber;
+class ShutterSound;
+}  // namespace platform::screen
 namespace uploads {
+class ParkedAccountUploads;
 class RecordingLibrary;
-}
+}  // namespace uploads
 }  // namespace velto
 
 namespace velto::app {
@@ -113,6 +118,11 @@ public:
         bool speakerMonitor = true;    // the call window's active-speaker monitor in meetings
         bool followSystemSleep = true;
         bool uploadPasses = true;      // the library's passes on activation and every 300 s
+        // Screenshots: the display grabber and the shutter sound (the desktop's when null) and
+        // the folder the meetings' screenshot folders go in (Pictures/Velto when empty).
+        std::shared_ptr<platform::screen::ScreenGrabber> screenGrabber;
+        std::shared_ptr<platform::screen::ShutterSound> shutterSound;
+        QString screenshotsFolder;
     };
 
     explicit AppGraph(Options options, QObject* parent = nullptr);
@@ -127,6 +137,8 @@ public:
     [[nodiscard]] api::VeltoClient& client() const { return *client_; }
     [[nodiscard]] store::AppDatabase& database() const { return *database_; }
     [[nodiscard]] store::MeetingLibrary& library() const { return *library_; }
+    [[nodiscard]] uploads::RecordingLibrary& recordings() const { return *recordings_; }
+    [[nodiscard]] uploads::ParkedAccountUploads& parkedUploads() const { return *parkedUploads_; }
     [[nodiscard]] accounts::AccountStore& accounts() const { return *accounts_; }
     [[nodiscard]] accounts::AssistSettings& assist() const { return *assist_; }
     [[nodiscard]] ondevice::ModelLibrary& models() const { return *models_; }
@@ -153,8 +165,6 @@ private:
     std::unique_ptr<store::MeetingLibrary> library_;
     std::unique_ptr<DiagnosticsQueue> diagnostics_;
     std::unique_ptr<uploads::RecordingLibrary> recordings_;
-    std::unique_ptr<QObject> notebooks_;    // the meeting notebooks, when built
-    std::unique_ptr<QObject> annotations_;  // the annotations queue, when built
     std::unique_ptr<accounts::AccountService> accountService_;
     std::unique_ptr<accounts::AccountStore> accounts_;
     std::unique_ptr<accounts::AssistSettings> assist_;
@@ -180,6 +190,8 @@ private:
     std::unique_ptr<detection::CallDetectionPreferences> callPreferences_;
     std::unique_ptr<detection::MeetingDetector> detector_;
     std::unique_ptr<prompts::MeetingPromptCoordinator> prompt_;
+    // Goes first: its passes use the account store and the database.
+    std::unique_ptr<uploads::ParkedAccountUploads> parkedUploads_;
     bool started_ = false;
 };
 

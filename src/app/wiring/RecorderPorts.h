@@ -76,6 +76,8 @@ class ClientRecorderMeetings final : public recorder::MeetingService {
 public:
     explicit ClientRecorderMeetings(api::VeltoClient& client) : client_(client) {}
     QCoro::Task<QString> createMeeting(recorder::CreateMeetingRequest request) override;
+    // PUT "folders/{folder}/meetings/{meeting}"; throws the client's APIError.
+    QCoro::Task<void> fileMeeting(QString folderId, QString remoteId) override;
 
 private:
     api::VeltoClient& client_;
@@ -100,6 +102,8 @@ public:
     explicit ServiceCloudSessions(std::shared_ptr<CloudTranscriptionSessions> actor) : actor_(std::move(actor)) {}
     [[nodiscard]] QString endpointSlug() const override;
     QCoro::Task<void> setMeetingId(QString remoteId) override;
+    // The room's sessions of an in-person stream, on the same endpoint.
+    QCoro::Task<std::shared_ptr<recorder::CloudSessions>> inPersonSessions() override;
     [[nodiscard]] const std::shared_ptr<CloudTranscriptionSessions>& actor() const { return actor_; }
 
 private:
@@ -118,6 +122,10 @@ public:
     void forceLanguage(std::optional<QString> code) override;
     void moveToDevice() override;
     [[nodiscard]] bool movedToDevice() const override;
+    // In-person mode and the suspension, forwarded to the transcriber (sessions not made by
+    // ServiceCloudSessions end in-person mode).
+    void setInPerson(std::optional<InPerson> inPerson) override;
+    void setSuspended(bool suspended) override;
     [[nodiscard]] const std::shared_ptr<CloudChannelTranscriber>& engine() const { return engine_; }
 
 private:

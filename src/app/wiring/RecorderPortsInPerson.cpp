@@ -1,0 +1,43 @@
+// The recorder's ports for filing meetings into folders and for in-person rooms streamed to the
+// cloud provider.
+#include "app/wiring/RecorderPorts.h"
+
+#include "api/VeltoClient.h"
+#include "core/Logging.h"
+#include "transcription/cloud/CloudChannelTranscriber.h"
+#include "transcription/cloud/CloudTranscriptionSessions.h"
+
+VELTO_LOGGING_CATEGORY(lcInPersonPorts, "velto.app.recorder")
+
+namespace velto::app {
+
+QCoro::Task<void> ClientRecorderMeetings::fileMeeting(QString folderId, QString remoteId) {
+    const QString path = QStringLiteral("folders/") + api::VeltoClient::pathSegment(folderId) +
+                         QStringLiteral("/meetings/") + api::VeltoClient::pathSegment(remoteId);
+    auto request = client_.send({.path = path, .method = "PUT"});
+    co_await request;
+}
+
+QCoro::Task<std::shared_ptr<recorder::CloudSessions>> ServiceCloudSessions::inPersonSessions() {
+    auto making = actor_->roomSessions();
+    std::shared_ptr<CloudTranscriptionSessions> room = co_await making;
+    co_return std::make_shared<ServiceCloudSessions>(std::move(room));
+}
+
+void CloudChannelPort::setInPerson(std::optional<InPerson> inPerson) {
+    if (!inPerson) {
+        engine_->setInPerson(std::nullopt);
+        return;
+    }
+    auto sessions = std::dynamic_pointer_cast<ServiceCloudSessions>(inPerson->sessions);
+    if (!sessions) {
+        qCWarning(lcInPersonPorts, "In-person sessions of another kind; the channel stays as it is");
+        engine_->setInPerson(std::nullopt);
+        return;
+    }
+    engine_->setInPerson(CloudChannelTranscriber::InPerson{sessions->actor(), std::move(inPerson->numbering)});
+}
+
+void CloudChannelPort::setSuspended(bool suspended) { engine_->setSuspended(suspended); }
+
+}  // namespace velto::app
