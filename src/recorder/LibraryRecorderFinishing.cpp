@@ -9,7 +9,7 @@ namespace velto::recorder {
 
 LibraryRecorderFinishing::LibraryRecorderFinishing(store::MeetingLibrary& library, uploads::RecordingLibrary& recordings,
                                                    DiagnosticsQueue* diagnostics)
-    : library_(library), recordings_(recordings), diagnostics_(diagnostics) {}
+    : library_(&library), recordings_(&recordings), diagnostics_(diagnostics) {}
 
 uploads::MeetingRecordingTake LibraryRecorderFinishing::storedTake(const RecorderTake& take) {
     uploads::MeetingRecordingTake stored;
@@ -29,7 +29,8 @@ QCoro::Task<void> LibraryRecorderFinishing::finalizeNotebook(QString text, QUuid
 }
 
 QCoro::Task<void> LibraryRecorderFinishing::discardAbandonedQuickThought(QUuid meetingId) {
-    auto discarding = library_.discardAbandonedQuickThought(meetingId);
+    if (!library_) co_return;
+    auto discarding = library_->discardAbandonedQuickThought(meetingId);
     co_await discarding;
 }
 
@@ -38,18 +39,20 @@ QString LibraryRecorderFinishing::recordingsFolder(const QUuid& meetingId) {
 }
 
 void LibraryRecorderFinishing::insertRecordingTake(const RecorderTake& take) {
+    if (!library_) return;
     const auto stored = storedTake(take);
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    library_.database().queue().write(
+    library_->database().queue().write(
         [&](store::Database& db) { uploads::RecordingTakeStore::insertRecordingTake(db, stored, now); });
 }
 
 void LibraryRecorderFinishing::deleteRecordingTake(const RecorderTake& take) {
-    recordings_.deleteRecordingTake(storedTake(take));
+    if (recordings_) recordings_->deleteRecordingTake(storedTake(take));
 }
 
 QCoro::Task<void> LibraryRecorderFinishing::sealRecordingTake(QUuid takeId, double end) {
-    auto sealing = library_.database().queue().writeAsync(
+    if (!library_) co_return;
+    auto sealing = library_->database().queue().writeAsync(
         [takeId, end](store::Database& db) { uploads::RecordingTakeStore::sealRecordingTake(db, takeId, end); });
     co_await sealing;
 }
@@ -61,12 +64,14 @@ QCoro::Task<void> LibraryRecorderFinishing::uploadMeeting(QUuid meetingId) {
 }
 
 QCoro::Task<void> LibraryRecorderFinishing::mixPendingTakes(QUuid meetingId) {
-    auto mixing = recordings_.mixPendingTakes(meetingId);
+    if (!recordings_) co_return;
+    auto mixing = recordings_->mixPendingTakes(meetingId);
     co_await mixing;
 }
 
 QCoro::Task<void> LibraryRecorderFinishing::uploadPendingRecordings(QUuid meetingId, bool force) {
-    auto uploading = recordings_.uploadPendingRecordings(meetingId, force);
+    if (!recordings_) co_return;
+    auto uploading = recordings_->uploadPendingRecordings(meetingId, force);
     co_await uploading;
 }
 
@@ -77,7 +82,8 @@ QCoro::Task<void> LibraryRecorderFinishing::uploadPendingDiagnostics() {
 }
 
 QCoro::Task<void> LibraryRecorderFinishing::reportMeetingTimes() {
-    auto reporting = library_.reportMeetingTimes();
+    if (!library_) co_return;
+    auto reporting = library_->reportMeetingTimes();
     co_await reporting;
 }
 

@@ -2,8 +2,11 @@
 // The recorder's finishing port over the meeting library, the takes store beside it and the
 // diagnostics queue. The notebook and the meeting upload are reached through hooks the
 // application sets (their owners live elsewhere); without a hook that step does nothing.
-// Main thread only; the objects given must outlive the adapter.
+// Main thread only. The stop runs on after a quit, so the objects are held by guarded
+// pointers: once one is gone, the steps that need it do nothing.
 #include "recorder/RecorderServices.h"
+
+#include <QPointer>
 
 #include <functional>
 
@@ -46,9 +49,9 @@ public:
     static uploads::MeetingRecordingTake storedTake(const RecorderTake& take);
 
 private:
-    store::MeetingLibrary& library_;
-    uploads::RecordingLibrary& recordings_;
-    DiagnosticsQueue* diagnostics_;
+    QPointer<store::MeetingLibrary> library_;
+    QPointer<uploads::RecordingLibrary> recordings_;
+    QPointer<DiagnosticsQueue> diagnostics_;
 };
 
 }  // namespace velto::recorder

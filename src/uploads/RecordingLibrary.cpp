@@ -548,7 +548,8 @@ QCoro::Task<> RecordingLibrary::uploadTake(MeetingRecordingTake take, QString re
     bumpUploadRevision(take.meetingId);
 }
 
-QCoro::Task<> RecordingLibrary::stopRecordingUpload(const MeetingRecordingTake& take, const QString& reason) {
+// Both by value: callers pass temporaries, and the coroutine uses them after it suspends.
+QCoro::Task<> RecordingLibrary::stopRecordingUpload(MeetingRecordingTake take, QString reason) {
     const QString id = ids::upper(take.id);
     try {
         auto write = queue().writeAsync([reason, id](store::Database& db) {

@@ -132,7 +132,7 @@ signals:
 private:
     struct Mix;
     QCoro::Task<> uploadTake(MeetingRecordingTake take, QString remoteId, int attempts);
-    QCoro::Task<> stopRecordingUpload(const MeetingRecordingTake& take, const QString& reason);
+    QCoro::Task<> stopRecordingUpload(MeetingRecordingTake take, QString reason);
     void scheduleRetry(const MeetingRecordingTake& take, int attempts, const QString& description);
     void setUploadingOf(std::optional<QUuid> meeting);
     void bumpUploadRevision(const QUuid& meetingId);
