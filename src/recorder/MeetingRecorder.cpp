@@ -530,7 +530,8 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
     // H. Entering recording.
     enterRecording(startedAt, captureSeconds, micSlot, systemInUse ? systemSlot : nullptr);
     // An audio take in every recording, voice notes included, when the user asked for it.
-    if (Preferences::shared().boolValue("recording.audioInEveryMeeting").value_or(false)) startAudioTake();
+    Preferences& preferences = services_.preferences ? *services_.preferences : Preferences::shared();
+    if (preferences.boolValue("recording.audioInEveryMeeting").value_or(false)) startAudioTake();
 }
 
 QCoro::Task<void> MeetingRecorder::failStartAfterCapture(QString message, QUuid unstored) {

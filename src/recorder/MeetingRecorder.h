@@ -41,6 +41,10 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
+namespace velto {
+class Preferences;
+}
+
 namespace velto::platform::screen {
 class ScreenGrabber;
 class OwnWindows;
@@ -140,6 +144,7 @@ public:
         // The device watcher follows logind's wake signal.
         bool followSystemSleep = true;
         Clock* clock = nullptr;  // the system clock when null
+        Preferences* preferences = nullptr;  // the shared store when null
         // The folder the echo stage's raw microphone debug file goes in; none keeps no file.
         bool keepsRawMicrophoneLocation = true;
 

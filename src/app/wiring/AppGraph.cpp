@@ -184,6 +184,7 @@ AppGraph::AppGraph(Options options, QObject* parent)
         options_.permissionProbes ? *options_.permissionProbes : platform::PermissionProbes::shared();
     recorder::MeetingRecorder::Services services;
     services.soundServer = soundServer_;
+    services.preferences = &preferences_;
     services.permission = std::make_shared<recorder::ProbedMicrophonePermission>(probes);
     services.policy = std::make_shared<recorder::AccountRecordingPolicy>(*accounts_, *assist_);
     services.library = recorderStore_;
@@ -313,6 +314,9 @@ void AppGraph::followAccount() {
         // A meeting a crash or a failed store left unfinished is completed, then everything
         // waiting is sent; the meeting that records now is left alone.
         library_->recoverUnfinishedMeetings(recorder_->meetingId());
+        // Takes a crash left open are sealed at their last written second (or removed when
+        // nothing usable reached the disk), then go up with the other recordings.
+        auto repairing = recordings_->cleanUpEmptyTakes(recorder_->meetingId());  // runs on
         library_->uploadPendingMeetings();  // runs on; never fails
     }
 }
