@@ -1,3 +1,4 @@
+#include "recorder/RecorderFailures.h"
 #include "recorder/MeetingRecorder.h"
 
 #include "api/APIError.h"
@@ -39,24 +40,6 @@ bool containsAlphanumeric(const QString& text) {
 }
 
 namespace {
-
-QString describe(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const api::APIError& failure) {
-        return failure.localizedDescription();
-    } catch (const audio::MicrophoneCaptureError& failure) {
-        return failure.localizedDescription();
-    } catch (const audio::SystemAudioCaptureError& failure) {
-        return failure.localizedDescription();
-    } catch (const RecorderLibraryError& failure) {
-        return failure.localizedDescription();
-    } catch (const std::exception& failure) {
-        return QString::fromUtf8(failure.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 // First caller wins: of an operation's end and its time limit, only the first decides.
 class FirstOf : public QObject {
@@ -363,7 +346,7 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
         captureFailure = std::current_exception();
     }
     if (captureFailure) {
-        auto failing = failStartAfterCapture(describe(captureFailure), meetingId);
+        auto failing = failStartAfterCapture(describeFailure(captureFailure), meetingId);
         co_await failing;
         co_return;
     }
@@ -386,7 +369,7 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
             systemTrack_ = track;
             systemInUse = true;
         } catch (...) {
-            const QString reason = describe(std::current_exception());
+            const QString reason = describeFailure(std::current_exception());
             qCWarning(lcRecorder, "System audio did not start; recording the microphone only: %s", qUtf8Printable(reason));
             systemClock_->stop();
             systemClock_.reset();
@@ -408,7 +391,7 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
         captureFailure = std::current_exception();
     }
     if (captureFailure) {
-        auto failing = failStartAfterCapture(describe(captureFailure), meetingId);
+        auto failing = failStartAfterCapture(describeFailure(captureFailure), meetingId);
         co_await failing;
         co_return;
     }
@@ -523,7 +506,7 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
                 services_.library->setTranscriberIdLater(modelId, meetingId);
                 setTranscriptionNotice(strings::text("mac.recording.transcription_on_this_mac"));
             }
-            setAssistProblem(describe(creationFailure));
+            setAssistProblem(describeFailure(creationFailure));
         }
     }
 
@@ -689,7 +672,7 @@ void MeetingRecorder::resume() {
         startMicrophone();
         if (kind_ == RecordingKind::meeting) startSystemAudio();
     } catch (...) {
-        const QString reason = describe(std::current_exception());
+        const QString reason = describeFailure(std::current_exception());
         stopCaptures();
         setWarning(strings::text("mac.recording.warning.resume_failed") + QLatin1Char(' ') + reason);
         return;
@@ -705,7 +688,7 @@ void MeetingRecorder::toggleMicrophoneMute() {
         microphoneMute_->setMuted(!microphoneMute_->isMuted());
     } catch (...) {
         // The flag and the switch are set already; the sound server's refusal changes nothing more.
-        qCWarning(lcRecorder, "The input mute could not be set: %s", qUtf8Printable(describe(std::current_exception())));
+        qCWarning(lcRecorder, "The input mute could not be set: %s", qUtf8Printable(describeFailure(std::current_exception())));
     }
     if (microphoneMute_->isMuted()) setMicrophoneLevel(0);
 }
@@ -778,7 +761,7 @@ QCoro::Task<void> MeetingRecorder::setUpTranscription(std::shared_ptr<Transcribe
         co_return;
     }
     if (error) {
-        const QString reason = describe(error);
+        const QString reason = describeFailure(error);
         qCWarning(lcRecorder, "Transcription did not start: %s", qUtf8Printable(reason));
         micSlot->discard();
         if (systemSlot) systemSlot->discard();
@@ -934,7 +917,7 @@ void MeetingRecorder::readUpdates(const std::shared_ptr<LiveTranscriber>& transc
                 self->handleUpdate(*update, channel);
             }
         } catch (...) {
-            const QString reason = describe(std::current_exception());
+            const QString reason = describeFailure(std::current_exception());
             if (self && !reader->cancelled && self->session_ == session) self->setWarning(reason);
         }
         reader->stream->terminate();

@@ -3,6 +3,7 @@
 // folders, and from then on its final lines go up live. Every step after a wait first checks that
 // the same meeting still records: a move that comes back after the stop changes nothing, so no
 // uploader of the old service meeting is left to take a later meeting's lines.
+#include "recorder/RecorderFailures.h"
 #include "recorder/MeetingRecorder.h"
 
 #include "api/APIError.h"
@@ -12,22 +13,6 @@
 Q_DECLARE_LOGGING_CATEGORY(lcRecorder)
 
 namespace velto::recorder {
-
-namespace {
-
-QString describeFailure(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const api::APIError& failure) {
-        return failure.localizedDescription();
-    } catch (const std::exception& failure) {
-        return QString::fromUtf8(failure.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
-}  // namespace
 
 QCoro::Task<void> MeetingService::fileMeeting(QString, QString) {
     throw std::runtime_error("this service files no meetings");

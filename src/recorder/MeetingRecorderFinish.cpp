@@ -6,6 +6,7 @@
 //
 // A store that fails is tried once more; failing again, the final transcript is written over the
 // lines appended while recording and the meeting is marked for recovery, so nothing is lost.
+#include "recorder/RecorderFailures.h"
 #include "recorder/MeetingRecorder.h"
 
 #include "core/Logging.h"
@@ -66,18 +67,6 @@ signals:
 private:
     bool finished_ = false;
 };
-
-QString describeError(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const RecorderLibraryError& failure) {
-        return failure.localizedDescription();
-    } catch (const std::exception& failure) {
-        return QString::fromUtf8(failure.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 // One far-end line named with a timeline, for the naming log.
 struct NamingTrace {
@@ -147,7 +136,7 @@ QCoro::Task<void> MeetingRecorder::performStop(bool thorough) {
             auto finalizing = services_.finishing->finalizeNotebook(noteDraft_, *meetingId_);
             co_await finalizing;
         } catch (...) {
-            problem = describeError(std::current_exception());
+            problem = describeFailure(std::current_exception());
         }
         if (!self) co_return;
         if (problem) {
@@ -188,7 +177,7 @@ QCoro::Task<void> MeetingRecorder::performStop(bool thorough) {
         }
     }
     if (failure) {
-        const QString reason = describeError(failure);
+        const QString reason = describeFailure(failure);
         qCWarning(lcFinish, "The finished meeting could not be stored; it is kept for recovery: %s", qUtf8Printable(reason));
         if (idAtStop) {
             // The row stays unfinished for the recovery at the next launch. The lines appended
@@ -201,7 +190,7 @@ QCoro::Task<void> MeetingRecorder::performStop(bool thorough) {
                 services_.library->keepDiagnostics(report.diagnostics, *idAtStop);
             } catch (...) {
                 qCWarning(lcFinish, "The meeting could not be marked for recovery: %s",
-                          qUtf8Printable(describeError(std::current_exception())));
+                          qUtf8Printable(describeFailure(std::current_exception())));
             }
         }
         setState(RecorderState::failed(strings::format("mac.recording.error.finish", {reason})));
@@ -211,7 +200,7 @@ QCoro::Task<void> MeetingRecorder::performStop(bool thorough) {
         services_.library->keepDiagnostics(report.diagnostics, id);
     } catch (...) {
         qCWarning(lcFinish, "The meeting's diagnostics could not be kept: %s",
-                  qUtf8Printable(describeError(std::current_exception())));
+                  qUtf8Printable(describeFailure(std::current_exception())));
     }
     lastFinished_ = id;
     setState(RecorderState::idle());
@@ -311,7 +300,7 @@ QCoro::Task<void> MeetingRecorder::discardVoiceNote() {
                 auto discarding = services_.finishing->discardAbandonedQuickThought(*remembered);
                 co_await discarding;
             } catch (...) {
-                failure = describeError(std::current_exception());
+                failure = describeFailure(std::current_exception());
             }
         } else {
             services_.library->deleteUnfinishedMeeting(*remembered);

@@ -1,6 +1,7 @@
 // In-person mode: the microphone's cloud stream becomes the room's, its speakers told apart and
 // numbered across streams, the other cloud channels suspended, the echo stage told the room is
 // live. And the call application found while a meeting runs.
+#include "recorder/RecorderFailures.h"
 #include "recorder/MeetingRecorder.h"
 
 #include "api/APIError.h"
@@ -15,22 +16,6 @@ QCoro::Task<std::shared_ptr<CloudSessions>> CloudSessions::inPersonSessions() {
     throw std::runtime_error("room sessions are not available");
     co_return std::shared_ptr<CloudSessions>{};
 }
-
-namespace {
-
-QString describeFailure(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const api::APIError& failure) {
-        return failure.localizedDescription();
-    } catch (const std::exception& failure) {
-        return QString::fromUtf8(failure.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
-}  // namespace
 
 void MeetingRecorder::resetInMeetingExtras() {
     const bool inPersonWasSet = isInPerson_ || isSwitchingInPerson_ || inPersonProblem_ || lastInPersonChange_;

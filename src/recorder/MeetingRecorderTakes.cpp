@@ -4,6 +4,7 @@
 // its ".m4a", then the row gets its end), one sealing after the other in the order the takes
 // closed; a take whose tracks wrote less than half a second is deleted with its files.
 #include "recorder/MeetingRecorder.h"
+#include "recorder/RecorderFailures.h"
 
 #include "audio/AacFile.h"
 #include "audio/RecordingTrack.h"
@@ -23,18 +24,6 @@ constexpr double kShortestTake = 0.5;
 
 QString trackFile(const QString& folder, const QUuid& take, const char* role) {
     return QDir(folder).filePath(QStringLiteral("%1-%2.m4a").arg(ids::upper(take), QLatin1String(role)));
-}
-
-QString reasonOf(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const RecorderLibraryError& failure) {
-        return failure.localizedDescription();
-    } catch (const std::exception& failure) {
-        return QString::fromUtf8(failure.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 // The seconds a track wrote since its file was opened; none for a missing track or one whose
@@ -87,7 +76,7 @@ void MeetingRecorder::startAudioTake() {
         if (take.systemAudioFile) systemTrack_->open(*take.systemAudioFile, take.start);
         finishing.insertRecordingTake(take);
     } catch (...) {
-        const QString reason = reasonOf(std::current_exception());
+        const QString reason = describeFailure(std::current_exception());
         closeTrack(micTrack_);
         if (take.systemAudioFile) closeTrack(systemTrack_);
         finishing.deleteRecordingTake(take);
@@ -136,7 +125,7 @@ void MeetingRecorder::startSealing(RecorderTake take, std::optional<double> micr
                 if (take.systemAudioFile) audio::exportTrackFile(*take.systemAudioFile, systemSeconds);
                 return std::nullopt;
             } catch (...) {
-                return reasonOf(std::current_exception());
+                return describeFailure(std::current_exception());
             }
         });
         failure = co_await exporting;
@@ -145,7 +134,7 @@ void MeetingRecorder::startSealing(RecorderTake take, std::optional<double> micr
                 auto sealingRow = finishing->sealRecordingTake(take.id, take.end);
                 co_await sealingRow;
             } catch (...) {
-                failure = reasonOf(std::current_exception());
+                failure = describeFailure(std::current_exception());
             }
         }
         if (failure && self) self->setWarning(strings::format("mac.recording.warning.save_failed", {*failure}));

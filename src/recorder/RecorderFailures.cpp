@@ -1,0 +1,27 @@
+#include "recorder/RecorderFailures.h"
+
+#include "api/APIError.h"
+#include "audio/Capture.h"
+#include "recorder/RecorderServices.h"
+
+namespace velto::recorder {
+
+QString describeFailure(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const api::APIError& failure) {
+        return failure.localizedDescription();
+    } catch (const audio::MicrophoneCaptureError& failure) {
+        return failure.localizedDescription();
+    } catch (const audio::SystemAudioCaptureError& failure) {
+        return failure.localizedDescription();
+    } catch (const RecorderLibraryError& failure) {
+        return failure.localizedDescription();
+    } catch (const std::exception& failure) {
+        return QString::fromUtf8(failure.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+}  // namespace velto::recorder
