@@ -182,6 +182,10 @@ void KillTest::trial(int number, int killAfterMs, Figures& figures) {
     ASSERT_TRUE(report.started) << "the child never got to recording";
 
     // The next start.
+    const auto recordingPosts = [&] {
+        return service.http().count("POST", service.v1(QStringLiteral("meetings/{id}/recordings")));
+    };
+    const int postsBefore = recordingPosts();
     paths::setRootForTesting(folder);
     Preferences preferences;
     const auto again = service.issueTokens(user);
@@ -220,7 +224,9 @@ void KillTest::trial(int number, int killAfterMs, Figures& figures) {
         },
         15000))
         << "the next start did not recover the meeting";
-    uploads::RecordingLibrary recordings(graph->library(), std::make_shared<uploads::ClientRecordingService>(graph->client()));
+    // The graph's own recording library: its clean-up already runs since the sign-in, and a second
+    // library on the same files would finish and measure them at the same time as the first.
+    auto& recordings = graph->recordings();
     ASSERT_TRUE(runToEnd(recordings.cleanUpEmptyTakes(std::nullopt)));
     const auto takes = recordings.recordingTakes(meetingId);
     if (takes.empty() && recordedSeconds < 2.0) {
@@ -277,9 +283,9 @@ void KillTest::trial(int number, int killAfterMs, Figures& figures) {
             20000))
             << "the recovered meeting's lines did not upload";
     }
-    const int recordingPosts = service.http().count("POST", service.v1(QStringLiteral("meetings/{id}/recordings")));
+    // The graph's own pass may already be sending it; this one asks again and waits.
     ASSERT_TRUE(runToEnd(recordings.uploadPendingRecordings(std::nullopt, true), 60000));
-    EXPECT_GT(service.http().count("POST", service.v1(QStringLiteral("meetings/{id}/recordings"))), recordingPosts)
+    EXPECT_TRUE(spinUntil([&] { return recordingPosts() > postsBefore; }, 60000))
         << "the recording did not upload (remote id " << remoteId.value_or("none").toStdString() << ")";
 
     if (failureCount() == failuresBefore) ++figures.passed;
