@@ -19,7 +19,12 @@ void resumeOn(QObject* context, std::coroutine_handle<> handle) {
 }
 }  // namespace detail
 
-SerialQueue::SerialQueue(QString label) : label_(std::move(label)) {
+namespace {
+// The queue whose job this thread is running (the innermost, for a job run inline in another's).
+thread_local const SerialQueue* currentQueue = nullptr;
+}  // namespace
+
+SerialQueue::SerialQueue(QString label, SyncJobs syncJobs) : label_(std::move(label)), syncJobs_(syncJobs) {
     std::promise<void> started;
     auto ready = started.get_future();
     thread_ = std::thread([this, &started] {
@@ -27,7 +32,7 @@ SerialQueue::SerialQueue(QString label) : label_(std::move(label)) {
         QByteArray name = label_.toUtf8();
         if (name.size() > 15) name = name.right(15);
         pthread_setname_np(pthread_self(), name.constData());
-        threadId_ = std::this_thread::get_id();
+        currentQueue = this;
         started.set_value();
         loop();
     });
@@ -43,7 +48,28 @@ SerialQueue::~SerialQueue() {
     if (thread_.joinable()) thread_.join();
 }
 
-bool SerialQueue::isCurrent() const { return std::this_thread::get_id() == threadId_; }
+bool SerialQueue::isCurrent() const { return currentQueue == this; }
+
+SerialQueue::InlineRun::InlineRun(SerialQueue& q) : queue(q) {
+    std::lock_guard lock(queue.mutex_);
+    if (queue.busy_ || !queue.jobs_.empty() || queue.stopping_) return;
+    queue.busy_ = true;
+    claimed = true;
+    outer = currentQueue;
+    currentQueue = &queue;
+}
+
+SerialQueue::InlineRun::~InlineRun() {
+    if (!claimed) return;
+    currentQueue = outer;
+    bool waiting = false;
+    {
+        std::lock_guard lock(queue.mutex_);
+        queue.busy_ = false;
+        waiting = !queue.jobs_.empty();
+    }
+    if (waiting) queue.wake_.notify_one();
+}
 
 void SerialQueue::async(std::function<void()> job) {
     {
@@ -63,12 +89,16 @@ void SerialQueue::loop() {
         std::function<void()> job;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            wake_.wait(lock, [this] { return !busy_ && (stopping_ || !jobs_.empty()); });
             if (jobs_.empty()) return;  // stopping, and every job handed in has run
             job = std::move(jobs_.front());
             jobs_.pop_front();
+            busy_ = true;
         }
         job();
+        job = nullptr;  // what it held goes before the next job can start
+        std::lock_guard lock(mutex_);
+        busy_ = false;
     }
 }
 

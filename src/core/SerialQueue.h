@@ -3,6 +3,11 @@
 // three ways: async (fire and forget), sync (the caller blocks for the result) and run (a coroutine
 // awaits the result and resumes on its own thread's event loop). Exceptions thrown by a job reach
 // the caller of sync and run.
+//
+// A queue made with SyncJobs::onCallerWhenIdle runs a sync job on the calling thread when nothing
+// else is queued or running, holding the queue for that time: order and mutual exclusion are the
+// same, and the caller, which waits anyway, does not pay for waking the worker thread. Only for
+// jobs that do not care which thread runs them (no thread-affine objects).
 
 #include <QObject>
 #include <QPointer>
@@ -31,7 +36,9 @@ void resumeOn(QObject* context, std::coroutine_handle<> handle);
 
 class SerialQueue {
 public:
-    explicit SerialQueue(QString label);
+    enum class SyncJobs { onQueueThread, onCallerWhenIdle };
+
+    explicit SerialQueue(QString label, SyncJobs syncJobs = SyncJobs::onQueueThread);
     ~SerialQueue();
     SerialQueue(const SerialQueue&) = delete;
     SerialQueue& operator=(const SerialQueue&) = delete;
@@ -47,6 +54,9 @@ public:
     auto sync(F&& f) -> std::invoke_result_t<F> {
         using R = std::invoke_result_t<F>;
         if (isCurrent()) return f();
+        if (syncJobs_ == SyncJobs::onCallerWhenIdle) {
+            if (InlineRun held{*this}; held.claimed) return f();
+        }
         auto task = std::make_shared<std::packaged_task<R()>>(std::forward<F>(f));
         auto future = task->get_future();
         async([task] { (*task)(); });
@@ -106,15 +116,27 @@ public:
     void drain();
 
 private:
+    // Holds the idle queue for a job run on the calling thread; lets it go when destroyed.
+    struct InlineRun {
+        explicit InlineRun(SerialQueue& queue);
+        ~InlineRun();
+        InlineRun(const InlineRun&) = delete;
+        InlineRun& operator=(const InlineRun&) = delete;
+        SerialQueue& queue;
+        const SerialQueue* outer = nullptr;
+        bool claimed = false;
+    };
+
     void loop();
 
     QString label_;
+    SyncJobs syncJobs_;
+    bool busy_ = false;  // a job is running, on the worker or on a caller
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
     bool stopping_ = false;
     std::thread thread_;
-    std::thread::id threadId_;
 };
 
 }  // namespace velto

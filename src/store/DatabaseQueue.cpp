@@ -5,7 +5,7 @@
 namespace velto::store {
 
 DatabaseQueue::DatabaseQueue(const QString& path, DatabaseConfiguration configuration, QString label)
-    : path_(path), queue_(std::move(label)) {
+    : path_(path), queue_(std::move(label), SerialQueue::SyncJobs::onCallerWhenIdle) {
     queue_.sync([&] {
         auto db = std::make_unique<Database>(path);
         db->execute(configuration.foreignKeys ? "PRAGMA foreign_keys = ON" : "PRAGMA foreign_keys = OFF");

@@ -1,6 +1,7 @@
 #pragma once
-// The serial database queue: the one connection to a database file, used only from the worker
-// thread of a velto::SerialQueue, in the order jobs are handed in.
+// The serial database queue: the one connection to a database file, used by one job at a time in
+// the order jobs are handed in, through a velto::SerialQueue. A blocking read or write handed to an
+// idle queue runs on the caller's thread (it waits anyway); everything else runs on the worker.
 //
 //  read(job) / write(job)            block the caller until the job has run on the queue;
 //  readAsync(job) / writeAsync(job)  return a QCoro task that resumes on the caller's thread.

@@ -6,6 +6,9 @@
 #include <qcoro/qcorotask.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <stdexcept>
 #include <vector>
 
@@ -56,4 +59,59 @@ TEST(SerialQueue, DestructionRunsWhatWasHandedIn) {
         for (int i = 0; i < 50; ++i) queue.async([&] { ++ran; });
     }
     EXPECT_EQ(ran.load(), 50);
+}
+
+// A queue whose blocking jobs run on the caller's thread while it is idle still runs one job at a
+// time, in order.
+TEST(SerialQueue, SyncJobsOnAnIdleQueueRunOnTheCallerOneAtATime) {
+    SerialQueue queue(QStringLiteral("velto.test-queue"), SerialQueue::SyncJobs::onCallerWhenIdle);
+    const auto caller = std::this_thread::get_id();
+
+    // Idle: the caller's thread runs it, and counts as the queue inside it.
+    EXPECT_EQ(queue.sync([&] {
+        EXPECT_TRUE(queue.isCurrent());
+        EXPECT_EQ(queue.sync([] { return 3; }), 3);  // nested: inline again
+        return std::this_thread::get_id();
+    }),
+              caller);
+    EXPECT_FALSE(queue.isCurrent());
+
+    // What is handed in while the caller holds the queue waits until it lets go.
+    std::atomic<bool> ranDuring{false};
+    std::atomic<bool> holding{false};
+    queue.sync([&] {
+        holding = true;
+        queue.async([&] { ranDuring = holding.load(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        holding = false;
+    });
+    queue.drain();
+    EXPECT_FALSE(ranDuring.load());
+
+    // Busy: the job waits its turn behind what was queued before it, on the worker.
+    std::vector<int> order;
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    queue.async([released, &order] {
+        released.wait();
+        order.push_back(0);
+    });
+    std::thread other([&] {
+        EXPECT_NE(queue.sync([&] {
+            order.push_back(1);
+            return std::this_thread::get_id();
+        }),
+                  std::this_thread::get_id());
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    release.set_value();
+    other.join();
+    EXPECT_EQ(order, (std::vector<int>{0, 1}));
+
+    // A job that throws lets the queue go.
+    EXPECT_THROW(queue.sync([]() -> int { throw std::runtime_error("boom"); }), std::runtime_error);
+    std::atomic<int> after{0};
+    queue.async([&] { ++after; });
+    queue.drain();
+    EXPECT_EQ(after.load(), 1);
 }

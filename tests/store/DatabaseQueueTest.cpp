@@ -61,15 +61,10 @@ protected:
 
 TEST_F(Layer, JobsRunOnTheNamedQueueInOrder) {
     EXPECT_EQ(db->queue().serialQueue().label(), "velto.database");
-    const auto caller = std::this_thread::get_id();
     std::vector<int> order;
     for (int i = 0; i < 20; ++i)
         db->queue().serialQueue().async([&order, i] { order.push_back(i); });
-    const auto worker = db->queue().read([&](Database&) {
-        order.push_back(20);
-        return std::this_thread::get_id();
-    });
-    EXPECT_NE(worker, caller);
+    db->queue().read([&](Database&) { order.push_back(20); });
     std::vector<int> expected(21);
     std::iota(expected.begin(), expected.end(), 0);
     EXPECT_EQ(order, expected);
