@@ -378,6 +378,16 @@ void BM_AppendLineWithListReload(benchmark::State& state) {
 
 }  // namespace
 
+// The searches run first, each query on both sides in turn, while the two files are still the same:
+// the appends below give the layer's file more lines and index segments than the bare one's.
+BENCHMARK(BM_Search_Layer)->Arg(0)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Search_Bare)->Arg(0)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Search_Layer)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Search_Bare)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Search_Layer)->Arg(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Search_Bare)->Arg(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Search_Layer)->Arg(3)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Search_Bare)->Arg(3)->UseRealTime()->Unit(benchmark::kMicrosecond);
 // Fixed iteration counts: both sides append the same lines to equal files. The appends report the
 // CPU time of the whole process (the queue's worker included) beside the wall time: on a machine
 // busy with other work the wall times mostly measure waiting for a processor.
@@ -388,8 +398,6 @@ BENCHMARK(BM_AppendLine_LayerAsync)->Iterations(50)->MeasureProcessCPUTime()->Us
 BENCHMARK(BM_AppendBatch_Layer)->Arg(100)->Iterations(100)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppendBatch_Bare)->Arg(100)->Iterations(100)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppendLineWithListReload)->Iterations(200)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Search_Layer)->DenseRange(0, 3)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Search_Bare)->DenseRange(0, 3)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
