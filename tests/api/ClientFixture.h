@@ -2,11 +2,11 @@
 // A client talking to an in-process fake service on an ephemeral loopback port.
 #include "api/VeltoClient.h"
 #include "fakes/FakeVeltoService.h"
+#include "support/TaskWait.h"
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
-#include <QEventLoop>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -46,28 +46,7 @@ protected:
     // Like QCoro::waitFor, but hands on what the task throws (QCoro 0.8's waitFor never returns then).
     template <class T>
     static T wait(QCoro::Task<T>&& task) {
-        QEventLoop loop;
-        bool done = false;
-        std::exception_ptr error;
-        std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
-        auto runner = [&](QCoro::Task<T> inner) -> QCoro::Task<void> {
-            try {
-                if constexpr (std::is_void_v<T>) {
-                    co_await inner;
-                    result = true;
-                } else {
-                    result = co_await inner;
-                }
-            } catch (...) {
-                error = std::current_exception();
-            }
-            done = true;
-            loop.quit();
-        };
-        auto running = runner(std::move(task));
-        if (!done) loop.exec();
-        if (error) std::rethrow_exception(error);
-        if constexpr (!std::is_void_v<T>) return std::move(*result);
+        return velto::test::waitOrThrow(std::move(task));
     }
 
     // Runs the task and returns the exception it threw, as type E (fails the test otherwise).

@@ -7,8 +7,8 @@
 #include "detection/calendar/UpcomingMeetings.h"
 #include "fakes/FakeVeltoService.h"
 #include "platform/notifications/FakeNotifications.h"
+#include "support/TaskWait.h"
 
-#include <QEventLoop>
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -17,20 +17,8 @@ using nlohmann::json;
 
 namespace {
 
-void wait(QCoro::Task<>&& task) {
-    QEventLoop loop;
-    bool done = false;
-    auto runner = [&](QCoro::Task<> inner) -> QCoro::Task<void> {
-        try {
-            co_await inner;
-        } catch (...) {
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner(std::move(task));
-    if (!done) loop.exec();
-}
+// Runs the task to its end in a nested loop; what it throws is dropped.
+void wait(QCoro::Task<>&& task) { (void)test::settle(std::move(task)); }
 
 std::string isoIn(int seconds) {
     return QDateTime::currentDateTimeUtc().addSecs(seconds).toString(Qt::ISODate).toStdString();

@@ -5,8 +5,7 @@
 #include "fakes/FakeVeltoService.h"
 #include "fakes/NoteRoutes.h"
 #include "store/LibraryFixture.h"
-
-#include <QEventLoop>
+#include "support/TaskWait.h"
 
 namespace velto::test {
 
@@ -31,28 +30,7 @@ protected:
     // Runs the task to its end on this thread's event loop and hands on what it threw.
     template <class T>
     static T run(QCoro::Task<T>&& task) {
-        QEventLoop loop;
-        bool done = false;
-        std::exception_ptr error;
-        std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
-        auto runner = [&](QCoro::Task<T> inner) -> QCoro::Task<void> {
-            try {
-                if constexpr (std::is_void_v<T>) {
-                    co_await inner;
-                    result = true;
-                } else {
-                    result = co_await inner;
-                }
-            } catch (...) {
-                error = std::current_exception();
-            }
-            done = true;
-            loop.quit();
-        };
-        auto running = runner(std::move(task));
-        if (!done) loop.exec();
-        if (error) std::rethrow_exception(error);
-        if constexpr (!std::is_void_v<T>) return std::move(*result);
+        return waitOrThrow(std::move(task));
     }
 
     // A meeting row as the recorder leaves it: mode, service id, owner and workspace as given.
