@@ -1,12 +1,11 @@
 // The recorder's ports over the real meeting store and the service client (the fake service).
 #include "app/wiring/RecorderPorts.h"
 
-#include "api/VeltoClient.h"
 #include "core/Ids.h"
 #include "core/Preferences.h"
 #include "core/Strings.h"
-#include "fakes/FakeVeltoService.h"
 #include "store/MeetingLibrary.h"
+#include "support/FakeServiceClient.h"
 #include "support/TaskWait.h"
 #include "support/TempDir.h"
 
@@ -122,15 +121,11 @@ TEST_F(RecorderStoreTest, TheFinishedMeetingReplacesItsLiveLinesAndIsCompleted) 
 }
 
 TEST(ClientRecorderMeetingsTest, CreatesTheMeetingOnTheService) {
-    fakes::FakeVeltoService service;
-    ASSERT_TRUE(service.listen());
-    const auto user = service.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw")).id;
-    const auto tokens = service.issueTokens(user);
-    auto store = std::make_shared<api::InMemoryTokenStore>();
-    store->save({tokens.accessToken, tokens.refreshToken});
-    api::VeltoClient client(service.rootUrl(), store, api::VeltoClient::sharedSession(),
-                            std::make_shared<api::InMemoryDeviceKeyStore>(QStringLiteral("key")), QStringLiteral("en"));
-    ClientRecorderMeetings meetings(client);
+    test::FakeServiceClient remote(QStringLiteral("key"));
+    ASSERT_TRUE(remote.listening());
+    remote.signIn();
+    auto& service = remote.service;
+    ClientRecorderMeetings meetings(*remote.client);
 
     recorder::CreateMeetingRequest request;
     request.clientId = QUuid::createUuid();

@@ -1,9 +1,8 @@
 #include "uploads/LiveTranscriptUploader.h"
 
 #include "api/APIError.h"
-#include "api/VeltoClient.h"
-#include "fakes/FakeVeltoService.h"
 #include "support/FakeClock.h"
+#include "support/FakeServiceClient.h"
 #include "support/TaskWait.h"
 
 #include <QCoreApplication>
@@ -238,15 +237,10 @@ TEST(LiveLineTest, MillisecondsRoundHalvesAwayFromZero) {
 // ---- The wire form, against the fake service
 
 TEST(VeltoLiveSegmentsTest, PostsTheServiceBodyAndStopsOnARefusal) {
-    velto::fakes::FakeVeltoService service;
-    ASSERT_TRUE(service.listen());
-    const auto user = service.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw")).id;
-    const auto tokens = service.issueTokens(user);
-    auto store = std::make_shared<velto::api::InMemoryTokenStore>();
-    store->save({tokens.accessToken, tokens.refreshToken});
-    velto::api::VeltoClient client(service.rootUrl(), store, velto::api::VeltoClient::sharedSession(),
-                                   std::make_shared<velto::api::InMemoryDeviceKeyStore>(QStringLiteral("key")),
-                                   QStringLiteral("en"));
+    velto::test::FakeServiceClient remote(QStringLiteral("key"));
+    ASSERT_TRUE(remote.listening());
+    remote.signIn();
+    auto& service = remote.service;
     int answered = 0;
     service.authed("POST", QStringLiteral("meetings/{id}/segments/live"),
                    [&](const velto::fakes::HttpRequest&, const QString&) {
@@ -256,7 +250,7 @@ TEST(VeltoLiveSegmentsTest, PostsTheServiceBodyAndStopsOnARefusal) {
                    });
 
     FakeClock clock;
-    LiveTranscriptUploader uploader(std::make_shared<velto::uploads::VeltoLiveSegments>(client), QStringLiteral("m/1"),
+    LiveTranscriptUploader uploader(std::make_shared<velto::uploads::VeltoLiveSegments>(*remote.client), QStringLiteral("m/1"),
                                     clock);
     uploader.append({QStringLiteral("AAAA"), LiveLine::milliseconds(1.0625), LiveLine::milliseconds(0.5),
                      QStringLiteral("Hello"), AudioChannel::system, QStringLiteral("en")});

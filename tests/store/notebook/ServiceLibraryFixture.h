@@ -1,10 +1,9 @@
 #pragma once
 // A meeting library over a temporary database together with the loopback fake service and a
 // signed-in service client: for the library's queues that talk to the service.
-#include "api/VeltoClient.h"
-#include "fakes/FakeVeltoService.h"
 #include "fakes/NoteRoutes.h"
 #include "store/LibraryFixture.h"
+#include "support/FakeServiceClient.h"
 #include "support/TaskWait.h"
 
 namespace velto::test {
@@ -15,14 +14,9 @@ using fakes::HttpResponse;
 class ServiceLibraryTest : public LibraryTest {
 protected:
     ServiceLibraryTest() {
+        EXPECT_TRUE(remote.listening());
         fakes::installNoteRoutes(fake);
-        EXPECT_TRUE(fake.listen());
-        client = std::make_shared<api::VeltoClient>(fake.rootUrl(), tokens, api::VeltoClient::sharedSession(),
-                                                    std::make_shared<api::InMemoryDeviceKeyStore>(QStringLiteral("device-key")),
-                                                    QStringLiteral("en"));
-        auto& user = fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw"));
-        const auto issued = fake.issueTokens(user.id);
-        tokens->save({issued.accessToken, issued.refreshToken});
+        remote.signIn();
         library->setOwnerId(owner);
         library->setSyncEnabled(true);
     }
@@ -53,9 +47,9 @@ protected:
     }
 
     const QString owner = QStringLiteral("user-1");
-    fakes::FakeVeltoService fake;
-    std::shared_ptr<api::InMemoryTokenStore> tokens = std::make_shared<api::InMemoryTokenStore>();
-    std::shared_ptr<api::VeltoClient> client;  // made once the fake listens
+    FakeServiceClient remote;  // the fake service and a client signed in on it
+    fakes::FakeVeltoService& fake = remote.service;
+    const std::shared_ptr<api::VeltoClient>& client = remote.client;
 };
 
 }  // namespace velto::test
