@@ -121,11 +121,20 @@ void MeetingLibrary::replaceTranscript(Database& db, const QUuid& meetingId,
 
 void MeetingLibrary::appendSegmentLater(const QUuid& meetingId, const TranscriptSegment& segment) {
     const QDateTime at = now();
-    database_->queue().writeDetached([meetingId, segment, at](Database& db) { appendSegments(db, meetingId, segment, at); });
+    database_->queue().writeDetached(
+        [meetingId, segment, at](Database& db) { appendSegments(db, meetingId, segment, at); },
+        [meetingId](const std::exception& error) {
+            qCWarning(lcStore).noquote() << "A line of meeting" << ids::upper(meetingId) << "was not stored:" << error.what();
+        });
 }
 
 void MeetingLibrary::saveSpeakerLater(const QUuid& meetingId, const MeetingSpeaker& speaker) {
-    database_->queue().writeDetached([meetingId, speaker](Database& db) { saveSpeakers(db, meetingId, speaker); });
+    database_->queue().writeDetached(
+        [meetingId, speaker](Database& db) { saveSpeakers(db, meetingId, speaker); },
+        [meetingId](const std::exception& error) {
+            qCWarning(lcStore).noquote() << "A speaker of meeting" << ids::upper(meetingId) << "was not stored:"
+                                         << error.what();
+        });
 }
 
 // Unfinished meetings
