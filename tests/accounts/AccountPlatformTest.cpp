@@ -1,7 +1,7 @@
 #include "accounts/AccountPlatform.h"
 #include "accounts/SignInCallbackChannel.h"
 
-#include "Wait.h"
+#include "support/TaskWait.h"
 #include "core/Strings.h"
 
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "api/APIError.h"
 #include "api/AppLanguage.h"
 #include "api/Jwt.h"
-#include "Wait.h"
+#include "support/TaskWait.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "api/APIError.h"
 #include "api/Jwt.h"
 #include "fakes/FakeVeltoService.h"
-#include "Wait.h"
+#include "support/TaskWait.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

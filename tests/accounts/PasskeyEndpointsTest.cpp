@@ -2,7 +2,7 @@
 
 #include "fakes/FakeVeltoService.h"
 #include "fakes/PasskeyRoutes.h"
-#include "Wait.h"
+#include "support/TaskWait.h"
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>

@@ -6,7 +6,7 @@
 #include "api/APIError.h"
 #include "fakes/FakeVeltoService.h"
 #include "fakes/ServerSignInRoutes.h"
-#include "Wait.h"
+#include "support/TaskWait.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,12 +1,11 @@
 #pragma once
 // A client talking to an in-process fake service on an ephemeral loopback port.
-#include "api/VeltoClient.h"
-#include "fakes/FakeVeltoService.h"
+#include "support/FakeServiceClient.h"
+#include "support/TaskWait.h"
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
-#include <QEventLoop>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -24,50 +23,18 @@ using fakes::FakeVeltoService;
 using fakes::HttpRequest;
 using fakes::HttpResponse;
 
-class ClientTest : public ::testing::Test {
+// The fake service, its client (service, store, keys, client) and signIn() come from
+// FakeServiceClient; tests sign in themselves.
+class ClientTest : public ::testing::Test, protected velto::test::FakeServiceClient {
 protected:
-    explicit ClientTest(QString prefix = {}) : service(std::move(prefix)) {
-        EXPECT_TRUE(service.listen());
-        store = std::make_shared<InMemoryTokenStore>();
-        keys = std::make_shared<InMemoryDeviceKeyStore>(QStringLiteral("device-key-123"));
-        client = std::make_unique<VeltoClient>(service.rootUrl(), store, VeltoClient::sharedSession(), keys,
-                                               QStringLiteral("en"));
-    }
-
-    // Signs a user in on the fake and stores their tokens.
-    fakes::FakeTokens signIn(const QString& email = QStringLiteral("ada@example.com")) {
-        auto* user = service.userByEmail(email);
-        const QString id = user ? user->id : service.addUser(email, QStringLiteral("pw")).id;
-        const auto tokens = service.issueTokens(id);
-        store->save({tokens.accessToken, tokens.refreshToken});
-        return tokens;
+    explicit ClientTest(QString prefix = {}) : FakeServiceClient(QStringLiteral("device-key-123"), std::move(prefix)) {
+        EXPECT_TRUE(listening());
     }
 
     // Like QCoro::waitFor, but hands on what the task throws (QCoro 0.8's waitFor never returns then).
     template <class T>
     static T wait(QCoro::Task<T>&& task) {
-        QEventLoop loop;
-        bool done = false;
-        std::exception_ptr error;
-        std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
-        auto runner = [&](QCoro::Task<T> inner) -> QCoro::Task<void> {
-            try {
-                if constexpr (std::is_void_v<T>) {
-                    co_await inner;
-                    result = true;
-                } else {
-                    result = co_await inner;
-                }
-            } catch (...) {
-                error = std::current_exception();
-            }
-            done = true;
-            loop.quit();
-        };
-        auto running = runner(std::move(task));
-        if (!done) loop.exec();
-        if (error) std::rethrow_exception(error);
-        if constexpr (!std::is_void_v<T>) return std::move(*result);
+        return velto::test::waitOrThrow(std::move(task));
     }
 
     // Runs the task and returns the exception it threw, as type E (fails the test otherwise).
@@ -95,11 +62,6 @@ protected:
         EXPECT_FALSE(matching.isEmpty()) << method.constData() << " " << relative.toStdString();
         return matching.isEmpty() ? HttpRequest{} : matching.last();
     }
-
-    FakeVeltoService service;
-    std::shared_ptr<InMemoryTokenStore> store;
-    std::shared_ptr<InMemoryDeviceKeyStore> keys;
-    std::unique_ptr<VeltoClient> client;
 };
 
 }  // namespace velto::api::testing

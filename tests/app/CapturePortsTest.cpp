@@ -1,14 +1,13 @@
 // The upcoming meetings over the service's calendar events and integrations catalogue (the fake
 // service), and the headless stand-ins of the missing views.
-#include "api/VeltoClient.h"
 #include "app/wiring/CapturePorts.h"
 #include "core/Preferences.h"
 #include "detection/calendar/MeetingReminder.h"
 #include "detection/calendar/UpcomingMeetings.h"
-#include "fakes/FakeVeltoService.h"
 #include "platform/notifications/FakeNotifications.h"
+#include "support/FakeServiceClient.h"
+#include "support/TaskWait.h"
 
-#include <QEventLoop>
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -17,20 +16,8 @@ using nlohmann::json;
 
 namespace {
 
-void wait(QCoro::Task<>&& task) {
-    QEventLoop loop;
-    bool done = false;
-    auto runner = [&](QCoro::Task<> inner) -> QCoro::Task<void> {
-        try {
-            co_await inner;
-        } catch (...) {
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner(std::move(task));
-    if (!done) loop.exec();
-}
+// Runs the task to its end in a nested loop; what it throws is dropped.
+void wait(QCoro::Task<>&& task) { (void)test::settle(std::move(task)); }
 
 std::string isoIn(int seconds) {
     return QDateTime::currentDateTimeUtc().addSecs(seconds).toString(Qt::ISODate).toStdString();
@@ -43,21 +30,15 @@ json calendarIntegration(const char* status) {
             {"connections", json::array({{{"id", "c1"}, {"integration_slug", "google_calendar"}, {"status", status}}})}};
 }
 
-class CalendarPortsTest : public ::testing::Test {
+class CalendarPortsTest : public ::testing::Test, protected test::FakeServiceClient {
 protected:
-    fakes::FakeVeltoService service;
-    std::unique_ptr<api::VeltoClient> client;
+    CalendarPortsTest() : FakeServiceClient(QStringLiteral("key")) {}
+
     json catalogue = json::array({calendarIntegration("connected")});
 
     void SetUp() override {
-        ASSERT_TRUE(service.listen());
-        const auto user = service.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw")).id;
-        const auto tokens = service.issueTokens(user);
-        auto store = std::make_shared<api::InMemoryTokenStore>();
-        store->save({tokens.accessToken, tokens.refreshToken});
-        client = std::make_unique<api::VeltoClient>(service.rootUrl(), store, api::VeltoClient::sharedSession(),
-                                                    std::make_shared<api::InMemoryDeviceKeyStore>(QStringLiteral("key")),
-                                                    QStringLiteral("en"));
+        ASSERT_TRUE(listening());
+        signIn();
         service.authed("GET", QStringLiteral("integrations"), [this](const fakes::HttpRequest&, const QString&) {
             return fakes::HttpResponse::json(200, {{"data", catalogue}});
         });

@@ -1,47 +1,20 @@
 // The recorder's ports over the real meeting store and the service client (the fake service).
 #include "app/wiring/RecorderPorts.h"
 
-#include "api/VeltoClient.h"
 #include "core/Ids.h"
 #include "core/Preferences.h"
 #include "core/Strings.h"
-#include "fakes/FakeVeltoService.h"
 #include "store/MeetingLibrary.h"
+#include "support/FakeServiceClient.h"
+#include "support/TaskWait.h"
 #include "support/TempDir.h"
 
-#include <QEventLoop>
 #include <gtest/gtest.h>
 
 using namespace velto;
 using namespace velto::app;
 
 namespace {
-
-template <class T>
-T wait(QCoro::Task<T>&& task) {
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr error;
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
-    auto runner = [&](QCoro::Task<T> inner) -> QCoro::Task<void> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await inner;
-                result = true;
-            } else {
-                result = co_await inner;
-            }
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner(std::move(task));
-    if (!done) loop.exec();
-    if (error) std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>) return std::move(*result);
-}
 
 class RecorderStoreTest : public ::testing::Test {
 protected:
@@ -148,15 +121,11 @@ TEST_F(RecorderStoreTest, TheFinishedMeetingReplacesItsLiveLinesAndIsCompleted) 
 }
 
 TEST(ClientRecorderMeetingsTest, CreatesTheMeetingOnTheService) {
-    fakes::FakeVeltoService service;
-    ASSERT_TRUE(service.listen());
-    const auto user = service.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw")).id;
-    const auto tokens = service.issueTokens(user);
-    auto store = std::make_shared<api::InMemoryTokenStore>();
-    store->save({tokens.accessToken, tokens.refreshToken});
-    api::VeltoClient client(service.rootUrl(), store, api::VeltoClient::sharedSession(),
-                            std::make_shared<api::InMemoryDeviceKeyStore>(QStringLiteral("key")), QStringLiteral("en"));
-    ClientRecorderMeetings meetings(client);
+    test::FakeServiceClient remote(QStringLiteral("key"));
+    ASSERT_TRUE(remote.listening());
+    remote.signIn();
+    auto& service = remote.service;
+    ClientRecorderMeetings meetings(*remote.client);
 
     recorder::CreateMeetingRequest request;
     request.clientId = QUuid::createUuid();
@@ -166,7 +135,7 @@ TEST(ClientRecorderMeetingsTest, CreatesTheMeetingOnTheService) {
     request.transcriberIsLocal = false;
     request.channels = {AudioChannel::microphone, AudioChannel::system};
     request.callApp = CallApp::zoomApp;
-    const QString id = wait(meetings.createMeeting(request));
+    const QString id = test::waitOrThrow(meetings.createMeeting(request));
     EXPECT_EQ(id, "mtg_1");
     const auto body = service.state["meetings"]["mtg_1"]["create"];
     EXPECT_EQ(body.value("client_id", ""), request.clientId.toString(QUuid::WithoutBraces).toLower().toStdString());
@@ -174,7 +143,7 @@ TEST(ClientRecorderMeetingsTest, CreatesTheMeetingOnTheService) {
     EXPECT_EQ(body.value("call_app", ""), "zoom_app");
 
     // Filing the created meeting into a folder.
-    wait(meetings.fileMeeting(QStringLiteral("fld_9"), id));
+    test::waitOrThrow(meetings.fileMeeting(QStringLiteral("fld_9"), id));
     ASSERT_EQ(service.state["filings"].size(), 1u);
     EXPECT_EQ(service.state["filings"][0].value("folder", ""), "fld_9");
     EXPECT_EQ(service.state["filings"][0].value("meeting", ""), "mtg_1");

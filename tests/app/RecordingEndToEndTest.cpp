@@ -4,13 +4,11 @@
 // and the quitting stop against a service that never answers.
 #include "accounts/AccountStore.h"
 #include "accounts/AssistSettings.h"
-#include "accounts/ParkedAccounts.h"
 #include "api/VeltoClient.h"
 #include "app/wiring/AppGraph.h"
 #include "core/Ids.h"
 #include "core/Preferences.h"
 #include "fakes/FakeVeltoService.h"
-#include "fakes/PolicyRoutes.h"
 #include "fakes/TranscriptionRoutes.h"
 #include "fakes/speech/FakeSpeechServer.h"
 #include "platform/screen/FakeScreenCapture.h"
@@ -21,6 +19,7 @@
 #include "recorder/MeetingRecorder.h"
 #include "store/AppDatabase.h"
 #include "store/MeetingLibrary.h"
+#include "support/RecordingGraph.h"
 #include "support/TempDir.h"
 #include "transcription/ondevice/ModelLibrary.h"
 #include "uploads/RecordingLibrary.h"
@@ -28,7 +27,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
 #include <atomic>
@@ -38,36 +36,9 @@
 using namespace velto;
 using Kind = recorder::RecorderState::Kind;
 using nlohmann::json;
+using namespace velto::test::recording;
 
 namespace {
-
-bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
-void spinFor(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-// Runs the task on the event loop to its end (what it throws is dropped); false on time-out.
-template <class T>
-bool runToEnd(QCoro::Task<T>&& task, int timeoutMs = 120000) {
-    bool done = false;
-    auto run = [&](QCoro::Task<T> inner) -> QCoro::Task<void> {
-        try {
-            co_await inner;
-        } catch (...) {
-        }
-        done = true;
-    };
-    auto runner = run(std::move(task));
-    return spinUntil([&] { return done; }, timeoutMs);
-}
 
 // The system's recogniser, counting the samples each run is given; a set-up can be made slow.
 class CountingRecognition final : public platform::speech::SpeechRecognition {
@@ -121,18 +92,6 @@ private:
     std::vector<std::shared_ptr<std::atomic<int64_t>>> counts_;
 };
 
-json cloudPolicy() {
-    const json features = {{"ask", {{"available", true}}},
-                           {"notes", {{"available", true}}},
-                           {"live_assist", {{"available", false}, {"message", "No live assist here"}}},
-                           {"cloud_meetings", {{"available", true}, {"reason", "local_only"}}},
-                           {"sending", {{"available", true}}}};
-    return {{"allowed_processing_modes", {"cloud_enhanced"}},
-            {"default_processing_mode", "cloud_enhanced"},
-            {"sync_allowed", true},
-            {"features", features}};
-}
-
 class RecordingEndToEndTest : public ::testing::Test {
 protected:
     test::TempDir temp;
@@ -153,34 +112,20 @@ protected:
             QStandardPaths::findExecutable(QStringLiteral("paplay")).isEmpty())
             GTEST_SKIP() << "espeak-ng or paplay missing";
         ASSERT_TRUE(service.listen());
-        fakes::installPolicyRoutes(service);
-        service.state["policy"] = cloudPolicy();
-        service.state["policy_features"] = cloudPolicy()["features"];
+        installCloudService(service);
         const QString user = service.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw")).id;
         const auto issued = service.issueTokens(user);
 
-        app::AppGraph::Options options;
-        options.baseUrl = service.rootUrl();
-        options.tokens = std::make_shared<api::InMemoryTokenStore>(api::SessionTokens{issued.accessToken, issued.refreshToken});
-        options.deviceKey = std::make_shared<api::InMemoryDeviceKeyStore>(QStringLiteral("device-key"));
-        options.parkedAccounts = std::make_shared<accounts::MemoryParkedAccountStore>();
-        options.databasePath = temp.file("velto.sqlite");
-        options.preferences = &preferences;
-        options.modelsRoot = temp.file("Models");
+        auto options = graphOptions({service.rootUrl(), issued.accessToken, issued.refreshToken, temp.file("velto.sqlite"),
+                                     temp.file("Models")},
+                                    preferences);
         options.speech = speech;
-        options.detector = false;
-        options.upcomingMeetings = false;
-        options.speakerMonitor = false;
-        options.followSystemSleep = false;
-        options.uploadPasses = false;
         options.permissionProbes = &probes;
         options.screenGrabber = grabber;
         options.shutterSound = std::make_shared<platform::screen::FakeShutterSound>();
         options.screenshotsFolder = temp.file("Screenshots");
-        graph = std::make_unique<app::AppGraph>(std::move(options));
-        graph->models().setPrefersCloud(false);
-        graph->start();
-        ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn() && graph->library().ownerId(); }, 10000));
+        graph = makeGraph(std::move(options));
+        ASSERT_TRUE(startSignedIn(*graph, 10000));
 
         speechFile = temp.file("speech.wav");
         ASSERT_EQ(QProcess::execute("espeak-ng", {"-v", "en-us", "-s", "140", "-w", speechFile,
@@ -214,8 +159,7 @@ protected:
 
 TEST_F(RecordingEndToEndTest, ALocalMeetingIsRecordedIntoTheStore) {
     // With its audio kept: the take is sealed by the stop.
-    Preferences::setShared(&preferences);
-    preferences.setValue("recording.audioInEveryMeeting", true);
+    keepAudioOfEveryMeeting(preferences);
     graph->assist().setPreferredMode(accounts::MeetingMode::local);
     auto& recorder = graph->recorder();
     startSpeaking();
@@ -375,7 +319,7 @@ TEST_F(RecordingEndToEndTest, StartsThatCannotRecordEndInTheirStateAndMessage) {
     probes.microphoneStatus = platform::ProbeStatus::granted;
 
     // The organisation does not allow recording: the half-made row is deleted.
-    json blocked = cloudPolicy();
+    json blocked = cloudMeetingsPolicy();
     blocked["features"]["recording"] = {{"available", false}, {"message", "Recording is off in this workspace"}};
     service.state["policy"] = blocked;
     service.state["policy_features"] = blocked["features"];
@@ -383,8 +327,8 @@ TEST_F(RecordingEndToEndTest, StartsThatCannotRecordEndInTheirStateAndMessage) {
     EXPECT_EQ(recorder.state().kind, Kind::failed);
     EXPECT_EQ(recorder.state().message, "Recording is off in this workspace");
     EXPECT_EQ(rows(), 0);
-    service.state["policy"] = cloudPolicy();
-    service.state["policy_features"] = cloudPolicy()["features"];
+    service.state["policy"] = cloudMeetingsPolicy();
+    service.state["policy_features"] = cloudMeetingsPolicy()["features"];
     ASSERT_TRUE(runToEnd(graph->assist().refreshPolicy(), 10000));
 
     // Signed out, nothing is stored.
@@ -404,7 +348,7 @@ TEST_F(RecordingEndToEndTest, ACloudMeetingIsTranscribedByTheCloudProvider) {
     ASSERT_TRUE(provider.listen());
     fakes::installTranscriptionRoutes(service);
     service.state["transcription_socket_url"] = provider.url().toString().toStdString();
-    json policy = cloudPolicy();
+    json policy = cloudMeetingsPolicy();
     policy["features"]["cloud_transcription"] = {{"available", true}};
     service.state["policy"] = policy;
     service.state["policy_features"] = policy["features"];

@@ -3,9 +3,9 @@
 // LLVMFuzzerInitialize), an in-memory preference store, quiet logging, and a wait that runs a task
 // to its end and swallows what it throws (an error is a fine answer to bad input; a crash is not).
 #include "core/Preferences.h"
+#include "support/TaskWait.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QLoggingCategory>
 #include <QtGlobal>
 #include <cstdint>
@@ -32,26 +32,7 @@ inline void initialize(int* argc, char*** argv) {
 // Runs the task on the event loop to its end; none when it threw.
 template <class T>
 auto finish(QCoro::Task<T>&& task) {
-    using Result = std::conditional_t<std::is_void_v<T>, bool, T>;
-    QEventLoop loop;
-    bool done = false;
-    std::optional<Result> result;
-    auto runner = [&](QCoro::Task<T> inner) -> QCoro::Task<void> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await inner;
-                result = true;
-            } else {
-                result = co_await inner;
-            }
-        } catch (...) {
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner(std::move(task));
-    if (!done) loop.exec();
-    return result;
+    return test::settle(std::move(task)).value;
 }
 
 // A property of the code under test does not hold: report it the way the fuzzer reports a crash.

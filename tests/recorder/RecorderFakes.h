@@ -2,11 +2,10 @@
 // Scriptable stand-ins for what the recorder asks of the rest of the application.
 #include "api/APIError.h"
 #include "recorder/MeetingRecorder.h"
+#include "support/TaskWait.h"
 #include "transcription/TranscriptUpdateStream.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTimer>
 #include <atomic>
 #include <functional>
@@ -27,36 +26,15 @@ inline QCoro::Task<void> sleepFor(int ms) {
     co_await waiting;
 }
 
-// Runs the event loop until `done` or `timeoutMs` passed; returns `done()`.
-inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return done();
-}
+using velto::test::spinFor;
 
-inline void spinFor(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+// Runs the event loop until `done` or `timeoutMs` passed; returns `done()`.
+inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000) { return test::spinUntil(done, timeoutMs); }
 
 // Runs a task to its end on the event loop, swallowing what it throws.
 template <class T>
 inline void runToEnd(QCoro::Task<T>&& task, int timeoutMs = 60000) {
-    bool done = false;
-    // Named, so the captures outlive the coroutine.
-    auto run = [&](QCoro::Task<T> inner) -> QCoro::Task<void> {
-        try {
-            co_await inner;
-        } catch (...) {
-        }
-        done = true;
-    };
-    auto runner = run(std::move(task));
-    spinUntil([&] { return done; }, timeoutMs);
+    (void)test::runToEnd(std::move(task), timeoutMs);
 }
 
 class FakePermission final : public MicrophonePermission {

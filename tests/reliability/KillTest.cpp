@@ -192,8 +192,7 @@ void KillTest::trial(int number, int killAfterMs, Figures& figures) {
     auto graph = makeGraph({service.rootUrl(), again.accessToken, again.refreshToken, folder + "/velto.sqlite",
                             folder + "/Models"},
                            preferences);
-    graph->start();
-    ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn() && graph->library().ownerId(); }, 15000));
+    ASSERT_TRUE(startSignedIn(*graph, 15000));
     auto& queue = graph->database().queue();
     EXPECT_EQ(queue.read([](store::Database& db) { return *db.fetchOne<QString>("PRAGMA integrity_check"); }), "ok");
     const auto stored = queue.read([](store::Database& db) { return db.fetchAll<QString>("SELECT id FROM transcript_segments"); });

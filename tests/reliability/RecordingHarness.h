@@ -2,123 +2,31 @@
 // What the reliability tests share: the application graph recording against the fake service on
 // the private sound server, with the on-device recogniser and the real store in a folder of the
 // test's choosing, and the sounds played into the server's sinks.
-#include "accounts/AccountStore.h"
 #include "accounts/AssistSettings.h"
-#include "accounts/ParkedAccounts.h"
-#include "api/DeviceKeyStore.h"
-#include "api/TokenStore.h"
 #include "app/wiring/AppGraph.h"
 #include "app/wiring/RecorderPorts.h"
-#include "core/Preferences.h"
-#include "fakes/FakeVeltoService.h"
-#include "fakes/PolicyRoutes.h"
-#include "platform/speech/SpeechRecognizer.h"
 #include "platform/system/PermissionProbes.h"
 #include "recorder/LibraryRecorderFinishing.h"
 #include "recorder/MeetingRecorder.h"
-#include "store/MeetingLibrary.h"
+#include "support/RecordingGraph.h"
 #include "uploads/LiveTranscriptUploader.h"
 #include "uploads/RecordingLibrary.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
 #include <csignal>
-#include <functional>
 #include <memory>
 
 namespace velto::reliability {
 
-inline bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
-inline void spinFor(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-// Runs the task on the event loop to its end (what it throws is dropped); false on time-out.
-template <class T>
-bool runToEnd(QCoro::Task<T>&& task, int timeoutMs = 120000) {
-    bool done = false;
-    auto run = [&](QCoro::Task<T> inner) -> QCoro::Task<void> {
-        try {
-            co_await inner;
-        } catch (...) {
-        }
-        done = true;
-    };
-    auto runner = run(std::move(task));
-    return spinUntil([&] { return done; }, timeoutMs);
-}
-
-// A workspace whose meetings live on the service, transcribed on the device.
-inline nlohmann::json cloudMeetingsPolicy() {
-    const nlohmann::json features = {{"ask", {{"available", true}}},
-                                     {"notes", {{"available", true}}},
-                                     {"live_assist", {{"available", false}, {"message", "No live assist here"}}},
-                                     {"cloud_meetings", {{"available", true}, {"reason", "local_only"}}},
-                                     {"sending", {{"available", true}}}};
-    return {{"allowed_processing_modes", {"cloud_enhanced"}},
-            {"default_processing_mode", "cloud_enhanced"},
-            {"sync_allowed", true},
-            {"features", features}};
-}
-
-inline void installCloudService(fakes::FakeVeltoService& service) {
-    fakes::installPolicyRoutes(service);
-    service.state["policy"] = cloudMeetingsPolicy();
-    service.state["policy_features"] = cloudMeetingsPolicy()["features"];
-}
-
-struct GraphPlace {
-    QUrl service;
-    QString accessToken, refreshToken;
-    QString databasePath;
-    QString modelsRoot;
-};
-
-// The graph as the application builds it, minus the parts that watch the desktop.
-inline std::unique_ptr<app::AppGraph> makeGraph(const GraphPlace& place, Preferences& preferences,
-                                                bool uploadPasses = false) {
-    app::AppGraph::Options options;
-    options.baseUrl = place.service;
-    options.tokens = std::make_shared<api::InMemoryTokenStore>(api::SessionTokens{place.accessToken, place.refreshToken});
-    options.deviceKey = std::make_shared<api::InMemoryDeviceKeyStore>(QStringLiteral("device-key"));
-    options.parkedAccounts = std::make_shared<accounts::MemoryParkedAccountStore>();
-    options.databasePath = place.databasePath;
-    options.preferences = &preferences;
-    options.modelsRoot = place.modelsRoot;
-    options.detector = false;
-    options.upcomingMeetings = false;
-    options.speakerMonitor = false;
-    options.followSystemSleep = false;
-    options.uploadPasses = uploadPasses;
-    auto graph = std::make_unique<app::AppGraph>(std::move(options));
-    graph->models().setPrefersCloud(false);
-    return graph;
-}
+using namespace velto::test::recording;
 
 // Signs in and switches to cloud meetings; false when either does not happen in time.
 inline bool signInForCloudMeetings(app::AppGraph& graph) {
-    graph.start();
-    if (!spinUntil([&] { return graph.accounts().isSignedIn() && graph.library().ownerId(); }, 15000)) return false;
+    if (!startSignedIn(graph, 15000)) return false;
     graph.assist().setPreferredMode(accounts::MeetingMode::cloud);
     if (!runToEnd(graph.assist().refreshPolicy(), 15000)) return false;
     return graph.assist().effectiveMode() == accounts::MeetingMode::cloud;
-}
-
-// Every meeting keeps its audio; the recorder reads the process's preference store.
-inline void keepAudioOfEveryMeeting(Preferences& preferences) {
-    Preferences::setShared(&preferences);
-    preferences.setValue("recording.audioInEveryMeeting", true);
 }
 
 // The graph's recorder as the application has it, joined to the finishing port that records

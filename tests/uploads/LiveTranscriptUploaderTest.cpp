@@ -1,14 +1,12 @@
 #include "uploads/LiveTranscriptUploader.h"
 
 #include "api/APIError.h"
-#include "api/VeltoClient.h"
-#include "fakes/FakeVeltoService.h"
 #include "support/FakeClock.h"
+#include "support/FakeServiceClient.h"
+#include "support/TaskWait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
@@ -238,33 +236,11 @@ TEST(LiveLineTest, MillisecondsRoundHalvesAwayFromZero) {
 
 // ---- The wire form, against the fake service
 
-template <class T>
-void runToEnd(QCoro::Task<T>&& task) {
-    QEventLoop loop;
-    bool done = false;
-    auto run = [&](QCoro::Task<T> inner) -> QCoro::Task<void> {
-        try {
-            co_await inner;
-        } catch (...) {
-        }
-        done = true;
-        loop.quit();
-    };
-    auto runner = run(std::move(task));
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    if (!done) loop.exec();
-}
-
 TEST(VeltoLiveSegmentsTest, PostsTheServiceBodyAndStopsOnARefusal) {
-    velto::fakes::FakeVeltoService service;
-    ASSERT_TRUE(service.listen());
-    const auto user = service.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw")).id;
-    const auto tokens = service.issueTokens(user);
-    auto store = std::make_shared<velto::api::InMemoryTokenStore>();
-    store->save({tokens.accessToken, tokens.refreshToken});
-    velto::api::VeltoClient client(service.rootUrl(), store, velto::api::VeltoClient::sharedSession(),
-                                   std::make_shared<velto::api::InMemoryDeviceKeyStore>(QStringLiteral("key")),
-                                   QStringLiteral("en"));
+    velto::test::FakeServiceClient remote(QStringLiteral("key"));
+    ASSERT_TRUE(remote.listening());
+    remote.signIn();
+    auto& service = remote.service;
     int answered = 0;
     service.authed("POST", QStringLiteral("meetings/{id}/segments/live"),
                    [&](const velto::fakes::HttpRequest&, const QString&) {
@@ -274,13 +250,13 @@ TEST(VeltoLiveSegmentsTest, PostsTheServiceBodyAndStopsOnARefusal) {
                    });
 
     FakeClock clock;
-    LiveTranscriptUploader uploader(std::make_shared<velto::uploads::VeltoLiveSegments>(client), QStringLiteral("m/1"),
+    LiveTranscriptUploader uploader(std::make_shared<velto::uploads::VeltoLiveSegments>(*remote.client), QStringLiteral("m/1"),
                                     clock);
     uploader.append({QStringLiteral("AAAA"), LiveLine::milliseconds(1.0625), LiveLine::milliseconds(0.5),
                      QStringLiteral("Hello"), AudioChannel::system, QStringLiteral("en")});
     uploader.append({QStringLiteral("BBBB"), 2000, 2500, QStringLiteral("Gone"), AudioChannel::room, std::nullopt});
     uploader.remove(QStringLiteral("BBBB"));
-    runToEnd(uploader.flush());
+    velto::test::settle(uploader.flush(), 10000);
 
     auto requests = service.http().requests("POST", service.v1(QStringLiteral("meetings/{id}/segments/live")));
     ASSERT_EQ(requests.size(), 1);
@@ -289,12 +265,12 @@ TEST(VeltoLiveSegmentsTest, PostsTheServiceBodyAndStopsOnARefusal) {
         "language":"en","client_id":"AAAA","start_ms":1063,"end_ms":1063}]})"));
 
     uploader.remove(QStringLiteral("AAAA"));
-    runToEnd(uploader.flush());
+    velto::test::settle(uploader.flush(), 10000);
     requests = service.http().requests("POST", service.v1(QStringLiteral("meetings/{id}/segments/live")));
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[1].json(), nlohmann::json::parse(R"({"segments":[],"removed_client_ids":["AAAA"]})"));
     EXPECT_TRUE(uploader.hasStopped()) << "413 is final";
-    runToEnd(uploader.flush());
+    velto::test::settle(uploader.flush(), 10000);
     EXPECT_EQ(service.http().count("POST", service.v1(QStringLiteral("meetings/{id}/segments/live"))), 2);
 }
 

@@ -8,10 +8,10 @@
 #include "core/Preferences.h"
 #include "store/MeetingLibrary.h"
 #include "support/FakeClock.h"
+#include "support/TaskWait.h"
 #include "support/TempDir.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
@@ -27,35 +27,9 @@ using velto::api::APIError;
 using velto::api::RecordingTrack;
 using namespace velto;
 using namespace velto::uploads;
+using velto::test::waitOrThrow;
 
 namespace {
-
-// Like QCoro::waitFor, but hands on what the task throws.
-template <class T>
-T wait(QCoro::Task<T>&& task) {
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr error;
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
-    auto runner = [&](QCoro::Task<T> inner) -> QCoro::Task<void> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await inner;
-                result = true;
-            } else {
-                result = co_await inner;
-            }
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner(std::move(task));
-    if (!done) loop.exec();
-    if (error) std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>) return std::move(*result);
-}
 
 // Delivers queued work until the condition holds (or three seconds pass).
 bool pumpUntil(const std::function<bool()>& done) {
@@ -207,7 +181,7 @@ protected:
         });
     }
     void upload(std::optional<QUuid> meeting = std::nullopt, bool force = false) {
-        wait(recordings->uploadPendingRecordings(meeting, force));
+        waitOrThrow(recordings->uploadPendingRecordings(meeting, force));
     }
     std::vector<RecordingTrack> tracksSent() const {
         std::vector<RecordingTrack> out;
@@ -267,13 +241,13 @@ TEST_F(RecordingsTest, DeletingAMeetingsRecordingsCallsTheServiceOnlyForUploaded
     // No takes: the folder stays.
     const QUuid empty = addMeeting();
     touch(RecordingLibrary::recordingsFolder(empty) + "/keep.txt");
-    wait(recordings->deleteRecordings(empty));
+    waitOrThrow(recordings->deleteRecordings(empty));
     EXPECT_TRUE(QFileInfo::exists(RecordingLibrary::recordingsFolder(empty) + "/keep.txt"));
 
     // Nothing uploaded: local deletion only.
     const QUuid local = addMeeting();
     addTake(local, 0, 2);
-    wait(recordings->deleteRecordings(local));
+    waitOrThrow(recordings->deleteRecordings(local));
     EXPECT_TRUE(service->deletions.empty());
     EXPECT_TRUE(recordings->recordingTakes(local).empty());
     EXPECT_FALSE(QFileInfo::exists(RecordingLibrary::recordingsFolder(local)));
@@ -285,13 +259,13 @@ TEST_F(RecordingsTest, DeletingAMeetingsRecordingsCallsTheServiceOnlyForUploaded
         d.execute("UPDATE meeting_recordings SET microphone_uploaded_at = ? WHERE id = ?", clock.now(), ids::upper(take.id));
     });
     service->deleteFailure = [] { throw APIError::network("offline"); };
-    EXPECT_THROW(wait(recordings->deleteRecordings(cloud)), store::DeleteError);
+    EXPECT_THROW(waitOrThrow(recordings->deleteRecordings(cloud)), store::DeleteError);
     EXPECT_EQ(recordings->recordingTakes(cloud).size(), 1u);
     EXPECT_TRUE(QFileInfo::exists(take.microphoneAudioFile));
 
     // Not found counts as deleted.
     service->deleteFailure = [] { throw APIError::notFound(); };
-    wait(recordings->deleteRecordings(cloud));
+    waitOrThrow(recordings->deleteRecordings(cloud));
     EXPECT_EQ(service->deletions, (std::vector<QString>{"R-1", "R-1"}));
     EXPECT_TRUE(recordings->recordingTakes(cloud).empty());
 }
@@ -309,7 +283,7 @@ TEST_F(RecordingsTest, DeletionWaitsForTheUploadInFlightAndNoFurtherTrackGoesUp)
     };
     upload(meeting, true);
     ASSERT_TRUE(deleted);
-    wait(std::move(*deletion));
+    waitOrThrow(std::move(*deletion));
     EXPECT_EQ(tracksSent(), std::vector<RecordingTrack>{RecordingTrack::mixed});
     EXPECT_EQ(service->deletions.size(), 1u);  // the mixed track went up before the deletion ran
     EXPECT_TRUE(recordings->recordingTakes(meeting).empty());
@@ -322,8 +296,8 @@ TEST_F(RecordingsTest, TakesWithoutSystemOrAlreadyMixedNeedNoMixer) {
     auto voice = addTake(meeting, 0, 2, false);
     auto mixed = addTake(meeting, 2, 4);
     touch(mixed.fileURL());
-    EXPECT_TRUE(wait(recordings->mixRecordingTake(voice)));
-    EXPECT_TRUE(wait(recordings->mixRecordingTake(mixed)));
+    EXPECT_TRUE(waitOrThrow(recordings->mixRecordingTake(voice)));
+    EXPECT_TRUE(waitOrThrow(recordings->mixRecordingTake(mixed)));
     recordings->mixedRecording(meeting);
     EXPECT_EQ(mixes.load(), 0);
     EXPECT_EQ(recordings->recordingMixRevision(meeting), 0);
@@ -334,8 +308,8 @@ TEST_F(RecordingsTest, TwoConcurrentMixesOfOneTakeRunTheMixerOnce) {
     auto take = addTake(meeting, 0, 2);
     auto first = recordings->mixRecordingTake(take);
     auto second = recordings->mixRecordingTake(take);
-    EXPECT_TRUE(wait(std::move(first)));
-    EXPECT_TRUE(wait(std::move(second)));
+    EXPECT_TRUE(waitOrThrow(std::move(first)));
+    EXPECT_TRUE(waitOrThrow(std::move(second)));
     EXPECT_EQ(mixes.load(), 1);
     EXPECT_EQ(recordings->recordingMixRevision(meeting), 1);
     EXPECT_TRUE(QFileInfo::exists(take.fileURL()));
@@ -345,13 +319,13 @@ TEST_F(RecordingsTest, AFailedMixIsRememberedAndTheNextLoadTriesAgain) {
     const QUuid meeting = addMeeting();
     auto take = addTake(meeting, 0, 2);
     mixFails = true;
-    EXPECT_FALSE(wait(recordings->mixRecordingTake(take)));
+    EXPECT_FALSE(waitOrThrow(recordings->mixRecordingTake(take)));
     EXPECT_TRUE(recordings->unmixableRecordings().contains(take.id));
     EXPECT_EQ(recordings->recordingMixRevision(meeting), 1);
     mixFails = false;
     recordings->mixedRecording(meeting);
     EXPECT_FALSE(recordings->unmixableRecordings().contains(take.id));
-    wait(recordings->mixPendingTakes(meeting));
+    waitOrThrow(recordings->mixPendingTakes(meeting));
     EXPECT_EQ(mixes.load(), 2);
     EXPECT_TRUE(QFileInfo::exists(take.fileURL()));
 }
@@ -364,7 +338,7 @@ TEST_F(RecordingsTest, AMixOfAnUploadedTakeReopensItForTheMixedTrackOnly) {
     EXPECT_EQ(tracksSent(), (std::vector<RecordingTrack>{RecordingTrack::microphone, RecordingTrack::system}));
     EXPECT_NE(column(take, "uploaded_at"), "NULL");
     mixFails = false;
-    EXPECT_TRUE(wait(recordings->mixRecordingTake(take)));
+    EXPECT_TRUE(waitOrThrow(recordings->mixRecordingTake(take)));
     // The reopened take is sent by a forced pass of its own.
     pumpUntil([&] { return service->uploads.size() >= 3 && !recordings->drainingRecordings(); });
     ASSERT_EQ(service->uploads.size(), 3u);
@@ -403,7 +377,7 @@ TEST_F(RepairTest, SealsFromTheMicrophoneDeletesShortTakesAndSkipsTheMeetingBein
     auto longer = openTake(meeting, 20, 0.6);
     auto live = openTake(recording, 0, 2);
     auto foreign = openTake(other, 0, 2);
-    wait(recordings->cleanUpEmptyTakes(recording));
+    waitOrThrow(recordings->cleanUpEmptyTakes(recording));
 
     EXPECT_EQ(endOf(half), -1);
     EXPECT_FALSE(QFileInfo::exists(workingFilePath(half.microphoneAudioFile)));
@@ -421,7 +395,7 @@ TEST_F(RepairTest, SealsFromTheMicrophoneDeletesShortTakesAndSkipsTheMeetingBein
 TEST_F(RepairTest, AClosedTakeEndsAtTheLongerTrackAndAShortOneLeavesNothing) {
     const QUuid meeting = addMeeting();
     auto take = openTake(meeting, 4, 12.0);
-    auto end = wait(recordings->finishTake(take, 12.0, 11.5));
+    auto end = waitOrThrow(recordings->finishTake(take, 12.0, 11.5));
     ASSERT_TRUE(end);
     EXPECT_DOUBLE_EQ(*end, 16.0);
     EXPECT_DOUBLE_EQ(endOf(take), 16.0);
@@ -430,7 +404,7 @@ TEST_F(RepairTest, AClosedTakeEndsAtTheLongerTrackAndAShortOneLeavesNothing) {
     EXPECT_FALSE(QFileInfo::exists(workingFilePath(take.microphoneAudioFile)));
 
     auto shortTake = openTake(meeting, 30, 0.4);
-    EXPECT_FALSE(wait(recordings->finishTake(shortTake, 0.4, 0.4)));
+    EXPECT_FALSE(waitOrThrow(recordings->finishTake(shortTake, 0.4, 0.4)));
     EXPECT_EQ(endOf(shortTake), -1);
     for (const auto& f : {shortTake.microphoneAudioFile, *shortTake.systemAudioFile}) {
         EXPECT_FALSE(QFileInfo::exists(f));
@@ -444,7 +418,7 @@ TEST_F(RepairTest, ATakeWithoutReadableMicrophoneIsDeletedAndAFinishedOneIsMeasu
     touch(workingFilePath(unreadable.microphoneAudioFile), "garbage");
     auto finished = openTake(meeting, 5, 1.0);
     audio::exportTrackFile(finished.microphoneAudioFile);  // the working file is gone, the m4a remains
-    wait(recordings->cleanUpEmptyTakes(std::nullopt));
+    waitOrThrow(recordings->cleanUpEmptyTakes(std::nullopt));
     EXPECT_EQ(endOf(unreadable), -1);
     EXPECT_NEAR(endOf(finished), 6.0, 1024.0 / 24000);
 }
@@ -492,7 +466,7 @@ TEST_F(RecordingsTest, TransientFailuresBackOffAndAUserRetryKeepsTheCount) {
     }
     service->script.push_back(fails(APIError::unauthorized()));
     const QDateTime now = clock.now();
-    wait(recordings->retryRecordingUpload(second));
+    waitOrThrow(recordings->retryRecordingUpload(second));
     EXPECT_EQ(column(other, "upload_attempts"), "4");
     EXPECT_EQ(nextUploadAt(other), now.addSecs(3600));
 }
@@ -548,7 +522,7 @@ TEST_F(RecordingsTest, AMissingFileStopsTheTakeAndARetryStopsItAgain) {
     upload(meeting, true);
     EXPECT_TRUE(service->uploads.empty());
     EXPECT_EQ(column(take, "upload_error"), "file_missing");
-    wait(recordings->retryRecordingUpload(meeting));
+    waitOrThrow(recordings->retryRecordingUpload(meeting));
     EXPECT_EQ(column(take, "upload_error"), "file_missing");
     EXPECT_EQ(recordings->recordingUploadRevision(meeting), 3);
 }

@@ -1,12 +1,10 @@
 #pragma once
 // A meeting library over a temporary database together with the loopback fake service and a
 // signed-in service client: for the library's queues that talk to the service.
-#include "api/VeltoClient.h"
-#include "fakes/FakeVeltoService.h"
 #include "fakes/NoteRoutes.h"
 #include "store/LibraryFixture.h"
-
-#include <QEventLoop>
+#include "support/FakeServiceClient.h"
+#include "support/TaskWait.h"
 
 namespace velto::test {
 
@@ -16,14 +14,9 @@ using fakes::HttpResponse;
 class ServiceLibraryTest : public LibraryTest {
 protected:
     ServiceLibraryTest() {
+        EXPECT_TRUE(remote.listening());
         fakes::installNoteRoutes(fake);
-        EXPECT_TRUE(fake.listen());
-        client = std::make_shared<api::VeltoClient>(fake.rootUrl(), tokens, api::VeltoClient::sharedSession(),
-                                                    std::make_shared<api::InMemoryDeviceKeyStore>(QStringLiteral("device-key")),
-                                                    QStringLiteral("en"));
-        auto& user = fake.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw"));
-        const auto issued = fake.issueTokens(user.id);
-        tokens->save({issued.accessToken, issued.refreshToken});
+        remote.signIn();
         library->setOwnerId(owner);
         library->setSyncEnabled(true);
     }
@@ -31,28 +24,7 @@ protected:
     // Runs the task to its end on this thread's event loop and hands on what it threw.
     template <class T>
     static T run(QCoro::Task<T>&& task) {
-        QEventLoop loop;
-        bool done = false;
-        std::exception_ptr error;
-        std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
-        auto runner = [&](QCoro::Task<T> inner) -> QCoro::Task<void> {
-            try {
-                if constexpr (std::is_void_v<T>) {
-                    co_await inner;
-                    result = true;
-                } else {
-                    result = co_await inner;
-                }
-            } catch (...) {
-                error = std::current_exception();
-            }
-            done = true;
-            loop.quit();
-        };
-        auto running = runner(std::move(task));
-        if (!done) loop.exec();
-        if (error) std::rethrow_exception(error);
-        if constexpr (!std::is_void_v<T>) return std::move(*result);
+        return waitOrThrow(std::move(task));
     }
 
     // A meeting row as the recorder leaves it: mode, service id, owner and workspace as given.
@@ -75,9 +47,9 @@ protected:
     }
 
     const QString owner = QStringLiteral("user-1");
-    fakes::FakeVeltoService fake;
-    std::shared_ptr<api::InMemoryTokenStore> tokens = std::make_shared<api::InMemoryTokenStore>();
-    std::shared_ptr<api::VeltoClient> client;  // made once the fake listens
+    FakeServiceClient remote;  // the fake service and a client signed in on it
+    fakes::FakeVeltoService& fake = remote.service;
+    const std::shared_ptr<api::VeltoClient>& client = remote.client;
 };
 
 }  // namespace velto::test
