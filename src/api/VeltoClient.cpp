@@ -139,7 +139,13 @@ QList<QByteArray> takeLines(QByteArray& buffer) {
     return lines;
 }
 
-QByteArray cleanUtf8(const QByteArray& line) { return QString::fromUtf8(line).toUtf8(); }
+// Valid UTF-8 without the byte order marks a line may start with (the decoder drops only the first).
+QByteArray cleanUtf8(const QByteArray& line) {
+    const QString text = QString::fromUtf8(line);
+    qsizetype start = 0;
+    while (start < text.size() && text[start] == QChar(0xFEFF)) ++start;
+    return QStringView(text).mid(start).toUtf8();
+}
 
 }  // namespace
 

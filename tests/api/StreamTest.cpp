@@ -54,8 +54,8 @@ TEST_F(StreamTest, InvalidUtf8BecomesTheReplacementCharacter) {
 
 // A line of a byte order mark alone is empty once cleaned: skipped like any empty line, in the
 // middle of the answer and as its unterminated last line.
-TEST_F(StreamTest, ALineOfAByteOrderMarkAloneIsSkipped) {
-    serve({{"\xEF\xBB\xBF{\"a\":1}\n\xEF\xBB\xBF\n{\"b\":2}\n"}, {"\xEF\xBB\xBF", 20}});
+TEST_F(StreamTest, ByteOrderMarksAreDroppedAndALineOfThemAloneIsSkipped) {
+    serve({{"\xEF\xBB\xBF{\"a\":1}\n\xEF\xBB\xBF\n\xEF\xBB\xBF\xEF\xBB\xBF{\"b\":2}\n"}, {"\xEF\xBB\xBF\xEF\xBB\xBF", 20}});
     wait(run());
     EXPECT_EQ(lines, (std::vector<QByteArray>{"{\"a\":1}", "{\"b\":2}"}));
 }
