@@ -68,20 +68,20 @@ QCoro::Task<> MeetingLibrary::rename(QString title, QUuid meetingId) {
 
 QCoro::Task<> MeetingLibrary::pushPendingTitles() {
     if (!syncEnabled_ || !ownerId_ || !service_) co_return;
-    QPointer<MeetingLibrary> self(this);
     const Scope scope = scopeClause(QStringLiteral("organization_id"));
     const std::string sql =
         "SELECT id, remote_id, title FROM meetings WHERE title_pending = 1 AND mode = 'cloud' AND remote_id IS NOT NULL "
         "AND owner_user_id = ? AND " + scope.condition.toStdString();
     const Arguments args = withScope({*ownerId_}, scope);
+    // What the pass uses is taken now: the library may be gone when a step resumes.
+    const auto service = service_;
+    const auto database = database_;
     std::vector<SideRow> rows;
     try {
-        auto read = database_->queue().readAsync([sql, args](Database& db) { return fetchSideRows(db, sql, args); });
+        auto read = database->queue().readAsync([sql, args](Database& db) { return fetchSideRows(db, sql, args); });
         rows = co_await read;
     } catch (const std::exception&) {
     }
-    const auto service = service_;
-    const auto database = database_;
     for (const auto& row : rows) {
         if (!row.id || !row.second || !row.third) continue;
         Outcome outcome = Outcome::failed;
@@ -99,7 +99,6 @@ QCoro::Task<> MeetingLibrary::pushPendingTitles() {
         } catch (const std::exception&) {
         }
     }
-    (void)self;
 }
 
 void MeetingLibrary::applyGeneratedTitle(const ServiceMeetingTitle& serviceMeeting, const QUuid& meetingId) {
@@ -199,14 +198,15 @@ QCoro::Task<> MeetingLibrary::pushPendingCallApps() {
         "SELECT id, remote_id, call_app FROM meetings\nWHERE call_app_pending = 1 AND call_app IS NOT NULL AND mode = "
         "'cloud' AND remote_id IS NOT NULL\n  AND owner_user_id = ? AND " + scope.condition.toStdString();
     const Arguments args = withScope({*ownerId_}, scope);
+    // What the pass uses is taken now: the library may be gone when a step resumes.
+    const auto service = service_;
+    const auto database = database_;
     std::vector<SideRow> rows;
     try {
-        auto read = database_->queue().readAsync([sql, args](Database& db) { return fetchSideRows(db, sql, args); });
+        auto read = database->queue().readAsync([sql, args](Database& db) { return fetchSideRows(db, sql, args); });
         rows = co_await read;
     } catch (const std::exception&) {
     }
-    const auto service = service_;
-    const auto database = database_;
     for (const auto& row : rows) {
         if (!row.id || !row.second || !row.third || !callAppFromText(*row.third)) continue;
         Outcome outcome = Outcome::failed;

@@ -279,6 +279,9 @@ QCoro::Task<> MeetingLibrary::syncLocalMeetingEnds() {
         "SELECT id, remote_id, ended_at FROM meetings WHERE mode = 'local' AND remote_id IS NOT NULL AND owner_user_id = ? "
         "AND " + scope.condition.toStdString();
     const Arguments args = withScope({*ownerId_}, scope);
+    // What the pass uses is taken now: the library may be gone when a step resumes.
+    const auto database = database_;
+    const auto service = service_;
     struct Row3 {
         QString id;
         QString remoteId;
@@ -286,7 +289,7 @@ QCoro::Task<> MeetingLibrary::syncLocalMeetingEnds() {
     };
     std::vector<Row3> rows;
     try {
-        auto read = database_->queue().readAsync([sql, args](Database& db) {
+        auto read = database->queue().readAsync([sql, args](Database& db) {
             std::vector<Row3> out;
             Statement& statement = db.cached(sql);
             statement.bindArguments(args);
@@ -307,8 +310,6 @@ QCoro::Task<> MeetingLibrary::syncLocalMeetingEnds() {
         rows = co_await read;
     } catch (const std::exception&) {
     }
-    const auto database = database_;
-    const auto service = service_;
     auto run = [database](std::string sql, QString id) -> QCoro::Task<> {
         try {
             auto write = database->queue().writeAsync([sql, id](Database& db) { db.execute(sql, id); });

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QUrl>
 #include <algorithm>
 
@@ -263,26 +264,30 @@ MeetingLibrary::DeletionSummary MeetingLibrary::deletionSummary(const QUuid& id)
 QCoro::Task<> MeetingLibrary::deleteMeeting(QUuid id) {
     const QString owner = requireOwner();
     const QString key = ids::upper(id);
-    auto read = database_->queue().readAsync([key, owner](Database& db) {
+    QPointer<MeetingLibrary> self(this);
+    // Once the service has deleted its copy the local one goes too, even if the library is gone by then.
+    const auto database = database_;
+    const auto service = service_;
+    auto read = database->queue().readAsync([key, owner](Database& db) {
         return db.fetchAll<std::optional<QString>>("SELECT remote_id FROM meetings WHERE id = ? AND owner_user_id = ?",
                                                    key, owner);
     });
     const auto rows = co_await read;
-    if (rows.empty()) co_return;  // no meeting of this owner
+    if (rows.empty() || !self) co_return;  // no meeting of this owner, or the app is closing
     if (const auto& remoteId = rows.front()) {
-        if (!service_) throw DeleteError(DeleteError::Kind::offline);
-        auto call = service_->deleteMeeting(*remoteId);
+        if (!service) throw DeleteError(DeleteError::Kind::offline);
+        auto call = service->deleteMeeting(*remoteId);
         const auto outcome = co_await call;
         if (outcome == MeetingService::DeleteOutcome::offline) throw DeleteError(DeleteError::Kind::offline);
     }
     std::vector<QString> screenshots;
-    if (isCloudMeeting(id)) {
+    if (self && self->isCloudMeeting(id)) {
         try {
-            screenshots = database_->queue().read([&](Database& db) { return screenshotFiles(db, key); });
+            screenshots = database->queue().read([&](Database& db) { return screenshotFiles(db, key); });
         } catch (const std::exception&) {
         }
     }
-    auto write = database_->queue().writeAsync(
+    auto write = database->queue().writeAsync(
         [key, owner](Database& db) { db.execute("DELETE FROM meetings WHERE id = ? AND owner_user_id = ?", key, owner); });
     co_await write;
     removeFolder(recordingsFolder(id));

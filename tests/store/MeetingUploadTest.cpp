@@ -411,3 +411,27 @@ TEST_F(MeetingUploadTest, SettlingLeavesARowAloneWhenTheServiceCannotAnswer) {
 }
 
 }  // namespace
+
+// The app can close while a pass waits on the database or the service: the pass then carries on
+// with what it took at its start and never reaches into the library that is gone.
+TEST_F(MeetingUploadTest, PassesCarryOnWhenTheirLibraryIsGone) {
+    const auto ended = pending("ended", QString("r-late"), "local");
+    set(ended, "ended_at = ?", at("2025-03-04 10:00:00.000"));
+    service->createdAt["r-late"] = at("2025-03-04 10:00:05.000");
+    const auto call = pending("call", QString("r-call"), "cloud");
+    set(call, "call_app = 'facetime', call_app_pending = 1");
+
+    const auto titled = pending("titled", QString("r-title"), "cloud");
+    set(titled, "title_pending = 1");
+
+    auto ends = library->syncLocalMeetingEnds();
+    auto calls = library->pushPendingCallApps();
+    auto titles = library->pushPendingTitles();
+    library.reset();
+    ASSERT_TRUE(pumpUntil([&] { return ends.isReady() && calls.isReady() && titles.isReady(); }));
+    settle();
+    EXPECT_EQ(column(ended, "remote_id"), "NULL");
+    EXPECT_EQ(column(call, "call_app_pending"), "0");
+    EXPECT_EQ(service->callApps.size(), 1u);
+    EXPECT_EQ(column(titled, "title_pending"), "0");
+}
