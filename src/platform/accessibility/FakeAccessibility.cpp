@@ -118,7 +118,13 @@ std::unique_ptr<FakeAccessibility> FakeAccessibility::fromJson(const nlohmann::j
     fake->trusted_ = json.value("trusted", true);
     if (auto it = json.find("applications"); it != json.end()) {
         for (const auto& app : *it) {
-            auto node = fake->addApplication(app.value("pid", int64_t{0}), app.value("identifier", std::string{}));
+            // A pid is a whole number; a float or a number past int64 is refused, not converted.
+            int64_t pid = 0;
+            if (auto p = app.find("pid"); p != app.end()) {
+                if (!p->is_number_integer()) throw std::runtime_error("accessibility fixture: a pid must be an integer");
+                pid = p->get<int64_t>();
+            }
+            auto node = fake->addApplication(pid, app.value("identifier", std::string{}));
             if (auto w = app.find("windows"); w != app.end()) {
                 for (const auto& window : *w) node->children.push_back(nodeFromJson(window));
             }

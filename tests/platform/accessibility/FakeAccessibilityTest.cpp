@@ -38,10 +38,13 @@ TEST(FakeAccessibility, LoadsAFixtureAndReadsItLikeARealTree) {
     EXPECT_FALSE(info->children[0].role()) << "fixture nodes stay editable after loading";
 }
 
-TEST(FakeAccessibility, RejectsAnUnknownRole) {
-    EXPECT_THROW(FakeAccessibility::fromJson(nlohmann::json::parse(
-                     R"({"applications": [{"pid": 1, "windows": [{"role": "spaceship"}]}]})")),
-                 std::runtime_error);
+TEST(FakeAccessibility, RejectsAnUnknownRoleAndAPidThatIsNotAWholeNumber) {
+    for (const char* fixture : {R"({"applications": [{"pid": 1, "windows": [{"role": "spaceship"}]}]})",
+                                R"({"applications": [{"pid": 1.5}]})",
+                                R"({"applications": [{"pid": 520222222222222222222222222222222222220}]})",
+                                R"({"applications": [{"pid": "7"}]})"}) {
+        EXPECT_THROW(FakeAccessibility::fromJson(nlohmann::json::parse(fixture)), std::runtime_error) << fixture;
+    }
 }
 
 TEST(EnabledScope, SwitchesTheSessionFlagOnOnlyWhenItWasOffAndPutsItBack) {
