@@ -293,6 +293,7 @@ QCoro::Task<void> AccountStore::signOut() {
     if (willSignOut) {
         auto hook = willSignOut();
         co_await hook;
+        if (!self) co_return;
     }
     try {
         auto task = service_.signOut();
@@ -311,6 +312,7 @@ QCoro::Task<void> AccountStore::signOutAll() {
     if (willSignOut) {
         auto hook = willSignOut();
         co_await hook;
+        if (!self) co_return;
     }
     if (auto tokens = service_.tokens().load()) {
         try {
@@ -329,6 +331,7 @@ QCoro::Task<void> AccountStore::signOutAll() {
         if (!isUsable(account)) continue;
         auto task = signOutQuietly(service_, account.tokens.refreshToken);
         co_await task;
+        if (!self) co_return;
     }
     if (!self) co_return;
     try {
@@ -601,6 +604,7 @@ QCoro::Task<void> AccountStore::checkOtherAccounts() {
             if (isRejection(error)) parkedNeedSignIn_.insert(account.userId);
             continue;
         } catch (const std::exception&) {
+            if (!self) co_return;
             continue;
         }
         if (lookup.kind == DeviceLookup::Kind::unsupported) continue;
@@ -799,6 +803,7 @@ QCoro::Task<void> AccountStore::signUp(QString firstName, QString lastName, QStr
     const QString address = trimmed(email);
     auto create = service_.createAccount({trimmed(firstName), trimmed(lastName), address, password});
     co_await create;
+    if (!self) co_return;
     auto task = service_.signIn(address, std::move(password));
     AccountState state = co_await task;
     if (self) completeSignIn(state);
@@ -847,6 +852,7 @@ QCoro::Task<void> AccountStore::browserSignIn(QUrl start, QString verifier) {
     if (!platform_) throw SignInError(SignInError::Kind::couldNotOpen);
     auto open = platform_->open(std::move(start));
     const QUrl callback = co_await open;
+    if (!self) co_return;
     const auto reply = ServerSignIn::Reply::parse(callback);
     if (reply.kind == ServerSignIn::Reply::Kind::failed) {
         throw ServerSignInError(reply.text == QLatin1String("access_denied") ? ServerSignInError::Kind::denied
@@ -949,6 +955,7 @@ QCoro::Task<void> AccountStore::signInWithPasskey() {
     api::VeltoClient& client = passkeyClient(service_, platform_);
     auto optionsTask = passkeySignInOptions(client);
     auto options = co_await optionsTask;
+    if (!self) co_return;
     auto sheet = platform_->assertPasskey(std::move(options));
     auto assertion = co_await sheet;
     auto verify = verifyPasskeySignIn(client, std::move(assertion));
@@ -961,6 +968,7 @@ QCoro::Task<void> AccountStore::completeTwoStepWithPasskey(QString pendingToken)
     api::VeltoClient& client = passkeyClient(service_, platform_);
     auto optionsTask = passkeySecondStepOptions(client, pendingToken);
     auto options = co_await optionsTask;
+    if (!self) co_return;
     auto sheet = platform_->assertPasskey(std::move(options));
     auto assertion = co_await sheet;
     auto verify = verifyPasskeySecondStep(client, pendingToken, std::move(assertion));
@@ -969,11 +977,14 @@ QCoro::Task<void> AccountStore::completeTwoStepWithPasskey(QString pendingToken)
 }
 
 QCoro::Task<Passkey::Summary> AccountStore::registerPasskey() {
+    QPointer<AccountStore> self(this);
     api::VeltoClient& client = passkeyClient(service_, platform_);
     auto optionsTask = passkeyRegistrationOptions(client);
     auto options = co_await optionsTask;
+    if (!self) throw PasskeyUnavailable();
     auto sheet = platform_->registerPasskey(std::move(options));
     auto registration = co_await sheet;
+    if (!self) throw PasskeyUnavailable();
     auto send = accounts::registerPasskey(client, std::move(registration), platform_->passkeyDeviceName());
     co_return co_await send;
 }

@@ -207,6 +207,7 @@ QCoro::Task<std::optional<double>> RecordingLibrary::finishTake(MeetingRecording
     std::vector<QString> files{take.microphoneAudioFile};
     if (take.systemAudioFile) files.push_back(*take.systemAudioFile);
     for (const auto& file : files) {
+        if (!self) co_return std::nullopt;
         auto finish = work_.run([file, length]() -> std::optional<QString> {
             try {
                 audio::exportTrackFile(file, length);
@@ -343,6 +344,7 @@ QCoro::Task<> RecordingLibrary::cleanUpEmptyTakes(std::optional<QUuid> leaveAlon
         std::vector<QString> files{take.microphoneAudioFile};
         if (take.systemAudioFile) files.push_back(*take.systemAudioFile);
         for (const auto& file : files) {
+            if (!self) co_return;
             auto finish = work_.run([finisher = finisher_, file]() -> std::optional<QString> {
                 try {
                     finisher(file);
@@ -355,6 +357,7 @@ QCoro::Task<> RecordingLibrary::cleanUpEmptyTakes(std::optional<QUuid> leaveAlon
                 qWarning().noquote() << QStringLiteral("Velto couldn't recover recording %1: %2")
                                             .arg(QFileInfo(file).fileName(), *error);
         }
+        if (!self) co_return;
         auto measure = work_.run([file = take.microphoneAudioFile]() -> double {
             try {
                 if (!QFileInfo::exists(file)) return -1;
@@ -533,6 +536,7 @@ QCoro::Task<> RecordingLibrary::uploadTake(MeetingRecordingTake take, QString re
             co_await mark;
         } catch (const std::exception&) {
         }
+        if (!self) co_return;
     }
     if (complete) {
         try {

@@ -85,12 +85,22 @@ public:
         ++signOutAllCalls;
         co_return;
     }
+    Gate* sessionGate = nullptr;  // while set, ending another session waits for it to open
     QCoro::Task<void> signOutSession(QString refreshToken) override {
         signedOutSessions.push_back(refreshToken);
-        co_return;
+        if (sessionGate) {
+            auto opened = qCoro(sessionGate, &Gate::opened);
+            co_await opened;
+        }
     }
     QCoro::Task<AccountState> signIn(QString, QString) override { co_return stateOf(QStringLiteral("signed-in")); }
-    QCoro::Task<void> createAccount(SignupRequest) override { co_return; }
+    Gate* createGate = nullptr;  // while set, creating an account waits for it to open
+    QCoro::Task<void> createAccount(SignupRequest) override {
+        if (createGate) {
+            auto opened = qCoro(createGate, &Gate::opened);
+            co_await opened;
+        }
+    }
     QCoro::Task<void> requestPasswordReset(QString) override { co_return; }
     QCoro::Task<void> sendSignInCode(QString) override { co_return; }
     QCoro::Task<AccountState> verifySignInCode(QString, QString) override { co_return stateOf(QStringLiteral("code")); }
@@ -285,6 +295,48 @@ TEST_F(AccountStoreTest, SignOutAllEndsEverySessionAndEmptiesTheParkedList) {
     EXPECT_FALSE(defaults.contains("account.lastState.u2"));
     EXPECT_FALSE(defaults.contains("account.lastState"));
     EXPECT_EQ(accounts.status(), AccountStore::Status::signedOut());
+}
+
+// The store can go (the app closing, an account switch) while a step waits on the hook before a
+// sign-out or on the service; what would follow the wait is dropped, and nothing reaches into it.
+TEST_F(AccountStoreTest, StepsThatResumeAfterTheStoreIsGoneDoNothingMore) {
+    service.store.save(tokensFor(QStringLiteral("u1")));
+    parked->save({parkedFor(QStringLiteral("u2"), tokensFor(QStringLiteral("u2"))),
+                  parkedFor(QStringLiteral("u3"), tokensFor(QStringLiteral("u3")))});
+    auto& accounts = make();
+    test::waitOrThrow(accounts.start());
+    Gate hook;
+    accounts.willSignOut = [&hook]() -> QCoro::Task<void> {
+        auto opened = qCoro(&hook, &Gate::opened);
+        co_await opened;
+    };
+    Gate creating;
+    service.createGate = &creating;
+    auto signingOut = accounts.signOut();
+    auto signingOutAll = accounts.signOutAll();
+    auto signingUp = accounts.signUp(QStringLiteral("Ada"), QStringLiteral("L"), QStringLiteral("ada@example.com"),
+                                     QStringLiteral("secret"));
+    store.reset();
+    emit hook.opened();
+    emit creating.opened();
+    ASSERT_TRUE(test::spinUntil([&] { return signingOut.isReady() && signingOutAll.isReady() && signingUp.isReady(); }, 5000));
+    EXPECT_EQ(service.signOuts, 0);
+    EXPECT_EQ(service.signOutAllCalls, 0);
+    EXPECT_TRUE(service.signedOutSessions.empty());
+    EXPECT_EQ(parked->load().size(), 2u);
+    EXPECT_EQ(service.store.load(), tokensFor(QStringLiteral("u1")));
+
+    // A parked session signed out one by one stops at the first that ends after the store is gone.
+    auto& again = make();
+    test::waitOrThrow(again.start());
+    Gate session;
+    service.sessionGate = &session;
+    auto all = again.signOutAll();
+    store.reset();
+    emit session.opened();
+    ASSERT_TRUE(test::spinUntil([&] { return all.isReady(); }, 5000));
+    EXPECT_EQ(service.signedOutSessions.size(), 1u);
+    EXPECT_EQ(service.signOuts, 0);
 }
 
 TEST_F(AccountStoreTest, OfflineSignOutStillEndsTheSession) {

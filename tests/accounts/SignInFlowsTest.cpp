@@ -234,3 +234,29 @@ TEST_F(PasskeyFlowsTest, PasskeyAsTheSecondStepAndRegistering) {
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0], added);
 }
+
+// The store can go (the app closing) while the browser, the service or an authenticator is being
+// waited for: the sign-in stops there, and nothing more is asked or exchanged for it.
+TEST_F(PasskeyFlowsTest, SignInsThatResumeAfterTheStoreIsGoneStop) {
+    service.state["browser_user"] = ada.toStdString();
+    auto browser = store->signInWithGoogle();
+    auto passkey = passkeyStore->signInWithPasskey();
+    auto second = passkeyStore->completeTwoStepWithPasskey(QStringLiteral("pending-1"));
+    store.reset();
+    passkeyStore.reset();
+    ASSERT_TRUE(test::spinUntil([&] { return browser.isReady() && passkey.isReady() && second.isReady(); }, 5000));
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(service.http().count("POST", service.v1(QStringLiteral("auth/handoff"))), 0);
+    EXPECT_EQ(authenticator.ceremonies, 0);
+    EXPECT_FALSE(tokens->load());
+
+    // Registering a passkey, signed in: the ceremony is never begun for a store that is gone.
+    passkeyStore = std::make_unique<AccountStore>(*accountService, parked, &defaults, &authenticator);
+    test::waitOrThrow(passkeyStore->signInWithPasskey());
+    const int ceremonies = authenticator.ceremonies;
+    auto registering = passkeyStore->registerPasskey();
+    passkeyStore.reset();
+    ASSERT_TRUE(test::spinUntil([&] { return registering.isReady(); }, 5000));
+    EXPECT_THROW(test::waitOrThrow(std::move(registering)), PasskeyUnavailable);
+    EXPECT_EQ(authenticator.ceremonies, ceremonies);
+}

@@ -111,6 +111,15 @@ TEST_F(CalendarPortsTest, TheCatalogueKeepsItsLastGoodAnswerAndAResetDropsARefre
     EXPECT_EQ(service.http().count("GET", service.v1(QStringLiteral("integrations"))), asked);
 }
 
+// The ports go with the app's graph; a catalogue that answers after that is dropped, unread.
+TEST_F(CalendarPortsTest, ACatalogueThatAnswersAfterThePortIsGoneIsDropped) {
+    auto integrations = std::make_unique<ClientCalendarIntegrations>(*client);
+    auto running = integrations->refresh();
+    integrations.reset();
+    ASSERT_TRUE(test::spinUntil([&] { return running.isReady(); }, 5000));
+    EXPECT_EQ(service.http().count("GET", service.v1(QStringLiteral("integrations"))), 1);
+}
+
 TEST(HeadlessLivePanelTest, KeepsTheHiddenFromShareSetting) {
     Preferences preferences;
     HeadlessLivePanel panel(preferences);

@@ -412,6 +412,33 @@ TEST_F(RepairTest, AClosedTakeEndsAtTheLongerTrackAndAShortOneLeavesNothing) {
     }
 }
 
+// The library can go (the app closing, an account switch) while a take's files are finished on
+// its queue: the finishing stops after the file in hand and never reaches into the library.
+TEST_F(RepairTest, FinishingAndRepairStopWhenTheLibraryIsGone) {
+    const QUuid meeting = addMeeting();
+    auto take = openTake(meeting, 4, 1.0);
+    auto finishing = recordings->finishTake(take, 1.0, 1.0);
+    recordings.reset();
+    ASSERT_TRUE(pumpUntil([&] { return finishing.isReady(); }));
+    EXPECT_FALSE(waitOrThrow(std::move(finishing)));
+    EXPECT_TRUE(QFileInfo::exists(take.microphoneAudioFile));
+    EXPECT_TRUE(QFileInfo::exists(workingFilePath(*take.systemAudioFile)));  // left for the next repair
+
+    // The repair at the next start goes the same way when its library goes while a file is finished.
+    recordings = std::make_unique<RecordingLibrary>(*library, service);
+    std::atomic<int> finished{0};
+    recordings->setTrackFinisher([&finished](const QString&) {
+        ++finished;
+        std::this_thread::sleep_for(50ms);
+    });
+    auto repairing = recordings->cleanUpEmptyTakes(std::nullopt);
+    ASSERT_TRUE(pumpUntil([&] { return finished > 0; }));
+    recordings.reset();
+    ASSERT_TRUE(pumpUntil([&] { return repairing.isReady(); }));
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(column(take, "end_seconds"), column(take, "start_seconds"));  // still open: the next start seals it
+}
+
 TEST_F(RepairTest, ATakeWithoutReadableMicrophoneIsDeletedAndAFinishedOneIsMeasured) {
     const QUuid meeting = addMeeting();
     auto unreadable = addTake(meeting, 0, 0, false, false);
@@ -440,6 +467,23 @@ TEST_F(RecordingsTest, TracksGoUpInOrderWithClientIdsAndMilliseconds) {
     EXPECT_EQ(recordings->recordingUploadRevision(meeting), 1);
     EXPECT_FALSE(recordings->drainingRecordings());
     EXPECT_FALSE(recordings->uploadingRecordingsOf());
+}
+
+// The library can go while a sent track is being marked in the database: the pass ends there and
+// the take is left for the next library to finish.
+TEST_F(RecordingsTest, AnUploadThatResumesAfterTheLibraryIsGoneStops) {
+    const QUuid meeting = addMeeting();
+    auto take = addTake(meeting, 0, 5, false);
+    // The database is busy for a moment after the track went up, so the mark waits.
+    service->duringUpload = [this] { db->queue().writeDetached([](store::Database&) { std::this_thread::sleep_for(200ms); }); };
+    auto uploading = recordings->uploadPendingRecordings(meeting, true);
+    ASSERT_TRUE(pumpUntil([&] { return service->uploads.size() == 1; }));
+    recordings.reset();
+    ASSERT_TRUE(pumpUntil([&] { return uploading.isReady(); }));
+    db->queue().drain();
+    EXPECT_EQ(service->uploads.size(), 1u);
+    EXPECT_NE(column(take, "microphone_uploaded_at"), "NULL");
+    EXPECT_EQ(column(take, "uploaded_at"), "NULL");
 }
 
 TEST_F(RecordingsTest, TransientFailuresBackOffAndAUserRetryKeepsTheCount) {

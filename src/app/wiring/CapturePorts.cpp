@@ -43,6 +43,7 @@ std::vector<calendar::IntegrationSummary> ClientCalendarIntegrations::decodeCata
 
 QCoro::Task<> ClientCalendarIntegrations::refresh() {
     const uint64_t generation = generation_;
+    const std::weak_ptr<bool> alive = alive_;
     // Signed out there is no catalogue to ask for.
     if (!client_.tokens() || !client_.tokens()->load()) {
         catalog_.clear();
@@ -53,6 +54,7 @@ QCoro::Task<> ClientCalendarIntegrations::refresh() {
         request.path = QString::fromLatin1(path);
         auto sending = client_.send(std::move(request));
         const QByteArray body = co_await sending;
+        if (alive.expired()) co_return;
         auto catalog = decodeCatalog(body);
         if (generation == generation_) catalog_ = std::move(catalog);
     } catch (const api::APIError& error) {

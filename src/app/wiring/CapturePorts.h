@@ -56,6 +56,8 @@ private:
     api::VeltoClient& client_;
     std::vector<calendar::IntegrationSummary> catalog_;
     uint64_t generation_ = 0;  // a reset drops the answer of a refresh in flight
+    // Gone with this object: a refresh whose answer comes later leaves it alone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The capture coordinator's view of the meeting recorder.

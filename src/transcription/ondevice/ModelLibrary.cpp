@@ -318,6 +318,7 @@ QCoro::Task<std::shared_ptr<WhisperEngine>> ModelLibrary::loadWhisper() {
     const EngineFactory factory = env_.createEngine;
     const QString modelFile = QDir(*folder).filePath(manifest.engineFile);
     const QString where = *folder;
+    QPointer<ModelLibrary> self(this);
     auto creating = loadQueue_->run([manifest, factory, modelFile, where, verified]() -> std::shared_ptr<WhisperEngine> {
         // The engine parses only files whose size and digest match their pins.
         if (!verified) {
@@ -338,13 +339,17 @@ QCoro::Task<std::shared_ptr<WhisperEngine>> ModelLibrary::loadWhisper() {
         load->error = std::current_exception();
     }
     load->done = true;
-    if (load_ == load) load_.reset();
-    if (!load->error) {
-        prefs_.setValue(verifiedKey, stamp.toStdString());
-        whisper_ = load->engine;
-        emit whisperChanged();
+    // The library can be gone by now (the app closing while the model loads): the caller still
+    // gets what was loaded, and nothing of the library is touched.
+    if (self) {
+        if (load_ == load) load_.reset();
+        if (!load->error) {
+            prefs_.setValue(verifiedKey, stamp.toStdString());
+            whisper_ = load->engine;
+            emit whisperChanged();
+        }
+        emit whisperLoadFinished();
     }
-    emit whisperLoadFinished();
     if (load->error) std::rethrow_exception(load->error);
     std::shared_ptr<WhisperEngine> result = load->engine;
     co_return result;

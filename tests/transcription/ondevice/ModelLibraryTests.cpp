@@ -5,6 +5,7 @@
 #include "core/Strings.h"
 #include "fakes/modelhub/FakeModelHub.h"
 #include "platform/speech/FakeSpeechRecognition.h"
+#include "support/TaskWait.h"
 #include "support/TempDir.h"
 #include "transcription/ondevice/AppleSetupError.h"
 #include "transcription/ondevice/ModelLibrary.h"
@@ -273,6 +274,18 @@ TEST_F(ModelLibraryTest, AFailedLoadIsTriedAgainByTheNextCall) {
     failLoads = false;
     EXPECT_TRUE(awaitLoad(*library));
     EXPECT_EQ(created.load(), 2);
+}
+
+// The app can close while the model loads on its own queue: the load still hands back its
+// engine, and leaves the library that is gone alone.
+TEST_F(ModelLibraryTest, ALoadThatEndsAfterTheLibraryIsGoneStillHandsBackItsEngine) {
+    { auto first = make(); install(*first); }
+    auto library = make();
+    auto loading = library->loadWhisper();
+    library.reset();
+    ASSERT_TRUE(test::spinUntil([&] { return loading.isReady(); }, 5000));
+    EXPECT_TRUE(test::waitOrThrow(std::move(loading)));
+    EXPECT_EQ(created.load(), 1);
 }
 
 TEST_F(ModelLibraryTest, WithoutAModelLoadingThrowsNotDownloaded) {
