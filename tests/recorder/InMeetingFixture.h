@@ -53,17 +53,13 @@ protected:
     }
 
     std::unique_ptr<MeetingRecorder> makeRecorder() {
-        MeetingRecorder::Services services;
+        MeetingRecorder::Services services = headlessServices();
         services.soundServer = server;
-        services.permission = std::make_shared<FakePermission>();
         services.policy = policy;
         services.library = library;
         services.service = service;
         services.liveSegments = sender;
         services.engines = engines;
-        services.speakerMonitor = false;
-        services.followSystemSleep = false;
-        services.keepsRawMicrophoneLocation = false;
         services.clock = &clock;
         services.extras = extras;
         services.screenGrabber = grabber;

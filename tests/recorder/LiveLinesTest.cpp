@@ -14,13 +14,6 @@ using platform::audio::FakeSoundServer;
 
 namespace {
 
-class NullSender final : public uploads::LiveSegmentsSender {
-public:
-    QCoro::Task<void> appendLiveSegments(QString, std::vector<uploads::LiveLine>, std::vector<QString>) override {
-        co_return;
-    }
-};
-
 class LiveLinesTest : public ::testing::Test {
 protected:
     std::shared_ptr<FakeSoundServer> server = std::make_shared<FakeSoundServer>();
@@ -29,17 +22,10 @@ protected:
     std::unique_ptr<MeetingRecorder> recorder;
 
     void SetUp() override {
-        MeetingRecorder::Services services;
+        MeetingRecorder::Services services = headlessServices();
         services.soundServer = server;
-        services.permission = std::make_shared<FakePermission>();
         services.policy = policy;
         services.library = library;
-        services.service = std::make_shared<FakeService>();
-        services.liveSegments = std::make_shared<NullSender>();
-        services.engines = std::make_shared<FakeEngines>();
-        services.speakerMonitor = false;
-        services.followSystemSleep = false;
-        services.keepsRawMicrophoneLocation = false;
         recorder = std::make_unique<MeetingRecorder>(std::move(services));
         runToEnd(recorder->start());
         ASSERT_TRUE(recorder->meetingId().has_value());

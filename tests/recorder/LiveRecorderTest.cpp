@@ -27,7 +27,7 @@ protected:
     std::shared_ptr<FakeEngines> engines = std::make_shared<FakeEngines>();
 
     std::unique_ptr<MeetingRecorder> makeRecorder(std::shared_ptr<uploads::LiveSegmentsSender> live = {}) {
-        MeetingRecorder::Services services;
+        MeetingRecorder::Services services = headlessServices();
         services.soundServer = server;
         services.permission = permission;
         services.policy = policy;
@@ -35,9 +35,6 @@ protected:
         services.service = service;
         services.liveSegments = std::move(live);
         services.engines = engines;
-        services.speakerMonitor = false;
-        services.followSystemSleep = false;
-        services.keepsRawMicrophoneLocation = false;
         return std::make_unique<MeetingRecorder>(std::move(services));
     }
 };

@@ -43,7 +43,7 @@ protected:
     }
 
     std::unique_ptr<MeetingRecorder> makeRecorder(std::shared_ptr<uploads::LiveSegmentsSender> live = {}) {
-        MeetingRecorder::Services services;
+        MeetingRecorder::Services services = headlessServices();
         services.soundServer = server;
         services.permission = permission;
         services.policy = policy;
@@ -51,9 +51,6 @@ protected:
         services.service = service;
         services.liveSegments = std::move(live);
         services.engines = engines;
-        services.speakerMonitor = false;
-        services.followSystemSleep = false;
-        services.keepsRawMicrophoneLocation = false;
         return std::make_unique<MeetingRecorder>(std::move(services));
     }
 

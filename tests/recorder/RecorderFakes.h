@@ -1,6 +1,7 @@
 #pragma once
 // Scriptable stand-ins for what the recorder asks of the rest of the application.
 #include "api/APIError.h"
+#include "platform/audio/FakeSoundServer.h"
 #include "recorder/MeetingRecorder.h"
 #include "support/TaskWait.h"
 #include "transcription/TranscriptUpdateStream.h"
@@ -339,5 +340,30 @@ public:
     int stops = 0;
     void stop() override { ++stops; }
 };
+
+// A live-lines sender that drops what it is given.
+class NullSender final : public uploads::LiveSegmentsSender {
+public:
+    QCoro::Task<void> appendLiveSegments(QString, std::vector<uploads::LiveLine>, std::vector<QString>) override {
+        co_return;
+    }
+};
+
+// A recorder's services on fresh fakes, headless: no call window monitor, no following the
+// system's sleep, no raw microphone file. Tests replace the parts they hold on to.
+inline MeetingRecorder::Services headlessServices() {
+    MeetingRecorder::Services services;
+    services.soundServer = std::make_shared<platform::audio::FakeSoundServer>();
+    services.permission = std::make_shared<FakePermission>();
+    services.policy = std::make_shared<FakePolicy>();
+    services.library = std::make_shared<FakeLibrary>();
+    services.service = std::make_shared<FakeService>();
+    services.liveSegments = std::make_shared<NullSender>();
+    services.engines = std::make_shared<FakeEngines>();
+    services.speakerMonitor = false;
+    services.followSystemSleep = false;
+    services.keepsRawMicrophoneLocation = false;
+    return services;
+}
 
 }  // namespace velto::recorder::testing

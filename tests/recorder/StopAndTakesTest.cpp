@@ -23,13 +23,6 @@ namespace a = velto::analytics;
 
 namespace {
 
-class NullSender final : public uploads::LiveSegmentsSender {
-public:
-    QCoro::Task<void> appendLiveSegments(QString, std::vector<uploads::LiveLine>, std::vector<QString>) override {
-        co_return;
-    }
-};
-
 // A tone, so every AAC frame holds sound.
 audio::PcmBuffer tone(double seconds, double rate = 48000) {
     std::vector<float> samples(std::size_t(std::llround(seconds * rate)));
@@ -57,17 +50,11 @@ protected:
                            }});
         a::configureAnalytics();
         policy->mode = RecordingPolicy::Mode::local;
-        MeetingRecorder::Services services;
+        MeetingRecorder::Services services = headlessServices();
         services.soundServer = server;
-        services.permission = std::make_shared<FakePermission>();
         services.policy = policy;
         services.library = library;
-        services.service = std::make_shared<FakeService>();
-        services.liveSegments = std::make_shared<NullSender>();
         services.engines = engines;
-        services.speakerMonitor = false;
-        services.followSystemSleep = false;
-        services.keepsRawMicrophoneLocation = false;
         services.finishing = finishing;
         recorder = std::make_unique<MeetingRecorder>(std::move(services));
     }
@@ -513,16 +500,11 @@ TEST_F(StopAndTakesTest, TimelineWithoutAnyoneOnScreenIsNoCallSeen) {
 
 TEST_F(StopAndTakesTest, RawMicrophoneFileLivesInTheMeetingsRecordingsFolder) {
     preferences.setValue("debug.keepRawMicrophone", true);
-    MeetingRecorder::Services services;
+    MeetingRecorder::Services services = headlessServices();
     services.soundServer = server;
-    services.permission = std::make_shared<FakePermission>();
     services.policy = policy;
     services.library = library;
-    services.service = std::make_shared<FakeService>();
-    services.liveSegments = std::make_shared<NullSender>();
-    services.engines = std::make_shared<FakeEngines>();
-    services.speakerMonitor = false;
-    services.followSystemSleep = false;
+    services.keepsRawMicrophoneLocation = true;
     services.finishing = finishing;
     recorder = std::make_unique<MeetingRecorder>(std::move(services));
     startRecording();

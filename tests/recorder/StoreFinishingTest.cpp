@@ -22,13 +22,6 @@ using platform::audio::FakeSoundServer;
 
 namespace {
 
-class NullSender final : public uploads::LiveSegmentsSender {
-public:
-    QCoro::Task<void> appendLiveSegments(QString, std::vector<uploads::LiveLine>, std::vector<QString>) override {
-        co_return;
-    }
-};
-
 class NoMeetingService final : public store::MeetingService {
 public:
     QCoro::Task<DeleteOutcome> deleteMeeting(QString) override { co_return DeleteOutcome::deleted; }
@@ -74,16 +67,8 @@ protected:
         Preferences::setShared(nullptr);
     }
     void makeRecorder(bool keepsRawMicrophone) {
-        MeetingRecorder::Services services;
-        services.soundServer = std::make_shared<FakeSoundServer>();
-        services.permission = std::make_shared<FakePermission>();
+        MeetingRecorder::Services services = headlessServices();
         services.policy = policy;
-        services.library = std::make_shared<FakeLibrary>();
-        services.service = std::make_shared<FakeService>();
-        services.liveSegments = std::make_shared<NullSender>();
-        services.engines = std::make_shared<FakeEngines>();
-        services.speakerMonitor = false;
-        services.followSystemSleep = false;
         services.keepsRawMicrophoneLocation = keepsRawMicrophone;
         services.finishing = finishing;
         recorder = std::make_unique<MeetingRecorder>(std::move(services));
