@@ -1,11 +1,8 @@
 // Every answer the service can give to the client's reads: a status and a body chosen by the fuzzer
 // go through the client's whole receive path (status mapping, error bodies, envelopes, strict and
 // lenient record decoders). Any outcome but a crash or a sanitizer report is fine.
-#include "CannedNetwork.h"
+#include "CannedClient.h"
 #include "FuzzSupport.h"
-#include "api/DeviceKeyStore.h"
-#include "api/TokenStore.h"
-#include "api/VeltoClient.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -18,17 +15,9 @@ using namespace velto::api;
 
 namespace {
 
-struct Context {
-    fuzz::CannedAccessManager network;
-    std::shared_ptr<InMemoryTokenStore> tokens = std::make_shared<InMemoryTokenStore>();
-    std::shared_ptr<InMemoryDeviceKeyStore> keys = std::make_shared<InMemoryDeviceKeyStore>(QStringLiteral("device-key"));
-    VeltoClient client{QUrl(QStringLiteral("http://127.0.0.1:9")), tokens, &network, keys, QStringLiteral("en")};
-};
+using Context = fuzz::CannedClient;
 
-Context& context() {
-    static Context* c = new Context;
-    return *c;
-}
+Context& context() { return fuzz::cannedClient(); }
 
 template <class T>
 void run(QCoro::Task<T>&& task) {

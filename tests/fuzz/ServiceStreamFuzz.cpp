@@ -1,11 +1,8 @@
 // The newline-delimited JSON reader of the client: a body cut into pieces chosen by the fuzzer.
 // Every line handed on is non-empty, valid UTF-8 and free of line breaks, and the lines are the
 // same however the body was cut.
-#include "CannedNetwork.h"
+#include "CannedClient.h"
 #include "FuzzSupport.h"
-#include "api/DeviceKeyStore.h"
-#include "api/TokenStore.h"
-#include "api/VeltoClient.h"
 
 #include <QString>
 #include <fuzzer/FuzzedDataProvider.h>
@@ -16,17 +13,9 @@ using namespace velto::api;
 
 namespace {
 
-struct Context {
-    fuzz::CannedAccessManager network;
-    std::shared_ptr<InMemoryTokenStore> tokens = std::make_shared<InMemoryTokenStore>();
-    std::shared_ptr<InMemoryDeviceKeyStore> keys = std::make_shared<InMemoryDeviceKeyStore>(QStringLiteral("device-key"));
-    VeltoClient client{QUrl(QStringLiteral("http://127.0.0.1:9")), tokens, &network, keys, QStringLiteral("en")};
-};
+using Context = fuzz::CannedClient;
 
-Context& context() {
-    static Context* c = new Context;
-    return *c;
-}
+Context& context() { return fuzz::cannedClient(); }
 
 bool hasLineBreak(const QByteArray& line) {
     for (const char c : line)
