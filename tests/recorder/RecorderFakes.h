@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -28,6 +29,13 @@ inline QCoro::Task<void> sleepFor(int ms) {
 }
 
 using velto::test::spinFor;
+
+// A tone, so every AAC frame holds sound.
+inline audio::PcmBuffer tone(double seconds, double rate = 48000) {
+    std::vector<float> samples(std::size_t(std::llround(seconds * rate)));
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.3f * float(std::sin(double(i) * 0.05));
+    return audio::PcmBuffer::mono(std::move(samples), rate);
+}
 
 // Runs the event loop until `done` or `timeoutMs` passed; returns `done()`.
 inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000) { return test::spinUntil(done, timeoutMs); }

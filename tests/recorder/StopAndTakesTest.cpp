@@ -23,13 +23,6 @@ namespace a = velto::analytics;
 
 namespace {
 
-// A tone, so every AAC frame holds sound.
-audio::PcmBuffer tone(double seconds, double rate = 48000) {
-    std::vector<float> samples(std::size_t(std::llround(seconds * rate)));
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.3f * float(std::sin(double(i) * 0.05));
-    return audio::PcmBuffer::mono(std::move(samples), rate);
-}
-
 class StopAndTakesTest : public ::testing::Test {
 protected:
     test::TempDir dir;

@@ -35,12 +35,6 @@ public:
     QCoro::Task<void> deleteRecordings(QString) override { co_return; }
 };
 
-audio::PcmBuffer tone(double seconds, double rate = 48000) {
-    std::vector<float> samples(std::size_t(std::llround(seconds * rate)));
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.3f * float(std::sin(double(i) * 0.05));
-    return audio::PcmBuffer::mono(std::move(samples), rate);
-}
-
 class StoreFinishingTest : public ::testing::Test {
 protected:
     test::TempDir temp;
