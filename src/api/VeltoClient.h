@@ -34,6 +34,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <utility>
 
 namespace velto::api {
 
@@ -48,6 +49,23 @@ struct RawBody {
 };
 
 // The arguments of one request; the defaults are what most operations use.
+// Lets the caller of a request end it early: cancel() aborts the request's reply (at once when
+// it is in flight, on sending when it is not sent yet), and the request then fails as a broken
+// connection does. Cancelling a request that has ended does nothing.
+class RequestCancel {
+public:
+    void cancel() {
+        cancelled_ = true;
+        if (auto abort = std::exchange(abort_, {})) abort();
+    }
+    [[nodiscard]] bool cancelled() const { return cancelled_; }
+
+private:
+    friend class VeltoClient;
+    bool cancelled_ = false;
+    std::function<void()> abort_;
+};
+
 struct SendRequest {
     QString path;                                // relative path, optionally "?" and an encoded query
     QByteArray method = "GET";
@@ -58,6 +76,7 @@ struct SendRequest {
     std::optional<RawBody> rawBody;
     std::optional<double> timeout;               // seconds; 60 when absent
     std::optional<QString> deviceKey;            // "X-Device-Key"
+    std::shared_ptr<RequestCancel> cancel;       // ends the request early when the caller asks
 };
 
 struct StreamRequest {
@@ -151,6 +170,15 @@ public:
     QCoro::Task<void> sendSignInCode(QString email);         // POST auth/magic-auth/send {"email"}
     QCoro::Task<AccountState> verifySignInCode(QString email, QString code);  // POST auth/magic-auth/verify
     QCoro::Task<AccountState> verifyTwoStep(QString pendingToken, QString code);  // POST auth/mfa/verify
+    // POST auth/apple {"identity_token", "authorization_code", "full_name": {"first", "last"}}, no
+    // token: the credential of Sign in with Apple for a session. Absent values are left out, and
+    // "full_name" with them when neither part of the name is given; completed by completeSignIn.
+    QCoro::Task<AccountState> signInWithApple(QString identityToken, std::optional<QString> authorizationCode,
+                                              std::optional<QString> firstName, std::optional<QString> lastName);
+    static nlohmann::ordered_json appleSignInBody(const QString& identityToken,
+                                                  const std::optional<QString>& authorizationCode,
+                                                  const std::optional<QString>& firstName,
+                                                  const std::optional<QString>& lastName);
     // "mfa_required" with a pending token → TwoStepSignInRequired (nothing stored); both tokens → saved,
     // then accountState(); anything else → APIError::network("core.api.error.unexpected_sign_in").
     QCoro::Task<AccountState> completeSignIn(LoginResponse response);
