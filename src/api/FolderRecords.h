@@ -144,6 +144,12 @@ struct OrganizationMember {
     std::optional<QString> firstName;
     std::optional<QString> lastName;
     std::optional<QString> email;
+    OrganizationMember() = default;
+    // In the order the member pickers build one: user id, names, e-mail, membership id.
+    OrganizationMember(QString userId, std::optional<QString> firstName, std::optional<QString> lastName,
+                       std::optional<QString> email, std::optional<QString> membershipId = std::nullopt)
+        : userId(std::move(userId)), membershipId(std::move(membershipId)), firstName(std::move(firstName)),
+          lastName(std::move(lastName)), email(std::move(email)) {}
     bool operator==(const OrganizationMember&) const = default;
     // The names trimmed of tabs and space separators (not line breaks), the non-empty ones joined by
     // one space; else the e-mail as stored; else empty.

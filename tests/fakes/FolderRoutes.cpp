@@ -195,6 +195,9 @@ void FolderRoutes::install() {
         std::string series;
         for (const auto& m : org["meetings"])
             if (str(m, "id") == text(*meetingId)) series = str(m, "series_uid");
+        if (series.empty() && service_.state.contains("workspace_meetings") && service_.state["workspace_meetings"].is_array())
+            for (const auto& m : service_.state["workspace_meetings"])
+                if (str(m, "id") == text(*meetingId)) series = str(m, "series_uid");
         json choices = json::array();
         for (const auto& f : org["folders"]) {
             if (!flag(f, "joined", true) || (f.contains("archived_at") && !f["archived_at"].is_null())) continue;
