@@ -210,15 +210,27 @@ void EchoCanceller::filterBlock(std::int64_t block) {
     // pulled them off the echo path.
     const float* mic = mic_.data() + (block - micStart_);
     float error[part];
-    float frontPower = 0, backPower = 0;
+    float frontPower = 0, backPower = 0, echoPower = 0;
     for (int n = 0; n < part; ++n) {
         const float ef = mic[n] - front[n];
         error[n] = mic[n] - back[n];
         frontPower += ef * ef;
         backPower += error[n] * error[n];
+        echoPower += front[n] * front[n];
     }
+    // Near-end speech in this very block: neither learn from it nor take what was learnt.
+    const bool nearHere =
+        nearTalks_ || (converged_ && frontPower > std::max(nearOverResidual * left_ * float(part),
+                                                           nearOverEcho * echoPower) + 1e-8f);
     frontError_ += errorSmoothing * (frontPower - frontError_);
     backError_ += errorSmoothing * (backPower - backError_);
+    if (nearHere) {
+        if (backError_ > restoreAbove * frontError_ + 1e-9f) {
+            learning_ = spectra_;
+            backError_ = frontError_;
+        }
+        return;
+    }
     if (backError_ < takeBelow * frontError_) {
         spectra_ = learning_;
         frontError_ = backError_;
@@ -264,7 +276,6 @@ void EchoCanceller::adapt(const float* error) {
     std::copy_n(error, part, padded + part);
     fft_.forward(padded, errorBins_.data());
 
-    if (nearTalks_) return;
     const float regular = 1e-4f + quietCall_ * quietCall_ * float(taps_);
     const float mu = stepSize_ * stepScale;
     Bin gradient[bins];
