@@ -17,20 +17,26 @@ constexpr int constrainEvery = 8;
 // The cancelling filter takes the learning one's coefficients when its smoothed error is below
 // this share of its own, and gives them back when the learning one's is this many times larger.
 constexpr float errorSmoothing = 0.2f;
-constexpr float takeBelow = 0.8f;
+constexpr float takeBelow = 0.95f;
 constexpr float restoreAbove = 4.0f;
-// Residual echo: the lowest recent ratio of output to echo estimate rises by this factor per
-// block; a reverberant tail decays by this factor per block.
+// Residual echo, as a share of the echo estimate's power: the lowest share seen lately rises by
+// `residualRise` per block, the mean share outside near-end speech follows with `meanSmoothing`;
+// a reverberant tail decays by `tailDecay` per block.
 constexpr float residualRise = 1.01f;
+constexpr float meanSmoothing = 0.1f;
 constexpr float tailDecay = 0.9f;
-// How far above the residual a block must stand before the suppressor lets it through whole.
+// The suppressor takes this many times the residual off a block's power (`nearMargin` times in
+// near-end speech, which then passes nearly whole).
 constexpr float suppressionMargin = 6.0f;
-// Near-end speech: once the filter removes 13 dB (share 0.05 of the microphone's power left), a
-// block whose output exceeds both 8 times the residual and 0.3 of the echo estimate holds near-end
-// speech, and the learning filter stops adapting on it.
+constexpr float nearMargin = 1.0f;
+// Near-end speech: once the filter removes 13 dB (share 0.05 of the microphone's power left), or
+// after 4 s of echo (a reverberant room may never allow that much), a block whose output exceeds
+// both 8 times the lowest residual and half the echo estimate holds near-end speech; the learning
+// filter neither adapts on it nor hands its coefficients on.
 constexpr float convergedShare = 0.05f;
+constexpr int learningBlocks = 400;
 constexpr float nearOverResidual = 8.0f;
-constexpr float nearOverEcho = 0.3f;
+constexpr float nearOverEcho = 0.5f;
 std::int64_t samplesOf(double seconds) { return std::int64_t(seconds * EchoCanceller::sampleRate); }
 }  // namespace
 
@@ -339,8 +345,9 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
         blockOut_ = blockMic_;
         pOut = pMic;
     }
-    // The echo the filter leaves: the lowest ratio of output to echo estimate seen lately (near-end
-    // speech only adds to the output) times the estimate, and a reverberant tail that outlasts it.
+    // The echo the filter leaves, as a share of its estimate: the lowest share seen lately (near-end
+    // speech only adds to the output) tells near-end speech apart; the mean share outside near-end
+    // speech sets how much to suppress. Both carry a reverberant tail that outlasts the estimate.
     if (pEcho > 1e-9f) {
         const float ratio = pOut / pEcho;
         leftShare_ = ratio < leftShare_ ? 0.5f * (leftShare_ + ratio) : std::min(leftShare_ * residualRise, 1.0f);
@@ -348,13 +355,17 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
     left_ = std::max(leftShare_ * pEcho, tailDecay * left_);
     if (pEcho > 1e-9f && pMic > 1e-9f) {
         removedShare_ += 0.05f * (std::min(pOut / pMic, 1.0f) - removedShare_);
-        if (removedShare_ < convergedShare) converged_ = true;
+        ++echoBlocks_;
+        if (removedShare_ < convergedShare || echoBlocks_ > learningBlocks) converged_ = true;
     }
     nearTalks_ = converged_ && pOut > std::max(nearOverResidual * left_, nearOverEcho * pEcho) + 1e-8f;
+    if (pEcho > 1e-9f && !nearTalks_) meanShare_ += meanSmoothing * (std::min(pOut / pEcho, 1.0f) - meanShare_);
+    residual_ = std::max(meanShare_ * pEcho, tailDecay * residual_);
     // Suppress what the block holds beyond the residual; near-end speech, far above it, passes.
     float target = 1.0f;
     if (pEcho > 1e-9f)
-        target = pOut > 0 ? std::max(1.0f - suppressionMargin * left_ / pOut, floorGain_) : floorGain_;
+        target = pOut > 0 ? std::max(1.0f - (nearTalks_ ? nearMargin : suppressionMargin) * residual_ / pOut, floorGain_)
+                          : floorGain_;
     if (gain_ < target)
         gain_ = target;
     else

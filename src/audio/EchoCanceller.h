@@ -9,12 +9,15 @@
 // output stage works on 10 ms blocks, suppressing the residual with a smoothed gain and measuring
 // how much echo is removed. Not thread-safe: call it from one serial context.
 //
-// The filter runs in the frequency domain on 64-sample blocks, in partitions of 64 taps, with a
-// step size per frequency bin that follows how much of the error is echo: it adapts fast while
-// the far end talks alone and all but stops while the near end talks. A sample whose block is
-// not complete yet (its reference or the rest of the microphone block is still missing) is
-// filtered in the time domain with the same coefficients, so every sample leaves as soon as its
-// reference is there, as with a sample-by-sample filter.
+// The filter runs in the frequency domain on 64-sample blocks, in partitions of 64 taps, each
+// bin's step normalised by the reference power across the window. A learning copy adapts; the
+// cancelling copy takes its coefficients while they do better, and neither learns from blocks
+// that hold near-end speech. A sample whose block is not complete yet (its reference or the rest
+// of the microphone block is still missing) is filtered in the time domain with the same
+// coefficients, so every sample leaves as soon as its reference is there. The output stage's gain
+// takes off what a block holds beyond the residual echo that the filter is known to leave.
+// Until the first lock, the delay search looks at what there is of the first 3 s, and its first
+// estimates come every 0.25 s, so the echo is found within the far end's first words.
 
 #include "audio/Dsp.h"
 
@@ -134,6 +137,7 @@ private:
     bool nearTalks_ = false;
     float removedShare_ = 1.0f;
     bool converged_ = false;
+    int echoBlocks_ = 0;
     std::vector<Bin> history_;       // reference spectra, newest first from `historyHead_`
     std::vector<float> historyPower_;
     int historyHead_ = 0;
@@ -141,6 +145,7 @@ private:
     std::int64_t cachedBlock_ = -1;   // block whose echo estimate is in `cachedEcho_`
     float cachedEcho_[part] = {};
     float leftShare_ = 1.0f, left_ = 0.0f;
+    float meanShare_ = 1.0f, residual_ = 0.0f;
     int constrainTurn_ = 0;
     // Scratch space.
     std::vector<Bin> scratchBins_, errorBins_;
