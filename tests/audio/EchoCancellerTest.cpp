@@ -1,3 +1,4 @@
+#include "audio/Dsp.h"
 #include "audio/EchoCanceller.h"
 
 #include <gtest/gtest.h>
@@ -210,4 +211,23 @@ TEST(EchoCanceller, DoubleTalkKeepsTheNearEndAndTheEchoPath) {
     EXPECT_GT(erleDb(echo, residual, from, nearTo), 10.0);
     // (The last samples of the flush pass through: their reference never came.)
     EXPECT_GT(erleDb(mic, out, nearTo + rate / 2, total - rate / 4), 40.0);
+}
+
+// The transform behind the filter: bins as the textbook sum gives them, and back to the samples.
+TEST(RealFft, MatchesTheDefinitionAndInvertsExactly) {
+    constexpr int n = 128;
+    dsp::RealFft fft(n);
+    const auto x = noise(n, 9);
+    std::vector<std::complex<float>> bins(n / 2 + 1);
+    fft.forward(x.data(), bins.data());
+    for (int f : {0, 1, 17, n / 2}) {
+        std::complex<double> sum = 0;
+        for (int i = 0; i < n; ++i) sum += double(x[std::size_t(i)]) * std::polar(1.0, -2 * M_PI * f * i / n);
+        EXPECT_NEAR(bins[std::size_t(f)].real(), sum.real(), 1e-4) << f;
+        EXPECT_NEAR(bins[std::size_t(f)].imag(), sum.imag(), 1e-4) << f;
+    }
+    std::vector<float> back(n);
+    fft.inverse(bins.data(), back.data());
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(back[std::size_t(i)], x[std::size_t(i)], 1e-5);
+    EXPECT_THROW(dsp::RealFft(7), std::invalid_argument);
 }
