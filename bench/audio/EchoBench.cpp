@@ -14,7 +14,7 @@
 //   t20           seconds from the far end's first speech until a 0.5 s window first removes 20 dB
 //   dt-erle       echo removed in double talk: echo power / power of (output − g·near end)
 //   near          g in dB: the least-squares gain of the output on the near end, best lag ±10 ms
-//   cpu           processor milliseconds per second of audio
+//   cpu           processor milliseconds per second of audio (the least of three runs)
 // and the ERLE of each second outside double talk. The run checks its own signals first (the
 // near end is there, the echo reaches the microphone) and exits 1 when a check fails.
 
@@ -339,8 +339,13 @@ int main() {
     for (const auto& s : scenes) {
         Signal mic(total);
         for (std::size_t i = 0; i < total; ++i) mic[i] = s.echo[i] + clip.nearEnd[i] + clip.hiss[i];
-        const auto ours = runOurs(s, clip, mic);
-        const auto ref = runWebRtc(s, clip, mic);
+        // The machine is shared: each canceller runs three times and keeps its least processor time.
+        auto ours = runOurs(s, clip, mic);
+        auto ref = runWebRtc(s, clip, mic);
+        for (int again = 0; again < 2; ++again) {
+            ours.cpuMsPerSecond = std::min(ours.cpuMsPerSecond, runOurs(s, clip, mic).cpuMsPerSecond);
+            ref.cpuMsPerSecond = std::min(ref.cpuMsPerSecond, runWebRtc(s, clip, mic).cpuMsPerSecond);
+        }
         std::printf("%-9s | %5.1f %5.1f %6.1f %+5.1f %5.2f        | %5.1f %5.1f %6.1f %+5.1f %5.2f\n",
                     s.name.c_str(), ours.erle, ours.t20, ours.dtErle, ours.nearDb, ours.cpuMsPerSecond, ref.erle,
                     ref.t20, ref.dtErle, ref.nearDb, ref.cpuMsPerSecond);
