@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Velto.Kit
 import Velto.Testing
+import Velto.Fixtures
 
 // The kit's small pieces: labels, empty states, settings and texts as views use them.
 Item {
@@ -71,6 +72,10 @@ Item {
             compare(AppStrings.homeBulkAdded(3, "Plans"), VeltoStrings.text("mac.home.bulk.added").replace("%1", "3").replace("%2", "Plans"))
             compare(VeltoStrings.text("mac.no.such.key"), "mac.no.such.key")
             compare(VeltoStrings.integer(7), "7")
+        }
+
+        function test_fixturesAreRegistered() {
+            compare(KitFixture.objectName, "fixture ready")
         }
 
         function test_headlineIsTheSemiboldFace() {
