@@ -1,5 +1,5 @@
 // Velto's entry point: builds the application's object graph and runs the event loop.
-#include "app/wiring/AppGraph.h"
+#include "app/wiring/VeltoApp.h"
 #include "core/Logging.h"
 #include "core/Paths.h"
 
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setQuitOnLastWindowClosed(false);
     qCInfo(lcMain, "Velto %s starting; data in %s", VELTO_VERSION, qPrintable(velto::paths::appSupportDirectory()));
 
-    auto graph = std::make_unique<velto::app::AppGraph>(velto::app::AppGraph::Options{});
+    auto graph = std::make_unique<velto::app::VeltoApp>(velto::app::VeltoApp::Options{});
     graph->start();
     std::signal(SIGINT, quitOnSignal);
     std::signal(SIGTERM, quitOnSignal);

@@ -3,7 +3,7 @@
 #include "accounts/AccountStore.h"
 #include "accounts/ParkedAccounts.h"
 #include "api/VeltoClient.h"
-#include "app/wiring/AppGraph.h"
+#include "app/wiring/VeltoApp.h"
 #include "core/Preferences.h"
 #include "detection/MeetingDetector.h"
 #include "detection/prompts/CaptureCoordinator.h"
@@ -36,13 +36,13 @@ bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
     return done();
 }
 
-class AppGraphTest : public ::testing::Test {
+class VeltoAppTest : public ::testing::Test {
 protected:
     test::TempDir temp;
     Preferences preferences;
     fakes::FakeVeltoService service;
     platform::FakePermissionProbes probes;
-    std::unique_ptr<app::AppGraph> graph;
+    std::unique_ptr<app::VeltoApp> graph;
 
     QString userId;
 
@@ -57,7 +57,7 @@ protected:
             const auto issued = service.issueTokens(userId);
             tokens->save({issued.accessToken, issued.refreshToken});
         }
-        app::AppGraph::Options options;
+        app::VeltoApp::Options options;
         options.baseUrl = service.rootUrl();
         options.tokens = tokens;
         options.deviceKey = std::make_shared<api::InMemoryDeviceKeyStore>(QStringLiteral("device-key"));
@@ -68,12 +68,12 @@ protected:
         options.permissionProbes = &probes;
         options.notifications = std::make_shared<platform::notifications::FakeNotifications>();
         options.followSystemSleep = false;
-        graph = std::make_unique<app::AppGraph>(std::move(options));
+        graph = std::make_unique<app::VeltoApp>(std::move(options));
         graph->start();
     }
 };
 
-TEST_F(AppGraphTest, StartsHeadlessAndFollowsTheAccount) {
+TEST_F(VeltoAppTest, StartsHeadlessAndFollowsTheAccount) {
     build(true);
     ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn(); }, 10000));
     EXPECT_TRUE(graph->library().ownerId().has_value());
@@ -93,7 +93,7 @@ TEST_F(AppGraphTest, StartsHeadlessAndFollowsTheAccount) {
     EXPECT_FALSE(graph->library().syncEnabled());
 }
 
-TEST_F(AppGraphTest, TheCaptureCoordinatorStartsTheRecorderOnlyWhenItMay) {
+TEST_F(VeltoAppTest, TheCaptureCoordinatorStartsTheRecorderOnlyWhenItMay) {
     build(true);
     ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn(); }, 10000));
     auto& capture = graph->capture();
@@ -125,7 +125,7 @@ TEST_F(AppGraphTest, TheCaptureCoordinatorStartsTheRecorderOnlyWhenItMay) {
     EXPECT_TRUE(graph->library().meetings().empty());
 }
 
-TEST_F(AppGraphTest, AMeetingLeftUnfinishedIsCompletedWhenItsOwnerSignsIn) {
+TEST_F(VeltoAppTest, AMeetingLeftUnfinishedIsCompletedWhenItsOwnerSignsIn) {
     const QUuid id = QUuid::createUuid();
     {
         auto db = store::AppDatabase::open(temp.file("velto.sqlite"));
