@@ -48,6 +48,6 @@ void AppCommands::answerQuit(bool end) {
     if (end && hooks_.terminate) hooks_.terminate();
 }
 
-void AppCommands::trigger(const QString& id) { content_.trigger(id); }
+void AppCommands::trigger(const QString& id) { content_.trigger(QStringLiteral("command.") + id); }
 
 }  // namespace velto::app

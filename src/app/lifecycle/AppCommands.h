@@ -30,6 +30,7 @@ public:
     Q_INVOKABLE void requestClose();
     // The quit question's answer: true for "end", false for "keep" (and a dismissed dialog).
     Q_INVOKABLE void answerQuit(bool end);
+    // A recording command, passed on as "command.<id>".
     Q_INVOKABLE void trigger(const QString& id);
 
 signals:
