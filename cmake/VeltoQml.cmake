@@ -1,0 +1,279 @@
+# Helpers for the folders that hold views: one QML module per folder, its view tests and its
+# screenshots.
+#
+# ---------------------------------------------------------------------------------------------
+# velto_qml_module(<name> URI Velto.<Area>
+#                  [SOURCES a.cpp a.h ...]      C++ models; QML_ELEMENT / QML_SINGLETON types register
+#                  [QML_FILES qml/Page.qml ...] every file under the folder's qml/ subfolder
+#                  [SINGLETONS qml/Tokens.qml]  QML files that are singletons (also listed in QML_FILES)
+#                  [RESOURCES images/x.svg ...] further files served from the module's resource folder
+#                  [IMPORTS Velto.Kit ...]      the Velto modules its QML may import (layering)
+#                  [LINKS velto::store ...])    C++ libraries it links
+#
+# Makes the static library velto_<name> (alias velto::<name>, include directory src/) that is at
+# the same time the backing library of the QML module <URI>, and the module's static plugin
+# velto_<name>_plugin. QML files lie in the folder's qml/ subfolder and are served without it:
+#   qml/Gallery.qml of Velto.Kit  →  qrc:/Velto/Kit/Gallery.qml
+# (Qt 6.4 has no QQmlApplicationEngine::loadFromModule: load that URL.) The module's own C++ links
+# the libraries of the modules it imports, so linking one module brings the ones below it.
+#
+# An executable that shows views links the plugins and imports them as static plugins; the class
+# name is the URI with dots as underscores followed by "Plugin":
+#   target_link_libraries(velto PRIVATE velto::ui_kit_plugin)        # in CMake
+#   #include <QtQml/qqmlextensionplugin.h>
+#   Q_IMPORT_QML_PLUGIN(Velto_KitPlugin)                               # once, in main.cpp
+#   engine.addImportPath(QStringLiteral("qrc:/"));                     # modules live at qrc:/Velto/…
+# velto_qml_plugin_imports(<out-var> <module names>) writes those Q_IMPORT_QML_PLUGIN lines for a
+# set of modules and everything they import.
+#
+# A CTest test "<name>_qml_imports" (label ui) fails when a QML file of the module imports a Velto
+# module that is not in IMPORTS.
+#
+# ---------------------------------------------------------------------------------------------
+# velto_qml_test(<name> LABEL <label> QML_DIR <dir> [LINKS velto::ui_kit ...] [SETUP fixtures.cpp]
+#                [ENV k=v ...])
+#
+# A Qt Quick Test executable over the tst_*.qml files of QML_DIR, run under the virtual display
+# of scripts/with-services (xcb, with a private D-Bus session and accessibility on). Its setup
+#   - imports every linked Velto module as a static plugin and puts qrc:/ on the import path;
+#   - runs every fixture registration of the SETUP file (VELTO_QML_FIXTURES in ui/QmlFixtures.h);
+#   - fails the running test on ANY Qt or QML warning (ignoreWarning() still works);
+#   - offers the singleton VeltoTest (import Velto.Testing): verifyAccessible(root) fails every
+#     visible item under root that takes clicks or keyboard focus and has no accessible name or
+#     role, read through QAccessible (Accessible.ignored: true exempts an item);
+#     accessibilityProblems(root) returns the same findings as a list.
+# Items are found by objectName (TestCase.findChild), never by position.
+#
+# ---------------------------------------------------------------------------------------------
+# velto_qml_view(<module name> AREA <area> VIEW <view> QML <file under qml/> [SIZE <w>x<h>]
+#                [SETUP fixtures.cpp])
+#
+# Adds a view to the screenshot registry. scripts/screenshots renders each registered view with
+# its fixtures, light and dark, into build/screenshots/<area>-<view>-<appearance>.png; the test
+# "ui_screenshots" (label ui) renders them all and checks each exists and is not blank. A view
+# whose page needs models gives a preview file (for example qml/previews/HomePreview.qml) that
+# builds them from the folder's fixture types, or registers them in SETUP.
+# ---------------------------------------------------------------------------------------------
+
+find_package(Qt6 REQUIRED COMPONENTS Gui Qml Quick QuickTest Svg Test)
+set(VELTO_QML_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+function(_velto_qml_uri_path out uri)
+  string(REPLACE "." "/" path "${uri}")
+  set(${out} "${path}" PARENT_SCOPE)
+endfunction()
+
+function(velto_qml_module name)
+  cmake_parse_arguments(ARG "" "URI" "SOURCES;QML_FILES;SINGLETONS;RESOURCES;IMPORTS;LINKS" ${ARGN})
+  if(NOT ARG_URI MATCHES "^Velto\\.[A-Z][A-Za-z]*$")
+    message(FATAL_ERROR "velto_qml_module(${name}): URI must be Velto.<Area>, got '${ARG_URI}'")
+  endif()
+  set(target velto_${name})
+  _velto_qml_uri_path(uri_path "${ARG_URI}")
+
+  set(import_targets "")
+  set(closure ${name})
+  foreach(uri IN LISTS ARG_IMPORTS)
+    get_property(dep GLOBAL PROPERTY VELTO_QML_URI_${uri})
+    if(NOT dep)
+      message(FATAL_ERROR "velto_qml_module(${name}): imports ${uri}, which no folder above it defines")
+    endif()
+    list(APPEND import_targets velto::${dep})
+    get_property(dep_closure GLOBAL PROPERTY VELTO_QML_CLOSURE_${dep})
+    list(APPEND closure ${dep_closure})
+  endforeach()
+  list(REMOVE_DUPLICATES closure)
+
+  add_library(${target} STATIC ${ARG_SOURCES})
+  add_library(velto::${name} ALIAS ${target})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PUBLIC Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick ${import_targets} ${ARG_LINKS})
+
+  set(qml_files "")
+  foreach(f IN LISTS ARG_QML_FILES)
+    if(NOT f MATCHES "^qml/")
+      message(FATAL_ERROR "velto_qml_module(${name}): QML files lie under qml/, got ${f}")
+    endif()
+    string(REGEX REPLACE "^qml/" "" alias "${f}")
+    set_source_files_properties(${f} PROPERTIES QT_RESOURCE_ALIAS "${alias}")
+    list(APPEND qml_files ${f})
+  endforeach()
+  foreach(f IN LISTS ARG_SINGLETONS)
+    set_source_files_properties(${f} PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+  endforeach()
+
+  set(extra "")
+  if(ARG_RESOURCES)
+    set(extra RESOURCES ${ARG_RESOURCES})
+  endif()
+  qt_add_qml_module(${target}
+    URI ${ARG_URI}
+    VERSION 1.0
+    RESOURCE_PREFIX /
+    PLUGIN_TARGET ${target}_plugin
+    OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/${uri_path}
+    QML_FILES ${qml_files}
+    ${extra}
+    NO_LINT)
+  add_library(velto::${name}_plugin ALIAS ${target}_plugin)
+
+  set_property(GLOBAL PROPERTY VELTO_QML_URI_${ARG_URI} ${name})
+  set_property(GLOBAL PROPERTY VELTO_QML_MODULE_${name} ${ARG_URI})
+  set_property(GLOBAL PROPERTY VELTO_QML_CLOSURE_${name} ${closure})
+  set_property(GLOBAL APPEND PROPERTY VELTO_QML_MODULES ${name})
+
+  # The layering test is added at the end of the top directory (tests are enabled only there).
+  set(files "")
+  foreach(f IN LISTS qml_files)
+    list(APPEND files ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+  endforeach()
+  string(REPLACE ";" "," files "${files}")
+  set(allowed ${ARG_URI} ${ARG_IMPORTS})
+  string(REPLACE ";" "," allowed "${allowed}")
+  set_property(GLOBAL APPEND PROPERTY VELTO_QML_IMPORT_CHECKS "${name}|${ARG_URI}|${allowed}|${files}")
+endfunction()
+
+# The Q_IMPORT_QML_PLUGIN lines (one string) and plugin targets of modules and all they import.
+function(velto_qml_plugin_imports out_lines out_targets)
+  set(all "")
+  foreach(m IN LISTS ARGN)
+    get_property(c GLOBAL PROPERTY VELTO_QML_CLOSURE_${m})
+    list(APPEND all ${c})
+  endforeach()
+  list(REMOVE_DUPLICATES all)
+  set(lines "")
+  set(targets "")
+  foreach(m IN LISTS all)
+    get_property(uri GLOBAL PROPERTY VELTO_QML_MODULE_${m})
+    string(REPLACE "." "_" cls "${uri}")
+    string(APPEND lines "Q_IMPORT_QML_PLUGIN(${cls}Plugin)\n")
+    list(APPEND targets velto_${m}_plugin)
+  endforeach()
+  set(${out_lines} "${lines}" PARENT_SCOPE)
+  set(${out_targets} "${targets}" PARENT_SCOPE)
+endfunction()
+
+# Velto module names among link items ("velto::ui_kit" → ui_kit).
+function(_velto_qml_linked_modules out)
+  set(mods "")
+  foreach(l IN LISTS ARGN)
+    string(REGEX REPLACE "^velto::" "" n "${l}")
+    get_property(uri GLOBAL PROPERTY VELTO_QML_MODULE_${n})
+    if(uri)
+      list(APPEND mods ${n})
+    endif()
+  endforeach()
+  set(${out} "${mods}" PARENT_SCOPE)
+endfunction()
+
+function(velto_qml_test name)
+  cmake_parse_arguments(ARG "" "LABEL;QML_DIR;TIMEOUT" "LINKS;SETUP;ENV" ${ARGN})
+  _velto_qml_linked_modules(mods ${ARG_LINKS})
+  list(APPEND mods ui_testing)
+  velto_qml_plugin_imports(imports plugin_targets ${mods})
+  set(main ${CMAKE_CURRENT_BINARY_DIR}/${name}_main.cpp)
+  file(CONFIGURE OUTPUT ${main} CONTENT
+"// Generated by velto_qml_test: the Qt Quick Test main of ${name}.
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
+#include \"ui/testing/QmlTestSetup.h\"
+${imports}
+QUICK_TEST_MAIN_WITH_SETUP(${name}, velto::ui::testing::QmlTestSetup)
+" @ONLY)
+  add_executable(${name} ${main} ${ARG_SETUP})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} ${plugin_targets} velto::ui_testing Qt6::QuickTest)
+  target_compile_definitions(${name} PRIVATE QUICK_TEST_SOURCE_DIR="${ARG_QML_DIR}")
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-services display,dbus -- $<TARGET_FILE:${name}>)
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1;VELTO_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENV}")
+endfunction()
+
+function(velto_qml_view module)
+  cmake_parse_arguments(ARG "" "AREA;VIEW;QML;SIZE" "SETUP" ${ARGN})
+  get_property(uri GLOBAL PROPERTY VELTO_QML_MODULE_${module})
+  if(NOT uri)
+    message(FATAL_ERROR "velto_qml_view: ${module} is not a QML module")
+  endif()
+  if(NOT ARG_SIZE)
+    set(ARG_SIZE 900x700)
+  endif()
+  _velto_qml_uri_path(uri_path "${uri}")
+  string(REGEX REPLACE "^qml/" "" file "${ARG_QML}")
+  set_property(GLOBAL APPEND PROPERTY VELTO_QML_VIEWS "${ARG_AREA}|${ARG_VIEW}|qrc:/${uri_path}/${file}|${ARG_SIZE}")
+  set_property(GLOBAL APPEND PROPERTY VELTO_QML_VIEW_MODULES ${module})
+  foreach(s IN LISTS ARG_SETUP)
+    get_filename_component(abs ${s} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(GLOBAL APPEND PROPERTY VELTO_QML_VIEW_SETUPS ${abs})
+  endforeach()
+endfunction()
+
+# At the end of the top directory, when every folder has registered its modules and views: the
+# layering tests, the screenshot tool with all views, and its test.
+function(_velto_qml_screenshots_finalize)
+  if(VELTO_BUILD_TESTS)
+    get_property(checks GLOBAL PROPERTY VELTO_QML_IMPORT_CHECKS)
+    foreach(c IN LISTS checks)
+      string(REPLACE "|" ";" parts "${c}")
+      list(GET parts 0 name)
+      list(GET parts 1 uri)
+      list(GET parts 2 allowed)
+      list(LENGTH parts n)
+      set(files "")
+      if(n GREATER 3)
+        list(GET parts 3 files)
+      endif()
+      add_test(NAME ${name}_qml_imports
+        COMMAND ${CMAKE_COMMAND} -DFILES=${files} -DALLOWED=${allowed} -DMODULE=${uri}
+                -P ${VELTO_QML_DIR}/VeltoQmlImports.cmake)
+      set_tests_properties(${name}_qml_imports PROPERTIES LABELS ui)
+    endforeach()
+  endif()
+  get_property(views GLOBAL PROPERTY VELTO_QML_VIEWS)
+  get_property(modules GLOBAL PROPERTY VELTO_QML_VIEW_MODULES)
+  get_property(setups GLOBAL PROPERTY VELTO_QML_VIEW_SETUPS)
+  if(NOT views)
+    return()
+  endif()
+  list(REMOVE_DUPLICATES modules)
+  velto_qml_plugin_imports(imports plugin_targets ${modules})
+  set(entries "")
+  foreach(v IN LISTS views)
+    string(REPLACE "|" ";" parts "${v}")
+    list(GET parts 0 area)
+    list(GET parts 1 view)
+    list(GET parts 2 url)
+    list(GET parts 3 size)
+    string(REPLACE "x" ";" wh "${size}")
+    list(GET wh 0 w)
+    list(GET wh 1 h)
+    string(APPEND entries "    {\"${area}\", \"${view}\", \"${url}\", ${w}, ${h}},\n")
+  endforeach()
+  set(gen ${PROJECT_BINARY_DIR}/velto_screenshots_views.cpp)
+  file(CONFIGURE OUTPUT ${gen} CONTENT
+"// Generated: every view registered with velto_qml_view.
+#include <QtQml/qqmlextensionplugin.h>
+#include \"ui/screenshots/Views.h\"
+${imports}
+namespace velto::ui::screenshots {
+const std::vector<View>& registeredViews() {
+    static const std::vector<View> views = {
+${entries}    };
+    return views;
+}
+}  // namespace velto::ui::screenshots
+" @ONLY)
+  add_executable(velto-screenshots ${PROJECT_SOURCE_DIR}/src/ui/screenshots/ScreenshotTool.cpp ${gen} ${setups})
+  list(TRANSFORM modules PREPEND velto_)
+  target_link_libraries(velto-screenshots PRIVATE ${modules} ${plugin_targets} Qt6::Quick)
+  if(VELTO_BUILD_TESTS)
+    add_test(NAME ui_screenshots
+      COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-services display,dbus --
+              $<TARGET_FILE:velto-screenshots> --out ${PROJECT_BINARY_DIR}/screenshots-test --check)
+    set_tests_properties(ui_screenshots PROPERTIES LABELS ui TIMEOUT 300
+      ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _velto_qml_screenshots_finalize)

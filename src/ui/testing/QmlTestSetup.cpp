@@ -1,0 +1,96 @@
+#include "ui/testing/QmlTestSetup.h"
+
+#include "ui/QmlFixtures.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTest>
+#include <cstdio>
+#include <mutex>
+#include <unistd.h>
+
+namespace velto::ui::testing {
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+QStringList strayWarnings;
+
+// While the test library is not logging (a file loading, before its first test function), warnings
+// come here and fail the run at its end.
+void strayWarningHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg || type == QtCriticalMsg) strayWarnings << message;
+    if (previousHandler) previousHandler(type, context, message);
+    else std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+}  // namespace
+
+void WarningsFailTests::install() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        previousHandler = qInstallMessageHandler(strayWarningHandler);
+        QCoreApplication::instance()->installEventFilter(new WarningsFailTests);
+    });
+}
+
+bool WarningsFailTests::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Show) return false;
+    auto* window = qobject_cast<QQuickWindow*>(watched);
+    if (!window) return false;
+    QList<QObject*> objects = window->findChildren<QObject*>();
+    for (QQuickItem* item : window->contentItem()->childItems()) objects << item->findChildren<QObject*>();
+    for (QObject* object : objects) {
+        if (!object->inherits("QuickTestResult") || hooked_.contains(object)) continue;
+        hooked_.insert(object);
+        connect(object, &QObject::destroyed, this, [this, object] { hooked_.remove(object); });
+        connect(object, SIGNAL(functionNameChanged()), this, SLOT(nextTest()));
+        connect(object, SIGNAL(dataTagChanged()), this, SLOT(nextTest()));
+    }
+    return false;
+}
+
+void WarningsFailTests::nextTest() {
+    if (QTest::currentTestFunction()) QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+}
+
+void QmlTestSetup::applicationAvailable() {
+    // Under xcb with QT_LINUX_ACCESSIBILITY_ALWAYS_ON the bridge switches accessibility on once it
+    // reaches the accessibility bus; controls made before that would carry no accessible role.
+    // The bridge watches for the accessibility bus launcher, which starts only when a client asks
+    // for the bus: ask for it here.
+    if (qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") && QDBusConnection::sessionBus().isConnected()) {
+        QAccessible::isActive();
+        QDBusInterface bus(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"));
+        bus.setTimeout(5000);
+        bus.call(QStringLiteral("GetAddress"));
+        QElapsedTimer waited;
+        waited.start();
+        while (!QAccessible::isActive() && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
+
+void QmlTestSetup::qmlEngineAvailable(QQmlEngine* engine) {
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    runQmlFixtures(*engine);
+    WarningsFailTests::install();
+}
+
+void QmlTestSetup::cleanupTestCase() {
+    if (strayWarnings.isEmpty()) return;
+    std::fprintf(stdout, "FAIL!  : %lld Qt warning(s) outside any test function:\n", qlonglong(strayWarnings.size()));
+    for (const QString& w : strayWarnings) std::fprintf(stdout, "   %s\n", qPrintable(w));
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(1);
+}
+
+}  // namespace velto::ui::testing
