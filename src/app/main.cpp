@@ -124,11 +124,7 @@ int main(int argc, char** argv) {
     hooks.activate = [&desktop] { desktop.activate(); };
     hooks.quit = [] { QCoreApplication::quit(); };
     hooks.applyIcon = [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/Velto/App/AppIcon.svg"))); };
-    hooks.applyAppearance = [&desktop](AppAppearance appearance) {
-        desktop.setAppearance(appearance == AppAppearance::light  ? QStringLiteral("light")
-                              : appearance == AppAppearance::dark ? QStringLiteral("dark")
-                                                                  : QStringLiteral("system"));
-    };
+    hooks.applyAppearance = [&desktop](AppAppearance) { desktop.followStoredAppearance(); };
     hooks.completeSignIn = [scheme](const QUrl& url) { return accounts::ServerSignInFlow::shared(scheme).handleCallback(url); };
     AppDelegate delegate(capture, scheme, Preferences::shared(), std::move(hooks));
     capture.activateApplication = [&desktop] { desktop.activate(); };

@@ -3,6 +3,10 @@
 #include "app/lifecycle/MenuBarContent.h"
 #include "core/Logging.h"
 #include "core/Strings.h"
+#include "ui/kit/Theme.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include "QmlPlugins.inc"
 
 #include <QAction>
 #include <QApplication>
@@ -34,7 +38,8 @@ bool DesktopShell::load(const QVariantMap& models) {
     QVariantMap properties = models;
     properties.insert(QStringLiteral("texts"), QVariant::fromValue(static_cast<QObject*>(&texts_)));
     engine_.setInitialProperties(properties);
-    engine_.load(QUrl(QStringLiteral("qrc:/Velto/App/qml/Main.qml")));
+    engine_.addImportPath(QStringLiteral("qrc:/"));
+    engine_.load(QUrl(QStringLiteral("qrc:/Velto/App/Main.qml")));
     const auto roots = engine_.rootObjects();
     window_ = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.front());
     if (!window_) {
@@ -78,8 +83,9 @@ void DesktopShell::activate() {
     window_->requestActivate();
 }
 
-void DesktopShell::setAppearance(const QString& appearance) {
-    if (window_) window_->setProperty("appearance", appearance);
+void DesktopShell::followStoredAppearance() {
+    // The theme reads "app.appearance" itself; the system's choice leaves it to the desktop.
+    ui::VeltoTheme::shared();
 }
 
 void DesktopShell::showTray() {

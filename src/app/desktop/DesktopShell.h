@@ -44,8 +44,8 @@ public:
     // The tray item; without a tray host the item is left out and Velto runs on.
     void showTray();
     [[nodiscard]] bool hasTray() const { return tray_ != nullptr; }
-    // "light", "dark" or "system".
-    void setAppearance(const QString& appearance);
+    // The stored appearance into the views' theme.
+    void followStoredAppearance();
 
 private:
     void rebuildMenu();

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Velto.Kit
 
 // The main window "main": the root view's screen, the menu commands and the quit question.
 ApplicationWindow {
@@ -12,8 +13,6 @@ ApplicationWindow {
     required property QtObject commands
     required property QtObject permissions
     required property QtObject texts
-    // "light", "dark" or "system", from the stored appearance.
-    property string appearance: "system"
 
     title: Qt.application.displayName
     width: 1180
@@ -21,9 +20,7 @@ ApplicationWindow {
     minimumWidth: Math.max(640, content.implicitWidth)
     minimumHeight: Math.max(480, content.implicitHeight)
     visible: true
-    color: appTheme.background
-
-    AppTheme { id: appTheme; appearance: window.appearance }
+    color: VeltoTheme.current.background
 
     menuBar: MenuBar {
         Menu {
@@ -89,13 +86,13 @@ ApplicationWindow {
             }
         }
     }
-    Component { id: signInPage; SignInPage { model: signIn; texts: window.texts; theme: appTheme } }
+    Component { id: signInPage; SignInPage { model: signIn; texts: window.texts } }
     Component {
         id: permissionsPage
-        PermissionsPage { center: permissions; texts: window.texts; theme: appTheme; onContinued: rootView.continueFromPermissions() }
+        PermissionsPage { center: permissions; texts: window.texts; onContinued: rootView.continueFromPermissions() }
     }
-    Component { id: readinessPage; ReadinessPage { texts: window.texts; theme: appTheme; onContinued: rootView.continueFromReadiness() } }
-    Component { id: shellPage; ShellPage { model: shell; texts: window.texts; theme: appTheme } }
+    Component { id: readinessPage; ReadinessPage { texts: window.texts; onContinued: rootView.continueFromReadiness() } }
+    Component { id: shellPage; ShellPage { model: shell; texts: window.texts } }
 
     Dialog {
         id: quitDialog
@@ -110,7 +107,7 @@ ApplicationWindow {
             width: 360
             wrapMode: Text.WordWrap
             text: texts.text("mac.quit.recording.message")
-            color: appTheme.secondaryText
+            color: VeltoTheme.current.inkSecondary
         }
         footer: DialogButtonBox {
             Button {
@@ -139,7 +136,7 @@ ApplicationWindow {
         title: texts.text("app.sso.title")
         closePolicy: Popup.CloseOnEscape
         onRejected: rootView.closeSingleSignOnSheet()
-        Label { width: 360; wrapMode: Text.WordWrap; text: rootView.singleSignOnMessage; color: appTheme.text }
+        Label { width: 360; wrapMode: Text.WordWrap; text: rootView.singleSignOnMessage; color: VeltoTheme.current.ink }
         standardButtons: Dialog.Close
     }
 }

@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Velto.Kit
 
 // The permission review: the three permissions a recording needs, and Continue.
 Item {
     id: page
     required property QtObject center
     required property QtObject texts
-    required property QtObject theme
+    property VeltoPalette colors: VeltoTheme.current
     signal continued()
     implicitWidth: 480
     implicitHeight: 360
@@ -18,12 +19,11 @@ Item {
     ColumnLayout {
         anchors.centerIn: parent
         width: 420
-        spacing: theme.spacing
+        spacing: 12
         Label {
             text: texts.text("app.permissions.title")
-            font.pixelSize: theme.titleSize
-            font.bold: true
-            color: theme.text
+            font: VeltoType.style("title2", VeltoType.Bold)
+            color: colors.ink
         }
         Repeater {
             model: [
@@ -34,8 +34,8 @@ Item {
             RowLayout {
                 required property var modelData
                 Layout.fillWidth: true
-                Label { text: texts.text(modelData.key); color: theme.text; Layout.fillWidth: true }
-                Label { text: page.statusText(modelData.status); color: theme.secondaryText }
+                Label { text: texts.text(modelData.key); color: colors.ink; Layout.fillWidth: true }
+                Label { text: page.statusText(modelData.status); color: colors.inkSecondary }
             }
         }
         Button {

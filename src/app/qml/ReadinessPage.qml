@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Velto.Kit
 
 // Whether this computer can transcribe, shown until the user has continued once.
 Item {
     id: page
     required property QtObject texts
-    required property QtObject theme
+    property VeltoPalette colors: VeltoTheme.current
     signal continued()
     implicitWidth: 480
     implicitHeight: 320
@@ -14,18 +15,17 @@ Item {
     ColumnLayout {
         anchors.centerIn: parent
         width: 420
-        spacing: theme.spacing
+        spacing: 12
         Label {
             text: texts.text("app.readiness.title")
-            font.pixelSize: theme.titleSize
-            font.bold: true
-            color: theme.text
+            font: VeltoType.style("title2", VeltoType.Bold)
+            color: colors.ink
             Layout.fillWidth: true
             wrapMode: Text.WordWrap
         }
         Label {
             text: texts.text("app.readiness.message")
-            color: theme.secondaryText
+            color: colors.inkSecondary
             Layout.fillWidth: true
             wrapMode: Text.WordWrap
         }

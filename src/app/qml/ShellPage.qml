@@ -1,28 +1,29 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Velto.Kit
 
 // The plain shell: the account, the meetings on this computer, and the settings section.
 Item {
     id: page
     required property QtObject model
     required property QtObject texts
-    required property QtObject theme
+    property VeltoPalette colors: VeltoTheme.current
     implicitWidth: 640
     implicitHeight: 480
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: theme.pagePadding
-        spacing: theme.spacing
+        anchors.margins: 32
+        spacing: 12
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: theme.spacing
+            spacing: 12
             Label {
                 objectName: "accountLabel"
                 text: model.workspace.length > 0 ? model.email + " · " + model.workspace : model.email
-                color: theme.secondaryText
+                color: colors.inkSecondary
                 Layout.fillWidth: true
             }
             Button {
@@ -50,26 +51,25 @@ Item {
         Label {
             objectName: "sectionTitle"
             text: model.section === "settings" ? texts.text("app.shell.settings") : texts.text("app.shell.meetings")
-            font.pixelSize: theme.titleSize
-            font.bold: true
-            color: theme.text
+            font: VeltoType.style("title2", VeltoType.Bold)
+            color: colors.ink
         }
 
         // Settings: the page a link or a command asked for.
         ColumnLayout {
             visible: model.section === "settings"
-            spacing: theme.spacing
+            spacing: 12
             Label {
                 objectName: "settingsCategory"
                 text: model.settingsCategory.length > 0 ? model.settingsCategory : "general"
-                color: theme.text
-                font.pixelSize: theme.bodySize
+                color: colors.ink
+                font: VeltoType.style("body")
                 Accessible.name: "settings " + text
             }
             Label {
                 visible: model.settingsAnchor.length > 0
                 text: model.settingsAnchor
-                color: theme.secondaryText
+                color: colors.inkSecondary
             }
             Button {
                 objectName: "backToMeetings"
@@ -92,22 +92,22 @@ Item {
                 width: ListView.view.width
                 height: 48
                 radius: 8
-                color: theme.surface
+                color: colors.surface
                 Accessible.role: Accessible.ListItem
                 Accessible.name: modelData.title
                 RowLayout {
                     anchors.fill: parent
-                    anchors.leftMargin: theme.spacing
-                    anchors.rightMargin: theme.spacing
-                    Label { text: modelData.title; color: theme.text; Layout.fillWidth: true; elide: Text.ElideRight }
-                    Label { text: modelData.when; color: theme.secondaryText }
+                    anchors.leftMargin: 12
+                    anchors.rightMargin: 12
+                    Label { text: modelData.title; color: colors.ink; Layout.fillWidth: true; elide: Text.ElideRight }
+                    Label { text: modelData.when; color: colors.inkSecondary }
                 }
             }
             Label {
                 anchors.centerIn: parent
                 visible: parent.count === 0
                 text: texts.text("app.shell.no_meetings")
-                color: theme.secondaryText
+                color: colors.inkSecondary
             }
         }
     }

@@ -1,26 +1,26 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Velto.Kit
 
 // Sign-in with a code sent by e-mail.
 Item {
     id: page
     required property QtObject model
     required property QtObject texts
-    required property QtObject theme
+    property VeltoPalette colors: VeltoTheme.current
     implicitWidth: 420
     implicitHeight: 360
 
     ColumnLayout {
         anchors.centerIn: parent
         width: 360
-        spacing: theme.spacing
+        spacing: 12
 
         Label {
             text: texts.text("app.signin.title")
-            font.pixelSize: theme.titleSize
-            font.bold: true
-            color: theme.text
+            font: VeltoType.style("title2", VeltoType.Bold)
+            color: colors.ink
             Layout.alignment: Qt.AlignHCenter
         }
         TextField {
@@ -51,7 +51,7 @@ Item {
             Layout.fillWidth: true
             wrapMode: Text.WordWrap
             text: texts.format("app.signin.code_sent", model.email)
-            color: theme.secondaryText
+            color: colors.inkSecondary
         }
         TextField {
             id: code
@@ -88,7 +88,7 @@ Item {
             visible: model.error.length > 0
             wrapMode: Text.WordWrap
             text: model.error
-            color: theme.danger
+            color: colors.dangerInk
         }
     }
 }
