@@ -4,6 +4,7 @@
 #include "accounts/ParkedAccounts.h"
 #include "api/VeltoClient.h"
 #include "app/wiring/VeltoApp.h"
+#include "core/AppConfig.h"
 #include "core/Preferences.h"
 #include "detection/MeetingDetector.h"
 #include "detection/prompts/CaptureCoordinator.h"
@@ -155,3 +156,39 @@ TEST_F(VeltoAppTest, AMeetingLeftUnfinishedIsCompletedWhenItsOwnerSignsIn) {
 }
 
 }  // namespace
+
+TEST_F(VeltoAppTest, ModelsAreBuiltOnceInTheStartUpOrder) {
+    build(false);
+    const std::vector<QString> expected = {
+        "delegate", "slot:loginItem", "fonts", "slot:asks", "bundleIdentifier", "apiBaseURL", "keychainStores",
+        "client", "database", "library", "models", "account", "assist", "glossary", "recorder", "slot:dictation",
+        "slot:meetingWorkspace", "noteWriter", "slot:templates", "slot:exporter", "slot:noteReview", "slot:sharing",
+        "slot:folders", "slot:workspaceMeetings", "reminder", "slot:legacyCalendarTokens", "slot:updater",
+        "integrations", "upcoming", "microphoneMute", "permissions", "slot:panelLayout", "capture",
+        "parkedUploads", "callDetection", "detector", "prompt", "follower"};
+    EXPECT_EQ(graph->constructionTrace(), expected);
+    graph->start();  // a second start builds nothing and starts nothing again
+    EXPECT_EQ(graph->constructionTrace(), expected);
+}
+
+TEST(WebAppBaseURL, OnlyTheThreeKnownEnvironmentsHaveAnAddress) {
+    struct Case {
+        std::optional<QString> environment;
+        bool hasAddress;
+    };
+    const Case cases[] = {{QStringLiteral("production"), true}, {QStringLiteral("staging"), true},
+                          {QStringLiteral("development"), true}, {QStringLiteral("Production"), false},
+                          {QString(), false}, {std::nullopt, false}};
+    std::optional<QString> production;
+    for (const Case& c : cases) {
+        std::map<QString, QString> info;
+        if (c.environment) info.emplace(QStringLiteral("VeltoAppEnv"), *c.environment);
+        AppConfig::setInfoForTesting(&info);
+        const auto address = app::webAppBaseURL();
+        AppConfig::setInfoForTesting(nullptr);
+        EXPECT_EQ(address.has_value(), c.hasAddress) << c.environment.value_or("(missing)").toStdString();
+        if (c.environment == QStringLiteral("production")) production = address;
+    }
+    ASSERT_TRUE(production);
+    EXPECT_TRUE(production->startsWith(QLatin1String("https://")));
+}

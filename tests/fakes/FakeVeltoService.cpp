@@ -1,6 +1,7 @@
 #include "fakes/FakeVeltoService.h"
 #include "support/IssuedSecrets.h"
 
+#include <QDateTime>
 #include <QRandomGenerator>
 #include <QUuid>
 
@@ -30,7 +31,22 @@ FakeVeltoService::FakeVeltoService(QString pathPrefix, QObject* parent)
     installShareRoutes();
     installAnnotationRoutes();
     installPeopleRoutes();
-    installCalendarRoutes();
+}
+
+void FakeVeltoService::placeSeededEvents() {
+    auto& events = state["calendar_events"];
+    if (!events.is_array()) {
+        if (events.is_null()) state.erase("calendar_events");
+        return;
+    }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (auto& event : events) {
+        if (!event.is_object() || !event.contains("starts_in_minutes")) continue;
+        const QDateTime start = now.addSecs(qint64(event.value("starts_in_minutes", 0)) * 60);
+        const QDateTime end = start.addSecs(qint64(event.value("duration_minutes", 30)) * 60);
+        event["start_at"] = start.toString(Qt::ISODate).toStdString();
+        event["end_at"] = end.toString(Qt::ISODate).toStdString();
+    }
 }
 
 void FakeVeltoService::applySeed(const nlohmann::json& seed) {
@@ -55,6 +71,7 @@ void FakeVeltoService::applySeed(const nlohmann::json& seed) {
             passwords_.insert(user.id, password);
         }
     }
+    placeSeededEvents();
 }
 
 namespace {
@@ -110,6 +127,7 @@ void FakeVeltoService::restore(const nlohmann::json& saved) {
     refreshTokens_ = tokenHash(saved.value("refresh_tokens", nlohmann::json::object()));
     issued_ = saved.value("issued", 0);
     state = saved.value("state", nlohmann::json::object());
+    placeSeededEvents();
 }
 
 void FakeVeltoService::installAccountRoutes() {

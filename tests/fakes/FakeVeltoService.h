@@ -112,7 +112,8 @@ private:
     void installShareRoutes();
     void installAnnotationRoutes();
     void installPeopleRoutes();
-    void installCalendarRoutes();
+    // Seeded events given as "starts_in_minutes" and "duration_minutes" get their times from now.
+    void placeSeededEvents();
     QString newCode(const QString& key);
 
     FakeHttpServer http_;
