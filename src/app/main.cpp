@@ -119,6 +119,10 @@ int main(int argc, char** argv) {
     QObject::connect(&graph->recorder(), &recorder::MeetingRecorder::pausedChanged, &menu, refreshMenu);
     QObject::connect(&graph->recorder().microphoneMute(), &audio::MicrophoneMute::isMutedChanged, &menu, refreshMenu);
 
+    QObject::connect(&graph->recorder(), &recorder::MeetingRecorder::stateChanged, &menu, [&graph] {
+        qCInfo(lcMain, "Recorder: %s", graph->recorder().isBusy() ? "busy" : "idle");
+    });
+
     DesktopShell desktop(menu);
     AppDelegate::Hooks hooks;
     hooks.activate = [&desktop] { desktop.activate(); };
