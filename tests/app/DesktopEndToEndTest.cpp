@@ -1,7 +1,8 @@
 // Velto as a person starts it: the velto program under the virtual display with a tray host, the
-// sound server and the keyring, on the fake service, read over the accessibility bus. The tray
-// item shows; a later start hands its settings link to the first and exits 0; SIGTERM passes the
-// quit gate and exits 0; the next start is still signed in.
+// sound server and the keyring, on the fake service, driven over the accessibility bus. The tray
+// item shows; a later start hands its settings link to the first and exits 0; SIGTERM during a
+// recording stops it through the quit gate and exits 0; the next start is still signed in and
+// lists the meeting.
 #include "accounts/KeychainStores.h"
 #include "api/TokenStore.h"
 #include "core/Paths.h"
@@ -71,6 +72,19 @@ AtspiAccessible* waitFor(const std::function<bool(AtspiAccessible*)>& match, int
     return found;
 }
 
+// A click in the middle of the element, through the display as a mouse would.
+bool click(AtspiAccessible* node) {
+    AtspiComponent* component = atspi_accessible_get_component_iface(node);
+    if (!component) return false;
+    AtspiRect* box = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr);
+    g_object_unref(component);
+    if (!box) return false;
+    const bool done = box->width > 0 && box->height > 0 &&
+                      atspi_generate_mouse_event(box->x + box->width / 2, box->y + box->height / 2, "b1c", nullptr);
+    g_free(box);
+    return done;
+}
+
 class Velto {
 public:
     explicit Velto(const QUrl& service, QStringList arguments = {}) {
@@ -100,7 +114,7 @@ public:
 
 }  // namespace
 
-TEST(DesktopEndToEnd, TrayLinksHandOverQuitOnSigtermAndStaySignedIn) {
+TEST(DesktopEndToEnd, TrayLinksHandOverARecordingSurvivesSigtermAndTheNextStartListsIt) {
     if (!QFileInfo::exists(kVelto)) GTEST_SKIP() << "the velto program is not built";
     fakes::FakeVeltoService service;
     ASSERT_TRUE(service.listen());
@@ -138,11 +152,20 @@ TEST(DesktopEndToEnd, TrayLinksHandOverQuitOnSigtermAndStaySignedIn) {
     EXPECT_NE(account, nullptr) << "signed in from the stored session";
     if (account) g_object_unref(account);
 
-    // SIGTERM passes the quit gate and Velto exits 0.
+    // Record, then SIGTERM: the quit gate stops the recording before Velto exits 0.
+    AtspiAccessible* record = waitFor([](AtspiAccessible* node) {
+        return atspi_accessible_get_role(node, nullptr) == ATSPI_ROLE_PUSH_BUTTON && nameOf(node) == QLatin1String("Start Meeting");
+    }, 20000);
+    ASSERT_NE(record, nullptr);
+    ASSERT_TRUE(click(record));
+    g_object_unref(record);
+    ASSERT_TRUE(first->says("Recorder: recording", 30000)) << first->log.toStdString();
+    test::spinUntil([] { return false; }, 1500);  // a little of the meeting
     first->process.terminate();
     ASSERT_TRUE(first->exits(60000)) << first->log.toStdString();
     EXPECT_EQ(first->process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first->process.exitCode(), 0) << first->log.toStdString();
+    EXPECT_TRUE(first->log.contains("Recorder: idle")) << "stopped before the exit";
     first.reset();
 
     // The next start is still signed in.
@@ -153,6 +176,11 @@ TEST(DesktopEndToEnd, TrayLinksHandOverQuitOnSigtermAndStaySignedIn) {
     }, 20000);
     EXPECT_NE(signedIn, nullptr) << again.log.toStdString();
     if (signedIn) g_object_unref(signedIn);
+    AtspiAccessible* listed = waitFor([](AtspiAccessible* node) {
+        return atspi_accessible_get_role(node, nullptr) == ATSPI_ROLE_LIST_ITEM;
+    }, 20000);
+    EXPECT_NE(listed, nullptr) << "the stored meeting is listed";
+    if (listed) g_object_unref(listed);
     again.process.terminate();
     EXPECT_TRUE(again.exits(30000));
     EXPECT_EQ(again.process.exitCode(), 0);
