@@ -14,6 +14,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <atspi/atspi.h>
@@ -83,6 +84,17 @@ bool click(AtspiAccessible* node) {
                       atspi_generate_mouse_event(box->x + box->width / 2, box->y + box->height / 2, "b1c", nullptr);
     g_free(box);
     return done;
+}
+
+// The display as it is, into <build>/screenshots/<name>.png (ffmpeg's X11 grab), when the test
+// fails or VELTO_E2E_SCREENSHOTS is set.
+void screenshot(const QString& name) {
+    if (!::testing::Test::HasFailure() && !qEnvironmentVariableIsSet("VELTO_E2E_SCREENSHOTS")) return;
+    const QString folder = QStringLiteral(VELTO_BUILD_DIR) + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    QProcess::execute(QStringLiteral("ffmpeg"), {"-loglevel", "error", "-y", "-f", "x11grab", "-video_size", "1280x800", "-i",
+                                                 qEnvironmentVariable("DISPLAY"), "-frames:v", "1",
+                                                 folder + "/" + name + ".png"});
 }
 
 class Velto {
@@ -159,7 +171,9 @@ TEST(DesktopEndToEnd, TrayLinksHandOverARecordingSurvivesSigtermAndTheNextStartL
     ASSERT_NE(record, nullptr);
     ASSERT_TRUE(click(record));
     g_object_unref(record);
-    ASSERT_TRUE(first->says("Recorder: recording", 30000)) << first->log.toStdString();
+    const bool recording = first->says("Recorder: recording", 30000);
+    screenshot(QStringLiteral("app-e2e-recording"));
+    ASSERT_TRUE(recording) << first->log.toStdString();
     test::spinUntil([] { return false; }, 1500);  // a little of the meeting
     first->process.terminate();
     ASSERT_TRUE(first->exits(60000)) << first->log.toStdString();
@@ -181,6 +195,7 @@ TEST(DesktopEndToEnd, TrayLinksHandOverARecordingSurvivesSigtermAndTheNextStartL
     }, 20000);
     EXPECT_NE(listed, nullptr) << "the stored meeting is listed";
     if (listed) g_object_unref(listed);
+    screenshot(QStringLiteral("app-e2e-shell"));
     again.process.terminate();
     EXPECT_TRUE(again.exits(30000));
     EXPECT_EQ(again.process.exitCode(), 0);
