@@ -81,7 +81,7 @@ Item {
 
         ListView {
             objectName: "meetingList"
-            visible: model.section !== "settings"
+            visible: page.model.section !== "settings"
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
