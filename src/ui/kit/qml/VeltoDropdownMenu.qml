@@ -13,6 +13,7 @@ Item {
     id: root
     property string title
     property string systemImage
+    property real iconSize: 14
     property string accessibleName: root.title
     property int kind: VeltoButtons.Quiet
     property int size: VeltoButtons.Compact
@@ -69,6 +70,7 @@ Item {
         anchors.fill: parent
         text: root.title
         systemImage: root.systemImage
+        iconSize: root.iconSize
         kind: root.kind
         size: root.size
         color: root.color
