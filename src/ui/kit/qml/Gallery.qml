@@ -171,6 +171,7 @@ Rectangle {
             }
             VeltoMeetingCardStyle {
                 width: 420
+                accessibleName: "Weekly planning"
                 palette: root.palette
                 Column {
                     spacing: 4

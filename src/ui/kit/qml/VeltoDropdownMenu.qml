@@ -56,9 +56,10 @@ Item {
     function adoptRows() {
         for (let i = 0; i < column.children.length; ++i) {
             const c = column.children[i]
-            if (c.hasOwnProperty("dropdown")) c.dropdown = root
+            if (!c.hasOwnProperty("dropdown") || c.dropdown === root) continue
+            c.dropdown = root
             if (c.hasOwnProperty("insideDropdown")) c.insideDropdown = true
-            if (c.hasOwnProperty("palette") && c.palette !== root.palette) c.palette = root.palette
+            c.palette = root.palette
         }
     }
     Component.onCompleted: adoptRows()
@@ -130,6 +131,7 @@ Item {
                 y: 8
                 width: panel.width - 16
                 spacing: 3
+                onChildrenChanged: root.adoptRows()
             }
         }
     }

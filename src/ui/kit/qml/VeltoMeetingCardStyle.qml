@@ -8,10 +8,13 @@ Item {
     id: root
     default property alias content: holder.data
     property bool isEnabled: true
+    property string accessibleName
     property VeltoPalette palette: VeltoTheme.current
     readonly property bool lifted: hover.hovered && root.isEnabled
     readonly property bool still: VeltoMotion.reduceMotion
 
+    Accessible.role: Accessible.Grouping
+    Accessible.name: root.accessibleName
     implicitWidth: holder.childrenRect.width + 32
     implicitHeight: holder.childrenRect.height + 26
 

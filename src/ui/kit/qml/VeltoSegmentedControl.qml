@@ -26,7 +26,8 @@ Rectangle {
     Accessible.name: root.accessibilityTitle
 
     // The pill's target: the selected segment's frame.
-    readonly property Item selectedSegment: root.hasSelection ? repeater.itemAt(root.selection) : null
+    readonly property Item selectedSegment: root.hasSelection && repeater.count > root.selection
+                                            ? repeater.itemAt(root.selection) : null
 
     Rectangle {
         id: pill
@@ -44,11 +45,11 @@ Rectangle {
         // step per 16 ms): spring = (2π / 0.24)² × 0.016, damping = 2 × 0.82 × (2π / 0.24) × 0.016.
         Behavior on x {
             enabled: !VeltoMotion.reduceMotion && pill.visible
-            SpringAnimation { spring: 10.97; damping: 0.687; epsilon: 0.25 }
+            SpringAnimation { spring: 10.97; damping: 0.687; epsilon: 0.05 }
         }
         Behavior on width {
             enabled: !VeltoMotion.reduceMotion && pill.visible
-            SpringAnimation { spring: 10.97; damping: 0.687; epsilon: 0.25 }
+            SpringAnimation { spring: 10.97; damping: 0.687; epsilon: 0.05 }
         }
         Rectangle {
             z: -1
