@@ -13,8 +13,10 @@
 #include <cstring>
 #include <xcb/xcb.h>
 
-// The prompt views' module, linked here so that whoever makes this window has its views.
+// The prompt views' module and the kit's, linked here so that whoever makes this window has its
+// views (a module imported twice registers once).
 Q_IMPORT_QML_PLUGIN(Velto_PromptsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_KitPlugin)
 
 VELTO_LOGGING_CATEGORY(lcPromptWindow, "velto.prompts")
 

@@ -9,6 +9,7 @@
 // claims nothing of the kind.
 
 #include "detection/prompts/MeetingPromptPanel.h"
+#include "detection/views/PromptActions.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -18,8 +19,6 @@
 class QQmlEngine;
 
 namespace velto::prompts {
-
-class PromptActions;
 
 class PromptPanelWindow final : public PromptWindow {
 public:

@@ -1,6 +1,7 @@
 // The prompt panel in its real window, under the virtual display.
 #include "detection/views/PromptActions.h"
 #include "detection/views/PromptPanelWindow.h"
+#include "platform/screen/ScreenCapture.h"
 #include "support/FakeClock.h"
 
 #include <QGuiApplication>
@@ -8,12 +9,9 @@
 #include <QTest>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
-#include <QtQml/qqmlextensionplugin.h>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
-
-Q_IMPORT_QML_PLUGIN(Velto_KitPlugin)
 
 using namespace velto;
 using namespace velto::prompts;
@@ -153,6 +151,26 @@ TEST_F(PromptWindowTest, EndedButtonsAnswerOnceAndHideWithNoTimeOutAfter) {
         clock.advance(30s);
         EXPECT_EQ(keeps + stops, 1);
     }
+}
+
+// No desktop facility keeps a window out of other programs' captures; Velto's own meeting
+// screenshots hide its windows for the grab, the prompt among them, and show it again unfocused.
+TEST_F(PromptWindowTest, LeftOutOfVeltosOwnScreenshots) {
+    QWindow other;
+    other.resize(300, 200);
+    other.show();
+    other.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    offer();
+    QQuickWindow* w = window->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    platform::screen::ApplicationWindows own;
+    EXPECT_TRUE(own.hideForGrab());
+    EXPECT_FALSE(w->isVisible());
+    own.restoreAfterGrab();
+    EXPECT_TRUE(w->isVisible());
+    QTest::qWait(50);
+    EXPECT_EQ(QGuiApplication::focusWindow(), &other);
 }
 
 int main(int argc, char** argv) {

@@ -84,7 +84,7 @@ Rectangle {
                 VeltoButton { text: "Compact"; size: VeltoButtons.Compact; kind: VeltoButtons.Secondary; palette: root.palette }
                 VeltoButton { text: "Inline"; size: VeltoButtons.Inline; kind: VeltoButtons.Secondary; palette: root.palette }
                 VeltoButton { text: "Sidebar"; size: VeltoButtons.Sidebar; kind: VeltoButtons.Quiet; systemImage: "gear"; palette: root.palette }
-                VeltoProminentButton { text: "Flat colour"; color: root.palette.teal; palette: root.palette }
+                VeltoProminentButton { text: "Flat colour"; color: VeltoTheme.light.teal; palette: root.palette }
                 VeltoIconButton {
                     id: tooltipIcon
                     objectName: "tooltipIconButton"
