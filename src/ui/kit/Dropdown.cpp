@@ -1,7 +1,5 @@
 #include "ui/kit/Dropdown.h"
 
-#include "core/Strings.h"
-
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -128,35 +126,6 @@ void VeltoPopupWindow::mousePressEvent(QMouseEvent* event) {
         return;
     }
     QQuickWindow::mousePressEvent(event);
-}
-
-// ---- Motion and strings
-
-VeltoMotion& VeltoMotion::shared() {
-    static auto* motion = new VeltoMotion;
-    return *motion;
-}
-
-VeltoMotion* VeltoMotion::create(QQmlEngine*, QJSEngine*) {
-    VeltoMotion* m = &shared();
-    QJSEngine::setObjectOwnership(m, QJSEngine::CppOwnership);
-    return m;
-}
-
-VeltoMotion::VeltoMotion() : reduce_(qEnvironmentVariableIntValue("VELTO_REDUCE_MOTION") == 1) {}
-
-void VeltoMotion::setReduceMotion(bool reduce) {
-    if (reduce == reduce_) return;
-    reduce_ = reduce;
-    emit reduceMotionChanged();
-}
-
-QString VeltoStrings::text(const QString& key) const { return strings::text(key.toStdString()); }
-
-QString VeltoStrings::format(const QString& key, const QStringList& args) const {
-    QString out = strings::text(key.toStdString());
-    for (const QString& a : args) out = out.arg(a);
-    return out;
 }
 
 }  // namespace velto::ui

@@ -92,38 +92,4 @@ private:
     void leaveStack();
 };
 
-// Reduce motion: whether the kit animates. Qt has no desktop-wide setting to read, so it follows
-// VELTO_REDUCE_MOTION=1 at start and whatever a view or test sets.
-class VeltoMotion : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-    Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
-
-public:
-    static VeltoMotion& shared();
-    static VeltoMotion* create(QQmlEngine*, QJSEngine*);
-    bool reduceMotion() const { return reduce_; }
-    void setReduceMotion(bool reduce);
-
-signals:
-    void reduceMotionChanged();
-
-private:
-    VeltoMotion();
-    bool reduce_ = false;
-};
-
-// Text by key from the string catalog (VeltoStrings.text("mac.design.reading_tabs.summary")).
-class VeltoStrings : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-
-public:
-    explicit VeltoStrings(QObject* parent = nullptr) : QObject(parent) {}
-    Q_INVOKABLE QString text(const QString& key) const;
-    Q_INVOKABLE QString format(const QString& key, const QStringList& args) const;
-};
-
 }  // namespace velto::ui

@@ -18,7 +18,7 @@ Item {
         radius: root.cornerRadius
         color: root.palette.ink
         opacity: root.isEnabled && hover.hovered ? 0.08 : 0
-        Behavior on opacity { enabled: !VeltoMotion.reduceMotion; NumberAnimation { duration: 140; easing.type: Easing.OutQuad } }
+        Behavior on opacity { enabled: !AccessibilitySettings.reduceMotion; NumberAnimation { duration: 140; easing.type: Easing.OutQuad } }
     }
     HoverHandler { id: hover }
 }

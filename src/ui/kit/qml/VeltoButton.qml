@@ -24,7 +24,7 @@ Item {
     readonly property bool hovered: hover.hovered
     readonly property bool pressed: tap.pressed
     readonly property var look: VeltoButtons.look(root.kind, root.destructive, root.color, root.isEnabled,
-                                                  root.hovered, root.pressed, VeltoMotion.reduceMotion, root.palette)
+                                                  root.hovered, root.pressed, AccessibilitySettings.reduceMotion, root.palette)
     signal clicked()
 
     implicitWidth: Math.max(root.minWidth, label.implicitWidth + 2 * VeltoButtons.horizontalPadding(root.size))

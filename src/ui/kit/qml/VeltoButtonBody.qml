@@ -12,7 +12,7 @@ Item {
     property bool hovered: false
     property bool pressed: false
     readonly property real radius: root.circular ? Math.min(width, height) / 2 : 10
-    readonly property bool still: VeltoMotion.reduceMotion
+    readonly property bool still: AccessibilitySettings.reduceMotion
 
     scale: root.look.scale
     Behavior on scale { enabled: !root.still; NumberAnimation { duration: 100; easing.type: Easing.OutQuad } }

@@ -20,7 +20,7 @@ Item {
     readonly property alias visual: body
     readonly property var look: VeltoButtons.look(root.kind, root.destructive,
                                                   root.kind === VeltoButtons.Primary ? undefined : root.palette.inkSecondary,
-                                                  root.isEnabled, root.hovered, root.pressed, VeltoMotion.reduceMotion,
+                                                  root.isEnabled, root.hovered, root.pressed, AccessibilitySettings.reduceMotion,
                                                   root.palette)
     signal clicked()
 

@@ -25,7 +25,7 @@ Item {
     function show() {
         out.stop()
         root.showing = true
-        if (VeltoMotion.reduceMotion) { bubble.opacity = 1; bubble.shift = 0; bubble.scale = 1; return }
+        if (AccessibilitySettings.reduceMotion) { bubble.opacity = 1; bubble.shift = 0; bubble.scale = 1; return }
         appear.restart()
     }
     function fadeOut() {
@@ -33,7 +33,7 @@ Item {
         if (!root.showing) return
         root.showing = false
         appear.stop()
-        if (VeltoMotion.reduceMotion) { bubble.opacity = 0; return }
+        if (AccessibilitySettings.reduceMotion) { bubble.opacity = 0; return }
         out.restart()
     }
 

@@ -11,7 +11,7 @@ Item {
     property string accessibleName
     property VeltoPalette palette: VeltoTheme.current
     readonly property bool lifted: hover.hovered && root.isEnabled
-    readonly property bool still: VeltoMotion.reduceMotion
+    readonly property bool still: AccessibilitySettings.reduceMotion
 
     Accessible.role: Accessible.Grouping
     Accessible.name: root.accessibleName

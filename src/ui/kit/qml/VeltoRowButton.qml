@@ -36,7 +36,7 @@ Item {
         radius: 8
         color: root.palette.ink
         opacity: root.tint
-        Behavior on opacity { enabled: !VeltoMotion.reduceMotion; NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
+        Behavior on opacity { enabled: !AccessibilitySettings.reduceMotion; NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
     }
     Item {
         id: holder

@@ -44,11 +44,11 @@ Rectangle {
         // A damped spring of response 0.24 s and damping 0.82, in SpringAnimation's units (one
         // step per 16 ms): spring = (2π / 0.24)² × 0.016, damping = 2 × 0.82 × (2π / 0.24) × 0.016.
         Behavior on x {
-            enabled: !VeltoMotion.reduceMotion && pill.visible
+            enabled: !AccessibilitySettings.reduceMotion && pill.visible
             SpringAnimation { spring: 10.97; damping: 0.687; epsilon: 0.05 }
         }
         Behavior on width {
-            enabled: !VeltoMotion.reduceMotion && pill.visible
+            enabled: !AccessibilitySettings.reduceMotion && pill.visible
             SpringAnimation { spring: 10.97; damping: 0.687; epsilon: 0.05 }
         }
         Rectangle {

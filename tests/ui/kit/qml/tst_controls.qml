@@ -75,7 +75,7 @@ Item {
             stage.windowEscapes = 0
         }
         function cleanup() {
-            VeltoMotion.reduceMotion = false
+            AccessibilitySettings.followDesktop()
             mouseMove(stage, 790, 590)
         }
 
@@ -209,7 +209,7 @@ Item {
             verify(pill.x < ask.x + 4)  // on its way
             tryVerify(() => Math.abs(pill.x - (ask.x + 4)) < 0.1 && Math.abs(pill.width - ask.width) < 0.1, 3000)
             // Under reduce motion it jumps.
-            VeltoMotion.reduceMotion = true
+            AccessibilitySettings.reduceMotion = true
             mouseClick(notes)
             compare(control.selection, 1)
             compare(pill.x, notes.x + 4)

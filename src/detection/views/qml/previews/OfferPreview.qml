@@ -12,7 +12,7 @@ Rectangle {
         actions: PromptActions {
             shownAt: new Date(Date.now() - 12000)
             deadline: new Date(Date.now() + 33000)
-            ignoreTitle: VeltoStrings.format("mac.detection.prompt.ignore_service", ["Zoom"])
+            ignoreTitle: AppStrings.detectionPromptIgnoreService("Zoom")
         }
         isHovered: true
     }
