@@ -62,6 +62,30 @@ Item {
         }
     }
     Component {
+        id: wideMenu
+        VeltoDropdownMenu {
+            x: 20; y: 20
+            title: "Wide"
+            VeltoDropdownItem { text: "A label long enough to ask for far more than the widest panel allows, and then some more" }
+        }
+    }
+    Component {
+        id: cardComponent
+        VeltoMeetingCardStyle {
+            x: 10; y: 10; width: 300
+            accessibleName: "Card"
+            VeltoText { text: "Weekly planning" }
+        }
+    }
+    Component {
+        id: tabsComponent
+        MeetingReadingTabs { x: 10; y: 10; width: 400 }
+    }
+    Component {
+        id: selectionComponent
+        VeltoSelectionIcon {}
+    }
+    Component {
         id: segmentedComponent
         VeltoSegmentedControl { x: 10; y: 10; titles: ["Live", "Notes", "Ask"]; selection: 0; accessibilityTitle: "View" }
     }
@@ -184,6 +208,7 @@ Item {
             return [
                 { tag: "short", component: menuComponent, height: 2 * 36 + 3 + 16, width: 216 },
                 { tag: "long", component: longMenu, height: 440, width: 216 },
+                { tag: "wide", component: wideMenu, height: 36 + 16, width: 320 },
             ]
         }
         function test_panelSize(data) {
@@ -195,6 +220,51 @@ Item {
             const rows = findChild(menu.panel.contentItem, "dropdownRows")
             verify(rows.y + rows.height + 8 >= data.height)
             menu.close()
+        }
+
+        function test_meetingCardLifts_data() {
+            return [
+                { tag: "enabled", enabled: true, reduce: false, lift: -0.5, border: "hairlineStrong" },
+                { tag: "reduce motion", enabled: true, reduce: true, lift: 0, border: "hairlineStrong" },
+                { tag: "disabled", enabled: false, reduce: false, lift: 0, border: "" },
+            ]
+        }
+        function test_meetingCardLifts(data) {
+            AccessibilitySettings.reduceMotion = data.reduce
+            const card = createTemporaryObject(cardComponent, stage, { isEnabled: data.enabled })
+            const body = findChild(card, "meetingCard")
+            const fill = findChild(card, "meetingCardFill")
+            const restBorder = fill.border.color
+            mouseMove(card, 20, 20)
+            tryCompare(card, "lifted", data.enabled)
+            tryCompare(body, "y", data.lift)
+            if (data.border) compare(fill.border.color, VeltoTheme.current[data.border])
+            else compare(fill.border.color, restBorder)
+        }
+
+        function test_selectionIconKeepsItsFrame() {
+            for (const selected of [true, false]) {
+                const icon = createTemporaryObject(selectionComponent, stage, { isSelected: selected })
+                compare(icon.width, 18)
+                compare(icon.height, 18)
+                compare(findChild(icon, "selectionGlyph").systemName, selected ? "checkmark.circle.fill" : "circle")
+            }
+        }
+
+        function test_readingTabsDivider() {
+            const tabs = createTemporaryObject(tabsComponent, stage)
+            const control = tabs.control
+            compare(control.titles, [VeltoStrings.text("mac.design.reading_tabs.summary"),
+                                     VeltoStrings.text("mac.design.reading_tabs.transcript")])
+            compare(tabs.height, control.height)
+            compare(findChild(tabs, "readingTabsDivider").visible, false)
+            tabs.showsDivider = true
+            const line = findChild(tabs, "readingTabsDivider")
+            compare(tabs.height, control.height + 14)
+            compare(line.y, control.height + 13)
+            compare(line.width, 400)
+            mouseClick(findChild(control, "segment1"))
+            compare(tabs.selection, 1)
         }
 
         function test_pillFollowsTheSelection() {
