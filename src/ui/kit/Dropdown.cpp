@@ -98,6 +98,16 @@ void VeltoPopupWindow::showEvent(QShowEvent* event) {
     QQuickWindow::showEvent(event);
     leaveStack();
     stack().push_back(this);
+    grab();
+}
+
+// The display refuses a grab of a window that is not mapped yet: try again once it shows.
+void VeltoPopupWindow::exposeEvent(QExposeEvent* event) {
+    QQuickWindow::exposeEvent(event);
+    if (isExposed() && !stack().empty() && stack().back() == this) grab();
+}
+
+void VeltoPopupWindow::grab() {
     setMouseGrabEnabled(true);
     setKeyboardGrabEnabled(true);
 }
@@ -113,10 +123,7 @@ void VeltoPopupWindow::leaveStack() {
     auto& panels = stack();
     const bool wasTop = !panels.empty() && panels.back() == this;
     std::erase_if(panels, [this](const QPointer<VeltoPopupWindow>& p) { return p.isNull() || p == this; });
-    if (wasTop && !panels.empty() && panels.back()->isVisible()) {
-        panels.back()->setMouseGrabEnabled(true);
-        panels.back()->setKeyboardGrabEnabled(true);
-    }
+    if (wasTop && !panels.empty() && panels.back()->isVisible()) panels.back()->grab();
 }
 
 void VeltoPopupWindow::mousePressEvent(QMouseEvent* event) {

@@ -85,11 +85,13 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void exposeEvent(QExposeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void leaveStack();
+    void grab();
 };
 
 }  // namespace velto::ui

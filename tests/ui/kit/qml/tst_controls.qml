@@ -204,6 +204,22 @@ Item {
             menu.close()
         }
 
+        function test_pressOutsideClosesOnlyThatPanel() {
+            const menu = createTemporaryObject(menuComponent, stage)
+            menu.open()
+            menu.nested.open()
+            tryCompare(menu.nested.panel, "visible", true)
+            waitForRendering(menu.nested.panel.contentItem)
+            mousePress(menu.nested.panel.contentItem, -20, -20)
+            compare(menu.nested.isPresented, false)
+            verify(menu.isPresented)
+            mouseRelease(menu.nested.panel.contentItem, -20, -20)
+            waitForRendering(menu.panel.contentItem)
+            mousePress(menu.panel.contentItem, menu.panel.width + 30, 10)
+            compare(menu.isPresented, false)
+            compare(menu.log, [])
+        }
+
         function test_panelSize_data() {
             return [
                 { tag: "short", component: menuComponent, height: 2 * 36 + 3 + 16, width: 216 },
