@@ -162,6 +162,7 @@ Item {
             keySink.forceActiveFocus()
             keyClick(Qt.Key_Escape, Qt.ControlModifier)
             verify(menu.isPresented)  // with Control held it passes on
+            compare(stage.windowEscapes, 2)
             keyClick(Qt.Key_Escape)
             compare(menu.isPresented, false)
             compare(menu.panel.visible, false)
