@@ -218,7 +218,7 @@ double VeltoAssistantIcon::shownOpacity(int stroke) const {
     return animator_.strokeOpacity(animator_.figure(now()), stroke);
 }
 
-QVariantList VeltoAssistantIcon::stillStroke(int state, int stroke, double level) {
+QVariantList VeltoAssistantIcon::stillStroke(int state, int stroke, double level) const {
     QVariantList out;
     if (state < 0 || state > 4 || stroke < 0 || stroke > 2) return out;
     const IconFigure f = AssistantIconMotion::shape(static_cast<AssistantIconState>(state), true, 0, level);

@@ -113,7 +113,7 @@ public:
     Q_INVOKABLE QVariantList shownStroke(int stroke) const;
     Q_INVOKABLE double shownOpacity(int stroke) const;
     // The still figure of a state (shown under reduce motion).
-    Q_INVOKABLE static QVariantList stillStroke(int state, int stroke, double level);
+    Q_INVOKABLE QVariantList stillStroke(int state, int stroke, double level) const;
 
 signals:
     void stateChanged();
