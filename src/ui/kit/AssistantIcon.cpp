@@ -94,6 +94,24 @@ IconLayout assistantIconLayout(double width, double height) {
     return {u, (width - 36 * u) / 2, (height - 36 * u) / 2};
 }
 
+void appendAssistantIconStrokes(StrokeVertices& out, const AssistantIconAnimator& animator, const IconFigure& figure,
+                                const IconLayout& layout, const QColor& ink, double feather) {
+    std::vector<QPointF> points;
+    points.reserve(33);
+    for (int i = 0; i < 3; ++i) {
+        const IconStrokePath path = assistantStrokePath(figure[i], {layout.originX, layout.originY}, layout.unit);
+        points.clear();
+        QPointF p0(path.start.x, path.start.y);
+        points.push_back(p0);
+        for (const IconCubic& c : path.segments) {
+            const QPointF end(c.end.x, c.end.y);
+            appendCubic(points, p0, {c.c1.x, c.c1.y}, {c.c2.x, c.c2.y}, end, 8);
+            p0 = end;
+        }
+        appendRoundStroke(out, points, 3.4 * layout.unit, ink, animator.strokeOpacity(figure, i), feather);
+    }
+}
+
 // ---- Item -----------------------------------------------------------------------------------
 
 VeltoAssistantIcon::VeltoAssistantIcon(QQuickItem* parent) : QQuickItem(parent) {
@@ -231,23 +249,9 @@ QSGNode* VeltoAssistantIcon::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     const IconLayout layout = assistantIconLayout(width(), height());
     StrokeVertices vertices;
     if (layout.unit > 0) {
-        const IconFigure figure = animator_.figure(now());
         const VeltoPalette* pal = palette_ ? palette_.data() : VeltoTheme::shared().current();
-        const QColor ink = pal->ink();
         const double dpr = window() ? window()->effectiveDevicePixelRatio() : 2.0;
-        std::vector<QPointF> points;
-        for (int i = 0; i < 3; ++i) {
-            const IconStrokePath path = assistantStrokePath(figure[i], {layout.originX, layout.originY}, layout.unit);
-            points.clear();
-            QPointF p0(path.start.x, path.start.y);
-            points.push_back(p0);
-            for (const IconCubic& c : path.segments) {
-                const QPointF end(c.end.x, c.end.y);
-                appendCubic(points, p0, {c.c1.x, c.c1.y}, {c.c2.x, c.c2.y}, end, 8);
-                p0 = end;
-            }
-            appendRoundStroke(vertices, points, 3.4 * layout.unit, ink, animator_.strokeOpacity(figure, i), 1.0 / dpr);
-        }
+        appendAssistantIconStrokes(vertices, animator_, animator_.figure(now()), layout, pal->ink(), 1.0 / dpr);
     }
     return strokeNode(node, vertices);
 }

@@ -8,6 +8,7 @@
 // geometry.
 
 #include "ui/kit/AssistantIconMotion.h"
+#include "ui/kit/StrokeGeometry.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/WindowVisibility.h"
 
@@ -75,6 +76,11 @@ struct IconLayout {
     double originY = 0;
 };
 IconLayout assistantIconLayout(double width, double height);
+
+// The three strokes of a figure as triangles: each stroke's path through its points, 3.4 units
+// wide, in the ink at its drawn opacity.
+void appendAssistantIconStrokes(StrokeVertices& out, const AssistantIconAnimator& animator, const IconFigure& figure,
+                                const IconLayout& layout, const QColor& ink, double feather);
 
 class VeltoAssistantIcon : public QQuickItem {
     Q_OBJECT
