@@ -119,11 +119,11 @@ VeltoAssistantIcon::VeltoAssistantIcon(QQuickItem* parent) : QQuickItem(parent) 
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
     clock_.start();
-    auto& settings = VeltoAccessibilitySettings::shared();
+    auto& settings = AccessibilitySettings::shared();
     reduceMotion_ = settings.reduceMotion();
-    connect(&settings, &VeltoAccessibilitySettings::reduceMotionChanged, this, [this] {
+    connect(&settings, &AccessibilitySettings::reduceMotionChanged, this, [this] {
         if (reduceMotionSet_) return;
-        reduceMotion_ = VeltoAccessibilitySettings::shared().reduceMotion();
+        reduceMotion_ = AccessibilitySettings::shared().reduceMotion();
         emit reduceMotionChanged();
         refresh();
     });

@@ -87,7 +87,7 @@ class VeltoAssistantIcon : public QQuickItem {
     QML_ELEMENT
     Q_PROPERTY(State state READ state WRITE setState NOTIFY stateChanged)
     Q_PROPERTY(double level READ level WRITE setLevel NOTIFY levelChanged)
-    // Follows VeltoAccessibilitySettings.reduceMotion until set.
+    // Follows AccessibilitySettings.reduceMotion until set.
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
     // The palette whose ink draws the strokes; the theme's current one when none.
     Q_PROPERTY(velto::ui::VeltoPalette* palette READ palette WRITE setPalette NOTIFY paletteChanged)

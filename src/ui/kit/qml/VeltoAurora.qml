@@ -16,8 +16,8 @@ Item {
     property real cornerRadius: 11
     property int placement: VeltoAurora.Capture
     property VeltoPalette palette: VeltoTheme.current
-    property bool reduceMotion: VeltoAccessibilitySettings.reduceMotion
-    property bool reduceTransparency: VeltoAccessibilitySettings.reduceTransparency
+    property bool reduceMotion: AccessibilitySettings.reduceMotion
+    property bool reduceTransparency: AccessibilitySettings.reduceTransparency
     property bool applicationActive: Qt.application.state === Qt.ApplicationActive
     readonly property bool onScreen: root.visible && root.Window.window !== null
     readonly property bool windowVisible: visibility.windowVisible

@@ -10,7 +10,7 @@ Rectangle {
     id: root
     property int selection: VeltoConversationFilter.All
     property VeltoPalette palette: VeltoTheme.current
-    property bool reduceMotion: VeltoAccessibilitySettings.reduceMotion
+    property bool reduceMotion: AccessibilitySettings.reduceMotion
     property bool animateNext: false
     readonly property Item selectedPill: pills.itemAt(root.selection)
     readonly property alias indicator: indicator

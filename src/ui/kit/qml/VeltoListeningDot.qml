@@ -9,7 +9,7 @@ Item {
     id: root
     property bool active: false
     property color color: VeltoTheme.current.accent
-    property bool reduceMotion: VeltoAccessibilitySettings.reduceMotion
+    property bool reduceMotion: AccessibilitySettings.reduceMotion
     property bool applicationActive: Qt.application.state === Qt.ApplicationActive
     readonly property bool onScreen: root.visible && root.Window.window !== null
     readonly property bool windowVisible: visibility.windowVisible

@@ -17,7 +17,7 @@ TestCase {
     Component { id: emptyComponent; VeltoEmptyState { width: 320 } }
     Component { id: textureComponent; VeltoDotTexture {} }
 
-    function cleanup() { VeltoAccessibilitySettings.reduceMotion = false }
+    function cleanup() { AccessibilitySettings.reduceMotion = false }
 
     function test_filterValues() {
         compare(VeltoConversationFilter.allCases, [VeltoConversationFilter.All, VeltoConversationFilter.Meetings,
@@ -64,10 +64,10 @@ TestCase {
     function test_reduceMotionAndOutsideChangesJump() {
         const control = createTemporaryObject(filtersComponent, stage)
         const meetings = pill(control, "meetings")
-        VeltoAccessibilitySettings.reduceMotion = true
+        AccessibilitySettings.reduceMotion = true
         mouseClick(meetings)
         compare(control.indicator.x, meetings.x + 3.5)
-        VeltoAccessibilitySettings.reduceMotion = false
+        AccessibilitySettings.reduceMotion = false
         control.selection = VeltoConversationFilter.All
         compare(control.indicator.x, pill(control, "all").x + 3.5)
     }

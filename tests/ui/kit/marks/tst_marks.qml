@@ -23,8 +23,8 @@ TestCase {
     }
 
     function cleanup() {
-        VeltoAccessibilitySettings.reduceMotion = false
-        VeltoAccessibilitySettings.reduceTransparency = false
+        AccessibilitySettings.reduceMotion = false
+        AccessibilitySettings.reduceTransparency = false
     }
 
     function flat() { return [4, 18, 11, 18, 18, 18, 25, 18, 32, 18, 1] }
@@ -72,7 +72,7 @@ TestCase {
         ]
     }
     function test_reduceMotionShowsTheNewFigureAtOnce(data) {
-        VeltoAccessibilitySettings.reduceMotion = true
+        AccessibilitySettings.reduceMotion = true
         const icon = createTemporaryObject(iconComponent, stage, { state: VeltoAssistantIcon.Idle, level: 0.64 })
         compare(icon.reduceMotion, true)
         icon.state = data.state
@@ -177,7 +177,7 @@ TestCase {
         compare(dot.animating, false)
         compare(halo.opacity, 0)
         dot.applicationActive = true
-        VeltoAccessibilitySettings.reduceMotion = true
+        AccessibilitySettings.reduceMotion = true
         compare(dot.animating, false)
         compare(halo.opacity, 0)
         compare(findChild(dot, "listeningDotCore").opacity, 1)
@@ -206,13 +206,13 @@ TestCase {
     function test_reduceTransparencyHidesTheGlow() {
         const aurora = createTemporaryObject(auroraComponent, stage, { placement: VeltoAurora.Composer })
         tryCompare(aurora.glowLayer, "breathing", true)
-        VeltoAccessibilitySettings.reduceTransparency = true
+        AccessibilitySettings.reduceTransparency = true
         compare(aurora.glowLayer.glowVisible, false)
         compare(aurora.glowLayer.breathing, false)
         compare(findChild(aurora, "auroraGlow").visible, false)
-        VeltoAccessibilitySettings.reduceTransparency = false
+        AccessibilitySettings.reduceTransparency = false
         compare(aurora.glowLayer.breathing, true)
-        VeltoAccessibilitySettings.reduceMotion = true
+        AccessibilitySettings.reduceMotion = true
         compare(aurora.glowLayer.breathing, false)
         compare(aurora.glowLayer.glowVisible, true)
         compare(aurora.glowLayer.poseOpacity, 0.13)
