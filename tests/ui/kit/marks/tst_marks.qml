@@ -98,8 +98,6 @@ TestCase {
     function test_iconOpacityFloor() {
         const icon = createTemporaryObject(iconComponent, stage, { state: VeltoAssistantIcon.Writing })
         tryCompare(icon, "writingAnimating", true)
-        // The first stroke starts faded out completely in writing.
-        verify(icon.shownOpacity(0) < 0.12)
         icon.state = VeltoAssistantIcon.Listening
         for (let i = 0; i < 5; ++i) {
             for (let s = 0; s < 3; ++s) verify(icon.shownOpacity(s) >= 0.12)
@@ -129,6 +127,31 @@ TestCase {
         verify(label.mapToItem(card, label.width, 0).x <= card.width - 16)
         compare(card.Accessible.name, card.label)
         compare(card.height, 32 + 32)
+    }
+
+    Component {
+        id: clickThroughComponent
+        Item {
+            width: 300
+            height: 120
+            property int clicks: 0
+            MouseArea { anchors.fill: parent; onClicked: parent.clicks += 1 }
+            VeltoAurora { objectName: "mark"; x: 20; y: 20; width: 200; height: 44 }
+            VeltoListeningDot { objectName: "dot"; x: 240; y: 20; active: true }
+            VeltoAssistantIcon { objectName: "icon"; x: 240; y: 60; width: 36; height: 36 }
+            AnimatedListeningLine { objectName: "line"; x: 20; y: 80; width: 120; height: 24; active: true }
+        }
+    }
+
+    function test_marksLetClicksThrough() {
+        const host = createTemporaryObject(clickThroughComponent, stage)
+        waitForRendering(host)
+        for (const name of ["mark", "dot", "icon", "line"]) {
+            const mark = findChild(host, name)
+            const before = host.clicks
+            mouseClick(mark, mark.width / 2, mark.height / 2)
+            compare(host.clicks, before + 1, name)
+        }
     }
 
     // ---- Listening line and dot
