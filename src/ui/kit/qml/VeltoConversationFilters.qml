@@ -41,13 +41,15 @@ Rectangle {
         y: row.y + (row.height - height) / 2
         width: root.selectedPill ? root.selectedPill.width : 0
         height: root.selectedPill ? root.selectedPill.height : 0
+        // The segmented control's spring (response 0.24 s, damping 0.82) in SpringAnimation's units
+        // (one step per 16 ms): spring = (2π / 0.24)² × 0.016, damping = 2 × 0.82 × (2π / 0.24) × 0.016.
         Behavior on x {
             enabled: root.animateNext
-            NumberAnimation { duration: 300; easing.type: Easing.OutCubic }
+            SpringAnimation { spring: 10.97; damping: 0.687; epsilon: 0.05 }
         }
         Behavior on width {
             enabled: root.animateNext
-            NumberAnimation { duration: 300; easing.type: Easing.OutCubic }
+            SpringAnimation { spring: 10.97; damping: 0.687; epsilon: 0.05 }
         }
         Rectangle {
             width: parent.width
