@@ -143,7 +143,11 @@ VeltoAssistantIcon::VeltoAssistantIcon(QQuickItem* parent) : QQuickItem(parent) 
     frameTimer_.setTimerType(Qt::PreciseTimer);
     frameTimer_.setInterval(16);
     connect(&frameTimer_, &QTimer::timeout, this, [this] { update(); });
-    refresh();
+}
+
+void VeltoAssistantIcon::componentComplete() {
+    QQuickItem::componentComplete();
+    refresh();  // the first update places the still figure of the state the view was made with
 }
 
 void VeltoAssistantIcon::setState(State state) {
@@ -178,6 +182,7 @@ void VeltoAssistantIcon::setPalette(VeltoPalette* palette) {
 bool VeltoAssistantIcon::running() const { return isVisible() && windowVisible_; }
 
 void VeltoAssistantIcon::refresh() {
+    if (!isComponentComplete()) return;
     AssistantIconAnimator::Inputs in;
     in.state = static_cast<AssistantIconState>(state_);
     in.level = level_;

@@ -132,6 +132,7 @@ protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void componentComplete() override;
 
 private:
     double now() const { return double(clock_.nsecsElapsed()) / 1e9; }

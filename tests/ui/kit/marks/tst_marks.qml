@@ -50,6 +50,13 @@ TestCase {
         compare(icon.ticking, false)
     }
 
+    function test_firstFigureIsTheStillFigureOfTheInitialState() {
+        const icon = createTemporaryObject(iconComponent, stage, { state: VeltoAssistantIcon.Listening, level: 0.5 })
+        for (let s = 0; s < 3; ++s)
+            compareStroke(icon.shownStroke(s), icon.stillStroke(VeltoAssistantIcon.Listening, s, 0.5), "stroke " + s)
+        verify(icon.ticking)  // and the spring then carries it into the moving figure
+    }
+
     function test_notListeningFlattensAndStopsTheTimer() {
         const icon = createTemporaryObject(iconComponent, stage, { state: VeltoAssistantIcon.Listening, level: 1 })
         tryCompare(icon, "ticking", true)
