@@ -82,6 +82,8 @@ IconLayout assistantIconLayout(double width, double height);
 void appendAssistantIconStrokes(StrokeVertices& out, const AssistantIconAnimator& animator, const IconFigure& figure,
                                 const IconLayout& layout, const QColor& ink, double feather);
 
+// `state` is the icon's figure (VeltoAssistantIcon.Idle …); it takes the place of an item's own
+// state name, so an icon has no `states` of its own.
 class VeltoAssistantIcon : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
