@@ -73,6 +73,12 @@ std::optional<ax::Element> findInLevels(int levels, const ax::Element& root,
     return found;
 }
 
+std::optional<ax::Element> findInLevels(int levels, const ax::Element& root, const ax::NodeTest& match) {
+    return root.searchLevels(levels, -1, match, [](const ax::TreeNode& n) {
+        return n.role != ax::Role::tabGroup && n.role != ax::Role::toolbar;
+    });
+}
+
 bool readFlat(const ax::Element& root, size_t maxNodes, FlatTree& tree) {
     tree.nodes.clear();
     tree.depth.clear();

@@ -32,6 +32,8 @@ void walkLevels(const ax::Element& root, int maxLevels, int64_t budget,
 // The first element matching within `levels` levels; tab groups and toolbars are not entered.
 std::optional<ax::Element> findInLevels(int levels, const ax::Element& root,
                                         const std::function<bool(const ax::Element&)>& match);
+// The same search with the test on each element's attributes, read in bulk a level at a time.
+std::optional<ax::Element> findInLevels(int levels, const ax::Element& root, const ax::NodeTest& match);
 
 // A subtree read in one go, with each node's depth below the root.
 struct FlatTree {

@@ -64,8 +64,10 @@ std::vector<Tile> tilesFromLabels(const std::vector<PageNode>& nodes) {
             plausibleName(*n.value) && !insideButton(nodes, i, 0)) {
             labels.push_back(i);
         }
-        if ((n.role == ax::Role::button || n.role == ax::Role::popUpButton) && n.description) {
-            buttonLabels.push_back(*n.description);
+        // Browsers put a button's label in its accessible name or its description.
+        if (n.role == ax::Role::button || n.role == ax::Role::popUpButton) {
+            if (n.title) buttonLabels.push_back(*n.title);
+            if (n.description) buttonLabels.push_back(*n.description);
         }
     }
     auto shape = [&](size_t label) {

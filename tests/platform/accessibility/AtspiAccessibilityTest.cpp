@@ -30,7 +30,7 @@ void walk(const Element& e, std::optional<size_t> parent, std::vector<TreeNode>&
     auto info = e.read();
     if (!info) return;
     const size_t index = out.size();
-    out.push_back({info->role, info->title, info->description, info->value, info->classes, parent, index + 1});
+    out.push_back({info->role, info->title, info->description, info->value, info->classes, std::nullopt, parent, index + 1});
     for (const auto& c : info->children) walk(c, index, out);
     out[index].end = out.size();
 }
