@@ -47,6 +47,7 @@ TEST(ChromiumCallPage, TheMeetReaderFollowsSpeakerAndMicrophoneOnARealBrowser) {
         if (!sample) continue;
         ++samples;
         EXPECT_EQ(sample->names, names);
+        EXPECT_EQ(sample->localParticipant, names[0]) << "the tile with the self view";
         // Only looks during which the page did not change are checked.
         if (!before || !after || before->speaker != after->speaker || before->micOn != after->micOn) continue;
         looksWithSpeaker = speaker == before->speaker ? looksWithSpeaker + 1 : 0;
