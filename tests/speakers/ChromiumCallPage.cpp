@@ -187,10 +187,10 @@ std::string ChromiumCallPage::tileName(int i) {
 std::optional<ChromiumCallPage::Shown> ChromiumCallPage::shown(const ax::Element& page) {
     const auto title = page.title();
     if (!title) return std::nullopt;
-    static const QRegularExpression pattern(QStringLiteral("^speaker (\\d+) mic (on|off)$"));
+    static const QRegularExpression pattern(QStringLiteral("^speaker (\\d+) mic (on|off) tiles (\\d+)$"));
     const auto m = pattern.match(QString::fromStdString(*title));
     if (!m.hasMatch()) return std::nullopt;
-    return Shown{m.captured(1).toInt(), m.captured(2) == QLatin1String("on")};
+    return Shown{m.captured(1).toInt(), m.captured(2) == QLatin1String("on"), m.captured(3).toInt()};
 }
 
 }  // namespace velto::speakers::test

@@ -33,10 +33,12 @@ public:
 
     // The participant name of tile `index`, as the page makes it.
     static std::string tileName(int index);
-    // What the page's title says: the speaking tile and whether the microphone is on.
+    // What the page's title says: the speaking tile, whether the microphone is on, how many tiles.
     struct Shown {
         int speaker = -1;
         bool micOn = true;
+        int tiles = 0;
+        friend bool operator==(const Shown&, const Shown&) = default;
     };
     static std::optional<Shown> shown(const ax::Element& page);
 
