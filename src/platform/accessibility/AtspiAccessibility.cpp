@@ -145,21 +145,26 @@ private:
 };
 
 std::optional<QDBusConnection> Bus::get() {
-    std::lock_guard guard(mutex_);
-    if (connection_ && connection_->isConnected()) return connection_;
-    const auto now = Clock::now();
-    if (triedAt_ != Clock::time_point{} && now - triedAt_ < std::chrono::seconds(1)) return std::nullopt;
-    triedAt_ = now;
-    if (connection_) {
-        QDBusConnection::disconnectFromBus(connection_->name());
-        connection_.reset();
+    std::optional<QDBusConnection> lost;
+    int generation = 0;
+    {
+        std::lock_guard guard(mutex_);
+        if (connection_ && connection_->isConnected()) return connection_;
+        const auto now = Clock::now();
+        if (triedAt_ != Clock::time_point{} && now - triedAt_ < std::chrono::seconds(1)) return std::nullopt;
+        triedAt_ = now;
+        lost.swap(connection_);
+        generation = ++generation_;
     }
+    // The lock is not held while the session bus is asked: other callers get none meanwhile.
+    if (lost) QDBusConnection::disconnectFromBus(lost->name());
     const auto reply = sessionCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
     const auto address = reply.arguments().at(0).toString();
     if (address.isEmpty()) return std::nullopt;
-    auto bus = QDBusConnection::connectToBus(address, QStringLiteral("velto-a11y-%1").arg(++generation_));
+    auto bus = QDBusConnection::connectToBus(address, QStringLiteral("velto-a11y-%1").arg(generation));
     if (!bus.isConnected()) return std::nullopt;
+    std::lock_guard guard(mutex_);
     connection_ = bus;
     return connection_;
 }
