@@ -175,9 +175,49 @@ QDBusMessage request(const Ref& ref, const QString& interface, const QString& me
     return message;
 }
 
+// Applications that offer it are asked directly, over a connection of their own, rather than
+// through the bus daemon: each request then costs one hop instead of two.
+class Peers {
+public:
+    static Peers& shared() {
+        static Peers* peers = new Peers();
+        return *peers;
+    }
+
+    QDBusConnection route(QDBusConnection& bus, const QString& service) {
+        {
+            std::lock_guard guard(mutex_);
+            auto it = peers_.find(service);
+            if (it != peers_.end()) {
+                if (!it->second) return bus;
+                if (it->second->isConnected()) return *it->second;
+                it->second.reset();  // the application went away; its name is not used again
+                return bus;
+            }
+            peers_.emplace(service, std::nullopt);
+        }
+        auto message = QDBusMessage::createMethodCall(service, kRootPath, QStringLiteral("org.a11y.atspi.Application"),
+                                                      QStringLiteral("GetApplicationBusAddress"));
+        const auto reply = bus.call(message, QDBus::Block, kCallTimeoutMs);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return bus;
+        const auto address = reply.arguments().at(0).toString();
+        if (address.isEmpty()) return bus;
+        auto peer = QDBusConnection::connectToPeer(address, QStringLiteral("velto-a11y-peer-%1").arg(++count_));
+        if (!peer.isConnected()) return bus;
+        std::lock_guard guard(mutex_);
+        peers_[service] = peer;
+        return peer;
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<QString, std::optional<QDBusConnection>> peers_;
+    std::atomic<int> count_{0};
+};
+
 QDBusPendingCall send(QDBusConnection& bus, const Ref& ref, const QString& interface, const QString& method,
                       const QVariantList& args = {}) {
-    return bus.asyncCall(request(ref, interface, method, args), kCallTimeoutMs);
+    return Peers::shared().route(bus, ref.service).asyncCall(request(ref, interface, method, args), kCallTimeoutMs);
 }
 
 std::optional<QList<QVariant>> answer(QDBusPendingCall& call) {
@@ -196,7 +236,8 @@ std::optional<QList<QVariant>> callNow(const Ref& ref, const QString& interface,
                                        const QVariantList& args = {}) {
     auto bus = Bus::shared().get();
     if (!bus) return std::nullopt;
-    const auto reply = bus->call(request(ref, interface, method, args), QDBus::Block, kCallTimeoutMs);
+    const auto reply = Peers::shared().route(*bus, ref.service).call(request(ref, interface, method, args),
+                                                                     QDBus::Block, kCallTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
     return reply.arguments();
 }
