@@ -76,6 +76,9 @@ public:
     virtual ~LiveTree() = default;
     // The subtree now, as Element::readTree gives it; false when its root cannot be read.
     virtual bool update(size_t maxNodes, std::vector<TreeNode>& out) = 0;
+    // Whether the last update read everything it should have: a slow application may leave part
+    // of a large subtree for the next update, and `out` then holds only what was read.
+    [[nodiscard]] virtual bool complete() const { return true; }
     // Reads the DOM classes of some nodes of the last update again, into `out` as well: class
     // changes are not reported by every application.
     virtual void refreshClasses(const std::vector<size_t>& nodes, std::vector<TreeNode>& out) = 0;

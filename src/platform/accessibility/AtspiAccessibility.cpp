@@ -34,8 +34,10 @@ constexpr int kMaxApplications = 2000;
 // Requests of one round of a bulk read: enough to keep the application busy, few enough that the
 // last answer comes well within the time-out.
 constexpr size_t kBatch = 256;
-// A bulk read gives up for this look after this long; what is left is read at the next one.
-constexpr auto kReadDeadline = std::chrono::milliseconds(1500);
+// A live tree's update gives up after this long; what is left is read at the next one. A one-off
+// read of a subtree has longer.
+constexpr auto kUpdateDeadline = std::chrono::milliseconds(1500);
+constexpr auto kReadDeadline = std::chrono::seconds(5);
 
 const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
@@ -487,7 +489,10 @@ private:
 // each update reads only elements it has not read yet, or that an event said changed.
 class Mirror {
 public:
-    explicit Mirror(Ref root) : root_(std::move(root)) {}
+    Mirror(Ref root, Clock::duration deadline) : root_(std::move(root)), deadline_(deadline) {}
+
+    // The last update read all it should have.
+    [[nodiscard]] bool complete() const { return complete_; }
 
     // Reads what is missing or changed, then flattens the first `maxNodes` readable elements in
     // pre-order into `out`. False when the root cannot be read.
@@ -503,10 +508,14 @@ public:
                 return false;
             }
         }
-        const auto deadline = Clock::now() + kReadDeadline;
+        const auto deadline = Clock::now() + deadline_;
+        complete_ = false;
         while (Clock::now() < deadline) {
             const auto work = collectWork(maxNodes);
-            if (work.empty()) break;
+            if (work.empty()) {
+                complete_ = true;
+                break;
+            }
             std::vector<Ref> refs;
             std::vector<Want> wants;
             for (int id : work) {
@@ -704,6 +713,8 @@ private:
     }
 
     Ref root_;
+    Clock::duration deadline_;
+    bool complete_ = false;
     std::vector<Item> items_;
     std::unordered_map<QString, int> byPath_;
     std::vector<int> flat_;  // item of each node of the last flattening
@@ -712,7 +723,9 @@ private:
 
 class AtspiLiveTree final : public LiveTree {
 public:
-    explicit AtspiLiveTree(const Ref& root) : mirror_(root), service_(root.service) {}
+    explicit AtspiLiveTree(const Ref& root) : mirror_(root, kUpdateDeadline), service_(root.service) {}
+
+    [[nodiscard]] bool complete() const override { return mirror_.complete(); }
 
     bool update(size_t maxNodes, std::vector<TreeNode>& out) override {
         out.clear();
@@ -843,7 +856,7 @@ public:
         if (out.size() >= maxNodes) return true;
         auto bus = Bus::shared().get();
         if (!bus) return false;
-        Mirror mirror(ref_);
+        Mirror mirror(ref_, kReadDeadline);
         mirror.reset();
         std::vector<TreeNode> nodes;
         if (!mirror.update(*bus, maxNodes - out.size(), nodes)) return false;
