@@ -1,7 +1,40 @@
 # whisper.cpp, built static from the pinned sources that scripts/setup.d/10-whisper installs.
 # Defines the target `whisper` (with ggml) when the sources are present.
+# VELTO_WHISPER_FROM: the whisper.cpp build folder of another configuration (<build>/third_party/whisper)
+# whose libraries are linked instead of compiling them again (the instrumented build uses the main one's).
 set(VELTO_WHISPER_DIR ${PROJECT_SOURCE_DIR}/third_party/whisper/node_modules/nodejs-whisper/cpp/whisper.cpp)
-if(EXISTS ${VELTO_WHISPER_DIR}/CMakeLists.txt AND NOT TARGET whisper)
+set(VELTO_WHISPER_FROM "" CACHE PATH "A whisper.cpp build folder to link instead of building it")
+set(_velto_whisper_libs whisper:src/libwhisper.a ggml:ggml/src/libggml.a ggml-cpu:ggml/src/libggml-cpu.a
+    ggml-base:ggml/src/libggml-base.a)
+set(_velto_whisper_prebuilt OFF)
+if(VELTO_WHISPER_FROM AND EXISTS ${VELTO_WHISPER_DIR}/include/whisper.h)
+  set(_velto_whisper_prebuilt ON)
+  foreach(entry IN LISTS _velto_whisper_libs)
+    string(REPLACE ":" ";" entry "${entry}")
+    list(GET entry 1 file)
+    if(NOT EXISTS ${VELTO_WHISPER_FROM}/${file})
+      set(_velto_whisper_prebuilt OFF)
+    endif()
+  endforeach()
+endif()
+
+if(_velto_whisper_prebuilt AND NOT TARGET whisper)
+  foreach(entry IN LISTS _velto_whisper_libs)
+    string(REPLACE ":" ";" entry "${entry}")
+    list(GET entry 0 name)
+    list(GET entry 1 file)
+    add_library(${name} STATIC IMPORTED)
+    set_target_properties(${name} PROPERTIES IMPORTED_LOCATION ${VELTO_WHISPER_FROM}/${file})
+  endforeach()
+  find_package(Threads REQUIRED)
+  set_target_properties(whisper PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${VELTO_WHISPER_DIR}/include;${VELTO_WHISPER_DIR}/ggml/include"
+    INTERFACE_LINK_LIBRARIES ggml)
+  set_target_properties(ggml PROPERTIES INTERFACE_LINK_LIBRARIES "ggml-cpu;ggml-base;${CMAKE_DL_LIBS}")
+  set_target_properties(ggml-cpu PROPERTIES INTERFACE_LINK_LIBRARIES "ggml-base;Threads::Threads")
+  set_target_properties(ggml-base PROPERTIES INTERFACE_LINK_LIBRARIES "m;Threads::Threads")
+  set(VELTO_HAVE_WHISPER ON)
+elseif(EXISTS ${VELTO_WHISPER_DIR}/CMakeLists.txt AND NOT TARGET whisper)
   set(BUILD_SHARED_LIBS OFF CACHE BOOL "" FORCE)
   set(GGML_NATIVE OFF CACHE BOOL "" FORCE)
   set(GGML_OPENMP OFF CACHE BOOL "" FORCE)

@@ -94,7 +94,7 @@ void onTerminate() {
     std::abort();
 }
 
-class NoCookies final : public QNetworkCookieJar {
+class NoReportCookies final : public QNetworkCookieJar {
 public:
     using QNetworkCookieJar::QNetworkCookieJar;
     QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
@@ -116,7 +116,7 @@ LocalCrashReporter::LocalCrashReporter(QString folder, QObject* parent)
     : QObject(parent),
       folder_(folder.isEmpty() ? paths::cacheDirectory() + QStringLiteral("/crashes") : std::move(folder)),
       network_(new QNetworkAccessManager(this)) {
-    network_->setCookieJar(new NoCookies(network_));
+    network_->setCookieJar(new NoReportCookies(network_));
     network_->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
     network_->setTransferTimeout(30'000);
 }

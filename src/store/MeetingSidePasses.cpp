@@ -2,6 +2,7 @@
 // meeting and hands to the service in passes that never fail towards their callers.
 #include "core/Ids.h"
 #include "store/MeetingLibrary.h"
+#include "store/ScopeArguments.h"
 #include "store/model/StoredMeeting.h"
 
 #include <QPointer>
@@ -20,11 +21,6 @@ int graphemeCount(const QString& text) {
     int count = 0;
     while (finder.toNextBoundary() != -1) ++count;
     return count;
-}
-
-Arguments withScope(Arguments head, const MeetingLibrary::Scope& scope) {
-    for (const auto& a : scope.arguments) head.push_back(a);
-    return head;
 }
 
 struct SideRow {

@@ -4,6 +4,7 @@
 #include "core/Ids.h"
 #include "core/Strings.h"
 #include "store/MeetingLibrary.h"
+#include "store/ScopeArguments.h"
 #include "store/StoreLogging.h"
 
 #include <QPointer>
@@ -19,11 +20,6 @@ const QString kLocalTranscribers[] = {
     QStringLiteral("velto-whisper-large-v3-turbo"),
     QStringLiteral("whisper-large-v3-v20240930_turbo"),
 };
-
-Arguments withScope(Arguments head, const MeetingLibrary::Scope& scope) {
-    for (const auto& a : scope.arguments) head.push_back(a);
-    return head;
-}
 
 // Removes the meeting from the uploads in progress on every way out of its upload.
 struct UploadClaim {

@@ -22,41 +22,41 @@ constexpr double coverageNeeded = 0.9;
 double endOf(const Line& l) { return std::max(l.start, l.end); }
 
 // A word prepared for comparison: its text and its characters (grapheme clusters).
-struct Word {
+struct SpokenWord {
     QString text;
     std::vector<QString> chars;
 };
 
-std::vector<Word> words(const QString& text) {
-    std::vector<Word> out;
+std::vector<SpokenWord> words(const QString& text) {
+    std::vector<SpokenWord> out;
     for (const QString& w : comparableWords(text)) out.push_back({w, text::characters(w)});
     return out;
 }
 
-bool hasPrefix(const Word& longer, const Word& shorter, size_t n) {
+bool hasPrefix(const SpokenWord& longer, const SpokenWord& shorter, size_t n) {
     if (longer.chars.size() < n || shorter.chars.size() < n) return false;
     return std::equal(shorter.chars.begin(), shorter.chars.begin() + static_cast<std::ptrdiff_t>(n),
                       longer.chars.begin());
 }
 
-bool alike(const Word& a, const Word& b) {
+bool alike(const SpokenWord& a, const SpokenWord& b) {
     if (a.text == b.text) return true;
     return a.chars.size() >= 4 && b.chars.size() >= 4 && hasPrefix(a, b, 4);
 }
 
-bool alikeWidened(const Word& a, const Word& b) {
+bool alikeWidened(const SpokenWord& a, const SpokenWord& b) {
     if (alike(a, b)) return true;
-    const Word& shorter = a.chars.size() <= b.chars.size() ? a : b;
-    const Word& longer = a.chars.size() <= b.chars.size() ? b : a;
+    const SpokenWord& shorter = a.chars.size() <= b.chars.size() ? a : b;
+    const SpokenWord& longer = a.chars.size() <= b.chars.size() ? b : a;
     return shorter.chars.size() >= 3 && longer.chars.size() <= shorter.chars.size() + 3 &&
            hasPrefix(longer, shorter, shorter.chars.size());
 }
 
 template <typename Match>
-int longestCommonSubsequence(const std::vector<Word>& rows, const std::vector<Word>& columns, Match match) {
+int longestCommonSubsequence(const std::vector<SpokenWord>& rows, const std::vector<SpokenWord>& columns, Match match) {
     std::vector<int> previous(columns.size() + 1, 0);
     std::vector<int> current(columns.size() + 1, 0);
-    for (const Word& r : rows) {
+    for (const SpokenWord& r : rows) {
         current[0] = 0;
         for (size_t j = 1; j <= columns.size(); ++j) {
             current[j] = match(r, columns[j - 1]) ? previous[j - 1] + 1 : std::max(previous[j], current[j - 1]);
@@ -112,7 +112,7 @@ bool coverageTest(const std::vector<const Line*>& nearby, const Line& line) {
 }  // namespace
 
 bool filter(const Line& line, const std::vector<Line>& heard) {
-    const std::vector<Word> own = words(line.text);
+    const std::vector<SpokenWord> own = words(line.text);
     if (own.empty()) return false;
     if (languageTest(line, own.size(), heard)) return true;
 
@@ -124,7 +124,7 @@ bool filter(const Line& line, const std::vector<Line>& heard) {
     std::stable_sort(nearby.begin(), nearby.end(), [](const Line* a, const Line* b) { return a->start < b->start; });
     if (nearby.empty()) return false;
 
-    std::vector<std::vector<Word>> heardWords;
+    std::vector<std::vector<SpokenWord>> heardWords;
     heardWords.reserve(nearby.size());
     for (const Line* h : nearby) heardWords.push_back(words(h->text));
 
@@ -136,14 +136,14 @@ bool filter(const Line& line, const std::vector<Line>& heard) {
     }
 
     const double count = static_cast<double>(own.size());
-    std::vector<Word> all;
+    std::vector<SpokenWord> all;
     for (const auto& hw : heardWords) all.insert(all.end(), hw.begin(), hw.end());
     if (!all.empty()) {
         const int matched = longestCommonSubsequence(own, all, alike);
         if (matched / count >= echoShare) return true;
     }
 
-    std::vector<Word> timed;
+    std::vector<SpokenWord> timed;
     for (size_t i = 0; i < nearby.size(); ++i) {
         const Line& h = *nearby[i];
         const auto& hw = heardWords[i];

@@ -13,8 +13,8 @@ using keychain::Slot;
 using nlohmann::json;
 
 namespace {
-const QString kService = QStringLiteral("velto.test");
-const Slot kParked{kService, QStringLiteral("parked-accounts")};
+const QString kParkedService = QStringLiteral("velto.test");
+const Slot kParked{kParkedService, QStringLiteral("parked-accounts")};
 
 // A three-part token whose payload names the subject.
 QString token(const QString& sub, const QString& tag) {
@@ -23,7 +23,7 @@ QString token(const QString& sub, const QString& tag) {
            QString::fromLatin1(payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)) +
            QStringLiteral(".sig");
 }
-SessionTokens tokensFor(const QString& sub, const QString& tag) {
+SessionTokens parkedTokensFor(const QString& sub, const QString& tag) {
     return {QStringLiteral("access-") + tag, token(sub, tag)};
 }
 ParkedAccount parked(const QString& user, const SessionTokens& tokens) {
@@ -52,28 +52,28 @@ TEST(ParkedAccount, RecordFormAndInitFromState) {
 
 TEST(KeychainParkedAccountStore, SavesLoadsAndDeletesTheItemForAnEmptyList) {
     FakeKeychain keychain;
-    const auto one = parked(QStringLiteral("u1"), tokensFor(QStringLiteral("u1"), QStringLiteral("1")));
+    const auto one = parked(QStringLiteral("u1"), parkedTokensFor(QStringLiteral("u1"), QStringLiteral("1")));
     {
-        KeychainParkedAccountStore store(keychain, kService);
+        KeychainParkedAccountStore store(keychain, kParkedService);
         EXPECT_TRUE(store.load().empty());
         store.save({one});
         EXPECT_EQ(keychain.item(kParked), encodeParkedAccounts({one}));
     }
-    KeychainParkedAccountStore later(keychain, kService);
+    KeychainParkedAccountStore later(keychain, kParkedService);
     EXPECT_EQ(later.load(), std::vector<ParkedAccount>{one});
     later.save({});
     EXPECT_FALSE(keychain.contains(kParked));
-    EXPECT_TRUE(KeychainParkedAccountStore(keychain, kService).load().empty());
+    EXPECT_TRUE(KeychainParkedAccountStore(keychain, kParkedService).load().empty());
 
     keychain.put(kParked, "corrupt");
-    EXPECT_TRUE(KeychainParkedAccountStore(keychain, kService).load().empty());
+    EXPECT_TRUE(KeychainParkedAccountStore(keychain, kParkedService).load().empty());
 }
 
 TEST(KeychainParkedAccountStore, FailuresStayPendingAndUnreadableListIsNotOverwritten) {
     FakeKeychain keychain;
-    const auto one = parked(QStringLiteral("u1"), tokensFor(QStringLiteral("u1"), QStringLiteral("1")));
+    const auto one = parked(QStringLiteral("u1"), parkedTokensFor(QStringLiteral("u1"), QStringLiteral("1")));
     keychain.put(kParked, encodeParkedAccounts({one}));
-    KeychainParkedAccountStore store(keychain, kService);
+    KeychainParkedAccountStore store(keychain, kParkedService);
     keychain.setFailReads(true);
     EXPECT_TRUE(store.load().empty());
     EXPECT_FALSE(store.update([](std::vector<ParkedAccount>& list) {
@@ -95,10 +95,10 @@ TEST(KeychainParkedAccountStore, FailuresStayPendingAndUnreadableListIsNotOverwr
 
 TEST(ParkedSessionTokens, UsesOnlyRecordsThatNameTheirOwnUser) {
     const QString u1 = QStringLiteral("u1");
-    const auto foreign = tokensFor(QStringLiteral("someone-else"), QStringLiteral("x"));
-    const auto own = tokensFor(u1, QStringLiteral("own"));
+    const auto foreign = parkedTokensFor(QStringLiteral("someone-else"), QStringLiteral("x"));
+    const auto own = parkedTokensFor(u1, QStringLiteral("own"));
     auto store = std::make_shared<MemoryParkedAccountStore>(std::vector<ParkedAccount>{
-        parked(u1, foreign), parked(u1, own), parked(QStringLiteral("u2"), tokensFor(QStringLiteral("u2"), "2"))});
+        parked(u1, foreign), parked(u1, own), parked(QStringLiteral("u2"), parkedTokensFor(QStringLiteral("u2"), "2"))});
     ParkedSessionTokens tokens(u1, store);
     EXPECT_EQ(tokens.load(), own);  // the first usable record
     EXPECT_EQ(ParkedSessionTokens(QStringLiteral("u3"), store).load(), std::nullopt);
@@ -107,7 +107,7 @@ TEST(ParkedSessionTokens, UsesOnlyRecordsThatNameTheirOwnUser) {
               std::nullopt);
 
     // save writes the first record of the user, usable or not.
-    const auto fresh = tokensFor(u1, QStringLiteral("fresh"));
+    const auto fresh = parkedTokensFor(u1, QStringLiteral("fresh"));
     tokens.save(fresh);
     EXPECT_EQ(store->load()[0].tokens, fresh);
     EXPECT_EQ(store->load()[1].tokens, own);
@@ -119,31 +119,31 @@ TEST(ParkedSessionTokens, UsesOnlyRecordsThatNameTheirOwnUser) {
 
 TEST(ParkedSessionTokens, ReplaceOnlyWhenTheRefreshTokenIsStillTheSame) {
     const QString u1 = QStringLiteral("u1");
-    const auto first = tokensFor(u1, QStringLiteral("1"));
-    const auto second = tokensFor(u1, QStringLiteral("2"));
+    const auto first = parkedTokensFor(u1, QStringLiteral("1"));
+    const auto second = parkedTokensFor(u1, QStringLiteral("2"));
     FakeKeychain keychain;
-    auto store = std::make_shared<KeychainParkedAccountStore>(keychain, kService);
+    auto store = std::make_shared<KeychainParkedAccountStore>(keychain, kParkedService);
     store->save({parked(u1, first)});
     ParkedSessionTokens tokens(u1, store);
     EXPECT_TRUE(tokens.replaceIfCurrent(first.refreshToken, second));
     EXPECT_EQ(decodeParkedAccounts(keychain.item(kParked))->at(0).tokens, second);
     const int writes = keychain.writes();
-    EXPECT_FALSE(tokens.replaceIfCurrent(first.refreshToken, tokensFor(u1, QStringLiteral("3"))));
+    EXPECT_FALSE(tokens.replaceIfCurrent(first.refreshToken, parkedTokensFor(u1, QStringLiteral("3"))));
     EXPECT_EQ(keychain.writes(), writes);
     EXPECT_EQ(tokens.load(), second);
 }
 
 TEST(ParkedSessionTokens, ConcurrentRotationsOfTwoAccountsBothLand) {
     FakeKeychain keychain;
-    auto store = std::make_shared<KeychainParkedAccountStore>(keychain, kService);
+    auto store = std::make_shared<KeychainParkedAccountStore>(keychain, kParkedService);
     const QString u1 = QStringLiteral("u1"), u2 = QStringLiteral("u2");
-    store->save({parked(u1, tokensFor(u1, "0")), parked(u2, tokensFor(u2, "0"))});
+    store->save({parked(u1, parkedTokensFor(u1, "0")), parked(u2, parkedTokensFor(u2, "0"))});
     constexpr int rounds = 200;
     auto rotate = [&](const QString& user) {
         ParkedSessionTokens tokens(user, store);
         for (int i = 0; i < rounds; ++i) {
             const auto current = tokens.load().value();
-            ASSERT_TRUE(tokens.replaceIfCurrent(current.refreshToken, tokensFor(user, QString::number(i + 1))));
+            ASSERT_TRUE(tokens.replaceIfCurrent(current.refreshToken, parkedTokensFor(user, QString::number(i + 1))));
         }
     };
     std::thread a(rotate, u1), b(rotate, u2);
@@ -151,6 +151,6 @@ TEST(ParkedSessionTokens, ConcurrentRotationsOfTwoAccountsBothLand) {
     b.join();
     const auto stored = decodeParkedAccounts(keychain.item(kParked)).value();
     ASSERT_EQ(stored.size(), 2u);
-    EXPECT_EQ(stored[0].tokens, tokensFor(u1, QString::number(rounds)));
-    EXPECT_EQ(stored[1].tokens, tokensFor(u2, QString::number(rounds)));
+    EXPECT_EQ(stored[0].tokens, parkedTokensFor(u1, QString::number(rounds)));
+    EXPECT_EQ(stored[1].tokens, parkedTokensFor(u2, QString::number(rounds)));
 }

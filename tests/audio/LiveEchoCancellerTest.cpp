@@ -15,7 +15,7 @@ using Destination = MicOutputRouter::Destination;
 
 namespace {
 
-std::vector<float> noise(std::size_t n, unsigned seed, float amplitude = 0.3f) {
+std::vector<float> whiteNoise(std::size_t n, unsigned seed, float amplitude = 0.3f) {
     std::mt19937 rng(seed);
     std::normal_distribution<float> dist(0.0f, amplitude);
     std::vector<float> v(n);
@@ -110,7 +110,7 @@ TEST(LiveEchoCanceller, CancelsEchoFromCaptureFormatsAndLogsTheDelay) {
     Sinks sinks;
     LiveEchoCanceller stage(std::nullopt, sinks.transcription(), sinks.out());
     const std::size_t rate = 48000, seconds = 8, frames = 1024, echoDelay = 480 * 3;  // 30 ms
-    const auto far = noise(rate * seconds, 7);
+    const auto far = whiteNoise(rate * seconds, 7);
     std::size_t fed = 0;
     for (std::size_t at = 0; at + frames <= far.size(); at += frames) {
         std::vector<float> callInter, mic(frames);
@@ -159,7 +159,7 @@ TEST(LiveEchoCanceller, InPersonRoomMixesAndZerosTheCall) {
         Sinks sinks;
         LiveEchoCanceller stage(std::nullopt, sinks.transcription(), sinks.out());
         stage.switchRoom(true, includesCall);
-        const auto m = noise(32000, 8, 0.4f), c = noise(32000, 9, 0.6f);
+        const auto m = whiteNoise(32000, 8, 0.4f), c = whiteNoise(32000, 9, 0.6f);
         stage.acceptCall(PcmBuffer::mono(c, 16000));
         stage.acceptMicrophone(PcmBuffer::mono(m, 16000), false);
         stage.flush();
@@ -182,7 +182,7 @@ TEST(LiveEchoCanceller, DictationAndSilencedSamplesLeaveZerosInTheMeeting) {
     Sinks sinks;
     LiveEchoCanceller stage(std::nullopt, sinks.transcription(), sinks.out());
     stage.flushEchoCanceller();  // pass-through, so samples map one to one
-    const auto a = noise(1600, 10), b = noise(1600, 11), d = noise(1600, 12);
+    const auto a = whiteNoise(1600, 10), b = whiteNoise(1600, 11), d = whiteNoise(1600, 12);
     stage.acceptMicrophone(PcmBuffer::mono(a, 16000), false);
     stage.acceptMicrophone(PcmBuffer::mono(b, 16000), true);
     stage.setDictationSink(sinks.dictation());
@@ -203,7 +203,7 @@ TEST(LiveEchoCanceller, DictationAndSilencedSamplesLeaveZerosInTheMeeting) {
 TEST(LiveEchoCanceller, DictationFlushReachesTheSinkThroughTheCanceller) {
     Sinks sinks;
     LiveEchoCanceller stage(std::nullopt, sinks.transcription(), sinks.out());
-    const auto d = noise(8000, 13);
+    const auto d = whiteNoise(8000, 13);
     stage.setDictationSink(sinks.dictation());
     stage.setDictating(true);
     stage.acceptMicrophone(PcmBuffer::mono(d, 16000), false);
@@ -242,7 +242,7 @@ TEST(LiveEchoCanceller, RawFileFollowsThePreferenceAndCarriesZerosWhenSilenced) 
     Sinks sinks;
     LiveEchoCanceller stage(QStringLiteral("/tmp/velto-raw-test/x.m4a"), sinks.transcription(), sinks.out(), opener);
     EXPECT_EQ(opened, "/tmp/velto-raw-test/x.m4a");
-    const auto a = noise(320, 14);
+    const auto a = whiteNoise(320, 14);
     stage.acceptMicrophone(PcmBuffer::mono(a, 16000), false);
     stage.acceptMicrophone(PcmBuffer::mono(a, 16000), true);
     stage.flush();
@@ -261,7 +261,7 @@ TEST(LiveEchoCanceller, DefaultRawFileIsASixteenKilohertzM4a) {
     {
         Sinks sinks;
         LiveEchoCanceller stage(path, sinks.transcription(), sinks.out());
-        stage.acceptMicrophone(PcmBuffer::mono(noise(16000, 15, 0.1f), 16000), false);
+        stage.acceptMicrophone(PcmBuffer::mono(whiteNoise(16000, 15, 0.1f), 16000), false);
         stage.flush();
     }
     velto::Preferences::setShared(nullptr);

@@ -15,7 +15,7 @@ using namespace velto::audio;
 
 namespace {
 
-PcmBuffer tone(double seconds, double rate, float amplitude, double freq = 440) {
+PcmBuffer sineTone(double seconds, double rate, float amplitude, double freq = 440) {
     PcmBuffer b({rate, 1}, std::size_t(std::llround(seconds * rate)));
     auto s = b.channel(0);
     for (std::size_t i = 0; i < s.size(); ++i)
@@ -55,17 +55,17 @@ protected:
 
 TEST_F(RecordingTrackTest, StraddlingBufferWritesOnlyItsTailAndExportKeepsTheLength) {
     RecordingTrack track;
-    track.write(tone(0.5, 24000, 0.5f));  // before any file: counted only
+    track.write(sineTone(0.5, 24000, 0.5f));  // before any file: counted only
     EXPECT_DOUBLE_EQ(track.position(), 0.5);
     const QString m4a = at("TAKE-microphone.m4a");
     track.open(m4a, 1.0);
     EXPECT_TRUE(QFile::exists(at("TAKE-microphone.aac")));
-    track.write(tone(0.4, 24000, 0.5f));  // ends before the start: nothing written
+    track.write(sineTone(0.4, 24000, 0.5f));  // ends before the start: nothing written
     // 0.9–1.9 s: loud until 1.0 s, then quiet (both at 16 kHz, resampled to the file's rate).
-    PcmBuffer straddle = tone(1.0, 16000, 0.5f);
+    PcmBuffer straddle = sineTone(1.0, 16000, 0.5f);
     for (std::size_t i = 1600; i < straddle.frames(); ++i) straddle.channel(0)[i] = 0.0f;
     track.write(straddle);
-    track.write(tone(1.0, 16000, 0.5f));
+    track.write(sineTone(1.0, 16000, 0.5f));
     EXPECT_NEAR(track.position(), 2.9, 1e-9);
     const double written = track.close();
     EXPECT_NEAR(written, 1.9, 1e-3);
@@ -89,9 +89,9 @@ TEST_F(RecordingTrackTest, TimelineAheadOfTheStartBecomesLeadingSilence) {
     struct Case { double ahead; double expected; };
     for (auto [ahead, expected] : {Case{0.3, 0.3 + 0.5}, Case{0.04, 0.5}, Case{2.5, 2.5 + 0.5}}) {
         RecordingTrack track;
-        track.write(tone(1.0 + ahead, 24000, 0.1f));
+        track.write(sineTone(1.0 + ahead, 24000, 0.1f));
         track.open(at("gap.m4a"), 1.0);
-        track.write(tone(0.5, 24000, 0.1f));
+        track.write(sineTone(0.5, 24000, 0.1f));
         EXPECT_NEAR(track.close(), expected, 1e-6) << ahead;
     }
 }
@@ -108,7 +108,7 @@ TEST_F(RecordingTrackTest, ExportLimitsMissingAndTooShortFiles) {
 
     RecordingTrack track;
     track.open(at("long.m4a"), 0);
-    track.write(tone(3.0, 24000, 0.3f));
+    track.write(sineTone(3.0, 24000, 0.3f));
     track.close();
     exportTrackFile(at("long.m4a"), 1.25);
     // The last packet is cut to the limit, so the length is exact.

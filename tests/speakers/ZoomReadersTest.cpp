@@ -10,7 +10,7 @@ using namespace velto::ax;
 
 namespace {
 
-std::shared_ptr<FakeNode> text(const std::string& value) {
+std::shared_ptr<FakeNode> textNode(const std::string& value) {
     auto n = makeNode(Role::staticText);
     n->value = value;
     return n;
@@ -25,7 +25,7 @@ struct ZoomApp : ReaderEnv {
         auto app = ax.addApplication(31, "zoom");
         app->add(makeNode(Role::window, "Zoom Workplace"));
         window = app->add(makeNode(Role::window, "Zoom Meeting"));
-        label = window->add(makeNode(Role::group))->add(text("Talking: Ann Lee"));
+        label = window->add(makeNode(Role::group))->add(textNode("Talking: Ann Lee"));
     }
 };
 
@@ -100,7 +100,7 @@ struct ZoomWeb : ReaderEnv {
         t->classes = {frameClass};
         auto footer = t->add(makeNode(Role::group));
         footer->classes = {"video-avatar__avatar-footer"};
-        footer->add(text(name));
+        footer->add(textNode(name));
         return t;
     }
     ZoomWeb() {
@@ -112,7 +112,7 @@ struct ZoomWeb : ReaderEnv {
         tileB = gallery->add(tile("Bo Ray", "gallery__video-frame"));
         auto loose = gallery->add(makeNode(Role::group));
         loose->classes = {"video-avatar__avatar-name--x"};
-        loose->add(text("Cy Ode"));
+        loose->add(textNode("Cy Ode"));
         mic = page->add(makeNode(Role::button));
         mic->title = "Mute my microphone";
         auto profile = page->add(makeNode(Role::button));

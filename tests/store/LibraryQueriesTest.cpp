@@ -12,7 +12,7 @@ using velto::test::LibraryTest;
 using nlohmann::json;
 
 namespace {
-QString idText(const StoredMeeting& m) { return ids::upper(m.id); }
+QString meetingIdText(const StoredMeeting& m) { return ids::upper(m.id); }
 }  // namespace
 
 // Search
@@ -66,7 +66,7 @@ TEST_F(LibraryTest, SearchFindsWordsOfTheOwnersMeetingsOnly) {
     auto hits = library->searchHits("cafe", 60);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].kind, MeetingLibrary::SearchHit::Kind::title);
-    EXPECT_EQ(hits[0].id, "title-" + idText(cafe));
+    EXPECT_EQ(hits[0].id, "title-" + meetingIdText(cafe));
     EXPECT_EQ(hits[0].meetingTitle, QString::fromUtf8("Café with Ana"));
     EXPECT_EQ(hits[0].at, std::nullopt);
 
@@ -82,7 +82,7 @@ TEST_F(LibraryTest, SearchFindsWordsOfTheOwnersMeetingsOnly) {
     EXPECT_TRUE(library->searchHits("ana quarterly", 60).empty());
     EXPECT_TRUE(library->searchHits("!!!", 60).empty());
     // A workspace hides meetings of another one.
-    write([&](Database& d) { d.execute("UPDATE meetings SET organization_id = 'B' WHERE id = ?", idText(cafe)); });
+    write([&](Database& d) { d.execute("UPDATE meetings SET organization_id = 'B' WHERE id = ?", meetingIdText(cafe)); });
     library->setOrganizationId(QString("A"));
     EXPECT_TRUE(library->searchHits(QString::fromUtf8("café"), 60).empty());
     EXPECT_EQ(library->searchHits("planning", 60).size(), 1u);
@@ -289,7 +289,7 @@ TEST_F(LibraryTest, PreviousTemplateInSeriesStaysWithTheOwner) {
         library->storeNote(n, m->id, false);
     }
     EXPECT_EQ(library->previousTemplateInSeries(now.id), "t2");
-    write([&](Database& d) { d.execute("UPDATE meetings SET owner_user_id = 'someone' WHERE id = ?", idText(second)); });
+    write([&](Database& d) { d.execute("UPDATE meetings SET owner_user_id = 'someone' WHERE id = ?", meetingIdText(second)); });
     EXPECT_EQ(library->previousTemplateInSeries(now.id), "t1");
 }
 
@@ -360,7 +360,7 @@ TEST_F(LibraryTest, LegacyFilesOfStoredMeetingsAreLeftAlone) {
     library->setOwnerId(std::nullopt);
     const QString folder = QDir(paths::appSupportDirectory()).filePath("Meetings");
     QDir().mkpath(folder);
-    writeFile(folder + "/a.json", legacyFile(idText(stored), "Replaced", "x").dump().c_str());
+    writeFile(folder + "/a.json", legacyFile(meetingIdText(stored), "Replaced", "x").dump().c_str());
     library->setOwnerId(QString("u"));
     EXPECT_EQ(scalar("SELECT title || owner_user_id FROM meetings"), "Storedsomeone");
     EXPECT_TRUE(QFileInfo::exists(folder + "-imported"));

@@ -9,7 +9,7 @@
 
 namespace velto::test {
 namespace {
-QtMessageHandler previous = nullptr;
+QtMessageHandler previousHandler = nullptr;
 bool installed = false;
 
 void watch(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -18,7 +18,7 @@ void watch(QtMsgType type, const QMessageLogContext& context, const QString& mes
                       << (context.category ? context.category : "default") << ": "
                       << secrets::redacted(message).toStdString();
     }
-    if (previous) previous(type, context, message);
+    if (previousHandler) previousHandler(type, context, message);
 }
 }  // namespace
 
@@ -26,7 +26,7 @@ bool installSecretWatch() {
     if (installed) return true;
     if (qEnvironmentVariable("VELTO_SECRET_WATCH") != QLatin1String("1")) return false;
     installed = true;
-    previous = qInstallMessageHandler(watch);
+    previousHandler = qInstallMessageHandler(watch);
     return true;
 }
 

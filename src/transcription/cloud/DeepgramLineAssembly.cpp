@@ -7,42 +7,42 @@ namespace velto {
 namespace {
 
 using json = nlohmann::json;
-struct Undecodable {};
+struct UndecodableResult {};
 
-const json* present(const json& object, const char* key) {
+const json* presentMember(const json& object, const char* key) {
     auto it = object.find(key);
     if (it == object.end() || it->is_null()) return nullptr;
     return &*it;
 }
 
 QString requiredText(const json& object, const char* key) {
-    const json* value = present(object, key);
-    if (!value || !value->is_string()) throw Undecodable{};
+    const json* value = presentMember(object, key);
+    if (!value || !value->is_string()) throw UndecodableResult{};
     return QString::fromStdString(value->get<std::string>());
 }
 
 double requiredNumber(const json& object, const char* key) {
-    const json* value = present(object, key);
-    if (!value || !value->is_number()) throw Undecodable{};
+    const json* value = presentMember(object, key);
+    if (!value || !value->is_number()) throw UndecodableResult{};
     return value->get<double>();
 }
 
 std::optional<bool> optionalBool(const json& object, const char* key) {
-    const json* value = present(object, key);
+    const json* value = presentMember(object, key);
     if (!value) return std::nullopt;
-    if (!value->is_boolean()) throw Undecodable{};
+    if (!value->is_boolean()) throw UndecodableResult{};
     return value->get<bool>();
 }
 
 std::optional<double> optionalNumber(const json& object, const char* key) {
-    const json* value = present(object, key);
+    const json* value = presentMember(object, key);
     if (!value) return std::nullopt;
-    if (!value->is_number()) throw Undecodable{};
+    if (!value->is_number()) throw UndecodableResult{};
     return value->get<double>();
 }
 
 void requireObject(const json& value) {
-    if (!value.is_object()) throw Undecodable{};
+    if (!value.is_object()) throw UndecodableResult{};
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ std::optional<DeepgramMessage> DeepgramMessage::decode(const QByteArray& utf8) {
     if (root.is_discarded() || !root.is_object()) return std::nullopt;
     try {
         DeepgramMessage message;
-        if (const json* type = present(root, "type")) {
+        if (const json* type = presentMember(root, "type")) {
             if (!type->is_string()) return std::nullopt;
             message.type = QString::fromStdString(type->get<std::string>());
         }
@@ -60,16 +60,16 @@ std::optional<DeepgramMessage> DeepgramMessage::decode(const QByteArray& utf8) {
         message.speechFinal = optionalBool(root, "speech_final");
         message.start = optionalNumber(root, "start");
         message.duration = optionalNumber(root, "duration");
-        if (const json* channel = present(root, "channel")) {
+        if (const json* channel = presentMember(root, "channel")) {
             requireObject(*channel);
-            const json* alternatives = present(*channel, "alternatives");
+            const json* alternatives = presentMember(*channel, "alternatives");
             if (!alternatives || !alternatives->is_array()) return std::nullopt;
             Channel decoded;
             for (const auto& alternative : *alternatives) {
                 requireObject(alternative);
                 Alternative a;
                 a.transcript = requiredText(alternative, "transcript");
-                if (const json* words = present(alternative, "words")) {
+                if (const json* words = presentMember(alternative, "words")) {
                     if (!words->is_array()) return std::nullopt;
                     std::vector<Word> list;
                     for (const auto& word : *words) {
@@ -83,7 +83,7 @@ std::optional<DeepgramMessage> DeepgramMessage::decode(const QByteArray& utf8) {
             message.channel = std::move(decoded);
         }
         return message;
-    } catch (const Undecodable&) {
+    } catch (const UndecodableResult&) {
         return std::nullopt;
     } catch (const json::exception&) {
         return std::nullopt;

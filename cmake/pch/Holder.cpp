@@ -1,0 +1,1 @@
+// Compiles the precompiled header of its group; no code of its own.
