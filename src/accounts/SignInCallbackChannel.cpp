@@ -69,9 +69,15 @@ void SignInCallbackChannel::onNewConnection() {
             if (!self) return;
             const qsizetype end = buffer->indexOf('\n');
             if (end < 0) return;
-            const QUrl url = QUrl::fromEncoded(buffer->left(end), QUrl::StrictMode);
+            const QByteArray line = buffer->left(end);
             buffer->clear();
             socket->disconnectFromServer();
+            if (textHandler_) {
+                const QString text = QString::fromUtf8(line);
+                if (text.toUtf8() == line) textHandler_(text);  // well-formed UTF-8 only
+                return;
+            }
+            const QUrl url = QUrl::fromEncoded(line, QUrl::StrictMode);
             if (url.isValid() && handler_) handler_(url);
         };
         connect(socket, &QLocalSocket::readyRead, this, [socket, buffer, deliver] {
@@ -89,10 +95,16 @@ void SignInCallbackChannel::onNewConnection() {
 }
 
 bool SignInCallbackChannel::forward(const QUrl& url, const QString& path, int timeoutMs) {
+    return forwardText(QString::fromLatin1(url.toEncoded()), path, timeoutMs);
+}
+
+bool SignInCallbackChannel::forwardText(const QString& text, const QString& path, int timeoutMs) {
+    const QByteArray line = text.toUtf8();
+    if (line.contains('\n') || line.size() >= kMaxMessageBytes) return false;
     QLocalSocket socket;
     socket.connectToServer(path);
     if (!socket.waitForConnected(timeoutMs)) return false;
-    socket.write(url.toEncoded() + '\n');
+    socket.write(line + '\n');
     if (!socket.waitForBytesWritten(timeoutMs)) return false;
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeoutMs);

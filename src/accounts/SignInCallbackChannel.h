@@ -20,8 +20,14 @@ public:
     // The longest forwarded URL accepted.
     static constexpr qsizetype kMaxMessageBytes = 16 * 1024;
 
+    // Every link as its text was sent (the application routes links on their exact scheme and
+    // host, which a parsed QUrl lower-cases).
+    using TextHandler = std::function<void(const QString&)>;
+
     // `path` is the socket's full path (defaultPath() for the application).
     explicit SignInCallbackChannel(QString path, Handler handler, QObject* parent = nullptr);
+    // From now on every line goes to `handler` as text instead of the URL handler.
+    void setTextHandler(TextHandler handler) { textHandler_ = std::move(handler); }
     ~SignInCallbackChannel() override;
 
     // "<runtime folder>/<scheme>.signin".
@@ -35,12 +41,15 @@ public:
 
     // Hands the URL to the instance listening at `path`; true once it was written.
     static bool forward(const QUrl& url, const QString& path, int timeoutMs = 2000);
+    // Hands a link's text (one line, at most kMaxMessageBytes) to the listening instance.
+    static bool forwardText(const QString& text, const QString& path, int timeoutMs = 2000);
 
 private:
     void onNewConnection();
 
     QString path_;
     Handler handler_;
+    TextHandler textHandler_;
     QLocalServer server_;
 };
 

@@ -1,10 +1,31 @@
-// Velto's entry point: builds the application's object graph and runs the event loop.
-#include "app/wiring/AppGraph.h"
+// Velto's entry point. The first process of the user runs the application: the models (VeltoApp),
+// the main window, the tray item, and the socket on which later starts hand over their links. A
+// later start forwards its links (or asks for the window) and exits.
+#include "accounts/AccountPlatform.h"
+#include "accounts/AccountStore.h"
+#include "accounts/AssistSettings.h"
+#include "accounts/SignInCallbackChannel.h"
+#include "app/desktop/DesktopShell.h"
+#include "app/lifecycle/AppCommands.h"
+#include "app/lifecycle/AppDelegate.h"
+#include "app/lifecycle/CodeSignInModel.h"
+#include "app/lifecycle/MenuBarContent.h"
+#include "app/lifecycle/RootViewModel.h"
+#include "app/lifecycle/ShellModel.h"
+#include "app/lifecycle/TerminationSignals.h"
+#include "app/wiring/VeltoApp.h"
+#include "audio/MicGate.h"
+#include "core/AppConfig.h"
 #include "core/Logging.h"
 #include "core/Paths.h"
+#include "core/Preferences.h"
+#include "detection/prompts/CaptureCoordinator.h"
+#include "permissions/PermissionCenter.h"
+#include "recorder/MeetingRecorder.h"
 
-#include <QGuiApplication>
-#include <csignal>
+#include <QApplication>
+#include <QIcon>
+#include <QSessionManager>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -12,33 +33,206 @@ VELTO_LOGGING_CATEGORY(lcMain, "velto.app")
 
 namespace {
 
-// A termination signal ends the event loop from the loop itself.
-void quitOnSignal(int) { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection); }
+using namespace velto;
+using namespace velto::app;
+
+// A start without links asks the running instance for its window.
+constexpr const char* kShowWindowMessage = "velto-instance:show";
+
+QStringList linksIn(const QStringList& arguments) {
+    QStringList links;
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (!arguments[i].startsWith(QLatin1Char('-'))) links.push_back(arguments[i]);
+    return links;
+}
+
+MenuInputs menuInputs(VeltoApp& graph) {
+    MenuInputs in;
+    const auto state = graph.accounts().state();
+    in.signedIn = graph.accounts().isSignedIn() && state.has_value();
+    if (state) in.email = state->user.email.value_or(QString());
+    in.state = graph.recorder().state().kind;
+    in.kind = graph.recorder().kind();
+    in.muted = graph.recorder().microphoneMute().isMuted();
+    in.paused = graph.recorder().isPaused();
+    in.version = AppConfig::versionString();
+    in.environment = AppConfig::infoString(QStringLiteral("VeltoAppEnv")).value_or(QStringLiteral("unknown"));
+    return in;
+}
+
+QCoro::Task<void> refreshSignedIn(QPointer<accounts::AccountStore> accounts, QPointer<accounts::AssistSettings> assist) {
+    if (accounts) {
+        auto reloading = accounts->reload();
+        co_await reloading;
+    }
+    if (assist) {
+        auto refreshing = assist->refreshPolicy();
+        co_await refreshing;
+    }
+    // Pending note writing resumes here once the note writer is built.
+}
+
+QCoro::Task<void> takeScreenshot(QPointer<recorder::MeetingRecorder> recorder) {
+    if (!recorder) co_return;
+    auto taking = recorder->takeScreenshot();
+    co_await taking;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Velto"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));
+    QGuiApplication::setApplicationDisplayName(AppConfig::appDisplayName());
+    QGuiApplication::setDesktopFileName(AppConfig::appBundleIdentifier());
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    const QString scheme = AppConfig::appBundleIdentifier();
+
+    // One instance per user: a later start hands over its links and exits.
+    const QStringList links = linksIn(QCoreApplication::arguments());
+    accounts::SignInCallbackChannel channel(accounts::SignInCallbackChannel::defaultPath(scheme), {});
+    if (!channel.listen()) {
+        const QStringList messages = links.isEmpty() ? QStringList{QString::fromLatin1(kShowWindowMessage)} : links;
+        bool forwarded = true;
+        for (const QString& message : messages)
+            forwarded = accounts::SignInCallbackChannel::forwardText(message, channel.path()) && forwarded;
+        if (forwarded) {
+            qCInfo(lcMain, "Velto already runs: handed over to it");
+            return 0;
+        }
+        qCWarning(lcMain, "Another Velto holds %s but does not answer; this one runs without links",
+                  qPrintable(channel.path()));
+    }
     qCInfo(lcMain, "Velto %s starting; data in %s", VELTO_VERSION, qPrintable(velto::paths::appSupportDirectory()));
 
-    auto graph = std::make_unique<velto::app::AppGraph>(velto::app::AppGraph::Options{});
-    graph->start();
-    std::signal(SIGINT, quitOnSignal);
-    std::signal(SIGTERM, quitOnSignal);
-    const int status = app.exec();
+    VeltoApp::Options options;
+    options.startReporting = true;
+    auto graph = std::make_unique<VeltoApp>(std::move(options));
+    prompts::CaptureCoordinator& capture = graph->capture();
 
-    // A recording in progress is stopped with the quitting bounds before the graph goes.
-    bool stopped = false;
-    auto stopping = [&]() -> QCoro::Task<void> {
-        auto quitting = graph->quit();
-        co_await quitting;
-        stopped = true;
+    MenuBarContent menu([&graph] { return menuInputs(*graph); });
+    auto refreshMenu = [&menu] { menu.refresh(); };
+    QObject::connect(&graph->accounts(), &accounts::AccountStore::statusChanged, &menu, refreshMenu);
+    QObject::connect(&graph->recorder(), &recorder::MeetingRecorder::stateChanged, &menu, refreshMenu);
+    QObject::connect(&graph->recorder(), &recorder::MeetingRecorder::kindChanged, &menu, refreshMenu);
+    QObject::connect(&graph->recorder(), &recorder::MeetingRecorder::pausedChanged, &menu, refreshMenu);
+    QObject::connect(&graph->recorder().microphoneMute(), &audio::MicrophoneMute::isMutedChanged, &menu, refreshMenu);
+
+    QObject::connect(&graph->recorder(), &recorder::MeetingRecorder::stateChanged, &menu, [&graph] {
+        static const char* const names[] = {"recording", "failed", "idle", "preparing", "finishing"};  // Kind order
+        const int kind = int(graph->recorder().state().kind);
+        qCInfo(lcMain, "Recorder: %s", kind >= 0 && kind < 5 ? names[kind] : "?");
+    });
+
+    DesktopShell desktop(menu);
+    AppDelegate::Hooks hooks;
+    hooks.activate = [&desktop] { desktop.activate(); };
+    hooks.quit = [] { QCoreApplication::quit(); };
+    hooks.applyIcon = [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/Velto/App/AppIcon.svg"))); };
+    hooks.applyAppearance = [&desktop](AppAppearance) { desktop.followStoredAppearance(); };
+    hooks.completeSignIn = [scheme](const QUrl& url) { return accounts::ServerSignInFlow::shared(scheme).handleCallback(url); };
+    AppDelegate delegate(capture, scheme, Preferences::shared(), std::move(hooks));
+    capture.activateApplication = [&desktop] { desktop.activate(); };
+
+    AppCommands::Hooks commandHooks;
+    commandHooks.capturing = [&capture] { return capture.isRecording(); };
+    commandHooks.activate = [&desktop] { desktop.showMainWindow(); };
+    commandHooks.closeMainWindow = [&desktop] { desktop.closeMainWindow(); };
+    commandHooks.terminate = [&delegate] { delegate.requestTerminate(); };
+    AppCommands commands(menu, std::move(commandHooks));
+
+    recorder::MeetingRecorder* recorder = &graph->recorder();
+    menu.onTrigger = [&](const QString& id) {
+        const bool busyRecording = recorder->state().kind == recorder::RecorderState::Kind::recording;
+        if (id == QLatin1String("open") || id == QLatin1String("workspace")) {
+            desktop.showMainWindow();
+        } else if (id == QLatin1String("start")) {
+            if (capture.startMeeting(std::nullopt, true, std::nullopt)) desktop.showMainWindow();
+        } else if (id == QLatin1String("command.start")) {
+            capture.startMeeting(std::nullopt, true, std::nullopt);
+        } else if (id == QLatin1String("livePanel")) {
+            capture.ensurePanel();
+            if (auto* panel = capture.panel()) {
+                desktop.activate();
+                panel->orderFront();
+            }
+        } else if (id == QLatin1String("mute") || id == QLatin1String("command.mute")) {
+            recorder->toggleMicrophoneMute();
+        } else if (id == QLatin1String("listen") || id == QLatin1String("command.listen")) {
+            if (recorder->isPaused()) recorder->resume();
+            else recorder->pause();
+        } else if (id == QLatin1String("end") || id == QLatin1String("command.end")) {
+            if (busyRecording) capture.stopMeeting();
+        } else if (id == QLatin1String("command.screenshot")) {
+            auto taking = takeScreenshot(QPointer<recorder::MeetingRecorder>(recorder));
+        } else if (id == QLatin1String("settings") || id == QLatin1String("command.settings")) {
+            capture.open(std::nullopt);
+        } else if (id == QLatin1String("quit")) {
+            delegate.requestTerminate();
+        } else if (id == QLatin1String("command.close")) {
+            commands.requestClose();
+        }
     };
-    auto running = stopping();
-    while (!stopped) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+
+    RootViewModel::Ports ports;
+    accounts::AccountStore* accountStore = &graph->accounts();
+    accounts::AssistSettings* assist = &graph->assist();
+    PermissionCenter* permissions = &graph->permissions();
+    ports.status = [accountStore] {
+        if (accountStore->isLoading()) return RootViewModel::AccountStatus::loading;
+        return accountStore->isSignedIn() ? RootViewModel::AccountStatus::signedIn : RootViewModel::AccountStatus::signedOut;
+    };
+    ports.singleSignOnMessage = [accountStore] { return accountStore->singleSignOnRequired(); };
+    ports.dismissSingleSignOn = [accountStore] { accountStore->dismissSingleSignOnPrompt(); };
+    ports.refreshSignedIn = [accountStore, assist] {
+        auto refreshing = refreshSignedIn(QPointer<accounts::AccountStore>(accountStore), QPointer<accounts::AssistSettings>(assist));
+    };
+    ports.refreshPermissions = [permissions] { permissions->refreshPermissions(); };
+    ports.installOpenMainWindow = [&capture](std::function<void()> open) { capture.openMainWindow = std::move(open); };
+    ports.openMainWindow = [&desktop] { desktop.showMainWindow(); };
+    RootViewModel root(std::move(ports), *permissions, Preferences::shared());
+    QObject::connect(accountStore, &accounts::AccountStore::statusChanged, &root, &RootViewModel::refresh);
+    QObject::connect(accountStore, &accounts::AccountStore::singleSignOnRequiredChanged, &root, &RootViewModel::refresh);
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &root, [&root](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) root.becameActive();
+    });
+    CodeSignInModel signIn(*accountStore);
+    ShellModel shell(*accountStore, graph->library(), capture);
+
+    // Every way of quitting passes the delegate's gate.
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &delegate, [&delegate](int number) {
+        qCInfo(lcMain, "Signal %d: quitting once the recording is saved", number);
+        delegate.requestTerminate();
+    });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate, [&delegate](QSessionManager&) {
+        delegate.requestTerminate();
+    });
+
+    // Links of later starts, and their requests for the window.
+    if (channel.isListening())
+        channel.setTextHandler([&delegate, &desktop](const QString& text) {
+            qCInfo(lcMain, "Another start handed over %s", text == QLatin1String(kShowWindowMessage) ? "its window request" : "a link");
+            if (text == QLatin1String(kShowWindowMessage)) desktop.showMainWindow();
+            else delegate.openURLs({text});
+        });
+
+    if (!desktop.load({{QStringLiteral("rootView"), QVariant::fromValue(static_cast<QObject*>(&root))},
+                       {QStringLiteral("signIn"), QVariant::fromValue(static_cast<QObject*>(&signIn))},
+                       {QStringLiteral("shell"), QVariant::fromValue(static_cast<QObject*>(&shell))},
+                       {QStringLiteral("commands"), QVariant::fromValue(static_cast<QObject*>(&commands))},
+                       {QStringLiteral("permissions"), QVariant::fromValue(static_cast<QObject*>(permissions))}}))
+        return 1;
+    root.appeared();
+    desktop.showTray();
+    graph->start();
+    delegate.applicationDidFinishLaunching();
+    if (!links.isEmpty()) delegate.openURLs(links);
+
+    const int status = app.exec();
+    // The gate let the loop end only with the recorder idle; the views go before the models.
+    desktop.unload();
     graph.reset();
     return status;
 }

@@ -32,7 +32,7 @@ struct Setting {
 
 const Setting kSettings[] = {
     {"VeltoApiBaseUrl", "VELTO_API_BASE_URL", VELTO_CONFIG_API_BASE_URL},
-    {"VeltoEnvironment", "VELTO_ENVIRONMENT", VELTO_CONFIG_ENVIRONMENT},
+    {"VeltoAppEnv", "VELTO_ENVIRONMENT", VELTO_CONFIG_ENVIRONMENT},
     {"CFBundleIdentifier", "VELTO_BUNDLE_IDENTIFIER", ""},
     {"CFBundleName", "VELTO_BUNDLE_NAME", ""},
     {"CFBundleDisplayName", "VELTO_DISPLAY_NAME", ""},

@@ -5,7 +5,7 @@
 // settings (VELTO_API_BASE_URL, VELTO_ENVIRONMENT, the version), each overridden at run time by an
 // environment variable of the same setting name. Keys are those the rest of the system asks for:
 //   "VeltoApiBaseUrl"            VELTO_API_BASE_URL   the service's root URL
-//   "VeltoEnvironment"           VELTO_ENVIRONMENT    the environment name ("development", "production")
+//   "VeltoAppEnv"                VELTO_ENVIRONMENT    the environment name ("production", "staging", "development")
 //   "CFBundleIdentifier"         VELTO_BUNDLE_IDENTIFIER
 //   "CFBundleName"               VELTO_BUNDLE_NAME
 //   "CFBundleDisplayName"        VELTO_DISPLAY_NAME

@@ -14,9 +14,9 @@ struct Info {
 }  // namespace
 
 TEST(AppConfig, InfoStringsAsStored) {
-    Info info(std::map<QString, QString>{{"VeltoApiBaseUrl", "http://127.0.0.1:9/api"}, {"Empty", ""}, {"VeltoEnvironment", " staging "}});
+    Info info(std::map<QString, QString>{{"VeltoApiBaseUrl", "http://127.0.0.1:9/api"}, {"Empty", ""}, {"VeltoAppEnv", " staging "}});
     EXPECT_EQ(AppConfig::infoString("Empty"), "");
-    EXPECT_EQ(AppConfig::infoString("VeltoEnvironment"), " staging ");
+    EXPECT_EQ(AppConfig::infoString("VeltoAppEnv"), " staging ");
     EXPECT_EQ(AppConfig::infoString("Missing"), std::nullopt);
     EXPECT_EQ(AppConfig::apiBaseURL(), QUrl("http://127.0.0.1:9/api"));
 }
@@ -56,4 +56,13 @@ TEST(AppConfigDeathTest, MissingOrMalformedBaseUrlStopsTheProcess) {
     }
     Info none(std::map<QString, QString>{});
     EXPECT_DEATH(AppConfig::apiBaseURL(), "VELTO_API_BASE_URL missing or malformed");
+}
+
+TEST(AppConfig, TheEnvironmentSettingIsTheOneKeyEveryReaderAsks) {
+    Info info(std::map<QString, QString>{{"VeltoAppEnv", "staging"}});
+    EXPECT_EQ(AppConfig::infoString("VeltoAppEnv"), "staging");
+    qputenv("VELTO_ENVIRONMENT", "production");
+    EXPECT_EQ(AppConfig::infoString("VeltoAppEnv"), "production");
+    EXPECT_EQ(AppConfig::infoString("VeltoEnvironment"), std::nullopt);
+    qunsetenv("VELTO_ENVIRONMENT");
 }

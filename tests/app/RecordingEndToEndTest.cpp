@@ -5,7 +5,7 @@
 #include "accounts/AccountStore.h"
 #include "accounts/AssistSettings.h"
 #include "api/VeltoClient.h"
-#include "app/wiring/AppGraph.h"
+#include "app/wiring/VeltoApp.h"
 #include "core/Ids.h"
 #include "core/Preferences.h"
 #include "fakes/FakeVeltoService.h"
@@ -99,7 +99,7 @@ protected:
     fakes::FakeVeltoService service;
     std::shared_ptr<CountingRecognition> speech =
         std::make_shared<CountingRecognition>(platform::speech::SpeechRecognition::system());
-    std::unique_ptr<app::AppGraph> graph;
+    std::unique_ptr<app::VeltoApp> graph;
     platform::FakePermissionProbes probes;
     std::shared_ptr<platform::screen::FakeScreenGrabber> grabber = std::make_shared<platform::screen::FakeScreenGrabber>();
     QProcess speaker;  // plays speech into the virtual microphone

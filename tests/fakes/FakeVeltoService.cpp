@@ -1,6 +1,7 @@
 #include "fakes/FakeVeltoService.h"
 #include "support/IssuedSecrets.h"
 
+#include <QDateTime>
 #include <QRandomGenerator>
 #include <QUuid>
 
@@ -30,6 +31,103 @@ FakeVeltoService::FakeVeltoService(QString pathPrefix, QObject* parent)
     installShareRoutes();
     installAnnotationRoutes();
     installPeopleRoutes();
+}
+
+void FakeVeltoService::placeSeededEvents() {
+    auto& events = state["calendar_events"];
+    if (!events.is_array()) {
+        if (events.is_null()) state.erase("calendar_events");
+        return;
+    }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (auto& event : events) {
+        if (!event.is_object() || !event.contains("starts_in_minutes")) continue;
+        const QDateTime start = now.addSecs(qint64(event.value("starts_in_minutes", 0)) * 60);
+        const QDateTime end = start.addSecs(qint64(event.value("duration_minutes", 30)) * 60);
+        event["start_at"] = start.toString(Qt::ISODate).toStdString();
+        event["end_at"] = end.toString(Qt::ISODate).toStdString();
+    }
+}
+
+void FakeVeltoService::applySeed(const nlohmann::json& seed) {
+    if (!seed.is_object()) return;
+    for (auto it = seed.begin(); it != seed.end(); ++it) {
+        if (it.key() != "accounts") {
+            state[it.key()] = it.value();
+            continue;
+        }
+        for (const auto& entry : it.value().value("users", nlohmann::json::array())) {
+            if (!entry.is_object() || !entry.contains("email")) continue;
+            FakeUser user = addUser(QString::fromStdString(entry.value("email", "")),
+                                    QString::fromStdString(entry.value("password", "")));
+            users_.remove(user.id);
+            const QString password = passwords_.take(user.id);
+            if (entry.contains("id")) user.id = QString::fromStdString(entry.value("id", ""));
+            user.firstName = QString::fromStdString(entry.value("first_name", user.firstName.toStdString()));
+            user.lastName = QString::fromStdString(entry.value("last_name", ""));
+            user.organizationId = QString::fromStdString(entry.value("organization_id", user.organizationId.toStdString()));
+            user.emailVerified = entry.value("email_verified", true);
+            users_.insert(user.id, user);
+            passwords_.insert(user.id, password);
+        }
+    }
+    placeSeededEvents();
+}
+
+namespace {
+nlohmann::json tokenMap(const QHash<QString, QString>& tokens) {
+    nlohmann::json map = nlohmann::json::object();
+    for (auto it = tokens.begin(); it != tokens.end(); ++it) map[it.key().toStdString()] = it.value().toStdString();
+    return map;
+}
+QHash<QString, QString> tokenHash(const nlohmann::json& map) {
+    QHash<QString, QString> tokens;
+    if (!map.is_object()) return tokens;
+    for (auto it = map.begin(); it != map.end(); ++it)
+        if (it.value().is_string())
+            tokens.insert(QString::fromStdString(it.key()), QString::fromStdString(it.value().get<std::string>()));
+    return tokens;
+}
+}  // namespace
+
+nlohmann::json FakeVeltoService::snapshot() const {
+    nlohmann::json users = nlohmann::json::array();
+    for (const FakeUser& user : users_)
+        users.push_back({{"id", user.id.toStdString()},
+                         {"email", user.email.toStdString()},
+                         {"first_name", user.firstName.toStdString()},
+                         {"last_name", user.lastName.toStdString()},
+                         {"organization_id", user.organizationId.toStdString()},
+                         {"email_verified", user.emailVerified},
+                         {"password", passwords_.value(user.id).toStdString()}});
+    return {{"users", users},
+            {"access_tokens", tokenMap(accessTokens_)},
+            {"refresh_tokens", tokenMap(refreshTokens_)},
+            {"issued", issued_},
+            {"state", state}};
+}
+
+void FakeVeltoService::restore(const nlohmann::json& saved) {
+    if (!saved.is_object()) return;
+    users_.clear();
+    passwords_.clear();
+    for (const auto& entry : saved.value("users", nlohmann::json::array())) {
+        if (!entry.is_object()) continue;
+        FakeUser user;
+        user.id = QString::fromStdString(entry.value("id", ""));
+        user.email = QString::fromStdString(entry.value("email", ""));
+        user.firstName = QString::fromStdString(entry.value("first_name", ""));
+        user.lastName = QString::fromStdString(entry.value("last_name", ""));
+        user.organizationId = QString::fromStdString(entry.value("organization_id", ""));
+        user.emailVerified = entry.value("email_verified", false);
+        users_.insert(user.id, user);
+        passwords_.insert(user.id, QString::fromStdString(entry.value("password", "")));
+    }
+    accessTokens_ = tokenHash(saved.value("access_tokens", nlohmann::json::object()));
+    refreshTokens_ = tokenHash(saved.value("refresh_tokens", nlohmann::json::object()));
+    issued_ = saved.value("issued", 0);
+    state = saved.value("state", nlohmann::json::object());
+    placeSeededEvents();
 }
 
 void FakeVeltoService::installAccountRoutes() {
@@ -157,7 +255,15 @@ nlohmann::json FakeVeltoService::accountState(const QString& userId) const {
           {"first_name", user.firstName.toStdString()},
           {"last_name", user.lastName.toStdString()},
           {"email_verified_at", user.emailVerified ? nlohmann::json("2025-01-01T00:00:00Z") : nlohmann::json(nullptr)}}},
-        {"organization", {{"id", user.organizationId.toStdString()}, {"name", "Workspace"}, {"kind", "team"}}},
+        {"organization", [&] {
+             nlohmann::json organization{{"id", user.organizationId.toStdString()}, {"name", "Workspace"}, {"kind", "team"}};
+             for (const auto& listed : state.value("organizations", nlohmann::json::array()))
+                 if (listed.is_object() && listed.value("id", "") == user.organizationId.toStdString()) {
+                     organization["name"] = listed.value("name", "Workspace");
+                     organization["kind"] = listed.value("kind", "team");
+                 }
+             return organization;
+         }()},
         {"capabilities", {{"meetings.record", true}}},
     };
 }

@@ -93,6 +93,13 @@ public:
     // Shared state of the endpoint families, kept as JSON records by identifier.
     nlohmann::json state = nlohmann::json::object();
 
+    // The development seed (tests/fakes/README.md): one top-level section per endpoint family.
+    // "accounts" adds the users; every other section becomes that family's state as it stands.
+    void applySeed(const nlohmann::json& seed);
+    // Everything the service keeps (users, passwords, sessions, state), and its restoration.
+    [[nodiscard]] nlohmann::json snapshot() const;
+    void restore(const nlohmann::json& saved);
+
 signals:
     void codeSent(const QString& key, const QString& code);
 
@@ -105,6 +112,8 @@ private:
     void installShareRoutes();
     void installAnnotationRoutes();
     void installPeopleRoutes();
+    // Seeded events given as "starts_in_minutes" and "duration_minutes" get their times from now.
+    void placeSeededEvents();
     QString newCode(const QString& key);
 
     FakeHttpServer http_;

@@ -1,12 +1,60 @@
 // velto-fake-service: the fake Velto service as a development server on 127.0.0.1.
-//   velto-fake-service [--port N] [--prefix /api]
+//   velto-fake-service [--port N] [--prefix /api] [--seed seed.json] [--state state.json]
 // Prints the root URL to point the application at (VELTO_API_BASE_URL) and serves until stopped.
-// Any e-mail address signs in with any non-empty password.
+// Any e-mail address signs in with any non-empty password; e-mailed codes are printed.
+// With --state, everything the service keeps is saved to that file (mode 0600) while it runs and
+// when it stops, and read back at the next start; the seed applies only when there is no state yet.
 #include "fakes/FakeVeltoService.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+void onStop(int) { stopRequested = true; }
+
+std::optional<nlohmann::json> readJson(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    auto parsed = nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
+    if (parsed.is_discarded()) {
+        std::fprintf(stderr, "velto-fake-service: %s is not JSON; ignored\n", qPrintable(path));
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+// Written beside the file and renamed over it, readable by the owner only.
+bool writePrivately(const QString& path, const std::string& text) {
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temporary = target + ".tmp";
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::fchmod(fd, 0600);
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) {
+            ::close(fd);
+            return false;
+        }
+        done += size_t(n);
+    }
+    ::fsync(fd);
+    ::close(fd);
+    return ::rename(temporary.constData(), target.constData()) == 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -18,12 +66,24 @@ int main(int argc, char** argv) {
                                   QStringLiteral("port"), QStringLiteral("8787"));
     QCommandLineOption prefixOption(QStringLiteral("prefix"), QStringLiteral("Path of the root URL, such as /api."),
                                     QStringLiteral("path"), QString());
+    QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Seed file (JSON) for a first start."),
+                                  QStringLiteral("file"));
+    QCommandLineOption stateOption(QStringLiteral("state"), QStringLiteral("State file kept across starts."),
+                                   QStringLiteral("file"));
     parser.addOption(portOption);
     parser.addOption(prefixOption);
+    parser.addOption(seedOption);
+    parser.addOption(stateOption);
     parser.process(app);
 
     velto::fakes::FakeVeltoService service(parser.value(prefixOption));
     service.setAcceptAnyPassword(true);
+    const QString statePath = parser.value(stateOption);
+    if (const auto saved = statePath.isEmpty() ? std::nullopt : readJson(statePath)) {
+        service.restore(*saved);
+    } else if (parser.isSet(seedOption)) {
+        if (const auto seed = readJson(parser.value(seedOption))) service.applySeed(*seed);
+    }
     if (!service.listen(quint16(parser.value(portOption).toUInt()))) {
         std::fprintf(stderr, "velto-fake-service: cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(portOption)));
         return 1;
@@ -32,7 +92,28 @@ int main(int argc, char** argv) {
         std::printf("code for %s: %s\n", qPrintable(key), qPrintable(code));
         std::fflush(stdout);
     });
+
+    std::string lastSaved;
+    auto save = [&] {
+        if (statePath.isEmpty()) return;
+        const std::string text = service.snapshot().dump(2);
+        if (text == lastSaved) return;
+        if (writePrivately(statePath, text)) lastSaved = text;
+        else std::fprintf(stderr, "velto-fake-service: cannot write %s\n", qPrintable(statePath));
+    };
+    save();
+    std::signal(SIGTERM, onStop);
+    std::signal(SIGINT, onStop);
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &app, [&] {
+        save();
+        if (stopRequested) QCoreApplication::quit();
+    });
+    tick.start(250);
+
     std::printf("%s\n", qPrintable(service.rootUrl().toString()));
     std::fflush(stdout);
-    return app.exec();
+    const int status = app.exec();
+    save();
+    return status;
 }

@@ -3,7 +3,7 @@
 // the private sound server, with the on-device recogniser and the real store in a folder of the
 // test's choosing, and the sounds played into the server's sinks.
 #include "accounts/AssistSettings.h"
-#include "app/wiring/AppGraph.h"
+#include "app/wiring/VeltoApp.h"
 #include "app/wiring/RecorderPorts.h"
 #include "platform/system/PermissionProbes.h"
 #include "recorder/LibraryRecorderFinishing.h"
@@ -22,7 +22,7 @@ namespace velto::reliability {
 using namespace velto::test::recording;
 
 // Signs in and switches to cloud meetings; false when either does not happen in time.
-inline bool signInForCloudMeetings(app::AppGraph& graph) {
+inline bool signInForCloudMeetings(app::VeltoApp& graph) {
     if (!startSignedIn(graph, 15000)) return false;
     graph.assist().setPreferredMode(accounts::MeetingMode::cloud);
     if (!runToEnd(graph.assist().refreshPolicy(), 15000)) return false;
@@ -32,11 +32,11 @@ inline bool signInForCloudMeetings(app::AppGraph& graph) {
 // The graph's recorder as the application has it, joined to the finishing port that records
 // the audio takes (the graph does not join that port yet).
 struct RecorderWithTakes {
-    explicit RecorderWithTakes(app::AppGraph& graph)
+    explicit RecorderWithTakes(app::VeltoApp& graph)
         : recordings(graph.library(), std::make_shared<uploads::ClientRecordingService>(graph.client())),
           recorder(services(graph, recordings)) {}
 
-    static recorder::MeetingRecorder::Services services(app::AppGraph& graph, uploads::RecordingLibrary& recordings) {
+    static recorder::MeetingRecorder::Services services(app::VeltoApp& graph, uploads::RecordingLibrary& recordings) {
         auto unowned = [](auto& object) {
             return std::shared_ptr<std::remove_reference_t<decltype(object)>>(&object, [](auto*) {});
         };

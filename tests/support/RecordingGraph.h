@@ -8,7 +8,7 @@
 #include "accounts/ParkedAccounts.h"
 #include "api/DeviceKeyStore.h"
 #include "api/TokenStore.h"
-#include "app/wiring/AppGraph.h"
+#include "app/wiring/VeltoApp.h"
 #include "core/Preferences.h"
 #include "fakes/FakeVeltoService.h"
 #include "fakes/PolicyRoutes.h"
@@ -61,8 +61,8 @@ struct GraphPlace {
 
 // The graph's options as the application has them, minus the parts that watch the desktop; a test
 // sets what else it needs before making the graph.
-inline app::AppGraph::Options graphOptions(const GraphPlace& place, Preferences& preferences, bool uploadPasses = false) {
-    app::AppGraph::Options options;
+inline app::VeltoApp::Options graphOptions(const GraphPlace& place, Preferences& preferences, bool uploadPasses = false) {
+    app::VeltoApp::Options options;
     options.baseUrl = place.service;
     options.tokens = std::make_shared<api::InMemoryTokenStore>(api::SessionTokens{place.accessToken, place.refreshToken});
     options.deviceKey = std::make_shared<api::InMemoryDeviceKeyStore>(QStringLiteral("device-key"));
@@ -79,18 +79,18 @@ inline app::AppGraph::Options graphOptions(const GraphPlace& place, Preferences&
 }
 
 // The graph made from the options, transcribing on the device.
-inline std::unique_ptr<app::AppGraph> makeGraph(app::AppGraph::Options options) {
-    auto graph = std::make_unique<app::AppGraph>(std::move(options));
+inline std::unique_ptr<app::VeltoApp> makeGraph(app::VeltoApp::Options options) {
+    auto graph = std::make_unique<app::VeltoApp>(std::move(options));
     graph->models().setPrefersCloud(false);
     return graph;
 }
 
-inline std::unique_ptr<app::AppGraph> makeGraph(const GraphPlace& place, Preferences& preferences, bool uploadPasses = false) {
+inline std::unique_ptr<app::VeltoApp> makeGraph(const GraphPlace& place, Preferences& preferences, bool uploadPasses = false) {
     return makeGraph(graphOptions(place, preferences, uploadPasses));
 }
 
 // Starts the graph; false unless it is signed in with its library owned in time.
-inline bool startSignedIn(app::AppGraph& graph, int timeoutMs) {
+inline bool startSignedIn(app::VeltoApp& graph, int timeoutMs) {
     graph.start();
     return spinUntil([&] { return graph.accounts().isSignedIn() && graph.library().ownerId(); }, timeoutMs);
 }

@@ -3,7 +3,8 @@
 #include "accounts/AccountStore.h"
 #include "accounts/ParkedAccounts.h"
 #include "api/VeltoClient.h"
-#include "app/wiring/AppGraph.h"
+#include "app/wiring/VeltoApp.h"
+#include "core/AppConfig.h"
 #include "core/Preferences.h"
 #include "detection/MeetingDetector.h"
 #include "detection/prompts/CaptureCoordinator.h"
@@ -36,13 +37,13 @@ bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
     return done();
 }
 
-class AppGraphTest : public ::testing::Test {
+class VeltoAppTest : public ::testing::Test {
 protected:
     test::TempDir temp;
     Preferences preferences;
     fakes::FakeVeltoService service;
     platform::FakePermissionProbes probes;
-    std::unique_ptr<app::AppGraph> graph;
+    std::unique_ptr<app::VeltoApp> graph;
 
     QString userId;
 
@@ -57,7 +58,7 @@ protected:
             const auto issued = service.issueTokens(userId);
             tokens->save({issued.accessToken, issued.refreshToken});
         }
-        app::AppGraph::Options options;
+        app::VeltoApp::Options options;
         options.baseUrl = service.rootUrl();
         options.tokens = tokens;
         options.deviceKey = std::make_shared<api::InMemoryDeviceKeyStore>(QStringLiteral("device-key"));
@@ -68,12 +69,12 @@ protected:
         options.permissionProbes = &probes;
         options.notifications = std::make_shared<platform::notifications::FakeNotifications>();
         options.followSystemSleep = false;
-        graph = std::make_unique<app::AppGraph>(std::move(options));
+        graph = std::make_unique<app::VeltoApp>(std::move(options));
         graph->start();
     }
 };
 
-TEST_F(AppGraphTest, StartsHeadlessAndFollowsTheAccount) {
+TEST_F(VeltoAppTest, StartsHeadlessAndFollowsTheAccount) {
     build(true);
     ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn(); }, 10000));
     EXPECT_TRUE(graph->library().ownerId().has_value());
@@ -93,7 +94,7 @@ TEST_F(AppGraphTest, StartsHeadlessAndFollowsTheAccount) {
     EXPECT_FALSE(graph->library().syncEnabled());
 }
 
-TEST_F(AppGraphTest, TheCaptureCoordinatorStartsTheRecorderOnlyWhenItMay) {
+TEST_F(VeltoAppTest, TheCaptureCoordinatorStartsTheRecorderOnlyWhenItMay) {
     build(true);
     ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn(); }, 10000));
     auto& capture = graph->capture();
@@ -125,7 +126,7 @@ TEST_F(AppGraphTest, TheCaptureCoordinatorStartsTheRecorderOnlyWhenItMay) {
     EXPECT_TRUE(graph->library().meetings().empty());
 }
 
-TEST_F(AppGraphTest, AMeetingLeftUnfinishedIsCompletedWhenItsOwnerSignsIn) {
+TEST_F(VeltoAppTest, AMeetingLeftUnfinishedIsCompletedWhenItsOwnerSignsIn) {
     const QUuid id = QUuid::createUuid();
     {
         auto db = store::AppDatabase::open(temp.file("velto.sqlite"));
@@ -155,3 +156,39 @@ TEST_F(AppGraphTest, AMeetingLeftUnfinishedIsCompletedWhenItsOwnerSignsIn) {
 }
 
 }  // namespace
+
+TEST_F(VeltoAppTest, ModelsAreBuiltOnceInTheStartUpOrder) {
+    build(false);
+    const std::vector<QString> expected = {
+        "delegate", "slot:loginItem", "fonts", "slot:asks", "bundleIdentifier", "apiBaseURL", "keychainStores",
+        "client", "database", "library", "models", "account", "assist", "glossary", "recorder", "slot:dictation",
+        "slot:meetingWorkspace", "noteWriter", "slot:templates", "slot:exporter", "slot:noteReview", "slot:sharing",
+        "slot:folders", "slot:workspaceMeetings", "reminder", "slot:legacyCalendarTokens", "slot:updater",
+        "integrations", "upcoming", "microphoneMute", "permissions", "slot:panelLayout", "capture",
+        "parkedUploads", "callDetection", "detector", "prompt", "follower"};
+    EXPECT_EQ(graph->constructionTrace(), expected);
+    graph->start();  // a second start builds nothing and starts nothing again
+    EXPECT_EQ(graph->constructionTrace(), expected);
+}
+
+TEST(WebAppBaseURL, OnlyTheThreeKnownEnvironmentsHaveAnAddress) {
+    struct Case {
+        std::optional<QString> environment;
+        bool hasAddress;
+    };
+    const Case cases[] = {{QStringLiteral("production"), true}, {QStringLiteral("staging"), true},
+                          {QStringLiteral("development"), true}, {QStringLiteral("Production"), false},
+                          {QString(), false}, {std::nullopt, false}};
+    std::optional<QString> production;
+    for (const Case& c : cases) {
+        std::map<QString, QString> info;
+        if (c.environment) info.emplace(QStringLiteral("VeltoAppEnv"), *c.environment);
+        AppConfig::setInfoForTesting(&info);
+        const auto address = app::webAppBaseURL();
+        AppConfig::setInfoForTesting(nullptr);
+        EXPECT_EQ(address.has_value(), c.hasAddress) << c.environment.value_or("(missing)").toStdString();
+        if (c.environment == QStringLiteral("production")) production = address;
+    }
+    ASSERT_TRUE(production);
+    EXPECT_TRUE(production->startsWith(QLatin1String("https://")));
+}

@@ -1,0 +1,136 @@
+#include "app/desktop/DesktopShell.h"
+
+#include "app/lifecycle/MenuBarContent.h"
+#include "core/Logging.h"
+#include "core/Strings.h"
+#include "ui/kit/Theme.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include "QmlPlugins.inc"
+
+#include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QKeySequence>
+#include <QMenu>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QSystemTrayIcon>
+
+VELTO_LOGGING_CATEGORY(lcDesktop, "velto.app")
+
+namespace velto::app {
+
+QString AppTexts::text(const QString& key) const { return strings::text(key.toStdString()); }
+QString AppTexts::format(const QString& key, const QString& argument) const {
+    return strings::format(key.toStdString(), {argument});
+}
+
+DesktopShell::DesktopShell(MenuBarContent& menu, QObject* parent) : QObject(parent), menu_(menu) {
+    connect(&menu_, &MenuBarContent::changed, this, &DesktopShell::rebuildMenu);
+}
+
+DesktopShell::~DesktopShell() {
+    if (tray_) tray_->hide();
+}
+
+bool DesktopShell::load(const QVariantMap& models) {
+    QVariantMap properties = models;
+    properties.insert(QStringLiteral("texts"), QVariant::fromValue(static_cast<QObject*>(&texts_)));
+    engine_.setInitialProperties(properties);
+    engine_.addImportPath(QStringLiteral("qrc:/"));
+    engine_.load(QUrl(QStringLiteral("qrc:/Velto/App/Main.qml")));
+    const auto roots = engine_.rootObjects();
+    window_ = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.front());
+    if (!window_) {
+        qCCritical(lcDesktop, "The main window could not be made");
+        return false;
+    }
+    connect(window_, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (visible) mainWindowShown();
+    });
+    if (window_->isVisible()) mainWindowShown();
+    return true;
+}
+
+void DesktopShell::unload() {
+    if (tray_) tray_->hide();
+    tray_.reset();
+    trayMenu_.reset();
+    for (QObject* root : engine_.rootObjects()) delete root;
+    window_ = nullptr;
+}
+
+void DesktopShell::mainWindowShown() {
+    // Launch at login and the quiet update check come with their settings and the updater.
+    qCDebug(lcDesktop, "The main window is on screen");
+}
+
+void DesktopShell::showMainWindow() {
+    if (!window_) return;
+    if (window_->visibility() == QWindow::Minimized) window_->showNormal();
+    else window_->show();
+    activate();
+}
+
+void DesktopShell::closeMainWindow() {
+    if (window_) window_->close();
+}
+
+void DesktopShell::activate() {
+    if (!window_ || !window_->isVisible()) return;
+    window_->raise();
+    window_->requestActivate();
+}
+
+void DesktopShell::followStoredAppearance() {
+    // The theme reads "app.appearance" itself; the system's choice leaves it to the desktop.
+    ui::VeltoTheme::shared();
+}
+
+void DesktopShell::showTray() {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        qCWarning(lcDesktop, "No tray on this desktop: Velto runs on without its tray item");
+        return;
+    }
+    trayMenu_ = std::make_unique<QMenu>();
+    connect(trayMenu_.get(), &QMenu::aboutToShow, this, [this] { menu_.refresh(); });
+    tray_ = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/Velto/App/VeltoMenuBar.svg")));
+    tray_->setToolTip(strings::text("mac.menu.bar.accessibility_label"));
+    tray_->setContextMenu(trayMenu_.get());
+    connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger) showMainWindow();
+    });
+    rebuildMenu();
+    tray_->show();
+    qCInfo(lcDesktop, "The tray item is shown");
+}
+
+void DesktopShell::rebuildMenu() {
+    if (!trayMenu_) return;
+    trayMenu_->clear();
+    for (const MenuItem& item : menu_.items()) {
+        switch (item.type) {
+        case MenuItem::Type::divider:
+            trayMenu_->addSeparator();
+            break;
+        case MenuItem::Type::text: {
+            QAction* action = trayMenu_->addAction(item.title);
+            action->setEnabled(false);
+            action->setObjectName(item.id);
+            break;
+        }
+        case MenuItem::Type::button: {
+            QAction* action = trayMenu_->addAction(strings::text(item.title.toStdString()));
+            action->setObjectName(item.id);
+            action->setEnabled(item.enabled);
+            if (!item.shortcut.isEmpty()) action->setShortcut(QKeySequence(item.shortcut));
+            const QString id = item.id;
+            connect(action, &QAction::triggered, this, [this, id] { menu_.trigger(id); });
+            break;
+        }
+        }
+    }
+}
+
+}  // namespace velto::app

@@ -1,0 +1,74 @@
+#pragma once
+// What the main window shows: a progress view while the account loads, the sign-in screens, the
+// permission review, the readiness screen or the shell; the single-sign-on sheet; the refresh when
+// the application becomes active. The view binds to `screen` and calls the invokables.
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace velto {
+class PermissionCenter;
+class Preferences;
+}  // namespace velto
+
+namespace velto::app {
+
+class RootViewModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(Screen screen READ screen NOTIFY screenChanged)
+    Q_PROPERTY(bool singleSignOnSheet READ singleSignOnSheet NOTIFY singleSignOnChanged)
+    Q_PROPERTY(QString singleSignOnMessage READ singleSignOnMessage NOTIFY singleSignOnChanged)
+public:
+    enum class Screen { progress, signIn, permissions, readiness, shell };
+    Q_ENUM(Screen)
+    enum class AccountStatus { loading, signedOut, signedIn };
+
+    static constexpr const char* kReadinessReviewedKey = "setup.readinessReviewed";
+
+    struct Ports {
+        std::function<AccountStatus()> status;
+        std::function<std::optional<QString>()> singleSignOnMessage;  // none: not required
+        std::function<void()> dismissSingleSignOn;
+        // Reloads the account, then the policy, then resumes pending note writing.
+        std::function<void()> refreshSignedIn;
+        std::function<void()> refreshPermissions;
+        // Installed as the capture coordinator's way of opening the main window.
+        std::function<void(std::function<void()>)> installOpenMainWindow;
+        std::function<void()> openMainWindow;
+    };
+
+    RootViewModel(Ports ports, PermissionCenter& permissions, Preferences& preferences, QObject* parent = nullptr);
+
+    [[nodiscard]] Screen screen() const { return screen_; }
+    [[nodiscard]] bool singleSignOnSheet() const;
+    [[nodiscard]] QString singleSignOnMessage() const;
+    [[nodiscard]] std::optional<bool> showPermissions() const { return showPermissions_; }
+
+    // The account, the permissions or the stored flag changed.
+    Q_INVOKABLE void refresh();
+    // The view came on screen: the capture coordinator opens the window through it from now on.
+    Q_INVOKABLE void appeared();
+    Q_INVOKABLE void continueFromPermissions();
+    Q_INVOKABLE void continueFromReadiness();
+    // The sheet was closed by the user.
+    Q_INVOKABLE void closeSingleSignOnSheet();
+    // The application became active.
+    Q_INVOKABLE void becameActive();
+
+signals:
+    void screenChanged();
+    void singleSignOnChanged();
+
+private:
+    [[nodiscard]] Screen decide() const;
+
+    Ports ports_;
+    PermissionCenter& permissions_;
+    Preferences& preferences_;
+    std::optional<bool> showPermissions_;
+    Screen screen_ = Screen::progress;
+    bool sheet_ = false;
+};
+
+}  // namespace velto::app

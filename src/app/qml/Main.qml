@@ -1,0 +1,142 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Kit
+
+// The main window "main": the root view's screen, the menu commands and the quit question.
+ApplicationWindow {
+    id: window
+    objectName: "main"
+    required property QtObject rootView
+    required property QtObject signIn
+    required property QtObject shell
+    required property QtObject commands
+    required property QtObject permissions
+    required property QtObject texts
+
+    title: Qt.application.displayName
+    width: 1180
+    height: 760
+    minimumWidth: Math.max(640, content.implicitWidth)
+    minimumHeight: Math.max(480, content.implicitHeight)
+    visible: true
+    color: VeltoTheme.current.background
+
+    menuBar: MenuBar {
+        Menu {
+            title: texts.text("app.menu.velto")
+            Action {
+                objectName: "settingsCommand"
+                text: texts.text("mac.menu.commands.settings")
+                shortcut: "Ctrl+,"
+                onTriggered: commands.trigger("settings")
+            }
+            MenuSeparator {}
+            Action {
+                objectName: "closeCommand"
+                text: texts.text("mac.menu.commands.close_velto")
+                shortcut: "Ctrl+Q"
+                onTriggered: commands.requestClose()
+            }
+        }
+        Menu {
+            id: fileMenu
+            title: texts.text("app.menu.file")
+            Instantiator {
+                model: commands.recordingCommands
+                delegate: MenuItem {
+                    required property var modelData
+                    objectName: "command." + modelData.id
+                    action: Action {
+                        text: modelData.title
+                        shortcut: modelData.shortcut
+                        enabled: modelData.enabled
+                        onTriggered: commands.trigger(modelData.id)
+                    }
+                }
+                onObjectAdded: (index, object) => fileMenu.insertItem(index, object)
+                onObjectRemoved: (index, object) => fileMenu.removeItem(object)
+            }
+        }
+    }
+
+    Item {
+        id: content
+        anchors.fill: parent
+        implicitWidth: loader.item ? loader.item.implicitWidth : 420
+        implicitHeight: loader.item ? loader.item.implicitHeight : 320
+
+        Loader {
+            id: loader
+            anchors.fill: parent
+            sourceComponent: [progress, signInPage, permissionsPage, readinessPage, shellPage][rootView.screen]
+        }
+    }
+
+    Component {
+        id: progress
+        Item {
+            implicitWidth: 420
+            implicitHeight: 320
+            BusyIndicator {
+                objectName: "loading"
+                anchors.centerIn: parent
+                running: true
+                Accessible.name: texts.text("app.loading")
+            }
+        }
+    }
+    Component { id: signInPage; SignInPage { model: signIn; texts: window.texts } }
+    Component {
+        id: permissionsPage
+        PermissionsPage { center: permissions; texts: window.texts; onContinued: rootView.continueFromPermissions() }
+    }
+    Component { id: readinessPage; ReadinessPage { texts: window.texts; onContinued: rootView.continueFromReadiness() } }
+    Component { id: shellPage; ShellPage { model: shell; texts: window.texts } }
+
+    Dialog {
+        id: quitDialog
+        objectName: "quitDialog"
+        modal: true
+        anchors.centerIn: parent
+        visible: commands.confirmingQuit
+        title: texts.text("mac.quit.recording.title")
+        closePolicy: Popup.CloseOnEscape
+        onRejected: commands.answerQuit(false)
+        Label {
+            width: 360
+            wrapMode: Text.WordWrap
+            text: texts.text("mac.quit.recording.message")
+            color: VeltoTheme.current.inkSecondary
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "keepRecording"
+                text: texts.text("mac.quit.recording.keep")
+                highlighted: true
+                focus: true
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                Accessible.name: text
+            }
+            Button {
+                objectName: "endAndQuit"
+                text: texts.text("mac.quit.recording.end")
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                Accessible.name: text
+                onClicked: commands.answerQuit(true)
+            }
+        }
+    }
+
+    Dialog {
+        objectName: "singleSignOnSheet"
+        modal: true
+        anchors.centerIn: parent
+        visible: rootView.singleSignOnSheet
+        title: texts.text("app.sso.title")
+        closePolicy: Popup.CloseOnEscape
+        onRejected: rootView.closeSingleSignOnSheet()
+        Label { width: 360; wrapMode: Text.WordWrap; text: rootView.singleSignOnMessage; color: VeltoTheme.current.ink }
+        standardButtons: Dialog.Close
+    }
+}

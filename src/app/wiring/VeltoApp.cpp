@@ -1,0 +1,469 @@
+#include "app/wiring/VeltoApp.h"
+#include "detection/views/PromptPanelWindow.h"
+
+#include "accounts/AccountPlatform.h"
+#include "accounts/AccountStore.h"
+#include "accounts/AssistSettings.h"
+#include "accounts/ClientAccountService.h"
+#include "accounts/KeychainStores.h"
+#include "accounts/ParkedAccounts.h"
+#include "api/AppLanguage.h"
+#include "api/VeltoClient.h"
+#include "app/wiring/CapturePorts.h"
+#include "app/wiring/LazySoundServer.h"
+#include "app/wiring/MeetingExtrasPort.h"
+#include "app/wiring/RecorderPorts.h"
+#include "core/AppConfig.h"
+#include "core/Logging.h"
+#include "core/Preferences.h"
+#include "detection/CallDetectionPreferences.h"
+#include "detection/MeetingDetector.h"
+#include "detection/calendar/MeetingReminder.h"
+#include "detection/calendar/UpcomingMeetings.h"
+#include "detection/prompts/CaptureCoordinator.h"
+#include "detection/prompts/MeetingPromptCoordinator.h"
+#include "diagnostics/Analytics.h"
+#include "diagnostics/CrashReporter.h"
+#include "diagnostics/DiagnosticsQueue.h"
+#include "diagnostics/LocalCrashReporter.h"
+#include "permissions/PermissionCenter.h"
+#include "platform/accessibility/AtspiAccessibility.h"
+#include "platform/audio/SoundServer.h"
+#include "platform/keychain/Keychain.h"
+#include "platform/network/Connectivity.h"
+#include "platform/notifications/DBusNotifications.h"
+#include "platform/screen/ScreenCapture.h"
+#include "platform/speech/SpeechRecognizer.h"
+#include "platform/system/PermissionProbes.h"
+#include "recorder/LibraryRecorderFinishing.h"
+#include "recorder/MeetingRecorder.h"
+#include "store/AppDatabase.h"
+#include "store/MeetingLibrary.h"
+#include "store/annotations/AnnotationQueue.h"
+#include "store/notebook/MeetingNotebooks.h"
+#include "store/service/ClientMeetingService.h"
+#include "transcription/Glossary.h"
+#include "transcription/ServiceGlossarySource.h"
+#include "transcription/cloud/TranscriptionGrants.h"
+#include "uploads/ParkedAccountUploads.h"
+#include "uploads/RecordingLibrary.h"
+#ifdef VELTO_APP_HAS_WHISPER_CPP
+#include "transcription/ondevice/WhisperCppEngine.h"
+#endif
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QPointer>
+
+VELTO_LOGGING_CATEGORY(lcApp, "velto.app")
+
+#ifndef VELTO_WEB_APP_PRODUCTION_URL
+#define VELTO_WEB_APP_PRODUCTION_URL ""
+#define VELTO_WEB_APP_STAGING_URL ""
+#define VELTO_WEB_APP_DEVELOPMENT_URL ""
+#endif
+
+namespace velto::app {
+
+namespace {
+
+QUrl serviceAddress(const QUrl& given) {
+    if (given.isValid() && !given.isEmpty()) return given;
+    return AppConfig::apiBaseURL();  // stops the process with its message when unset
+}
+
+ondevice::ModelLibrary::EngineFactory whisperFactory(ondevice::ModelLibrary::EngineFactory given) {
+    if (given) return given;
+#ifdef VELTO_APP_HAS_WHISPER_CPP
+    return [](const QString& file) -> std::shared_ptr<ondevice::WhisperEngine> {
+        return ondevice::WhisperCppEngine::load(file);
+    };
+#else
+    return [](const QString&) -> std::shared_ptr<ondevice::WhisperEngine> {
+        throw std::runtime_error("this build has no on-device Whisper engine");
+    };
+#endif
+}
+
+QCoro::Task<void> pushNotebooksOf(QPointer<store::MeetingNotebooks> notebooks, QUuid meetingId) {
+    if (!notebooks) co_return;
+    auto pushing = notebooks->pushPendingNotebooks(meetingId);
+    co_await pushing;
+}
+
+QCoro::Task<void> finalizeNotebookOf(QPointer<store::MeetingLibrary> library, QString text, QUuid meetingId) {
+    store::AnnotationQueue* annotations = library ? store::AnnotationQueue::of(*library) : nullptr;
+    store::MeetingNotebooks* notebooks = annotations ? annotations->notebooks() : nullptr;
+    if (!notebooks) co_return;
+    auto finalizing = notebooks->finalizeNotebook(std::move(text), meetingId);
+    co_await finalizing;
+}
+
+QCoro::Task<void> uploadMeetingOf(QPointer<store::MeetingLibrary> library, QUuid meetingId) {
+    if (!library) co_return;
+    auto uploading = library->uploadMeeting(meetingId);
+    co_await uploading;
+}
+
+// The current account's diagnostics pass, then a pass of the parked accounts' uploads.
+QCoro::Task<void> diagnosticsThenParked(DiagnosticsQueue* diagnostics, QPointer<uploads::ParkedAccountUploads> parked) {
+    auto uploading = diagnostics->uploadPendingDiagnostics();
+    co_await uploading;
+    if (parked) parked->schedule();
+}
+
+}  // namespace
+
+VeltoApp::VeltoApp(Options options, QObject* parent)
+    : QObject(parent),
+      options_(std::move(options)),
+      preferences_(options_.preferences ? *options_.preferences : Preferences::shared()) {
+    // The steps below run in this order, each model receiving those it depends on. A model that a
+    // later change brings is traced as a slot in its place.
+    trace("delegate");  // the delegate is made by the entry point around the models (AppDelegate)
+    slot("loginItem");
+    trace("fonts");  // registered by the window's module
+    slot("asks");
+    if (options_.startReporting) {
+        crashReporter_ = std::make_unique<crash::LocalCrashReporter>();
+        crash::startCrashReporterIfConfigured(
+            *crashReporter_, [](const char* key) { return AppConfig::infoString(QString::fromLatin1(key)); });
+        trace("crashReporter");
+        analytics::configureAnalytics();
+        trace("analytics");
+    }
+    const QString bundle = AppConfig::appBundleIdentifier();
+    trace("bundleIdentifier");
+    const QUrl root = serviceAddress(options_.baseUrl);
+    trace("apiBaseURL");
+
+    tokens_ = options_.tokens ? options_.tokens
+                              : std::make_shared<accounts::KeychainTokenStore>(keychain::Keychain::system(), bundle);
+    deviceKey_ = options_.deviceKey
+                     ? options_.deviceKey
+                     : std::make_shared<accounts::KeychainDeviceKeyStore>(keychain::Keychain::system(), bundle);
+    trace("keychainStores");
+    client_ = std::make_shared<api::VeltoClient>(root, tokens_, api::VeltoClient::sharedSession(), deviceKey_,
+                                                 api::AppLanguage::current());
+    trace("client");
+
+    // A database that cannot be opened after the store's own recovery ends the process (nothing
+    // could be recorded or shown).
+    database_ = options_.databasePath.isEmpty() ? store::AppDatabase::openDefault()
+                                                : store::AppDatabase::open(options_.databasePath);
+    trace("database");
+    buildLibrary();
+    trace("library");
+
+    // The speech models.
+    speech_ = options_.speech ? options_.speech : platform::speech::SpeechRecognition::system();
+    ondevice::ModelLibrary::Environment environment;
+    if (!options_.modelsRoot.isEmpty()) environment.root = options_.modelsRoot;
+    environment.createEngine = whisperFactory(options_.whisperFactory);
+    environment.speech = speech_;
+    environment.preferences = &preferences_;
+    environment.network = api::VeltoClient::sharedSession();
+    models_ = std::make_unique<ondevice::ModelLibrary>(std::move(environment));
+    grants_ = std::make_shared<ServiceTranscriptionGrants>(*client_);
+    trace("models");
+
+    // The account and its settings.
+    parked_ = options_.parkedAccounts
+                  ? options_.parkedAccounts
+                  : std::make_shared<accounts::KeychainParkedAccountStore>(keychain::Keychain::system(), bundle);
+    accountService_ = std::make_unique<accounts::ClientAccountService>(*client_);
+    accountPlatform_ = std::make_unique<accounts::LinuxAccountPlatform>(accounts::ServerSignInFlow::shared(bundle));
+    accounts_ = std::make_unique<accounts::AccountStore>(*accountService_, parked_, &preferences_,
+                                                         accountPlatform_.get());
+    // The push subscription's removal belongs to push registration, which is not built here.
+    accounts_->willSignOut = []() -> QCoro::Task<void> { co_return; };
+    trace("account");
+    assist_ = std::make_unique<accounts::AssistSettings>(*client_, &preferences_);
+    trace("assist");
+    glossarySource_ = std::make_unique<ServiceGlossarySource>(*client_);
+    glossary_ = std::make_unique<Glossary>(*glossarySource_, &preferences_);
+    trace("glossary");
+
+    buildRecorder();
+    trace("recorder");
+    slot("dictation");
+    slot("meetingWorkspace");
+    noteWriter_ = std::make_unique<HeadlessNoteWriter>();
+    trace("noteWriter");
+    slot("templates");
+    slot("exporter");
+    slot("noteReview");
+    slot("sharing");
+    slot("folders");
+    slot("workspaceMeetings");
+
+    // Upcoming meetings and their reminders.
+    accounts::AccountStore* accounts = accounts_.get();
+    if (options_.upcomingMeetings) {
+        notifications_ = options_.notifications;
+        if (!notifications_) {
+            if (QDBusConnection::sessionBus().isConnected())
+                notifications_ = std::make_shared<platform::notifications::DBusNotifications>(AppConfig::appDisplayName());
+            else
+                qCWarning(lcApp, "No session bus: meeting reminders are off");
+        }
+        if (notifications_) {
+            reminder_ = std::make_unique<calendar::MeetingReminder>(*notifications_);
+            reminder_->registerCategory();
+            reminder_->accountId = [accounts]() -> std::optional<QString> {
+                if (const auto state = accounts->state()) return state->user.id;
+                return std::nullopt;
+            };
+            QPointer<VeltoApp> self(this);
+            reminder_->onRecord = [self](const QString& title, const std::optional<QString>& userId) {
+                if (self) self->recordFromReminder(title, userId);
+            };
+            trace("reminder");
+        }
+    }
+    slot("legacyCalendarTokens");
+    slot("updater");
+    if (reminder_) {
+        integrations_ = std::make_unique<ClientCalendarIntegrations>(*client_);
+        trace("integrations");
+        calendarEvents_ = std::make_unique<ClientCalendarEvents>(*client_);
+        upcoming_ = std::make_unique<calendar::UpcomingMeetings>(*integrations_, *reminder_, *calendarEvents_);
+        trace("upcoming");
+    }
+    trace("microphoneMute");  // the recorder follows the input mute from its start
+    permissions_ = std::make_unique<PermissionCenter>(*probes_, preferences_, Clock::system());
+    trace("permissions");
+    slot("panelLayout");
+
+    // The capture coordinator's references; the live panel comes after launch, the way to open
+    // the main window from the root view.
+    recorderPort_ = std::make_unique<RecorderPortAdapter>(*recorder_);
+    permissionGate_ = std::make_unique<CenterPermissionGate>(*permissions_);
+    capture_ = std::make_unique<prompts::CaptureCoordinator>();
+    capture_->recorder = recorderPort_.get();
+    capture_->permissions = permissionGate_.get();
+    capture_->noteWriter = noteWriter_.get();
+    capture_->signedIn = [accounts] { return accounts->isSignedIn(); };
+    capture_->upcoming = upcoming_.get();
+    Preferences* preferences = &preferences_;
+    capture_->makePanel = [preferences]() -> std::unique_ptr<prompts::LivePanelPort> {
+        return std::make_unique<HeadlessLivePanel>(*preferences);
+    };
+    capture_->openMainWindow = [] { qCInfo(lcApp, "The main window would come forward (no window)"); };
+    trace("capture");
+
+    // The parked accounts' uploads follow each pass of the current account's.
+    parkedUploads_ = std::make_unique<uploads::ParkedAccountUploads>(database_, *accounts_, &preferences_);
+    QPointer<uploads::ParkedAccountUploads> parkedUploads(parkedUploads_.get());
+    DiagnosticsQueue* diagnostics = diagnostics_.get();
+    library_->setQueuePass(store::MeetingLibrary::QueuePass::diagnostics, [diagnostics, parkedUploads] {
+        return diagnosticsThenParked(diagnostics, parkedUploads);
+    });
+    trace("parkedUploads");
+
+    // The meeting detector and its prompts.
+    if (options_.detector) {
+        callPreferences_ = std::make_unique<detection::CallDetectionPreferences>(preferences_);
+        trace("callDetection");
+        detection::MeetingDetector::Environment detectorEnvironment;
+        if (soundServer_) detectorEnvironment.microphoneUsers = detection::MeetingDetector::soundServerUsers(soundServer_);
+        detectorEnvironment.accessibility = &ax::AtspiAccessibility::shared();
+        detector_ = std::make_unique<detection::MeetingDetector>(*callPreferences_, std::move(detectorEnvironment));
+        trace("detector");
+        auto panel = std::make_unique<prompts::MeetingPromptPanel>(
+            []() -> std::unique_ptr<prompts::PromptWindow> { return std::make_unique<prompts::PromptPanelWindow>(); });
+        prompt_ = std::make_unique<prompts::MeetingPromptCoordinator>(
+            *detector_, *recorderPort_, [accounts] { return accounts->isSignedIn(); }, accounts_.get(),
+            SIGNAL(statusChanged()), *callPreferences_, std::move(panel), *capture_);
+        trace("prompt");
+    }
+
+    // Last, the models follow the signed-in account.
+    connect(accounts_.get(), &accounts::AccountStore::statusChanged, this, &VeltoApp::followAccount);
+    followAccount();
+    trace("follower");
+}
+
+void VeltoApp::trace(const char* step) { trace_.push_back(QString::fromLatin1(step)); }
+void VeltoApp::slot(const char* step) { trace_.push_back(QStringLiteral("slot:") + QString::fromLatin1(step)); }
+
+void VeltoApp::buildLibrary() {
+    library_ = std::make_unique<store::MeetingLibrary>(database_, std::make_shared<store::ClientMeetingService>(client_),
+                                                       &preferences_);
+    store::MeetingLibrary* library = library_.get();
+    diagnostics_ = std::make_unique<DiagnosticsQueue>(
+        database_, DiagnosticsQueue::uploadThrough(*client_),
+        DiagnosticsQueue::LibraryScope{[library] { return library->ownerId(); },
+                                       [library] { return library->organizationId(); },
+                                       [library] { return library->syncEnabled(); }},
+        AppConfig::versionString());
+    recordings_ = std::make_unique<uploads::RecordingLibrary>(*library_,
+                                                              std::make_shared<uploads::ClientRecordingService>(*client_));
+    uploads::RecordingLibrary* recordings = recordings_.get();
+    library_->setQueuePass(store::MeetingLibrary::QueuePass::recordings,
+                           [recordings] { return recordings->uploadPendingRecordings(std::nullopt, false); });
+    library_->setForcedRecordingPass([recordings] { return recordings->uploadPendingRecordings(std::nullopt, true); });
+    {
+        // The notebooks and annotations belong to the library; the notebooks are pushed at the
+        // start of every annotations pass and around each meeting's upload.
+        store::AnnotationQueue& annotations = store::AnnotationQueue::attach(*library_, client_);
+        QPointer<store::MeetingNotebooks> notebooks(annotations.notebooks());
+        library_->setNotebookPush([notebooks](QUuid id) { return pushNotebooksOf(notebooks, id); });
+    }
+    // Meetings the recovery finished are sent like freshly finished ones.
+    connect(library_.get(), &store::MeetingLibrary::uploadRequested, this,
+            [library](const QUuid& id) { library->uploadMeeting(id); });
+}
+
+void VeltoApp::buildRecorder() {
+    soundServer_ = options_.soundServer ? options_.soundServer : std::make_shared<LazySoundServer>("Velto");
+    recorderStore_ = std::make_shared<LibraryRecorderStore>(*library_, diagnostics_.get());
+    engines_ = std::make_shared<DeviceTranscriptionEngines>(*models_, speech_, grants_, glossary_.get());
+    probes_ = options_.permissionProbes ? options_.permissionProbes : &platform::PermissionProbes::shared();
+    recorder::MeetingRecorder::Services services;
+    services.soundServer = soundServer_;
+    services.preferences = &preferences_;
+    services.permission = std::make_shared<recorder::ProbedMicrophonePermission>(*probes_);
+    services.policy = std::make_shared<recorder::AccountRecordingPolicy>(*accounts_, *assist_);
+    services.library = recorderStore_;
+    services.service = std::make_shared<ClientRecorderMeetings>(*client_);
+    services.liveSegments = std::make_shared<ClientLiveSegments>(client_);
+    services.engines = engines_;
+    services.speakerMonitor = options_.speakerMonitor;
+    services.followSystemSleep = options_.followSystemSleep;
+    // The stop's notebook, audio takes and uploads; screenshots and the notebook draft.
+    auto finishing = std::make_shared<recorder::LibraryRecorderFinishing>(*library_, *recordings_, diagnostics_.get());
+    QPointer<store::MeetingLibrary> finishingLibrary(library_.get());
+    finishing->notebookFinalizer = [finishingLibrary](QString text, QUuid id) {
+        return finalizeNotebookOf(finishingLibrary, std::move(text), id);
+    };
+    finishing->meetingUploader = [finishingLibrary](QUuid id) { return uploadMeetingOf(finishingLibrary, id); };
+    services.finishing = std::move(finishing);
+    services.extras = std::make_shared<LibraryMeetingExtras>(*library_, client_);
+    services.screenGrabber =
+        options_.screenGrabber ? options_.screenGrabber : std::make_shared<platform::screen::QtScreenGrabber>();
+    services.ownWindows = std::make_shared<platform::screen::ApplicationWindows>();
+    services.shutterSound =
+        options_.shutterSound ? options_.shutterSound : std::make_shared<platform::screen::DesktopShutterSound>();
+    services.screenshotsFolder = options_.screenshotsFolder;
+    recorder_ = std::make_unique<recorder::MeetingRecorder>(std::move(services));
+}
+
+ReminderRecording VeltoApp::reminderRecording() {
+    ReminderRecording recording;
+    QPointer<accounts::AccountStore> accounts(accounts_.get());
+    QPointer<store::MeetingLibrary> library(library_.get());
+    QPointer<prompts::CaptureCoordinator> capture(capture_.get());
+    recording.signedInUserId = [accounts]() -> std::optional<QString> {
+        if (!accounts) return std::nullopt;
+        if (const auto state = accounts->state()) return state->user.id;
+        return std::nullopt;
+    };
+    recording.isCapturing = [capture] { return capture && capture->isRecording(); };
+    recording.isOtherAccount = [accounts](const QString& userId) {
+        if (!accounts) return false;
+        for (const auto& other : accounts->otherAccounts())
+            if (other.userId == userId) return true;
+        return false;
+    };
+    recording.switchTo = [accounts](QString userId) -> QCoro::Task<bool> {
+        if (!accounts) co_return false;
+        try {
+            auto switching = accounts->switchTo(userId, std::nullopt);
+            co_await switching;
+        } catch (const std::exception& error) {
+            qCInfo(lcApp, "The reminder's account switch failed: %s", error.what());
+            co_return false;
+        }
+        co_return true;
+    };
+    recording.libraryOwner = [library]() -> std::optional<QString> {
+        return library ? library->ownerId() : std::nullopt;
+    };
+    recording.startMeeting = [capture](const QString& title) {
+        if (capture) capture->startMeeting(title, false, std::nullopt);
+    };
+    return recording;
+}
+
+void VeltoApp::recordFromReminder(const QString& title, const std::optional<QString>& userId) {
+    auto running = reminderRecording().run(title, userId);
+}
+
+std::optional<QString> webAppBaseURL() {
+    const QString environment = AppConfig::infoString(QStringLiteral("VeltoAppEnv")).value_or(QStringLiteral("unknown"));
+    if (environment == QLatin1String("production")) return QStringLiteral(VELTO_WEB_APP_PRODUCTION_URL);
+    if (environment == QLatin1String("staging")) return QStringLiteral(VELTO_WEB_APP_STAGING_URL);
+    if (environment == QLatin1String("development")) return QStringLiteral(VELTO_WEB_APP_DEVELOPMENT_URL);
+    return std::nullopt;
+}
+
+VeltoApp::~VeltoApp() {
+    // The coordinators go before what they observe.
+    prompt_.reset();
+    detector_.reset();
+    upcoming_.reset();
+    capture_.reset();
+    recorderPort_.reset();
+    recorder_.reset();
+}
+
+void VeltoApp::followAccount() {
+    // Until the account follower exists, the library, the settings and the models follow the
+    // signed-in account and its workspace here.
+    const auto state = accounts_->isSignedIn() ? accounts_->state() : std::nullopt;
+    const std::optional<QString> user = state ? std::optional<QString>(state->user.id) : std::nullopt;
+    const std::optional<QString> organization =
+        state && state->organization ? std::optional<QString>(state->organization->id) : std::nullopt;
+    if (accounts_->isLoading()) return;
+    const bool newOwner = library_->ownerId() != user;
+    library_->setOwnerId(user);
+    library_->setOrganizationId(organization);
+    library_->setSyncEnabled(user.has_value());
+    if (state)
+        library_->setRecordedBy(RecordedBy{state->user.email.value_or(QString()), state->user.displayName()});
+    else
+        library_->setRecordedBy(std::nullopt);
+    assist_->adoptAccount(user, organization);
+    glossary_->setOwner(user);
+    models_->setAccount(user);
+    if (upcoming_ && !user) upcoming_->clear(false);
+    if (newOwner && user) {
+        // A meeting a crash or a failed store left unfinished is completed, then everything
+        // waiting is sent; the meeting that records now is left alone.
+        library_->recoverUnfinishedMeetings(recorder_->meetingId());
+        // Takes a crash left open are sealed at their last written second (or removed when
+        // nothing usable reached the disk), then go up with the other recordings.
+        auto repairing = recordings_->cleanUpEmptyTakes(recorder_->meetingId());  // runs on
+        library_->uploadPendingMeetings();  // runs on; never fails
+    }
+}
+
+void VeltoApp::start() {
+    if (started_) return;
+    started_ = true;
+    // The work that runs for the life of the process, started in the order of the models.
+    if (options_.uploadPasses) library_->startObserving(&platform::network::Connectivity::shared());
+    if (models_->selected() == TranscriptionModel::whisperLargeTurbo) models_->preloadWhisper();
+    auto refreshingSpeech = models_->refreshAppleSpeech();
+    auto restoring = accounts_->start();  // runs on; never fails
+    if (upcoming_) upcoming_->startPolling();
+    recorder_->microphoneMute().startObserving();
+    permissions_->refreshPermissions();
+    if (options_.uploadPasses) parkedUploads_->start();
+    if (detector_) {
+        recorder::MeetingRecorder* recorder = recorder_.get();
+        detector_->start([recorder] { return recorder->isBusy(); }, [recorder] { return recorder->isRecordingMeeting(); });
+        prompt_->start();
+    }
+    qCInfo(lcApp, "Velto is running: service at %s, meetings in %s", qPrintable(client_->rootURL().toString()),
+           qPrintable(database_->path()));
+}
+
+QCoro::Task<void> VeltoApp::quit() {
+    if (!recorder_ || !recorder_->isBusy()) co_return;
+    auto stopping = recorder_->stop(false);
+    co_await stopping;
+}
+
+}  // namespace velto::app

@@ -1,0 +1,226 @@
+#pragma once
+// The application's long-lived objects, built in dependency order and destroyed in reverse: the
+// service client, the meeting database and library with its upload passes, the account store and
+// its settings, the speech models, the meeting recorder with its ports, the meeting detector and
+// the prompt, capture and upcoming-meeting coordinators.
+//
+// Every facility the desktop may lack (the keyring, the sound server, the session bus, the
+// accessibility bus, the network) is optional: a missing one is logged and the rest runs on.
+// Tests build the graph with their own stores and services through Options. Main thread only.
+#include "app/lifecycle/ReminderRecording.h"
+#include "transcription/ondevice/ModelLibrary.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velto {
+class DiagnosticsQueue;
+class Glossary;
+class GlossaryTermsSource;
+class PermissionCenter;
+class Preferences;
+class TranscriptionGrants;
+namespace crash {
+class LocalCrashReporter;
+}
+namespace accounts {
+class AccountService;
+class LinuxAccountPlatform;
+class AccountStore;
+class AssistSettings;
+class ParkedAccountStore;
+}  // namespace accounts
+namespace api {
+class DeviceKeyStore;
+class TokenStore;
+class VeltoClient;
+}  // namespace api
+namespace calendar {
+class MeetingReminder;
+class UpcomingMeetings;
+}  // namespace calendar
+namespace detection {
+class CallDetectionPreferences;
+class MeetingDetector;
+}  // namespace detection
+namespace platform {
+class PermissionProbes;
+namespace audio {
+class SoundServer;
+}
+namespace network {
+class Connectivity;
+}
+namespace notifications {
+class DesktopNotifications;
+}
+namespace speech {
+class SpeechRecognition;
+}
+}  // namespace platform
+namespace prompts {
+class CaptureCoordinator;
+class MeetingPromptCoordinator;
+}  // namespace prompts
+namespace recorder {
+class MeetingRecorder;
+}
+namespace store {
+class AppDatabase;
+class MeetingLibrary;
+}  // namespace store
+namespace platform::screen {
+class ScreenGrabber;
+class ShutterSound;
+}  // namespace platform::screen
+namespace uploads {
+class ParkedAccountUploads;
+class RecordingLibrary;
+}  // namespace uploads
+}  // namespace velto
+
+namespace velto::app {
+
+class LibraryRecorderStore;
+class DeviceTranscriptionEngines;
+class ClientCalendarEvents;
+class ClientCalendarIntegrations;
+class RecorderPortAdapter;
+class CenterPermissionGate;
+class HeadlessNoteWriter;
+
+class VeltoApp : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        // The service's root address; AppConfig's when empty.
+        QUrl baseUrl;
+        // The session tokens, the device key and the parked accounts; the keyring's when null.
+        std::shared_ptr<api::TokenStore> tokens;
+        std::shared_ptr<api::DeviceKeyStore> deviceKey;
+        std::shared_ptr<accounts::ParkedAccountStore> parkedAccounts;
+        // The database file; "velto.sqlite" in the application's folder when empty.
+        QString databasePath;
+        // The preference store; the process's shared one when null.
+        Preferences* preferences = nullptr;
+        // The sound server; connected here when null (a server that cannot be reached still
+        // builds the graph: recordings then fail with the capture's message).
+        std::shared_ptr<platform::audio::SoundServer> soundServer;
+        // The desktop's permission probes; the process's when null.
+        platform::PermissionProbes* permissionProbes = nullptr;
+        // The speech models' folder and engines (tests give a small model and a slow factory).
+        QString modelsRoot;
+        ondevice::ModelLibrary::EngineFactory whisperFactory;  // whisper.cpp when empty and built
+        std::shared_ptr<platform::speech::SpeechRecognition> speech;  // the system's when null
+        // The desktop's notification service; the session bus's when null and `reminders`.
+        std::shared_ptr<platform::notifications::DesktopNotifications> notifications;
+        // Parts that watch the desktop; tests switch off what they do not exercise.
+        bool detector = true;          // the meeting detector and the prompt coordinator
+        bool upcomingMeetings = true;  // calendar events, reminders and their 300 s poll
+        bool speakerMonitor = true;    // the call window's active-speaker monitor in meetings
+        bool followSystemSleep = true;
+        bool uploadPasses = true;      // the library's passes on activation and every 300 s
+        // Screenshots: the display grabber and the shutter sound (the desktop's when null) and
+        // the folder the meetings' screenshot folders go in (Pictures/Velto when empty).
+        std::shared_ptr<platform::screen::ScreenGrabber> screenGrabber;
+        std::shared_ptr<platform::screen::ShutterSound> shutterSound;
+        QString screenshotsFolder;
+        // The crash reporter and the analytics client (each only when its setting is present).
+        bool startReporting = false;
+    };
+
+    explicit VeltoApp(Options options, QObject* parent = nullptr);
+    ~VeltoApp() override;
+
+    // Restores the account, arms the library's passes, preloads the on-device model and starts
+    // the detector, the prompt coordinator and the upcoming meetings. Once.
+    void start();
+    // Stops a recording with the quitting bounds; returns when it has ended.
+    QCoro::Task<void> quit();
+
+    // The steps of the construction in the order they ran; "slot:<name>" marks the place of a
+    // model that is not built yet.
+    [[nodiscard]] const std::vector<QString>& constructionTrace() const { return trace_; }
+    // The reminder's Record action: returns at once, the work runs on the main thread.
+    void recordFromReminder(const QString& title, const std::optional<QString>& userId);
+    [[nodiscard]] ReminderRecording reminderRecording();
+
+    [[nodiscard]] api::VeltoClient& client() const { return *client_; }
+    [[nodiscard]] store::AppDatabase& database() const { return *database_; }
+    [[nodiscard]] store::MeetingLibrary& library() const { return *library_; }
+    [[nodiscard]] uploads::RecordingLibrary& recordings() const { return *recordings_; }
+    [[nodiscard]] uploads::ParkedAccountUploads& parkedUploads() const { return *parkedUploads_; }
+    [[nodiscard]] accounts::AccountStore& accounts() const { return *accounts_; }
+    [[nodiscard]] accounts::AssistSettings& assist() const { return *assist_; }
+    [[nodiscard]] ondevice::ModelLibrary& models() const { return *models_; }
+    [[nodiscard]] Glossary& glossary() const { return *glossary_; }
+    [[nodiscard]] recorder::MeetingRecorder& recorder() const { return *recorder_; }
+    [[nodiscard]] PermissionCenter& permissions() const { return *permissions_; }
+    [[nodiscard]] DeviceTranscriptionEngines& engines() const { return *engines_; }
+    [[nodiscard]] LibraryRecorderStore& recorderStore() const { return *recorderStore_; }
+    [[nodiscard]] prompts::CaptureCoordinator& capture() const { return *capture_; }
+    [[nodiscard]] calendar::UpcomingMeetings* upcoming() const { return upcoming_.get(); }
+    [[nodiscard]] detection::MeetingDetector* detector() const { return detector_.get(); }
+    [[nodiscard]] const std::shared_ptr<platform::audio::SoundServer>& soundServer() const { return soundServer_; }
+
+private:
+    void followAccount();
+    void buildLibrary();
+    void buildRecorder();
+    void trace(const char* step);
+    void slot(const char* step);
+
+    Options options_;
+    Preferences& preferences_;
+    std::vector<QString> trace_;
+    std::unique_ptr<crash::LocalCrashReporter> crashReporter_;
+    platform::PermissionProbes* probes_ = nullptr;
+    std::shared_ptr<api::TokenStore> tokens_;
+    std::shared_ptr<api::DeviceKeyStore> deviceKey_;
+    std::shared_ptr<accounts::ParkedAccountStore> parked_;
+    std::shared_ptr<api::VeltoClient> client_;
+    std::shared_ptr<store::AppDatabase> database_;
+    std::unique_ptr<store::MeetingLibrary> library_;
+    std::unique_ptr<DiagnosticsQueue> diagnostics_;
+    std::unique_ptr<uploads::RecordingLibrary> recordings_;
+    std::unique_ptr<accounts::AccountService> accountService_;
+    std::unique_ptr<accounts::LinuxAccountPlatform> accountPlatform_;
+    std::unique_ptr<accounts::AccountStore> accounts_;
+    std::unique_ptr<accounts::AssistSettings> assist_;
+    std::unique_ptr<GlossaryTermsSource> glossarySource_;
+    std::unique_ptr<Glossary> glossary_;
+    std::shared_ptr<platform::speech::SpeechRecognition> speech_;
+    std::unique_ptr<ondevice::ModelLibrary> models_;
+    std::shared_ptr<TranscriptionGrants> grants_;
+    std::shared_ptr<platform::audio::SoundServer> soundServer_;
+    std::shared_ptr<LibraryRecorderStore> recorderStore_;
+    std::shared_ptr<DeviceTranscriptionEngines> engines_;
+    std::unique_ptr<recorder::MeetingRecorder> recorder_;
+    std::unique_ptr<PermissionCenter> permissions_;
+    std::unique_ptr<RecorderPortAdapter> recorderPort_;
+    std::unique_ptr<CenterPermissionGate> permissionGate_;
+    std::unique_ptr<HeadlessNoteWriter> noteWriter_;
+    std::shared_ptr<platform::notifications::DesktopNotifications> notifications_;
+    std::unique_ptr<calendar::MeetingReminder> reminder_;
+    std::unique_ptr<ClientCalendarEvents> calendarEvents_;
+    std::unique_ptr<ClientCalendarIntegrations> integrations_;
+    std::unique_ptr<calendar::UpcomingMeetings> upcoming_;
+    std::unique_ptr<prompts::CaptureCoordinator> capture_;
+    std::unique_ptr<detection::CallDetectionPreferences> callPreferences_;
+    std::unique_ptr<detection::MeetingDetector> detector_;
+    std::unique_ptr<prompts::MeetingPromptCoordinator> prompt_;
+    // Goes first: its passes use the account store and the database.
+    std::unique_ptr<uploads::ParkedAccountUploads> parkedUploads_;
+    bool started_ = false;
+};
+
+// The web application's address for the build's environment ("VeltoAppEnv"): production, staging
+// or the local development server; none for any other value.
+std::optional<QString> webAppBaseURL();
+
+}  // namespace velto::app
