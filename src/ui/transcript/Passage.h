@@ -12,6 +12,29 @@
 
 namespace velto::ui::transcript {
 
+namespace detail {
+
+template <typename Line>
+concept HasSamePassage = requires(const Line& a) {
+    { LineTraits<Line>::samePassage(a, a) } -> std::convertible_to<bool>;
+};
+
+// Line i's passage key, compared as the key itself or through samePassage.
+template <typename Line>
+struct KeyAt {
+    const std::vector<Line>* lines;
+    const std::vector<QString>* keys;
+    size_t at;
+    bool operator!=(const KeyAt& other) const {
+        if constexpr (HasSamePassage<Line>)
+            return !LineTraits<Line>::samePassage((*lines)[at], (*lines)[other.at]);
+        else
+            return (*keys)[at] != (*keys)[other.at];
+    }
+};
+
+}  // namespace detail
+
 template <PassageLine Line>
 struct Passage {
     Line first;
@@ -31,11 +54,15 @@ struct Passage {
     // the dropped ones taking no part in the turn flags.
     static std::vector<Passage> group(const std::vector<Line>& lines, std::optional<size_t> limit = std::nullopt) {
         using T = LineTraits<Line>;
+        // The runs split where the passage keys differ. A line type may say so without writing its
+        // keys (samePassage), which keeps regrouping a long live transcript cheap.
         std::vector<QString> keys;
-        keys.reserve(lines.size());
-        for (const Line& l : lines) keys.push_back(T::passageKey(l));
+        if constexpr (!detail::HasSamePassage<Line>) {
+            keys.reserve(lines.size());
+            for (const Line& l : lines) keys.push_back(T::passageKey(l));
+        }
         auto runs = TranscriptPassages::ranges(
-            lines.size(), [&](size_t i) -> const QString& { return keys[i]; },
+            lines.size(), [&](size_t i) { return detail::KeyAt<Line>{&lines, &keys, i}; },
             [&](size_t i) { return T::start(lines[i]); }, [&](size_t i) { return T::end(lines[i]); });
         size_t from = 0;
         if (limit && runs.size() > *limit) from = runs.size() - *limit;

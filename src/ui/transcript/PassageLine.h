@@ -53,6 +53,12 @@ struct LineTraits<recorder::Line> {
     static double end(const recorder::Line& l) { return l.end; }
     static QString passageKey(const recorder::Line& l) { return l.passageKey(); }
     static QString turnKey(const recorder::Line& l) { return l.passageKeyWithoutLanguage(); }
+    // Equal passage keys, field by field.
+    static bool samePassage(const recorder::Line& a, const recorder::Line& b) {
+        return a.channel == b.channel && a.speaker.value_or(QString()) == b.speaker.value_or(QString()) &&
+               a.speakerId.value_or(QString()) == b.speakerId.value_or(QString()) &&
+               a.language.value_or(QString()) == b.language.value_or(QString());
+    }
 };
 
 static_assert(PassageLine<recorder::Line>);

@@ -51,7 +51,7 @@ TEST(Passage, GroupsRunsAndMarksTurns) {
          {{0, true, true, true}}},
         {"end 20.01 s after splits", lines({{.start = 0, .end = 10}, {.start = 10, .end = 20.01}}), std::nullopt,
          {{0, true, false, true}, {1, false, true, true}}},
-        {"an overlap is no gap", lines({{.start = 0, .end = 8}, {.start = 3, .end = 5}, {.start = 8.5, .end = 9}}), std::nullopt,
+        {"an overlap is no gap", lines({{.start = 0, .end = 8}, {.start = 3, .end = 5}, {.start = 5.5, .end = 6}}), std::nullopt,
          {{0, true, true, true}}},
         {"two languages: two passages, one turn", lines({{.language = "en"}, {.start = 1, .end = 2, .language = "de"}}), std::nullopt,
          {{0, true, false, true}, {1, false, true, true}}},

@@ -13,9 +13,9 @@ Shape {
     property color outline: "transparent"
     property bool outlined: false
 
-    preferredRendererType: Shape.CurveRenderer
-    antialiasing: true
-    layer.enabled: false
+    // Qt 6.4 draws shapes as triangles; multisampling smooths their edges.
+    layer.enabled: true
+    layer.samples: 4
 
     component Outline: ShapePath {
         id: path

@@ -16,6 +16,7 @@ FocusScope {
 
     function finishSave(failure) { state.finishSave(failure || "") }
     function submit() { state.submit() }
+    function focusField() { field.forceActiveFocus() }
 
     width: 280
     implicitWidth: 280

@@ -18,6 +18,7 @@ Popup {
     modal: false
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onOpened: if (formLoader.item) formLoader.item.focusField()
     background: Item {
         Rectangle {
             anchors.fill: parent

@@ -5,7 +5,8 @@ import Velto.Transcript
 // One passage as a chat bubble: the user's on the right, everyone else's on the left, whatever
 // the interface language. A header (avatar and the caller's speaker label) opens a turn, the time
 // closes it (never in the notebook appearance). The caller gives the speaker label, the content
-// (the passage text by default) and the actions as components.
+// (the passage text by default) and the actions as components; a content that wraps gives its
+// unwrapped width as `naturalWidth`.
 Item {
     id: root
     property bool notebook: false
@@ -45,11 +46,14 @@ Item {
     Component {
         id: defaultContent
         VeltoText {
+            id: passageText
+            readonly property real naturalWidth: Math.ceil(metrics.advanceWidth) + 1
             text: root.text
             color: root.palette.ink
             font: VeltoType.style("body")
             wrapMode: Text.Wrap
             elide: Text.ElideNone
+            TextMetrics { id: metrics; font: passageText.font; text: passageText.text }
         }
     }
 
@@ -98,7 +102,7 @@ Item {
                 x: root.placement.bubbleX
                 y: root.placement.bubbleY
                 readonly property real contentLimit: Math.max(1, root.widthLimit - 2 * root.horizontalInset)
-                width: Math.min(root.widthLimit, (contentLoader.item ? Math.min(contentLoader.item.implicitWidth, contentLimit) : 0) + 2 * root.horizontalInset)
+                width: (contentLoader.item ? contentLoader.item.width : 0) + 2 * root.horizontalInset
                 height: (contentLoader.item ? contentLoader.item.height : 0) + 2 * root.verticalInset
 
                 BubbleShape {
@@ -117,8 +121,12 @@ Item {
                     id: contentLoader
                     x: root.horizontalInset
                     y: root.verticalInset
-                    width: Math.max(1, bubble.width - 2 * root.horizontalInset)
                     sourceComponent: root.content
+                    // The content takes its natural width up to the bubble's limit, and wraps there.
+                    // Wrapping content says its unwrapped width as naturalWidth (a Text's implicit width
+                    // follows its wrapping).
+                    onLoaded: item.width = Qt.binding(() => Math.min(item.naturalWidth !== undefined ? item.naturalWidth : item.implicitWidth,
+                                                                     bubble.contentLimit))
                 }
             }
             Loader {
