@@ -52,6 +52,8 @@ FocusScope {
             onTextEdited: state.name = text
             placeholderText: VeltoStrings.text("mac.transcript.speaker.name_placeholder")
             font: VeltoType.style("body")
+            leftPadding: 7
+            rightPadding: 7
             color: root.palette.ink
             placeholderTextColor: root.palette.inkTertiary
             background: Rectangle {

@@ -55,7 +55,7 @@ Rectangle {
             notebook: true
             isMe: true
             speakerName: "Me"
-            text: "会議の議事録 follows the user on the right."
+            text: "The user stays on the right in the notebook too."
         }
         TranscriptBubble {
             width: parent.width
