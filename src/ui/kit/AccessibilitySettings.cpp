@@ -37,6 +37,12 @@ void AccessibilitySettings::setReduceTransparency(bool on) {
     update(motion, transparency);
 }
 
+void AccessibilitySettings::setIncreasedContrast(bool on) {
+    if (on == increasedContrast_) return;
+    increasedContrast_ = on;
+    emit increasedContrastChanged();
+}
+
 void AccessibilitySettings::followDesktop() {
     const bool motion = reduceMotion(), transparency = reduceTransparency();
     motionOverride_.reset();

@@ -3,6 +3,7 @@
 // press animations, animated marks stand still) and reduce transparency. Qt has no API for
 // either: reduce motion comes from the desktop portal where the desktop sets it, reduce
 // transparency has no portal setting. Both are off by default; tests and the settings set them.
+// Increased contrast (views draw their outlines stronger) likewise: off unless set.
 
 #include <QObject>
 #include <QQmlEngine>
@@ -16,6 +17,7 @@ class AccessibilitySettings : public QObject {
     QML_SINGLETON
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
     Q_PROPERTY(bool reduceTransparency READ reduceTransparency WRITE setReduceTransparency NOTIFY reduceTransparencyChanged)
+    Q_PROPERTY(bool increasedContrast READ increasedContrast WRITE setIncreasedContrast NOTIFY increasedContrastChanged)
 
 public:
     // The process-wide settings; QML's singleton is this object.
@@ -24,6 +26,8 @@ public:
 
     bool reduceMotion() const { return motionOverride_.value_or(desktopReducedMotion_); }
     bool reduceTransparency() const { return transparencyOverride_.value_or(false); }
+    bool increasedContrast() const { return increasedContrast_; }
+    void setIncreasedContrast(bool on);
     // Overrides what the desktop says until followDesktop().
     void setReduceMotion(bool on);
     void setReduceTransparency(bool on);
@@ -34,6 +38,7 @@ public:
 signals:
     void reduceMotionChanged();
     void reduceTransparencyChanged();
+    void increasedContrastChanged();
 
 private:
     AccessibilitySettings();
@@ -42,6 +47,7 @@ private:
     bool desktopReducedMotion_ = false;
     std::optional<bool> motionOverride_;
     std::optional<bool> transparencyOverride_;
+    bool increasedContrast_ = false;
 };
 
 }  // namespace velto::ui
