@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
 import Velto.Kit
+import Velto.SignIn
 
 // The sign-in card: a rounded surface with a hairline edge and a soft shadow that scrolls its
 // content, centred, when it is taller than the card.
@@ -10,6 +11,7 @@ Item {
     id: root
     property VeltoPalette palette: VeltoTheme.current
     property real innerPadding: 24
+    property string accessibleName: VeltoStrings.text("mac.auth.card")
     default property alias content: column.data
     readonly property real radius: 24
     readonly property alias contentColumn: column
@@ -39,6 +41,8 @@ Item {
         contentWidth: availableWidth
         contentHeight: page.height
         ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+        Accessible.role: Accessible.Pane
+        Accessible.name: root.accessibleName
         layer.enabled: root.width > 0 && root.height > 0
         layer.effect: OpacityMask {
             maskSource: Rectangle {

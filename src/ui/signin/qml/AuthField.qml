@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Velto.Kit
+import Velto.SignIn
 
 // A labelled input: the caption above a rounded field with a focus ring. The input is the
 // field's child; it is fitted inside 12 pt of padding, and an AuthTextField takes the caption as

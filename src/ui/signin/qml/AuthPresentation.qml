@@ -1,5 +1,6 @@
 import QtQuick
 import Velto.Kit
+import Velto.SignIn
 
 // The frame of every sign-in screen: the backdrop, in a wide window the artwork beside the card,
 // and the card that scrolls the screen's own content (a column 24 apart, at most 400 wide).

@@ -1,6 +1,7 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Velto.Kit
+import Velto.SignIn
 
 // The artwork beside the sign-in card: the flowing ink, faded out at both sides, behind a small
 // studio of a card and five feature icons that settle into place each time it is shown.

@@ -1,5 +1,6 @@
 import QtQuick
 import Velto.Kit
+import Velto.SignIn
 
 // One feature icon of the sign-in studio: a soft tile with a kit symbol in its tone. It rises 7 pt
 // into place and fades in when `shown` turns true (after `delay` seconds, when `animated`).

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velto.Kit
+import Velto.SignIn
 
 // The plain input of an AuthField: no frame of its own, the family at 14, and the field's
 // caption as its accessible name. `secure` hides what is typed.
@@ -19,5 +20,7 @@ TextField {
     placeholderTextColor: root.colors.inkTertiary
     selectionColor: root.colors.selection
     echoMode: root.secure ? TextInput.Password : TextInput.Normal
+    Accessible.role: Accessible.EditableText
+    Accessible.passwordEdit: root.secure
     Accessible.name: root.accessibleTitle
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Velto.Kit
+import Velto.SignIn
 
 // The heading of a sign-in screen: the logo and a large title that wraps rather than cuts off.
 RowLayout {

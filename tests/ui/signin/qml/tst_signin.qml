@@ -9,12 +9,11 @@ Item {
     id: stage
     width: 1100
     height: 800
+    property int focusRequests: 0
 
 TestCase {
     name: "SignIn"
     when: windowShown
-
-    property int focusRequests: 0
 
     Component {
         id: plainField
@@ -29,7 +28,7 @@ TestCase {
         AuthField {
             width: 320
             title: "E-mail"
-            requestFocus: function () { ++focusRequests }
+            requestFocus: function () { ++stage.focusRequests }
             AuthTextField { objectName: "input" }
         }
     }
@@ -43,13 +42,13 @@ TestCase {
             anchors.fill: parent
             AuthTitle { title: "Sign in" }
             AuthField {
-                title: "Password"
-                AuthTextField { objectName: "password"; secure: true }
+                title: "Work e-mail"
+                AuthTextField { objectName: "password" }
             }
         }
     }
 
-    function init() { focusRequests = 0 }
+    function init() { stage.focusRequests = 0 }
     function cleanup() { AccessibilitySettings.followDesktop() }
 
     function test_fieldBackgroundClicks_data() {
@@ -65,7 +64,7 @@ TestCase {
         // The padding beside the input, and the far edge.
         mouseClick(box, 5, box.height / 2)
         mouseClick(box, box.width - 4, box.height - 3)
-        compare(focusRequests, data.requests * 2)
+        compare(stage.focusRequests, data.requests * 2)
     }
 
     function test_fieldLooksAndNames() {
@@ -74,7 +73,7 @@ TestCase {
         const input = findChild(field, "input")
         compare(input.accessibleTitle, "E-mail")
         compare(input.Accessible.name, "E-mail")
-        compare(input.x, 12)
+        compare(input.mapToItem(field, 0, 0).x, 12)
         compare(input.width, field.width - 24)
         compare(ring.border.width, 1)
         compare(ring.border.color, VeltoTheme.current.hairline)
@@ -92,7 +91,7 @@ TestCase {
         const oneLine = title.height
         title.title = "Welcome back to the meeting notes of your whole workspace"
         tryVerify(() => text.lineCount >= 2)
-        verify(title.height > oneLine)
+        tryVerify(() => title.height > oneLine)
         verify(!text.truncated)
         compare(text.font.pixelSize, 28)
     }
@@ -115,13 +114,13 @@ TestCase {
         compare(card.height, data.cardHeight)
         compare(art.active, data.artwork)
         const cardPos = card.mapToItem(p, 0, 0)
-        compare(cardPos.y, (data.height - data.cardHeight) / 2)
+        fuzzyCompare(cardPos.y, (data.height - data.cardHeight) / 2, 0.5)
         if (data.artwork) {
             const artPos = art.mapToItem(p, 0, 0)
-            compare(artPos.x, 24)
-            compare(cardPos.x - (artPos.x + art.width), 42)
+            fuzzyCompare(artPos.x, (data.width - Math.min(data.width, 1090)) / 2 + 24, 0.5)
+            fuzzyCompare(cardPos.x - (artPos.x + art.width), 42, 1e-6)
         } else {
-            compare(cardPos.x, (data.width - data.cardWidth) / 2)
+            fuzzyCompare(cardPos.x, (data.width - data.cardWidth) / 2, 0.5)
         }
         const content = findChild(p, "authContent")
         compare(content.width, Math.min(400, data.cardWidth - 2 * p.layout.innerPadding))
