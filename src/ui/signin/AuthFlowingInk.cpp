@@ -105,7 +105,11 @@ AuthFlowingInk::AuthFlowingInk(QQuickItem* parent) : QQuickItem(parent), palette
         update();
     });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &AuthFlowingInk::updateRunning);
-    connect(&VeltoTheme::shared(), &VeltoTheme::currentChanged, this, [this] { update(); });
+    // Without a palette of its own the field follows the current appearance.
+    connect(&VeltoTheme::shared(), &VeltoTheme::currentChanged, this, [this] {
+        if (!ownPalette_) palette_ = VeltoTheme::shared().current();
+        update();
+    });
     // Made with a parent already in a window: the scene change came before this class was built.
     if (window()) watch_.setWindow(window());
 }
@@ -138,6 +142,8 @@ void AuthFlowingInk::setPattern(Pattern pattern) {
 }
 
 void AuthFlowingInk::setPalette(VeltoPalette* palette) {
+    ownPalette_ = palette != nullptr;
+    if (!palette) palette = VeltoTheme::shared().current();
     if (palette == palette_) return;
     palette_ = palette;
     update();

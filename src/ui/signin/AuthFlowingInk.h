@@ -111,6 +111,7 @@ private:
 
     Pattern pattern_ = Circulating;
     QPointer<VeltoPalette> palette_;
+    bool ownPalette_ = false;
     WindowVisibilityWatch watch_;
     bool windowVisible_ = false;
     bool running_ = false;

@@ -260,3 +260,25 @@ TEST(InkMesh, PaintsEachLevelWithDotsOnce) {
 
 }  // namespace
 }  // namespace velto::ui
+
+namespace velto::ui {
+namespace {
+
+TEST(AuthFlowingInkPalette, FollowsTheAppearanceUnlessGivenOne) {
+    VeltoTheme& theme = VeltoTheme::shared();
+    theme.setSystemColorScheme(2);
+    AuthFlowingInk field;
+    ASSERT_FALSE(theme.isDark());
+    EXPECT_EQ(field.palette(), theme.light());
+    theme.setSystemColorScheme(1);
+    ASSERT_TRUE(theme.isDark());
+    EXPECT_EQ(field.palette(), theme.dark());
+    field.setPalette(theme.light());
+    theme.setSystemColorScheme(2);
+    theme.setSystemColorScheme(1);
+    EXPECT_EQ(field.palette(), theme.light());
+    theme.setSystemColorScheme(0);
+}
+
+}  // namespace
+}  // namespace velto::ui
