@@ -1,0 +1,78 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import Velto.Kit
+import Velto.SignIn
+
+// The sign-in card: a rounded surface with a hairline edge and a soft shadow that scrolls its
+// content, centred, when it is taller than the card.
+Item {
+    id: root
+    property VeltoPalette palette: VeltoTheme.current
+    property real innerPadding: 24
+    property string accessibleName: VeltoStrings.text("mac.auth.card")
+    default property alias content: column.data
+    readonly property real radius: 24
+    readonly property alias contentColumn: column
+    readonly property alias scrollView: scroll
+
+    Rectangle {
+        id: surface
+        anchors.fill: parent
+        radius: root.radius
+        color: root.palette.surface
+        layer.enabled: root.width > 0 && root.height > 0
+        layer.effect: DropShadow {
+            transparentBorder: true
+            color: Qt.rgba(root.palette.ink.r, root.palette.ink.g, root.palette.ink.b, 0.06)
+            radius: 18
+            samples: 37
+            horizontalOffset: 0
+            verticalOffset: 7
+        }
+    }
+
+    ScrollView {
+        id: scroll
+        objectName: "authCardScroll"
+        anchors.fill: parent
+        clip: true
+        contentWidth: availableWidth
+        contentHeight: page.height
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+        Accessible.role: Accessible.Pane
+        Accessible.name: root.accessibleName
+        layer.enabled: root.width > 0 && root.height > 0
+        layer.effect: OpacityMask {
+            maskSource: Rectangle {
+                width: scroll.width
+                height: scroll.height
+                radius: root.radius
+            }
+        }
+
+        Item {
+            id: page
+            width: scroll.availableWidth
+            height: Math.max(root.height, column.implicitHeight + 2 * root.innerPadding)
+
+            ColumnLayout {
+                id: column
+                objectName: "authContent"
+                spacing: 24
+                width: Math.max(0, Math.min(400, page.width - 2 * root.innerPadding))
+                anchors.centerIn: parent
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "authCardBorder"
+        anchors.fill: parent
+        radius: root.radius
+        color: "transparent"
+        border.width: 1
+        border.color: root.palette.hairline
+    }
+}

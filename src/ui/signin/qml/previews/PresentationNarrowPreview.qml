@@ -1,0 +1,7 @@
+import QtQuick
+import Velto.SignIn
+
+// The sign-in frame in a narrow window: the card alone.
+AuthPresentation {
+    SampleSignInForm {}
+}
