@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <memory>
 
 namespace velto::audio {
@@ -213,8 +214,10 @@ void mix(const RecordingTakeFiles& take, std::span<const TranscriptSegment> segm
     Envelope micVolume(1.0f), callVolume(1.0f);
     if (systemFile) {
         const auto spans = speechSpans(take, segments);
+        // The two levels read different files: side by side.
+        auto callLevelOf = std::async(std::launch::async, [file = *systemFile] { return trackLevel(file, std::nullopt); });
         const float micLevel = trackLevel(take.microphoneAudioFile, spans);
-        const float callLevel = trackLevel(*systemFile, std::nullopt);
+        const float callLevel = callLevelOf.get();
         float v = 1;
         if (micLevel > 0 && callLevel > 0) v = std::clamp(micLevel / callLevel, 0.1f, 1.0f);
         micVolume = Envelope(0.0f);
