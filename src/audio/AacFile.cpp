@@ -217,35 +217,61 @@ bool hasAudioStream(const QString& path) {
     return in.open(path) >= 0;
 }
 
-DecodedAudio decodeAudioFile(const QString& path, int sampleRate) {
+struct AudioFileReader::Impl {
     Input in;
-    const int index = in.open(path);
-    if (index < 0) fail("read " + path.toStdString(), index);
-    AVStream* stream = in.format->streams[index];
-    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!decoder) throw TrackFileError("no decoder");
-    AVCodecContext* codec = avcodec_alloc_context3(decoder);
-    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> codecGuard(codec, [](AVCodecContext* c) { avcodec_free_context(&c); });
-    avcodec_parameters_to_context(codec, stream->codecpar);
-    int r = avcodec_open2(codec, decoder, nullptr);
-    if (r < 0) fail("open decoder", r);
-
+    int index = -1;
+    AVStream* stream = nullptr;
+    AVCodecContext* codec = nullptr;
     SwrContext* swr = nullptr;
-    AVChannelLayout mono;
-    av_channel_layout_default(&mono, 1);
-    std::unique_ptr<SwrContext, void (*)(SwrContext*)> swrGuard(nullptr, [](SwrContext* s) { swr_free(&s); });
-    std::vector<float> out;
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    std::unique_ptr<AVPacket, void (*)(AVPacket*)> pg(packet, [](AVPacket* p) { av_packet_free(&p); });
-    std::unique_ptr<AVFrame, void (*)(AVFrame*)> fg(frame, [](AVFrame* f) { av_frame_free(&f); });
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    int rate = 24000;
+    std::vector<float> ready;  // decoded samples not handed out yet
+    std::size_t readyAt = 0;
+    bool inputEnded = false;   // the demuxer reached the end and the decoder was drained
+    bool resamplerDrained = false;
+    std::int64_t limit = -1;   // samples of the stream's duration; -1 without one
+    std::int64_t delivered = 0;
 
-    auto convert = [&](AVFrame* f) {
+    ~Impl() {
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        swr_free(&swr);
+        avcodec_free_context(&codec);
+    }
+
+    void open(const QString& path, int sampleRate) {
+        rate = sampleRate;
+        index = in.open(path);
+        if (index < 0) fail("read " + path.toStdString(), index);
+        stream = in.format->streams[index];
+        const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+        if (!decoder) throw TrackFileError("no decoder");
+        codec = avcodec_alloc_context3(decoder);
+        if (!codec) throw TrackFileError("no decoder");
+        avcodec_parameters_to_context(codec, stream->codecpar);
+        const int r = avcodec_open2(codec, decoder, nullptr);
+        if (r < 0) fail("open decoder", r);
+        packet = av_packet_alloc();
+        frame = av_frame_alloc();
+        // Decoding trims the priming but not the tail: the stream's duration ends the samples.
+        double duration = -1;
+        if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+            duration = double(stream->duration) * av_q2d(stream->time_base);
+        else if (in.format->duration > 0)
+            duration = double(in.format->duration) / AV_TIME_BASE;
+        if (duration >= 0) limit = std::llround(duration * rate);
+    }
+
+    void convert(AVFrame* f) {
+        int r = 0;
         if (!swr) {
-            r = swr_alloc_set_opts2(&swr, &mono, AV_SAMPLE_FMT_FLT, sampleRate, &f->ch_layout, AVSampleFormat(f->format),
+            if (!f) return;
+            AVChannelLayout mono;
+            av_channel_layout_default(&mono, 1);
+            r = swr_alloc_set_opts2(&swr, &mono, AV_SAMPLE_FMT_FLT, rate, &f->ch_layout, AVSampleFormat(f->format),
                                     f->sample_rate, 0, nullptr);
             if (r < 0) fail("resampler", r);
-            swrGuard.reset(swr);
             // A plain average of the channels.
             if (f->ch_layout.nb_channels > 1) {
                 std::vector<double> matrix(std::size_t(f->ch_layout.nb_channels), 1.0 / f->ch_layout.nb_channels);
@@ -255,46 +281,91 @@ DecodedAudio decodeAudioFile(const QString& path, int sampleRate) {
             if (r < 0) fail("resampler", r);
         }
         const int capacity = swr_get_out_samples(swr, f ? f->nb_samples : 0) + 32;
-        const std::size_t at = out.size();
-        out.resize(at + std::size_t(std::max(capacity, 0)));
-        uint8_t* dst = reinterpret_cast<uint8_t*>(out.data() + at);
+        const std::size_t at = ready.size();
+        ready.resize(at + std::size_t(std::max(capacity, 0)));
+        uint8_t* dst = reinterpret_cast<uint8_t*>(ready.data() + at);
         const int got = swr_convert(swr, &dst, capacity, f ? const_cast<const uint8_t**>(f->extended_data) : nullptr,
                                     f ? f->nb_samples : 0);
         if (got < 0) fail("resample", got);
-        out.resize(at + std::size_t(got));
-    };
-    auto receive = [&] {
+        ready.resize(at + std::size_t(got));
+    }
+
+    void receive() {
+        int r = 0;
         while ((r = avcodec_receive_frame(codec, frame)) >= 0) {
             convert(frame);
             av_frame_unref(frame);
         }
         if (r != AVERROR(EAGAIN) && r != AVERROR_EOF) fail("decode", r);
-    };
-    while ((r = av_read_frame(in.format, packet)) >= 0) {
-        if (packet->stream_index == index) {
-            const int s = avcodec_send_packet(codec, packet);
-            av_packet_unref(packet);
-            if (s < 0 && s != AVERROR_INVALIDDATA) fail("decode", s);
-            receive();
-        } else {
-            av_packet_unref(packet);
+    }
+
+    // Decodes at least one more packet's worth of samples, or finishes the stream.
+    void decodeMore() {
+        if (readyAt > 0) {
+            ready.erase(ready.begin(), ready.begin() + long(readyAt));
+            readyAt = 0;
+        }
+        while (!inputEnded) {
+            const std::size_t before = ready.size();
+            const int r = av_read_frame(in.format, packet);
+            if (r == AVERROR_EOF) {
+                avcodec_send_packet(codec, nullptr);
+                receive();
+                inputEnded = true;
+                break;
+            }
+            if (r < 0) fail("read", r);
+            if (packet->stream_index == index) {
+                const int sent = avcodec_send_packet(codec, packet);
+                av_packet_unref(packet);
+                if (sent < 0 && sent != AVERROR_INVALIDDATA) fail("decode", sent);
+                receive();
+            } else {
+                av_packet_unref(packet);
+            }
+            if (ready.size() > before) return;
+        }
+        if (!resamplerDrained) {
+            resamplerDrained = true;
+            if (swr) convert(nullptr);
         }
     }
-    if (r != AVERROR_EOF) fail("read", r);
-    avcodec_send_packet(codec, nullptr);
-    receive();
-    if (swr) convert(nullptr);
 
-    // Decoding trims the priming but not the tail: cut to the stream's duration.
-    double duration = -1;
-    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-        duration = double(stream->duration) * av_q2d(stream->time_base);
-    else if (in.format->duration > 0)
-        duration = double(in.format->duration) / AV_TIME_BASE;
-    if (duration >= 0) {
-        const auto limit = std::size_t(std::llround(duration * sampleRate));
-        if (out.size() > limit) out.resize(limit);
+    [[nodiscard]] bool finished() const { return inputEnded && resamplerDrained; }
+};
+
+AudioFileReader::AudioFileReader(const QString& path, int sampleRate)
+    : impl_(std::make_unique<Impl>()), sampleRate_(sampleRate) {
+    impl_->open(path, sampleRate);
+}
+
+AudioFileReader::~AudioFileReader() = default;
+
+std::size_t AudioFileReader::read(std::span<float> out) {
+    Impl& d = *impl_;
+    std::size_t filled = 0;
+    while (filled < out.size()) {
+        if (d.limit >= 0 && d.delivered >= d.limit) break;
+        if (d.readyAt == d.ready.size()) {
+            if (d.finished()) break;
+            d.decodeMore();
+            continue;
+        }
+        std::size_t n = std::min(out.size() - filled, d.ready.size() - d.readyAt);
+        if (d.limit >= 0) n = std::min<std::size_t>(n, std::size_t(d.limit - d.delivered));
+        std::copy_n(d.ready.begin() + long(d.readyAt), n, out.begin() + long(filled));
+        d.readyAt += n;
+        d.delivered += std::int64_t(n);
+        filled += n;
     }
+    return filled;
+}
+
+DecodedAudio decodeAudioFile(const QString& path, int sampleRate) {
+    AudioFileReader reader(path, sampleRate);
+    std::vector<float> out;
+    std::vector<float> block(static_cast<std::size_t>(sampleRate));
+    while (const std::size_t n = reader.read(block)) out.insert(out.end(), block.begin(), block.begin() + long(n));
     return {std::move(out), sampleRate};
 }
 

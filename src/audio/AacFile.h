@@ -60,6 +60,27 @@ struct DecodedAudio {
 // The first audio stream of a file as mono float at `sampleRate`, cut to the stream's duration.
 // Throws TrackFileError when the file cannot be read.
 [[nodiscard]] DecodedAudio decodeAudioFile(const QString& path, int sampleRate = 24000);
+
+// The same samples as decodeAudioFile, handed out a block at a time: memory stays the same
+// whatever the file's length.
+class AudioFileReader {
+public:
+    // Throws TrackFileError when the file cannot be opened.
+    AudioFileReader(const QString& path, int sampleRate = 24000);
+    ~AudioFileReader();
+    AudioFileReader(const AudioFileReader&) = delete;
+    AudioFileReader& operator=(const AudioFileReader&) = delete;
+
+    [[nodiscard]] int sampleRate() const { return sampleRate_; }
+    // Fills `out` with the next samples; fewer than asked only at the end (0 after it).
+    // Throws TrackFileError on a read or decode failure.
+    std::size_t read(std::span<float> out);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    int sampleRate_;
+};
 // Whether the file has an audio stream.
 [[nodiscard]] bool hasAudioStream(const QString& path);
 

@@ -176,9 +176,20 @@ void MicrophoneCapture::start(std::uint32_t bufferSize, std::optional<PcmFormat>
         throw;
     }
     if (mute_) mute_->attach(*server_, *stream_);
+    if (onConfigurationChange_) {
+        try {
+            // The notification's contents do not matter: any change of the input's format counts.
+            configurationWatch_ = server_->subscribe([report = onConfigurationChange_](const ServerEvent& e) {
+                if (e.kind == ServerEvent::Kind::inputFormatChanged) report();
+            });
+        } catch (const SoundServerError&) {
+            // Without the watch no reconfiguration is reported; the capture runs on.
+        }
+    }
 }
 
 void MicrophoneCapture::stop() {
+    configurationWatch_.reset();
     if (!stream_) return;
     if (mute_) mute_->detach(*stream_);
     stream_->stop();

@@ -81,8 +81,9 @@ public:
 
     // Starts delivering buffers of `bufferSize` frames, converted to `targetFormat` when given
     // and different. Throws MicrophoneCaptureError, or the server's error unchanged.
-    // `onConfigurationChange` is kept for the owner; the server re-routes and resamples our
-    // stream itself, so no reconfiguration of ours is reported from here.
+    // `onConfigurationChange` is called, on the server's thread, whenever the default input takes
+    // another sample rate or channel count while the capture runs (the server then resamples our
+    // stream; the owner restarts the capture to follow the device).
     void start(std::uint32_t bufferSize, std::optional<PcmFormat> targetFormat,
                std::function<void()> onConfigurationChange, Deliver deliver);
     // Ends the capture; safe after a failed start or none. Never fails.
@@ -96,6 +97,7 @@ private:
     std::shared_ptr<platform::audio::SoundServer> server_;
     std::shared_ptr<SoundServerInputMute> mute_;
     std::unique_ptr<platform::audio::CaptureStream> stream_;
+    std::unique_ptr<platform::audio::Subscription> configurationWatch_;
     std::optional<PcmFormat> inputFormat_;
     std::function<void()> onConfigurationChange_;
 };

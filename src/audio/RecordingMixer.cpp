@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
+#include <memory>
 
 namespace velto::audio {
 
@@ -33,24 +35,32 @@ namespace RecordingMixer {
 namespace {
 
 constexpr int mixRate = 24000;
-constexpr std::size_t readBuffer = 1024;  // samples per measured buffer of the mix
+constexpr std::size_t readBuffer = 1024;             // samples per measured buffer of the mix
+constexpr std::size_t mixBlock = readBuffer * 16;     // samples the mix is worked through at a time
 
-// A volume that holds its value between ramps and moves linearly within each ramp.
+// A volume that holds its value between ramps and moves linearly within each ramp. The ramps of
+// a mix never overlap, so a cursor walks them as time goes on: reading the volume of every
+// sample of a long take costs the same per sample however many ramps it has.
 class Envelope {
 public:
-    explicit Envelope(float initial) : initial_(initial) {}
+    explicit Envelope(float initial) : initial_(initial), current_(initial) {}
     void ramp(double start, double length, float from, float to) { ramps_.push_back({start, length, from, to}); }
     void finish() {
         std::stable_sort(ramps_.begin(), ramps_.end(), [](auto& a, auto& b) { return a.start < b.start; });
+        rewind();
     }
-    [[nodiscard]] float at(double t) const {
-        float value = initial_;
-        for (const auto& r : ramps_) {
-            if (t < r.start) break;
-            if (t < r.start + r.length) return r.from + (r.to - r.from) * float((t - r.start) / r.length);
-            value = r.to;
+    void rewind() {
+        next_ = 0;
+        current_ = initial_;
+    }
+    // The volume at t; t never goes back between rewinds.
+    [[nodiscard]] float at(double t) {
+        while (next_ < ramps_.size() && t >= ramps_[next_].start + ramps_[next_].length) current_ = ramps_[next_++].to;
+        if (next_ < ramps_.size() && t >= ramps_[next_].start) {
+            const Ramp& r = ramps_[next_];
+            return r.from + (r.to - r.from) * float((t - r.start) / r.length);
         }
-        return value;
+        return current_;
     }
 
 private:
@@ -59,7 +69,65 @@ private:
         float from, to;
     };
     float initial_;
+    float current_;
+    std::size_t next_ = 0;
     std::vector<Ramp> ramps_;
+};
+
+// The composition read a block at a time: both tracks from time zero, each at its volume,
+// lasting as long as the longer one.
+class MixStream {
+public:
+    MixStream(const QString& microphone, const std::optional<QString>& system, Envelope* micVolume, Envelope* callVolume)
+        : mic_(open(microphone)), micVolume_(micVolume), callVolume_(callVolume) {
+        if (system) system_.emplace(open(*system));
+        if (micVolume_) micVolume_->rewind();
+        if (callVolume_) callVolume_->rewind();
+    }
+
+    // The next block of the mix; empty at the end.
+    std::span<const float> next() {
+        const std::size_t got = read(*mic_, micBlock_);
+        const std::size_t gotSystem = system_ ? read(**system_, systemBlock_) : 0;
+        const std::size_t n = std::max(got, gotSystem);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double t = double(position_ + std::int64_t(i)) / mixRate;
+            float s = 0;
+            if (i < got) s += micBlock_[i] * (system_ ? micVolume_->at(t) : 1.0f);
+            if (system_) {
+                const float call = callVolume_->at(t);
+                if (i < gotSystem) s += systemBlock_[i] * call;
+            }
+            out_[i] = s;
+        }
+        position_ += std::int64_t(n);
+        return {out_.data(), n};
+    }
+
+private:
+    static std::unique_ptr<AudioFileReader> open(const QString& path) {
+        try {
+            return std::make_unique<AudioFileReader>(path, mixRate);
+        } catch (const TrackFileError& e) {
+            throw MixError::failed(QString::fromUtf8(e.what()));
+        }
+    }
+    static std::size_t read(AudioFileReader& reader, std::vector<float>& block) {
+        try {
+            return reader.read(block);
+        } catch (const TrackFileError& e) {
+            throw MixError::failed(QStringLiteral("read failed: ") + QString::fromUtf8(e.what()));
+        }
+    }
+
+    std::unique_ptr<AudioFileReader> mic_;
+    std::optional<std::unique_ptr<AudioFileReader>> system_;
+    Envelope* micVolume_;
+    Envelope* callVolume_;
+    std::vector<float> micBlock_ = std::vector<float>(mixBlock);
+    std::vector<float> systemBlock_ = std::vector<float>(mixBlock);
+    std::vector<float> out_ = std::vector<float>(mixBlock);
+    std::int64_t position_ = 0;
 };
 
 QString partialLocation(const QString& destination) {
@@ -89,22 +157,34 @@ std::vector<Span> speechSpans(const RecordingTakeFiles& take, std::span<const Tr
 }
 
 float trackLevel(const QString& location, const std::optional<std::vector<Span>>& spans) {
-    DecodedAudio audio;
+    std::optional<AudioFileReader> reader;
     try {
-        audio = decodeAudioFile(location, mixRate);
+        reader.emplace(location, mixRate);
     } catch (const TrackFileError&) {
         return 0;
     }
-    const std::size_t step = std::size_t(audio.sampleRate / 10);
+    const std::size_t step = std::size_t(reader->sampleRate() / 10);
+    std::vector<float> buffer(step);
     double total = 0;
     std::int64_t n = 0;
-    for (std::size_t at = 0; at < audio.samples.size(); at += step) {
-        const std::size_t k = std::min(step, audio.samples.size() - at);
-        const float ms = dsp::meanSquare(audio.samples.data() + at, k);
-        const double t = double(at) / audio.sampleRate;
+    std::int64_t position = 0;
+    std::size_t span = 0;  // spans are sorted and apart: the first that may still hold t
+    while (true) {
+        std::size_t k = 0;
+        try {
+            k = reader->read(buffer);
+        } catch (const TrackFileError&) {
+            break;  // what was read so far stands
+        }
+        if (k == 0) break;
+        const float ms = dsp::meanSquare(buffer.data(), k);
+        const double t = double(position) / reader->sampleRate();
+        position += std::int64_t(k);
         bool counts = false;
         if (spans) {
-            for (const auto& [s, e] : *spans) counts = counts || (s <= t && t <= e);
+            while (span < spans->size() && (*spans)[span].second < t) ++span;
+            for (std::size_t i = span; i < spans->size() && (*spans)[i].first <= t && !counts; ++i)
+                counts = t <= (*spans)[i].second;
         } else {
             counts = ms > 1e-6f;
         }
@@ -127,28 +207,17 @@ float mixGain(double sumSquares, std::int64_t count, float peak) {
 void mix(const RecordingTakeFiles& take, std::span<const TranscriptSegment> segments, const QString& destinationIn) {
     const QString destination = destinationIn.isEmpty() ? take.mixedFileLocation() : destinationIn;
     if (!hasAudioStream(take.microphoneAudioFile)) throw MixError::unreadable();
-    DecodedAudio mic;
-    try {
-        mic = decodeAudioFile(take.microphoneAudioFile, mixRate);
-    } catch (const TrackFileError& e) {
-        throw MixError::failed(QString::fromUtf8(e.what()));
-    }
-    std::optional<DecodedAudio> system;
-    if (take.systemAudioFile && hasAudioStream(*take.systemAudioFile)) {
-        try {
-            system = decodeAudioFile(*take.systemAudioFile, mixRate);
-        } catch (const TrackFileError& e) {
-            throw MixError::failed(QString::fromUtf8(e.what()));
-        }
-    }
+    std::optional<QString> systemFile;
+    if (take.systemAudioFile && hasAudioStream(*take.systemAudioFile)) systemFile = take.systemAudioFile;
 
-    // The composition: both tracks from time zero, lasting as long as the longer.
-    const std::size_t length = std::max(mic.samples.size(), system ? system->samples.size() : 0);
+    // The volumes: the microphone only around the user's lines, the call toward the voice's level.
     Envelope micVolume(1.0f), callVolume(1.0f);
-    if (system) {
+    if (systemFile) {
         const auto spans = speechSpans(take, segments);
+        // The two levels read different files: side by side.
+        auto callLevelOf = std::async(std::launch::async, [file = *systemFile] { return trackLevel(file, std::nullopt); });
         const float micLevel = trackLevel(take.microphoneAudioFile, spans);
-        const float callLevel = trackLevel(*take.systemAudioFile, std::nullopt);
+        const float callLevel = callLevelOf.get();
         float v = 1;
         if (micLevel > 0 && callLevel > 0) v = std::clamp(micLevel / callLevel, 0.1f, 1.0f);
         micVolume = Envelope(0.0f);
@@ -163,38 +232,41 @@ void mix(const RecordingTakeFiles& take, std::span<const TranscriptSegment> segm
         micVolume.finish();
         callVolume.finish();
     }
-    std::vector<float> mixed(length, 0.0f);
-    for (std::size_t i = 0; i < length; ++i) {
-        const double t = double(i) / mixRate;
-        float s = 0;
-        if (i < mic.samples.size()) s += mic.samples[i] * (system ? micVolume.at(t) : 1.0f);
-        if (system && i < system->samples.size()) s += system->samples[i] * callVolume.at(t);
-        mixed[i] = s;
-    }
 
-    // Measure: RMS over the non-quiet buffers, peak over all.
+    // Measure, reading the mix once: RMS over the non-quiet buffers, peak over all.
     double sumSq = 0;
     std::int64_t count = 0;
     float peak = 0;
-    for (std::size_t at = 0; at < length; at += readBuffer) {
-        const std::size_t n = std::min(readBuffer, length - at);
-        const float ms = dsp::meanSquare(mixed.data() + at, n);
-        if (ms > 1e-6f) {
-            sumSq += double(n) * double(ms);
-            count += std::int64_t(n);
+    {
+        MixStream mixed(take.microphoneAudioFile, systemFile, &micVolume, &callVolume);
+        for (auto block = mixed.next(); !block.empty(); block = mixed.next()) {
+            for (std::size_t at = 0; at < block.size(); at += readBuffer) {
+                const std::size_t n = std::min(readBuffer, block.size() - at);
+                const float ms = dsp::meanSquare(block.data() + at, n);
+                if (ms > 1e-6f) {
+                    sumSq += double(n) * double(ms);
+                    count += std::int64_t(n);
+                }
+                peak = std::max(peak, dsp::maxMagnitude(block.data() + at, n));
+            }
         }
-        peak = std::max(peak, dsp::maxMagnitude(mixed.data() + at, n));
     }
     const float gain = mixGain(sumSq, count, peak);
-    dsp::scale(mixed.data(), gain, mixed.size());
 
-    // Written beside the destination and moved over it only when complete.
+    // Read it again, raised by the gain, into a file beside the destination that is moved over
+    // it only when complete.
     const QString partial = partialLocation(destination);
     QDir().mkpath(QFileInfo(destination).absolutePath());
     QFile::remove(partial);
     {
+        MixStream mixed(take.microphoneAudioFile, systemFile, &micVolume, &callVolume);
         AacFileWriter writer(partial, trackFileSettings());
-        writer.write(mixed);
+        std::vector<float> raised(mixBlock);
+        for (auto block = mixed.next(); !block.empty(); block = mixed.next()) {
+            std::copy(block.begin(), block.end(), raised.begin());
+            dsp::scale(raised.data(), gain, block.size());
+            writer.write(std::span<const float>(raised.data(), block.size()));
+        }
         writer.close();
     }
     if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(destination).constData()) != 0)

@@ -932,6 +932,8 @@ QCoro::Task<TeardownCounts> MeetingRecorder::tearDown(double budget, double setu
     QPointer<MeetingRecorder> self(this);
     TeardownCounts counts;
 
+    // Dictation borrows the meeting's microphone: it ends with the captures.
+    if (auto dictation = dictation_.lock()) dictation->stop();
     if (deviceWatcher_) deviceWatcher_->stop();
     deviceWatcher_.reset();
     stopCaptures();
@@ -949,6 +951,17 @@ QCoro::Task<TeardownCounts> MeetingRecorder::tearDown(double budget, double setu
         if (!self) co_return counts;
     }
 
+    if (mode_ == Mode::cloud && meetingId_ && !screenshots_.empty() && services_.extras) {
+        // The screenshots of a cloud meeting get a last, bounded chance to reach the service.
+        auto uploading = [](std::shared_ptr<MeetingExtras> extras, QUuid meetingId) -> QCoro::Task<void> {
+            auto pass = extras->uploadPendingAnnotations(meetingId, true);
+            co_await pass;
+        }(services_.extras, *meetingId_);
+        auto waited = waitAtMost(std::min(budget, 10.0), std::move(uploading), clock_);
+        co_await waited;
+        if (!self) co_return counts;
+    }
+
     if (speakers_) {
         speakers_->stop();
         speakers_.reset();
@@ -959,6 +972,11 @@ QCoro::Task<TeardownCounts> MeetingRecorder::tearDown(double budget, double setu
     }
     if (!self) co_return counts;
 
+    if (isPaused_ || pausedAt_) {
+        isPaused_ = false;
+        pausedAt_.reset();
+        emit pausedChanged();
+    }
     micClock_.reset();
     systemClock_.reset();
     anchor_.reset();
@@ -1022,7 +1040,13 @@ QCoro::Task<TeardownCounts> MeetingRecorder::tearDown(double budget, double setu
     cloudTranscribers_.clear();
     takeovers_.clear();
     setTranscribesInCloud(false);
+    roomSessions_.reset();
     roomSwitch_->setIgnoresMute(false);
+    if (isInPerson_ || isSwitchingInPerson_) {
+        isInPerson_ = false;
+        isSwitchingInPerson_ = false;
+        emit inPersonChanged();
+    }
     co_return counts;
 }
 

@@ -121,8 +121,9 @@ class MeetingRecorder : public QObject {
 
 public:
     using Mode = RecordingPolicy::Mode;
-    // "velto-whisper" names the on-device engine in the database and on the service.
-    static inline const QString whisperTranscriberId = QStringLiteral("velto-whisper-large-v3-turbo");
+    // "velto-whisper" names the on-device engine in the database and on the service: the Whisper
+    // model's own raw value (TranscriptionModel), one name in every place.
+    static inline const QString whisperTranscriberId = TranscriptionModel(TranscriptionModel::whisperLargeTurbo).rawValue();
     static inline const QString builtInTranscriberId = QStringLiteral("apple-speechtranscriber");
 
     struct Services {

@@ -334,6 +334,8 @@ public:
     // The application calls this each time it becomes active.
     void applicationBecameActive();
     [[nodiscard]] bool watchingConnectivity() const { return watchingConnectivity_; }
+    // The network state of the monitor `startObserving` was given; online without one.
+    [[nodiscard]] bool isOnline() const;
 
 signals:
     void reportingMeetingTimesChanged();

@@ -14,7 +14,7 @@ namespace velto::store {
 namespace {
 
 // The on-device engines: the system speech transcriber and the Whisper large-v3 turbo model (under
-// the identifier the recorder stores and the model's own).
+// its one name, and the model name earlier builds stored beside it).
 const QString kLocalTranscribers[] = {
     QStringLiteral("apple-speechtranscriber"),
     QStringLiteral("velto-whisper-large-v3-turbo"),

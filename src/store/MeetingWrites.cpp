@@ -3,6 +3,7 @@
 #include "core/Paths.h"
 #include "core/Strings.h"
 #include "store/MeetingLibrary.h"
+#include "store/ScreenshotFiles.h"
 #include "store/StoreLogging.h"
 
 #include <QDir>
@@ -217,7 +218,8 @@ QCoro::Task<> MeetingLibrary::discardAbandonedQuickThought(QUuid id) {
 // Deletion
 
 namespace {
-// Screenshot files of a meeting in the order of their position.
+// Screenshot files of a meeting in the order of their position; only paths inside the
+// screenshots folder (others are refused and logged, and so never deleted).
 std::vector<QString> screenshotFiles(Database& db, const QString& meetingId) {
     std::vector<QString> files;
     for (const auto& stored : db.fetchAll<std::optional<QString>>(
@@ -225,8 +227,7 @@ std::vector<QString> screenshotFiles(Database& db, const QString& meetingId) {
              "at_seconds",
              meetingId)) {
         if (!stored) continue;
-        const QUrl url(*stored);
-        files.push_back(url.isLocalFile() ? url.toLocalFile() : *stored);
+        if (auto file = screenshotfiles::confined(*stored)) files.push_back(*file);
     }
     return files;
 }

@@ -47,8 +47,10 @@ void MeetingLibrary::startObserving(platform::network::Connectivity* connectivit
     loop(self, clock, generation);
 }
 
+bool MeetingLibrary::isOnline() const { return connectivity_ ? connectivity_->isOnline() : true; }
+
 void MeetingLibrary::connectivityChanged(bool wasOnline) {
-    const bool online = connectivity_ ? connectivity_->isOnline() : true;
+    const bool online = isOnline();
     if (wasOnline || !online || !syncEnabled_ || !ownerId_ || !forcedRecordingPass_) return;
     forcedRecordingPass_();
 }

@@ -16,10 +16,13 @@ constexpr LanguageRow languageRows[] = {
     {u"pt", u"pt-BR"}, {u"es", u"es-ES"}, {u"tr", u"tr-TR"},
 };
 
+// One name per model, the same the recorder stores as the meeting's transcriber.
 constexpr const char16_t* modelRawValues[] = {
     u"apple-speechtranscriber",
-    u"whisper-large-v3-v20240930_turbo",
+    u"velto-whisper-large-v3-turbo",
 };
+// What earlier builds stored for the Whisper model ("models.selected"): still read as it.
+constexpr const char16_t* formerWhisperRawValue = u"whisper-large-v3-v20240930_turbo";
 
 }  // namespace detail
 
@@ -48,6 +51,7 @@ std::optional<TranscriptionModel> TranscriptionModel::fromRawValue(const QString
     for (TranscriptionModel m : allCases()) {
         if (m.rawValue() == raw) return m;
     }
+    if (raw == QString::fromUtf16(formerWhisperRawValue)) return whisperLargeTurbo;
     return std::nullopt;
 }
 

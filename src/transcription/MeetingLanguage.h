@@ -41,7 +41,8 @@ struct TranscriptionModel {
     constexpr operator Value() const { return value; }
 
     static const std::array<TranscriptionModel, 2>& allCases();
-    // Exactly the two raw values; anything else gives none (the caller falls back to its default).
+    // The two raw values (and the Whisper name earlier builds stored); anything else gives none
+    // (the caller falls back to its default).
     static std::optional<TranscriptionModel> fromRawValue(const QString& raw);
 
     // Persisted and written into stored transcripts: never change these texts.

@@ -140,8 +140,19 @@ QCoro::Task<void> LiveTranscriptUploader::flush() {
         }
     }
     if (!self) co_return;
-    auto push = pushPending();
-    co_await push;
+    auto pushing = pushAll();
+    co_await pushing;
+}
+
+QCoro::Task<void> LiveTranscriptUploader::pushAll() {
+    QPointer<LiveTranscriptUploader> self(this);
+    // One page after another, one request at a time, until the queues are empty; a page that
+    // fails ends the round (its lines wait in front for the next one).
+    while (true) {
+        auto push = pushPending();
+        const PushOutcome outcome = co_await push;
+        if (!self || outcome == PushOutcome::failed || outcome == PushOutcome::nothing) co_return;
+    }
 }
 
 QCoro::Task<void> LiveTranscriptUploader::finish() {
@@ -165,20 +176,20 @@ QCoro::Task<void> LiveTranscriptUploader::pump(QPointer<LiveTranscriptUploader> 
         auto sleep = clock->sleep(pumpInterval);
         co_await sleep;
         if (*pumpStopped || !self) co_return;
-        auto push = self->pushPending();
+        auto push = self->pushAll();
         co_await push;
     }
 }
 
-QCoro::Task<void> LiveTranscriptUploader::pushPending() {
+QCoro::Task<LiveTranscriptUploader::PushOutcome> LiveTranscriptUploader::pushPending() {
     if (auto flight = push_) {
         if (!flight->finished) {
             auto done = qCoro(flight.get(), &Push::done);
             co_await done;
         }
-        co_return;
+        co_return PushOutcome::waited;
     }
-    if (cancelled_ || stopped_ || (pending_.empty() && removed_.empty())) co_return;
+    if (cancelled_ || stopped_ || (pending_.empty() && removed_.empty())) co_return PushOutcome::nothing;
 
     auto lines = takeFront(pending_, maxLinesPerBatch);
     auto removedIds = takeFront(removed_, maxRemovedPerBatch);
@@ -212,6 +223,7 @@ QCoro::Task<void> LiveTranscriptUploader::pushPending() {
         }
     }
     emit flight->done();
+    co_return error ? PushOutcome::failed : PushOutcome::sent;
 }
 
 void LiveTranscriptUploader::setFailure(std::optional<QString> failure) {

@@ -4,8 +4,9 @@
 // The recorder appends every final line it shows and withdraws lines it later drops as echo; the
 // uploader queues both and sends them together every 5 s, one request at a time. A failed request
 // loses nothing: its lines and withdrawals go back in front of the queues for the next one.
-// A request carries at most `maxLinesPerBatch` lines and `maxRemovedPerBatch` withdrawals; what is
-// left goes with the next one. An answer that can never succeed (the meeting is gone on the
+// A request carries at most `maxLinesPerBatch` lines and `maxRemovedPerBatch` withdrawals: every
+// round (a pump tick, `flush`, `finish`) sends page after page until the queues are empty or a
+// page fails. An answer that can never succeed (the meeting is gone on the
 // service, the body is refused or too large, access is forbidden) stops the uploader: nothing more
 // is sent and `failure` keeps the reason; the meeting's own upload at its end carries the whole
 // transcript anyway.
@@ -85,7 +86,7 @@ public:
     void append(LiveLine line);
     // A line still queued is simply dropped; otherwise its id is queued for withdrawal.
     void remove(const QString& clientId);
-    // Waits for the request in flight, then sends what is queued and waits for that request.
+    // Waits for the request in flight, then sends everything queued, page by page.
     QCoro::Task<void> flush();
     // Stops the pump, then sends what is queued (as flush).
     QCoro::Task<void> finish();
@@ -107,7 +108,10 @@ signals:
 
 private:
     class Push;
-    QCoro::Task<void> pushPending();
+    enum class PushOutcome { sent, failed, nothing, waited };
+    // Sends one page, or waits for the request in flight.
+    QCoro::Task<PushOutcome> pushPending();
+    QCoro::Task<void> pushAll();
     static QCoro::Task<void> pump(QPointer<LiveTranscriptUploader> self, std::shared_ptr<bool> pumpStopped, Clock* clock);
     void setFailure(std::optional<QString> failure);
     void stopPump();

@@ -446,7 +446,7 @@ RecordingLibrary::Selection RecordingLibrary::selection(const RecordingUploadReq
 
 QCoro::Task<> RecordingLibrary::runRecordingUploadPass(RecordingUploadRequest request) {
     QPointer<RecordingLibrary> self(this);
-    if (!library_.syncEnabled() || !library_.ownerId() || !online_ || !service_) co_return;
+    if (!library_.syncEnabled() || !library_.ownerId() || !isOnline() || !service_) co_return;
     Selection chosen = selection(request);
     std::vector<PassRow> rows;
     try {
@@ -460,6 +460,7 @@ QCoro::Task<> RecordingLibrary::runRecordingUploadPass(RecordingUploadRequest re
     for (auto& row : rows) {
         if (!self) co_return;
         if (!row.take || !row.remoteId) continue;
+        if (!isOnline()) co_return;  // the network went: the rest waits for its return
         auto upload = uploadTake(std::move(*row.take), *row.remoteId, row.attempts);
         co_await upload;
     }
@@ -496,6 +497,7 @@ QCoro::Task<> RecordingLibrary::uploadTake(MeetingRecordingTake take, QString re
         }
         std::optional<QString> stopReason;
         std::optional<QString> retryReason;
+        bool cancelled = false;
         try {
             auto upload = service_->uploadRecordingTrack(remoteId, ids::upper(take.id) + QLatin1Char(':') + api::rawValue(track),
                                                          track, startMs, endMs, *file);
@@ -512,10 +514,17 @@ QCoro::Task<> RecordingLibrary::uploadTake(MeetingRecordingTake take, QString re
                 retryReason = error.localizedDescription();
         } catch (const api::SingleSignOnRequired& error) {
             retryReason = error.localizedDescription();
+        } catch (const UploadCancelled&) {
+            cancelled = true;
         } catch (const std::exception& error) {
             retryReason = describe(error);
         }
         if (!self) co_return;
+        if (cancelled) {
+            // No attempt: the take keeps its attempts and its next-attempt time.
+            complete = false;
+            break;
+        }
         if (stopReason) {
             auto stop = stopRecordingUpload(take, *stopReason);
             co_await stop;
@@ -615,12 +624,6 @@ bool RecordingLibrary::hasPendingRecordingUploads() const {
     } catch (const std::exception&) {
         return false;
     }
-}
-
-void RecordingLibrary::setOnline(bool online) {
-    const bool cameBack = online && !online_;
-    online_ = online;
-    if (cameBack && hasPendingRecordingUploads()) uploadPendingRecordings(std::nullopt, true);  // runs on
 }
 
 }  // namespace velto::uploads

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 
 namespace velto::uploads {
 
@@ -32,6 +33,13 @@ public:
     virtual QCoro::Task<void> uploadRecordingTrack(QString remoteId, QString clientId, api::RecordingTrack track,
                                                    int64_t startMs, int64_t endMs, QString file) = 0;
     virtual QCoro::Task<void> deleteRecordings(QString remoteId) = 0;
+};
+
+// An upload called off before it ended (not refused, not failed): it is no attempt, and the take
+// stays as it was for the next pass.
+class UploadCancelled : public std::runtime_error {
+public:
+    UploadCancelled() : std::runtime_error("the upload was cancelled") {}
 };
 
 class ClientRecordingService final : public RecordingService {
@@ -111,9 +119,10 @@ public:
     [[nodiscard]] const std::optional<QUuid>& uploadingRecordingsOf() const { return uploadingOf_; }
     [[nodiscard]] int recordingUploadRevision(const QUuid& meetingId) const;
     [[nodiscard]] const std::optional<RecordingUploadRequest>& queuedRecordingUploads() const { return queued_; }
-    // The connection state; coming back online with takes pending asks for a forced pass.
-    void setOnline(bool online);
-    [[nodiscard]] bool isOnline() const { return online_; }
+    // The network state the meeting library observes: a pass that starts offline sends nothing and
+    // spends no attempt, and a pass stops when the network goes before its next take. The library
+    // asks for a forced pass when the network comes back (MeetingLibrary::setForcedRecordingPass).
+    [[nodiscard]] bool isOnline() const { return library_.isOnline(); }
 
     // The selection of one pass, with its arguments as text (for tests and logs).
     struct Selection {
@@ -155,7 +164,6 @@ private:
     std::optional<QUuid> uploadingOf_;
     std::map<QUuid, int> recordingUploadRevision_;
     std::set<QUuid> deleting_;  // meetings whose recordings are being deleted: no further uploads
-    bool online_ = true;
 };
 
 }  // namespace velto::uploads

@@ -60,6 +60,27 @@ TEST(MicrophoneCapture, DeliversSourceFormatOrConvertsToTheTarget) {
     }
 }
 
+TEST(MicrophoneCapture, ReportsEveryChangeOfTheInputsFormatWhileItRuns) {
+    auto server = std::make_shared<FakeSoundServer>();
+    int reports = 0;
+    MicrophoneCapture mic(server);
+    Got got;
+    mic.start(1024, std::nullopt, [&] { ++reports; }, got.deliver());
+    using K = ServerEvent::Kind;
+    const std::vector<std::pair<K, int>> events{
+        {K::inputFormatChanged, 1}, {K::defaultInputChanged, 1},  // a new device is the watcher's, not ours
+        {K::outputRateChanged, 1},  {K::recordingClientsChanged, 1},
+        {K::inputFormatChanged, 2},
+    };
+    for (const auto& [kind, expected] : events) {
+        server->raise({kind, std::nullopt, 44100});
+        EXPECT_EQ(reports, expected) << int(kind);
+    }
+    mic.stop();
+    server->raise({K::inputFormatChanged, std::nullopt, 16000});
+    EXPECT_EQ(reports, 2) << "nothing after the stop";
+}
+
 TEST(MicrophoneCapture, ErrorsAndStopAfterAFailedStart) {
     auto server = std::make_shared<FakeSoundServer>();
     server->setDefaultInput(std::nullopt);

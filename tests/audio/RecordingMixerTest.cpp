@@ -141,3 +141,26 @@ TEST_F(MixerTest, AFailedRemixKeepsTheGoodFileAndUnreadableInput) {
         "/Recordings/" + take.meetingId.toString(QUuid::WithoutBraces).toUpper() + "/" +
         take.id.toString(QUuid::WithoutBraces).toUpper() + "-mixed.m4a"));
 }
+
+namespace {
+
+TEST(AudioFileReader, HandsOutTheWholeDecodeInBlocksOfAnySize) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("take.m4a");
+    writeM4a(path, tone(1.37, 0.4));
+    const auto whole = decodeAudioFile(path, 24000);
+    ASSERT_GT(whole.samples.size(), 30000u);
+    for (std::size_t block : {std::size_t(1), std::size_t(777), std::size_t(2400), std::size_t(100000)}) {
+        AudioFileReader reader(path, 24000);
+        std::vector<float> read;
+        std::vector<float> buffer(block);
+        while (const std::size_t n = reader.read(buffer)) {
+            read.insert(read.end(), buffer.begin(), buffer.begin() + long(n));
+            if (n < block) EXPECT_EQ(reader.read(buffer), 0u) << "a short block is the last";
+        }
+        EXPECT_EQ(read, whole.samples) << block;
+    }
+    EXPECT_THROW(AudioFileReader(dir.filePath("missing.m4a")), TrackFileError);
+}
+
+}  // namespace

@@ -143,9 +143,10 @@ TEST_F(InPersonTest, AvailabilityFollowsStateKindModeAndPolicy) {
 
     start();  // local, on the device
     EXPECT_EQ(recorder->inPersonAvailability().kind, Availability::unavailable);
+    const int stopsBefore = dictation->stops;  // the voice note's stop ended the dictation too
     runToEnd(recorder->setInPerson(true));
     EXPECT_FALSE(recorder->isInPerson());
-    EXPECT_EQ(dictation->stops, 0) << "refused before anything happens";
+    EXPECT_EQ(dictation->stops, stopsBefore) << "refused before anything happens";
 }
 
 TEST_F(InPersonTest, EachSwitchIsSentWithTheWholeSecondsSinceTheStart) {

@@ -324,9 +324,14 @@ public:
     int titlePushes = 0;
 
     void insertScreenshot(const MeetingScreenshot& shot, const QUuid& id) override { screenshots.emplace_back(shot, id); }
+    // While set and true, an annotation upload does not end.
+    std::shared_ptr<bool> annotationsHang;
     QCoro::Task<void> uploadPendingAnnotations(std::optional<QUuid> id, bool ignoring) override {
         annotationUploads.emplace_back(id, ignoring);
-        co_return;
+        for (auto hang = annotationsHang; hang && *hang;) {
+            auto pause = sleepFor(5);
+            co_await pause;
+        }
     }
     void saveNotebook(const QString& text, const QUuid& id, std::function<void(std::optional<QString>)> done) override {
         saves.push_back({text, id, std::move(done)});

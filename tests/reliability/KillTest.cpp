@@ -1,10 +1,11 @@
 // A recording killed with SIGKILL at a random moment and recovered by the next start. The child
 // (this executable with VELTO_KILL_CHILD set) records a cloud meeting on the private sound server
 // with the on-device recogniser, and reports the meeting, when its take began and every line the
-// store committed. The parent kills it, then starts the graph again on the same folder and checks
-// that every reported line is stored, the database is sound, the meeting is completed, the take is
-// repaired with tracks that decode up to about the moment of the kill, and the meeting and its
-// recording upload to the fake service. VELTO_KILL_TRIALS sets the number of trials (scripts/kill-test runs 100), VELTO_KILL_SEED
+// recorder published as final (what the user saw, before its write reached the store). The parent
+// kills it, then starts the graph again on the same folder; the start-up alone recovers, and the
+// test checks that every reported line is stored, the database is sound, the meeting is completed,
+// the take is repaired with tracks that decode up to about the moment of the kill, and the meeting
+// and its recording upload to the fake service. VELTO_KILL_TRIALS sets the number of trials (scripts/kill-test runs 100), VELTO_KILL_SEED
 // the random moments.
 #include "RecordingHarness.h"
 
@@ -65,24 +66,34 @@ TEST(KillChild, RecordsUntilKilled) {
     auto graph = makeGraph(place, preferences);
     ASSERT_TRUE(signInForCloudMeetings(*graph));
 
-    auto& queue = graph->database().queue();
-    auto reported = std::make_shared<std::set<QString>>();
-    const int observer = queue.addTransactionObserver([&queue, reported](const store::TableSet& tables) {
-        if (!tables.contains("transcript_segments")) return;
-        const auto ids = queue.read([](store::Database& db) { return db.fetchAll<QString>("SELECT id FROM transcript_segments"); });
-        for (const auto& id : ids)
-            if (reported->insert(id).second) say("line " + id);
-    });
-
     RecorderWithTakes taking(*graph);
     auto& recorder = taking.recorder;
+    // What the user saw: every line the recorder publishes as final, the moment it does (before
+    // its write reaches the store); a line it later drops (the far end's echo) is withdrawn.
+    std::set<QString> reported;
+    QObject::connect(&recorder, &recorder::MeetingRecorder::linesChanged, &recorder, [&] {
+        std::set<QString> shown;
+        for (const auto& line : recorder.lines()) {
+            if (!line.isFinal || line.isHidden || recorder.heldBack().contains(line.id)) continue;
+            const QString id = ids::upper(line.id);
+            shown.insert(id);
+            if (reported.insert(id).second) say("line " + id);
+        }
+        for (auto it = reported.begin(); it != reported.end();) {
+            if (shown.count(*it)) {
+                ++it;
+                continue;
+            }
+            say("gone " + *it);
+            it = reported.erase(it);
+        }
+    });
     say("starting");
     auto starting = recorder.start(QStringLiteral("Kill trial"));
     ASSERT_TRUE(spinUntil([&] { return recorder.state().kind == Kind::recording || recorder.state().kind == Kind::failed; }, 60000));
     ASSERT_EQ(recorder.state().kind, Kind::recording) << recorder.state().message.toStdString();
     say(QStringLiteral("meeting %1 %2").arg(ids::upper(*recorder.meetingId())).arg(recorder.state().startedAt.toMSecsSinceEpoch()));
     spinFor(120000);
-    queue.removeTransactionObserver(observer);
 }
 
 namespace {
@@ -106,6 +117,7 @@ ChildReport parse(const QByteArray& output) {
             report.recordingSince = words[2].toLongLong();
         }
         if (words[0] == "line" && words.size() == 2) report.lines.push_back(words[1]);
+        if (words[0] == "gone" && words.size() == 2) std::erase(report.lines, words[1]);
     }
     return report;
 }
@@ -199,7 +211,7 @@ void KillTest::trial(int number, int killAfterMs, Figures& figures) {
     const std::set<QString> storedIds(stored.begin(), stored.end());
     figures.linesReported += int(report.lines.size());
     for (const auto& line : report.lines) {
-        EXPECT_TRUE(storedIds.count(line)) << "line " << line.toStdString() << " was committed before the kill";
+        EXPECT_TRUE(storedIds.count(line)) << "line " << line.toStdString() << " was shown as final before the kill";
         figures.linesStored += int(storedIds.count(line));
     }
     if (!report.meetingId) {
@@ -223,10 +235,15 @@ void KillTest::trial(int number, int killAfterMs, Figures& figures) {
         },
         15000))
         << "the next start did not recover the meeting";
-    // The graph's own recording library: its clean-up already runs since the sign-in, and a second
-    // library on the same files would finish and measure them at the same time as the first.
+    // The application's own start-up repairs the take (its clean-up runs once signed in): the
+    // test only waits for it, and never repairs anything itself.
     auto& recordings = graph->recordings();
-    ASSERT_TRUE(runToEnd(recordings.cleanUpEmptyTakes(std::nullopt)));
+    spinUntil(
+        [&] {
+            const auto now = recordings.recordingTakes(meetingId);
+            return std::none_of(now.begin(), now.end(), [](const auto& t) { return t.isOpen(); });
+        },
+        30000);
     const auto takes = recordings.recordingTakes(meetingId);
     if (takes.empty() && recordedSeconds < 2.0) {
         // Killed before the take's first second reached the disk: the repair removes the empty

@@ -2,6 +2,7 @@
 #include "LibraryFixture.h"
 #include "support/LogCapture.h"
 #include "core/Paths.h"
+#include "store/ScreenshotFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,12 @@ using velto::test::LibraryTest;
 
 namespace {
 QString idText(const StoredMeeting& m) { return ids::upper(m.id); }
+
+// Screenshots folder for one test.
+struct ScreenshotsRootAt {
+    explicit ScreenshotsRootAt(const QString& folder) { screenshotfiles::setRoot(folder); }
+    ~ScreenshotsRootAt() { screenshotfiles::setRoot({}); }
+};
 }  // namespace
 
 // Scope
@@ -334,6 +341,7 @@ TEST_F(LibraryTest, DeletionRemovesTheServiceCopyRowsAndFiles) {
     m.remoteId = "R1";
     library->insertMeeting(m);
     write([&](Database& d) { MeetingLibrary::markCloud(d, m.id); });
+    const ScreenshotsRootAt root(temp.path());
     const QString shots = temp.file("shots");
     QDir().mkpath(shots);
     for (const char* name : {"a.png", "b.png"}) {
@@ -364,6 +372,38 @@ TEST_F(LibraryTest, DeletionRemovesTheServiceCopyRowsAndFiles) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM meetings"), "0");
     EXPECT_FALSE(QFileInfo::exists(shots));
     EXPECT_FALSE(QFileInfo::exists(MeetingLibrary::recordingsFolder(m.id)));
+}
+
+TEST_F(LibraryTest, DeletionNeverTouchesAStoredScreenshotPathOutsideItsFolder) {
+    library->setOwnerId(QString("u"));
+    auto m = meeting("Cloud");
+    m.remoteId = "R1";
+    library->insertMeeting(m);
+    write([&](Database& d) { MeetingLibrary::markCloud(d, m.id); });
+    const ScreenshotsRootAt root(temp.file("Velto"));
+    const QString inside = temp.file("Velto/Meeting/00.01.png");
+    const QString outside = temp.file("keep/notes.txt");
+    QDir().mkpath(temp.file("Velto/Meeting"));
+    QDir().mkpath(temp.file("keep"));
+    for (const QString& path : {inside, outside}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("data");
+    }
+    write([&](Database& d) {
+        d.execute("INSERT INTO meeting_annotations (id, meeting_id, kind, at_seconds, file_path, created_at) VALUES "
+                  "('S1', ?, 'screenshot', 1, ?, 'd'), ('S2', ?, 'screenshot', 2, ?, 'd'), "
+                  "('S3', ?, 'screenshot', 3, ?, 'd')",
+                  idText(m), inside, idText(m), outside, idText(m), temp.file("Velto/Meeting/../../keep/notes.txt"));
+    });
+    EXPECT_EQ(library->deletionSummary(m.id).screenshotCount, 1) << "only the file inside counts";
+    test::LogCapture logs;
+    service->outcome = MeetingService::DeleteOutcome::deleted;
+    QCoro::waitFor(library->deleteMeeting(m.id));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM meetings"), "0");
+    EXPECT_FALSE(QFileInfo::exists(inside));
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_TRUE(logs.contains(QStringLiteral("outside the screenshots folder")));
 }
 
 TEST_F(LibraryTest, DeletionLeavesOtherOwnersAndLocalScreenshotsAlone) {

@@ -165,6 +165,15 @@ TEST(TranscriptionModel, RawValuesRoundTripAndNothingElseDecodes) {
     EXPECT_FALSE(TranscriptionModel::fromRawValue(""));
 }
 
+// The Whisper model has one name, the one meetings store as their transcriber; the name earlier
+// builds saved as the chosen model still reads as it.
+TEST(TranscriptionModel, WhisperHasOneNameAndTheFormerOneStillReads) {
+    EXPECT_EQ(TranscriptionModel(TranscriptionModel::whisperLargeTurbo).rawValue(), "velto-whisper-large-v3-turbo");
+    EXPECT_EQ(TranscriptionModel::fromRawValue("whisper-large-v3-v20240930_turbo"), TranscriptionModel::whisperLargeTurbo);
+    EXPECT_EQ(nlohmann::json("whisper-large-v3-v20240930_turbo").get<TranscriptionModel>(), TranscriptionModel::whisperLargeTurbo);
+    EXPECT_EQ(nlohmann::json(TranscriptionModel(TranscriptionModel::whisperLargeTurbo)).dump(), "\"velto-whisper-large-v3-turbo\"");
+}
+
 TEST(MeetingLanguage, JsonIsTheRawValue) {
     EXPECT_EQ(nlohmann::json(MeetingLanguage(MeetingLanguage::german)).dump(), "\"de\"");
     EXPECT_EQ(nlohmann::json("tr").get<MeetingLanguage>(), MeetingLanguage::turkish);

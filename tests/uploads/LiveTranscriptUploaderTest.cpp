@@ -274,4 +274,40 @@ TEST(VeltoLiveSegmentsTest, PostsTheServiceBodyAndStopsOnARefusal) {
     EXPECT_EQ(service.http().count("POST", service.v1(QStringLiteral("meetings/{id}/segments/live"))), 2);
 }
 
+TEST(VeltoLiveSegmentsTest, FinishAndFlushSendALongMeetingsWholeTailInPages) {
+    velto::test::FakeServiceClient remote(QStringLiteral("key"));
+    ASSERT_TRUE(remote.listening());
+    remote.signIn();
+    auto& service = remote.service;
+    std::vector<QString> received;
+    std::vector<std::size_t> pages;
+    service.authed("POST", QStringLiteral("meetings/{id}/segments/live"),
+                   [&](const velto::fakes::HttpRequest& request, const QString&) {
+                       const auto body = request.json();
+                       pages.push_back(body["segments"].size());
+                       for (const auto& segment : body["segments"])
+                           received.push_back(QString::fromStdString(segment["client_id"].get<std::string>()));
+                       return velto::fakes::HttpResponse::empty(204);
+                   });
+    const auto sent = [](int from, int to) {
+        std::vector<QString> out;
+        for (int i = from; i < to; ++i) out.push_back(QStringLiteral("LINE-%1").arg(i));
+        return out;
+    };
+
+    FakeClock clock;
+    LiveTranscriptUploader uploader(std::make_shared<velto::uploads::VeltoLiveSegments>(*remote.client),
+                                    QStringLiteral("m-1"), clock);
+    for (int i = 0; i < 1200; ++i) uploader.append(line(i, i));
+    velto::test::settle(uploader.flush(), 20000);
+    EXPECT_EQ(received, sent(0, 1200)) << "flush sends everything pending";
+    EXPECT_TRUE(uploader.pending().empty());
+    for (const auto size : pages) EXPECT_LE(size, LiveTranscriptUploader::maxLinesPerBatch);
+
+    for (int i = 1200; i < 2400; ++i) uploader.append(line(i, i));
+    velto::test::settle(uploader.finish(), 20000);
+    EXPECT_EQ(received, sent(0, 2400)) << "and so does finish, in order";
+    EXPECT_EQ(pages, (std::vector<std::size_t>{500, 500, 200, 500, 500, 200}));
+}
+
 }  // namespace

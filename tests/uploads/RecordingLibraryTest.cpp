@@ -6,6 +6,7 @@
 #include "core/Dates.h"
 #include "core/Ids.h"
 #include "core/Preferences.h"
+#include "platform/network/Connectivity.h"
 #include "store/MeetingLibrary.h"
 #include "support/FakeClock.h"
 #include "support/TaskWait.h"
@@ -619,21 +620,75 @@ TEST_F(RecordingsTest, SelectionTextAndRequestsMergedDuringAPass) {
     EXPECT_FALSE(recordings->queuedRecordingUploads());
 }
 
-TEST_F(RecordingsTest, ComingBackOnlineForcesAPassOnlyWhenTakesArePending) {
+// The network state comes from the monitor the meeting library observes, and its return runs the
+// forced pass the application installs.
+TEST_F(RecordingsTest, AnOfflinePassSendsNothingAndSpendsNoAttemptAndTheReturnSendsAll) {
+    auto* monitor = new platform::network::FakeNetworkPathMonitor;
+    platform::network::Connectivity connectivity{std::unique_ptr<platform::network::NetworkPathMonitor>(monitor)};
+    int forcedPasses = 0;
+    library->setForcedRecordingPass([&] {
+        ++forcedPasses;
+        return recordings->uploadPendingRecordings(std::nullopt, true);
+    });
+    library->startObserving(&connectivity);
+    auto setOnline = [&](bool online) {
+        monitor->update(online);
+        ASSERT_TRUE(pumpUntil([&] { return recordings->isOnline() == online; }));
+    };
+
     const QUuid meeting = addMeeting();
-    auto take = addTake(meeting, 0, 2, false);
+    auto waiting = addTake(meeting, 0, 2, false);
     service->script.push_back(fails(APIError::server(500)));
-    upload(meeting, true);  // now waits for its retry
-    recordings->setOnline(false);
-    upload();
-    EXPECT_EQ(service->uploads.size(), 1u);  // offline: nothing
-    recordings->setOnline(true);
-    pumpUntil([&] { return !recordings->drainingRecordings(); });
-    EXPECT_EQ(service->uploads.size(), 2u);
-    EXPECT_NE(column(take, "uploaded_at"), "NULL");
-    recordings->setOnline(false);
-    recordings->setOnline(true);
+    upload(meeting, true);  // now waits for its retry, one attempt spent
+    ASSERT_EQ(column(waiting, "upload_attempts"), "1");
+    auto due = addTake(meeting, 2, 4, false);
+
+    setOnline(false);
+    for (bool force : {false, true}) upload(meeting, force);
+    upload(std::nullopt, true);
+    EXPECT_EQ(service->uploads.size(), 1u) << "offline: nothing is sent";
+    EXPECT_EQ(column(waiting, "upload_attempts"), "1");
+    EXPECT_EQ(column(due, "upload_attempts"), "0");
+    EXPECT_EQ(column(due, "next_upload_at"), "NULL");
     EXPECT_FALSE(recordings->drainingRecordings());
+
+    setOnline(true);
+    ASSERT_TRUE(pumpUntil([&] { return column(waiting, "uploaded_at") != "NULL" && column(due, "uploaded_at") != "NULL"; }));
+    ASSERT_TRUE(pumpUntil([&] { return !recordings->drainingRecordings(); }));
+    EXPECT_EQ(forcedPasses, 1) << "the return forces a pass, also over the take waiting for its retry";
+    EXPECT_EQ(service->uploads.size(), 3u);
+
+    // Going offline during a pass: the takes after it wait, unspent.
+    auto first = addTake(meeting, 4, 6, false);
+    auto second = addTake(meeting, 6, 8, false);
+    service->duringUpload = [&] {
+        monitor->update(false);
+        QCoreApplication::processEvents();
+    };
+    upload(meeting, true);
+    EXPECT_NE(column(first, "uploaded_at"), "NULL");
+    EXPECT_EQ(column(second, "uploaded_at"), "NULL");
+    EXPECT_EQ(column(second, "upload_attempts"), "0");
+    EXPECT_EQ(service->uploads.size(), 4u);
+}
+
+TEST_F(RecordingsTest, ACancelledUploadIsNoAttempt) {
+    const QUuid meeting = addMeeting();
+    auto take = addTake(meeting, 0, 2, true);
+    service->script.push_back(nullptr);  // the mixed track goes up
+    service->script.push_back(fails(UploadCancelled()));
+    upload(meeting, true);
+    EXPECT_EQ(column(take, "upload_attempts"), "0");
+    EXPECT_EQ(column(take, "next_upload_at"), "NULL");
+    EXPECT_EQ(column(take, "upload_error"), "NULL");
+    EXPECT_EQ(column(take, "uploaded_at"), "NULL");
+    EXPECT_NE(column(take, "mixed_uploaded_at"), "NULL");
+    EXPECT_EQ(tracksSent(), (std::vector<RecordingTrack>{RecordingTrack::mixed, RecordingTrack::microphone}));
+
+    upload();  // due at once, not forced: the remaining tracks go up
+    EXPECT_EQ(tracksSent(), (std::vector<RecordingTrack>{RecordingTrack::mixed, RecordingTrack::microphone,
+                                                         RecordingTrack::microphone, RecordingTrack::system}));
+    EXPECT_NE(column(take, "uploaded_at"), "NULL");
 }
 
 // ---- Plan and status ----

@@ -135,6 +135,7 @@ private:
     // Last known defaults, kept on the loop's thread to tell which default moved.
     std::string lastSink_, lastSource_;
     double lastSinkRate_ = 0;
+    StreamFormat lastSourceFormat_{};
     Watchers watchers_;
 };
 
@@ -370,6 +371,7 @@ void PulseSoundServer::ensureSubscribed() {
         lastSink_ = names.sink;
         lastSource_ = names.source;
         if (auto sink = sinkInfo(names.sink)) lastSinkRate_ = sink->format.sampleRate;
+        if (auto source = sourceInfo(names.source)) lastSourceFormat_ = source->format;
     } catch (const SoundServerError&) {
     }
     pa_context_set_subscribe_callback(context_, &PulseSoundServer::subscribeCallback, this);
@@ -444,6 +446,22 @@ void PulseSoundServer::subscribeCallback(pa_context* c, pa_subscription_event_ty
                 }
             },
             self));
+    } else if (facility == PA_SUBSCRIPTION_EVENT_SOURCE && type == PA_SUBSCRIPTION_EVENT_CHANGE) {
+        // The default source taking another rate or channel count: the microphone's reconfiguration.
+        pa_operation_unref(pa_context_get_source_info_by_index(
+            c, index,
+            [](pa_context*, const pa_source_info* info, int eol, void* d) {
+                auto* self = static_cast<PulseSoundServer*>(d);
+                if (eol != 0 || !info || !info->name || self->lastSource_ != info->name) return;
+                const StreamFormat format{double(info->sample_spec.rate), int(info->sample_spec.channels)};
+                if (format.sampleRate <= 0 || format.channels <= 0) return;
+                if (format.sampleRate == self->lastSourceFormat_.sampleRate &&
+                    format.channels == self->lastSourceFormat_.channels)
+                    return;
+                self->lastSourceFormat_ = format;
+                self->broadcast({ServerEvent::Kind::inputFormatChanged, std::nullopt, format.sampleRate});
+            },
+            self));
     } else if (facility == PA_SUBSCRIPTION_EVENT_SOURCE_OUTPUT) {
         self->broadcast({ServerEvent::Kind::recordingClientsChanged, std::nullopt, 0});
         if (type != PA_SUBSCRIPTION_EVENT_CHANGE) return;
@@ -491,6 +509,7 @@ void PulseSoundServer::onServerChanged() {
                         auto* self = static_cast<PulseSoundServer*>(d);
                         if (eol < 0) self->broadcast({ServerEvent::Kind::defaultInputChanged, std::nullopt, 0});
                         if (eol != 0 || !i) return;
+                        self->lastSourceFormat_ = {double(i->sample_spec.rate), int(i->sample_spec.channels)};
                         std::optional<std::string> name;
                         if (i->description && *i->description) name = i->description;
                         self->broadcast({ServerEvent::Kind::defaultInputChanged, name, 0});

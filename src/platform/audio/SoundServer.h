@@ -73,6 +73,7 @@ struct ServerEvent {
         defaultInputChanged,   // name: the new default source's description
         defaultOutputChanged,  // name: the new default sink's description
         outputRateChanged,     // rate: the default sink's new sample rate
+        inputFormatChanged,    // the default source's sample rate or channel count changed
         recordingClientsChanged,
     };
     Kind kind;

@@ -105,20 +105,21 @@ private:
         int32 score = 0;
         const char* hyp = ps_get_hyp(decoder_, &score);
         result.text = QString::fromUtf8(hyp ? hyp : "");
-        const double base = seconds(utteranceStart_);
+        // The decoder numbers its frames from the first sample of the run, not from the start of
+        // the utterance: the frames are times on the run's timeline as they stand.
         for (ps_seg_t* seg = ps_seg_iter(decoder_); seg; seg = ps_seg_next(seg)) {
             const auto word = spokenWord(ps_seg_word(seg));
             if (!word) continue;
             int startFrame = 0;
             int endFrame = 0;
             ps_seg_frames(seg, &startFrame, &endFrame);
-            result.words.push_back({*word, base + startFrame / framesPerSecond, base + (endFrame + 1) / framesPerSecond});
+            result.words.push_back({*word, startFrame / framesPerSecond, (endFrame + 1) / framesPerSecond});
         }
         if (!result.words.empty()) {
             result.start = result.words.front().start;
             result.end = result.words.back().end;
         } else {
-            result.start = base;
+            result.start = seconds(utteranceStart_);
             result.end = seconds(samplesFed_);
         }
         return result;

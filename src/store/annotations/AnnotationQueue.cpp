@@ -3,6 +3,7 @@
 #include "api/VeltoClient.h"
 #include "core/Ids.h"
 #include "store/MeetingLibrary.h"
+#include "store/ScreenshotFiles.h"
 #include "store/notebook/MeetingNotebooks.h"
 
 #include <QDebug>
@@ -294,9 +295,11 @@ QCoro::Task<> AnnotationQueue::uploadPendingAnnotations(std::optional<QUuid> mee
             }
         } else {
             if (!row.filePath) continue;
-            QFile file(*row.filePath);
+            // A path outside the screenshots folder is never opened: the row ends as a missing file.
+            const auto path = screenshotfiles::confined(*row.filePath);
+            QFile file(path.value_or(QString()));
             QByteArray bytes;
-            bool readable = file.open(QIODevice::ReadOnly);
+            bool readable = path && file.open(QIODevice::ReadOnly);
             if (readable) {
                 bytes = file.readAll();
                 readable = file.error() == QFileDevice::NoError;
@@ -307,7 +310,7 @@ QCoro::Task<> AnnotationQueue::uploadPendingAnnotations(std::optional<QUuid> mee
                 continue;
             }
             try {
-                auto send = client_->uploadScreenshot(*row.remoteId, *row.id, position, bytes, QFileInfo(*row.filePath).fileName());
+                auto send = client_->uploadScreenshot(*row.remoteId, *row.id, position, bytes, QFileInfo(*path).fileName());
                 co_await send;
             } catch (...) {
                 failure = std::current_exception();

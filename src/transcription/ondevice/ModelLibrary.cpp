@@ -56,6 +56,19 @@ std::optional<MeetingLanguage> meetingLanguageOfLocale(const QString& identifier
 
 }  // namespace
 
+WhisperModelPin whisperPinOf(const Preferences& preferences) {
+    WhisperModelPin pin;
+    if (const auto digest = preferences.value(WhisperModelPin::sha256Key); digest && digest->is_string()) {
+        const QByteArray hex = QByteArray::fromStdString(digest->get<std::string>()).trimmed().toLower();
+        // Only a whole SHA-256 counts; anything else leaves the published digest in place.
+        if (hex.size() == 64 && QByteArray::fromHex(hex).toHex() == hex) pin.sha256 = hex;
+    }
+    if (const auto bytes = preferences.value(WhisperModelPin::bytesKey); bytes && bytes->is_number_integer()) {
+        if (const auto n = bytes->get<qint64>(); n > 0) pin.bytes = n;
+    }
+    return pin;
+}
+
 ModelError::ModelError(Kind kind) : std::runtime_error(errorKey(kind)), kind_(kind) {}
 
 QString ModelError::localizedDescription() const { return strings::text(errorKey(kind_)); }
@@ -66,6 +79,7 @@ ModelLibrary::ModelLibrary(Environment environment, QObject* parent)
     : QObject(parent), env_(std::move(environment)),
       prefs_(env_.preferences ? *env_.preferences : Preferences::shared()),
       loadQueue_(std::make_shared<SerialQueue>(QStringLiteral("velto.model-load"))) {
+    if (!env_.whisperManifest) env_.whisperManifest = WhisperModelManifest::largeV3Turbo(whisperPinOf(prefs_));
     root_ = env_.root.isEmpty() ? QDir(paths::appSupportDirectory()).filePath(QStringLiteral("Models")) : env_.root;
     if (!env_.speech) env_.speech = platform::speech::SpeechRecognition::system();
     if (!env_.preferredLanguages) env_.preferredLanguages = [] { return QLocale::system().uiLanguages(); };
@@ -237,17 +251,17 @@ void ModelLibrary::useAppleSpeech() {
 QString ModelLibrary::downloadArea() const { return QDir(root_).filePath(QStringLiteral("huggingface")); }
 
 QString ModelLibrary::repositoryFolder() const {
-    return QDir(downloadArea()).filePath(QStringLiteral("models/") + env_.whisperManifest.repository);
+    return QDir(downloadArea()).filePath(QStringLiteral("models/") + env_.whisperManifest->repository);
 }
 
 QString ModelLibrary::incomingFolder() const { return QDir(downloadArea()).filePath(QStringLiteral("incoming")); }
 
 QString ModelLibrary::installedVariantFolder() const {
-    return QDir(repositoryFolder()).filePath(env_.whisperManifest.variant);
+    return QDir(repositoryFolder()).filePath(env_.whisperManifest->variant);
 }
 
 bool ModelLibrary::isCompleteWhisperFolder(const QString& folder) const {
-    return hasPinnedFiles(folder, env_.whisperManifest);
+    return hasPinnedFiles(folder, *env_.whisperManifest);
 }
 
 std::optional<QString> ModelLibrary::savedWhisperFolder() const {
@@ -278,7 +292,7 @@ void ModelLibrary::removeWhisperDownloads() {
 
 QString ModelLibrary::stampOf(const QString& folder) const {
     QStringList parts;
-    for (const auto& file : env_.whisperManifest.files) {
+    for (const auto& file : env_.whisperManifest->files) {
         const QFileInfo info(QDir(folder).filePath(file.path));
         parts << QStringLiteral("%1:%2:%3")
                      .arg(info.absoluteFilePath())
@@ -314,7 +328,7 @@ QCoro::Task<std::shared_ptr<WhisperEngine>> ModelLibrary::loadWhisper() {
     load_ = load;
     const QString stamp = stampOf(*folder);
     const bool verified = prefs_.stringValue(verifiedKey) == stamp.toStdString();
-    const WhisperModelManifest manifest = env_.whisperManifest;
+    const WhisperModelManifest manifest = *env_.whisperManifest;
     const EngineFactory factory = env_.createEngine;
     const QString modelFile = QDir(*folder).filePath(manifest.engineFile);
     const QString where = *folder;
@@ -374,7 +388,7 @@ void ModelLibrary::preloadWhisper() {
 void ModelLibrary::download(TranscriptionModel model) {
     if (model != TranscriptionModel::whisperLargeTurbo) return;
     if (downloading_) return;
-    setState(model, DownloadState::progress(0, env_.whisperManifest.totalBytes));
+    setState(model, DownloadState::progress(0, env_.whisperManifest->totalBytes));
     downloading_ = true;
     cancelRequested_ = false;
     emit downloadTaskChanged();
@@ -396,8 +410,11 @@ void ModelLibrary::measureDownload() {
         it.next();
         sum += it.fileInfo().size();
     }
-    const qint64 total = env_.whisperManifest.totalBytes;
-    setState(TranscriptionModel::whisperLargeTurbo, DownloadState::progress(std::min(total, sum), total));
+    // Against the real file: the pinned total, else what the hub said the file holds.
+    qint64 total = env_.whisperManifest->totalBytes;
+    if (total <= 0 && downloader_) total = downloader_->expectedBytes();
+    setState(TranscriptionModel::whisperLargeTurbo,
+             DownloadState::progress(total > 0 ? std::min(total, sum) : sum, std::max<qint64>(total, 0)));
 }
 
 QCoro::Task<void> ModelLibrary::runDownload() {
@@ -405,8 +422,8 @@ QCoro::Task<void> ModelLibrary::runDownload() {
     const TranscriptionModel model = TranscriptionModel::whisperLargeTurbo;
     // A working model stays installed and usable until a new one is verified.
     const bool hadWorkingModel = savedWhisperFolder().has_value();
-    const QString staging = QDir(incomingFolder()).filePath(env_.whisperManifest.variant);
-    const WhisperModelManifest manifest = env_.whisperManifest;
+    const QString staging = QDir(incomingFolder()).filePath(env_.whisperManifest->variant);
+    const WhisperModelManifest manifest = *env_.whisperManifest;
     downloader_ = std::make_unique<WhisperModelDownloader>(*env_.network, env_.hubEndpoint);
     progress_.start();
     measureDownload();

@@ -53,6 +53,10 @@ private:
     Kind kind_;
 };
 
+// The model file's pin as the preferences set it (WhisperModelPin's keys); a digest that is not a
+// whole SHA-256 and a size that is not positive are ignored.
+WhisperModelPin whisperPinOf(const Preferences& preferences);
+
 class ModelLibrary : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool appleAvailable READ appleAvailable NOTIFY appleAvailableChanged)
@@ -85,7 +89,8 @@ public:
 
     struct Environment {
         QString root;  // the "Models" folder; default: appSupportDirectory()/Models
-        WhisperModelManifest whisperManifest = WhisperModelManifest::largeV3Turbo();
+        // Default: the large-v3 turbo model with the pin the preferences hold (WhisperModelPin).
+        std::optional<WhisperModelManifest> whisperManifest;
         QUrl hubEndpoint = QUrl(QStringLiteral("https://huggingface.co"));
         EngineFactory createEngine;
         std::shared_ptr<platform::speech::SpeechRecognition> speech;  // default: the system's

@@ -117,7 +117,8 @@ WhisperResults WhisperCppEngine::transcribe(std::span<const float> samples, cons
     params.suppress_nst = false;
     params.temperature = options.temperature;
     params.temperature_inc = options.temperatureFallbackCount > 0 ? options.temperatureIncrementOnFallback : 0.0f;
-    params.max_initial_ts = options.maxInitialTimestamp.value_or(1.0f);
+    // No cap on the first timestamp unless the options give one (0 turns whisper.cpp's off).
+    params.max_initial_ts = options.maxInitialTimestamp.value_or(0.0f);
     params.entropy_thold = options.compressionRatioThreshold;
     params.logprob_thold = options.logProbThreshold;
     params.no_speech_thold = options.noSpeechThreshold;

@@ -20,7 +20,9 @@ public:
         std::chrono::milliseconds minimumTimeLimit{30000};
         double timeLimitPerAudioSecond = 5.0;
         // Shortens the encoder's window to the chunk (the encoder otherwise always runs 30 s).
-        bool fitAudioContext = true;
+        // Off: the model was trained on the full window, and nothing shows that a shortened one
+        // leaves a chunk's lines as they are.
+        bool fitAudioContext = false;
     };
 
     // Loads the model file; throws WhisperEngineError when it cannot be read or parsed.

@@ -27,10 +27,23 @@ void WhisperModelDownloader::cancel() {
     if (reply_) reply_->abort();
 }
 
+qint64 WhisperModelDownloader::expectedBytes() const {
+    qint64 total = 0;
+    for (const qint64 size : sizes_) {
+        if (size <= 0) return 0;
+        total += size;
+    }
+    return total;
+}
+
 QCoro::Task<QString> WhisperModelDownloader::download(WhisperModelManifest manifest, QString folder) {
     cancelled_ = false;
     if (!QDir().mkpath(folder)) throw DownloadFailed("cannot create " + folder.toStdString());
-    for (const auto& file : manifest.files) {
+    sizes_.clear();
+    for (const auto& file : manifest.files) sizes_.push_back(file.size.value_or(0));
+    for (std::size_t i = 0; i < manifest.files.size(); ++i) {
+        const auto& file = manifest.files[i];
+        current_ = i;
         if (cancelled_) throw DownloadCancelled();
         if (!isSafeRelativePath(file.path)) throw DownloadFailed("unsafe file name " + file.path.toStdString());
         const QString target = QDir(folder).filePath(file.path);
@@ -71,6 +84,18 @@ QCoro::Task<void> WhisperModelDownloader::fetch(QUrl url, QString target) {
                 out.seek(0);
             }
             positioned = true;
+            // The whole file's size: "Content-Range: bytes a-b/total" of a resumed answer, else
+            // its length. A pinned size stays as it is.
+            if (current_ < sizes_.size() && sizes_[current_] <= 0) {
+                qint64 whole = 0;
+                const QByteArray range = reply->rawHeader("Content-Range");
+                if (status == 206 && range.contains('/')) whole = range.mid(range.lastIndexOf('/') + 1).trimmed().toLongLong();
+                if (whole <= 0) {
+                    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+                    if (length > 0) whole = length + (status == 206 ? have : 0);
+                }
+                if (whole > 0) sizes_[current_] = whole;
+            }
         }
         const QByteArray chunk = reply->readAll();
         if (out.write(chunk) != chunk.size()) writeFailed = true;

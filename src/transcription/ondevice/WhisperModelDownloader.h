@@ -11,6 +11,7 @@
 #include <QNetworkReply>
 #include <qcoro/qcorotask.h>
 #include <stdexcept>
+#include <vector>
 
 namespace velto::ondevice {
 
@@ -33,6 +34,9 @@ public:
     QCoro::Task<QString> download(WhisperModelManifest manifest, QString folder);
     // Ends the download in progress; it then throws DownloadCancelled.
     void cancel();
+    // The bytes of every file of the download as far as known: pinned sizes, else what the hub's
+    // answers gave (the whole file, also for a resumed one); 0 while a file's size is unknown.
+    [[nodiscard]] qint64 expectedBytes() const;
 
 private:
     QCoro::Task<void> fetch(QUrl url, QString target);
@@ -41,6 +45,8 @@ private:
     QUrl endpoint_;
     bool cancelled_ = false;
     QPointer<QNetworkReply> reply_;
+    std::vector<qint64> sizes_;  // per pinned file; 0 while unknown
+    std::size_t current_ = 0;
 };
 
 }  // namespace velto::ondevice

@@ -7,15 +7,17 @@
 
 namespace velto::ondevice {
 
-WhisperModelManifest WhisperModelManifest::largeV3Turbo() {
+WhisperModelManifest WhisperModelManifest::largeV3Turbo(const WhisperModelPin& pin) {
     WhisperModelManifest manifest;
     manifest.repository = QStringLiteral("ggerganov/whisper.cpp");
     manifest.variant = QStringLiteral("large-v3-turbo");
-    // The digest whisper.cpp publishes for this file (its models README) is SHA-1.
-    manifest.files = {{QStringLiteral("ggml-large-v3-turbo.bin"), std::nullopt, {},
-                   QByteArrayLiteral("4af2b29d7ec73d781377bfd1758ca957a807e941")}};
+    // The digest whisper.cpp publishes for this file (its models README) is SHA-1; a SHA-256 pin
+    // takes its place.
+    PinnedFile file{QStringLiteral("ggml-large-v3-turbo.bin"), pin.bytes, pin.sha256.toLower(),
+                    pin.sha256.isEmpty() ? QByteArrayLiteral("4af2b29d7ec73d781377bfd1758ca957a807e941") : QByteArray()};
+    manifest.files = {file};
     manifest.engineFile = QStringLiteral("ggml-large-v3-turbo.bin");
-    manifest.totalBytes = 1638463474;
+    manifest.totalBytes = pin.bytes.value_or(0);
     return manifest;
 }
 

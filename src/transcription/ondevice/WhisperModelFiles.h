@@ -19,15 +19,29 @@ struct PinnedFile {
     bool operator==(const PinnedFile&) const = default;
 };
 
+// The pin of the model file set in the preferences ("models.whisper.sha256", lower-case hex, and
+// "models.whisper.bytes"), until this build carries the real values: with a SHA-256 it replaces
+// the published SHA-1, and the size is checked and shown as the download's total.
+struct WhisperModelPin {
+    QByteArray sha256;
+    std::optional<qint64> bytes;
+    static constexpr const char* sha256Key = "models.whisper.sha256";
+    static constexpr const char* bytesKey = "models.whisper.bytes";
+    bool operator==(const WhisperModelPin&) const = default;
+};
+
 struct WhisperModelManifest {
     QString repository;  // owner/name on the hub
     QString variant;     // the folder of this variant inside the repository folder
     std::vector<PinnedFile> files;
     QString engineFile;  // the file the engine loads
-    qint64 totalBytes = 0;  // shown as the download's total (progress only)
+    // The download's total when known before it starts (the pinned sizes); 0 lets the hub's
+    // answer for the file tell it.
+    qint64 totalBytes = 0;
 
-    // whisper.cpp's form of the large-v3 turbo model.
-    static WhisperModelManifest largeV3Turbo();
+    // whisper.cpp's form of the large-v3 turbo model, pinned by its published SHA-1 unless `pin`
+    // gives a SHA-256 and a size.
+    static WhisperModelManifest largeV3Turbo(const WhisperModelPin& pin = {});
 };
 
 // Whether every pinned file exists in the folder with its pinned size (no digests: cheap enough

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtEndian>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace velto::platform::speech;
@@ -38,19 +39,26 @@ std::vector<float> readWav(const QString& path) {
     return {};
 }
 
-// The sentence spoken by espeak-ng at 16 kHz mono, with half a second of silence around it.
-std::vector<float> spoken(const QString& sentence, const velto::test::TempDir& dir) {
+// The sentence spoken by espeak-ng at 16 kHz mono, with half a second of silence around it, or
+// (trimmed) with its first and last sounds at the file's ends.
+std::vector<float> spoken(const QString& sentence, const velto::test::TempDir& dir, bool trimmed = false) {
     const QString raw = dir.file("raw.wav");
     const QString speech = dir.file("speech.wav");
     // A male American voice at a calm pace suits the en-us acoustic model best.
     const QStringList args{QStringLiteral("-v"), QStringLiteral("en-us+m3"), QStringLiteral("-s"), QStringLiteral("130"),
                            QStringLiteral("-w"), raw, sentence};
     if (QProcess::execute(QStringLiteral("espeak-ng"), args) != 0) return {};
-    if (QProcess::execute(QStringLiteral("sox"), {raw, QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"),
-                                                  QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"), speech,
-                                                  QStringLiteral("pad"), QStringLiteral("0.5"), QStringLiteral("0.5")}) != 0) {
-        return {};
+    QStringList sox{raw, QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"), QStringLiteral("1"),
+                    QStringLiteral("-b"), QStringLiteral("16"), speech};
+    if (trimmed) {
+        // Silence off both ends: the sentence then begins and ends where it is placed.
+        sox << QStringLiteral("silence") << QStringLiteral("1") << QStringLiteral("0.01") << QStringLiteral("1%")
+            << QStringLiteral("reverse") << QStringLiteral("silence") << QStringLiteral("1") << QStringLiteral("0.01")
+            << QStringLiteral("1%") << QStringLiteral("reverse");
+    } else {
+        sox << QStringLiteral("pad") << QStringLiteral("0.5") << QStringLiteral("0.5");
     }
+    if (QProcess::execute(QStringLiteral("sox"), sox) != 0) return {};
     return readWav(speech);
 }
 
@@ -118,6 +126,63 @@ TEST(PocketSphinxRecognition, RecognisesMostWordsOfASpokenSentenceWithTimes) {
     // The recogniser's result on synthetic speech varies from run to run on a loaded machine
     // (4 to 9 of these 12 words seen): ask for a third, which a broken feed or decoder never reaches.
     EXPECT_GE(found * 3, int(words(sentence).size())) << heard.join(' ').toStdString();
+}
+
+// Lines of later utterances must sit where their speech is in the stream, not shifted by the
+// utterances before them.
+TEST(PocketSphinxRecognition, FinalLinesOfEveryUtteranceSitAtTheirSpeech) {
+    if (QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty()) GTEST_SKIP() << "espeak-ng missing";
+    velto::test::TempDir dir(false);
+    struct Sentence {
+        QString text;
+        double at;  // seconds into the stream
+        double end = 0;
+    };
+    std::vector<Sentence> sentences{{QStringLiteral("the weather is nice today and we will go to the park"), 1.0},
+                                    {QStringLiteral("please send the report to the team before friday"), 9.0},
+                                    {QStringLiteral("we should meet again next week to talk about the budget"), 18.0}};
+    std::vector<float> stream(std::size_t(16000 * 24), 0.0f);
+    for (auto& sentence : sentences) {
+        const auto samples = spoken(sentence.text, dir, true);
+        ASSERT_GT(samples.size(), 16000u);
+        const auto first = std::size_t(sentence.at * 16000);
+        ASSERT_LE(first + samples.size(), stream.size());
+        std::copy(samples.begin(), samples.end(), stream.begin() + std::ptrdiff_t(first));
+        sentence.end = sentence.at + double(samples.size()) / 16000.0;
+    }
+
+    PocketSphinxRecognition recognition;
+    auto recognizer = recognition.makeRecognizer(QStringLiteral("en-US"));
+    std::vector<RecognitionResult> finals;
+    auto keep = [&](std::vector<RecognitionResult> results) {
+        for (auto& r : results) {
+            if (r.isFinal && !r.words.empty()) finals.push_back(std::move(r));
+        }
+    };
+    for (std::size_t at = 0; at < stream.size(); at += 1024) {
+        keep(recognizer->process(std::span<const float>(stream).subspan(at, std::min<std::size_t>(1024, stream.size() - at))));
+    }
+    keep(recognizer->finish());
+
+    ASSERT_GE(finals.size(), sentences.size());
+    constexpr double tolerance = 0.3;
+    std::vector<bool> opened(sentences.size(), false);
+    for (const auto& line : finals) {
+        const auto in = std::find_if(sentences.begin(), sentences.end(), [&](const Sentence& s) {
+            return line.start >= s.at - tolerance && line.end <= s.end + tolerance;
+        });
+        ASSERT_NE(in, sentences.end()) << line.text.toStdString() << " at " << line.start << "-" << line.end;
+        const auto index = std::size_t(in - sentences.begin());
+        if (!opened[index]) {
+            EXPECT_NEAR(line.start, in->at, tolerance) << line.text.toStdString();
+            opened[index] = true;
+        }
+        for (const auto& w : line.words) {
+            EXPECT_GE(w.start, line.start - 1e-9);
+            EXPECT_LE(w.end, line.end + 1e-9);
+        }
+    }
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), true), std::ptrdiff_t(sentences.size()));
 }
 
 TEST(PocketSphinxRecognition, FinishWithoutAudioGivesNoResult) {

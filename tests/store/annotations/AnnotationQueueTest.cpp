@@ -2,11 +2,14 @@
 // final errors by answer, positions in whole milliseconds, missing files, which rows a pass may
 // send, the one-pass-at-a-time guard, and the lists the views read.
 #include "store/annotations/AnnotationQueue.h"
+#include "store/ScreenshotFiles.h"
 #include "store/notebook/MeetingNotebooks.h"
 #include "store/notebook/ServiceLibraryFixture.h"
 #include "support/LogCapture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace velto;
 using namespace velto::test;
@@ -24,7 +27,11 @@ protected:
     AnnotationTest() {
         notebooks.setClock(&clock);
         queue.setClock(&clock);
+        store::screenshotfiles::setRoot(temp.file("Velto"));
     }
+    ~AnnotationTest() override { store::screenshotfiles::setRoot({}); }
+    // Where a screenshot of the meeting folder "Meeting" is written.
+    QString shotPath(const QString& name) { return temp.file("Velto/Meeting/" + name); }
 
     QString addNote(const QUuid& meeting, double at, std::optional<QString> text = QStringLiteral("Ask about the budget")) {
         const QString id = ids::newUpper();
@@ -35,7 +42,8 @@ protected:
         return id;
     }
     QString addScreenshot(const QUuid& meeting, double at, const QByteArray& png = "PNGDATA", const char* name = "shot-1.png") {
-        const QString path = temp.file(QString::fromLatin1(name));
+        const QString path = shotPath(QString::fromLatin1(name));
+        QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(png);
@@ -170,13 +178,57 @@ TEST_F(AnnotationTest, PositionsAreWholeMillisecondsHalvesAwayFromZero) {
 TEST_F(AnnotationTest, AMissingScreenshotFileIsFinalWithoutARequest) {
     const QUuid meeting = addMeeting();
     const QString shot = addScreenshot(meeting, 3);
-    ASSERT_TRUE(QFile::remove(temp.file("shot-1.png")));
+    ASSERT_TRUE(QFile::remove(shotPath("shot-1.png")));
     pass();
     EXPECT_EQ(column(shot, "upload_error"), "file_missing");
     EXPECT_TRUE(sent("POST", kShots).isEmpty());
     pass(std::nullopt, true);
     EXPECT_TRUE(sent("POST", kShots).isEmpty());
     EXPECT_EQ(queue.screenshots(meeting).at(0).uploadError, AnnotationUploadError::fileMissing);
+}
+
+TEST_F(AnnotationTest, AStoredPathOutsideTheScreenshotsFolderIsNeverOpened) {
+    const QUuid meeting = addMeeting();
+    const QString secret = temp.file("secret.png");
+    {
+        QFile file(secret);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("SECRET");
+    }
+    QDir().mkpath(shotPath(""));
+    ASSERT_TRUE(QFile::link(secret, shotPath("link.png")));
+    QDir().mkpath(temp.file("Velto/A/B"));
+    for (const char* loose : {"Velto/top.png", "Velto/A/B/deep.png"}) {
+        QFile file(temp.file(loose));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("SECRET");
+    }
+    const std::vector<QString> refused{
+        secret,                                        // elsewhere
+        QUrl::fromLocalFile(secret).toString(),        // elsewhere, as a URL
+        shotPath("../../secret.png"),                  // out by ".."
+        temp.file("Velto/top.png"),                    // not in a meeting folder
+        temp.file("Velto/A/B/deep.png"),               // deeper than one
+        QStringLiteral("Velto/Meeting/relative.png"),  // relative
+        shotPath("link.png"),                          // a link that leads out
+    };
+    std::vector<QString> rows;
+    for (const auto& stored : refused) {
+        const QString id = ids::newUpper();
+        write([&](store::Database& d) {
+            d.execute("INSERT INTO meeting_annotations (id, meeting_id, kind, at_seconds, file_path, created_at) "
+                      "VALUES (?, ?, 'screenshot', 1, ?, ?)",
+                      id, ids::upper(meeting), stored, clock.now().addMSecs(++created_));
+        });
+        rows.push_back(id);
+    }
+    LogCapture logs;
+    pass();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(column(rows[i], "upload_error"), "file_missing") << refused[i].toStdString();
+    EXPECT_TRUE(sent("POST", kShots).isEmpty());
+    EXPECT_TRUE(logs.contains(QStringLiteral("outside the screenshots folder")));
+    EXPECT_TRUE(QFileInfo::exists(secret));
 }
 
 TEST_F(AnnotationTest, OnlyTheOwnersCloudMeetingsInScopeAreSent) {
@@ -280,7 +332,7 @@ TEST_F(AnnotationTest, ListsForTheViews) {
     ASSERT_EQ(shots.size(), 2u);
     EXPECT_EQ(ids::upper(shots[0].id), early);
     EXPECT_EQ(shots[0].at, 10);
-    EXPECT_EQ(shots[0].fileURL, QUrl::fromLocalFile(temp.file("early.png")));
+    EXPECT_EQ(shots[0].fileURL, QUrl::fromLocalFile(shotPath("early.png")));
     EXPECT_TRUE(shots[0].belongsToCloudMeeting);
     EXPECT_FALSE(shots[0].uploadError);  // an unknown text reads as no error
     EXPECT_FALSE(shots[0].uploadedAt);

@@ -229,6 +229,64 @@ TEST_F(ModelLibraryTest, ReDownloadingKeepsTheWorkingModelUntilTheNewOneIsVerifi
     EXPECT_NO_THROW(awaitLoad(*library));
 }
 
+TEST_F(ModelLibraryTest, ProgressWithoutAPinnedTotalIsMeasuredAgainstTheFilesTheHubSends) {
+    for (auto& file : manifest.files) file.size.reset();
+    manifest.totalBytes = 0;
+    auto library = make();
+    // Resumed from a partial file: the whole file still counts, not the rest the hub sends.
+    writeFile(QDir(library->downloadArea()).filePath("incoming/" + variant + "/MelSpectrogram.bin.part"),
+              contents["MelSpectrogram.bin"].left(50000));
+    hub.throttle(20000, 5);
+    qint64 lastTotal = -1;
+    bool overshot = false;
+    QObject::connect(library.get(), &ModelLibrary::statesChanged, [&] {
+        const auto state = library->downloadState(TranscriptionModel::whisperLargeTurbo);
+        if (state.kind != State::downloading) return;
+        if (state.total > 0 && state.bytes > state.total) overshot = true;
+        lastTotal = state.total;
+    });
+    library->download(TranscriptionModel::whisperLargeTurbo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastTotal > 0 || !library->isDownloading(); }, 10000));
+    qint64 all = 0;
+    for (const auto& name : fileNames) all += contents[name].size();
+    EXPECT_EQ(lastTotal, all) << "the sizes the hub gave for every file";
+    ASSERT_TRUE(waitForDownloadEnd(*library));
+    EXPECT_FALSE(overshot);
+    EXPECT_EQ(library->downloadState(TranscriptionModel::whisperLargeTurbo).kind, State::ready);
+}
+
+TEST(WhisperModelPin, TheSettingReplacesTheSha1WithASha256AndASize) {
+    const QByteArray digest(64, 'a');
+    struct Case {
+        std::optional<nlohmann::json> sha256, bytes;
+        WhisperModelPin pin;
+    };
+    const std::vector<Case> cases{
+        {std::nullopt, std::nullopt, {}},
+        {std::string(64, 'A'), 1624555275, {digest, 1624555275}},  // upper case is read as lower
+        {std::string(63, 'a'), 0, {}},                             // not a whole digest, no size
+        {std::string(64, 'z'), -5, {}},                            // not hex
+        {42, std::string("big"), {}},
+    };
+    for (const auto& c : cases) {
+        Preferences prefs;
+        if (c.sha256) prefs.setValue(WhisperModelPin::sha256Key, *c.sha256);
+        if (c.bytes) prefs.setValue(WhisperModelPin::bytesKey, *c.bytes);
+        EXPECT_EQ(whisperPinOf(prefs), c.pin) << (c.sha256 ? c.sha256->dump() : "-");
+    }
+    const auto published = WhisperModelManifest::largeV3Turbo();
+    ASSERT_EQ(published.files.size(), 1u);
+    EXPECT_TRUE(published.files[0].sha256.isEmpty());
+    EXPECT_EQ(published.files[0].sha1.size(), 40);
+    EXPECT_FALSE(published.files[0].size.has_value());
+    EXPECT_EQ(published.totalBytes, 0) << "no made-up total: the hub's answer gives it";
+    const auto pinned = WhisperModelManifest::largeV3Turbo({digest, 1624555275});
+    EXPECT_EQ(pinned.files[0].sha256, digest);
+    EXPECT_TRUE(pinned.files[0].sha1.isEmpty()) << "the SHA-256 takes the SHA-1's place";
+    EXPECT_EQ(pinned.files[0].size, 1624555275);
+    EXPECT_EQ(pinned.totalBytes, 1624555275);
+}
+
 TEST_F(ModelLibraryTest, APartialFileIsResumedWithARangeRequest) {
     auto library = make();
     const QString partial = QDir(library->downloadArea()).filePath("incoming/" + variant + "/MelSpectrogram.bin.part");

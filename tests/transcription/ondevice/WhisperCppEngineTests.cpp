@@ -3,9 +3,14 @@
 
 #include "fakes/modelhub/GgmlModelWriter.h"
 #include "support/TempDir.h"
+#include "transcription/ondevice/WhisperChannelTranscriber.h"
 #include "transcription/ondevice/WhisperCppEngine.h"
+#include "transcription/ondevice/WhisperPipeline.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtEndian>
 #include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -21,6 +26,28 @@ std::vector<float> tone(double seconds) {
     for (std::size_t i = 0; i < samples.size(); ++i) {
         samples[i] = 0.2f * float(std::sin(2 * M_PI * 220.0 * double(i) / 16000.0));
     }
+    return samples;
+}
+
+// A sentence spoken by espeak-ng as 16 kHz samples with half a second of silence around it.
+std::vector<float> spoken(const QString& sentence, const velto::test::TempDir& dir) {
+    const QString raw = dir.file("raw.wav");
+    const QString speech = dir.file("speech.raw");
+    if (QProcess::execute(QStringLiteral("espeak-ng"), {QStringLiteral("-v"), QStringLiteral("en-us"), QStringLiteral("-w"),
+                                                        raw, sentence}) != 0)
+        return {};
+    if (QProcess::execute(QStringLiteral("sox"),
+                          {raw, QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"), QStringLiteral("1"),
+                           QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-e"), QStringLiteral("signed-integer"),
+                           QStringLiteral("-t"), QStringLiteral("raw"), speech, QStringLiteral("pad"),
+                           QStringLiteral("0.5"), QStringLiteral("0.5")}) != 0)
+        return {};
+    QFile file(speech);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    std::vector<float> samples(std::size_t(bytes.size() / 2));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = float(qFromLittleEndian<qint16>(bytes.constData() + 2 * i)) / 32768.0f;
     return samples;
 }
 
@@ -67,6 +94,57 @@ TEST_F(WhisperCppEngineTest, GeneratedTinyModelLoadsAndDecodesAChunk) {
         EXPECT_GE(segment.noSpeechProbability, 0.0f);
         EXPECT_LE(segment.noSpeechProbability, 1.0f);
     }
+}
+
+// The transcriber as a meeting runs it: the app's own options (timestamps, the fall-backs, no cap on
+// the first timestamp) on the real engine, over speech. The generated model recognises nothing,
+// so what is checked is the pipeline: every chunk is decoded to its end and accounted for, and
+// what comes out lies within the audio.
+TEST_F(WhisperCppEngineTest, TheTranscriberDecodesSpeechWithTheAppsOptions) {
+    if (QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty()) GTEST_SKIP() << "espeak-ng missing";
+    velto::test::TempDir dir(false);
+    const auto samples = spoken(QStringLiteral("please send the report before friday"), dir);
+    ASSERT_GT(samples.size(), 16000u);
+    const double total = double(samples.size()) / 16000.0;
+
+    auto engine = WhisperCppEngine::load(modelPath(), patient());
+    auto pipeline = std::make_shared<WhisperPipeline>();
+    std::vector<double> chunks;
+    auto transcriber = WhisperChannelTranscriber::create(
+        velto::AudioChannel::microphone, engine, pipeline, std::nullopt, velto::MeetingLanguage::english, 0,
+        [&](double audioSeconds, double decodeSeconds, double) {
+            chunks.push_back(audioSeconds);
+            EXPECT_GE(decodeSeconds, 0.0);
+        });
+    QCoro::waitFor(transcriber->prepare());
+    auto updates = transcriber->updates();
+    transcriber->appendSpeechSamples(samples);
+    QCoro::waitFor(transcriber->finish());
+
+    std::vector<velto::TranscriptUpdate> seen;
+    bool ended = false;
+    while (!ended) {
+        auto next = QCoro::waitFor(updates->next());
+        if (!next) {
+            ended = true;
+        } else {
+            seen.push_back(*next);
+        }
+    }
+    ASSERT_FALSE(chunks.empty()) << "the speech made at least one chunk";
+    for (double seconds : chunks) EXPECT_LE(seconds, total + 0.01);
+    for (const auto& update : seen) {
+        EXPECT_GE(update.start, 0.0) << update.text.toStdString();
+        EXPECT_LE(update.start, update.end);
+        EXPECT_LE(update.end, total + 0.5);
+        EXPECT_EQ(update.channel, velto::AudioChannel::microphone);
+    }
+    const auto counts = transcriber->outcomeCounts();
+    const auto finals = std::count_if(seen.begin(), seen.end(), [](const auto& u) { return u.isFinal; });
+    // Each chunk either gave lines or is counted by the recovery ladder.
+    EXPECT_TRUE(finals > 0 || counts.gaveUp > 0) << "a chunk vanished without a line or a count";
+    EXPECT_LE(counts.recoveredOnRetry + counts.recoveredInOtherLanguage + counts.recoveredBySplit + counts.lostChunks,
+              counts.gaveUp);
 }
 
 TEST_F(WhisperCppEngineTest, DetectsSomeLanguageWhenNoneIsGiven) {
