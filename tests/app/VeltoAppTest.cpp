@@ -2,6 +2,7 @@
 // it starts, follows the signed-in account, and the capture coordinator reaches the recorder.
 #include "accounts/AccountStore.h"
 #include "accounts/ParkedAccounts.h"
+#include "api/AppLanguage.h"
 #include "api/VeltoClient.h"
 #include "app/wiring/VeltoApp.h"
 #include "core/AppConfig.h"
@@ -155,6 +156,15 @@ TEST_F(VeltoAppTest, AMeetingLeftUnfinishedIsCompletedWhenItsOwnerSignsIn) {
     EXPECT_EQ(graph->library().transcript(id).segments.size(), 1u);
 }
 
+TEST_F(VeltoAppTest, TheApplicationsLanguageFollowsTheAccount) {
+    service.userById(userId)->accountLocale = QStringLiteral("en-GB");
+    build(true);
+    const accounts::AppLanguageSettings languages(preferences, api::AppLanguage::shipped());
+    ASSERT_TRUE(spinUntil([&] { return languages.appliedAccountValue().has_value(); }, 10000));
+    EXPECT_EQ(languages.appliedAccountValue(), QStringLiteral("en-GB"));
+    EXPECT_EQ(languages.languageOverride(), QStringList{QStringLiteral("en")});
+}
+
 }  // namespace
 
 TEST_F(VeltoAppTest, ModelsAreBuiltOnceInTheStartUpOrder) {
@@ -163,7 +173,7 @@ TEST_F(VeltoAppTest, ModelsAreBuiltOnceInTheStartUpOrder) {
         "delegate", "slot:loginItem", "fonts", "slot:asks", "bundleIdentifier", "apiBaseURL", "keychainStores",
         "client", "database", "library", "models", "account", "assist", "glossary", "recorder", "slot:dictation",
         "slot:meetingWorkspace", "noteWriter", "slot:templates", "slot:exporter", "slot:noteReview", "slot:sharing",
-        "slot:folders", "slot:workspaceMeetings", "reminder", "slot:legacyCalendarTokens", "slot:updater",
+        "slot:folders", "workspaceMeetings", "reminder", "slot:legacyCalendarTokens", "slot:updater",
         "integrations", "upcoming", "microphoneMute", "permissions", "slot:panelLayout", "capture",
         "parkedUploads", "callDetection", "detector", "prompt", "follower"};
     EXPECT_EQ(graph->constructionTrace(), expected);

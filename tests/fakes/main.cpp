@@ -5,6 +5,7 @@
 // With --state, everything the service keeps is saved to that file (mode 0600) while it runs and
 // when it stops, and read back at the next start; the seed applies only when there is no state yet.
 #include "fakes/FakeVeltoService.h"
+#include "fakes/FolderRoutes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -84,6 +85,9 @@ int main(int argc, char** argv) {
     } else if (parser.isSet(seedOption)) {
         if (const auto seed = readJson(parser.value(seedOption))) service.applySeed(*seed);
     }
+    // The folders of every workspace come from the seed's "folders" section, kept in the state.
+    velto::fakes::FolderRoutes folders(service);
+    if (service.state.contains("folders")) folders.seed(service.state["folders"]);
     if (!service.listen(quint16(parser.value(portOption).toUInt()))) {
         std::fprintf(stderr, "velto-fake-service: cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(portOption)));
         return 1;

@@ -25,6 +25,7 @@
 #include "diagnostics/CrashReporter.h"
 #include "diagnostics/DiagnosticsQueue.h"
 #include "diagnostics/LocalCrashReporter.h"
+#include "folders/WorkspaceMeetings.h"
 #include "permissions/PermissionCenter.h"
 #include "platform/accessibility/AtspiAccessibility.h"
 #include "platform/audio/SoundServer.h"
@@ -172,8 +173,9 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
                   : std::make_shared<accounts::KeychainParkedAccountStore>(keychain::Keychain::system(), bundle);
     accountService_ = std::make_unique<accounts::ClientAccountService>(*client_);
     accountPlatform_ = std::make_unique<accounts::LinuxAccountPlatform>(accounts::ServerSignInFlow::shared(bundle));
-    accounts_ = std::make_unique<accounts::AccountStore>(*accountService_, parked_, &preferences_,
-                                                         accountPlatform_.get());
+    accounts_ = std::make_unique<accounts::AccountStore>(
+        *accountService_, parked_, &preferences_, accountPlatform_.get(),
+        accounts::AppLanguageSettings(preferences_, api::AppLanguage::shipped()));
     // The push subscription's removal belongs to push registration, which is not built here.
     accounts_->willSignOut = []() -> QCoro::Task<void> { co_return; };
     trace("account");
@@ -194,7 +196,9 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     slot("noteReview");
     slot("sharing");
     slot("folders");
-    slot("workspaceMeetings");
+    workspaceMeetings_ = std::make_unique<folders::WorkspaceMeetings>(client_, nullptr);
+    workspaceMeetings_->setOnPageLoaded(folders::WorkspaceMeetings::performanceLog());
+    trace("workspaceMeetings");
 
     // Upcoming meetings and their reminders.
     accounts::AccountStore* accounts = accounts_.get();

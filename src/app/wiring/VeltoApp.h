@@ -44,6 +44,9 @@ namespace calendar {
 class MeetingReminder;
 class UpcomingMeetings;
 }  // namespace calendar
+namespace folders {
+class WorkspaceMeetings;
+}
 namespace detection {
 class CallDetectionPreferences;
 class MeetingDetector;
@@ -164,6 +167,7 @@ public:
     [[nodiscard]] DeviceTranscriptionEngines& engines() const { return *engines_; }
     [[nodiscard]] LibraryRecorderStore& recorderStore() const { return *recorderStore_; }
     [[nodiscard]] prompts::CaptureCoordinator& capture() const { return *capture_; }
+    [[nodiscard]] folders::WorkspaceMeetings& workspaceMeetings() const { return *workspaceMeetings_; }
     [[nodiscard]] calendar::UpcomingMeetings* upcoming() const { return upcoming_.get(); }
     [[nodiscard]] detection::MeetingDetector* detector() const { return detector_.get(); }
     [[nodiscard]] const std::shared_ptr<platform::audio::SoundServer>& soundServer() const { return soundServer_; }
@@ -205,6 +209,7 @@ private:
     std::unique_ptr<RecorderPortAdapter> recorderPort_;
     std::unique_ptr<CenterPermissionGate> permissionGate_;
     std::unique_ptr<HeadlessNoteWriter> noteWriter_;
+    std::unique_ptr<folders::WorkspaceMeetings> workspaceMeetings_;
     std::shared_ptr<platform::notifications::DesktopNotifications> notifications_;
     std::unique_ptr<calendar::MeetingReminder> reminder_;
     std::unique_ptr<ClientCalendarEvents> calendarEvents_;
