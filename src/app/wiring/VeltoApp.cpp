@@ -52,6 +52,7 @@
 #endif
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDBusConnection>
 #include <QPointer>
 
@@ -112,7 +113,24 @@ QCoro::Task<void> diagnosticsThenParked(DiagnosticsQueue* diagnostics, QPointer<
     if (parked) parked->schedule();
 }
 
+// A parked account's pending diagnostics, sent through its own client, scoped to its library.
+QCoro::Task<> parkedDiagnostics(std::shared_ptr<store::AppDatabase> database,
+                                uploads::ParkedAccountUploads::Library& parked) {
+    store::MeetingLibrary* library = parked.meetings.get();
+    if (!library || !parked.client) co_return;
+    DiagnosticsQueue queue(std::move(database), DiagnosticsQueue::uploadThrough(*parked.client),
+                           DiagnosticsQueue::LibraryScope{[library] { return library->ownerId(); },
+                                                          [library] { return library->organizationId(); },
+                                                          [library] { return library->syncEnabled(); }},
+                           AppConfig::versionString());
+    auto uploading = queue.uploadPendingDiagnostics();
+    co_await uploading;
+}
+
 }  // namespace
+
+DatabaseUnavailable::DatabaseUnavailable(const std::string& reason)
+    : std::runtime_error("Velto couldn't open its database: " + reason) {}
 
 VeltoApp::VeltoApp(Options options, QObject* parent)
     : QObject(parent),
@@ -149,8 +167,12 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
 
     // A database that cannot be opened after the store's own recovery ends the process (nothing
     // could be recorded or shown).
-    database_ = options_.databasePath.isEmpty() ? store::AppDatabase::openDefault()
-                                                : store::AppDatabase::open(options_.databasePath);
+    try {
+        database_ = options_.databasePath.isEmpty() ? store::AppDatabase::openDefault()
+                                                    : store::AppDatabase::open(options_.databasePath);
+    } catch (const std::exception& error) {
+        throw DatabaseUnavailable(error.what());
+    }
     trace("database");
     buildLibrary();
     trace("library");
@@ -262,6 +284,9 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     library_->setQueuePass(store::MeetingLibrary::QueuePass::diagnostics, [diagnostics, parkedUploads] {
         return diagnosticsThenParked(diagnostics, parkedUploads);
     });
+    parkedUploads_->setDiagnosticsStep([database = database_](uploads::ParkedAccountUploads::Library& parked) {
+        return parkedDiagnostics(database, parked);
+    });
     trace("parkedUploads");
 
     // The meeting detector and its prompts.
@@ -313,9 +338,6 @@ void VeltoApp::buildLibrary() {
         QPointer<store::MeetingNotebooks> notebooks(annotations.notebooks());
         library_->setNotebookPush([notebooks](QUuid id) { return pushNotebooksOf(notebooks, id); });
     }
-    // Meetings the recovery finished are sent like freshly finished ones.
-    connect(library_.get(), &store::MeetingLibrary::uploadRequested, this,
-            [library](const QUuid& id) { library->uploadMeeting(id); });
 }
 
 void VeltoApp::buildRecorder() {
@@ -333,6 +355,10 @@ void VeltoApp::buildRecorder() {
     services.liveSegments = std::make_shared<ClientLiveSegments>(client_);
     services.engines = engines_;
     services.speakerMonitor = options_.speakerMonitor;
+    // The session's accessibility flag is switched on while a meeting's call window is read, and
+    // put back after.
+    services.monitorServices.sessionSwitch =
+        options_.accessibilitySwitch ? options_.accessibilitySwitch : &ax::AtspiAccessibility::shared();
     services.followSystemSleep = options_.followSystemSleep;
     // The stop's notebook, audio takes and uploads; screenshots and the notebook draft.
     auto finishing = std::make_shared<recorder::LibraryRecorderFinishing>(*library_, *recordings_, diagnostics_.get());
@@ -428,6 +454,9 @@ void VeltoApp::followAccount() {
     else
         library_->setRecordedBy(std::nullopt);
     assist_->adoptAccount(user, organization);
+    if (callPreferences_) callPreferences_->reloadDetectionPreferences(user);
+    analytics::identifyAnalyticsUser(user);
+    if (organization) analytics::groupAnalyticsUser(QStringLiteral("organization"), *organization);
     glossary_->setOwner(user);
     models_->setAccount(user);
     if (upcoming_ && !user) upcoming_->clear(false);
@@ -440,16 +469,31 @@ void VeltoApp::followAccount() {
         auto repairing = recordings_->cleanUpEmptyTakes(recorder_->meetingId());  // runs on
         library_->uploadPendingMeetings();  // runs on; never fails
     }
+    // The launch's upload pass runs once the restored account is known.
+    if (started_ && !launchPassRun_) {
+        launchPassRun_ = true;
+        library_->applicationBecameActive();
+    }
 }
 
 void VeltoApp::start() {
     if (started_) return;
     started_ = true;
     // The work that runs for the life of the process, started in the order of the models.
-    if (options_.uploadPasses) library_->startObserving(&platform::network::Connectivity::shared());
+    if (options_.uploadPasses) {
+        library_->startObserving(&platform::network::Connectivity::shared());
+        // Every return to the application runs the passes (the tray's menu counts too).
+        if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive) applicationBecameActive();
+            });
+    } else {
+        launchPassRun_ = true;
+    }
     if (models_->selected() == TranscriptionModel::whisperLargeTurbo) models_->preloadWhisper();
     auto refreshingSpeech = models_->refreshAppleSpeech();
     auto restoring = accounts_->start();  // runs on; never fails
+    if (!accounts_->isLoading()) followAccount();
     if (upcoming_) upcoming_->startPolling();
     recorder_->microphoneMute().startObserving();
     permissions_->refreshPermissions();
@@ -462,6 +506,8 @@ void VeltoApp::start() {
     qCInfo(lcApp, "Velto is running: service at %s, meetings in %s", qPrintable(client_->rootURL().toString()),
            qPrintable(database_->path()));
 }
+
+void VeltoApp::applicationBecameActive() { library_->applicationBecameActive(); }
 
 QCoro::Task<void> VeltoApp::quit() {
     if (!recorder_ || !recorder_->isBusy()) co_return;

@@ -16,9 +16,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace velto {
+namespace ax {
+class AccessibilitySwitch;
+}
 class DiagnosticsQueue;
 class Glossary;
 class GlossaryTermsSource;
@@ -97,6 +101,13 @@ class RecorderPortAdapter;
 class CenterPermissionGate;
 class HeadlessNoteWriter;
 
+// The database could not be opened, even after the store's own recovery; what() is the message a
+// person is shown ("Velto couldn't open its database: <reason>").
+class DatabaseUnavailable : public std::runtime_error {
+public:
+    explicit DatabaseUnavailable(const std::string& reason);
+};
+
 class VeltoApp : public QObject {
     Q_OBJECT
 public:
@@ -126,6 +137,7 @@ public:
         bool detector = true;          // the meeting detector and the prompt coordinator
         bool upcomingMeetings = true;  // calendar events, reminders and their 300 s poll
         bool speakerMonitor = true;    // the call window's active-speaker monitor in meetings
+        ax::AccessibilitySwitch* accessibilitySwitch = nullptr;  // the session's (AT-SPI) when null
         bool followSystemSleep = true;
         bool uploadPasses = true;      // the library's passes on activation and every 300 s
         // Screenshots: the display grabber and the shutter sound (the desktop's when null) and
@@ -143,6 +155,8 @@ public:
     // Restores the account, arms the library's passes, preloads the on-device model and starts
     // the detector, the prompt coordinator and the upcoming meetings. Once.
     void start();
+    // The application came to the front (a window or the tray): the library's upload passes run.
+    void applicationBecameActive();
     // Stops a recording with the quitting bounds; returns when it has ended.
     QCoro::Task<void> quit();
 
@@ -170,6 +184,7 @@ public:
     [[nodiscard]] folders::WorkspaceMeetings& workspaceMeetings() const { return *workspaceMeetings_; }
     [[nodiscard]] calendar::UpcomingMeetings* upcoming() const { return upcoming_.get(); }
     [[nodiscard]] detection::MeetingDetector* detector() const { return detector_.get(); }
+    [[nodiscard]] detection::CallDetectionPreferences* callDetection() const { return callPreferences_.get(); }
     [[nodiscard]] const std::shared_ptr<platform::audio::SoundServer>& soundServer() const { return soundServer_; }
 
 private:
@@ -222,6 +237,7 @@ private:
     // Goes first: its passes use the account store and the database.
     std::unique_ptr<uploads::ParkedAccountUploads> parkedUploads_;
     bool started_ = false;
+    bool launchPassRun_ = false;
 };
 
 // The web application's address for the build's environment ("VeltoAppEnv"): production, staging
