@@ -8,6 +8,7 @@
 #include "accounts/ParkedAccounts.h"
 #include "api/AppLanguage.h"
 #include "api/VeltoClient.h"
+#include "app/lifecycle/PushRegistration.h"
 #include "app/wiring/CapturePorts.h"
 #include "app/wiring/LazySoundServer.h"
 #include "app/wiring/MeetingExtrasPort.h"
@@ -198,8 +199,12 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     accounts_ = std::make_unique<accounts::AccountStore>(
         *accountService_, parked_, &preferences_, accountPlatform_.get(),
         accounts::AppLanguageSettings(preferences_, api::AppLanguage::shipped()));
-    // The push subscription's removal belongs to push registration, which is not built here.
-    accounts_->willSignOut = []() -> QCoro::Task<void> { co_return; };
+    // The desktop has no push service: registration asks, is told so and stops; a sign-out still
+    // removes a subscription this device holds for the user.
+    push_ = std::make_unique<PushRegistration>(preferences_, std::make_shared<NoPushService>(),
+                                               QCoreApplication::applicationDirPath() +
+                                                   QStringLiteral("/embedded.provisionprofile"));
+    accounts_->willSignOut = [push = push_.get()]() { return push->removePushSubscription(); };
     trace("account");
     assist_ = std::make_unique<accounts::AssistSettings>(*client_, &preferences_);
     trace("assist");
@@ -456,6 +461,7 @@ void VeltoApp::followAccount() {
     assist_->adoptAccount(user, organization);
     if (callPreferences_) callPreferences_->reloadDetectionPreferences(user);
     analytics::identifyAnalyticsUser(user);
+    if (user && push_->userId() != user) push_->registerForPush(*user, client_);
     if (organization) analytics::groupAnalyticsUser(QStringLiteral("organization"), *organization);
     glossary_->setOwner(user);
     models_->setAccount(user);

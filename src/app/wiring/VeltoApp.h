@@ -100,6 +100,7 @@ class ClientCalendarIntegrations;
 class RecorderPortAdapter;
 class CenterPermissionGate;
 class HeadlessNoteWriter;
+class PushRegistration;
 
 // The database could not be opened, even after the store's own recovery; what() is the message a
 // person is shown ("Velto couldn't open its database: <reason>").
@@ -174,6 +175,7 @@ public:
     [[nodiscard]] uploads::ParkedAccountUploads& parkedUploads() const { return *parkedUploads_; }
     [[nodiscard]] accounts::AccountStore& accounts() const { return *accounts_; }
     [[nodiscard]] accounts::AssistSettings& assist() const { return *assist_; }
+    [[nodiscard]] PushRegistration& push() const { return *push_; }
     [[nodiscard]] ondevice::ModelLibrary& models() const { return *models_; }
     [[nodiscard]] Glossary& glossary() const { return *glossary_; }
     [[nodiscard]] recorder::MeetingRecorder& recorder() const { return *recorder_; }
@@ -209,6 +211,7 @@ private:
     std::unique_ptr<uploads::RecordingLibrary> recordings_;
     std::unique_ptr<accounts::AccountService> accountService_;
     std::unique_ptr<accounts::LinuxAccountPlatform> accountPlatform_;
+    std::unique_ptr<PushRegistration> push_;
     std::unique_ptr<accounts::AccountStore> accounts_;
     std::unique_ptr<accounts::AssistSettings> assist_;
     std::unique_ptr<GlossaryTermsSource> glossarySource_;
