@@ -13,6 +13,7 @@
 #include "diagnostics/Analytics.h"
 #include "diagnostics/RecordingAnalyticsClient.h"
 #include "fakes/FakeVeltoService.h"
+#include "fakes/PolicyRoutes.h"
 #include "permissions/PermissionCenter.h"
 #include "platform/audio/SoundServer.h"
 #include "platform/notifications/FakeNotifications.h"
@@ -42,6 +43,11 @@ bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
     timer.start();
     while (!done() && timer.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
+}
+
+QCoro::Task<> countPass(int& passes) {
+    ++passes;
+    co_return;
 }
 
 class VeltoAppTest : public ::testing::Test {
@@ -84,10 +90,19 @@ protected:
 };
 
 TEST_F(VeltoAppTest, StartsHeadlessAndFollowsTheAccount) {
+    // Meetings go to the service only under a current policy that allows cloud meetings.
+    fakes::installPolicyRoutes(service);
+    const nlohmann::json features = {{"ask", {{"available", true}}}, {"notes", {{"available", true}}},
+                                     {"live_assist", {{"available", false}}}, {"cloud_meetings", {{"available", true}}},
+                                     {"sending", {{"available", true}}}};
+    service.state["policy"] = {{"allowed_processing_modes", {"cloud_enhanced"}},
+                               {"default_processing_mode", "cloud_enhanced"}, {"sync_allowed", true},
+                               {"features", features}};
+    service.state["policy_features"] = features;
     build(true);
     ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn(); }, 10000));
     EXPECT_TRUE(graph->library().ownerId().has_value());
-    EXPECT_TRUE(graph->library().syncEnabled());
+    ASSERT_TRUE(spinUntil([&] { return graph->library().syncEnabled(); }, 10000));
     ASSERT_NE(graph->upcoming(), nullptr);
     ASSERT_NE(graph->detector(), nullptr);
     EXPECT_TRUE(graph->detector()->isStarted());
@@ -165,19 +180,14 @@ TEST_F(VeltoAppTest, AMeetingLeftUnfinishedIsCompletedWhenItsOwnerSignsIn) {
 }
 
 TEST_F(VeltoAppTest, UploadPassesRunAtLaunchOnceTheAccountIsKnownAndOnEachActivation) {
-    // Each pass ends with the parked accounts' pass, whose running flag goes up and down.
+    // Each pass starts with the annotations' queue, counted here in its place.
     int passes = 0;
-    auto count = [&] {
-        QObject::connect(&graph->parkedUploads(), &uploads::ParkedAccountUploads::runningChanged, [&] {
-            if (graph->parkedUploads().running()) ++passes;
-        });
-    };
     build(true);
-    count();
+    graph->library().setQueuePass(store::MeetingLibrary::QueuePass::annotations, [&passes] { return countPass(passes); });
     ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn(); }, 10000));
-    ASSERT_TRUE(spinUntil([&] { return passes == 1 && !graph->parkedUploads().running(); }, 10000)) << passes;
+    ASSERT_TRUE(spinUntil([&] { return passes == 1; }, 10000)) << passes;
     graph->applicationBecameActive();
-    ASSERT_TRUE(spinUntil([&] { return passes == 2 && !graph->parkedUploads().running(); }, 10000)) << passes;
+    ASSERT_TRUE(spinUntil([&] { return passes == 2; }, 10000)) << passes;
     spinUntil([] { return false; }, 200);
     EXPECT_EQ(passes, 2) << "no pass of its own at sign-in beside the launch's";
 }

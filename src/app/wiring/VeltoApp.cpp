@@ -8,6 +8,7 @@
 #include "accounts/ParkedAccounts.h"
 #include "api/AppLanguage.h"
 #include "api/VeltoClient.h"
+#include "app/lifecycle/AccountFollower.h"
 #include "app/lifecycle/PushRegistration.h"
 #include "app/wiring/CapturePorts.h"
 #include "app/wiring/LazySoundServer.h"
@@ -129,6 +130,139 @@ QCoro::Task<> parkedDiagnostics(std::shared_ptr<store::AppDatabase> database,
 }
 
 }  // namespace
+
+// The follower's steps on the graph's models. Models not built yet (the note writer's pending
+// writes, the folder store, the template store) are steps that do nothing.
+class GraphFollowerModels final : public FollowerModels {
+public:
+    explicit GraphFollowerModels(VeltoApp& app) : app_(app) {}
+
+    bool loading() override { return app_.accounts_->isLoading(); }
+    FollowerFacts facts() override {
+        return FollowerFacts::of(currentUserId(), currentOrganizationId(), app_.assist_->policy());
+    }
+    std::optional<QString> currentUserId() override {
+        const auto state = app_.accounts_->isSignedIn() ? app_.accounts_->state() : std::nullopt;
+        return state ? std::optional<QString>(state->user.id) : std::nullopt;
+    }
+    std::optional<QString> currentOrganizationId() override {
+        const auto state = app_.accounts_->isSignedIn() ? app_.accounts_->state() : std::nullopt;
+        return state && state->organization ? std::optional<QString>(state->organization->id) : std::nullopt;
+    }
+    void setWorkspaceScope(const std::optional<QString>& user, const std::optional<QString>& organization) override {
+        app_.workspaceMeetings_->setScope(user.value_or(QString()), organization.value_or(QString()));
+    }
+    void adoptAssistAccount(const std::optional<QString>& user, const std::optional<QString>& organization) override {
+        app_.assist_->adoptAccount(user, organization);
+    }
+    void setLibraryOrganization(const std::optional<QString>& organization) override {
+        app_.library_->setOrganizationId(organization);
+    }
+    void groupAnalytics(const QString& organization) override {
+        if (analytics::isConfigured()) analytics::groupAnalyticsUser(QStringLiteral("organization"), organization);
+    }
+    void resetTemplates() override {}
+    void identifyAnalytics(const std::optional<QString>& user) override { analytics::identifyAnalyticsUser(user); }
+    void setCrashReporterUser(const std::optional<QString>& user) override {
+        if (app_.crashReporter_) app_.crashReporter_->setUser(user);
+    }
+    void registerForPush(const QString& user) override { app_.push_->registerForPush(user, app_.client_); }
+    void setLibraryOwner(const std::optional<QString>& user) override { app_.library_->setOwnerId(user); }
+    void setRecordedBy() override {
+        const auto state = app_.accounts_->isSignedIn() ? app_.accounts_->state() : std::nullopt;
+        if (state && state->user.email)
+            app_.library_->setRecordedBy(RecordedBy{*state->user.email, state->user.displayName()});
+        else
+            app_.library_->setRecordedBy(std::nullopt);
+    }
+    void reloadDetectionPreferences(const std::optional<QString>& user) override {
+        if (app_.callPreferences_) app_.callPreferences_->reloadDetectionPreferences(user);
+    }
+    void setModelsAccount(const std::optional<QString>& user) override { app_.models_->setAccount(user); }
+    void setGlossaryOwner(const std::optional<QString>& user) override { app_.glossary_->setOwner(user); }
+    QCoro::Task<> clearUpcoming(bool reload) override {
+        if (!app_.upcoming_) co_return;
+        auto clearing = app_.upcoming_->clear(reload);
+        co_await clearing;
+    }
+    void recoverUnfinishedMeetings() override { app_.library_->recoverUnfinishedMeetings(app_.recorder_->meetingId()); }
+    void setSyncEnabled(bool enabled) override { app_.library_->setSyncEnabled(enabled); }
+    void setReportsMeetingTimes(bool reports) override { app_.library_->setReportsMeetingTimes(reports); }
+    QCoro::Task<> run(Step step) override {
+        VeltoApp& a = app_;
+        switch (step) {
+        case Step::cleanUpEmptyTakes: {
+            auto cleaning = a.recordings_->cleanUpEmptyTakes(a.recorder_->meetingId());
+            co_await cleaning;
+            break;
+        }
+        case Step::refreshPolicy: {
+            auto refreshing = a.assist_->refreshPolicy();
+            co_await refreshing;
+            break;
+        }
+        case Step::setSendingFlag:
+            a.library_->setSyncEnabled(a.assist_->policy().allowsCloudMeetings());
+            break;
+        case Step::refreshGlossary: {
+            auto refreshing = a.glossary_->refresh();
+            co_await refreshing;
+            break;
+        }
+        case Step::refreshIntegrations:
+            if (a.upcoming_) {
+                auto refreshing = a.upcoming_->integrations().refresh();
+                co_await refreshing;
+            }
+            break;
+        case Step::refreshWorkspaceMeetings: {
+            auto refreshing = a.workspaceMeetings_->refresh(!a.assist_->policy().blocksCloudMeetings());
+            co_await refreshing;
+            break;
+        }
+        case Step::uploadPendingMeetings: {
+            auto uploading = a.library_->uploadPendingMeetings();
+            co_await uploading;
+            break;
+        }
+        case Step::syncLocalMeetingEnds: {
+            auto syncing = a.library_->syncLocalMeetingEnds();
+            co_await syncing;
+            break;
+        }
+        case Step::uploadPendingAnnotations:
+            if (auto* annotations = store::AnnotationQueue::of(*a.library_)) {
+                auto uploading = annotations->uploadPendingAnnotations();
+                co_await uploading;
+            }
+            break;
+        case Step::uploadPendingRecordings: {
+            auto uploading = a.recordings_->uploadPendingRecordings(std::nullopt, false);
+            co_await uploading;
+            break;
+        }
+        case Step::uploadPendingDiagnostics: {
+            auto uploading = a.diagnostics_->uploadPendingDiagnostics();
+            co_await uploading;
+            break;
+        }
+        case Step::reportMeetingTimes: {
+            auto reporting = a.library_->reportMeetingTimes();
+            co_await reporting;
+            break;
+        }
+        case Step::scheduleParkedUploads:
+            if (a.parkedUploads_) a.parkedUploads_->schedule();
+            break;
+        case Step::resetAndReloadFolders:
+        case Step::resumePendingWrites:
+            break;
+        }
+    }
+
+private:
+    VeltoApp& app_;
+};
 
 DatabaseUnavailable::DatabaseUnavailable(const std::string& reason)
     : std::runtime_error("Velto couldn't open its database: " + reason) {}
@@ -311,9 +445,12 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
         trace("prompt");
     }
 
-    // Last, the models follow the signed-in account.
+    // Last, the models follow the signed-in account and the organisation's policy.
+    follower_ = std::make_unique<AccountFollower>(
+        std::make_shared<GraphFollowerModels>(*this),
+        std::vector<std::pair<QObject*, const char*>>{{accounts_.get(), SIGNAL(statusChanged())},
+                                                      {assist_.get(), SIGNAL(policyChanged())}});
     connect(accounts_.get(), &accounts::AccountStore::statusChanged, this, &VeltoApp::followAccount);
-    followAccount();
     trace("follower");
 }
 
@@ -433,7 +570,8 @@ std::optional<QString> webAppBaseURL() {
 }
 
 VeltoApp::~VeltoApp() {
-    // The coordinators go before what they observe.
+    // The follower and the coordinators go before what they observe.
+    follower_.reset();
     prompt_.reset();
     detector_.reset();
     upcoming_.reset();
@@ -443,43 +581,10 @@ VeltoApp::~VeltoApp() {
 }
 
 void VeltoApp::followAccount() {
-    // Until the account follower exists, the library, the settings and the models follow the
-    // signed-in account and its workspace here.
-    const auto state = accounts_->isSignedIn() ? accounts_->state() : std::nullopt;
-    const std::optional<QString> user = state ? std::optional<QString>(state->user.id) : std::nullopt;
-    const std::optional<QString> organization =
-        state && state->organization ? std::optional<QString>(state->organization->id) : std::nullopt;
-    if (accounts_->isLoading()) return;
-    const bool newOwner = library_->ownerId() != user;
-    library_->setOwnerId(user);
-    library_->setOrganizationId(organization);
-    library_->setSyncEnabled(user.has_value());
-    if (state)
-        library_->setRecordedBy(RecordedBy{state->user.email.value_or(QString()), state->user.displayName()});
-    else
-        library_->setRecordedBy(std::nullopt);
-    assist_->adoptAccount(user, organization);
-    if (callPreferences_) callPreferences_->reloadDetectionPreferences(user);
-    analytics::identifyAnalyticsUser(user);
-    if (user && push_->userId() != user) push_->registerForPush(*user, client_);
-    if (organization) analytics::groupAnalyticsUser(QStringLiteral("organization"), *organization);
-    glossary_->setOwner(user);
-    models_->setAccount(user);
-    if (upcoming_ && !user) upcoming_->clear(false);
-    if (newOwner && user) {
-        // A meeting a crash or a failed store left unfinished is completed, then everything
-        // waiting is sent; the meeting that records now is left alone.
-        library_->recoverUnfinishedMeetings(recorder_->meetingId());
-        // Takes a crash left open are sealed at their last written second (or removed when
-        // nothing usable reached the disk), then go up with the other recordings.
-        auto repairing = recordings_->cleanUpEmptyTakes(recorder_->meetingId());  // runs on
-        library_->uploadPendingMeetings();  // runs on; never fails
-    }
     // The launch's upload pass runs once the restored account is known.
-    if (started_ && !launchPassRun_) {
-        launchPassRun_ = true;
-        library_->applicationBecameActive();
-    }
+    if (!started_ || launchPassRun_ || accounts_->isLoading()) return;
+    launchPassRun_ = true;
+    library_->applicationBecameActive();
 }
 
 void VeltoApp::start() {

@@ -101,6 +101,8 @@ class RecorderPortAdapter;
 class CenterPermissionGate;
 class HeadlessNoteWriter;
 class PushRegistration;
+class AccountFollower;
+class GraphFollowerModels;
 
 // The database could not be opened, even after the store's own recovery; what() is the message a
 // person is shown ("Velto couldn't open its database: <reason>").
@@ -239,8 +241,10 @@ private:
     std::unique_ptr<prompts::MeetingPromptCoordinator> prompt_;
     // Goes first: its passes use the account store and the database.
     std::unique_ptr<uploads::ParkedAccountUploads> parkedUploads_;
+    std::unique_ptr<AccountFollower> follower_;
     bool started_ = false;
     bool launchPassRun_ = false;
+    friend class GraphFollowerModels;
 };
 
 // The web application's address for the build's environment ("VeltoAppEnv"): production, staging
