@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QSessionManager>
+#include <cstdio>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -108,7 +109,15 @@ int main(int argc, char** argv) {
 
     VeltoApp::Options options;
     options.startReporting = true;
-    auto graph = std::make_unique<VeltoApp>(std::move(options));
+    std::unique_ptr<VeltoApp> graph;
+    try {
+        graph = std::make_unique<VeltoApp>(std::move(options));
+    } catch (const DatabaseUnavailable& failure) {
+        // Nothing could be recorded or shown without the database.
+        qCCritical(lcMain, "%s", failure.what());
+        std::fprintf(stderr, "%s\n", failure.what());
+        return 1;
+    }
     prompts::CaptureCoordinator& capture = graph->capture();
 
     MenuBarContent menu([&graph] { return menuInputs(*graph); });
@@ -225,6 +234,7 @@ int main(int argc, char** argv) {
                        {QStringLiteral("permissions"), QVariant::fromValue(static_cast<QObject*>(permissions))}}))
         return 1;
     root.appeared();
+    QObject::connect(&desktop, &DesktopShell::trayActivated, graph.get(), &VeltoApp::applicationBecameActive);
     desktop.showTray();
     graph->start();
     delegate.applicationDidFinishLaunching();

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <map>
+#include <set>
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -45,6 +47,32 @@ TEST(DevService, TheSeedAndTheStateCarryTheDemoAccountAcrossStarts) {
     EXPECT_EQ(second.userForAccessToken(tokens.accessToken), demo->id);
     EXPECT_EQ(second.state["workspace_meetings"], first.state["workspace_meetings"]);
     EXPECT_NE(second.issueTokens(demo->id).refreshToken, tokens.refreshToken) << "new sessions do not repeat old ones";
+}
+
+TEST(DevService, TheSeededFoldersHoldTheSeedsOwnMeetingsAndSeries) {
+    const auto all = seed();
+    const auto& folders = all["folders"];
+    std::map<std::string, nlohmann::json> meetings;
+    for (const auto& meeting : folders["meetings"]) meetings[meeting["id"]] = meeting;
+    for (const auto& folder : folders["folders"])
+        for (const auto& id : folder["meeting_ids"]) EXPECT_TRUE(meetings.count(id)) << folder["id"] << " files " << id;
+    std::set<std::string> series;
+    for (const auto& meeting : all["workspace_meetings"]) {
+        ASSERT_TRUE(meetings.count(meeting["id"])) << meeting["id"] << " is in no folder's list";
+        EXPECT_EQ(meetings[meeting["id"]]["title"], meeting["title"]);
+        EXPECT_EQ(meetings[meeting["id"]]["started_at"], meeting["started_at"]);
+        if (meeting.contains("series_uid")) series.insert(meeting["series_uid"]);
+    }
+    std::set<std::string> events;
+    for (const auto& event : all["calendar_events"])
+        if (event.contains("ical_uid")) events.insert(event["ical_uid"]);
+    int followed = 0;
+    for (const auto& folder : folders["folders"])
+        for (const auto& uid : folder.value("calendar_uids", nlohmann::json::array())) {
+            ++followed;
+            EXPECT_TRUE(series.count(uid) && events.count(uid)) << uid << " is no seeded meeting's and event's series";
+        }
+    EXPECT_GT(followed, 0);
 }
 
 TEST(DevService, TheProgramKeepsItsStateOwnerOnlyAndSavesWhenStopped) {

@@ -2,13 +2,18 @@
 // it starts, follows the signed-in account, and the capture coordinator reaches the recorder.
 #include "accounts/AccountStore.h"
 #include "accounts/ParkedAccounts.h"
+#include "api/AppLanguage.h"
 #include "api/VeltoClient.h"
 #include "app/wiring/VeltoApp.h"
 #include "core/AppConfig.h"
 #include "core/Preferences.h"
+#include "detection/CallDetectionPreferences.h"
 #include "detection/MeetingDetector.h"
 #include "detection/prompts/CaptureCoordinator.h"
+#include "diagnostics/Analytics.h"
+#include "diagnostics/RecordingAnalyticsClient.h"
 #include "fakes/FakeVeltoService.h"
+#include "fakes/PolicyRoutes.h"
 #include "permissions/PermissionCenter.h"
 #include "platform/audio/SoundServer.h"
 #include "platform/notifications/FakeNotifications.h"
@@ -22,7 +27,10 @@
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -37,6 +45,11 @@ bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
     return done();
 }
 
+QCoro::Task<> countPass(int& passes) {
+    ++passes;
+    co_return;
+}
+
 class VeltoAppTest : public ::testing::Test {
 protected:
     test::TempDir temp;
@@ -46,13 +59,14 @@ protected:
     std::unique_ptr<app::VeltoApp> graph;
 
     QString userId;
+    bool reporting = false;
 
     void SetUp() override {
         ASSERT_TRUE(service.listen());
         userId = service.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw")).id;
     }
 
-    void build(bool signedIn) {
+    void build(bool signedIn, QString databasePath = {}) {
         auto tokens = std::make_shared<api::InMemoryTokenStore>();
         if (signedIn) {
             const auto issued = service.issueTokens(userId);
@@ -63,22 +77,32 @@ protected:
         options.tokens = tokens;
         options.deviceKey = std::make_shared<api::InMemoryDeviceKeyStore>(QStringLiteral("device-key"));
         options.parkedAccounts = std::make_shared<accounts::MemoryParkedAccountStore>();
-        options.databasePath = temp.file("velto.sqlite");
+        options.databasePath = databasePath.isEmpty() ? temp.file("velto.sqlite") : databasePath;
         options.preferences = &preferences;
         options.modelsRoot = temp.file("Models");
         options.permissionProbes = &probes;
         options.notifications = std::make_shared<platform::notifications::FakeNotifications>();
         options.followSystemSleep = false;
+        options.startReporting = reporting;
         graph = std::make_unique<app::VeltoApp>(std::move(options));
         graph->start();
     }
 };
 
 TEST_F(VeltoAppTest, StartsHeadlessAndFollowsTheAccount) {
+    // Meetings go to the service only under a current policy that allows cloud meetings.
+    fakes::installPolicyRoutes(service);
+    const nlohmann::json features = {{"ask", {{"available", true}}}, {"notes", {{"available", true}}},
+                                     {"live_assist", {{"available", false}}}, {"cloud_meetings", {{"available", true}}},
+                                     {"sending", {{"available", true}}}};
+    service.state["policy"] = {{"allowed_processing_modes", {"cloud_enhanced"}},
+                               {"default_processing_mode", "cloud_enhanced"}, {"sync_allowed", true},
+                               {"features", features}};
+    service.state["policy_features"] = features;
     build(true);
     ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn(); }, 10000));
     EXPECT_TRUE(graph->library().ownerId().has_value());
-    EXPECT_TRUE(graph->library().syncEnabled());
+    ASSERT_TRUE(spinUntil([&] { return graph->library().syncEnabled(); }, 10000));
     ASSERT_NE(graph->upcoming(), nullptr);
     ASSERT_NE(graph->detector(), nullptr);
     EXPECT_TRUE(graph->detector()->isStarted());
@@ -155,6 +179,84 @@ TEST_F(VeltoAppTest, AMeetingLeftUnfinishedIsCompletedWhenItsOwnerSignsIn) {
     EXPECT_EQ(graph->library().transcript(id).segments.size(), 1u);
 }
 
+TEST_F(VeltoAppTest, UploadPassesRunAtLaunchOnceTheAccountIsKnownAndOnEachActivation) {
+    // Each pass starts with the annotations' queue, counted here in its place.
+    int passes = 0;
+    build(true);
+    graph->library().setQueuePass(store::MeetingLibrary::QueuePass::annotations, [&passes] { return countPass(passes); });
+    ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn(); }, 10000));
+    ASSERT_TRUE(spinUntil([&] { return passes == 1; }, 10000)) << passes;
+    graph->applicationBecameActive();
+    ASSERT_TRUE(spinUntil([&] { return passes == 2; }, 10000)) << passes;
+    spinUntil([] { return false; }, 200);
+    EXPECT_EQ(passes, 2) << "no pass of its own at sign-in beside the launch's";
+}
+
+TEST_F(VeltoAppTest, TheSignedInUsersDetectionPreferencesAreAppliedAndKeptAcrossStarts) {
+    using Source = detection::CallDetectionPreferences::Source;
+    build(true);
+    ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn(); }, 10000));
+    ASSERT_NE(graph->callDetection(), nullptr);
+    ASSERT_TRUE(graph->callDetection()->preferences().has_value()) << "pointed at the signed-in user";
+    graph->callDetection()->setEnabled(false, Source::zoom);
+    graph->callDetection()->setStopsWhenCallEnds(false);
+    graph.reset();
+
+    build(true);
+    ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn(); }, 10000));
+    ASSERT_TRUE(spinUntil([&] { return graph->callDetection()->ignored().count(Source::zoom) == 1; }, 5000));
+    EXPECT_FALSE(graph->callDetection()->stopsWhenCallEnds());
+    auto signingOut = graph->accounts().signOut();
+    ASSERT_TRUE(spinUntil([&] { return !graph->callDetection()->preferences().has_value(); }, 10000));
+}
+
+TEST_F(VeltoAppTest, ADatabaseThatCannotBeOpenedStopsTheGraphWithItsMessage) {
+    const QString folder = temp.file("not-a-file.sqlite");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    try {
+        build(false, folder);
+        FAIL() << "built over a folder";
+    } catch (const app::DatabaseUnavailable& failure) {
+        EXPECT_TRUE(QString::fromUtf8(failure.what()).startsWith(QLatin1String("Velto couldn't open its database: ")))
+            << failure.what();
+        EXPECT_GT(std::strlen(failure.what()), std::strlen("Velto couldn't open its database: "));
+    }
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+TEST_F(VeltoAppTest, AnalyticsStartsWithTheGraphAndIdentifiesTheSignedInUser) {
+    auto client = std::make_shared<analytics::RecordingAnalyticsClient>();
+    analytics::setEnvironment({.client = client, .setting = [](const char* name) -> std::optional<QString> {
+        if (QLatin1String(name) == QLatin1String(analytics::kAnalyticsKeySetting)) return QStringLiteral("dev-key");
+        return std::nullopt;
+    }});
+    reporting = true;
+    build(true);
+    ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn(); }, 10000));
+    const auto organization = graph->accounts().state()->organization;
+    graph.reset();
+    analytics::setEnvironment({});
+    ASSERT_FALSE(client->of("setup").empty());
+    EXPECT_EQ(client->of("setup").front().name, "dev-key");
+    const auto identified = client->of("identify");
+    ASSERT_FALSE(identified.empty());
+    EXPECT_EQ(identified.front().name, userId);
+    if (organization) {
+        ASSERT_FALSE(client->of("group").empty());
+        EXPECT_EQ(client->of("group").front().name, "organization");
+        EXPECT_EQ(client->of("group").front().properties["key"], organization->id.toStdString());
+    }
+}
+
+TEST_F(VeltoAppTest, TheApplicationsLanguageFollowsTheAccount) {
+    service.userById(userId)->accountLocale = QStringLiteral("en-GB");
+    build(true);
+    const accounts::AppLanguageSettings languages(preferences, api::AppLanguage::shipped());
+    ASSERT_TRUE(spinUntil([&] { return languages.appliedAccountValue().has_value(); }, 10000));
+    EXPECT_EQ(languages.appliedAccountValue(), QStringLiteral("en-GB"));
+    EXPECT_EQ(languages.languageOverride(), QStringList{QStringLiteral("en")});
+}
+
 }  // namespace
 
 TEST_F(VeltoAppTest, ModelsAreBuiltOnceInTheStartUpOrder) {
@@ -163,7 +265,7 @@ TEST_F(VeltoAppTest, ModelsAreBuiltOnceInTheStartUpOrder) {
         "delegate", "slot:loginItem", "fonts", "slot:asks", "bundleIdentifier", "apiBaseURL", "keychainStores",
         "client", "database", "library", "models", "account", "assist", "glossary", "recorder", "slot:dictation",
         "slot:meetingWorkspace", "noteWriter", "slot:templates", "slot:exporter", "slot:noteReview", "slot:sharing",
-        "slot:folders", "slot:workspaceMeetings", "reminder", "slot:legacyCalendarTokens", "slot:updater",
+        "slot:folders", "workspaceMeetings", "reminder", "slot:legacyCalendarTokens", "slot:updater",
         "integrations", "upcoming", "microphoneMute", "permissions", "slot:panelLayout", "capture",
         "parkedUploads", "callDetection", "detector", "prompt", "follower"};
     EXPECT_EQ(graph->constructionTrace(), expected);

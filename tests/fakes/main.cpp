@@ -5,6 +5,7 @@
 // With --state, everything the service keeps is saved to that file (mode 0600) while it runs and
 // when it stops, and read back at the next start; the seed applies only when there is no state yet.
 #include "fakes/FakeVeltoService.h"
+#include "fakes/FolderRoutes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -84,6 +85,18 @@ int main(int argc, char** argv) {
     } else if (parser.isSet(seedOption)) {
         if (const auto seed = readJson(parser.value(seedOption))) service.applySeed(*seed);
     }
+    // The folders of every workspace come from the seed's "folders" section, kept in the state.
+    velto::fakes::FolderRoutes folders(service);
+    if (service.state.contains("folders")) folders.seed(service.state["folders"]);
+    // The analytics events of `make run` come here and are printed, never sent anywhere else.
+    service.http().route("POST", parser.value(prefixOption) + QStringLiteral("/analytics/capture"),
+                         [](const velto::fakes::HttpRequest& request) {
+                             const auto body = nlohmann::json::parse(request.body.toStdString(), nullptr, false);
+                             const std::string event = body.is_object() ? body.value("event", std::string()) : std::string();
+                             std::printf("analytics: %s\n", event.c_str());
+                             std::fflush(stdout);
+                             return velto::fakes::HttpResponse::json(200, {{"status", 1}});
+                         });
     if (!service.listen(quint16(parser.value(portOption).toUInt()))) {
         std::fprintf(stderr, "velto-fake-service: cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(portOption)));
         return 1;

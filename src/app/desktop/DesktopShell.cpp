@@ -94,11 +94,15 @@ void DesktopShell::showTray() {
         return;
     }
     trayMenu_ = std::make_unique<QMenu>();
-    connect(trayMenu_.get(), &QMenu::aboutToShow, this, [this] { menu_.refresh(); });
+    connect(trayMenu_.get(), &QMenu::aboutToShow, this, [this] {
+        menu_.refresh();
+        emit trayActivated();
+    });
     tray_ = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/Velto/App/VeltoMenuBar.svg")));
     tray_->setToolTip(strings::text("mac.menu.bar.accessibility_label"));
     tray_->setContextMenu(trayMenu_.get());
     connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        emit trayActivated();
         if (reason == QSystemTrayIcon::Trigger) showMainWindow();
     });
     rebuildMenu();

@@ -47,6 +47,10 @@ public:
     // The stored appearance into the views' theme.
     void followStoredAppearance();
 
+signals:
+    // The tray item or its menu was used: the application counts as activated.
+    void trayActivated();
+
 private:
     void rebuildMenu();
     void mainWindowShown();

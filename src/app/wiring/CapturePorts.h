@@ -140,6 +140,8 @@ public:
     void orderFront() override { visible_ = true; }
     void orderOut() override { visible_ = false; }
     [[nodiscard]] bool isVisible() const { return visible_; }
+    // Nothing is drawn: nobody sees the prompt, so its time-out answers nothing.
+    [[nodiscard]] bool canBeSeen() const override { return false; }
 
 private:
     bool visible_ = false;

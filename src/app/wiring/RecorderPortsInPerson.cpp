@@ -12,10 +12,8 @@ VELTO_LOGGING_CATEGORY(lcInPersonPorts, "velto.app.recorder")
 namespace velto::app {
 
 QCoro::Task<void> ClientRecorderMeetings::fileMeeting(QString folderId, QString remoteId) {
-    const QString path = QStringLiteral("folders/") + api::VeltoClient::pathSegment(folderId) +
-                         QStringLiteral("/meetings/") + api::VeltoClient::pathSegment(remoteId);
-    auto request = client_.send({.path = path, .method = "PUT"});
-    co_await request;
+    auto filing = client_.fileMeeting(std::move(remoteId), std::move(folderId));
+    co_await filing;
 }
 
 QCoro::Task<std::shared_ptr<recorder::CloudSessions>> ServiceCloudSessions::inPersonSessions() {

@@ -9,6 +9,8 @@
 #include "accounts/ParkedAccounts.h"
 #include "api/AppLanguage.h"
 #include "api/VeltoClient.h"
+#include "app/lifecycle/AccountFollower.h"
+#include "app/lifecycle/PushRegistration.h"
 #include "app/wiring/CapturePorts.h"
 #include "app/wiring/LazySoundServer.h"
 #include "app/wiring/MeetingExtrasPort.h"
@@ -26,6 +28,7 @@
 #include "diagnostics/CrashReporter.h"
 #include "diagnostics/DiagnosticsQueue.h"
 #include "diagnostics/LocalCrashReporter.h"
+#include "folders/WorkspaceMeetings.h"
 #include "permissions/PermissionCenter.h"
 #include "platform/accessibility/AtspiAccessibility.h"
 #include "platform/audio/SoundServer.h"
@@ -52,6 +55,7 @@
 #endif
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDBusConnection>
 #include <QPointer>
 
@@ -112,7 +116,157 @@ QCoro::Task<void> diagnosticsThenParked(DiagnosticsQueue* diagnostics, QPointer<
     if (parked) parked->schedule();
 }
 
+// A parked account's pending diagnostics, sent through its own client, scoped to its library.
+QCoro::Task<> parkedDiagnostics(std::shared_ptr<store::AppDatabase> database,
+                                uploads::ParkedAccountUploads::Library& parked) {
+    store::MeetingLibrary* library = parked.meetings.get();
+    if (!library || !parked.client) co_return;
+    DiagnosticsQueue queue(std::move(database), DiagnosticsQueue::uploadThrough(*parked.client),
+                           DiagnosticsQueue::LibraryScope{[library] { return library->ownerId(); },
+                                                          [library] { return library->organizationId(); },
+                                                          [library] { return library->syncEnabled(); }},
+                           AppConfig::versionString());
+    auto uploading = queue.uploadPendingDiagnostics();
+    co_await uploading;
+}
+
 }  // namespace
+
+// The follower's steps on the graph's models. Models not built yet (the note writer's pending
+// writes, the folder store, the template store) are steps that do nothing.
+class GraphFollowerModels final : public FollowerModels {
+public:
+    explicit GraphFollowerModels(VeltoApp& app) : app_(app) {}
+
+    bool loading() override { return app_.accounts_->isLoading(); }
+    FollowerFacts facts() override {
+        return FollowerFacts::of(currentUserId(), currentOrganizationId(), app_.assist_->policy());
+    }
+    std::optional<QString> currentUserId() override {
+        const auto state = app_.accounts_->isSignedIn() ? app_.accounts_->state() : std::nullopt;
+        return state ? std::optional<QString>(state->user.id) : std::nullopt;
+    }
+    std::optional<QString> currentOrganizationId() override {
+        const auto state = app_.accounts_->isSignedIn() ? app_.accounts_->state() : std::nullopt;
+        return state && state->organization ? std::optional<QString>(state->organization->id) : std::nullopt;
+    }
+    void setWorkspaceScope(const std::optional<QString>& user, const std::optional<QString>& organization) override {
+        app_.workspaceMeetings_->setScope(user.value_or(QString()), organization.value_or(QString()));
+    }
+    void adoptAssistAccount(const std::optional<QString>& user, const std::optional<QString>& organization) override {
+        app_.assist_->adoptAccount(user, organization);
+    }
+    void setLibraryOrganization(const std::optional<QString>& organization) override {
+        app_.library_->setOrganizationId(organization);
+    }
+    void groupAnalytics(const QString& organization) override {
+        if (analytics::isConfigured()) analytics::groupAnalyticsUser(QStringLiteral("organization"), organization);
+    }
+    void resetTemplates() override {}
+    void identifyAnalytics(const std::optional<QString>& user) override { analytics::identifyAnalyticsUser(user); }
+    void setCrashReporterUser(const std::optional<QString>& user) override {
+        if (app_.crashReporter_) app_.crashReporter_->setUser(user);
+    }
+    void registerForPush(const QString& user) override { app_.push_->registerForPush(user, app_.client_); }
+    void setLibraryOwner(const std::optional<QString>& user) override { app_.library_->setOwnerId(user); }
+    void setRecordedBy() override {
+        const auto state = app_.accounts_->isSignedIn() ? app_.accounts_->state() : std::nullopt;
+        if (state && state->user.email)
+            app_.library_->setRecordedBy(RecordedBy{*state->user.email, state->user.displayName()});
+        else
+            app_.library_->setRecordedBy(std::nullopt);
+    }
+    void reloadDetectionPreferences(const std::optional<QString>& user) override {
+        if (app_.callPreferences_) app_.callPreferences_->reloadDetectionPreferences(user);
+    }
+    void setModelsAccount(const std::optional<QString>& user) override { app_.models_->setAccount(user); }
+    void setGlossaryOwner(const std::optional<QString>& user) override { app_.glossary_->setOwner(user); }
+    QCoro::Task<> clearUpcoming(bool reload) override {
+        if (!app_.upcoming_) co_return;
+        auto clearing = app_.upcoming_->clear(reload);
+        co_await clearing;
+    }
+    void recoverUnfinishedMeetings() override { app_.library_->recoverUnfinishedMeetings(app_.recorder_->meetingId()); }
+    void setSyncEnabled(bool enabled) override { app_.library_->setSyncEnabled(enabled); }
+    void setReportsMeetingTimes(bool reports) override { app_.library_->setReportsMeetingTimes(reports); }
+    QCoro::Task<> run(Step step) override {
+        VeltoApp& a = app_;
+        switch (step) {
+        case Step::cleanUpEmptyTakes: {
+            auto cleaning = a.recordings_->cleanUpEmptyTakes(a.recorder_->meetingId());
+            co_await cleaning;
+            break;
+        }
+        case Step::refreshPolicy: {
+            auto refreshing = a.assist_->refreshPolicy();
+            co_await refreshing;
+            break;
+        }
+        case Step::setSendingFlag:
+            a.library_->setSyncEnabled(a.assist_->policy().allowsCloudMeetings());
+            break;
+        case Step::refreshGlossary: {
+            auto refreshing = a.glossary_->refresh();
+            co_await refreshing;
+            break;
+        }
+        case Step::refreshIntegrations:
+            if (a.upcoming_) {
+                auto refreshing = a.upcoming_->integrations().refresh();
+                co_await refreshing;
+            }
+            break;
+        case Step::refreshWorkspaceMeetings: {
+            auto refreshing = a.workspaceMeetings_->refresh(!a.assist_->policy().blocksCloudMeetings());
+            co_await refreshing;
+            break;
+        }
+        case Step::uploadPendingMeetings: {
+            auto uploading = a.library_->uploadPendingMeetings();
+            co_await uploading;
+            break;
+        }
+        case Step::syncLocalMeetingEnds: {
+            auto syncing = a.library_->syncLocalMeetingEnds();
+            co_await syncing;
+            break;
+        }
+        case Step::uploadPendingAnnotations:
+            if (auto* annotations = store::AnnotationQueue::of(*a.library_)) {
+                auto uploading = annotations->uploadPendingAnnotations();
+                co_await uploading;
+            }
+            break;
+        case Step::uploadPendingRecordings: {
+            auto uploading = a.recordings_->uploadPendingRecordings(std::nullopt, false);
+            co_await uploading;
+            break;
+        }
+        case Step::uploadPendingDiagnostics: {
+            auto uploading = a.diagnostics_->uploadPendingDiagnostics();
+            co_await uploading;
+            break;
+        }
+        case Step::reportMeetingTimes: {
+            auto reporting = a.library_->reportMeetingTimes();
+            co_await reporting;
+            break;
+        }
+        case Step::scheduleParkedUploads:
+            if (a.parkedUploads_) a.parkedUploads_->schedule();
+            break;
+        case Step::resetAndReloadFolders:
+        case Step::resumePendingWrites:
+            break;
+        }
+    }
+
+private:
+    VeltoApp& app_;
+};
+
+DatabaseUnavailable::DatabaseUnavailable(const std::string& reason)
+    : std::runtime_error("Velto couldn't open its database: " + reason) {}
 
 VeltoApp::VeltoApp(Options options, QObject* parent)
     : QObject(parent),
@@ -149,8 +303,12 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
 
     // A database that cannot be opened after the store's own recovery ends the process (nothing
     // could be recorded or shown).
-    database_ = options_.databasePath.isEmpty() ? store::AppDatabase::openDefault()
-                                                : store::AppDatabase::open(options_.databasePath);
+    try {
+        database_ = options_.databasePath.isEmpty() ? store::AppDatabase::openDefault()
+                                                    : store::AppDatabase::open(options_.databasePath);
+    } catch (const std::exception& error) {
+        throw DatabaseUnavailable(error.what());
+    }
     trace("database");
     buildLibrary();
     trace("library");
@@ -173,10 +331,15 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
                   : std::make_shared<accounts::KeychainParkedAccountStore>(keychain::Keychain::system(), bundle);
     accountService_ = std::make_unique<accounts::ClientAccountService>(*client_);
     accountPlatform_ = std::make_unique<accounts::LinuxAccountPlatform>(accounts::ServerSignInFlow::shared(bundle));
-    accounts_ = std::make_unique<accounts::AccountStore>(*accountService_, parked_, &preferences_,
-                                                         accountPlatform_.get());
-    // The push subscription's removal belongs to push registration, which is not built here.
-    accounts_->willSignOut = []() -> QCoro::Task<void> { co_return; };
+    accounts_ = std::make_unique<accounts::AccountStore>(
+        *accountService_, parked_, &preferences_, accountPlatform_.get(),
+        accounts::AppLanguageSettings(preferences_, api::AppLanguage::shipped()));
+    // The desktop has no push service: registration asks, is told so and stops; a sign-out still
+    // removes a subscription this device holds for the user.
+    push_ = std::make_unique<PushRegistration>(preferences_, std::make_shared<NoPushService>(),
+                                               QCoreApplication::applicationDirPath() +
+                                                   QStringLiteral("/embedded.provisionprofile"));
+    accounts_->willSignOut = [push = push_.get()]() { return push->removePushSubscription(); };
     trace("account");
     assist_ = std::make_unique<accounts::AssistSettings>(*client_, &preferences_);
     trace("assist");
@@ -195,7 +358,9 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     slot("noteReview");
     slot("sharing");
     slot("folders");
-    slot("workspaceMeetings");
+    workspaceMeetings_ = std::make_unique<folders::WorkspaceMeetings>(client_, nullptr);
+    workspaceMeetings_->setOnPageLoaded(folders::WorkspaceMeetings::performanceLog());
+    trace("workspaceMeetings");
 
     // Upcoming meetings and their reminders.
     accounts::AccountStore* accounts = accounts_.get();
@@ -259,6 +424,9 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     library_->setQueuePass(store::MeetingLibrary::QueuePass::diagnostics, [diagnostics, parkedUploads] {
         return diagnosticsThenParked(diagnostics, parkedUploads);
     });
+    parkedUploads_->setDiagnosticsStep([database = database_](uploads::ParkedAccountUploads::Library& parked) {
+        return parkedDiagnostics(database, parked);
+    });
     trace("parkedUploads");
 
     // The meeting detector and its prompts.
@@ -278,9 +446,12 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
         trace("prompt");
     }
 
-    // Last, the models follow the signed-in account.
+    // Last, the models follow the signed-in account and the organisation's policy.
+    follower_ = std::make_unique<AccountFollower>(
+        std::make_shared<GraphFollowerModels>(*this),
+        std::vector<std::pair<QObject*, const char*>>{{accounts_.get(), SIGNAL(statusChanged())},
+                                                      {assist_.get(), SIGNAL(policyChanged())}});
     connect(accounts_.get(), &accounts::AccountStore::statusChanged, this, &VeltoApp::followAccount);
-    followAccount();
     trace("follower");
 }
 
@@ -310,9 +481,6 @@ void VeltoApp::buildLibrary() {
         QPointer<store::MeetingNotebooks> notebooks(annotations.notebooks());
         library_->setNotebookPush([notebooks](QUuid id) { return pushNotebooksOf(notebooks, id); });
     }
-    // Meetings the recovery finished are sent like freshly finished ones.
-    connect(library_.get(), &store::MeetingLibrary::uploadRequested, this,
-            [library](const QUuid& id) { library->uploadMeeting(id); });
 }
 
 void VeltoApp::buildRecorder() {
@@ -330,6 +498,10 @@ void VeltoApp::buildRecorder() {
     services.liveSegments = std::make_shared<ClientLiveSegments>(client_);
     services.engines = engines_;
     services.speakerMonitor = options_.speakerMonitor;
+    // The session's accessibility flag is switched on while a meeting's call window is read, and
+    // put back after.
+    services.monitorServices.sessionSwitch =
+        options_.accessibilitySwitch ? options_.accessibilitySwitch : &ax::AtspiAccessibility::shared();
     services.followSystemSleep = options_.followSystemSleep;
     // The stop's notebook, audio takes and uploads; screenshots and the notebook draft.
     auto finishing = std::make_shared<recorder::LibraryRecorderFinishing>(*library_, *recordings_, diagnostics_.get());
@@ -399,7 +571,8 @@ std::optional<QString> webAppBaseURL() {
 }
 
 VeltoApp::~VeltoApp() {
-    // The coordinators go before what they observe.
+    // The follower and the coordinators go before what they observe.
+    follower_.reset();
     prompt_.reset();
     detector_.reset();
     upcoming_.reset();
@@ -409,44 +582,30 @@ VeltoApp::~VeltoApp() {
 }
 
 void VeltoApp::followAccount() {
-    // Until the account follower exists, the library, the settings and the models follow the
-    // signed-in account and its workspace here.
-    const auto state = accounts_->isSignedIn() ? accounts_->state() : std::nullopt;
-    const std::optional<QString> user = state ? std::optional<QString>(state->user.id) : std::nullopt;
-    const std::optional<QString> organization =
-        state && state->organization ? std::optional<QString>(state->organization->id) : std::nullopt;
-    if (accounts_->isLoading()) return;
-    const bool newOwner = library_->ownerId() != user;
-    library_->setOwnerId(user);
-    library_->setOrganizationId(organization);
-    library_->setSyncEnabled(user.has_value());
-    if (state)
-        library_->setRecordedBy(RecordedBy{state->user.email.value_or(QString()), state->user.displayName()});
-    else
-        library_->setRecordedBy(std::nullopt);
-    assist_->adoptAccount(user, organization);
-    glossary_->setOwner(user);
-    models_->setAccount(user);
-    if (upcoming_ && !user) upcoming_->clear(false);
-    if (newOwner && user) {
-        // A meeting a crash or a failed store left unfinished is completed, then everything
-        // waiting is sent; the meeting that records now is left alone.
-        library_->recoverUnfinishedMeetings(recorder_->meetingId());
-        // Takes a crash left open are sealed at their last written second (or removed when
-        // nothing usable reached the disk), then go up with the other recordings.
-        auto repairing = recordings_->cleanUpEmptyTakes(recorder_->meetingId());  // runs on
-        library_->uploadPendingMeetings();  // runs on; never fails
-    }
+    // The launch's upload pass runs once the restored account is known.
+    if (!started_ || launchPassRun_ || accounts_->isLoading()) return;
+    launchPassRun_ = true;
+    library_->applicationBecameActive();
 }
 
 void VeltoApp::start() {
     if (started_) return;
     started_ = true;
     // The work that runs for the life of the process, started in the order of the models.
-    if (options_.uploadPasses) library_->startObserving(&platform::network::Connectivity::shared());
+    if (options_.uploadPasses) {
+        library_->startObserving(&platform::network::Connectivity::shared());
+        // Every return to the application runs the passes (the tray's menu counts too).
+        if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive) applicationBecameActive();
+            });
+    } else {
+        launchPassRun_ = true;
+    }
     if (models_->selected() == TranscriptionModel::whisperLargeTurbo) models_->preloadWhisper();
     auto refreshingSpeech = models_->refreshAppleSpeech();
     auto restoring = accounts_->start();  // runs on; never fails
+    if (!accounts_->isLoading()) followAccount();
     if (upcoming_) upcoming_->startPolling();
     recorder_->microphoneMute().startObserving();
     permissions_->refreshPermissions();
@@ -459,6 +618,8 @@ void VeltoApp::start() {
     qCInfo(lcApp, "Velto is running: service at %s, meetings in %s", qPrintable(client_->rootURL().toString()),
            qPrintable(database_->path()));
 }
+
+void VeltoApp::applicationBecameActive() { library_->applicationBecameActive(); }
 
 QCoro::Task<void> VeltoApp::quit() {
     if (!recorder_ || !recorder_->isBusy()) co_return;

@@ -16,9 +16,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace velto {
+namespace ax {
+class AccessibilitySwitch;
+}
 class DiagnosticsQueue;
 class Glossary;
 class GlossaryTermsSource;
@@ -44,6 +48,9 @@ namespace calendar {
 class MeetingReminder;
 class UpcomingMeetings;
 }  // namespace calendar
+namespace folders {
+class WorkspaceMeetings;
+}
 namespace detection {
 class CallDetectionPreferences;
 class MeetingDetector;
@@ -93,6 +100,16 @@ class ClientCalendarIntegrations;
 class RecorderPortAdapter;
 class CenterPermissionGate;
 class HeadlessNoteWriter;
+class PushRegistration;
+class AccountFollower;
+class GraphFollowerModels;
+
+// The database could not be opened, even after the store's own recovery; what() is the message a
+// person is shown ("Velto couldn't open its database: <reason>").
+class DatabaseUnavailable : public std::runtime_error {
+public:
+    explicit DatabaseUnavailable(const std::string& reason);
+};
 
 class VeltoApp : public QObject {
     Q_OBJECT
@@ -123,6 +140,7 @@ public:
         bool detector = true;          // the meeting detector and the prompt coordinator
         bool upcomingMeetings = true;  // calendar events, reminders and their 300 s poll
         bool speakerMonitor = true;    // the call window's active-speaker monitor in meetings
+        ax::AccessibilitySwitch* accessibilitySwitch = nullptr;  // the session's (AT-SPI) when null
         bool followSystemSleep = true;
         bool uploadPasses = true;      // the library's passes on activation and every 300 s
         // Screenshots: the display grabber and the shutter sound (the desktop's when null) and
@@ -140,6 +158,8 @@ public:
     // Restores the account, arms the library's passes, preloads the on-device model and starts
     // the detector, the prompt coordinator and the upcoming meetings. Once.
     void start();
+    // The application came to the front (a window or the tray): the library's upload passes run.
+    void applicationBecameActive();
     // Stops a recording with the quitting bounds; returns when it has ended.
     QCoro::Task<void> quit();
 
@@ -157,6 +177,7 @@ public:
     [[nodiscard]] uploads::ParkedAccountUploads& parkedUploads() const { return *parkedUploads_; }
     [[nodiscard]] accounts::AccountStore& accounts() const { return *accounts_; }
     [[nodiscard]] accounts::AssistSettings& assist() const { return *assist_; }
+    [[nodiscard]] PushRegistration& push() const { return *push_; }
     [[nodiscard]] ondevice::ModelLibrary& models() const { return *models_; }
     [[nodiscard]] Glossary& glossary() const { return *glossary_; }
     [[nodiscard]] recorder::MeetingRecorder& recorder() const { return *recorder_; }
@@ -164,8 +185,10 @@ public:
     [[nodiscard]] DeviceTranscriptionEngines& engines() const { return *engines_; }
     [[nodiscard]] LibraryRecorderStore& recorderStore() const { return *recorderStore_; }
     [[nodiscard]] prompts::CaptureCoordinator& capture() const { return *capture_; }
+    [[nodiscard]] folders::WorkspaceMeetings& workspaceMeetings() const { return *workspaceMeetings_; }
     [[nodiscard]] calendar::UpcomingMeetings* upcoming() const { return upcoming_.get(); }
     [[nodiscard]] detection::MeetingDetector* detector() const { return detector_.get(); }
+    [[nodiscard]] detection::CallDetectionPreferences* callDetection() const { return callPreferences_.get(); }
     [[nodiscard]] const std::shared_ptr<platform::audio::SoundServer>& soundServer() const { return soundServer_; }
 
 private:
@@ -190,6 +213,7 @@ private:
     std::unique_ptr<uploads::RecordingLibrary> recordings_;
     std::unique_ptr<accounts::AccountService> accountService_;
     std::unique_ptr<accounts::LinuxAccountPlatform> accountPlatform_;
+    std::unique_ptr<PushRegistration> push_;
     std::unique_ptr<accounts::AccountStore> accounts_;
     std::unique_ptr<accounts::AssistSettings> assist_;
     std::unique_ptr<GlossaryTermsSource> glossarySource_;
@@ -205,6 +229,7 @@ private:
     std::unique_ptr<RecorderPortAdapter> recorderPort_;
     std::unique_ptr<CenterPermissionGate> permissionGate_;
     std::unique_ptr<HeadlessNoteWriter> noteWriter_;
+    std::unique_ptr<folders::WorkspaceMeetings> workspaceMeetings_;
     std::shared_ptr<platform::notifications::DesktopNotifications> notifications_;
     std::unique_ptr<calendar::MeetingReminder> reminder_;
     std::unique_ptr<ClientCalendarEvents> calendarEvents_;
@@ -216,7 +241,10 @@ private:
     std::unique_ptr<prompts::MeetingPromptCoordinator> prompt_;
     // Goes first: its passes use the account store and the database.
     std::unique_ptr<uploads::ParkedAccountUploads> parkedUploads_;
+    std::unique_ptr<AccountFollower> follower_;
     bool started_ = false;
+    bool launchPassRun_ = false;
+    friend class GraphFollowerModels;
 };
 
 // The web application's address for the build's environment ("VeltoAppEnv"): production, staging

@@ -69,7 +69,9 @@ void MeetingPromptPanel::hide() {
 void MeetingPromptPanel::expire(Generation::Token token) {
     if (!timeouts_.isCurrent(token) || (!shown_ && !showingEnding_)) return;
     // The answer runs once: the hide below moves the generation on.
-    const Action action = timeoutAction_;
+    // An answer nobody could give (the prompt was never seen) is no answer: nothing is stopped and
+    // nothing counts as "not now".
+    const Action action = window().canBeSeen() ? timeoutAction_ : nullptr;
     if (action) action();
     if (timeouts_.isCurrent(token)) hide();
 }

@@ -49,6 +49,9 @@ public:
     // Shows the window above others without activating the application.
     virtual void orderFront() = 0;
     virtual void orderOut() = 0;
+    // Whether a person can see what the window presents; a prompt nobody could see is taken away
+    // at its time-out without its time-out answer.
+    [[nodiscard]] virtual bool canBeSeen() const { return true; }
 };
 
 class MeetingPromptPanel {

@@ -141,8 +141,9 @@ bool LinuxPermissionProbes::accessibilityEnabled() {
                                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
     const QDBusMessage reply = bus.call(get, QDBus::Block, kAccessibilityBusTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
-    return reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+    // The bus answering is the grant: the session flag itself is switched on by the recording that
+    // reads the call window, and put back after it.
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
 }
 
 bool LinuxPermissionProbes::screenCaptureAllowed() { return !isWaylandSession() && canOpenX11Display(); }

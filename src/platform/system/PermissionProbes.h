@@ -4,7 +4,8 @@
 // that decides whether the capability works:
 //  - microphone: the sound server offers a capture source (a source that is not a sink's monitor);
 //  - system audio: the sound server offers a monitor source of an output;
-//  - accessibility: the accessibility bus's IsEnabled flag (org.a11y.Status on org.a11y.Bus);
+//  - accessibility: the accessibility bus answers for its IsEnabled flag (org.a11y.Status on
+//    org.a11y.Bus); the flag itself is switched on while a meeting records;
 //  - screen capture: an X11 display is open to us (any client may read it); under Wayland only the
 //    desktop portal captures, asking the user at each capture, so nothing is granted ahead of time.
 // Requests do what the desktop allows: there is no prompt to raise for the microphone or system

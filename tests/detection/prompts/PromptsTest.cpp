@@ -23,6 +23,7 @@ namespace {
 
 struct WindowLog {
     int created = 0, fronts = 0, outs = 0;
+    bool seen = true;
     QRect geometry;
     std::optional<OfferPrompt> offer;
     std::optional<EndedPrompt> ended;
@@ -43,6 +44,7 @@ public:
     void setGeometry(const QRect& geometry) override { log_.geometry = geometry; }
     void orderFront() override { ++log_.fronts; }
     void orderOut() override { ++log_.outs; }
+    bool canBeSeen() const override { return log_.seen; }
 
 private:
     WindowLog& log_;
@@ -175,6 +177,19 @@ TEST_F(PanelTest, HideCancelsTheTimeOutAndTouchesNoWindowWhenNothingIsShown) {
     EXPECT_EQ(window.outs, 1);
     clock.advance(60s);
     EXPECT_EQ(dismisses, 0);
+}
+
+TEST_F(PanelTest, APromptNobodyCouldSeeIsTakenAwayWithoutItsTimeOutAnswer) {
+    window.seen = false;
+    ended();
+    clock.advance(20s);
+    EXPECT_EQ(stops, 0);
+    EXPECT_FALSE(panel.showingEnding());
+    offer(zoomPage);
+    clock.advance(45s);
+    EXPECT_EQ(dismisses, 0);
+    EXPECT_FALSE(panel.shown());
+    EXPECT_EQ(window.outs, 2);
 }
 
 TEST_F(PanelTest, EndedPromptKeepAt19sNeverStops) {

@@ -40,13 +40,13 @@ TEST(LinuxPermissionProbes, NoSoundServerDeniesBoth) {
     qputenv("PULSE_SERVER", saved);
 }
 
-TEST(LinuxPermissionProbes, AccessibilityFollowsTheBusFlag) {
+TEST(LinuxPermissionProbes, AccessibilityIsGrantedWhileTheBusAnswersWhateverItsFlag) {
+    // The recording switches the session flag on for itself, so the flag's value is no refusal.
     LinuxPermissionProbes probes;
-    EXPECT_FALSE(probes.accessibilityEnabled());
-    setAccessibilityBusEnabled(true);
-    EXPECT_TRUE(probes.accessibilityEnabled());
-    setAccessibilityBusEnabled(false);
-    EXPECT_FALSE(probes.accessibilityEnabled());
+    for (const bool flag : {false, true, false}) {
+        setAccessibilityBusEnabled(flag);
+        EXPECT_TRUE(probes.accessibilityEnabled()) << "flag " << flag;
+    }
 }
 
 TEST(LinuxPermissionProbes, ScreenCaptureOnX11) {

@@ -1,0 +1,170 @@
+// The account follower over models that record their calls in order.
+#include "app/lifecycle/AccountFollower.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+using namespace velto;
+using app::AccountFollower;
+using app::FollowerFacts;
+using Step = app::FollowerModels::Step;
+
+namespace {
+
+QString text(const std::optional<QString>& value) { return value.value_or(QStringLiteral("-")); }
+
+class RecordingModels final : public app::FollowerModels {
+public:
+    bool isLoading = false;
+    FollowerFacts now;
+    QStringList calls;
+
+    bool loading() override { return isLoading; }
+    FollowerFacts facts() override { return now; }
+    std::optional<QString> currentUserId() override { return now.userId; }
+    std::optional<QString> currentOrganizationId() override { return now.organizationId; }
+    void setWorkspaceScope(const std::optional<QString>& u, const std::optional<QString>& o) override {
+        calls << "scope " + text(u) + " " + text(o);
+    }
+    void adoptAssistAccount(const std::optional<QString>& u, const std::optional<QString>& o) override {
+        calls << "assist " + text(u) + " " + text(o);
+    }
+    void setLibraryOrganization(const std::optional<QString>& o) override { calls << "libraryOrganization " + text(o); }
+    void groupAnalytics(const QString& o) override { calls << "group " + o; }
+    void resetTemplates() override { calls << "templates"; }
+    void identifyAnalytics(const std::optional<QString>& u) override { calls << "identify " + text(u); }
+    void setCrashReporterUser(const std::optional<QString>& u) override { calls << "crashUser " + text(u); }
+    void registerForPush(const QString& u) override { calls << "push " + u; }
+    void setLibraryOwner(const std::optional<QString>& u) override { calls << "owner " + text(u); }
+    void setRecordedBy() override { calls << "recordedBy"; }
+    void reloadDetectionPreferences(const std::optional<QString>& u) override { calls << "detection " + text(u); }
+    void setModelsAccount(const std::optional<QString>& u) override { calls << "models " + text(u); }
+    void setGlossaryOwner(const std::optional<QString>& u) override { calls << "glossary " + text(u); }
+    QCoro::Task<> clearUpcoming(bool reload) override {
+        calls << QStringLiteral("upcoming reload=%1").arg(reload);
+        co_return;
+    }
+    void recoverUnfinishedMeetings() override { calls << "recover"; }
+    void setSyncEnabled(bool on) override { calls << QStringLiteral("sync %1").arg(on); }
+    void setReportsMeetingTimes(bool on) override { calls << QStringLiteral("meetingTimes %1").arg(on); }
+    QCoro::Task<> run(Step step) override {
+        calls << QStringLiteral("step %1").arg(int(step));
+        co_return;
+    }
+};
+
+QStringList steps(const std::vector<Step>& pass) {
+    QStringList out;
+    for (const Step s : pass) out << QStringLiteral("step %1").arg(int(s));
+    return out;
+}
+
+QStringList userStep(const QString& u, const QString& o) {
+    QStringList out{"identify " + u, "group " + o, "crashUser " + u, "push " + u, "libraryOrganization " + o,
+                    "owner " + u, "recordedBy", "scope " + u + " " + o, "assist " + u + " " + o, "detection " + u,
+                    "models " + u, QStringLiteral("step %1").arg(int(Step::resetAndReloadFolders)), "glossary " + u,
+                    "upcoming reload=1", "recover"};
+    return out + steps(AccountFollower::userPass());
+}
+
+QStringList organizationStep(const QString& u, const QString& o) {
+    return {"scope " + u + " " + o, "assist " + u + " " + o, "libraryOrganization " + o, "group " + o, "templates"};
+}
+
+class FollowerTest : public ::testing::Test {
+protected:
+    std::shared_ptr<RecordingModels> models = std::make_shared<RecordingModels>();
+    QObject source;  // its objectNameChanged stands for the status' and the policy's change signals
+    std::unique_ptr<AccountFollower> follower;
+
+    void create() {
+        follower = std::make_unique<AccountFollower>(
+            models, std::vector<std::pair<QObject*, const char*>>{{&source, SIGNAL(objectNameChanged(QString))}});
+    }
+    // The change is told; the follower looks again once the loop runs.
+    QStringList change(const FollowerFacts& facts) {
+        models->calls.clear();
+        models->now = facts;
+        source.setObjectName(source.objectName() + "x");
+        source.setObjectName(source.objectName() + "x");  // two signals, one look
+        QCoreApplication::processEvents();
+        return models->calls;
+    }
+};
+
+const FollowerFacts ada{QStringLiteral("ada"), QStringLiteral("org_a"), false, false};
+
+}  // namespace
+
+TEST_F(FollowerTest, NothingIsTouchedWhileLoadingThenTheFirstApplicationRuns) {
+    models->isLoading = true;
+    models->now = ada;
+    create();
+    EXPECT_TRUE(models->calls.isEmpty());
+    EXPECT_TRUE(change(ada).isEmpty()) << "still loading";
+    models->isLoading = false;
+    const QStringList calls = change(ada);
+    EXPECT_EQ(calls, organizationStep("ada", "org_a") + userStep("ada", "org_a") + QStringList{"meetingTimes 0"});
+    EXPECT_TRUE(change(ada).isEmpty()) << "the same facts again";
+}
+
+TEST_F(FollowerTest, TheFirstApplicationSignedOutPointsEverythingAtNobody) {
+    create();
+    const QStringList expected = QStringList{"scope - -", "assist - -", "libraryOrganization -", "templates",
+                                             "identify -", "crashUser -", "libraryOrganization -", "owner -",
+                                             "recordedBy", "scope - -", "assist - -", "detection -", "models -",
+                                             QStringLiteral("step %1").arg(int(Step::resetAndReloadFolders)),
+                                             "glossary -", "upcoming reload=0", "recover"} +
+                                 steps(AccountFollower::userPass()) + QStringList{"meetingTimes 0"};
+    EXPECT_EQ(models->calls, expected);
+}
+
+TEST_F(FollowerTest, EachChangedFactRunsItsOwnStepInTheFixedOrder) {
+    create();
+    change(ada);
+    FollowerFacts otherWorkspace = ada;
+    otherWorkspace.organizationId = QStringLiteral("org_b");
+    EXPECT_EQ(change(otherWorkspace), organizationStep("ada", "org_b") + steps(AccountFollower::organizationPass()));
+
+    const FollowerFacts grace{QStringLiteral("grace"), QStringLiteral("org_g"), false, false};
+    EXPECT_EQ(change(grace), organizationStep("grace", "org_g") + steps(AccountFollower::organizationPass()) +
+                                 userStep("grace", "org_g"));
+
+    FollowerFacts sending = grace;
+    sending.permitsSending = true;
+    EXPECT_EQ(change(sending), QStringList{"sync 1"} + steps(AccountFollower::sendingPass()));
+    EXPECT_EQ(change(grace), QStringList{"sync 0"});
+
+    FollowerFacts reporting = grace;
+    reporting.reportsMeetingTimes = true;
+    EXPECT_EQ(change(reporting),
+              (QStringList{"meetingTimes 1", QStringLiteral("step %1").arg(int(Step::reportMeetingTimes))}));
+    EXPECT_EQ(change(grace), QStringList{"meetingTimes 0"});
+}
+
+TEST(FollowerFacts, SendingNeedsACurrentPolicyAndANoticeOfAnyTextReportsMeetingTimes) {
+    accounts::OrganizationPolicy policy;
+    accounts::PolicyFeatures features;
+    features.cloudMeetings.available = true;
+    features.meetingTimesNotice = QString();  // present, empty
+    policy.features = features;
+    accounts::OrganizationPolicy silent = policy;
+    silent.features->meetingTimesNotice.reset();
+    struct Case {
+        const char* name;
+        accounts::PolicyState state;
+        bool sends, reports;
+    };
+    const Case cases[] = {
+        {"current", accounts::PolicyState::current(policy, QDateTime::currentDateTimeUtc()), true, true},
+        {"stale", accounts::PolicyState::stale(policy), false, true},
+        {"unknown", accounts::PolicyState::unknown(), false, false},
+        {"no notice", accounts::PolicyState::current(silent, QDateTime::currentDateTimeUtc()), true, false},
+    };
+    for (const Case& c : cases) {
+        const auto facts = FollowerFacts::of(QStringLiteral("u"), std::nullopt, c.state);
+        EXPECT_EQ(facts.permitsSending, c.sends) << c.name;
+        EXPECT_EQ(facts.reportsMeetingTimes, c.reports) << c.name;
+    }
+}
