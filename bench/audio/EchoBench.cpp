@@ -1,127 +1,364 @@
-// The echo canceller against WebRTC's (libwebrtc-audio-processing) on the same synthetic echo:
-// far-end noise through a linear echo path (30 ms delay, decaying reflections) plus a little
-// microphone noise. Each run processes 10 s of 16 kHz audio and reports, beside the time, the
-// speed against real time and the echo removed (ERLE over the last 4 s, in dB).
+// The echo canceller against WebRTC's (libwebrtc-audio-processing) on the same speech, in one run.
+//
+// Far end and near end are two espeak-ng voices (several sentences each). The far end talks all
+// through the 20 s clip; the near end talks over it from 13 s, so that stretch is double talk.
+// The microphone hears the far end through an echo path, the near end and a little hiss. Scenes:
+//   two-tap       40 ms delay, a second tap 5 ms later
+//   700-tap       30 ms delay, reflections decaying over ~40 ms
+//   room          image-method room response (6 × 4.5 × 3 m, 0.3 s of tail)
+//   moved         the room response changes half-way (the talker moves)
+//   drift         700-tap path while the microphone's clock runs 50 ppm fast
+//   soft-clip     700-tap path behind a mildly saturating loudspeaker
+// Figures, for each canceller:
+//   erle          echo removed over the clip outside double talk (microphone / output power, dB)
+//   t20           seconds from the far end's first speech until a 0.5 s window first removes 20 dB
+//   dt-erle       echo removed in double talk: echo power / power of (output − g·near end)
+//   near          g in dB: the least-squares gain of the output on the near end, best lag ±10 ms
+//   cpu           processor milliseconds per second of audio (the least of three runs)
+// and the ERLE of each second outside double talk. The run checks its own signals first (the
+// near end is there, the echo reaches the microphone) and exits 1 when a check fails.
 
 #include "audio/EchoCanceller.h"
 
-#include <benchmark/benchmark.h>
 #include <webrtc/modules/audio_processing/include/audio_processing.h>
 #include <webrtc/modules/interface/module_common_types.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr std::size_t rate = 16000;
-constexpr std::size_t seconds = 10;
-constexpr std::size_t total = rate * seconds;
+constexpr std::size_t total = rate * 20;
 constexpr std::size_t frame = 160;
+constexpr std::size_t nearStart = rate * 13;
+constexpr std::size_t farStart = rate / 2;
+
+using Signal = std::vector<float>;
+
+// One espeak-ng sentence at 16 kHz (through sox).
+Signal speak(const std::string& voice, const std::string& text) {
+    const std::string command = "espeak-ng -v " + voice + " -s 150 --stdout \"" + text +
+                                "\" | sox -q -t wav - -t raw -r 16000 -e floating-point -b 32 -c 1 -";
+    Signal out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    float buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, sizeof(float), 4096, pipe)) > 0) out.insert(out.end(), buffer, buffer + n);
+    pclose(pipe);
+    return out;
+}
+
+// Sentences one after another from `start`, 0.3 s apart, scaled to a peak of `peak`, until `end`.
+Signal talker(const std::string& voice, const std::vector<std::string>& sentences, std::size_t start,
+              std::size_t end, float peak) {
+    Signal out(total, 0.0f);
+    std::size_t at = start;
+    for (std::size_t i = 0; at < end; ++i) {
+        const auto s = speak(voice, sentences[i % sentences.size()]);
+        if (s.empty()) break;
+        for (std::size_t k = 0; k < s.size() && at + k < end; ++k) out[at + k] = s[k];
+        at += s.size() + rate * 3 / 10;
+    }
+    float m = 0;
+    for (float v : out) m = std::max(m, std::fabs(v));
+    if (m > 0)
+        for (auto& v : out) v *= peak / m;
+    return out;
+}
+
+Signal convolve(const Signal& x, const Signal& h, std::size_t from = 0, std::size_t to = total) {
+    Signal y(total, 0.0f);
+    std::vector<std::size_t> nonzero;
+    for (std::size_t k = 0; k < h.size(); ++k)
+        if (h[k] != 0.0f) nonzero.push_back(k);
+    for (std::size_t i = from; i < to; ++i) {
+        double acc = 0;
+        for (std::size_t k : nonzero)
+            if (k <= i) acc += double(h[k]) * x[i - k];
+        y[i] = float(acc);
+    }
+    return y;
+}
+
+Signal twoTap() {
+    Signal h(800, 0.0f);
+    h[640] = 0.6f;
+    h[720] = -0.3f;
+    return h;
+}
+
+Signal decaying700(unsigned seed = 7) {
+    std::mt19937 rng(seed);
+    std::normal_distribution<float> refl(0.0f, 1.0f);
+    Signal h(480 + 700, 0.0f);
+    h[480] = 0.5f;
+    for (std::size_t k = 1; k < 700; ++k) h[480 + k] = 0.08f * refl(rng) * std::exp(-float(k) / 150.0f);
+    return h;
+}
+
+// Image method (Allen & Berkley) for a shoebox room with walls of one reflection coefficient,
+// delayed by 20 ms of playback latency, truncated to 0.3 s of tail, direct sound at 0.5.
+Signal room(double micX, double micY, double micZ) {
+    const double L[3] = {6.0, 4.5, 3.0};
+    const double src[3] = {2.0, 2.0, 1.2};
+    const double mic[3] = {micX, micY, micZ};
+    const double beta = 0.85, c = 343.0;
+    const std::size_t latency = 320, length = 320 + 4800;
+    std::vector<double> h(length, 0.0);
+    const int order = int(std::ceil(0.3 * c / (2 * 3.0))) + 1;
+    double direct = 0;
+    for (int nx = -order; nx <= order; ++nx)
+        for (int ny = -order; ny <= order; ++ny)
+            for (int nz = -order; nz <= order; ++nz)
+                for (int q = 0; q < 8; ++q) {
+                    const int p[3] = {q & 1, (q >> 1) & 1, (q >> 2) & 1};
+                    const int n[3] = {nx, ny, nz};
+                    double d2 = 0;
+                    int reflections = 0;
+                    for (int a = 0; a < 3; ++a) {
+                        const double image = (1 - 2 * p[a]) * src[a] + 2 * n[a] * L[a];
+                        d2 += (image - mic[a]) * (image - mic[a]);
+                        reflections += std::abs(n[a] - p[a]) + std::abs(n[a]);
+                    }
+                    const double d = std::sqrt(d2);
+                    const auto at = std::size_t(std::lround(d / c * double(rate)));
+                    if (at >= length - latency) continue;
+                    const double gain = std::pow(beta, reflections) / (4 * M_PI * d);
+                    if (reflections == 0) direct = gain;
+                    h[latency + at] += gain;
+                }
+    Signal out(length);
+    for (std::size_t k = 0; k < length; ++k) out[k] = float(0.5 * h[k] / direct);
+    return out;
+}
 
 struct Scene {
-    std::vector<float> far, mic;
-    explicit Scene(int pathDelay) {
-        std::mt19937 rng(42);
-        std::normal_distribution<float> dist(0.0f, 0.2f);
-        // Far end: noise shaped by a one-pole low-pass.
-        far.resize(total);
-        float lp = 0;
-        for (std::size_t i = 0; i < total; ++i) {
-            lp = 0.7f * lp + 0.3f * dist(rng);
-            far[i] = std::clamp(lp * 2.0f, -1.0f, 1.0f);
-        }
-        // Echo path: direct sound at the delay, then reflections decaying over ~40 ms.
-        std::vector<float> path(700, 0.0f);
-        path[0] = 0.5f;
-        std::normal_distribution<float> refl(0.0f, 1.0f);
-        for (std::size_t k = 1; k < path.size(); ++k) path[k] = 0.08f * refl(rng) * std::exp(-float(k) / 150.0f);
-        mic.assign(total, 0.0f);
-        std::normal_distribution<float> hiss(0.0f, 0.0005f);
-        for (std::size_t i = 0; i < total; ++i) {
-            float e = 0;
-            for (std::size_t k = 0; k < path.size(); ++k) {
-                const long j = long(i) - pathDelay - long(k);
-                if (j >= 0) e += path[k] * far[std::size_t(j)];
-            }
-            mic[i] = e + hiss(rng);
-        }
-    }
+    std::string name;
+    Signal echo;  // what the microphone hears of the far end
 };
 
-double erle(const std::vector<float>& mic, const std::vector<float>& out) {
-    const std::size_t n = std::min(mic.size(), out.size());
-    const std::size_t from = n - 4 * rate;
-    double pm = 0, po = 0;
-    for (std::size_t i = from; i < n; ++i) {
-        pm += double(mic[i]) * mic[i];
-        po += double(out[i]) * out[i];
-    }
-    return 10 * std::log10(pm / std::max(po, 1e-20));
+struct Clip {
+    Signal far, nearEnd, hiss;
+};
+
+struct Result {
+    double erle = 0, t20 = 0, dtErle = 0, nearDb = 0, cpuMsPerSecond = 0;
+    std::vector<double> perSecond;
+};
+
+double sumSq(const Signal& s, std::size_t from, std::size_t to) {
+    double acc = 0;
+    for (std::size_t i = from; i < to; ++i) acc += double(s[i]) * s[i];
+    return acc;
 }
 
-const Scene& scene() {
-    static const Scene s(480);
-    return s;
+double db(double ratio) { return 10 * std::log10(std::max(ratio, 1e-20)); }
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-void BM_EchoCanceller(benchmark::State& state) {
-    const auto& s = scene();
-    double db = 0;
-    for (auto _ : state) {
-        auto ec = velto::audio::EchoCanceller::live();
-        std::vector<float> out;
-        out.reserve(total);
-        for (std::size_t at = 0; at < total; at += 1024) {
-            const std::size_t n = std::min<std::size_t>(1024, total - at);
-            ec.addReference(std::span(s.far).subspan(at, n));
-            auto part = ec.process(std::span(s.mic).subspan(at, n));
-            out.insert(out.end(), part.begin(), part.end());
+Result measure(const Scene& scene, const Clip& clip, const Signal& mic, const Signal& out, double cpu) {
+    Result r;
+    r.cpuMsPerSecond = cpu * 1000.0 / (double(total) / rate);
+    // Whole clip outside double talk.
+    r.erle = db(sumSq(mic, 0, nearStart) / sumSq(out, 0, nearStart));
+    // Convergence: 0.5 s windows, 0.1 s apart, skipping windows where the far end is nearly silent.
+    const double loud = sumSq(scene.echo, farStart, nearStart) / double(nearStart - farStart);
+    r.t20 = -1;
+    for (std::size_t end = farStart + rate / 2; end <= nearStart; end += rate / 10) {
+        const std::size_t from = end - rate / 2;
+        if (sumSq(scene.echo, from, end) / double(rate / 2) < 0.1 * loud) continue;
+        if (db(sumSq(mic, from, end) / sumSq(out, from, end)) >= 20) {
+            r.t20 = double(end - farStart) / rate;
+            break;
         }
-        auto rest = ec.flush();
-        out.insert(out.end(), rest.begin(), rest.end());
-        benchmark::DoNotOptimize(out.data());
-        db = erle(s.mic, out);
     }
-    state.counters["erle_db"] = db;
-    state.counters["audio_s"] = benchmark::Counter(double(seconds), benchmark::Counter::kIsIterationInvariantRate);
+    for (std::size_t s = 0; s + rate <= nearStart; s += rate)
+        r.perSecond.push_back(db(sumSq(mic, s, s + rate) / std::max(sumSq(out, s, s + rate), 1e-20)));
+    // Double talk: the output's least-squares gain on the near end, at the best lag within ±10 ms.
+    const std::size_t from = nearStart, to = total - 200;
+    double bestGain = 0, bestCorr = -1e300;
+    long bestLag = 0;
+    for (long lag = -160; lag <= 160; ++lag) {
+        double on = 0, nn = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            const float n = clip.nearEnd[std::size_t(long(i) - lag)];
+            on += double(out[i]) * n;
+            nn += double(n) * n;
+        }
+        if (on > bestCorr) {
+            bestCorr = on;
+            bestGain = on / nn;
+            bestLag = lag;
+        }
+    }
+    double residual = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        const double e = out[i] - bestGain * clip.nearEnd[std::size_t(long(i) - bestLag)];
+        residual += e * e;
+    }
+    r.dtErle = db(sumSq(scene.echo, from, to) / residual);
+    r.nearDb = 20 * std::log10(std::max(bestGain, 1e-10));
+    return r;
 }
 
-void BM_WebRtcEchoCanceller(benchmark::State& state) {
-    const auto& s = scene();
-    double db = 0;
-    for (auto _ : state) {
-        webrtc::Config config;
-        config.Set<webrtc::ExtendedFilter>(new webrtc::ExtendedFilter(true));
-        config.Set<webrtc::DelayAgnostic>(new webrtc::DelayAgnostic(true));
-        std::unique_ptr<webrtc::AudioProcessing> apm(webrtc::AudioProcessing::Create(config));
-        apm->echo_cancellation()->enable_drift_compensation(false);
-        apm->echo_cancellation()->set_suppression_level(webrtc::EchoCancellation::kModerateSuppression);
-        apm->echo_cancellation()->Enable(true);
-        const webrtc::StreamConfig stream(int(rate), 1, false);
-        std::vector<float> out(total);
-        std::vector<float> far(frame), near(frame);
-        for (std::size_t at = 0; at + frame <= total; at += frame) {
-            std::copy_n(s.far.begin() + long(at), frame, far.begin());
-            float* farPtr = far.data();
-            apm->ProcessReverseStream(&farPtr, stream, stream, &farPtr);
-            std::copy_n(s.mic.begin() + long(at), frame, near.begin());
-            const float* src = near.data();
-            float* dst = out.data() + at;
-            apm->set_stream_delay_ms(30);
-            apm->ProcessStream(&src, stream, stream, &dst);
-        }
-        benchmark::DoNotOptimize(out.data());
-        db = erle(s.mic, out);
+Result runOurs(const Scene& scene, const Clip& clip, const Signal& mic) {
+    const double start = cpuSeconds();
+    auto ec = velto::audio::EchoCanceller::live();
+    Signal out;
+    out.reserve(total);
+    for (std::size_t at = 0; at < total; at += 1024) {
+        const std::size_t n = std::min<std::size_t>(1024, total - at);
+        ec.addReference(std::span(clip.far).subspan(at, n));
+        auto part = ec.process(std::span(mic).subspan(at, n));
+        out.insert(out.end(), part.begin(), part.end());
     }
-    state.counters["erle_db"] = db;
-    state.counters["audio_s"] = benchmark::Counter(double(seconds), benchmark::Counter::kIsIterationInvariantRate);
+    auto rest = ec.flush();
+    out.insert(out.end(), rest.begin(), rest.end());
+    const double cpu = cpuSeconds() - start;
+    out.resize(total, 0.0f);
+    return measure(scene, clip, mic, out, cpu);
+}
+
+Result runWebRtc(const Scene& scene, const Clip& clip, const Signal& mic) {
+    const double start = cpuSeconds();
+    webrtc::Config config;
+    config.Set<webrtc::ExtendedFilter>(new webrtc::ExtendedFilter(true));
+    config.Set<webrtc::DelayAgnostic>(new webrtc::DelayAgnostic(true));
+    std::unique_ptr<webrtc::AudioProcessing> apm(webrtc::AudioProcessing::Create(config));
+    apm->echo_cancellation()->enable_drift_compensation(false);
+    apm->echo_cancellation()->set_suppression_level(webrtc::EchoCancellation::kModerateSuppression);
+    apm->echo_cancellation()->Enable(true);
+    const webrtc::StreamConfig stream(int(rate), 1, false);
+    Signal out(total, 0.0f);
+    Signal far(frame), near(frame);
+    for (std::size_t at = 0; at + frame <= total; at += frame) {
+        std::copy_n(clip.far.begin() + long(at), frame, far.begin());
+        float* farPtr = far.data();
+        apm->ProcessReverseStream(&farPtr, stream, stream, &farPtr);
+        std::copy_n(mic.begin() + long(at), frame, near.begin());
+        const float* src = near.data();
+        float* dst = out.data() + at;
+        apm->set_stream_delay_ms(30);
+        apm->ProcessStream(&src, stream, stream, &dst);
+    }
+    const double cpu = cpuSeconds() - start;
+    return measure(scene, clip, mic, out, cpu);
+}
+
+// Far end resampled as a microphone whose clock runs `ppm` fast would record it.
+Signal drifted(const Signal& x, double ppm) {
+    Signal y(total, 0.0f);
+    const double ratio = 1.0 + ppm * 1e-6;
+    for (std::size_t i = 0; i < total; ++i) {
+        const double t = double(i) / ratio;
+        const auto k = std::size_t(t);
+        const double f = t - double(k);
+        if (k + 1 < total) y[i] = float((1 - f) * x[k] + f * x[k + 1]);
+    }
+    return y;
+}
+
+bool check(bool ok, const std::string& what) {
+    if (!ok) std::printf("SIGNAL CHECK FAILED: %s\n", what.c_str());
+    return ok;
 }
 
 }  // namespace
 
-BENCHMARK(BM_EchoCanceller)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WebRtcEchoCanceller)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main() {
+    const std::vector<std::string> farText = {
+        "Good morning everyone, thanks for joining the weekly planning call.",
+        "First, the release moved to the second week of March because of the audit.",
+        "Second, we still need two reviewers for the storage changes.",
+        "Could somebody from the platform team take the migration plan?",
+        "Finally, the budget numbers will be shared before Friday."};
+    const std::vector<std::string> nearText = {"Yes, I can take the migration plan this week.",
+                                               "But I need the test cluster back by Wednesday."};
+    Clip clip;
+    clip.far = talker("en-us", farText, farStart, total, 0.6f);
+    clip.nearEnd = talker("en-gb+f3", nearText, nearStart, total, 0.4f);
+    clip.hiss.resize(total);
+    std::mt19937 rng(11);
+    std::normal_distribution<float> hiss(0.0f, 0.0003f);
+    for (auto& v : clip.hiss) v = hiss(rng);
+
+    std::vector<Scene> scenes;
+    scenes.push_back({"two-tap", convolve(clip.far, twoTap())});
+    const auto path700 = decaying700();
+    scenes.push_back({"700-tap", convolve(clip.far, path700)});
+    const auto roomA = room(2.6, 2.3, 1.1);
+    scenes.push_back({"room", convolve(clip.far, roomA)});
+    {
+        const auto roomB = room(3.4, 1.2, 1.3);
+        auto first = convolve(clip.far, roomA, 0, total / 2);
+        const auto second = convolve(clip.far, roomB, total / 2, total);
+        for (std::size_t i = total / 2; i < total; ++i) first[i] = second[i];
+        scenes.push_back({"moved", std::move(first)});
+    }
+    scenes.push_back({"drift", convolve(drifted(clip.far, 50), path700)});
+    {
+        Signal driven(total);
+        for (std::size_t i = 0; i < total; ++i) driven[i] = std::tanh(1.5f * clip.far[i]) / 1.5f;
+        scenes.push_back({"soft-clip", convolve(driven, path700)});
+    }
+
+    // The signals themselves.
+    bool ok = true;
+    const double nearIn = sumSq(clip.nearEnd, nearStart, total), nearOut = sumSq(clip.nearEnd, 0, nearStart);
+    ok &= check(nearIn / double(total - nearStart) > 1e-4, "the near end talks in double talk");
+    ok &= check(nearOut == 0, "the near end is silent before double talk");
+    ok &= check(sumSq(clip.far, 0, farStart) == 0 && sumSq(clip.far, farStart, farStart + rate) > 0,
+                "the far end starts at 0.5 s");
+    for (const auto& s : scenes) {
+        const double echo = sumSq(s.echo, farStart, nearStart) / double(nearStart - farStart);
+        const double hissPower = sumSq(clip.hiss, 0, total) / double(total);
+        ok &= check(db(echo / hissPower) > 35, s.name + ": the echo reaches the microphone well above the hiss");
+        const double echoDt = sumSq(s.echo, nearStart, total);
+        ok &= check(std::fabs(db(echoDt / nearIn)) < 15, s.name + ": echo and near end are comparable in double talk");
+        std::printf("%-9s echo %.1f dBFS, echo/near in double talk %+.1f dB\n", s.name.c_str(), db(echo),
+                    db(echoDt / nearIn));
+    }
+    if (!ok) return 1;
+
+    std::printf("\n%-9s | %-37s | %-37s\n", "scene", "ours: erle  t20   dt-erle near   cpu",
+                "webrtc: erle  t20   dt-erle near   cpu");
+    std::vector<std::pair<Result, Result>> results;
+    for (const auto& s : scenes) {
+        Signal mic(total);
+        for (std::size_t i = 0; i < total; ++i) mic[i] = s.echo[i] + clip.nearEnd[i] + clip.hiss[i];
+        // The machine is shared: each canceller runs three times and keeps its least processor time.
+        auto ours = runOurs(s, clip, mic);
+        auto ref = runWebRtc(s, clip, mic);
+        for (int again = 0; again < 2; ++again) {
+            ours.cpuMsPerSecond = std::min(ours.cpuMsPerSecond, runOurs(s, clip, mic).cpuMsPerSecond);
+            ref.cpuMsPerSecond = std::min(ref.cpuMsPerSecond, runWebRtc(s, clip, mic).cpuMsPerSecond);
+        }
+        std::printf("%-9s | %5.1f %5.1f %6.1f %+5.1f %5.2f        | %5.1f %5.1f %6.1f %+5.1f %5.2f\n",
+                    s.name.c_str(), ours.erle, ours.t20, ours.dtErle, ours.nearDb, ours.cpuMsPerSecond, ref.erle,
+                    ref.t20, ref.dtErle, ref.nearDb, ref.cpuMsPerSecond);
+        results.emplace_back(ours, ref);
+    }
+    std::printf("\nERLE per second (dB), before double talk:\n");
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        for (int side = 0; side < 2; ++side) {
+            const auto& r = side == 0 ? results[i].first : results[i].second;
+            std::printf("%-9s %-6s", scenes[i].name.c_str(), side == 0 ? "ours" : "webrtc");
+            for (double v : r.perSecond) std::printf(" %5.1f", v);
+            std::printf("\n");
+        }
+    }
+    return 0;
+}

@@ -56,6 +56,11 @@ public:
     virtual QCoro::Task<void> resendVerificationEmail() = 0;
     // POST "auth/handoff" {"code", "code_verifier"}: the code of a browser round trip for a session.
     virtual QCoro::Task<AccountState> handoff(QString code, QString codeVerifier) = 0;
+    // POST "auth/apple": the credential of Sign in with Apple for a session; the name only when
+    // one of its parts is given.
+    virtual QCoro::Task<AccountState> signInWithApple(QString identityToken, std::optional<QString> authorizationCode,
+                                                      std::optional<QString> firstName,
+                                                      std::optional<QString> lastName) = 0;
     // GET "auth/sso/lookup?email=…": whether the address signs in through single sign-on.
     virtual QCoro::Task<bool> singleSignOnLookup(QString email) = 0;
     // GET "account" / PATCH "account" {"locale"}: the account's language value (none: automatic).

@@ -883,6 +883,15 @@ QCoro::Task<void> AccountStore::signInWithAppleInBrowser() {
     co_await task;
 }
 
+QCoro::Task<void> AccountStore::signInWithApple(QString identityToken, std::optional<QString> authorizationCode,
+                                                std::optional<QString> firstName, std::optional<QString> lastName) {
+    QPointer<AccountStore> self(this);
+    auto exchange = service_.signInWithApple(std::move(identityToken), std::move(authorizationCode),
+                                             std::move(firstName), std::move(lastName));
+    AccountState state = co_await exchange;
+    if (self) completeSignIn(state);
+}
+
 QCoro::Task<bool> AccountStore::lookUpSingleSignOn(QString email) {
     auto task = service_.singleSignOnLookup(trimmed(email));
     co_return co_await task;

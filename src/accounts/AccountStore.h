@@ -221,6 +221,11 @@ public:
     QCoro::Task<void> signInWithSingleSignOn(QString email);
     QCoro::Task<void> continueSingleSignOn();
     void cancelBrowserSignIn();
+    // The platform's Sign in with Apple: its credential is sent unchanged (the name only when one
+    // of its parts is given), then the state is adopted and this computer's session linked.
+    QCoro::Task<void> signInWithApple(QString identityToken, std::optional<QString> authorizationCode = std::nullopt,
+                                      std::optional<QString> firstName = std::nullopt,
+                                      std::optional<QString> lastName = std::nullopt);
     // Passkey ceremonies through the platform adapter.
     QCoro::Task<void> signInWithPasskey();
     QCoro::Task<void> completeTwoStepWithPasskey(QString pendingToken);

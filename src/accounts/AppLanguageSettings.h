@@ -3,7 +3,8 @@
 // it) is matched to a shipped language and written as the application's own language override
 // ("AppleLanguages", one tag), read at the next launch. The override is recorded under
 // "language.ownOverride", so an override the application did not write is left alone unless the
-// user explicitly picks the automatic language.
+// user explicitly picks the automatic language. Tags are matched by the application's one rule
+// (api::AppLanguage::match).
 #include "core/Preferences.h"
 
 #include <QString>
@@ -11,14 +12,6 @@
 #include <optional>
 
 namespace velto::accounts {
-
-namespace AppLanguageMatch {
-// The shipped tag for a language tag: exact (ignoring case, "_" read as "-", blanks trimmed), else
-// its base language, where "no" and "nn" mean "nb".
-std::optional<QString> match(const QString& tag, const QStringList& shipped);
-// The first of the preferred tag and the candidates that matches; "en" when none does.
-QString resolve(const std::optional<QString>& preferred, const QStringList& candidates, const QStringList& shipped);
-}  // namespace AppLanguageMatch
 
 class AppLanguageSettings {
 public:
@@ -28,6 +21,8 @@ public:
     static constexpr const char* kShownForCache = "language.shownForCache";
 
     AppLanguageSettings(Preferences& defaults, QStringList shipped) : defaults_(&defaults), shipped_(std::move(shipped)) {}
+    // The shared preference store and the application's shipped languages.
+    static AppLanguageSettings standard();
 
     [[nodiscard]] Preferences& defaults() const { return *defaults_; }
     [[nodiscard]] const QStringList& shipped() const { return shipped_; }

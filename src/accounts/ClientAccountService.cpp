@@ -94,6 +94,15 @@ QCoro::Task<AccountState> ClientAccountService::handoff(QString code, QString co
     co_return co_await complete;
 }
 
+QCoro::Task<AccountState> ClientAccountService::signInWithApple(QString identityToken,
+                                                                std::optional<QString> authorizationCode,
+                                                                std::optional<QString> firstName,
+                                                                std::optional<QString> lastName) {
+    auto task = client_.signInWithApple(std::move(identityToken), std::move(authorizationCode), std::move(firstName),
+                                        std::move(lastName));
+    co_return co_await task;
+}
+
 namespace {
 struct SingleSignOnAnswer {
     bool sso = false;

@@ -28,6 +28,8 @@ public:
     QCoro::Task<void> verifyEmail(QString code) override;
     QCoro::Task<void> resendVerificationEmail() override;
     QCoro::Task<AccountState> handoff(QString code, QString codeVerifier) override;
+    QCoro::Task<AccountState> signInWithApple(QString identityToken, std::optional<QString> authorizationCode,
+                                              std::optional<QString> firstName, std::optional<QString> lastName) override;
     QCoro::Task<bool> singleSignOnLookup(QString email) override;
     QCoro::Task<std::optional<QString>> accountLanguage() override;
     QCoro::Task<std::optional<QString>> updateLanguage(std::optional<QString> locale) override;

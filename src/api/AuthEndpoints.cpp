@@ -69,6 +69,33 @@ QCoro::Task<VeltoClient::AccountState> VeltoClient::verifyTwoStep(QString pendin
     co_return co_await complete;
 }
 
+ojson VeltoClient::appleSignInBody(const QString& identityToken, const std::optional<QString>& authorizationCode,
+                                   const std::optional<QString>& firstName, const std::optional<QString>& lastName) {
+    ojson out = ojson::object();
+    out["identity_token"] = identityToken.toStdString();
+    if (authorizationCode) out["authorization_code"] = authorizationCode->toStdString();
+    if (firstName || lastName) {
+        ojson name = ojson::object();
+        if (firstName) name["first"] = firstName->toStdString();
+        if (lastName) name["last"] = lastName->toStdString();
+        out["full_name"] = std::move(name);
+    }
+    return out;
+}
+
+QCoro::Task<VeltoClient::AccountState> VeltoClient::signInWithApple(QString identityToken,
+                                                                    std::optional<QString> authorizationCode,
+                                                                    std::optional<QString> firstName,
+                                                                    std::optional<QString> lastName) {
+    const QString path = QStringLiteral("auth/apple");
+    auto request = send({.path = path, .method = "POST",
+                         .body = appleSignInBody(identityToken, authorizationCode, firstName, lastName),
+                         .authorized = false, .allowRefresh = false});
+    const QByteArray bytes = co_await request;
+    auto complete = completeSignIn(decodeData<LoginResponse>(bytes, path));
+    co_return co_await complete;
+}
+
 QCoro::Task<VeltoClient::AccountState> VeltoClient::completeSignIn(LoginResponse response) {
     if (response.status == QStringLiteral("mfa_required") && response.pendingAuthenticationToken)
         throw TwoStepSignInRequired(*response.pendingAuthenticationToken, response.passkeyAvailable.value_or(false));

@@ -238,7 +238,20 @@ QCoro::Task<QByteArray> VeltoClient::send(SendRequest r) {
 
     ReplyPtr reply(dispatch(session_, request, r.method, payload));
     QNetworkReply* raw = reply.get();
+    if (r.cancel) {
+        if (r.cancel->cancelled()) {
+            raw->abort();
+        } else {
+            // Aborted from the event loop, never inside the canceller's own call.
+            r.cancel->abort_ = [guard = QPointer<QNetworkReply>(raw)] {
+                if (guard)
+                    QMetaObject::invokeMethod(guard.data(), [guard] { if (guard && !guard->isFinished()) guard->abort(); },
+                                              Qt::QueuedConnection);
+            };
+        }
+    }
     co_await raw;
+    if (r.cancel) r.cancel->abort_ = nullptr;
 
 
     if (isTransportFailure(raw)) {

@@ -11,6 +11,7 @@
 #include "api/CalendarRecords.h"
 #include "api/Decoding.h"
 #include "api/DeviceKeyStore.h"
+#include "api/FolderRecords.h"
 #include "api/RefreshCoordinator.h"
 #include "api/ShareRecords.h"
 #include "api/SpeakerRecords.h"
@@ -34,6 +35,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <utility>
 
 namespace velto::api {
 
@@ -48,6 +50,23 @@ struct RawBody {
 };
 
 // The arguments of one request; the defaults are what most operations use.
+// Lets the caller of a request end it early: cancel() aborts the request's reply (at once when
+// it is in flight, on sending when it is not sent yet), and the request then fails as a broken
+// connection does. Cancelling a request that has ended does nothing.
+class RequestCancel {
+public:
+    void cancel() {
+        cancelled_ = true;
+        if (auto abort = std::exchange(abort_, {})) abort();
+    }
+    [[nodiscard]] bool cancelled() const { return cancelled_; }
+
+private:
+    friend class VeltoClient;
+    bool cancelled_ = false;
+    std::function<void()> abort_;
+};
+
 struct SendRequest {
     QString path;                                // relative path, optionally "?" and an encoded query
     QByteArray method = "GET";
@@ -58,6 +77,7 @@ struct SendRequest {
     std::optional<RawBody> rawBody;
     std::optional<double> timeout;               // seconds; 60 when absent
     std::optional<QString> deviceKey;            // "X-Device-Key"
+    std::shared_ptr<RequestCancel> cancel;       // ends the request early when the caller asks
 };
 
 struct StreamRequest {
@@ -151,6 +171,15 @@ public:
     QCoro::Task<void> sendSignInCode(QString email);         // POST auth/magic-auth/send {"email"}
     QCoro::Task<AccountState> verifySignInCode(QString email, QString code);  // POST auth/magic-auth/verify
     QCoro::Task<AccountState> verifyTwoStep(QString pendingToken, QString code);  // POST auth/mfa/verify
+    // POST auth/apple {"identity_token", "authorization_code", "full_name": {"first", "last"}}, no
+    // token: the credential of Sign in with Apple for a session. Absent values are left out, and
+    // "full_name" with them when neither part of the name is given; completed by completeSignIn.
+    QCoro::Task<AccountState> signInWithApple(QString identityToken, std::optional<QString> authorizationCode,
+                                              std::optional<QString> firstName, std::optional<QString> lastName);
+    static nlohmann::ordered_json appleSignInBody(const QString& identityToken,
+                                                  const std::optional<QString>& authorizationCode,
+                                                  const std::optional<QString>& firstName,
+                                                  const std::optional<QString>& lastName);
     // "mfa_required" with a pending token → TwoStepSignInRequired (nothing stored); both tokens → saved,
     // then accountState(); anything else → APIError::network("core.api.error.unexpected_sign_in").
     QCoro::Task<AccountState> completeSignIn(LoginResponse response);
@@ -289,6 +318,48 @@ public:
     // at baseRevision; otherwise APIError::server 409 with the "core.notebook.conflict" text.
     QCoro::Task<MeetingNotebook> syncMeetingNotebook(QString meetingId, QString localText, int64_t baseRevision,
                                                      QString baseText);
+
+    // ---- Folders, their sharing and filing, the workspace's groups and members (FolderEndpoints.cpp) ----
+    // Every id goes into the path as one encoded segment; a detail answer is the folder's whole state.
+    // GET folders[?scope=browse|all][&include_archived=true]
+    QCoro::Task<std::vector<Folder>> folders(FolderListScope scope, bool includeArchived);
+    static QString foldersPath(FolderListScope scope, bool includeArchived);
+    QCoro::Task<FolderDetail> folderDetail(QString folderId);  // GET folders/{id}
+    // POST folders; a subfolder (with a parent id) never sends a visibility.
+    QCoro::Task<Folder> createFolder(QString name, std::vector<QString> calendarUids, std::optional<FolderVisibility> visibility,
+                                     std::optional<QString> description, std::optional<QString> parentId);
+    QCoro::Task<FolderDetail> updateFolder(QString folderId, UpdateFolderBody changes);  // PATCH folders/{id}
+    QCoro::Task<FolderDetail> moveFolder(QString folderId, std::optional<QString> parentId);  // PATCH {"parent_id"}
+    QCoro::Task<void> deleteFolder(QString folderId);                                     // DELETE folders/{id}
+    QCoro::Task<FolderDetail> joinFolder(QString folderId);                               // POST …/join
+    QCoro::Task<void> leaveFolder(QString folderId);                                      // DELETE …/membership
+    QCoro::Task<FolderDetail> followFolderSeries(QString folderId, QString seriesUid);    // POST …/follow
+    QCoro::Task<FolderDetail> unfollowFolderSeries(QString folderId, QString seriesUid);  // POST …/unfollow
+    // PUT / DELETE folders/{folderId}/meetings/{meetingId}; the answer is not read.
+    QCoro::Task<void> fileMeeting(QString meetingId, QString folderId);
+    QCoro::Task<void> unfileMeeting(QString meetingId, QString folderId);
+    // POST folders/{id}/meetings and folders/{id}/meetings/remove {"meeting_ids"}.
+    QCoro::Task<FolderMembershipChange> fileMeetings(std::vector<QString> meetingIds, QString folderId);
+    QCoro::Task<FolderMembershipChange> unfileMeetings(std::vector<QString> meetingIds, QString folderId);
+    QCoro::Task<FolderDetail> setFolderRecapDestination(QString folderId, QString connectionId, QString target,
+                                                        std::optional<QString> targetLabel);  // PUT …/recap-destination
+    QCoro::Task<FolderDetail> clearFolderRecapDestination(QString folderId);              // DELETE …/recap-destination
+    QCoro::Task<FolderDetail> setFolderMember(QString folderId, QString userId, FolderRole role);  // PUT …/members/{user}
+    QCoro::Task<FolderDetail> removeFolderMember(QString folderId, QString userId);
+    QCoro::Task<FolderDetail> setFolderGroup(QString folderId, QString groupId, FolderRole role);  // PUT …/groups/{group}
+    QCoro::Task<FolderDetail> removeFolderGroup(QString folderId, QString groupId);
+    // POST folders/{id}/link {"role", "expires_at"?, "max_uses"?}; creating and resetting are one call.
+    QCoro::Task<FolderDetail> createFolderLink(QString folderId, FolderRole role, std::optional<QDateTime> expiry,
+                                               std::optional<int64_t> maxUses);
+    QCoro::Task<FolderDetail> deleteFolderLink(QString folderId);                        // DELETE …/link
+    QCoro::Task<FolderLinkPreview> folderLinkPreview(QString token);                      // GET folder-links/{token}
+    QCoro::Task<FolderLinkJoin> joinFolderLink(QString token);                            // POST folder-links/{token}/join
+    QCoro::Task<FolderDetail> transferFolder(QString folderId, QString userId);           // POST …/transfer {"user_id"}
+    // GET organizations/members?status=active&limit=200[&search=<trimmed, only ASCII letters and digits unescaped>]
+    QCoro::Task<std::vector<OrganizationMember>> searchOrganizationMembers(QString text);
+    static QString organizationMemberSearchPath(const QString& text);
+    QCoro::Task<std::vector<OrganizationGroup>> organizationGroups();                   // GET groups
+    QCoro::Task<std::vector<FolderFiling>> folderFilings(QString meetingId);            // GET folders/filing?meeting_id=
 
     // The cool-down of a 429 body: "retry_after_seconds" when an integer (at least 1), else 120.
     static int verificationCooldownSeconds(const QByteArray& body);

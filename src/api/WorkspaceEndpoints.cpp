@@ -122,37 +122,26 @@ QCoro::Task<MeetingAccessSummary> VeltoClient::meetingAccess(QString meetingId) 
 QCoro::Task<std::vector<WorkspaceTranscriptLine>> VeltoClient::workspaceTranscript(QString meetingId) {
     const QString segmentsPath = meetingPath(meetingId) + QStringLiteral("/segments");
     const QString speakersPath = meetingPath(meetingId);
-    // Both requests are in flight at once; the speakers are awaited first.
-    auto segmentsRequest = send({.path = segmentsPath});
+    // Both requests are in flight at once; the speakers are awaited first. When they fail, the
+    // segments request is cancelled and awaited: it never outlives the operation.
+    const auto cancelSegments = std::make_shared<RequestCancel>();
+    auto segmentsRequest = send({.path = segmentsPath, .cancel = cancelSegments});
     auto speakersRequest = send({.path = speakersPath});
     std::exception_ptr speakersError;
-    QByteArray speakerBytes;
+    SpeakersPayload speakers;
     try {
-        speakerBytes = co_await speakersRequest;
+        const QByteArray speakerBytes = co_await speakersRequest;
+        speakers = decodeData<SpeakersPayload>(speakerBytes, speakersPath);
     } catch (...) {
         speakersError = std::current_exception();
     }
     if (speakersError) {
-        // The other request must not outlive the operation.
+        cancelSegments->cancel();
         try {
             co_await segmentsRequest;
         } catch (...) {
         }
         std::rethrow_exception(speakersError);
-    }
-    std::exception_ptr decodeError;
-    SpeakersPayload speakers;
-    try {
-        speakers = decodeData<SpeakersPayload>(speakerBytes, speakersPath);
-    } catch (...) {
-        decodeError = std::current_exception();
-    }
-    if (decodeError) {
-        try {
-            co_await segmentsRequest;
-        } catch (...) {
-        }
-        std::rethrow_exception(decodeError);
     }
     QHash<QString, QString> names;
     for (const auto& speaker : speakers.speakers)

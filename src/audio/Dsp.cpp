@@ -1,6 +1,13 @@
 #include "audio/Dsp.h"
 
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <vector>
+
+extern "C" {
+#include <libavutil/tx.h>
+}
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && \
     !defined(__SANITIZE_THREAD__)
@@ -46,6 +53,41 @@ float maxMagnitude(const float* a, std::size_t n) {
     float m = 0;
     for (std::size_t i = 0; i < n; ++i) m = std::fmax(m, std::fabs(a[i]));
     return m;
+}
+
+struct RealFft::Plan {
+    AVTXContext* forward = nullptr;
+    AVTXContext* inverse = nullptr;
+    av_tx_fn forwardFn = nullptr;
+    av_tx_fn inverseFn = nullptr;
+    mutable std::vector<float> scratch;
+    ~Plan() {
+        av_tx_uninit(&forward);
+        av_tx_uninit(&inverse);
+    }
+};
+
+RealFft::RealFft(int n) : n_(n), plan_(std::make_unique<Plan>()) {
+    const float one = 1.0f, invScale = 1.0f / float(n);
+    if (n < 2 || n % 2 ||
+        av_tx_init(&plan_->forward, &plan_->forwardFn, AV_TX_FLOAT_RDFT, 0, n, &one, AV_TX_UNALIGNED) < 0 ||
+        av_tx_init(&plan_->inverse, &plan_->inverseFn, AV_TX_FLOAT_RDFT, 1, n, &invScale, AV_TX_UNALIGNED) < 0)
+        throw std::invalid_argument("no real transform of this size");
+    plan_->scratch.resize(std::size_t(n) + 2);
+}
+
+RealFft::~RealFft() = default;
+RealFft::RealFft(RealFft&&) noexcept = default;
+RealFft& RealFft::operator=(RealFft&&) noexcept = default;
+
+void RealFft::forward(const float* samples, std::complex<float>* bins) const {
+    // The transform may use its input as scratch space: hand it a copy.
+    std::copy(samples, samples + n_, plan_->scratch.begin());
+    plan_->forwardFn(plan_->forward, bins, plan_->scratch.data(), sizeof(float));
+}
+
+void RealFft::inverse(std::complex<float>* bins, float* samples) const {
+    plan_->inverseFn(plan_->inverse, samples, bins, sizeof(std::complex<float>));
 }
 
 }  // namespace velto::audio::dsp

@@ -2,7 +2,9 @@
 // Vector primitives for the audio hot paths: dot products, sums of squares, scaled additions,
 // mean squares and scaling. Built with the widest instructions the processor offers.
 
+#include <complex>
 #include <cstddef>
+#include <memory>
 
 namespace velto::audio::dsp {
 
@@ -14,5 +16,27 @@ void scaledAdd(float* y, const float* x, float scale, std::size_t n);
 // a[i] *= scale
 void scale(float* a, float scale, std::size_t n);
 [[nodiscard]] float maxMagnitude(const float* a, std::size_t n);
+
+// Real discrete Fourier transform of a fixed even size n: `forward` turns n samples into n / 2 + 1
+// bins, `inverse` turns n / 2 + 1 bins back into n samples, scaled by 1 / n so that the pair is
+// the identity. `inverse` overwrites its input.
+class RealFft {
+public:
+    explicit RealFft(int n);
+    ~RealFft();
+    RealFft(const RealFft&) = delete;
+    RealFft& operator=(const RealFft&) = delete;
+    RealFft(RealFft&&) noexcept;
+    RealFft& operator=(RealFft&&) noexcept;
+
+    [[nodiscard]] int size() const { return n_; }
+    void forward(const float* samples, std::complex<float>* bins) const;
+    void inverse(std::complex<float>* bins, float* samples) const;
+
+private:
+    struct Plan;
+    int n_;
+    std::unique_ptr<Plan> plan_;
+};
 
 }  // namespace velto::audio::dsp

@@ -9,17 +9,53 @@
 namespace velto::audio {
 
 namespace {
+// Adaptation step of the frequency-domain filter, as a multiple of `stepSize` (its normalisation
+// per bin takes the whole window's power, as the sample-by-sample step did).
+constexpr float stepScale = 3.0f;
+// Partitions whose coefficients are brought back to their own taps: one in this many per block.
+constexpr int constrainEvery = 8;
+// The cancelling filter takes the learning one's coefficients when its smoothed error is below
+// this share of its own, and gives them back when the learning one's is this many times larger.
+constexpr float errorSmoothing = 0.2f;
+constexpr float takeBelow = 0.95f;
+constexpr float restoreAbove = 4.0f;
+// Residual echo, as a share of the echo estimate's power: the lowest share seen lately rises by
+// `residualRise` per block, the mean share outside near-end speech follows with `meanSmoothing`;
+// a reverberant tail decays by `tailDecay` per block.
+constexpr float residualRise = 1.01f;
+constexpr float meanSmoothing = 0.1f;
+constexpr float tailDecay = 0.9f;
+// The suppressor takes this many times the residual off a block's power (`nearMargin` times in
+// near-end speech, which then passes nearly whole).
+constexpr float suppressionMargin = 6.0f;
+constexpr float nearMargin = 1.0f;
+// Near-end speech: once the filter removes 13 dB (share 0.05 of the microphone's power left), or
+// after 4 s of echo (a reverberant room may never allow that much), a block whose output exceeds
+// both 8 times the lowest residual and half the echo estimate holds near-end speech; the learning
+// filter neither adapts on it nor hands its coefficients on.
+constexpr float convergedShare = 0.05f;
+constexpr int learningBlocks = 400;
+constexpr float nearOverResidual = 8.0f;
+constexpr float nearOverEcho = 0.5f;
 std::int64_t samplesOf(double seconds) { return std::int64_t(seconds * EchoCanceller::sampleRate); }
 }  // namespace
 
 EchoCanceller::EchoCanceller(int taps, double front, double delay, double maxWait, float stepSize,
                              float residualShare, float quietCall)
-    : taps_(std::max(taps, 0)), front_(samplesOf(front)), stepSize_(stepSize), quietCall_(quietCall),
-      weights_(std::size_t(std::max(taps, 0)), 0.0f), delay_(samplesOf(delay)), maxWait_(samplesOf(maxWait)),
-      residualShare_(residualShare) {
+    : taps_(std::max(taps, 0)), partitions_((std::max(taps, 0) + part - 1) / part), front_(samplesOf(front)),
+      stepSize_(stepSize), quietCall_(quietCall), weights_(std::size_t(std::max(taps, 0)), 0.0f),
+      delay_(samplesOf(delay)), maxWait_(samplesOf(maxWait)), residualShare_(residualShare) {
     blockOut_.reserve(blockSize);
     blockEcho_.reserve(blockSize);
     blockMic_.reserve(blockSize);
+    const auto spectrumCount = std::size_t(partitions_) * bins;
+    spectra_.assign(spectrumCount, Bin{});
+    learning_.assign(spectrumCount, Bin{});
+    history_.assign(spectrumCount, Bin{});
+    historyPower_.assign(spectrumCount, 0.0f);
+    scratchBins_.resize(bins);
+    errorBins_.resize(bins);
+    scratch_.resize(fftSize);
 }
 
 double EchoCanceller::echoReduction() const {
@@ -41,61 +77,256 @@ void EchoCanceller::addReference(std::span<const float> samples) {
 }
 
 std::vector<float> EchoCanceller::process(std::span<const float> samples) {
-    pending_.insert(pending_.end(), samples.begin(), samples.end());
+    mic_.insert(mic_.end(), samples.begin(), samples.end());
     return consume(false);
 }
 
 std::vector<float> EchoCanceller::flush() { return consume(true); }
 
+// A sample is consumed once the reference has reached the newest sample of its filter window;
+// one whose reference is more than `maxWait` late passes through unfiltered. Consumed samples
+// enter the output stage whenever they complete one of its blocks (and on a flush).
 std::vector<float> EchoCanceller::consume(bool flushing) {
     std::vector<float> result;
-    const auto pendingCount = std::int64_t(pending_.size());
-    const std::int64_t refEnd = referenceEnd();
-    const auto taps = std::size_t(taps_);
-    std::int64_t consumed = 0;
-    for (std::int64_t i = 0; i < pendingCount; ++i) {
-        const std::int64_t p = micNext_ + i;
-        const float mic = pending_[std::size_t(i)];
-        const std::int64_t newest = p - delay_ + front_;
-        float out = mic;
-        float echo = 0;
-        if (newest < refEnd) {
-            const std::int64_t oldest = newest - taps_ + 1;
-            if (oldest >= referenceStart_) {
-                const float* x = reference_.data() + (oldest - referenceStart_);
-                echo = dsp::dot(weights_.data(), x, taps);
-                out = mic - echo;
-                const float energy = dsp::sumSquares(x, taps);
-                if (energy > 1e-6f) {
-                    const float mu = out * stepSize_ / (energy + 1e-4f + quietCall_ * quietCall_ * float(taps_));
-                    dsp::scaledAdd(weights_.data(), x, mu, taps);
+    const std::int64_t pendingCount = micEnd() - micNext_;
+    const std::int64_t filterable =
+        std::clamp<std::int64_t>(referenceEnd() - (micNext_ - delay_ + front_), 0, pendingCount);
+    const std::int64_t rest = pendingCount - filterable;
+    const std::int64_t through = flushing ? rest : std::max<std::int64_t>(0, rest - maxWait_);
+    const std::int64_t consumed = filterable + through;
+    if (consumed == 0 && !flushing) return result;
+
+    const auto addRun = [this](std::int64_t end, bool letThrough) {
+        if (!runs_.empty() && runs_.back().second == letThrough)
+            runs_.back().first = end;
+        else
+            runs_.emplace_back(end, letThrough);
+    };
+    if (filterable > 0) addRun(micNext_ + filterable, false);
+    if (through > 0) addRun(micNext_ + consumed, true);
+    passedThrough_ += through;
+    micNext_ += consumed;
+
+    const std::int64_t boundary = outNext_ + (blockSize - std::int64_t(blockOut_.size()));
+    if (boundary <= micNext_) computeUpTo(boundary + (micNext_ - boundary) / blockSize * blockSize, result);
+    trim(mic_, micStart_, std::min(outNext_ - part, micNext_ - (estimateWindow + blockSize)));
+
+    sinceEstimate_ += consumed;
+    // Before the first lock, the first estimates that see both sides come four times as often.
+    const std::int64_t every =
+        locked_ ? estimateEvery_ : (fastEstimates_ > 0 ? estimateEveryUntilLocked_ / 4 : estimateEveryUntilLocked_);
+    if (sinceEstimate_ >= every) {
+        sinceEstimate_ = 0;
+        // Whatever was consumed is filtered at the delay it was consumed with.
+        computeUpTo(micNext_, result);
+        estimateDelay();
+    }
+    if (flushing) {
+        computeUpTo(micNext_, result);
+        outputStage(result);
+    }
+    return result;
+}
+
+float EchoCanceller::referenceAt(std::int64_t position) const {
+    if (position < referenceStart_ || position >= referenceEnd()) return 0.0f;
+    return reference_[std::size_t(position - referenceStart_)];
+}
+
+void EchoCanceller::computeUpTo(std::int64_t limit, std::vector<float>& result) {
+    while (outNext_ < limit) {
+        while (runs_.front().first <= outNext_) runs_.pop_front();
+        const auto [runEnd, letThrough] = runs_.front();
+        const std::int64_t stop = std::min(limit, runEnd);
+        for (; outNext_ < stop; ++outNext_) {
+            const std::int64_t p = outNext_;
+            const float mic = mic_[std::size_t(p - micStart_)];
+            float echo = 0;
+            if (!letThrough && partitions_ > 0) {
+                const std::int64_t block = p - p % part;
+                if (cachedBlock_ != block && canFilterBlock(block)) filterBlock(block);
+                if (cachedBlock_ == block) {
+                    echo = cachedEcho_[p - block];
+                } else {
+                    // The block is incomplete: filter this sample alone, without adapting.
+                    const std::int64_t newest = p - delay_ + front_;
+                    const std::int64_t oldest = std::max(newest - taps_ + 1, referenceStart_);
+                    if (newest >= oldest) {
+                        syncWeights();
+                        const auto skip = std::size_t(oldest - (newest - taps_ + 1));
+                        echo = dsp::dot(weights_.data() + skip, reference_.data() + (oldest - referenceStart_),
+                                        std::size_t(taps_) - skip);
+                    }
                 }
             }
-        } else {
-            if (!flushing && pendingCount - i <= maxWait_) break;
-            ++passedThrough_;
+            blockOut_.push_back(mic - echo);
+            blockEcho_.push_back(echo);
+            blockMic_.push_back(mic);
+            if (blockOut_.size() == std::size_t(blockSize)) outputStage(result);
         }
-        blockOut_.push_back(out);
-        blockEcho_.push_back(echo);
-        blockMic_.push_back(mic);
-        if (blockOut_.size() == std::size_t(blockSize)) outputStage(result);
-        consumed = i + 1;
     }
+}
 
-    if (consumed == 0 && !flushing) return result;
-    if (consumed > 0) {
-        micHistory_.insert(micHistory_.end(), pending_.begin(), pending_.begin() + consumed);
-        pending_.erase(pending_.begin(), pending_.begin() + consumed);
-        micNext_ += consumed;
-        trim(micHistory_, micHistoryStart_, micNext_ - (estimateWindow + blockSize));
-        sinceEstimate_ += consumed;
-        if (sinceEstimate_ >= (locked_ ? estimateEvery_ : estimateEveryUntilLocked_)) {
-            sinceEstimate_ = 0;
-            estimateDelay();
+bool EchoCanceller::canFilterBlock(std::int64_t block) const {
+    return block >= micStart_ && block + part <= micEnd() && block - delay_ + front_ + part - 1 < referenceEnd();
+}
+
+// The spectrum of the `fftSize` reference samples that end at `newest`.
+void EchoCanceller::referenceSpectrum(std::int64_t newest, Bin* out) {
+    const std::int64_t first = newest - fftSize + 1;
+    if (first >= referenceStart_ && newest < referenceEnd()) {
+        fft_.forward(reference_.data() + (first - referenceStart_), out);
+        return;
+    }
+    for (int n = 0; n < fftSize; ++n) scratch_[std::size_t(n)] = referenceAt(first + n);
+    fft_.forward(scratch_.data(), out);
+}
+
+// Overlap-save over the partitions: partition k holds taps k·64 … k·64 + 63 (counted back from
+// the newest sample of the window) and meets the reference spectrum of k blocks earlier.
+void EchoCanceller::filterBlock(std::int64_t block) {
+    const std::int64_t newest = block - delay_ + front_ + part - 1;
+    const auto P = partitions_;
+    const auto power = [this](int slot) {
+        const Bin* x = history_.data() + std::size_t(slot) * bins;
+        float* pw = historyPower_.data() + std::size_t(slot) * bins;
+        for (int f = 0; f < bins; ++f) pw[f] = std::norm(x[f]);
+    };
+    if (historyBlock_ >= 0 && historyBlock_ == block - part) {
+        historyHead_ = (historyHead_ + P - 1) % P;
+        referenceSpectrum(newest, history_.data() + std::size_t(historyHead_) * bins);
+        power(historyHead_);
+    } else {
+        for (int k = 0; k < P; ++k) {
+            const int slot = (historyHead_ + k) % P;
+            referenceSpectrum(newest - std::int64_t(k) * part, history_.data() + std::size_t(slot) * bins);
+            power(slot);
         }
     }
-    if (flushing) outputStage(result);
-    return result;
+    historyBlock_ = block;
+
+    float front[part], back[part];
+    echoOf(spectra_, front);
+    echoOf(learning_, back);
+    std::copy_n(front, part, cachedEcho_);
+    cachedBlock_ = block;
+
+    // Two filters: the learning one adapts on every block; the one that cancels takes its
+    // coefficients while they do clearly better, and gives them back when near-end speech has
+    // pulled them off the echo path.
+    const float* mic = mic_.data() + (block - micStart_);
+    float error[part];
+    float frontPower = 0, backPower = 0, echoPower = 0;
+    for (int n = 0; n < part; ++n) {
+        const float ef = mic[n] - front[n];
+        error[n] = mic[n] - back[n];
+        frontPower += ef * ef;
+        backPower += error[n] * error[n];
+        echoPower += front[n] * front[n];
+    }
+    // Near-end speech in this very block: neither learn from it nor take what was learnt.
+    const bool nearHere =
+        nearTalks_ || (converged_ && frontPower > std::max(nearOverResidual * left_ * float(part),
+                                                           nearOverEcho * echoPower) + 1e-8f);
+    frontError_ += errorSmoothing * (frontPower - frontError_);
+    backError_ += errorSmoothing * (backPower - backError_);
+    if (nearHere) {
+        if (backError_ > restoreAbove * frontError_ + 1e-9f) {
+            learning_ = spectra_;
+            backError_ = frontError_;
+        }
+        return;
+    }
+    if (backError_ < takeBelow * frontError_) {
+        spectra_ = learning_;
+        frontError_ = backError_;
+        weightsStale_ = true;
+    } else if (backError_ > restoreAbove * frontError_ + 1e-9f) {
+        learning_ = spectra_;
+        backError_ = frontError_;
+        for (int n = 0; n < part; ++n) error[n] = mic[n] - front[n];
+    }
+    adapt(error);
+}
+
+void EchoCanceller::echoOf(const std::vector<Bin>& spectra, float* echo) {
+    const auto P = partitions_;
+    std::fill(scratchBins_.begin(), scratchBins_.end(), Bin{});
+    for (int k = 0; k < P; ++k) {
+        const Bin* w = spectra.data() + std::size_t(k) * bins;
+        const Bin* x = history_.data() + std::size_t((historyHead_ + k) % P) * bins;
+        for (int f = 0; f < bins; ++f) scratchBins_[std::size_t(f)] += w[f] * x[f];
+    }
+    fft_.inverse(scratchBins_.data(), scratch_.data());
+    std::copy_n(scratch_.data() + part, part, echo);
+}
+
+// One step of the learning filter on the block's error, normalised bin by bin by the reference
+// power across the whole window.
+void EchoCanceller::adapt(const float* error) {
+    const auto P = partitions_;
+    constexpr float windowScale = float(part) / float(fftSize);
+    float farEnergy = 0;
+    float denominators[bins];
+    for (int f = 0; f < bins; ++f) {
+        float sum = 0;
+        for (int k = 0; k < P; ++k) sum += historyPower_[std::size_t(k) * bins + std::size_t(f)];
+        denominators[f] = sum * windowScale;
+        farEnergy += denominators[f];
+    }
+    // Parseval over half a spectrum: about the window's sum of squares times the transform size.
+    if (farEnergy / float(fftSize) * 2.0f <= 1e-6f) return;
+
+    float* padded = scratch_.data();
+    std::fill(padded, padded + part, 0.0f);
+    std::copy_n(error, part, padded + part);
+    fft_.forward(padded, errorBins_.data());
+
+    const float regular = 1e-4f + quietCall_ * quietCall_ * float(taps_);
+    const float mu = stepSize_ * stepScale;
+    Bin gradient[bins];
+    for (int f = 0; f < bins; ++f) gradient[f] = errorBins_[std::size_t(f)] * (mu / (denominators[f] + regular));
+    for (int k = 0; k < P; ++k) {
+        const Bin* x = history_.data() + std::size_t((historyHead_ + k) % P) * bins;
+        Bin* w = learning_.data() + std::size_t(k) * bins;
+        for (int f = 0; f < bins; ++f) w[f] += std::conj(x[f]) * gradient[f];
+        // Now and then, a partition's coefficients are brought back to its own 64 taps.
+        if ((constrainTurn_ + k) % constrainEvery != 0) continue;
+        std::copy_n(w, bins, scratchBins_.data());
+        fft_.inverse(scratchBins_.data(), padded);
+        const int own = std::min(part, taps_ - k * part);
+        std::fill(padded + own, padded + fftSize, 0.0f);
+        fft_.forward(padded, w);
+    }
+    constrainTurn_ = (constrainTurn_ + 1) % constrainEvery;
+}
+
+const std::vector<float>& EchoCanceller::weights() const {
+    syncWeights();
+    return weights_;
+}
+
+void EchoCanceller::syncWeights() const {
+    if (!weightsStale_) return;
+    auto& self = const_cast<EchoCanceller&>(*this);
+    for (int k = 0; k < partitions_; ++k) {
+        std::copy_n(spectra_.data() + std::size_t(k) * bins, bins, self.scratchBins_.data());
+        fft_.inverse(self.scratchBins_.data(), self.scratch_.data());
+        for (int j = 0; j < part && k * part + j < taps_; ++j)
+            weights_[std::size_t(taps_ - 1 - (k * part + j))] = scratch_[std::size_t(j)];
+    }
+    weightsStale_ = false;
+}
+
+void EchoCanceller::loadWeights() {
+    for (int k = 0; k < partitions_; ++k) {
+        std::fill(scratch_.begin(), scratch_.end(), 0.0f);
+        for (int j = 0; j < part && k * part + j < taps_; ++j)
+            scratch_[std::size_t(j)] = weights_[std::size_t(taps_ - 1 - (k * part + j))];
+        fft_.forward(scratch_.data(), spectra_.data() + std::size_t(k) * bins);
+    }
+    learning_ = spectra_;
+    weightsStale_ = false;
 }
 
 void EchoCanceller::outputStage(std::vector<float>& result) {
@@ -114,7 +345,27 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
         blockOut_ = blockMic_;
         pOut = pMic;
     }
-    const float target = pEcho <= 1e-9f ? 1.0f : std::max(pOut / (pOut + residual), floorGain_);
+    // The echo the filter leaves, as a share of its estimate: the lowest share seen lately (near-end
+    // speech only adds to the output) tells near-end speech apart; the mean share outside near-end
+    // speech sets how much to suppress. Both carry a reverberant tail that outlasts the estimate.
+    if (pEcho > 1e-9f) {
+        const float ratio = pOut / pEcho;
+        leftShare_ = ratio < leftShare_ ? 0.5f * (leftShare_ + ratio) : std::min(leftShare_ * residualRise, 1.0f);
+    }
+    left_ = std::max(leftShare_ * pEcho, tailDecay * left_);
+    if (pEcho > 1e-9f && pMic > 1e-9f) {
+        removedShare_ += 0.05f * (std::min(pOut / pMic, 1.0f) - removedShare_);
+        ++echoBlocks_;
+        if (removedShare_ < convergedShare || echoBlocks_ > learningBlocks) converged_ = true;
+    }
+    nearTalks_ = converged_ && pOut > std::max(nearOverResidual * left_, nearOverEcho * pEcho) + 1e-8f;
+    if (pEcho > 1e-9f && !nearTalks_) meanShare_ += meanSmoothing * (std::min(pOut / pEcho, 1.0f) - meanShare_);
+    residual_ = std::max(meanShare_ * pEcho, tailDecay * residual_);
+    // Suppress what the block holds beyond the residual; near-end speech, far above it, passes.
+    float target = 1.0f;
+    if (pEcho > 1e-9f)
+        target = pOut > 0 ? std::max(1.0f - (nearTalks_ ? nearMargin : suppressionMargin) * residual_ / pOut, floorGain_)
+                          : floorGain_;
     if (gain_ < target)
         gain_ = target;
     else
@@ -129,25 +380,43 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
 void EchoCanceller::estimateDelay() {
     const std::int64_t refEnd = referenceEnd();
     const std::int64_t end = std::min(refEnd - 1600, micNext_) - blockSize;
-    const std::int64_t micStart = end - estimateWindow;
-    if (micStart < micHistoryStart_) return;
+    // Until the first lock, an estimate compares what there is of the first 3 s (at least 0.5 s),
+    // so that the filter finds its echo within the far end's first words. At the start of the
+    // stream, reference before its first sample is silence.
+    std::int64_t window = estimateWindow;
+    if (!locked_) {
+        const std::int64_t available = (end - std::max<std::int64_t>(micStart_, 0)) / 4 * 4;
+        window = std::min(window, available);
+        if (window < estimateWindow / 6) return;
+    }
+    const std::int64_t micStart = end - window;
+    if (micStart < micStart_) return;
     const std::int64_t refStart = micStart - maxDelay;
-    if (refStart < referenceStart_ || refEnd < end + 1600) return;
+    if ((refStart < referenceStart_ && referenceStart_ > 0) || refEnd < end + 1600) return;
 
     constexpr std::size_t factor = 4;
-    const std::size_t micCount = std::size_t(estimateWindow) / factor;                        // 12000
-    const std::size_t refCount = std::size_t(estimateWindow + maxDelay - minDelay) / factor;  // 14000
+    const std::size_t micCount = std::size_t(window) / factor;                        // 12000
+    const std::size_t refCount = std::size_t(window + maxDelay - minDelay) / factor;  // 14000
     decimatedMic_.resize(micCount);
     decimatedRef_.resize(refCount);
-    const float* mic = micHistory_.data() + (micStart - micHistoryStart_);
-    const float* ref = reference_.data() + (refStart - referenceStart_);
+    const float* mic = mic_.data() + (micStart - micStart_);
     for (std::size_t k = 0; k < micCount; ++k)
         decimatedMic_[k] = (mic[4 * k] + mic[4 * k + 1] + mic[4 * k + 2] + mic[4 * k + 3]) / 4.0f;
-    for (std::size_t k = 0; k < refCount; ++k)
-        decimatedRef_[k] = (ref[4 * k] + ref[4 * k + 1] + ref[4 * k + 2] + ref[4 * k + 3]) / 4.0f;
+    if (refStart >= referenceStart_) {
+        const float* ref = reference_.data() + (refStart - referenceStart_);
+        for (std::size_t k = 0; k < refCount; ++k)
+            decimatedRef_[k] = (ref[4 * k] + ref[4 * k + 1] + ref[4 * k + 2] + ref[4 * k + 3]) / 4.0f;
+    } else {
+        for (std::size_t k = 0; k < refCount; ++k) {
+            const std::int64_t at = refStart + std::int64_t(4 * k);
+            decimatedRef_[k] =
+                (referenceAt(at) + referenceAt(at + 1) + referenceAt(at + 2) + referenceAt(at + 3)) / 4.0f;
+        }
+    }
     if (dsp::sumSquares(decimatedMic_.data(), micCount) <= 0.001f ||
         dsp::sumSquares(decimatedRef_.data(), refCount) <= 0.001f)
         return;  // one side is quiet
+    if (fastEstimates_ > 0) --fastEstimates_;
 
     double sum = 0;
     std::int64_t count = 0;
@@ -191,6 +460,7 @@ void EchoCanceller::estimateDelay() {
 
 // Each learned coefficient stays on the same reference sample, so the echo model survives.
 void EchoCanceller::changeDelay(std::int64_t newDelay) {
+    syncWeights();
     const std::int64_t shift = newDelay - delay_;
     std::vector<float> moved(weights_.size(), 0.0f);
     for (std::int64_t k = 0; k < std::int64_t(weights_.size()); ++k) {
@@ -199,6 +469,9 @@ void EchoCanceller::changeDelay(std::int64_t newDelay) {
     }
     weights_ = std::move(moved);
     delay_ = newDelay;
+    loadWeights();
+    historyBlock_ = -1;
+    cachedBlock_ = -1;
 }
 
 }  // namespace velto::audio

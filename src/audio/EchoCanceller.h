@@ -5,11 +5,25 @@
 // order, possibly later than it went in.
 //
 // A delay estimator cross-correlates 3 s of both signals (decimated by 4) and locks onto the echo
-// delay; an NLMS filter models the echo path around that delay and subtracts its estimate; an
+// delay; an adaptive filter models the echo path around that delay and subtracts its estimate; an
 // output stage works on 10 ms blocks, suppressing the residual with a smoothed gain and measuring
 // how much echo is removed. Not thread-safe: call it from one serial context.
+//
+// The filter runs in the frequency domain on 64-sample blocks, in partitions of 64 taps, each
+// bin's step normalised by the reference power across the window. A learning copy adapts; the
+// cancelling copy takes its coefficients while they do better, and neither learns from blocks
+// that hold near-end speech. A sample whose block is not complete yet (its reference or the rest
+// of the microphone block is still missing) is filtered in the time domain with the same
+// coefficients, so every sample leaves as soon as its reference is there. The output stage's gain
+// takes off what a block holds beyond the residual echo that the filter is known to leave.
+// Until the first lock, the delay search looks at what there is of the first 3 s, and its first
+// estimates come every 0.25 s, so the echo is found within the far end's first words.
 
+#include "audio/Dsp.h"
+
+#include <complex>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <vector>
@@ -47,7 +61,8 @@ public:
     [[nodiscard]] bool isLocked() const { return locked_; }
     // Power ratio of microphone to output in echo-only blocks; 0 before any was seen.
     [[nodiscard]] double echoReduction() const;
-    [[nodiscard]] const std::vector<float>& weights() const { return weights_; }
+    // Time-domain coefficients; index 0 multiplies the oldest reference sample of the window.
+    [[nodiscard]] const std::vector<float>& weights() const;
 
     static constexpr int blockSize = 160;
     static constexpr std::int64_t minDelay = -1600;
@@ -55,18 +70,36 @@ public:
     static constexpr std::int64_t estimateWindow = 48000;
 
 private:
+    using Bin = std::complex<float>;
+    static constexpr int part = 64;          // samples per filter block and taps per partition
+    static constexpr int fftSize = 2 * part;
+    static constexpr int bins = part + 1;
+
     std::vector<float> consume(bool flushing);
+    // Moves consumed samples into the output stage up to microphone position `limit`.
+    void computeUpTo(std::int64_t limit, std::vector<float>& result);
+    [[nodiscard]] bool canFilterBlock(std::int64_t block) const;
+    void filterBlock(std::int64_t block);
+    void adapt(const float* error);
+    void echoOf(const std::vector<Bin>& spectra, float* echo);
+    [[nodiscard]] float referenceAt(std::int64_t position) const;
+    void referenceSpectrum(std::int64_t newest, Bin* out);
+    void syncWeights() const;
+    void loadWeights();
     void outputStage(std::vector<float>& result);
     void estimateDelay();
     void changeDelay(std::int64_t newDelay);
     [[nodiscard]] std::int64_t referenceEnd() const { return referenceStart_ + std::int64_t(reference_.size()); }
+    [[nodiscard]] std::int64_t micEnd() const { return micStart_ + std::int64_t(mic_.size()); }
     static void trim(std::vector<float>& buffer, std::int64_t& start, std::int64_t target);
 
     int taps_;
+    int partitions_;
     std::int64_t front_;
     float stepSize_;
     float quietCall_;
-    std::vector<float> weights_;
+    mutable std::vector<float> weights_;
+    mutable bool weightsStale_ = false;
     std::int64_t delay_;
     std::int64_t passedThrough_ = 0;
     std::optional<Estimate> lastEstimate_;
@@ -76,6 +109,7 @@ private:
     std::int64_t estimateEvery_ = 32000;
     std::int64_t estimateEveryUntilLocked_ = 16000;
     std::int64_t sinceEstimate_ = 0;
+    int fastEstimates_ = 24;
     std::optional<std::int64_t> candidate_;
     std::int64_t agreement_ = 160;
     bool locked_ = false;
@@ -86,11 +120,36 @@ private:
     std::vector<float> blockOut_, blockEcho_, blockMic_;
     std::vector<float> reference_;
     std::int64_t referenceStart_ = 0;
-    std::vector<float> micHistory_;
-    std::int64_t micHistoryStart_ = 0;
-    std::vector<float> pending_;
+    // Microphone samples: consumed ones from `micStart_` up to `micNext_`, then the pending ones.
+    std::vector<float> mic_;
+    std::int64_t micStart_ = 0;
     std::int64_t micNext_ = 0;
-    // Scratch space of the delay search.
+    // Consumed samples not yet in the output stage start at `outNext_`; `runs_` tells, run by
+    // run (end position, let through), which of them wait for filtering.
+    std::int64_t outNext_ = 0;
+    std::deque<std::pair<std::int64_t, bool>> runs_;
+
+    // Frequency-domain filter.
+    dsp::RealFft fft_{fftSize};
+    std::vector<Bin> spectra_;       // partition k's coefficients at [k * bins]: the cancelling filter
+    std::vector<Bin> learning_;      // the same for the filter that learns
+    float frontError_ = 0, backError_ = 0;
+    bool nearTalks_ = false;
+    float removedShare_ = 1.0f;
+    bool converged_ = false;
+    int echoBlocks_ = 0;
+    std::vector<Bin> history_;       // reference spectra, newest first from `historyHead_`
+    std::vector<float> historyPower_;
+    int historyHead_ = 0;
+    std::int64_t historyBlock_ = -1;  // block whose spectrum is newest in `history_`
+    std::int64_t cachedBlock_ = -1;   // block whose echo estimate is in `cachedEcho_`
+    float cachedEcho_[part] = {};
+    float leftShare_ = 1.0f, left_ = 0.0f;
+    float meanShare_ = 1.0f, residual_ = 0.0f;
+    int constrainTurn_ = 0;
+    // Scratch space.
+    std::vector<Bin> scratchBins_, errorBins_;
+    std::vector<float> scratch_;
     std::vector<float> decimatedMic_, decimatedRef_;
 };
 

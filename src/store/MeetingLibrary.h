@@ -229,7 +229,13 @@ public:
     static std::vector<SearchHit> search(Database& db, const Scope& scope, const QString& expression,
                                          const QString& ownerId, int limit);
 
-    // Tags.
+    // Inside a write that names a meeting: fails, as for a meeting that is not there, unless the
+    // meeting is the owner's. Another account's meeting is neither written nor told apart from a
+    // missing one.
+    static void requireOwnedMeeting(Database& db, const QUuid& meetingId, const QString& ownerId);
+
+    // Tags. Storing tags or a note, or adding an item, for a meeting the owner does not have fails
+    // with the database's error.
     [[nodiscard]] std::vector<MeetingTag> tags(const QUuid& meetingId) const;
     [[nodiscard]] std::vector<QString> popularTagNames() const;
     [[nodiscard]] std::set<QUuid> meetingIdsWithTag(const QString& key) const;
@@ -272,7 +278,8 @@ public:
     void applyGeneratedTitle(const ServiceMeetingTitle& serviceMeeting, const QUuid& meetingId);
     QCoro::Task<> applySuggestedTitle(std::optional<QString> title, QUuid meetingId);
 
-    // Call application: stored once per meeting, pushed to the service for cloud meetings.
+    // Call application: stored once per meeting of the owner (nothing without one), pushed to the
+    // service for cloud meetings.
     void setCallApp(CallApp app, const QUuid& meetingId);
     [[nodiscard]] std::optional<CallApp> callApp(const QUuid& meetingId) const;
     QCoro::Task<> pushPendingCallApps();

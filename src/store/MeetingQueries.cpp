@@ -8,9 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace velto::store {
 
@@ -18,10 +18,19 @@ namespace {
 // The owner condition for statements that name a meeting by id or an item by id.
 constexpr const char* kOwnedMeeting = "meeting_id IN (SELECT id FROM meetings WHERE owner_user_id = ?)";
 
+// The words between runs of Unicode white space (line breaks, no-break and ideographic spaces,
+// line and paragraph separators included). All of it lies in the Basic Multilingual Plane.
 std::vector<QString> splitWhitespace(const QString& text) {
     std::vector<QString> words;
-    for (const QString& w : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-        words.push_back(w);
+    QString current;
+    for (QChar c : text) {
+        if (c.isSpace()) {
+            if (!current.isEmpty()) words.push_back(std::exchange(current, QString()));
+        } else {
+            current += c;
+        }
+    }
+    if (!current.isEmpty()) words.push_back(current);
     return words;
 }
 
@@ -134,6 +143,13 @@ std::vector<MeetingLibrary::SearchHit> MeetingLibrary::search(Database& db, cons
         hits.push_back(std::move(hit));
     }
     return hits;
+}
+
+// Writes naming a meeting
+
+void MeetingLibrary::requireOwnedMeeting(Database& db, const QUuid& meetingId, const QString& ownerId) {
+    if (!db.fetchOne<int64_t>("SELECT 1 FROM meetings WHERE id = ? AND owner_user_id = ?", ids::upper(meetingId), ownerId))
+        throw DatabaseError(SQLITE_CONSTRAINT_FOREIGNKEY, "FOREIGN KEY constraint failed");
 }
 
 // Tags
@@ -258,7 +274,7 @@ void MeetingLibrary::replaceGeneratedTags(const std::vector<QString>& names, con
     const QString owner = requireOwner();
     database_->queue().write([&](Database& db) {
         const QString id = ids::upper(meetingId);
-        if (!db.fetchOne<int64_t>("SELECT 1 FROM meetings WHERE id = ? AND owner_user_id = ?", id, owner)) return;
+        requireOwnedMeeting(db, meetingId, owner);
         std::string placeholders;
         Arguments args{Argument(id)};
         for (size_t i = 0; i < kept.size(); ++i) {
@@ -281,7 +297,7 @@ void MeetingLibrary::addPersonTag(const QString& typed, const QUuid& meetingId) 
     const QString owner = requireOwner();
     database_->queue().write([&](Database& db) {
         const QString id = ids::upper(meetingId);
-        if (!db.fetchOne<int64_t>("SELECT 1 FROM meetings WHERE id = ? AND owner_user_id = ?", id, owner)) return;
+        requireOwnedMeeting(db, meetingId, owner);
         db.execute("INSERT INTO meeting_tags (meeting_id, name, key, source, created_at) VALUES (?, ?, ?, 'person', "
                    "?)\nON CONFLICT(meeting_id, key) DO UPDATE SET removed_at = NULL, source = 'person'",
                    id, *name, MeetingTagName::key(*name), now());
@@ -306,7 +322,7 @@ void MeetingLibrary::storeNote(const MeetingNote& note, const QUuid& meetingId, 
     const QString owner = requireOwner();
     database_->queue().write([&](Database& db) {
         const QString id = ids::upper(meetingId);
-        if (!db.fetchOne<int64_t>("SELECT 1 FROM meetings WHERE id = ? AND owner_user_id = ?", id, owner)) return;
+        requireOwnedMeeting(db, meetingId, owner);
         db.execute("DELETE FROM notes WHERE meeting_id = ?", id);
         NoteRecord r{id, note.overview, note.followUpMessage, note.modelId, modelIsLocal, note.generatedAt,
                      note.reviewedAt, note.editedAt, {}, {}, {}, {}, {}};
@@ -430,7 +446,7 @@ void MeetingLibrary::addNoteItem(const QUuid& meetingId, const MeetingNote::Item
     const QString owner = requireOwner();
     database_->queue().write([&](Database& db) {
         const QString id = ids::upper(meetingId);
-        if (!db.fetchOne<int64_t>("SELECT 1 FROM meetings WHERE id = ? AND owner_user_id = ?", id, owner)) return;
+        requireOwnedMeeting(db, meetingId, owner);
         const int64_t position =
             *db.fetchOne<int64_t>("SELECT COALESCE(MAX(position) + 1, 0) FROM note_items WHERE meeting_id = ?", id);
         records::insert(db, NoteItemRecord{item.id, id, rawText(item.kind), item.text, item.ownerName, item.dueAt,

@@ -169,12 +169,15 @@ QCoro::Task<> MeetingLibrary::applySuggestedTitle(std::optional<QString> title, 
 // Call application
 
 void MeetingLibrary::setCallApp(CallApp app, const QUuid& meetingId) {
-    try {
-        database_->queue().write([&](Database& db) {
-            db.execute("UPDATE meetings SET call_app = ?, call_app_pending = (mode = 'cloud') WHERE id = ? AND call_app IS NULL",
-                       rawText(app), ids::upper(meetingId));
-        });
-    } catch (const std::exception&) {
+    if (ownerId_) {
+        try {
+            database_->queue().write([&](Database& db) {
+                db.execute("UPDATE meetings SET call_app = ?, call_app_pending = (mode = 'cloud') WHERE id = ? AND "
+                           "owner_user_id = ? AND call_app IS NULL",
+                           rawText(app), ids::upper(meetingId), *ownerId_);
+            });
+        } catch (const std::exception&) {
+        }
     }
     pushPendingCallApps();  // runs on; the task frees itself when done
 }

@@ -108,6 +108,10 @@ public:
     QCoro::Task<void> verifyEmail(QString) override { co_return; }
     QCoro::Task<void> resendVerificationEmail() override { co_return; }
     QCoro::Task<AccountState> handoff(QString, QString) override { co_return stateOf(QStringLiteral("browser")); }
+    QCoro::Task<AccountState> signInWithApple(QString, std::optional<QString>, std::optional<QString>,
+                                              std::optional<QString>) override {
+        co_return stateOf(QStringLiteral("apple"));
+    }
     QCoro::Task<bool> singleSignOnLookup(QString) override { co_return false; }
     std::optional<QString> language;
     QCoro::Task<std::optional<QString>> accountLanguage() override { co_return language; }
@@ -549,9 +553,9 @@ TEST(AppLanguage, MatchingShippedLanguages) {
     const Case cases[] = {{"nn-NO", QStringLiteral("nb")}, {"no", QStringLiteral("nb")}, {" pt_br\t", QStringLiteral("pt-BR")},
                           {"de-AT", QStringLiteral("de")}, {"PT", std::nullopt},          {"", std::nullopt},
                           {"fr", std::nullopt}};
-    for (const auto& c : cases) EXPECT_EQ(AppLanguageMatch::match(QString::fromUtf8(c.tag), shipped), c.expected) << c.tag;
-    EXPECT_EQ(AppLanguageMatch::resolve(std::nullopt, {QStringLiteral("fr"), QStringLiteral("de-CH")}, shipped), QStringLiteral("de"));
-    EXPECT_EQ(AppLanguageMatch::resolve(QStringLiteral("fr"), {}, shipped), QStringLiteral("en"));
+    for (const auto& c : cases) EXPECT_EQ(api::AppLanguage::match(QString::fromUtf8(c.tag), shipped), c.expected) << c.tag;
+    EXPECT_EQ(api::AppLanguage::resolve(std::nullopt, {QStringLiteral("fr"), QStringLiteral("de-CH")}, shipped), QStringLiteral("de"));
+    EXPECT_EQ(api::AppLanguage::resolve(QStringLiteral("fr"), {}, shipped), QStringLiteral("en"));
 }
 
 TEST(AppLanguage, OwnOverrideIsWrittenAndWithdrawnButAForeignOneKept) {
@@ -580,13 +584,13 @@ TEST(AppLanguage, TheOverrideComesBeforeTheSystemLanguages) {
     const QStringList shipped{QStringLiteral("de"), QStringLiteral("en"), QStringLiteral("fr"), QStringLiteral("nb")};
     const QStringList system{QStringLiteral("fr-FR"), QStringLiteral("en-GB")};
     EXPECT_EQ(api::AppLanguage::preferred(defaults, system), system);
-    EXPECT_EQ(api::AppLanguage::choose(api::AppLanguage::preferred(defaults, system), shipped), QStringLiteral("fr"));
+    EXPECT_EQ(api::AppLanguage::resolve(std::nullopt, api::AppLanguage::preferred(defaults, system), shipped), QStringLiteral("fr"));
 
     AppLanguageSettings settings(defaults, shipped);
     settings.apply(QStringLiteral("nn-NO"));
     EXPECT_EQ(api::AppLanguage::preferred(defaults, system),
               (QStringList{QStringLiteral("nb"), QStringLiteral("fr-FR"), QStringLiteral("en-GB")}));
-    EXPECT_EQ(api::AppLanguage::choose(api::AppLanguage::preferred(defaults, system), shipped), QStringLiteral("nb"));
+    EXPECT_EQ(api::AppLanguage::resolve(std::nullopt, api::AppLanguage::preferred(defaults, system), shipped), QStringLiteral("nb"));
 
     defaults.setValue(AppLanguageSettings::kOverride, "de");  // not a list: no override
     EXPECT_EQ(api::AppLanguage::preferred(defaults, system), system);

@@ -5,6 +5,7 @@
 
 #include "api/APIError.h"
 #include "fakes/FakeVeltoService.h"
+#include "fakes/AppleSignInRoutes.h"
 #include "fakes/ServerSignInRoutes.h"
 #include "support/TaskWait.h"
 
@@ -131,6 +132,26 @@ TEST_F(SignInFlowsTest, GoogleInTheBrowserWithPkce) {
     const json handoff = json::parse(body(QStringLiteral("auth/handoff")));
     EXPECT_EQ(handoff.size(), 2u);
     EXPECT_EQ(QString::fromStdString(handoff["code_verifier"]).size(), 43);
+}
+
+TEST_F(SignInFlowsTest, SignInWithAppleAdoptsTheAccountAndNamesANewOne) {
+    fakes::installAppleSignInRoutes(service);
+    auto& added = service.addUser(QStringLiteral("grace@example.com"));
+    added.firstName.clear();  // an Apple ID that never told its name
+    const QString grace = added.id;
+    service.state["apple_identities"]["apple-token"] = grace.toStdString();
+    test::waitOrThrow(store->signInWithApple(QStringLiteral("apple-token"), QStringLiteral("code"), QStringLiteral("Grace"),
+                                             std::nullopt));
+    ASSERT_TRUE(store->isSignedIn());
+    EXPECT_EQ(store->state()->user.id, grace);
+    EXPECT_EQ(body(QStringLiteral("auth/apple")),
+              R"({"identity_token":"apple-token","authorization_code":"code","full_name":{"first":"Grace"}})");
+    EXPECT_EQ(service.userById(grace)->firstName, QStringLiteral("Grace"));
+    EXPECT_TRUE(defaults.contains("account.lastState." + grace.toStdString()));
+
+    // A refused credential changes nothing.
+    EXPECT_THROW(test::waitOrThrow(store->signInWithApple(QStringLiteral("forged"))), api::APIError);
+    EXPECT_EQ(store->state()->user.id, grace);
 }
 
 TEST_F(SignInFlowsTest, CodeWithAnotherVerifierIsRefused) {

@@ -1,5 +1,6 @@
 // Sign-in, sign-up, codes, the second step, sign-out and e-mail verification against the fake.
 #include "ClientFixture.h"
+#include "fakes/AppleSignInRoutes.h"
 
 #include "core/Strings.h"
 
@@ -149,4 +150,42 @@ TEST(VerificationCooldown, SecondsFromTheBody) {
         {"", 120}, {"[30]", 120},
     };
     for (const auto& [body, seconds] : cases) EXPECT_EQ(VeltoClient::verificationCooldownSeconds(body), seconds) << body;
+}
+
+TEST_F(ClientTest, SignInWithAppleSendsOnlyThePartsItHas) {
+    velto::fakes::installAppleSignInRoutes(service);
+    auto& user = service.addUser("ada@example.com");
+    service.state["apple_identities"]["id-token"] = user.id.toStdString();
+    using nlohmann::json;
+    using Opt = std::optional<QString>;
+    struct Case {
+        Opt code, first, last;
+        json body;
+    };
+    const Case cases[] = {
+        {{}, {}, {}, {{"identity_token", "id-token"}}},
+        {QString("c1"), {}, {}, {{"identity_token", "id-token"}, {"authorization_code", "c1"}}},
+        {{}, QString("Ada"), {}, {{"identity_token", "id-token"}, {"full_name", {{"first", "Ada"}}}}},
+        {QString("c2"), QString(""), QString("Lovelace"),
+         {{"identity_token", "id-token"}, {"authorization_code", "c2"}, {"full_name", {{"first", ""}, {"last", "Lovelace"}}}}},
+    };
+    for (const auto& c : cases) {
+        store->clear();
+        const auto state = wait(client->signInWithApple("id-token", c.code, c.first, c.last));
+        EXPECT_EQ(state.user.id, user.id);
+        const auto sent = lastTo("POST", "auth/apple");
+        EXPECT_EQ(sent.json(), c.body) << sent.body.toStdString();
+        EXPECT_FALSE(sent.hasHeader("Authorization"));
+        EXPECT_TRUE(store->load());
+    }
+    EXPECT_EQ(VeltoClient::appleSignInBody("t", {}, {}, QString("L")).dump(), R"({"identity_token":"t","full_name":{"last":"L"}})");
+
+    store->clear();
+    EXPECT_EQ(failure<APIError>(client->signInWithApple("forged", {}, {}, {})), APIError::unauthorized("Unknown Apple ID"));
+    EXPECT_FALSE(store->load());
+    user.twoStep = true;
+    failure<TwoStepSignInRequired>(client->signInWithApple("id-token", {}, {}, {}));
+    EXPECT_FALSE(store->load());
+    service.http().script("POST", service.v1("auth/apple"), HttpResponse::data("nope"));
+    EXPECT_EQ(failure<APIError>(client->signInWithApple("id-token", {}, {}, {})), VeltoClient::unexpectedResponse("auth/apple"));
 }

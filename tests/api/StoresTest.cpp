@@ -75,10 +75,39 @@ TEST(Jwt, StringClaims) {
 }
 
 TEST(AppLanguage, FirstShippedPreferenceElseEnglish) {
-    EXPECT_EQ(AppLanguage::choose({"de-AT", "fr"}, {"en", "fr"}), "fr");
-    EXPECT_EQ(AppLanguage::choose({"de_AT", "en-GB"}, {"en", "de"}), "de");
-    EXPECT_EQ(AppLanguage::choose({"ja"}, {"en"}), "en");
-    EXPECT_EQ(AppLanguage::choose({}, {"en"}), "en");
+    const auto resolve = [](const QStringList& candidates, const QStringList& shipped) {
+        return AppLanguage::resolve(std::nullopt, candidates, shipped);
+    };
+    EXPECT_EQ(resolve({"de-AT", "fr"}, {"en", "fr"}), "fr");
+    EXPECT_EQ(resolve({"de_AT", "en-GB"}, {"en", "de"}), "de");
+    EXPECT_EQ(resolve({"ja"}, {"en"}), "en");
+    EXPECT_EQ(resolve({}, {"en"}), "en");
+    // The same rule as the account side: blanks trimmed, "no" and "nn" mean "nb".
+    EXPECT_EQ(resolve({" nn_NO\t", "en"}, {"en", "nb"}), "nb");
+    EXPECT_EQ(resolve({"no", "en"}, {"en", "nb", "no"}), "no");
+    EXPECT_EQ(resolve({"  ", "fr"}, {"en", "fr"}), "fr");
+    EXPECT_EQ(AppLanguage::resolve(QString("de"), {"fr"}, {"de", "fr"}), "de");
     EXPECT_TRUE(AppLanguage::shipped().contains("en"));
     EXPECT_FALSE(AppLanguage::current().isEmpty());
+}
+
+TEST(AppLanguage, NamesInTheirOwnLanguageAndTheirOrder) {
+    // A tag without a name stands for itself, capitalised like a name.
+    const std::pair<const char*, const char*> names[] = {
+        {"de", "Deutsch"}, {"en", "English"}, {"fr", "Français"}, {"pt-BR", "Português (Brasil)"},
+        {"nb", "Norsk bokmål"}, {"is", "Íslenska"}, {"ja", "日本語"}, {"zz", "Zz"},
+    };
+    for (const auto& [tag, name] : names) EXPECT_EQ(AppLanguage::displayName(tag), QString::fromUtf8(name)) << tag;
+
+    // Íslenska before Italiano (accents ignored), Magyar before Nederlands before Norsk, scripts without
+    // Latin letters last.
+    EXPECT_EQ(AppLanguage::sorted({"nb", "ja", "hu", "it", "nl", "de", "is"}),
+              (QStringList{"de", "is", "it", "hu", "nl", "nb", "ja"}));
+    EXPECT_TRUE(AppLanguage::displayOrder("is", "it"));
+    EXPECT_FALSE(AppLanguage::displayOrder("it", "is"));
+    EXPECT_FALSE(AppLanguage::displayOrder("de", "de"));
+
+    EXPECT_EQ(AppLanguage::shippedLanguages({"Base", "fr", "en", "de"}), (QStringList{"de", "en", "fr"}));
+    EXPECT_EQ(AppLanguage::shippedLanguages({"Base"}), QStringList{"en"});
+    EXPECT_EQ(AppLanguage::shippedLanguages({}), QStringList{"en"});
 }

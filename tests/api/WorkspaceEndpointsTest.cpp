@@ -1,6 +1,8 @@
 // Workspace meetings (lenient record), pages, transcript, access, tags.
 #include "ClientFixture.h"
 
+#include <QElapsedTimer>
+
 using namespace velto;
 using namespace velto::api;
 using namespace velto::api::testing;
@@ -145,6 +147,18 @@ TEST_F(WorkspaceTest, TranscriptNamesLinesBySpeaker) {
 
     service.http().script("GET", service.v1("meetings/{id}"), HttpResponse::data(meeting("m1", "2025-03-14T09:00:00Z")));
     EXPECT_EQ(failure<APIError>(client->workspaceTranscript("m1")), VeltoClient::unexpectedResponse("meetings/m1"));
+}
+
+TEST_F(WorkspaceTest, AFailedSpeakersRequestCancelsTheSegmentsRequest) {
+    service.state["workspace_meetings"] = json::array({meeting("m1", "2025-03-14T09:00:00Z")});
+    service.http().script("GET", service.v1("meetings/{id}/segments"),
+                          [&](const HttpRequest& request) { return service.http().routeAnswer(request).after(30000); });
+    service.http().script("GET", service.v1("meetings/{id}"), HttpResponse::error(500, "boom", "Broken"));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(failure<APIError>(client->workspaceTranscript("m1")).status(), 500);
+    // It returns with the speakers' failure instead of waiting out the slow segments answer.
+    EXPECT_LT(elapsed.elapsed(), 15000);
 }
 
 TEST_F(WorkspaceTest, AccessSummaryDefaultsAndOneMeeting) {

@@ -1,3 +1,4 @@
+#include "audio/Dsp.h"
 #include "audio/EchoCanceller.h"
 
 #include <gtest/gtest.h>
@@ -134,4 +135,99 @@ TEST(EchoCanceller, NearEndSpeechPassesWithLittleLoss) {
     out.insert(out.end(), rest.begin(), rest.end());
     ASSERT_EQ(out.size(), mic.size());
     EXPECT_EQ(out, mic);
+}
+
+namespace {
+
+// Feeds far end and microphone in 1024-sample chunks, the reference first; returns the output,
+// as long as the microphone.
+std::vector<float> cancel(EchoCanceller& ec, const std::vector<float>& far, const std::vector<float>& mic) {
+    std::vector<float> out;
+    for (std::size_t at = 0; at < mic.size(); at += 1024) {
+        const auto n = std::min<std::size_t>(1024, mic.size() - at);
+        ec.addReference(std::span(far).subspan(at, n));
+        auto part = ec.process(std::span(mic).subspan(at, n));
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    auto rest = ec.flush();
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+double erleDb(const std::vector<float>& echo, const std::vector<float>& residual, std::size_t from, std::size_t to) {
+    return 10 * std::log10(power(echo.data() + from, to - from) / power(residual.data() + from, to - from));
+}
+
+}  // namespace
+
+// A 40 ms echo lies outside the filter's window before the first lock: the delay is found and
+// the echo removed within the far end's first second and a half.
+TEST(EchoCanceller, LocksAndCancelsWithinTheFirstSecondAndAHalf) {
+    const std::size_t total = 16000 * 3;
+    const auto far = noise(total, 6, 0.1f);
+    const auto mic = delayed(far, 640, 0.5f);
+    auto ec = EchoCanceller::live();
+    const auto out = cancel(ec, far, mic);
+    ASSERT_EQ(out.size(), mic.size());
+    EXPECT_TRUE(ec.isLocked());
+    EXPECT_EQ(ec.delay(), 640);
+    EXPECT_GT(erleDb(mic, out, 16000, 24000), 20.0);
+}
+
+// Near-end speech over a converged echo (9 dB louder than it): the near end passes within 1 dB,
+// the echo under it stays at least 10 dB down, and the filter has not drifted afterwards.
+TEST(EchoCanceller, DoubleTalkKeepsTheNearEndAndTheEchoPath) {
+    const std::size_t rate = 16000, total = rate * 9, nearFrom = rate * 5, nearTo = rate * 7;
+    const auto far = noise(total, 7, 0.1f);
+    std::vector<float> path(600, 0.0f);
+    path[400] = 0.5f;
+    path[470] = -0.2f;
+    path[590] = 0.1f;
+    std::vector<float> echo(total, 0.0f);
+    for (std::size_t i = 0; i < total; ++i)
+        for (std::size_t k = 0; k < path.size(); ++k)
+            if (path[k] != 0 && i >= k) echo[i] += path[k] * far[i - k];
+    const auto talk = noise(total, 8, 0.15f);
+    std::vector<float> nearEnd(total, 0.0f), mic = echo;
+    for (std::size_t i = nearFrom; i < nearTo; ++i) {
+        nearEnd[i] = talk[i];
+        mic[i] += talk[i];
+    }
+    auto ec = EchoCanceller::live();
+    const auto out = cancel(ec, far, mic);
+    ASSERT_EQ(out.size(), mic.size());
+
+    // Least-squares gain of the output on the near end, over the double talk after its first 0.1 s.
+    const std::size_t from = nearFrom + rate / 10;
+    double on = 0, nn = 0;
+    for (std::size_t i = from; i < nearTo; ++i) {
+        on += double(out[i]) * nearEnd[i];
+        nn += double(nearEnd[i]) * nearEnd[i];
+    }
+    const double gain = on / nn;
+    EXPECT_GT(20 * std::log10(gain), -1.0);
+    std::vector<float> residual(total, 0.0f);
+    for (std::size_t i = from; i < nearTo; ++i) residual[i] = float(out[i] - gain * nearEnd[i]);
+    EXPECT_GT(erleDb(echo, residual, from, nearTo), 10.0);
+    // (The last samples of the flush pass through: their reference never came.)
+    EXPECT_GT(erleDb(mic, out, nearTo + rate / 2, total - rate / 4), 40.0);
+}
+
+// The transform behind the filter: bins as the textbook sum gives them, and back to the samples.
+TEST(RealFft, MatchesTheDefinitionAndInvertsExactly) {
+    constexpr int n = 128;
+    dsp::RealFft fft(n);
+    const auto x = noise(n, 9);
+    std::vector<std::complex<float>> bins(n / 2 + 1);
+    fft.forward(x.data(), bins.data());
+    for (int f : {0, 1, 17, n / 2}) {
+        std::complex<double> sum = 0;
+        for (int i = 0; i < n; ++i) sum += double(x[std::size_t(i)]) * std::polar(1.0, -2 * M_PI * f * i / n);
+        EXPECT_NEAR(bins[std::size_t(f)].real(), sum.real(), 1e-4) << f;
+        EXPECT_NEAR(bins[std::size_t(f)].imag(), sum.imag(), 1e-4) << f;
+    }
+    std::vector<float> back(n);
+    fft.inverse(bins.data(), back.data());
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(back[std::size_t(i)], x[std::size_t(i)], 1e-5);
+    EXPECT_THROW(dsp::RealFft(7), std::invalid_argument);
 }

@@ -131,6 +131,16 @@ TEST(MeetingTagName, Normalisation) {
     EXPECT_EQ(MeetingTagName::key(QString::fromUtf8("Café  Crème")), QString::fromUtf8("cafe creme"));
 }
 
+TEST(MeetingTagName, EveryUnicodeWhiteSpaceSeparatesWords) {
+    // No-break, ideographic, narrow no-break, en and line/paragraph separators, next line.
+    for (const char* space : {"\u00A0", "\u3000", "\u202F", "\u2002", "\u2028", "\u2029", "\u0085", "\u1680"}) {
+        const QString gap = QString::fromUtf8(space);
+        EXPECT_EQ(MeetingTagName::normalized(gap + "road" + gap + gap + "map" + gap), "Road map") << space;
+        EXPECT_EQ(MeetingTagName::key("Road" + gap + "Map"), "road map") << space;
+        EXPECT_EQ(MeetingTagName::normalized("catch" + gap + "up"), std::nullopt) << space;
+    }
+}
+
 TEST_F(LibraryTest, GeneratedAndPersonTags) {
     library->setOwnerId(QString("u"));
     const auto m = meeting();
@@ -155,6 +165,39 @@ TEST_F(LibraryTest, GeneratedAndPersonTags) {
     library->replaceGeneratedTags({"!!!", "sync"}, m.id);  // nothing usable: unchanged
     EXPECT_EQ(library->tags(m.id).size(), 2u);
     EXPECT_THROW(library->addPersonTag("notes", m.id), MeetingTagName::Invalid);
+}
+
+TEST_F(LibraryTest, NoteAndTagWritesFailForAMeetingTheOwnerDoesNotHave) {
+    library->setOwnerId(QString("u"));
+    const QString foreign = QStringLiteral("8F1C3A5E-1111-4222-8333-944455556666");
+    write([&](Database& d) {
+        d.execute("INSERT INTO meetings (id, owner_user_id, title, started_at, ended_at, transcriber_id, created_at, "
+                  "updated_at) VALUES (?, 'someone', 't', 'd', 'd', 't', 'd', 'd')",
+                  foreign);
+        d.execute("INSERT INTO notes (meeting_id, overview, model_id, model_is_local, generated_at) VALUES (?, 'Theirs', "
+                  "'m', 0, 'd')",
+                  foreign);
+    });
+    MeetingNote note;
+    note.overview = "Mine";
+    note.modelId = "m";
+    note.generatedAt = at("2025-03-04 11:00:00.000");
+    const MeetingNote::Item item{"i1", MeetingNote::Kind::decision, "Added", {}, {}, {}, {}, {}};
+    const std::vector<std::pair<const char*, std::function<void(const QUuid&)>>> writes{
+        {"storeNote", [&](const QUuid& id) { library->storeNote(note, id, false); }},
+        {"replaceGeneratedTags", [&](const QUuid& id) { library->replaceGeneratedTags({"Roadmap"}, id); }},
+        {"addPersonTag", [&](const QUuid& id) { library->addPersonTag("Roadmap", id); }},
+        {"addNoteItem", [&](const QUuid& id) { library->addNoteItem(id, item); }},
+    };
+    const auto theirs = [&] {
+        return scalar("SELECT overview || (SELECT COUNT(*) FROM note_items) || (SELECT COUNT(*) FROM meeting_tags) FROM notes");
+    };
+    for (const auto& [name, run] : writes) {
+        for (const QUuid& id : {ids::newUuid(), *ids::parse(foreign)}) {
+            EXPECT_THROW(run(id), DatabaseError) << name << " " << ids::upper(id).toStdString();
+            EXPECT_EQ(theirs(), "Theirs00") << name;
+        }
+    }
 }
 
 TEST_F(LibraryTest, TagQueriesStayWithinTheOwner) {

@@ -7,10 +7,12 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace velto;
 using MeetingPDF::LineKind;
@@ -122,6 +124,58 @@ TEST(MeetingPDF, ALongTextFlowsOntoSeveralA4PagesWithTheSameMargins) {
     }
     EXPECT_TRUE(hasInk(pages.front(), QRect(28, 28, 242, 40)));
     EXPECT_TRUE(hasInk(pages.back(), QRect(28, 28, 242, 40)));
+}
+
+// The text layer of the PDF as pdftotext extracts it, page by page.
+QStringList extractPages(const QByteArray& pdf) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("export.pdf"));
+    QFile out(file);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(pdf);
+    out.close();
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput()).split(QChar(u'\f'));
+}
+
+TEST(MeetingPDF, EveryWordOfALongTextIsInTheTextLayerExactlyOnce) {
+    // Paragraphs of several lines each, so that many of them cross a page break; every word is unique.
+    QString text = QStringLiteral("# Minutes\n");
+    QStringList words;
+    for (int p = 0; p < 120; ++p) {
+        text += p % 3 == 0 ? QStringLiteral("- ") : QString();
+        for (int w = 0; w < 40; ++w) {
+            const QString word = QStringLiteral("p%1w%2").arg(p, 3, 10, QChar(u'0')).arg(w, 2, 10, QChar(u'0'));
+            words << word;
+            text += word + QLatin1Char(' ');
+        }
+        text += QLatin1Char('\n');
+    }
+    const auto pdf = MeetingPDF::render(text);
+    ASSERT_TRUE(pdf.has_value());
+    const QStringList pages = extractPages(*pdf);
+    ASSERT_GE(pages.size(), 4);
+    const QString all = pages.join(QLatin1Char(' '));
+    std::map<QString, int> seen;
+    for (const QString& token : all.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) ++seen[token];
+    int wrong = 0;
+    for (const QString& word : words) {
+        if (seen[word] != 1 && ++wrong <= 5) ADD_FAILURE() << word.toStdString() << " appears " << seen[word] << " times";
+    }
+    EXPECT_EQ(wrong, 0);
+    // And in reading order: each page begins where the previous one ended.
+    QStringList order;
+    for (const QString& token : all.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        if (token.startsWith(u'p')) order << token;
+    ASSERT_EQ(order.size(), words.size());
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (order[i] == words[i]) continue;
+        ADD_FAILURE() << "word " << i << " is " << order[i].toStdString() << ", not " << words[i].toStdString();
+        break;
+    }
 }
 
 TEST(MeetingPDF, AnEmptyTextIsOneBlankPage) {

@@ -169,6 +169,21 @@ TEST_F(SidePassesTest, CallAppIsStoredOnceAndPushedForCloudMeetings) {
     EXPECT_EQ(library->callApp(odd.id), std::nullopt);
 }
 
+TEST_F(SidePassesTest, CallAppIsStoredOnlyForTheOwnersMeetings) {
+    const auto theirs = stored("T", QString("rt"));
+    write([&](store::Database& d) { d.execute("UPDATE meetings SET owner_user_id = 'someone' WHERE id = ?", ids::upper(theirs.id)); });
+    library->setCallApp(CallApp::zoomApp, theirs.id);
+    settle();
+    EXPECT_EQ(column(theirs, "call_app"), "NULL");
+    EXPECT_EQ(column(theirs, "call_app_pending"), "0");
+
+    const auto mine = stored("M");
+    library->setOwnerId(std::nullopt);  // signed out: nothing is written for anyone
+    library->setCallApp(CallApp::zoomApp, mine.id);
+    settle();
+    EXPECT_EQ(column(mine, "call_app"), "NULL");
+}
+
 TEST_F(SidePassesTest, MeetingTimesOfTheLast31DaysAreReportedOnce) {
     auto ended = [&](qint64 secondsAgo, const char* mode = "local") {
         StoredMeeting m = meeting("T");

@@ -44,6 +44,7 @@ struct PushRow {
 
 QString describe(const std::exception& error) {
     if (const auto* api = dynamic_cast<const api::APIError*>(&error)) return api->localizedDescription();
+    if (const auto* library = dynamic_cast<const LibraryError*>(&error)) return library->localizedDescription();
     return QString::fromUtf8(error.what());
 }
 
@@ -87,13 +88,15 @@ std::optional<QString> MeetingNotebooks::notebookText(Database& db, const QUuid&
 }
 
 void MeetingNotebooks::upsertNotebook(Database& db, const QString& text, const QUuid& meetingId, bool finalized,
-                                      const QDateTime& now) {
+                                      const QDateTime& now, const std::optional<QString>& ownerId) {
     const QString id = ids::upper(meetingId);
+    if (!ownerId) throw LibraryError(LibraryError::Kind::signedOut);
     if (text.isEmpty()) {
         const auto exists = db.fetchOne<std::optional<bool>>(
             "SELECT EXISTS(SELECT 1 FROM meeting_notes WHERE meeting_id = ?)", id);
         if (!exists || !*exists || !**exists) return;
     }
+    MeetingLibrary::requireOwnedMeeting(db, meetingId, *ownerId);
     db.execute(kUpsert, id, text, now, finalized);
 }
 
@@ -103,7 +106,9 @@ void MeetingNotebooks::saveNotebook(const QString& text, const QUuid& meetingId,
     const QDateTime stamp = now();
     // The write is queued now, so saves and finalisations apply in the order of their calls.
     auto write = library_->database().queue().writeAsync(
-        [text, meetingId, stamp](Database& db) { upsertNotebook(db, text, meetingId, false, stamp); });
+        [text, meetingId, stamp, owner = library_->ownerId()](Database& db) {
+            upsertNotebook(db, text, meetingId, false, stamp, owner);
+        });
     completeSave(std::move(write), std::move(completion));  // runs on; the task frees itself when done
 }
 
@@ -111,7 +116,9 @@ QCoro::Task<> MeetingNotebooks::finalizeNotebook(QString text, QUuid meetingId) 
     if (!library_) co_return;
     const QDateTime stamp = now();
     auto write = library_->database().queue().writeAsync(
-        [text, meetingId, stamp](Database& db) { upsertNotebook(db, text, meetingId, true, stamp); });
+        [text, meetingId, stamp, owner = library_->ownerId()](Database& db) {
+            upsertNotebook(db, text, meetingId, true, stamp, owner);
+        });
     co_await write;
 }
 

@@ -59,16 +59,20 @@ public:
 
     // Inside the caller's read: the notebook text, none without a row.
     static std::optional<QString> notebookText(Database& db, const QUuid& meetingId);
-    // Inside the caller's write: stores the text with the finalized flag. An empty text never
-    // creates a row; it only empties an existing one.
+    // Inside the caller's write: stores the text with the finalized flag for a meeting of the
+    // owner. An empty text never creates a row; it only empties an existing one. Without an owner
+    // it throws LibraryError; for a meeting that is missing or another owner's, the database's
+    // error.
     static void upsertNotebook(Database& db, const QString& text, const QUuid& meetingId, bool finalized,
-                               const QDateTime& now);
+                               const QDateTime& now, const std::optional<QString>& ownerId);
 
-    // The recorder's save while the meeting records (working text). Returns at once; the
-    // completion runs later on this thread with none on success or the error's description.
+    // The recorder's save while the meeting records (working text), for the library's owner at
+    // the time of the call. Returns at once; the completion runs later on this thread with none
+    // on success or the error's description.
     void saveNotebook(const QString& text, const QUuid& meetingId,
                       std::function<void(std::optional<QString>)> completion = {});
-    // The end of the meeting: stores the text as final. A database error is thrown.
+    // The end of the meeting: stores the text as final, for the library's owner. A database
+    // error is thrown.
     QCoro::Task<> finalizeNotebook(QString text, QUuid meetingId);
 
     // One push pass; with a filter, only that meeting. Never throws.

@@ -11,6 +11,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace velto::MeetingPDF {
 
@@ -132,7 +134,7 @@ std::optional<QByteArray> render(const QString& text) {
     document->documentLayout()->setPaintDevice(&writer);
     document->setPageSize(QSizeF(frameWidth, frameHeight));
     document->markContentsDirty(0, document->characterCount());
-    const int pages = std::max(1, document->pageCount());
+    (void)document->pageCount();  // lays the document out
 
     // Every line of every non-empty block must have been placed inside a page's text frame; a
     // line wider or taller than the frame cannot be, and the export then fails rather than
@@ -146,6 +148,28 @@ std::optional<QByteArray> render(const QString& text) {
         }
     }
 
+    // Each line is drawn once, on the page the layout put it on. Drawing the document through a
+    // page-sized window would also draw the line that ends the previous page wherever its box
+    // reaches over the break: clipped away on paper, but twice in the text layer.
+    struct PlacedLine {
+        QTextLine line;
+        QPointF origin;  // the line's layout origin in document coordinates
+        int page;
+    };
+    std::vector<PlacedLine> placed;
+    int pages = std::max(1, document->pageCount());
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        if (layout == nullptr) continue;
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const double top = layout->position().y() + line.y();
+            const int page = std::max(0, int(std::floor((top + 0.01) / frameHeight)));
+            placed.push_back({line, layout->position(), page});
+            pages = std::max(pages, page + 1);
+        }
+    }
+
     QPainter painter;
     if (!painter.begin(&writer)) return std::nullopt;
     for (int page = 0; page < pages; ++page) {
@@ -154,10 +178,12 @@ std::optional<QByteArray> render(const QString& text) {
             return std::nullopt;
         }
         painter.save();
-        painter.translate(margin, margin - page * frameHeight);
-        const QRectF frame(0, page * frameHeight, frameWidth, frameHeight);
-        painter.setClipRect(frame);
-        document->drawContents(&painter, frame);
+        painter.setClipRect(QRectF(margin, margin, frameWidth, frameHeight));
+        painter.setPen(labelColor());
+        for (const PlacedLine& p : placed) {
+            if (p.page != page) continue;
+            p.line.draw(&painter, QPointF(margin + p.origin.x(), margin + p.origin.y() - page * frameHeight));
+        }
         painter.restore();
     }
     if (!painter.end()) return std::nullopt;

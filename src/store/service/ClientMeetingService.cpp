@@ -101,13 +101,7 @@ QCoro::Task<QDateTime> ClientMeetingService::remoteMeetingCreatedAt(QString remo
 }
 
 QCoro::Task<> ClientMeetingService::fileMeeting(QString folderId, QString remoteId) {
-    auto send = [](std::shared_ptr<api::VeltoClient> client, QString folder, QString meeting) -> QCoro::Task<> {
-        const QString path = QStringLiteral("folders/") + api::VeltoClient::pathSegment(folder) +
-                             QStringLiteral("/meetings/") + api::VeltoClient::pathSegment(meeting);
-        auto request = client->send({.path = path, .method = "PUT"});
-        co_await request;
-    };
-    auto call = translated(send(client_, std::move(folderId), std::move(remoteId)));
+    auto call = translated(client_->fileMeeting(std::move(remoteId), std::move(folderId)));
     co_await call;
 }
 

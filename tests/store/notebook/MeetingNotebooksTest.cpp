@@ -113,6 +113,33 @@ TEST_F(NotebookTest, FailedSaveReportsItsErrorAndFinalisationThrows) {
     EXPECT_THROW(run(notebooks.finalizeNotebook("text", unknown)), store::DatabaseError);
 }
 
+TEST_F(NotebookTest, SavesAndFinalisationsWriteOnlyTheOwnersMeetings) {
+    const QUuid theirs = addMeeting("cloud", QStringLiteral("r-9"), QStringLiteral("someone"));
+    write([&](store::Database& d) {
+        d.execute("INSERT INTO meeting_notes (meeting_id, text, updated_at) VALUES (?, 'Their notes', '2025-03-04 09:00:00.000')",
+                  ids::upper(theirs));
+    });
+    for (const char* typed : {"Overwritten", ""}) {
+        bool done = false;
+        std::optional<QString> error;
+        notebooks.saveNotebook(QString::fromUtf8(typed), theirs, [&](std::optional<QString> e) {
+            error = e;
+            done = true;
+        });
+        ASSERT_TRUE(pumpUntil([&] { return done; }));
+        EXPECT_TRUE(error) << typed;
+        EXPECT_THROW(finalize(QString::fromUtf8(typed), theirs), store::DatabaseError) << typed;
+        EXPECT_EQ(text(theirs), "Their notes");
+        EXPECT_EQ(row(theirs).revision, 1);
+    }
+
+    // Without an owner nothing is written at all.
+    const QUuid mine = addMeeting();
+    library->setOwnerId(std::nullopt);
+    EXPECT_ANY_THROW(finalize("Mine", mine));
+    EXPECT_EQ(rows(mine), 0);
+}
+
 TEST_F(NotebookTest, PushSendsTheServiceRevisionAsBaseAndRecordsTheAnswer) {
     const QUuid id = addMeeting("cloud", QStringLiteral("r-1"));
     std::vector<int> signalled;
@@ -196,8 +223,14 @@ TEST_F(NotebookTest, OnlyFinalisedNotebooksOfTheOwnersCloudMeetingsInScopeArePus
     const QUuid thisOrg = addMeeting("cloud", QStringLiteral("r-org-a"), std::nullopt, QStringLiteral("org-a"));
     const QUuid otherOrg = addMeeting("cloud", QStringLiteral("r-org-b"), std::nullopt, QStringLiteral("org-b"));
     const QUuid working = addMeeting("cloud", QStringLiteral("r-working"));
-    for (const QUuid& id : {local, noRemote, otherOwner, noOrg, thisOrg, otherOrg}) finalize("Text", id);
+    for (const QUuid& id : {local, noRemote, noOrg, thisOrg, otherOrg}) finalize("Text", id);
     save("Still recording", working);
+    // The other owner's notebook, as that owner's library finalised it.
+    write([&](store::Database& d) {
+        d.execute("INSERT INTO meeting_notes (meeting_id, text, updated_at, revision, synced_revision, finalized) VALUES "
+                  "(?, 'Text', '2025-03-04 09:00:00.000', 1, 0, 1)",
+                  ids::upper(otherOwner));
+    });
     auto pushedIds = [&] {
         std::set<QString> out;
         for (const auto& request : sent("PUT", "meetings/{id}/notebook")) out.insert(meetingOf(request));

@@ -1,0 +1,52 @@
+#pragma once
+// Folders on the fake service: one stateful folder model per organisation (the signed-in user's
+// "organization_id"), answering the folder, sharing, join-link, filing, recap, group and member
+// search endpoints with the service's records. The model is seen as the signed-in user sees it:
+// each stored folder carries its own keys (is_owner, can_manage, joined, my_role, …) beside its
+// lists "meeting_ids", "open_actions", "last_decisions", "members", "groups" and "group_sharing".
+// A detail answer is the folder's keys at the top plus its lists; counts, the parent's name and the
+// subfolders are worked out from the model on every answer.
+//
+// A folder that does not exist answers 404; a change to a folder's sharing, link, members,
+// groups, name or recap destination by someone who cannot manage it answers 403.
+//
+// seed(section) gives every organisation that is not yet touched the section's content:
+//   {"folders": [stored folders], "groups": [organisation groups], "members": [organisation members,
+//    each with "status"], "meetings": [{"id", "title", "untitled", "started_at", "series_uid"?}]}.
+#include "fakes/FakeVeltoService.h"
+
+#include <QString>
+#include <map>
+#include <nlohmann/json.hpp>
+
+namespace velto::fakes {
+
+class FolderRoutes {
+public:
+    // Installs the routes; the object must outlive the service's use of them.
+    explicit FolderRoutes(FakeVeltoService& service);
+    FolderRoutes(const FolderRoutes&) = delete;
+    FolderRoutes& operator=(const FolderRoutes&) = delete;
+
+    void seed(const nlohmann::json& section);
+    // The model of one organisation (made from the seed on first use).
+    nlohmann::json& organization(const QString& organizationId);
+
+private:
+    void install();
+    nlohmann::json& organizationOf(const QString& userId);
+    nlohmann::json* folder(nlohmann::json& org, const QString& folderId);
+    nlohmann::json folderKeys(const nlohmann::json& org, const nlohmann::json& folder) const;
+    nlohmann::json detail(const nlohmann::json& org, const nlohmann::json& folder) const;
+    nlohmann::json meetingInfo(const nlohmann::json& org, const QString& meetingId) const;
+    bool knowsMeeting(const nlohmann::json& org, const QString& meetingId) const;
+    nlohmann::json memberRecord(const nlohmann::json& org, const QString& userId, const std::string& role) const;
+    QString newId(const char* prefix);
+
+    FakeVeltoService& service_;
+    nlohmann::json seed_ = nlohmann::json::object();
+    std::map<QString, nlohmann::json> organizations_;
+    int counter_ = 0;
+};
+
+}  // namespace velto::fakes
