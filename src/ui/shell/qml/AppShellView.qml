@@ -253,6 +253,7 @@ Item {
         id: searchSheet
         objectName: "searchSheet"
         modal: true
+        focus: true
         parent: root
         x: (root.width - width) / 2
         y: 80
@@ -277,6 +278,7 @@ Item {
         id: followAlert
         objectName: "followAlert"
         modal: true
+        focus: true
         parent: root
         anchors.centerIn: parent
         title: ShellStrings.text("mac.folders.follow.title")

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velto.Kit
+import Velto.Shell
 
 // The back button: "arrow-left" at 20 and the destination in the family's medium 14, on the
 // row style (36 high, 40 when it fills its row, 12 in on each side). Escape runs the same action
