@@ -19,6 +19,11 @@ public:
     // Stores a meeting; yields its local id.
     Q_INVOKABLE QString addMeeting(const QString& title, const QString& remoteId);
     Q_INVOKABLE void addFolder(const QString& id, const QString& name);
+    // The folder store offers to follow a series into a folder.
+    Q_INVOKABLE void askToFollow(const QString& folderName, const QString& meetingTitle) {
+        folders_.setFollowQuestion(FollowQuestion{QStringLiteral("f-follow"), folderName, meetingTitle, QStringLiteral("series")});
+    }
+    Q_INVOKABLE bool hasFollowQuestion() const { return folders_.followQuestion().has_value(); }
 
 private:
     Preferences preferences_;

@@ -280,12 +280,13 @@ Item {
         modal: true
         focus: true
         parent: root
+        width: 420
         anchors.centerIn: parent
         title: ShellStrings.text("mac.folders.follow.title")
         closePolicy: Popup.CloseOnEscape
         onClosed: if (root.controller.followQuestionPresent) root.controller.dismissFollow()
         Label {
-            width: 360
+            width: parent ? parent.width : 360
             wrapMode: Text.WordWrap
             text: root.controller.followBody
             color: root.colors.ink

@@ -155,6 +155,24 @@ Item {
             compare(shell.controller.askPresentation, "floating")
         }
 
+        function test_followAlert_data() {
+            return [
+                { tag: "escape", follow: false, undo: false },
+                { tag: "follow", follow: true, undo: true },
+            ]
+        }
+        function test_followAlert(data) {
+            const shell = makeShell()
+            const alert = findChild(shell, "followAlert")
+            shell.fixture.askToFollow("Sales", "Weekly")
+            tryCompare(alert, "opened", true)
+            if (data.follow) mouseClick(findChild(alert, "followYes"))
+            else keyClick(Qt.Key_Escape)
+            tryCompare(alert, "visible", false)
+            verify(!shell.fixture.hasFollowQuestion())
+            compare(findChild(shell, "followDoneLine").opacity, data.undo ? 1 : 0)
+        }
+
         function test_accessible() {
             const shell = makeShell()
             VeltoTest.verifyAccessible(shell)
