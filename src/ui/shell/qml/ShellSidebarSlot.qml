@@ -68,8 +68,8 @@ Item {
                 onClicked: root.controller.select(modelData.raw)
                 background: Rectangle {
                     radius: 8
-                    color: row.selected ? root.colors.selection : root.colors.ink
-                    opacity: row.selected ? 1 : (row.hovered ? 0.06 : 0)
+                    color: root.colors.ink
+                    opacity: row.selected ? 0.09 : (row.hovered ? 0.05 : 0)
                 }
                 contentItem: Row {
                     leftPadding: root.collapsed ? (row.width - 18) / 2 : 10

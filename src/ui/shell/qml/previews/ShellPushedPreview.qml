@@ -13,6 +13,7 @@ Rectangle {
     Component.onCompleted: {
         fixture.addFolder("f1", "Customer calls")
         const id = fixture.addMeeting("Weekly sync with Acme", "r1")
+        fixture.controller.reduceMotion = true  // a still: no sidebar animation
         fixture.controller.toggleSidebar()
         fixture.controller.router.openFolder("f1")
         fixture.controller.router.openMeeting(id, "title", "")
