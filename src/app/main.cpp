@@ -119,6 +119,12 @@ int main(int argc, char** argv) {
     QObject::connect(&graph->recorder(), &recorder::MeetingRecorder::pausedChanged, &menu, refreshMenu);
     QObject::connect(&graph->recorder().microphoneMute(), &audio::MicrophoneMute::isMutedChanged, &menu, refreshMenu);
 
+    QObject::connect(&graph->recorder(), &recorder::MeetingRecorder::stateChanged, &menu, [&graph] {
+        static const char* const names[] = {"recording", "failed", "idle", "preparing", "finishing"};  // Kind order
+        const int kind = int(graph->recorder().state().kind);
+        qCInfo(lcMain, "Recorder: %s", kind >= 0 && kind < 5 ? names[kind] : "?");
+    });
+
     DesktopShell desktop(menu);
     AppDelegate::Hooks hooks;
     hooks.activate = [&desktop] { desktop.activate(); };

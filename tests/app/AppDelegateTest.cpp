@@ -139,7 +139,7 @@ TEST(AppDelegateLinks, OnlyTheExactSchemeAndHostAuthReachTheSignIn) {
 }
 
 TEST(AppLinks, SettingsDestinations) {
-    using D = prompts::SettingsDestination;
+    using D = SettingsLink;
     struct Case {
         QString link;
         std::optional<D> expected;

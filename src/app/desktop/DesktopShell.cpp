@@ -103,6 +103,7 @@ void DesktopShell::showTray() {
     });
     rebuildMenu();
     tray_->show();
+    qCInfo(lcDesktop, "The tray item is shown");
 }
 
 void DesktopShell::rebuildMenu() {

@@ -36,12 +36,14 @@ void AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::openURLs(const QStringList& links) {
     for (const QString& text : links) {
         const AppLink link = AppLink::parse(text);
-        if (auto destination = settingsDestination(link, scheme_)) {
-            capture_.open(std::move(destination));
+        const LinkRoute route = routeOf(link, scheme_);
+        if (route == LinkRoute::settings) {
+            const auto destination = settingsDestination(link, scheme_);
+            capture_.open(prompts::SettingsDestination{destination->category, destination->anchor});
             continue;
         }
         const QUrl& url = link.url;
-        if (link.scheme == scheme_ && link.hasHost && link.host == QLatin1String("auth")) {
+        if (route == LinkRoute::signIn) {
             // Only the sign-in that waits takes it; without one it is dropped.
             if (!(url.isValid() && hooks_.completeSignIn && hooks_.completeSignIn(url)))
                 qCInfo(lcDelegate, "A sign-in link arrived while no sign-in waits; dropped");

@@ -85,7 +85,7 @@ QStringList AppLink::pathComponents() const {
     return components;
 }
 
-std::optional<prompts::SettingsDestination> settingsDestination(const AppLink& link, const QString& scheme) {
+std::optional<SettingsLink> settingsDestination(const AppLink& link, const QString& scheme) {
     if (link.scheme.isEmpty() || link.scheme != scheme) return std::nullopt;
     if (!link.hasHost || link.host != QLatin1String("settings")) return std::nullopt;
     const QStringList components = link.pathComponents();
@@ -95,8 +95,14 @@ std::optional<prompts::SettingsDestination> settingsDestination(const AppLink& l
     if (!isSettingsCategory(category)) return std::nullopt;
     if (components.size() > 1)
         if (const auto owner = settingsAnchorCategory(components[1]))
-            return prompts::SettingsDestination{*owner, components[1]};
-    return prompts::SettingsDestination{category, std::nullopt};
+            return SettingsLink{*owner, components[1]};
+    return SettingsLink{category, std::nullopt};
+}
+
+LinkRoute routeOf(const AppLink& link, const QString& scheme) {
+    if (settingsDestination(link, scheme)) return LinkRoute::settings;
+    if (link.scheme == scheme && link.hasHost && link.host == QLatin1String("auth")) return LinkRoute::signIn;
+    return LinkRoute::integrations;
 }
 
 }  // namespace velto::app

@@ -3,8 +3,6 @@
 // the scheme and the host, and those must be compared exactly). Settings links are
 // "<scheme>://settings/<category>[/<anchor>]" with the link words of the settings categories and
 // anchors; "calendar" stands for "connections", and a known anchor decides its own category.
-#include "detection/prompts/CaptureCoordinator.h"
-
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -25,11 +23,23 @@ struct AppLink {
     [[nodiscard]] QStringList pathComponents() const;
 };
 
+// A settings page by its link word, with an optional anchor word on it.
+struct SettingsLink {
+    QString category;
+    std::optional<QString> anchor;
+    bool operator==(const SettingsLink&) const = default;
+};
+
 // The owning category's word of an anchor word; none for a word that names no anchor.
 std::optional<QString> settingsAnchorCategory(const QString& anchor);
 [[nodiscard]] bool isSettingsCategory(const QString& word);
 
 // The destination of a settings link of the application's own scheme; none for any other link.
-std::optional<prompts::SettingsDestination> settingsDestination(const AppLink& link, const QString& scheme);
+std::optional<SettingsLink> settingsDestination(const AppLink& link, const QString& scheme);
+
+// Where a link goes, in this order: a settings page; the waiting browser sign-in (exactly the
+// application's scheme and the host "auth"); else the integrations model.
+enum class LinkRoute { settings, signIn, integrations };
+LinkRoute routeOf(const AppLink& link, const QString& scheme);
 
 }  // namespace velto::app

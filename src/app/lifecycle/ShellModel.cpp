@@ -1,12 +1,15 @@
 #include "app/lifecycle/ShellModel.h"
 
 #include "accounts/AccountStore.h"
+#include "core/Logging.h"
 #include "core/Strings.h"
 #include "detection/prompts/CaptureCoordinator.h"
 #include "store/MeetingLibrary.h"
 
 #include <QLocale>
 #include <QVariantMap>
+
+VELTO_LOGGING_CATEGORY(lcShell, "velto.app")
 
 namespace velto::app {
 
@@ -44,7 +47,10 @@ QVariantList ShellModel::meetings() const {
 
 bool ShellModel::recording() const { return capture_.isRecording(); }
 
-void ShellModel::startMeeting() { capture_.startMeeting(std::nullopt, true, std::nullopt); }
+void ShellModel::startMeeting() {
+    const bool started = capture_.startMeeting(std::nullopt, true, std::nullopt);
+    qCInfo(lcShell, "A meeting start was %s", started ? "launched" : "refused");
+}
 
 void ShellModel::endMeeting() {
     if (capture_.recorder && capture_.recorder->stateKind() == recorder::RecorderState::Kind::recording)
@@ -60,6 +66,7 @@ void ShellModel::takeSettingsRequest() {
     const auto taken = prompts::pendingSettingsRequest().take();
     if (!taken) return;
     const auto& destination = *taken;
+    qCInfo(lcShell, "Settings open at %s", destination ? qPrintable(destination->category) : "their first page");
     setSection(QStringLiteral("settings"), destination ? destination->category : category_,
                destination && destination->anchor ? *destination->anchor : QString());
 }

@@ -7,7 +7,7 @@
 
 #include <QFile>
 
-VELTO_LOGGING_CATEGORY(lcShell, "velto.shell")
+VELTO_LOGGING_CATEGORY(lcShellRules, "velto.shell")
 
 namespace velto::ui::shell {
 
@@ -240,7 +240,7 @@ QCoro::Task<void> ShellController::openWorkspaceCitation(QPointer<ShellControlle
     const bool found = co_await refreshing;
     if (!self || !found) co_return;
     if (self->identity() != asked) {
-        qCInfo(lcShell, "A cited meeting arrived after an account switch; not opened");
+        qCInfo(lcShellRules, "A cited meeting arrived after an account switch; not opened");
         co_return;
     }
     if (self->m_.trackMeetingOpened) self->m_.trackMeetingOpened();
@@ -264,7 +264,7 @@ void ShellController::citationToOpenChanged() {
     if (!citation) return;  // the clearing below, or another clearing
     const auto session = m_.asks->citationSessionToOpen() ? m_.asks->citationSessionToOpen() : m_.asks->pinned();
     if (session) openCited(*citation, *session);
-    else qCInfo(lcShell, "A citation without a session was dropped");
+    else qCInfo(lcShellRules, "A citation without a session was dropped");
     m_.asks->setCitationToOpen(std::nullopt);
     m_.asks->setCitationSessionToOpen(std::nullopt);
 }

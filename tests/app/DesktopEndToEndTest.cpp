@@ -1,0 +1,202 @@
+// Velto as a person starts it: the velto program under the virtual display with a tray host, the
+// sound server and the keyring, on the fake service, driven over the accessibility bus. The tray
+// item shows; a later start hands its settings link to the first and exits 0; SIGTERM during a
+// recording stops it through the quit gate and exits 0; the next start is still signed in and
+// lists the meeting.
+#include "accounts/KeychainStores.h"
+#include "api/TokenStore.h"
+#include "core/Paths.h"
+#include "core/Preferences.h"
+#include "fakes/FakeVeltoService.h"
+#include "platform/keychain/Keychain.h"
+#include "support/TaskWait.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <atspi/atspi.h>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+const QString kVelto = QStringLiteral(VELTO_APP_BINARY);
+
+struct Atspi {
+    Atspi() { atspi_init(); atspi_set_timeout(2000, 5000); }
+    ~Atspi() { atspi_exit(); }
+};
+
+QString nameOf(AtspiAccessible* node) {
+    gchar* name = atspi_accessible_get_name(node, nullptr);
+    const QString text = QString::fromUtf8(name ? name : "");
+    g_free(name);
+    return text;
+}
+
+// The first element under the running Velto that matches, breadth first.
+AtspiAccessible* findInVelto(const std::function<bool(AtspiAccessible*)>& match) {
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    std::vector<AtspiAccessible*> queue;
+    const int apps = atspi_accessible_get_child_count(desktop, nullptr);
+    for (int i = 0; i < apps; ++i)
+        if (AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, i, nullptr)) {
+            if (nameOf(app).compare(QLatin1String("velto"), Qt::CaseInsensitive) == 0) queue.push_back(app);
+            else g_object_unref(app);
+        }
+    g_object_unref(desktop);
+    AtspiAccessible* found = nullptr;
+    for (size_t at = 0; at < queue.size() && at < 4000; ++at) {
+        AtspiAccessible* node = queue[at];
+        if (!found && match(node)) {
+            found = node;
+            continue;
+        }
+        if (found) continue;
+        const int count = atspi_accessible_get_child_count(node, nullptr);
+        for (int i = 0; i < count && i < 200; ++i)
+            if (AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr)) queue.push_back(child);
+    }
+    for (AtspiAccessible* node : queue)
+        if (node != found) g_object_unref(node);
+    return found;
+}
+
+AtspiAccessible* waitFor(const std::function<bool(AtspiAccessible*)>& match, int timeoutMs) {
+    AtspiAccessible* found = nullptr;
+    test::spinUntil([&] { return (found = findInVelto(match)) != nullptr; }, timeoutMs);
+    return found;
+}
+
+// A click in the middle of the element, through the display as a mouse would.
+bool click(AtspiAccessible* node) {
+    AtspiComponent* component = atspi_accessible_get_component_iface(node);
+    if (!component) return false;
+    AtspiRect* box = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr);
+    g_object_unref(component);
+    if (!box) return false;
+    const bool done = box->width > 0 && box->height > 0 &&
+                      atspi_generate_mouse_event(box->x + box->width / 2, box->y + box->height / 2, "b1c", nullptr);
+    g_free(box);
+    return done;
+}
+
+// The display as it is, into <build>/screenshots/<name>.png (ffmpeg's X11 grab), when the test
+// fails or VELTO_E2E_SCREENSHOTS is set.
+void screenshot(const QString& name) {
+    if (!::testing::Test::HasFailure() && !qEnvironmentVariableIsSet("VELTO_E2E_SCREENSHOTS")) return;
+    const QString folder = QStringLiteral(VELTO_BUILD_DIR) + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    QProcess::execute(QStringLiteral("ffmpeg"), {"-loglevel", "error", "-y", "-f", "x11grab", "-video_size", "1280x800", "-i",
+                                                 qEnvironmentVariable("DISPLAY"), "-frames:v", "1",
+                                                 folder + "/" + name + ".png"});
+}
+
+class Velto {
+public:
+    explicit Velto(const QUrl& service, QStringList arguments = {}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VELTO_API_BASE_URL"), service.toString());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&process, &QProcess::readyRead, [this] { log += QString::fromUtf8(process.readAll()); });
+        process.start(kVelto, arguments);
+    }
+    ~Velto() {
+        if (process.state() == QProcess::NotRunning) return;
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    bool says(const QString& line, int timeoutMs) {
+        return test::spinUntil([&] { return log.contains(line); }, timeoutMs);
+    }
+    bool exits(int timeoutMs) {
+        return test::spinUntil([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
+    }
+    QProcess process;
+    QString log;
+};
+
+}  // namespace
+
+TEST(DesktopEndToEnd, TrayLinksHandOverARecordingSurvivesSigtermAndTheNextStartListsIt) {
+    if (!QFileInfo::exists(kVelto)) GTEST_SKIP() << "the velto program is not built";
+    fakes::FakeVeltoService service;
+    ASSERT_TRUE(service.listen());
+    const QString user = service.addUser(QStringLiteral("dana@example.test")).id;
+    {
+        // Signed in already, past the permission review and the readiness screen.
+        const auto issued = service.issueTokens(user);
+        accounts::KeychainTokenStore tokens(keychain::Keychain::system(), QStringLiteral("velto.mac"));
+        tokens.save({issued.accessToken, issued.refreshToken});
+        Preferences preferences(paths::configDirectory() + QStringLiteral("/preferences.json"));
+        preferences.setValue("setup.readinessReviewed", true);
+        preferences.setValue("permissions.hasCompletedReview", true);
+    }
+    QDBusMessage enable = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    enable << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(true));
+    QDBusConnection::sessionBus().call(enable);
+    Atspi atspi;
+
+    auto first = std::make_unique<Velto>(service.rootUrl());
+    ASSERT_TRUE(first->says("Velto is running", 20000)) << first->log.toStdString();
+    EXPECT_TRUE(first->says("The tray item is shown", 5000)) << first->log.toStdString();
+
+    // A later start hands over its link and exits at once.
+    Velto second(service.rootUrl(), {QStringLiteral("velto.mac://settings/general")});
+    ASSERT_TRUE(second.exits(10000));
+    EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.process.exitCode(), 0) << second.log.toStdString();
+    EXPECT_TRUE(first->says("Settings open at general", 5000)) << first->log.toStdString();
+
+    // The shell shows the signed-in account.
+    AtspiAccessible* account = waitFor([](AtspiAccessible* node) {
+        return nameOf(node).startsWith(QLatin1String("dana@example.test"));
+    }, 20000);
+    EXPECT_NE(account, nullptr) << "signed in from the stored session";
+    if (account) g_object_unref(account);
+
+    // Record, then SIGTERM: the quit gate stops the recording before Velto exits 0.
+    AtspiAccessible* record = waitFor([](AtspiAccessible* node) {
+        return atspi_accessible_get_role(node, nullptr) == ATSPI_ROLE_PUSH_BUTTON && nameOf(node) == QLatin1String("Start Meeting");
+    }, 20000);
+    ASSERT_NE(record, nullptr);
+    ASSERT_TRUE(click(record));
+    g_object_unref(record);
+    const bool recording = first->says("Recorder: recording", 30000);
+    screenshot(QStringLiteral("app-e2e-recording"));
+    ASSERT_TRUE(recording) << first->log.toStdString();
+    test::spinUntil([] { return false; }, 1500);  // a little of the meeting
+    first->process.terminate();
+    ASSERT_TRUE(first->exits(60000)) << first->log.toStdString();
+    EXPECT_EQ(first->process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->process.exitCode(), 0) << first->log.toStdString();
+    EXPECT_TRUE(first->log.contains("Recorder: idle")) << "stopped before the exit";
+    first.reset();
+
+    // The next start is still signed in.
+    Velto again(service.rootUrl());
+    ASSERT_TRUE(again.says("Velto is running", 20000)) << again.log.toStdString();
+    AtspiAccessible* signedIn = waitFor([](AtspiAccessible* node) {
+        return nameOf(node).startsWith(QLatin1String("dana@example.test"));
+    }, 20000);
+    EXPECT_NE(signedIn, nullptr) << again.log.toStdString();
+    if (signedIn) g_object_unref(signedIn);
+    AtspiAccessible* listed = waitFor([](AtspiAccessible* node) {
+        return atspi_accessible_get_role(node, nullptr) == ATSPI_ROLE_LIST_ITEM;
+    }, 20000);
+    EXPECT_NE(listed, nullptr) << "the stored meeting is listed";
+    if (listed) g_object_unref(listed);
+    screenshot(QStringLiteral("app-e2e-shell"));
+    again.process.terminate();
+    EXPECT_TRUE(again.exits(30000));
+    EXPECT_EQ(again.process.exitCode(), 0);
+}
