@@ -25,6 +25,12 @@ public:
         return std::nullopt;
     }
     bool can(const QString& capability) const override { return store_.can(capability); }
+    QString label() const override {
+        const auto state = store_.state();
+        if (!state) return {};
+        const QString email = state->user.email.value_or(state->user.displayName());
+        return state->organization ? email + QStringLiteral(" · ") + state->organization->name : email;
+    }
 
 private:
     accounts::AccountStore& store_;

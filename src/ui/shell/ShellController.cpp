@@ -41,6 +41,7 @@ ShellController::ShellController(Models models, QObject* parent)
     if (m_.account)
         connect(m_.account, &ShellAccount::changed, this, [this] {
             emit askChanged();
+            emit accountChanged();
             identityChanged();
         });
     if (m_.asks) {
@@ -272,6 +273,7 @@ void ShellController::citationToOpenChanged() {
 void ShellController::applySettingsRequest() {
     auto taken = prompts::pendingSettingsRequest().take();
     const std::optional<prompts::SettingsDestination> destination = taken ? *taken : std::nullopt;
+    qCInfo(lcShellRules, "Settings open at %s", destination ? qPrintable(destination->category) : "the page shown before");
     router_->setPath({});
     setSelection(AppSection::settings);
     if (!destination) return;
@@ -324,6 +326,18 @@ QString ShellController::destinationAt(int index) const {
     case AppRoute::Kind::liveMeeting: return strings::text("mac.shell.ask.context.this_live_meeting");
     }
     return sectionTitle();
+}
+
+QStringList ShellController::meetingTitles() const {
+    QStringList titles;
+    if (m_.library)
+        for (const auto& meeting : m_.library->meetings())
+            titles.push_back(meeting.title.isEmpty() ? strings::text("mac.home.timeline.row.untitled") : meeting.title);
+    return titles;
+}
+
+void ShellController::startMeeting() {
+    if (m_.capture) m_.capture->startMeeting(std::nullopt, false, std::nullopt);
 }
 
 QString ShellController::backDestination() const { return destinationAt(int(router_->path().size()) - 1); }

@@ -67,6 +67,9 @@ class ShellController : public QObject {
     Q_PROPERTY(bool followUndoShown READ followUndoShown NOTIFY followChanged)
     Q_PROPERTY(QString followUndoFolder READ followUndoFolder NOTIFY followChanged)
     Q_PROPERTY(int revision READ revision NOTIFY contentChanged)
+    // What the stand-ins of the sidebar's account and capture area and of the home page show.
+    Q_PROPERTY(QString accountLabel READ accountLabel NOTIFY accountChanged)
+    Q_PROPERTY(QStringList meetingTitles READ meetingTitles NOTIFY contentChanged)
 
 public:
     struct Models {
@@ -118,6 +121,10 @@ public:
     [[nodiscard]] bool followUndoShown() const;
     [[nodiscard]] QString followUndoFolder() const;
     [[nodiscard]] int revision() const { return revision_; }
+    [[nodiscard]] QString accountLabel() const { return m_.account ? m_.account->label() : QString(); }
+    [[nodiscard]] QStringList meetingTitles() const;
+    // Starts a meeting through the capture coordinator.
+    Q_INVOKABLE void startMeeting();
 
     // The view's actions.
     Q_INVOKABLE void appeared();
@@ -160,6 +167,7 @@ signals:
     void askChanged();
     void followChanged();
     void contentChanged();
+    void accountChanged();
 
 private:
     void sectionChanged(std::optional<AppSection> old, std::optional<AppSection> now);

@@ -18,6 +18,8 @@ public:
     [[nodiscard]] virtual std::optional<QString> userId() const = 0;
     [[nodiscard]] virtual std::optional<QString> organizationId() const = 0;
     [[nodiscard]] virtual bool can(const QString& capability) const = 0;
+    // The account as the sidebar names it (its e-mail and workspace); empty when unknown.
+    [[nodiscard]] virtual QString label() const { return {}; }
 signals:
     // The user, the organisation or the capabilities changed.
     void changed();

@@ -16,6 +16,7 @@ public:
     std::optional<QString> userId() const override { return user_; }
     std::optional<QString> organizationId() const override { return organization_; }
     bool can(const QString& capability) const override { return capabilities_.contains(capability); }
+    QString label() const override { return user_.value_or(QString()); }
     void set(std::optional<QString> user, std::optional<QString> organization) {
         user_ = std::move(user);
         organization_ = std::move(organization);

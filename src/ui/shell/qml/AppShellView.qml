@@ -214,8 +214,29 @@ Item {
             Component {
                 id: standInRoot
                 ShellStandInPage {
+                    id: standIn
                     colors: root.colors
                     name: parent ? parent.parent.pageName : ""
+                    // Until the home page exists: the stored meetings by title.
+                    ListView {
+                        objectName: "meetingTitles"
+                        visible: standIn.name === "HomeView"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: parent.height / 2 + 40
+                        width: 360
+                        height: Math.max(0, parent.height / 2 - 60)
+                        clip: true
+                        model: root.controller.meetingTitles
+                        delegate: VeltoText {
+                            required property string modelData
+                            width: ListView.view.width
+                            height: 28
+                            horizontalAlignment: Text.AlignHCenter
+                            text: modelData
+                            palette: root.colors
+                            Accessible.role: Accessible.ListItem
+                        }
+                    }
                     detail: root.controller.selection === "Settings"
                             ? root.controller.settingsCategory + (root.controller.settingsFocusAnchor.length > 0 ? " · " + root.controller.settingsFocusAnchor : "")
                             : ""

@@ -44,6 +44,48 @@ Item {
         }
     }
 
+    // Until the capture area exists: the account and a way to start a meeting.
+    Column {
+        objectName: "captureAreaStandIn"
+        visible: !root.inSettings && !root.collapsed
+        x: 12
+        width: root.width - 24
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        spacing: 8
+        VeltoText {
+            width: parent.width
+            text: root.controller.accountLabel
+            palette: root.colors
+            color: root.colors.inkSecondary
+        }
+        AbstractButton {
+            id: start
+            objectName: "startMeetingButton"
+            width: parent.width
+            height: 34
+            hoverEnabled: true
+            text: ShellStrings.text("mac.menu.commands.start_meeting")
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            onClicked: root.controller.startMeeting()
+            background: Rectangle {
+                radius: 10
+                color: start.pressed ? root.colors.prominentPressedTop : root.colors.accent
+                opacity: start.hovered ? 0.92 : 1
+            }
+            contentItem: VeltoText {
+                text: start.text
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                palette: root.colors
+                color: "white"
+                font: VeltoType.fixed(13, VeltoType.Medium)
+                Accessible.ignored: true
+            }
+        }
+    }
+
     Column {
         objectName: "sectionSidebar"
         visible: !root.inSettings
