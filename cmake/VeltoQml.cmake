@@ -31,7 +31,7 @@
 #
 # ---------------------------------------------------------------------------------------------
 # velto_qml_test(<name> LABEL <label> QML_DIR <dir> [LINKS velto::ui_kit ...] [SETUP fixtures.cpp]
-#                [ENV k=v ...])
+#                [ENV k=v ...] [NO_TEST])
 #
 # A Qt Quick Test executable over the tst_*.qml files of QML_DIR, run under the virtual display
 # of scripts/with-services (xcb, with a private D-Bus session and accessibility on). Its setup
@@ -42,7 +42,9 @@
 #     visible item under root that takes clicks or keyboard focus and has no accessible name or
 #     role, read through QAccessible (Accessible.ignored: true exempts an item);
 #     accessibilityProblems(root) returns the same findings as a list.
-# Items are found by objectName (TestCase.findChild), never by position.
+# Items are found by objectName (TestCase.findChild), never by position. TestCase itself is
+# invisible: put what a test shows into a visible Item around it (see tests/ui/kit/qml).
+# NO_TEST builds the executable without registering it (for tests that run it their own way).
 #
 # ---------------------------------------------------------------------------------------------
 # velto_qml_view(<module name> AREA <area> VIEW <view> QML <file under qml/> [SIZE <w>x<h>]
@@ -167,7 +169,7 @@ function(_velto_qml_linked_modules out)
 endfunction()
 
 function(velto_qml_test name)
-  cmake_parse_arguments(ARG "" "LABEL;QML_DIR;TIMEOUT" "LINKS;SETUP;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "NO_TEST" "LABEL;QML_DIR;TIMEOUT" "LINKS;SETUP;ENV" ${ARGN})
   _velto_qml_linked_modules(mods ${ARG_LINKS})
   list(APPEND mods ui_testing)
   velto_qml_plugin_imports(imports plugin_targets ${mods})
@@ -183,6 +185,9 @@ QUICK_TEST_MAIN_WITH_SETUP(${name}, velto::ui::testing::QmlTestSetup)
   add_executable(${name} ${main} ${ARG_SETUP})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} ${plugin_targets} velto::ui_testing Qt6::QuickTest)
   target_compile_definitions(${name} PRIVATE QUICK_TEST_SOURCE_DIR="${ARG_QML_DIR}")
+  if(ARG_NO_TEST)
+    return()
+  endif()
   add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-services display,dbus -- $<TARGET_FILE:${name}>)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
@@ -233,6 +238,9 @@ function(_velto_qml_screenshots_finalize)
   endif()
   get_property(views GLOBAL PROPERTY VELTO_QML_VIEWS)
   get_property(modules GLOBAL PROPERTY VELTO_QML_VIEW_MODULES)
+  if(VELTO_FUZZ)
+    return()
+  endif()
   get_property(setups GLOBAL PROPERTY VELTO_QML_VIEW_SETUPS)
   if(NOT views)
     return()

@@ -1,10 +1,12 @@
 #pragma once
-// Texts of the core string table that the client formats.
+// The core's texts as the client uses them: every format helper of core/CoreStrings.h, and the
+// plain texts the client looks up by key.
+#include "core/CoreStrings.h"
+
 #include <QString>
 
 namespace velto::api::CoreStrings {
-// "core.api.error.unexpected_response" formatted with the request's path (query included).
-QString apiErrorUnexpectedResponse(const QString& path);
+using namespace velto::CoreStrings;
 // "core.notebook.conflict": the notebook changed on the service since the caller read it.
 QString notebookConflict();
 }  // namespace velto::api::CoreStrings

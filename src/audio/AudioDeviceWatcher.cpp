@@ -1,5 +1,6 @@
 #include "audio/AudioDeviceWatcher.h"
 
+#include "core/CoreStrings.h"
 #include "core/Strings.h"
 
 #include <QDBusConnection>
@@ -30,7 +31,7 @@ DeviceChangePlan DeviceChangePlan::from(const std::vector<AudioDeviceEvent>& eve
         }
     }
     if (const auto& name = inputName ? inputName : outputName)
-        plan.notice = strings::format("core.device.notice.now_using", {*name});
+        plan.notice = CoreStrings::deviceNoticeNowUsing(*name);
     return plan;
 }
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QLocale>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -26,9 +27,12 @@ struct Catalog {
             const QByteArray bytes = file.readAll();
             const auto json = nlohmann::json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
             if (!json.is_object()) continue;
-            for (auto it = json.begin(); it != json.end(); ++it)
+            for (auto it = json.begin(); it != json.end(); ++it) {
                 if (it->is_string())
                     into.insert(QString::fromStdString(it.key()), QString::fromStdString(it->get<std::string>()));
+                else if (it->is_object() && it->contains("text") && (*it)["text"].is_string())
+                    into.insert(QString::fromStdString(it.key()), QString::fromStdString((*it)["text"].get<std::string>()));
+            }
         }
     }
 
@@ -76,13 +80,69 @@ bool has(std::string_view key) {
     return c.english.contains(QString::fromUtf8(key.data(), qsizetype(key.size())));
 }
 
-QString format(std::string_view key, std::initializer_list<QString> args) {
-    QString result = text(key);
-    for (const QString& arg : args) result = result.arg(arg);
-    return result;
+Arg::Arg(int n) : value(QLocale().toString(n)) {}
+Arg::Arg(long n) : value(QLocale().toString(qlonglong(n))) {}
+Arg::Arg(long long n) : value(QLocale().toString(qlonglong(n))) {}
+Arg::Arg(unsigned n) : value(QLocale().toString(n)) {}
+Arg::Arg(unsigned long n) : value(QLocale().toString(qulonglong(n))) {}
+Arg::Arg(unsigned long long n) : value(QLocale().toString(qulonglong(n))) {}
+
+QString substitute(const QString& format, const QStringList& values) {
+    QString out;
+    out.reserve(format.size() + 16 * values.size());
+    const qsizetype n = format.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = format[i];
+        if (c != QLatin1Char('%') || i + 1 >= n || !format[i + 1].isDigit() || format[i + 1] == QLatin1Char('0')) {
+            out += c;
+            continue;
+        }
+        // %1 … %99: at most two digits, as the catalog writes them.
+        qsizetype end = i + 1;
+        int number = 0;
+        while (end < n && end < i + 3 && format[end].isDigit()) number = number * 10 + format[end++].digitValue();
+        if (number <= values.size()) {
+            out += values[number - 1];
+        } else {
+            out += QStringView(format).mid(i, end - i);
+        }
+        i = end - 1;
+    }
+    return out;
 }
 
-QString format(std::string_view key, long long number) { return text(key).arg(number); }
+namespace {
+QStringList valuesOf(std::initializer_list<Arg> args) {
+    QStringList values;
+    values.reserve(qsizetype(args.size()));
+    for (const Arg& a : args) values << a.value;
+    return values;
+}
+
+bool hasPrefix(std::string_view key, std::initializer_list<std::string_view> prefixes) {
+    for (std::string_view p : prefixes)
+        if (key.substr(0, p.size()) == p) return true;
+    return false;
+}
+
+QString keyText(std::string_view key) { return QString::fromUtf8(key.data(), qsizetype(key.size())); }
+}  // namespace
+
+QString format(std::string_view key, std::initializer_list<Arg> args) { return substitute(text(key), valuesOf(args)); }
+
+QString format(std::string_view key, long long number) { return format(key, {Arg(number)}); }
+
+QString coreText(std::string_view key) { return hasPrefix(key, {"core."}) ? text(key) : keyText(key); }
+
+QString appText(std::string_view key) { return hasPrefix(key, {"mac.", "common."}) ? text(key) : keyText(key); }
+
+QString coreFormat(std::string_view key, std::initializer_list<Arg> args) {
+    return substitute(coreText(key), valuesOf(args));
+}
+
+QString appFormat(std::string_view key, std::initializer_list<Arg> args) {
+    return substitute(appText(key), valuesOf(args));
+}
 
 QString language() {
     auto& c = catalog();

@@ -2,6 +2,7 @@
 #include "ClientFixture.h"
 
 #include "api/LoginResponse.h"
+#include "core/CoreStrings.h"
 #include "core/Strings.h"
 #include "fakes/FakeHttpServer.h"
 
@@ -125,7 +126,8 @@ TEST_F(ClientTest, EmptySuccessAnswerReadsAsUnexpectedResponse) {
         FAIL();
     } catch (const APIError& error) {
         EXPECT_EQ(error.kind(), APIError::Kind::network);
-        EXPECT_EQ(error.text(), velto::strings::text("core.api.error.unexpected_response"));
+        EXPECT_EQ(error.text(), velto::CoreStrings::apiErrorUnexpectedResponse(QStringLiteral("state")));
+        EXPECT_TRUE(error.text().contains(QLatin1String("state")));
     }
 }
 

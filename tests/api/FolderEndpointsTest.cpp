@@ -215,7 +215,7 @@ TEST_F(FolderEndpointsTest, UnreadableAnswersAreUnexpectedNamingThePath) {
             ADD_FAILURE() << c.name << ": did not fail";
         } catch (const APIError& error) {
             EXPECT_EQ(error.kind(), APIError::Kind::network) << c.name;
-            EXPECT_EQ(error.text(), CoreStrings::apiErrorUnexpectedResponse(c.path)) << c.name;
+            EXPECT_EQ(error.text(), api::CoreStrings::apiErrorUnexpectedResponse(c.path)) << c.name;
         }
     }
 }

@@ -88,8 +88,9 @@ TEST(PageTree, TeamsTilesFromTitlesAndTheUsersName) {
 }
 
 namespace {
-// A stage with two Meet-like tiles, each: a video view, a name label, a button naming it.
-Tree meetStage(const std::string& buttonA) {
+// A stage with two Meet-like tiles, each: a video view, a name label, a button naming it in its
+// description or, as Chromium gives an aria-label, in its accessible name.
+Tree meetStage(const std::string& buttonA, bool labelInName = false) {
     Tree t;
     auto grid = t.root->add(makeNode(Role::group));
     grid->classes = {"grid"};
@@ -101,7 +102,8 @@ Tree meetStage(const std::string& buttonA) {
         video->classes = {"video"};
         if (name == "Ann") video->classes.push_back("aGWPv");
         tile->add(text(name));
-        tile->add(button(label));
+        auto b = tile->add(button(label));
+        if (labelInName) std::swap(b->title, b->description);
     }
     return t;
 }
@@ -118,17 +120,20 @@ TEST(PageTree, MeetLabelsAreConfirmedByButtonsFourCharactersLonger) {
     ASSERT_EQ(tiles.size(), 3u);
     EXPECT_EQ(tiles[0].name, "Cy One");
 
-    // ...but with 4 more characters Ann is confirmed, and the tile group wins with one confirmed label.
-    auto t4 = meetStage("Ann xyz");
-    auto again = t4.root->add(makeNode(Role::group));
-    for (auto n : {"Cy One", "Di Two", "Ed Three"}) again->add(makeNode(Role::group))->add(text(n));
-    nodes = t4.walk();
-    tiles = findTiles(kMeet, nodes);
-    ASSERT_EQ(tiles.size(), 2u);
-    EXPECT_EQ(tiles[0].name, "Ann");
-    EXPECT_EQ(tiles[1].name, "Bob Stone");
-    EXPECT_EQ(nodes[tiles[0].root].classes, (std::vector<std::string>{"tile"})) << "the tile root is the tile";
-    EXPECT_EQ(localFromTiles(kMeet, nodes, tiles), "Ann");
+    // ...but with 4 more characters Ann is confirmed, and the tile group wins with one confirmed
+    // label, whether the button's label is its description or its name.
+    for (const bool inName : {false, true}) {
+        auto t4 = meetStage("Ann xyz", inName);
+        auto again = t4.root->add(makeNode(Role::group));
+        for (auto n : {"Cy One", "Di Two", "Ed Three"}) again->add(makeNode(Role::group))->add(text(n));
+        nodes = t4.walk();
+        tiles = findTiles(kMeet, nodes);
+        ASSERT_EQ(tiles.size(), 2u) << "label in name " << inName;
+        EXPECT_EQ(tiles[0].name, "Ann");
+        EXPECT_EQ(tiles[1].name, "Bob Stone");
+        EXPECT_EQ(nodes[tiles[0].root].classes, (std::vector<std::string>{"tile"})) << "the tile root is the tile";
+        EXPECT_EQ(localFromTiles(kMeet, nodes, tiles), "Ann");
+    }
 }
 
 TEST(PageTree, MeetLabelRulesAndRoots) {

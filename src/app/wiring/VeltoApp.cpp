@@ -1,4 +1,5 @@
 #include "app/wiring/VeltoApp.h"
+#include "detection/views/PromptPanelWindow.h"
 
 #include "accounts/AccountPlatform.h"
 #include "accounts/AccountStore.h"
@@ -270,7 +271,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
         detector_ = std::make_unique<detection::MeetingDetector>(*callPreferences_, std::move(detectorEnvironment));
         trace("detector");
         auto panel = std::make_unique<prompts::MeetingPromptPanel>(
-            []() -> std::unique_ptr<prompts::PromptWindow> { return std::make_unique<HeadlessPromptWindow>(); });
+            []() -> std::unique_ptr<prompts::PromptWindow> { return std::make_unique<prompts::PromptPanelWindow>(); });
         prompt_ = std::make_unique<prompts::MeetingPromptCoordinator>(
             *detector_, *recorderPort_, [accounts] { return accounts->isSignedIn(); }, accounts_.get(),
             SIGNAL(statusChanged()), *callPreferences_, std::move(panel), *capture_);

@@ -1,5 +1,6 @@
 #include "detection/calendar/UpcomingMeeting.h"
 
+#include "core/CoreStrings.h"
 #include "core/Strings.h"
 
 #include <QHash>
@@ -105,10 +106,9 @@ QString countdownText(const CalendarEvent& event, const QDateTime& now) {
     // Ceiling of ms / 60000 for either sign.
     const qint64 minutes = ms > 0 ? (ms + 59999) / 60000 : -((-ms) / 60000);
     if (minutes <= 0) return strings::text("core.calendar.countdown.now");
-    if (minutes < 60) return strings::format("core.calendar.countdown.minutes", {QString::number(minutes)});
-    if (minutes % 60 == 0) return strings::format("core.calendar.countdown.hours", {QString::number(minutes / 60)});
-    return strings::format("core.calendar.countdown.hours_minutes",
-                           {QString::number(minutes / 60), QString::number(minutes % 60)});
+    if (minutes < 60) return CoreStrings::calendarCountdownMinutes(minutes);
+    if (minutes % 60 == 0) return CoreStrings::calendarCountdownHours(minutes / 60);
+    return CoreStrings::calendarCountdownHoursMinutes(minutes / 60, minutes % 60);
 }
 
 }  // namespace UpcomingMeeting

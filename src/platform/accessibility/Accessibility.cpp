@@ -77,6 +77,52 @@ bool detail::ElementImpl::readTree(size_t maxNodes, std::vector<TreeNode>& out) 
     return true;
 }
 
+std::optional<Element> detail::ElementImpl::searchLevels(const Element& self, int maxLevels, int64_t budget,
+                                                         const NodeTest& match, const NodeTest& enter) const {
+    std::vector<Element> level{self};
+    int64_t visited = 0;
+    for (int depth = 0; depth < maxLevels && !level.empty(); ++depth) {
+        if (budget >= 0 && visited >= budget) break;
+        visited += static_cast<int64_t>(level.size());
+        std::vector<Element> next;
+        for (const auto& element : level) {
+            auto info = element.read();
+            if (!info) continue;
+            TreeNode node;
+            node.role = info->role;
+            node.title = std::move(info->title);
+            node.description = std::move(info->description);
+            node.value = std::move(info->value);
+            node.classes = std::move(info->classes);
+            node.subrole = element.subrole();
+            if (match(node)) return element;
+            if (enter && !enter(node)) continue;
+            for (auto& child : info->children) next.push_back(std::move(child));
+        }
+        level = std::move(next);
+    }
+    return std::nullopt;
+}
+
+namespace {
+class WholeReadTree final : public LiveTree {
+public:
+    explicit WholeReadTree(Element root) : root_(std::move(root)) {}
+    bool update(size_t maxNodes, std::vector<TreeNode>& out) override {
+        out.clear();
+        return root_.readTree(maxNodes, out) && !out.empty();
+    }
+    void refreshClasses(const std::vector<size_t>&, std::vector<TreeNode>&) override {}
+
+private:
+    Element root_;
+};
+}  // namespace
+
+std::unique_ptr<LiveTree> detail::ElementImpl::liveTree(const Element& self) const {
+    return std::make_unique<WholeReadTree>(self);
+}
+
 std::optional<Element> detail::ElementImpl::child(size_t index) const {
     auto all = children();
     if (index >= all.size()) return std::nullopt;

@@ -7,6 +7,7 @@
 // Roles are mapped onto the small vocabulary below, which is all the call-window readers test.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,14 +60,42 @@ struct TreeNode {
     std::optional<std::string> description;
     std::optional<std::string> value;
     std::vector<std::string> classes;
+    std::optional<std::string> subrole;  // kMainLandmark for a page's main landmark
     std::optional<size_t> parent;  // index in the same list; none for the root
     size_t end = 0;                // one past the last node of this node's subtree
     size_t indexInParent = 0;      // position among the parent's children (unreadable ones counted)
 };
 
+// A test on one element's attributes, as read into a TreeNode (without parent and end).
+using NodeTest = std::function<bool(const TreeNode&)>;
+
+// A subtree read once and kept current: later reads fetch only what changed since (as the
+// application reports it), so reading it again every fraction of a second stays cheap.
+class LiveTree {
+public:
+    virtual ~LiveTree() = default;
+    // The subtree now, as Element::readTree gives it; false when its root cannot be read.
+    virtual bool update(size_t maxNodes, std::vector<TreeNode>& out) = 0;
+    // Whether the last update read everything it should have: a slow application may leave part
+    // of a large subtree for the next update, and `out` then holds only what was read.
+    [[nodiscard]] virtual bool complete() const { return true; }
+    // Reads the DOM classes of some nodes of the last update again, into `out` as well: class
+    // changes are not reported by every application.
+    virtual void refreshClasses(const std::vector<size_t>& nodes, std::vector<TreeNode>& out) = 0;
+};
+
 namespace detail {
 class ElementImpl {
 public:
+    // Breadth-first search by levels from this element (level 1): at most `maxLevels` levels; a
+    // level is begun only while fewer than `budget` elements were visited before it (no budget when
+    // negative) and is then visited whole unless an element matches. The children of elements for
+    // which `enter` is false (when given) are not visited. The first match, or none.
+    virtual std::optional<Element> searchLevels(const Element& self, int maxLevels, int64_t budget,
+                                                const NodeTest& match, const NodeTest& enter) const;
+    // A LiveTree of this element's subtree; by default every update reads the subtree whole.
+    virtual std::unique_ptr<LiveTree> liveTree(const Element& self) const;
+
     // Appends the subtree, at most `maxNodes` nodes in all, the first ones in pre-order; elements that
     // cannot be read are left out with their subtrees. False when the element itself cannot be read.
     // Back ends with a faster way than one read() per element override it.
@@ -124,6 +153,11 @@ public:
         return impl_ && impl_->readTree(maxNodes, out);
     }
     [[nodiscard]] std::optional<Element> child(size_t index) const;
+    [[nodiscard]] std::optional<Element> searchLevels(int maxLevels, int64_t budget, const NodeTest& match,
+                                                      const NodeTest& enter = {}) const {
+        return impl_ ? impl_->searchLevels(*this, maxLevels, budget, match, enter) : std::nullopt;
+    }
+    [[nodiscard]] std::unique_ptr<LiveTree> liveTree() const { return impl_ ? impl_->liveTree(*this) : nullptr; }
 
     // The back end's own object behind the handle.
     [[nodiscard]] const detail::ElementImpl* impl() const { return impl_.get(); }

@@ -1,68 +1,67 @@
 #include "platform/accessibility/AtspiAccessibility.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QThread>
 
-#include <atspi/atspi.h>
+// Role and state numbers only: every request goes through QtDBus (see the header).
+#include <atspi/atspi-constants.h>
 
 #include <algorithm>
-#include <functional>
-#include <mutex>
+#include <atomic>
 #include <sstream>
+#include <unordered_map>
 
 namespace velto::ax {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int kCallTimeoutMs = 500;
-constexpr int kMaxChildren = 2000;
+constexpr int kMaxApplications = 2000;
+// Requests of one round of a bulk read: enough to keep the application busy, few enough that the
+// last answer comes well within the time-out.
+constexpr size_t kBatch = 256;
+// A live tree's update gives up after this long; what is left is read at the next one. A one-off
+// read of a subtree has longer.
+constexpr auto kUpdateDeadline = std::chrono::milliseconds(1500);
+constexpr auto kReadDeadline = std::chrono::seconds(5);
 
-std::recursive_mutex& atspiLock() {
-    static std::recursive_mutex lock;
-    return lock;
-}
+const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kEventObject = QStringLiteral("org.a11y.atspi.Event.Object");
+const QString kRegistryService = QStringLiteral("org.a11y.atspi.Registry");
+const QString kRootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
+const QString kNullPath = QStringLiteral("/org/a11y/atspi/null");
 
-GMainContext* privateContext() {
-    static GMainContext* context = g_main_context_new();
-    return context;
-}
-
-// Holds the library lock and first handles whatever D-Bus traffic the library queued.
-struct Locked {
-    std::lock_guard<std::recursive_mutex> guard{atspiLock()};
-    Locked() {
-        while (g_main_context_iteration(privateContext(), FALSE)) {
-        }
-    }
+struct Ref {
+    QString service;
+    QString path;
+    friend bool operator==(const Ref&, const Ref&) = default;
 };
 
-bool failed(GError*& error) {
-    if (!error) return false;
-    g_error_free(error);
-    error = nullptr;
-    return true;
-}
-
-std::optional<std::string> nonEmpty(gchar* text) {
-    if (!text) return std::nullopt;
-    std::string s(text);
-    g_free(text);
+std::optional<std::string> cleanText(const QString& text) {
     // Embedded-object characters stand for child elements inside a text; they are no text.
-    const std::string objectChar = "\xEF\xBF\xBC";
-    for (auto pos = s.find(objectChar); pos != std::string::npos; pos = s.find(objectChar)) s.erase(pos, 3);
-    if (s.empty()) return std::nullopt;
-    return s;
+    QString s = text;
+    s.remove(QChar(0xFFFC));
+    if (s.isEmpty()) return std::nullopt;
+    return s.toStdString();
 }
 
-Role mapRole(AtspiRole role) {
-    switch (role) {
+Role mapRole(uint role) {
+    switch (static_cast<AtspiRole>(role)) {
     case ATSPI_ROLE_APPLICATION: return Role::application;
     case ATSPI_ROLE_FRAME:
     case ATSPI_ROLE_WINDOW:
@@ -110,366 +109,816 @@ std::string executableName(int64_t pid) {
     return {};
 }
 
-// A connection of our own to the accessibility bus, for reads that send many requests at once.
-// QtDBus connections may be used from any thread.
-std::optional<QDBusConnection> a11yBus() {
-    static std::mutex mutex;
-    static std::optional<QDBusConnection> connection;
-    static bool tried = false;
-    std::lock_guard guard(mutex);
-    if (tried) return connection;
-    tried = true;
-    auto session = QDBusConnection::sessionBus();
-    if (!session.isConnected()) return std::nullopt;
+QDBusMessage sessionCall(const QString& interface, const QString& method, const QVariantList& args = {}) {
+    auto bus = QDBusConnection::sessionBus();
     auto call = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                               QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
-    QDBusReply<QString> address = session.call(call, QDBus::Block, kCallTimeoutMs * 4);
-    if (!address.isValid() || address.value().isEmpty()) return std::nullopt;
-    auto bus = QDBusConnection::connectToBus(address.value(), QStringLiteral("velto-a11y"));
-    if (bus.isConnected()) connection = bus;
-    return connection;
+                                               interface, method);
+    call.setArguments(args);
+    if (!bus.isConnected()) return call.createErrorReply(QDBusError::Disconnected, {});
+    return bus.call(call, QDBus::Block, kCallTimeoutMs * 4);
 }
 
-const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
+// ---- the connection
 
-QDBusPendingCall callAsync(QDBusConnection& bus, const QString& service, const QString& path,
-                           const QString& interface, const QString& method, const QVariantList& args = {}) {
-    auto message = QDBusMessage::createMethodCall(service, path, interface, method);
+class EventHub;
+
+// The process's own connection to the accessibility bus. QtDBus connections may be used from any
+// thread, and a blocking call waits for its own reply only (signals are delivered on the event
+// thread), so no request can wait on another and no lock is held while one waits.
+class Bus {
+public:
+    static Bus& shared() {
+        static Bus* bus = new Bus();
+        return *bus;
+    }
+
+    // None when the accessibility bus cannot be reached; tried again at most once a second.
+    std::optional<QDBusConnection> get();
+    [[nodiscard]] int generation() {
+        std::lock_guard guard(mutex_);
+        return generation_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::optional<QDBusConnection> connection_;
+    Clock::time_point triedAt_{};
+    int generation_ = 0;
+};
+
+std::optional<QDBusConnection> Bus::get() {
+    std::optional<QDBusConnection> lost;
+    int generation = 0;
+    {
+        std::lock_guard guard(mutex_);
+        if (connection_ && connection_->isConnected()) return connection_;
+        const auto now = Clock::now();
+        if (triedAt_ != Clock::time_point{} && now - triedAt_ < std::chrono::seconds(1)) return std::nullopt;
+        triedAt_ = now;
+        lost.swap(connection_);
+        generation = ++generation_;
+    }
+    // The lock is not held while the session bus is asked: other callers get none meanwhile.
+    if (lost) QDBusConnection::disconnectFromBus(lost->name());
+    const auto reply = sessionCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+    const auto address = reply.arguments().at(0).toString();
+    if (address.isEmpty()) return std::nullopt;
+    auto bus = QDBusConnection::connectToBus(address, QStringLiteral("velto-a11y-%1").arg(generation));
+    if (!bus.isConnected()) return std::nullopt;
+    std::lock_guard guard(mutex_);
+    connection_ = bus;
+    return connection_;
+}
+
+QDBusMessage request(const Ref& ref, const QString& interface, const QString& method, const QVariantList& args = {}) {
+    auto message = QDBusMessage::createMethodCall(ref.service, ref.path, interface, method);
     message.setArguments(args);
-    return bus.asyncCall(message, kCallTimeoutMs);
+    return message;
 }
 
-std::optional<QVariant> replyValue(QDBusPendingCall& call) {
+// Applications that offer it are asked directly, over a connection of their own, rather than
+// through the bus daemon: each request then costs one hop instead of two.
+class Peers {
+public:
+    static Peers& shared() {
+        static Peers* peers = new Peers();
+        return *peers;
+    }
+
+    QDBusConnection route(QDBusConnection& bus, const QString& service) {
+        {
+            std::lock_guard guard(mutex_);
+            auto it = peers_.find(service);
+            if (it != peers_.end()) {
+                if (!it->second) return bus;
+                if (it->second->isConnected()) return *it->second;
+                it->second.reset();  // the application went away; its name is not used again
+                return bus;
+            }
+            peers_.emplace(service, std::nullopt);
+        }
+        auto message = QDBusMessage::createMethodCall(service, kRootPath, QStringLiteral("org.a11y.atspi.Application"),
+                                                      QStringLiteral("GetApplicationBusAddress"));
+        const auto reply = bus.call(message, QDBus::Block, kCallTimeoutMs);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return bus;
+        const auto address = reply.arguments().at(0).toString();
+        if (address.isEmpty()) return bus;
+        auto peer = QDBusConnection::connectToPeer(address, QStringLiteral("velto-a11y-peer-%1").arg(++count_));
+        if (!peer.isConnected()) return bus;
+        std::lock_guard guard(mutex_);
+        peers_[service] = peer;
+        return peer;
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<QString, std::optional<QDBusConnection>> peers_;
+    std::atomic<int> count_{0};
+};
+
+QDBusPendingCall send(QDBusConnection& bus, const Ref& ref, const QString& interface, const QString& method,
+                      const QVariantList& args = {}) {
+    return Peers::shared().route(bus, ref.service).asyncCall(request(ref, interface, method, args), kCallTimeoutMs);
+}
+
+std::optional<QList<QVariant>> answer(QDBusPendingCall& call) {
     call.waitForFinished();
     const auto reply = call.reply();
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
-    return reply.arguments().at(0);
+    return reply.arguments();
 }
 
-std::optional<std::string> stringProperty(QDBusPendingCall& call) {
-    auto v = replyValue(call);
-    if (!v) return std::nullopt;
-    QVariant inner = v->canConvert<QDBusVariant>() ? v->value<QDBusVariant>().variant() : *v;
-    const auto text = inner.toString().toStdString();
-    return nonEmpty(g_strdup(text.c_str()));
+bool timedOut(QDBusPendingCall& call) {
+    const auto type = call.error().type();
+    return type == QDBusError::NoReply || type == QDBusError::Timeout || type == QDBusError::TimedOut;
 }
+
+std::optional<QList<QVariant>> callNow(const Ref& ref, const QString& interface, const QString& method,
+                                       const QVariantList& args = {}) {
+    auto bus = Bus::shared().get();
+    if (!bus) return std::nullopt;
+    const auto reply = Peers::shared().route(*bus, ref.service).call(request(ref, interface, method, args),
+                                                                     QDBus::Block, kCallTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+    return reply.arguments();
+}
+
+// ---- replies
+
+QVariant unwrap(const QVariant& v) {
+    return v.canConvert<QDBusVariant>() ? v.value<QDBusVariant>().variant() : v;
+}
+
+std::optional<uint> roleOf(const QList<QVariant>& args) {
+    bool ok = false;
+    const uint raw = args.at(0).toUInt(&ok);
+    if (!ok || raw == ATSPI_ROLE_INVALID) return std::nullopt;
+    return raw;
+}
+
+std::optional<std::string> stringOf(const QList<QVariant>& args) { return cleanText(unwrap(args.at(0)).toString()); }
+
+QMap<QString, QString> attributesOf(const QList<QVariant>& args) {
+    QMap<QString, QString> out;
+    const auto v = args.at(0);
+    if (!v.canConvert<QDBusArgument>()) return out;
+    const auto arg = v.value<QDBusArgument>();
+    if (arg.currentType() != QDBusArgument::MapType) return out;
+    arg.beginMap();
+    while (!arg.atEnd()) {
+        QString key;
+        QString value;
+        arg.beginMapEntry();
+        arg >> key >> value;
+        arg.endMapEntry();
+        out.insert(key, value);
+    }
+    arg.endMap();
+    return out;
+}
+
+Ref refOf(const QDBusArgument& arg) {
+    Ref ref;
+    QDBusObjectPath path;
+    arg.beginStructure();
+    arg >> ref.service >> path;
+    arg.endStructure();
+    ref.path = path.path();
+    return ref;
+}
+
+std::optional<Ref> singleRef(const QList<QVariant>& args) {
+    const auto v = args.at(0);
+    if (!v.canConvert<QDBusArgument>()) return std::nullopt;
+    auto ref = refOf(v.value<QDBusArgument>());
+    if (ref.service.isEmpty() || ref.path.isEmpty() || ref.path == kNullPath) return std::nullopt;
+    return ref;
+}
+
+std::vector<Ref> refsOf(const QList<QVariant>& args) {
+    std::vector<Ref> out;
+    const auto v = args.at(0);
+    if (!v.canConvert<QDBusArgument>()) return out;
+    const auto arg = v.value<QDBusArgument>();
+    if (arg.currentType() != QDBusArgument::ArrayType) return out;
+    arg.beginArray();
+    while (!arg.atEnd()) out.push_back(refOf(arg));
+    arg.endArray();
+    return out;
+}
+
+void applyAttributes(const QMap<QString, QString>& attrs, TreeNode& node) {
+    node.classes = splitWords(attrs.value(QStringLiteral("class")).toStdString());
+    node.subrole.reset();
+    for (const auto& word : splitWords(attrs.value(QStringLiteral("xml-roles")).toStdString())) {
+        if (word == kMainLandmark) node.subrole = std::string(kMainLandmark);
+    }
+}
+
+// ---- reading many elements at once
+
+// What to read of an element.
+struct Want {
+    bool fields = true;    // role, name, description, value, classes
+    bool children = true;  // the list of children
+};
+
+// One element's answers.
+struct Answer {
+    enum class Status { ok, unreadable, noAnswer } status = Status::noAnswer;
+    TreeNode node;
+    std::vector<Ref> children;
+    bool childrenRead = false;
+};
+
+// Reads many elements with every request sent before any answer is awaited: a batch costs about
+// one round trip, not several per element. Role, name, description, attributes and children are
+// one request each; the text of a text field (or of a static text without a name) a second
+// round.
+std::vector<Answer> readMany(QDBusConnection& bus, const std::vector<Ref>& refs, const std::vector<Want>& wants) {
+    struct Calls {
+        QDBusPendingCall role, name, description, attributes, children;
+    };
+    std::vector<Answer> out(refs.size());
+    std::vector<std::optional<Calls>> calls(refs.size());
+    // Name and description one at a time: Properties.GetAll brings down Qt 6.4's bridge.
+    const QVariantList nameArgs{kAccessible, QStringLiteral("Name")};
+    const QVariantList descriptionArgs{kAccessible, QStringLiteral("Description")};
+    for (size_t i = 0; i < refs.size(); ++i) {
+        const auto& r = refs[i];
+        const QDBusPendingCall none = QDBusPendingCall::fromCompletedCall(QDBusMessage());
+        Calls c{none, none, none, none, none};
+        if (wants[i].fields) {
+            c.role = send(bus, r, kAccessible, QStringLiteral("GetRole"));
+            c.name = send(bus, r, kProperties, QStringLiteral("Get"), nameArgs);
+            c.description = send(bus, r, kProperties, QStringLiteral("Get"), descriptionArgs);
+            c.attributes = send(bus, r, kAccessible, QStringLiteral("GetAttributes"));
+        }
+        if (wants[i].children) c.children = send(bus, r, kAccessible, QStringLiteral("GetChildren"));
+        calls[i] = c;
+    }
+    std::vector<std::pair<size_t, QDBusPendingCall>> texts;
+    for (size_t i = 0; i < refs.size(); ++i) {
+        auto& c = *calls[i];
+        auto& a = out[i];
+        if (wants[i].fields) {
+            const auto role = answer(c.role);
+            if (!role || !roleOf(*role)) {
+                a.status = timedOut(c.role) ? Answer::Status::noAnswer : Answer::Status::unreadable;
+                continue;
+            }
+            a.node.role = mapRole(*roleOf(*role));
+            if (auto name = answer(c.name)) a.node.title = stringOf(*name);
+            if (auto description = answer(c.description)) a.node.description = stringOf(*description);
+            if (auto attrs = answer(c.attributes)) applyAttributes(attributesOf(*attrs), a.node);
+            if (a.node.role == Role::staticText && a.node.title) {
+                a.node.value = a.node.title;
+            } else if (a.node.role == Role::staticText || a.node.role == Role::textField) {
+                texts.emplace_back(i, send(bus, refs[i], QStringLiteral("org.a11y.atspi.Text"),
+                                           QStringLiteral("GetText"), {0, -1}));
+            }
+        }
+        if (wants[i].children) {
+            auto kids = answer(c.children);
+            if (!kids && !wants[i].fields) {
+                a.status = timedOut(c.children) ? Answer::Status::noAnswer : Answer::Status::unreadable;
+                continue;
+            }
+            if (kids) {
+                a.children = refsOf(*kids);
+                a.childrenRead = true;
+            }
+        }
+        a.status = Answer::Status::ok;
+    }
+    for (auto& [i, call] : texts) {
+        if (auto text = answer(call)) out[i].node.value = stringOf(*text);
+    }
+    return out;
+}
+
+// ---- a subtree kept on our side
+
+// Where the accessibility events of the applications are sorted out to the trees that want them.
+struct Inbox {
+    std::mutex mutex;
+    std::vector<std::pair<QString, bool>> changes;  // (object path, its children changed)
+    bool overflow = false;
+};
+
+class EventHub : public QObject {
+    Q_OBJECT
+public:
+    static EventHub& shared() {
+        static EventHub* hub = [] {
+            auto* h = new EventHub();
+            auto* thread = new QThread();
+            thread->setObjectName(QStringLiteral("velto.a11y-events"));
+            h->moveToThread(thread);
+            thread->start();
+            return h;
+        }();
+        return *hub;
+    }
+
+    // Events of the application `service` are put into `inbox` for as long as it lives.
+    void subscribe(const QString& service, const std::shared_ptr<Inbox>& inbox) {
+        connectTo();
+        std::lock_guard guard(mutex_);
+        auto& list = inboxes_[service];
+        std::erase_if(list, [](const std::weak_ptr<Inbox>& w) { return w.expired(); });
+        list.push_back(inbox);
+    }
+
+public slots:
+    void onEvent(const QDBusMessage& message) {
+        const bool children = message.member() == QLatin1String("ChildrenChanged");
+        std::lock_guard guard(mutex_);
+        auto it = inboxes_.find(message.service());
+        if (it == inboxes_.end()) return;
+        for (const auto& weak : it->second) {
+            auto inbox = weak.lock();
+            if (!inbox) continue;
+            std::lock_guard lock(inbox->mutex);
+            if (inbox->changes.size() >= 100000) {
+                inbox->overflow = true;
+                inbox->changes.clear();
+            }
+            if (!inbox->overflow) inbox->changes.emplace_back(message.path(), children);
+        }
+    }
+
+private:
+    // Listens on the current connection, and asks the applications to send the events: toolkits
+    // send only the events some client registered for.
+    void connectTo() {
+        auto bus = Bus::shared().get();
+        if (!bus) return;
+        const int generation = Bus::shared().generation();
+        {
+            std::lock_guard guard(mutex_);
+            if (connectedGeneration_ == generation) return;
+            connectedGeneration_ = generation;
+        }
+        for (const char* member : {"ChildrenChanged", "PropertyChange", "TextChanged", "AttributesChanged"}) {
+            bus->connect(QString(), QString(), kEventObject, QString::fromLatin1(member), this,
+                         SLOT(onEvent(QDBusMessage)));
+        }
+        for (const char* event : {"object:children-changed", "object:property-change", "object:text-changed",
+                                  "object:attributes-changed"}) {
+            auto message = QDBusMessage::createMethodCall(kRegistryService, QStringLiteral("/org/a11y/atspi/registry"),
+                                                          QStringLiteral("org.a11y.atspi.Registry"),
+                                                          QStringLiteral("RegisterEvent"));
+            message << QString::fromLatin1(event) << QStringList() << QString();
+            const auto reply = bus->call(message, QDBus::Block, kCallTimeoutMs);
+            if (reply.type() == QDBusMessage::ErrorMessage) {
+                // Registries before at-spi 2.46 take the event name alone.
+                message.setArguments({QString::fromLatin1(event)});
+                bus->call(message, QDBus::Block, kCallTimeoutMs);
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::unordered_map<QString, std::vector<std::weak_ptr<Inbox>>> inboxes_;
+    int connectedGeneration_ = 0;
+};
+
+// The subtree below one element, read in pre-order up to a node limit and kept between reads:
+// each update reads only elements it has not read yet, or that an event said changed.
+class Mirror {
+public:
+    Mirror(Ref root, Clock::duration deadline) : root_(std::move(root)), deadline_(deadline) {}
+
+    // The last update read all it should have.
+    [[nodiscard]] bool complete() const { return complete_; }
+
+    // Reads what is missing or changed, then flattens the first `maxNodes` readable elements in
+    // pre-order into `out`. False when the root cannot be read.
+    bool update(QDBusConnection& bus, size_t maxNodes, std::vector<TreeNode>& out) {
+        out.clear();
+        if (items_.empty() || items_[0].state == State::failed || items_.size() > 4 * alive_ + 20000) reset();
+        if (items_[0].state == State::read) {
+            // Nothing may have changed, but the element must still be there.
+            auto ping = send(bus, root_, kAccessible, QStringLiteral("GetRole"));
+            const auto role = answer(ping);
+            if (!role || !roleOf(*role)) {
+                if (!timedOut(ping)) items_[0].state = State::failed;
+                return false;
+            }
+        }
+        const auto deadline = Clock::now() + deadline_;
+        complete_ = false;
+        while (Clock::now() < deadline) {
+            const auto work = collectWork(maxNodes);
+            if (work.empty()) {
+                complete_ = true;
+                break;
+            }
+            std::vector<Ref> refs;
+            std::vector<Want> wants;
+            for (int id : work) {
+                const auto& item = items_[id];
+                refs.push_back(item.ref);
+                const bool fresh = item.state == State::unread;
+                wants.push_back({fresh || item.fieldsDirty, fresh || item.childrenDirty});
+            }
+            const auto answers = readMany(bus, refs, wants);
+            size_t answered = 0;
+            for (size_t k = 0; k < work.size(); ++k) {
+                const int id = work[k];
+                const auto& a = answers[k];
+                if (a.status == Answer::Status::noAnswer) continue;
+                ++answered;
+                if (!items_[id].alive) continue;
+                if (a.status == Answer::Status::unreadable) {
+                    dropChildren(id);
+                    items_[id].state = State::failed;
+                    items_[id].fieldsDirty = items_[id].childrenDirty = false;
+                    continue;
+                }
+                if (wants[k].fields) {
+                    auto& node = items_[id].node;
+                    node = a.node;
+                }
+                if (wants[k].children && a.childrenRead) setChildren(id, a.children);
+                auto& item = items_[id];
+                item.state = State::read;
+                item.fieldsDirty = false;
+                item.childrenDirty = false;
+            }
+            // The application does not answer: what is left waits for the next read.
+            if (answered == 0) break;
+        }
+        if (items_[0].state != State::read) return false;
+        flatten(maxNodes, out);
+        return true;
+    }
+
+    void refreshClasses(QDBusConnection& bus, const std::vector<size_t>& nodes, std::vector<TreeNode>& out) {
+        std::vector<std::pair<size_t, QDBusPendingCall>> calls;
+        for (size_t n : nodes) {
+            if (n >= flat_.size() || n >= out.size()) continue;
+            calls.emplace_back(n, send(bus, items_[flat_[n]].ref, kAccessible, QStringLiteral("GetAttributes")));
+        }
+        for (auto& [n, call] : calls) {
+            auto attrs = answer(call);
+            if (!attrs) continue;
+            auto& node = items_[flat_[n]].node;
+            applyAttributes(attributesOf(*attrs), node);
+            out[n].classes = node.classes;
+            out[n].subrole = node.subrole;
+        }
+    }
+
+    // An event about the element at `path`.
+    void changed(const QString& path, bool children) {
+        auto it = byPath_.find(path);
+        if (it == byPath_.end()) return;
+        auto& item = items_[it->second];
+        if (item.state == State::failed) {
+            item.state = State::unread;
+        } else if (children) {
+            item.childrenDirty = true;
+        } else {
+            item.fieldsDirty = true;
+        }
+    }
+
+    void reset() {
+        items_.clear();
+        byPath_.clear();
+        flat_.clear();
+        alive_ = 0;
+        add(root_, -1);
+    }
+
+private:
+    enum class State { unread, read, failed };
+    struct Item {
+        Ref ref;
+        State state = State::unread;
+        bool fieldsDirty = false;
+        bool childrenDirty = false;
+        bool alive = true;
+        int parent = -1;
+        TreeNode node;
+        std::vector<int> children;
+    };
+
+    int add(const Ref& ref, int parent) {
+        const int id = static_cast<int>(items_.size());
+        Item item;
+        item.ref = ref;
+        item.parent = parent;
+        items_.push_back(std::move(item));
+        byPath_[ref.path] = id;
+        ++alive_;
+        return id;
+    }
+
+    void drop(int id) {
+        std::vector<int> stack{id};
+        while (!stack.empty()) {
+            const int i = stack.back();
+            stack.pop_back();
+            auto& item = items_[i];
+            if (!item.alive) continue;
+            item.alive = false;
+            --alive_;
+            if (auto it = byPath_.find(item.ref.path); it != byPath_.end() && it->second == i) byPath_.erase(it);
+            stack.insert(stack.end(), item.children.begin(), item.children.end());
+            item.children.clear();
+        }
+    }
+
+    void dropChildren(int id) {
+        auto kids = std::move(items_[id].children);
+        items_[id].children.clear();
+        for (int k : kids) drop(k);
+    }
+
+    void setChildren(int id, const std::vector<Ref>& refs) {
+        std::vector<int> kept;
+        kept.reserve(refs.size());
+        std::unordered_map<QString, int> old;
+        for (int k : items_[id].children) old.emplace(items_[k].ref.path, k);
+        for (const auto& ref : refs) {
+            if (ref.path.isEmpty() || ref.path == kNullPath) continue;
+            if (auto it = old.find(ref.path); it != old.end() && items_[it->second].ref == ref) {
+                kept.push_back(it->second);
+                old.erase(it);
+                continue;
+            }
+            // An element met elsewhere in the tree has moved here.
+            if (auto it = byPath_.find(ref.path); it != byPath_.end() && items_[it->second].ref == ref) drop(it->second);
+            kept.push_back(add(ref, id));
+        }
+        for (const auto& [path, k] : old) drop(k);
+        items_[id].children = std::move(kept);
+    }
+
+    // Up to a batch of elements to read: in pre-order, within the first `maxNodes` positions,
+    // those never read and those an event marked.
+    std::vector<int> collectWork(size_t maxNodes) const {
+        std::vector<int> work;
+        size_t position = 0;
+        std::vector<int> stack{0};
+        while (!stack.empty() && position < maxNodes && work.size() < kBatch) {
+            const int id = stack.back();
+            stack.pop_back();
+            const auto& item = items_[id];
+            if (!item.alive || item.state == State::failed) continue;
+            ++position;
+            if (item.state == State::unread || item.fieldsDirty || item.childrenDirty) work.push_back(id);
+            if (item.state != State::read) continue;
+            for (auto it = item.children.rbegin(); it != item.children.rend(); ++it) stack.push_back(*it);
+        }
+        return work;
+    }
+
+    void flatten(size_t maxNodes, std::vector<TreeNode>& out) {
+        flat_.clear();
+        struct Frame {
+            int id;
+            std::optional<size_t> parent;
+            size_t indexInParent;
+        };
+        std::vector<Frame> stack{{0, std::nullopt, 0}};
+        std::vector<size_t> open;  // nodes whose subtree is still being written, root first
+        while (!stack.empty() && out.size() < maxNodes) {
+            const auto frame = stack.back();
+            stack.pop_back();
+            const auto& item = items_[frame.id];
+            if (!item.alive || item.state != State::read) continue;
+            while (!open.empty() && (!frame.parent || open.back() != *frame.parent)) {
+                out[open.back()].end = out.size();
+                open.pop_back();
+            }
+            const size_t index = out.size();
+            TreeNode node = item.node;
+            node.parent = frame.parent;
+            node.indexInParent = frame.indexInParent;
+            node.end = index + 1;
+            out.push_back(std::move(node));
+            flat_.push_back(frame.id);
+            open.push_back(index);
+            for (size_t k = item.children.size(); k-- > 0;) stack.push_back({item.children[k], index, k});
+        }
+        while (!open.empty()) {
+            out[open.back()].end = out.size();
+            open.pop_back();
+        }
+    }
+
+    Ref root_;
+    Clock::duration deadline_;
+    bool complete_ = false;
+    std::vector<Item> items_;
+    std::unordered_map<QString, int> byPath_;
+    std::vector<int> flat_;  // item of each node of the last flattening
+    size_t alive_ = 0;
+};
+
+class AtspiLiveTree final : public LiveTree {
+public:
+    explicit AtspiLiveTree(const Ref& root) : mirror_(root, kUpdateDeadline), service_(root.service) {}
+
+    [[nodiscard]] bool complete() const override { return mirror_.complete(); }
+
+    bool update(size_t maxNodes, std::vector<TreeNode>& out) override {
+        out.clear();
+        auto bus = Bus::shared().get();
+        if (!bus) return false;
+        const int generation = Bus::shared().generation();
+        if (generation != generation_) {
+            // A new connection: changes may have been missed in between.
+            generation_ = generation;
+            inbox_ = std::make_shared<Inbox>();
+            EventHub::shared().subscribe(service_, inbox_);
+            mirror_.reset();
+        }
+        std::vector<std::pair<QString, bool>> changes;
+        bool overflow = false;
+        {
+            std::lock_guard guard(inbox_->mutex);
+            changes.swap(inbox_->changes);
+            overflow = inbox_->overflow;
+            inbox_->overflow = false;
+        }
+        if (overflow) mirror_.reset();
+        for (const auto& [path, children] : changes) mirror_.changed(path, children);
+        return mirror_.update(*bus, maxNodes, out);
+    }
+
+    void refreshClasses(const std::vector<size_t>& nodes, std::vector<TreeNode>& out) override {
+        if (auto bus = Bus::shared().get()) mirror_.refreshClasses(*bus, nodes, out);
+    }
+
+private:
+    Mirror mirror_;
+    QString service_;
+    std::shared_ptr<Inbox> inbox_;
+    int generation_ = 0;
+};
+
+// ---- elements
 
 class AtspiElementImpl final : public detail::ElementImpl {
 public:
-    // Takes over one reference.
-    explicit AtspiElementImpl(AtspiAccessible* object) : object_(object) {}
-    ~AtspiElementImpl() override {
-        Locked lock;
-        g_object_unref(object_);
-    }
+    explicit AtspiElementImpl(Ref ref) : ref_(std::move(ref)) {}
 
-    static Element wrap(AtspiAccessible* object) {
-        if (!object) return {};
-        return Element(std::make_shared<AtspiElementImpl>(object));
+    static Element wrap(const Ref& ref) {
+        if (ref.service.isEmpty() || ref.path.isEmpty() || ref.path == kNullPath) return {};
+        return Element(std::make_shared<AtspiElementImpl>(ref));
     }
 
     std::optional<Role> role() const override {
-        Locked lock;
-        return roleLocked();
+        auto args = callNow(ref_, kAccessible, QStringLiteral("GetRole"));
+        if (!args) return std::nullopt;
+        auto raw = roleOf(*args);
+        if (!raw) return std::nullopt;
+        return mapRole(*raw);
     }
 
     std::optional<std::string> subrole() const override {
-        Locked lock;
-        const auto attrs = attributesLocked();
-        auto it = std::find_if(attrs.begin(), attrs.end(), [](const auto& kv) { return kv.first == "xml-roles"; });
-        if (it == attrs.end()) return std::nullopt;
-        for (const auto& word : splitWords(it->second)) {
-            if (word == kMainLandmark) return std::string(kMainLandmark);
+        auto args = callNow(ref_, kAccessible, QStringLiteral("GetAttributes"));
+        if (!args) return std::nullopt;
+        TreeNode node;
+        applyAttributes(attributesOf(*args), node);
+        return node.subrole;
+    }
+
+    std::optional<std::string> title() const override { return property(QStringLiteral("Name")); }
+    std::optional<std::string> description() const override { return property(QStringLiteral("Description")); }
+
+    std::optional<std::string> value() const override {
+        auto info = read();
+        return info ? info->value : std::nullopt;
+    }
+
+    std::vector<std::string> classes() const override {
+        auto args = callNow(ref_, kAccessible, QStringLiteral("GetAttributes"));
+        if (!args) return {};
+        TreeNode node;
+        applyAttributes(attributesOf(*args), node);
+        return node.classes;
+    }
+
+    std::vector<Element> children() const override {
+        std::vector<Element> out;
+        auto args = callNow(ref_, kAccessible, QStringLiteral("GetChildren"));
+        if (!args) return out;
+        for (const auto& ref : refsOf(*args)) {
+            if (auto e = wrap(ref)) out.push_back(std::move(e));
+        }
+        return out;
+    }
+
+    std::optional<std::string> url() const override {
+        for (const char* name : {"DocURL", "URI"}) {
+            auto args = callNow(ref_, QStringLiteral("org.a11y.atspi.Document"), QStringLiteral("GetAttributeValue"),
+                                {QString::fromLatin1(name)});
+            if (!args) continue;
+            if (auto text = stringOf(*args)) return text;
         }
         return std::nullopt;
     }
 
-    std::optional<std::string> title() const override {
-        Locked lock;
-        GError* error = nullptr;
-        gchar* text = atspi_accessible_get_name(object_, &error);
-        if (failed(error)) return std::nullopt;
-        return nonEmpty(text);
-    }
-
-    std::optional<std::string> description() const override {
-        Locked lock;
-        GError* error = nullptr;
-        gchar* text = atspi_accessible_get_description(object_, &error);
-        if (failed(error)) return std::nullopt;
-        return nonEmpty(text);
-    }
-
-    std::optional<std::string> value() const override {
-        Locked lock;
-        const auto r = roleLocked();
-        if (!r) return std::nullopt;
-        return valueLocked(*r);
-    }
-
-    std::vector<std::string> classes() const override {
-        Locked lock;
-        return classesOf(attributesLocked());
-    }
-
-    std::vector<Element> children() const override {
-        Locked lock;
-        return childrenLocked();
-    }
-
-    std::optional<std::string> url() const override {
-        Locked lock;
-        AtspiDocument* document = atspi_accessible_get_document_iface(object_);
-        if (!document) return std::nullopt;
-        std::optional<std::string> out;
-        for (const char* name : {"DocURL", "URI"}) {
-            GError* error = nullptr;
-            gchar* text = atspi_document_get_document_attribute_value(document, const_cast<gchar*>(name), &error);
-            if (failed(error)) continue;
-            out = nonEmpty(text);
-            if (out) break;
-        }
-        g_object_unref(document);
-        return out;
-    }
-
     std::optional<Element> child(size_t index) const override {
-        Locked lock;
-        GError* error = nullptr;
-        AtspiAccessible* object = atspi_accessible_get_child_at_index(object_, static_cast<gint>(index), &error);
-        if (failed(error) || !object) return std::nullopt;
-        return wrap(object);
+        auto args = callNow(ref_, kAccessible, QStringLiteral("GetChildAtIndex"), {static_cast<int>(index)});
+        if (!args) return std::nullopt;
+        auto ref = singleRef(*args);
+        if (!ref) return std::nullopt;
+        return wrap(*ref);
     }
 
     std::optional<ElementInfo> read() const override {
-        Locked lock;
-        const auto r = roleLocked();
-        if (!r) return std::nullopt;
+        auto bus = Bus::shared().get();
+        if (!bus) return std::nullopt;
+        auto answers = readMany(*bus, {ref_}, {Want{}});
+        auto& a = answers[0];
+        if (a.status != Answer::Status::ok) return std::nullopt;
         ElementInfo info;
-        info.role = *r;
-        GError* error = nullptr;
-        gchar* name = atspi_accessible_get_name(object_, &error);
-        if (!failed(error)) info.title = nonEmpty(name);
-        gchar* description = atspi_accessible_get_description(object_, &error);
-        if (!failed(error)) info.description = nonEmpty(description);
-        info.value = valueLocked(*r);
-        info.classes = classesOf(attributesLocked());
-        info.children = childrenLocked();
+        info.role = a.node.role;
+        info.title = std::move(a.node.title);
+        info.description = std::move(a.node.description);
+        info.value = std::move(a.node.value);
+        info.classes = std::move(a.node.classes);
+        for (const auto& ref : a.children) {
+            if (auto e = wrap(ref)) info.children.push_back(std::move(e));
+        }
         return info;
     }
 
-    // One level of the subtree at a time, every request of a level sent before any answer is
-    // awaited: a walk costs a few round trips per level instead of several per element.
     bool readTree(size_t maxNodes, std::vector<TreeNode>& out) const override {
-        auto bus = a11yBus();
-        QString service;
-        QString path;
-        {
-            Locked lock;
-            const AtspiObject* o = ATSPI_OBJECT(object_);
-            if (o->app && o->app->bus_name && o->path) {
-                service = QString::fromUtf8(o->app->bus_name);
-                path = QString::fromUtf8(o->path);
-            }
-        }
-        if (!bus || !bus->isConnected() || service.isEmpty()) return detail::ElementImpl::readTree(maxNodes, out);
-
-        struct Item {
-            QString service;
-            QString path;
-            TreeNode node;
-            std::vector<size_t> children;
-            bool ok = false;
-        };
-        std::vector<Item> items;
-        items.push_back({service, path, {}, {}, false});
-        // At most a fifth more elements than kept are read, breadth first: a page too large to read
-        // whole keeps its upper levels, and a walk's cost stays bounded by the limit.
-        const size_t cap = maxNodes + maxNodes / 5;
-        // Requests go out in batches small enough that the last answer of a batch comes well within
-        // the per-call time-out, however slowly the application answers one request after another.
-        constexpr size_t kBatch = 512;
-        size_t levelStart = 0;
-        size_t levelEnd = 1;
-        while (levelStart < levelEnd) {
-            levelEnd = std::min(levelEnd, levelStart + kBatch);
-            struct Calls {
-                QDBusPendingCall role, name, description, attributes, children;
-            };
-            std::vector<Calls> calls;
-            calls.reserve(levelEnd - levelStart);
-            const QVariantList nameArgs{kAccessible, QStringLiteral("Name")};
-            const QVariantList descriptionArgs{kAccessible, QStringLiteral("Description")};
-            const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
-            for (size_t i = levelStart; i < levelEnd; ++i) {
-                const auto& it = items[i];
-                calls.push_back(Calls{
-                    callAsync(*bus, it.service, it.path, kAccessible, QStringLiteral("GetRole")),
-                    callAsync(*bus, it.service, it.path, properties, QStringLiteral("Get"), nameArgs),
-                    callAsync(*bus, it.service, it.path, properties, QStringLiteral("Get"), descriptionArgs),
-                    callAsync(*bus, it.service, it.path, kAccessible, QStringLiteral("GetAttributes")),
-                    callAsync(*bus, it.service, it.path, kAccessible, QStringLiteral("GetChildren")),
-                });
-            }
-            std::vector<std::pair<size_t, QDBusPendingCall>> texts;
-            for (size_t i = levelStart; i < levelEnd; ++i) {
-                auto& c = calls[i - levelStart];
-                auto& item = items[i];
-                const auto role = replyValue(c.role);
-                const uint raw = role ? role->toUInt() : 0;
-                if (!role || raw == ATSPI_ROLE_INVALID) continue;
-                item.ok = true;
-                item.node.role = mapRole(static_cast<AtspiRole>(raw));
-                item.node.title = stringProperty(c.name);
-                item.node.description = stringProperty(c.description);
-                if (auto attrs = replyValue(c.attributes)) {
-                    const auto arg = attrs->value<QDBusArgument>();
-                    if (arg.currentType() == QDBusArgument::MapType) {
-                        arg.beginMap();
-                        while (!arg.atEnd()) {
-                            QString key;
-                            QString value;
-                            arg.beginMapEntry();
-                            arg >> key >> value;
-                            arg.endMapEntry();
-                            if (key == QLatin1String("class")) item.node.classes = splitWords(value.toStdString());
-                        }
-                        arg.endMap();
-                    }
-                }
-                std::vector<std::pair<QString, QString>> kids;
-                if (auto reply = replyValue(c.children)) {
-                    const auto arg = reply->value<QDBusArgument>();
-                    if (arg.currentType() == QDBusArgument::ArrayType) {
-                        arg.beginArray();
-                        while (!arg.atEnd()) {
-                            QString childService;
-                            QDBusObjectPath childPath;
-                            arg.beginStructure();
-                            arg >> childService >> childPath;
-                            arg.endStructure();
-                            kids.emplace_back(childService, childPath.path());
-                        }
-                        arg.endArray();
-                    }
-                }
-                if (item.node.role == Role::staticText || item.node.role == Role::textField) {
-                    texts.emplace_back(i, callAsync(*bus, item.service, item.path, QStringLiteral("org.a11y.atspi.Text"),
-                                                    QStringLiteral("GetText"), {0, -1}));
-                }
-                // `item` is not used past this point: appending may move the items.
-                for (size_t k = 0; k < kids.size(); ++k) {
-                    if (items.size() >= cap) break;
-                    items[i].children.push_back(items.size());
-                    items.push_back({kids[k].first, kids[k].second, {}, {}, false});
-                    items.back().node.indexInParent = k;
-                }
-            }
-            for (auto& [i, call] : texts) {
-                auto v = replyValue(call);
-                if (v) items[i].node.value = nonEmpty(g_strdup(v->toString().toUtf8().constData()));
-                if (!items[i].node.value && items[i].node.role == Role::staticText) items[i].node.value = items[i].node.title;
-            }
-            levelStart = levelEnd;
-            levelEnd = items.size();
-        }
-        // Our connection may have lost the bus while the library's reconnected: read the slow way.
-        if (!items[0].ok) return detail::ElementImpl::readTree(maxNodes, out);
-        std::function<void(size_t, std::optional<size_t>)> flatten = [&](size_t i, std::optional<size_t> parent) {
-            if (out.size() >= maxNodes || !items[i].ok) return;
-            const size_t index = out.size();
-            TreeNode node = std::move(items[i].node);
-            node.parent = parent;
-            if (!parent) node.indexInParent = 0;
-            node.end = index + 1;
+        if (out.size() >= maxNodes) return true;
+        auto bus = Bus::shared().get();
+        if (!bus) return false;
+        Mirror mirror(ref_, kReadDeadline);
+        mirror.reset();
+        std::vector<TreeNode> nodes;
+        if (!mirror.update(*bus, maxNodes - out.size(), nodes)) return false;
+        const size_t base = out.size();
+        for (auto& node : nodes) {
+            if (node.parent) *node.parent += base;
+            node.end += base;
             out.push_back(std::move(node));
-            for (size_t child : items[i].children) flatten(child, index);
-            out[index].end = out.size();
-        };
-        flatten(0, std::nullopt);
+        }
         return true;
     }
 
+    std::optional<Element> searchLevels(const Element&, int maxLevels, int64_t budget, const NodeTest& match,
+                                        const NodeTest& enter) const override {
+        auto bus = Bus::shared().get();
+        if (!bus) return std::nullopt;
+        std::vector<Ref> level{ref_};
+        int64_t visited = 0;
+        for (int depth = 0; depth < maxLevels && !level.empty(); ++depth) {
+            if (budget >= 0 && visited >= budget) break;
+            visited += static_cast<int64_t>(level.size());
+            std::vector<Ref> next;
+            for (size_t start = 0; start < level.size(); start += kBatch) {
+                const std::vector<Ref> batch(level.begin() + static_cast<std::ptrdiff_t>(start),
+                                             level.begin() + static_cast<std::ptrdiff_t>(std::min(level.size(), start + kBatch)));
+                const auto answers = readMany(*bus, batch, std::vector<Want>(batch.size()));
+                for (size_t k = 0; k < batch.size(); ++k) {
+                    const auto& a = answers[k];
+                    if (a.status != Answer::Status::ok) continue;
+                    if (match(a.node)) return wrap(batch[k]);
+                    if (enter && !enter(a.node)) continue;
+                    next.insert(next.end(), a.children.begin(), a.children.end());
+                }
+            }
+            level = std::move(next);
+        }
+        return std::nullopt;
+    }
+
+    std::unique_ptr<LiveTree> liveTree(const Element&) const override { return std::make_unique<AtspiLiveTree>(ref_); }
+
     bool same(const detail::ElementImpl& other) const override {
         const auto* o = dynamic_cast<const AtspiElementImpl*>(&other);
-        if (!o) return false;
-        if (o->object_ == object_) return true;
-        const AtspiObject* a = ATSPI_OBJECT(object_);
-        const AtspiObject* b = ATSPI_OBJECT(o->object_);
-        if (!a->app || !b->app || !a->path || !b->path) return false;
-        return g_strcmp0(a->path, b->path) == 0 && g_strcmp0(a->app->bus_name, b->app->bus_name) == 0;
+        return o && o->ref_ == ref_;
     }
 
-    AtspiAccessible* object() const { return object_; }
+    const Ref& ref() const { return ref_; }
 
 private:
-    std::optional<Role> roleLocked() const {
-        GError* error = nullptr;
-        const AtspiRole r = atspi_accessible_get_role(object_, &error);
-        if (failed(error) || r == ATSPI_ROLE_INVALID) return std::nullopt;
-        return mapRole(r);
+    std::optional<std::string> property(const QString& name) const {
+        auto args = callNow(ref_, kProperties, QStringLiteral("Get"), {kAccessible, name});
+        if (!args) return std::nullopt;
+        return stringOf(*args);
     }
 
-    std::optional<std::string> valueLocked(Role role) const {
-        if (role != Role::staticText && role != Role::textField) return std::nullopt;
-        AtspiText* text = atspi_accessible_get_text_iface(object_);
-        std::optional<std::string> out;
-        if (text) {
-            GError* error = nullptr;
-            gchar* content = atspi_text_get_text(text, 0, -1, &error);
-            if (!failed(error)) out = nonEmpty(content);
-            g_object_unref(text);
-        }
-        if (!out && role == Role::staticText) {
-            GError* error = nullptr;
-            gchar* name = atspi_accessible_get_name(object_, &error);
-            if (!failed(error)) out = nonEmpty(name);
-        }
-        return out;
-    }
-
-    std::vector<std::pair<std::string, std::string>> attributesLocked() const {
-        std::vector<std::pair<std::string, std::string>> out;
-        GError* error = nullptr;
-        GHashTable* table = atspi_accessible_get_attributes(object_, &error);
-        if (failed(error) || !table) return out;
-        GHashTableIter it;
-        gpointer key = nullptr;
-        gpointer value = nullptr;
-        g_hash_table_iter_init(&it, table);
-        while (g_hash_table_iter_next(&it, &key, &value)) {
-            out.emplace_back(static_cast<const char*>(key), value ? static_cast<const char*>(value) : "");
-        }
-        g_hash_table_unref(table);
-        return out;
-    }
-
-    static std::vector<std::string> classesOf(const std::vector<std::pair<std::string, std::string>>& attrs) {
-        for (const auto& [k, v] : attrs) {
-            if (k == "class") return splitWords(v);
-        }
-        return {};
-    }
-
-    std::vector<Element> childrenLocked() const {
-        std::vector<Element> out;
-        GError* error = nullptr;
-        const gint count = atspi_accessible_get_child_count(object_, &error);
-        if (failed(error) || count <= 0) return out;
-        const gint n = std::min(count, kMaxChildren);
-        out.reserve(n);
-        for (gint i = 0; i < n; ++i) {
-            AtspiAccessible* child = atspi_accessible_get_child_at_index(object_, i, &error);
-            if (failed(error) || !child) continue;
-            out.push_back(wrap(child));
-        }
-        return out;
-    }
-
-    AtspiAccessible* object_;
+    Ref ref_;
 };
 
-AtspiAccessible* rawObject(const Element& element);
+const Ref* refOfElement(const Element& element) {
+    const auto* impl = dynamic_cast<const AtspiElementImpl*>(element.impl());
+    return impl ? &impl->ref() : nullptr;
+}
 
 }  // namespace
 
@@ -479,103 +928,62 @@ AtspiAccessibility& AtspiAccessibility::shared() {
 }
 
 bool AtspiAccessibility::busReachable() {
-    auto bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return false;
-    auto call = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                               QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
-    QDBusReply<QString> reply = bus.call(call, QDBus::Block, kCallTimeoutMs * 4);
-    return reply.isValid() && !reply.value().isEmpty();
+    const auto reply = sessionCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           !reply.arguments().at(0).toString().isEmpty();
 }
 
 std::optional<bool> AtspiAccessibility::enabled() {
-    auto bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return std::nullopt;
-    auto call = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                               QStringLiteral("org.freedesktop.DBus.Properties"),
-                                               QStringLiteral("Get"));
-    call << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
-    QDBusReply<QDBusVariant> reply = bus.call(call, QDBus::Block, kCallTimeoutMs * 4);
-    if (!reply.isValid()) return std::nullopt;
-    const auto v = reply.value().variant();
+    const auto reply = sessionCall(kProperties, QStringLiteral("Get"),
+                                   {QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled")});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+    const auto v = unwrap(reply.arguments().at(0));
     if (v.typeId() != QMetaType::Bool) return std::nullopt;
     return v.toBool();
 }
 
 bool AtspiAccessibility::setEnabled(bool on) {
-    auto bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return false;
-    auto call = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                               QStringLiteral("org.freedesktop.DBus.Properties"),
-                                               QStringLiteral("Set"));
-    call << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled")
-         << QVariant::fromValue(QDBusVariant(QVariant(on)));
-    const auto reply = bus.call(call, QDBus::Block, kCallTimeoutMs * 4);
+    const auto reply = sessionCall(kProperties, QStringLiteral("Set"),
+                                   {QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled"),
+                                    QVariant::fromValue(QDBusVariant(QVariant(on)))});
     std::lock_guard lock(mutex_);
     trustCheckedAt_ = {};
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
-bool AtspiAccessibility::connect() {
-    std::lock_guard lock(mutex_);
-    if (connected_) return true;
-    if (connectFailed_) return false;
-    Locked atspi;
-    const int status = atspi_init();
-    if (status != 0 && status != 1) {
-        connectFailed_ = true;
-        return false;
-    }
-    // Keep the library's D-Bus dispatch off the default GLib context, which Qt's main loop runs.
-    atspi_set_main_context(privateContext());
-    atspi_set_timeout(kCallTimeoutMs, kCallTimeoutMs);
-    connected_ = true;
-    return true;
-}
-
 bool AtspiAccessibility::trusted() {
     {
         std::lock_guard lock(mutex_);
-        const auto now = std::chrono::steady_clock::now();
-        if (trustCheckedAt_ != std::chrono::steady_clock::time_point{} &&
-            now - trustCheckedAt_ < std::chrono::seconds(1)) {
+        const auto now = Clock::now();
+        if (trustCheckedAt_ != Clock::time_point{} && now - trustCheckedAt_ < std::chrono::seconds(1)) {
             return trustedCache_;
         }
     }
-    const bool ok = busReachable() && enabled().value_or(false) && connect();
+    const bool ok = enabled().value_or(false) && Bus::shared().get().has_value();
     std::lock_guard lock(mutex_);
-    trustCheckedAt_ = std::chrono::steady_clock::now();
+    trustCheckedAt_ = Clock::now();
     trustedCache_ = ok;
     return ok;
 }
 
 std::vector<Application> AtspiAccessibility::runningApplications() {
     std::vector<Application> out;
-    if (!busReachable() || !connect()) return out;
-    Locked lock;
-    AtspiAccessible* desktop = atspi_get_desktop(0);
-    if (!desktop) return out;
-    GError* error = nullptr;
-    const gint count = atspi_accessible_get_child_count(desktop, &error);
-    if (!failed(error) && count > 0) {
-        for (gint i = 0; i < std::min(count, kMaxChildren); ++i) {
-            AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, i, &error);
-            if (failed(error) || !app) continue;
-            // Nothing of another application is cached: without a running main loop the library
-            // would not see the change events that keep a cache current.
-            atspi_accessible_set_cache_mask(app, ATSPI_CACHE_NONE);
-            const guint pid = atspi_accessible_get_process_id(app, &error);
-            if (failed(error) || pid == 0) {
-                g_object_unref(app);
-                continue;
-            }
-            Application a;
-            a.pid = pid;
-            a.identifier = executableName(pid);
-            a.element = AtspiElementImpl::wrap(app);
-            out.push_back(std::move(a));
-        }
+    auto bus = Bus::shared().get();
+    if (!bus) return out;
+    auto args = callNow({kRegistryService, kRootPath}, kAccessible, QStringLiteral("GetChildren"));
+    if (!args) return out;
+    auto* names = bus->interface();
+    for (const auto& ref : refsOf(*args)) {
+        if (out.size() >= static_cast<size_t>(kMaxApplications)) break;
+        if (ref.service.isEmpty()) continue;
+        const QDBusReply<uint> pid = names->servicePid(ref.service);
+        if (!pid.isValid() || pid.value() == 0) continue;
+        Application a;
+        a.pid = pid.value();
+        a.identifier = executableName(a.pid);
+        a.element = AtspiElementImpl::wrap(ref);
+        out.push_back(std::move(a));
     }
-    g_object_unref(desktop);
     return out;
 }
 
@@ -587,13 +995,12 @@ std::vector<Element> AtspiAccessibility::windows(const Element& application) {
 
 std::optional<Element> AtspiAccessibility::focusedWindow(const Element& application) {
     for (const auto& window : windows(application)) {
-        AtspiAccessible* object = rawObject(window);
-        if (!object) continue;
-        Locked lock;
-        AtspiStateSet* states = atspi_accessible_get_state_set(object);
-        const bool active = states && atspi_state_set_contains(states, ATSPI_STATE_ACTIVE);
-        if (states) g_object_unref(states);
-        if (active) return window;
+        const Ref* ref = refOfElement(window);
+        if (!ref) continue;
+        auto args = callNow(*ref, kAccessible, QStringLiteral("GetState"));
+        if (!args) continue;
+        const auto states = qdbus_cast<QList<uint>>(args->at(0));
+        if (!states.isEmpty() && (states.at(0) & (1u << ATSPI_STATE_ACTIVE))) return window;
     }
     return std::nullopt;
 }
@@ -603,11 +1010,6 @@ bool AtspiAccessibility::enableManualAccessibility(const Application&) {
     return false;
 }
 
-namespace {
-AtspiAccessible* rawObject(const Element& element) {
-    const auto* impl = dynamic_cast<const AtspiElementImpl*>(element.impl());
-    return impl ? impl->object() : nullptr;
-}
-}  // namespace
-
 }  // namespace velto::ax
+
+#include "AtspiAccessibility.moc"

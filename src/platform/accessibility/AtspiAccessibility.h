@@ -1,11 +1,12 @@
 #pragma once
 // The accessibility service of a Linux desktop: AT-SPI 2 over its own D-Bus bus.
 //
-// Every AT-SPI call gives up after 0.5 s (the library's default is 25 s, which would freeze a
-// reader polling a hung application). A call that times out reports no error, so empty strings
-// and a child count of -1 are taken as unreadable. libatspi is not thread-safe: all calls of the
-// process go through one lock, and the library's D-Bus traffic is kept off the Qt main loop on a
-// private GLib context that is drained under that lock.
+// Every request goes over the process's own QtDBus connection to the accessibility bus and gives
+// up after 0.5 s, so a hung application costs a reading, never a hang. libatspi is not used: its
+// calls dispatch the application's events while they wait, and an event handler that makes a call
+// of its own can then wait forever on the first. Here a call waits only for its own reply; the
+// applications' events arrive on a thread of their own ("velto.a11y-events") and only mark what
+// the live trees read again. No lock is held while a request waits.
 
 #include "platform/accessibility/Accessibility.h"
 
@@ -16,7 +17,7 @@ namespace velto::ax {
 
 class AtspiAccessibility final : public Accessibility, public AccessibilitySwitch {
 public:
-    // The process-wide service; libatspi is connected on the first call that needs it.
+    // The process-wide service; the bus is connected on the first call that needs it.
     static AtspiAccessibility& shared();
 
     bool trusted() override;
@@ -35,11 +36,8 @@ public:
 
 private:
     AtspiAccessibility() = default;
-    bool connect();
 
-    std::mutex mutex_;
-    bool connected_ = false;
-    bool connectFailed_ = false;
+    std::mutex mutex_;  // guards the trust cache only
     std::chrono::steady_clock::time_point trustCheckedAt_{};
     bool trustedCache_ = false;
 };

@@ -38,39 +38,10 @@ bool plausibleName(const std::string& name) {
     return n >= 2 && n <= 60;
 }
 
-void walkLevels(const ax::Element& root, int maxLevels, int64_t budget,
-                const std::function<bool(const ax::Element&)>& visit,
-                const std::function<bool(const ax::Element&)>& enter) {
-    std::vector<ax::Element> level{root};
-    int64_t visited = 0;
-    for (int depth = 0; depth < maxLevels && !level.empty(); ++depth) {
-        if (budget >= 0 && visited >= budget) return;
-        visited += static_cast<int64_t>(level.size());
-        std::vector<ax::Element> next;
-        for (const auto& element : level) {
-            if (visit(element)) return;
-            if (enter && !enter(element)) continue;
-            for (auto& child : element.children()) next.push_back(std::move(child));
-        }
-        level = std::move(next);
-    }
-}
-
-std::optional<ax::Element> findInLevels(int levels, const ax::Element& root,
-                                        const std::function<bool(const ax::Element&)>& match) {
-    std::optional<ax::Element> found;
-    walkLevels(
-        root, levels, -1,
-        [&](const ax::Element& e) {
-            if (!match(e)) return false;
-            found = e;
-            return true;
-        },
-        [](const ax::Element& e) {
-            const auto role = e.role();
-            return role != ax::Role::tabGroup && role != ax::Role::toolbar;
-        });
-    return found;
+std::optional<ax::Element> findInLevels(int levels, const ax::Element& root, const ax::NodeTest& match) {
+    return root.searchLevels(levels, -1, match, [](const ax::TreeNode& n) {
+        return n.role != ax::Role::tabGroup && n.role != ax::Role::toolbar;
+    });
 }
 
 bool readFlat(const ax::Element& root, size_t maxNodes, FlatTree& tree) {

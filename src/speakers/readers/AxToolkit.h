@@ -21,17 +21,9 @@ bool endsWith(const std::string& text, std::string_view suffix);
 // Whether the name has 2 to 60 characters.
 bool plausibleName(const std::string& name);
 
-// Breadth-first walk by levels from `root` (level 1). At most `maxLevels` levels are walked; a level
-// is begun only while fewer than `budget` elements were visited before it (no budget when negative)
-// and, once begun, is visited whole unless `visit` returns true, which ends the walk. `enter`
-// decides whether an element's children join the next level (all do when it is empty).
-void walkLevels(const ax::Element& root, int maxLevels, int64_t budget,
-                const std::function<bool(const ax::Element&)>& visit,
-                const std::function<bool(const ax::Element&)>& enter = {});
-
-// The first element matching within `levels` levels; tab groups and toolbars are not entered.
-std::optional<ax::Element> findInLevels(int levels, const ax::Element& root,
-                                        const std::function<bool(const ax::Element&)>& match);
+// The first element matching within `levels` levels of `root` (level 1), breadth first, read in
+// bulk a level at a time; tab groups and toolbars are not entered.
+std::optional<ax::Element> findInLevels(int levels, const ax::Element& root, const ax::NodeTest& match);
 
 // A subtree read in one go, with each node's depth below the root.
 struct FlatTree {

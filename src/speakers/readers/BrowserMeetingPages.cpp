@@ -58,18 +58,18 @@ std::optional<MeetingService> BrowserMeetingPages::classifyMeetingURL(const std:
 }
 
 std::optional<ax::Element> BrowserMeetingPages::findWebArea(int levels, const ax::Element& root) {
-    return findInLevels(levels, root, [](const ax::Element& e) { return e.role() == ax::Role::webArea; });
+    return findInLevels(levels, root, ax::NodeTest([](const ax::TreeNode& n) { return n.role == ax::Role::webArea; }));
 }
 
 std::optional<ax::Element> BrowserMeetingPages::findMainLandmark(int levels, const ax::Element& root) {
-    return findInLevels(levels, root, [](const ax::Element& e) { return e.subrole() == ax::kMainLandmark; });
+    return findInLevels(levels, root, ax::NodeTest([](const ax::TreeNode& n) { return n.subrole == ax::kMainLandmark; }));
 }
 
 std::optional<ax::Element> BrowserMeetingPages::findParticipantsList(int levels, const ax::Element& root) {
-    return findInLevels(levels, root, [](const ax::Element& e) {
-        if (e.role() != ax::Role::list) return false;
-        return e.description() == "Participants" || e.title() == "Participants";
-    });
+    return findInLevels(levels, root, ax::NodeTest([](const ax::TreeNode& n) {
+        if (n.role != ax::Role::list) return false;
+        return n.description == "Participants" || n.title == "Participants";
+    }));
 }
 
 std::optional<size_t> BrowserMeetingPages::findParticipantsList(int levels, const FlatTree& tree) {
@@ -105,10 +105,8 @@ std::optional<bool> BrowserMeetingPages::findCallControlButton(const ax::Element
         if (startsWith(l, "turn on microphone") || startsWith(l, "turn off microphone")) return Kind::microphone;
         return Kind::none;
     };
-    FlatTree tree;
-    if (!readFlat(page, 7200, tree)) return std::nullopt;
     bool sawMicrophone = false;
-    const auto leave = searchFlatLevels(tree, 40, 6000, [&](const ax::TreeNode& n) {
+    const auto leave = page.searchLevels(40, 6000, [&](const ax::TreeNode& n) {
         if (n.role != ax::Role::button) return false;
         auto kind = classify(n.description);
         if (kind == Kind::none) kind = classify(n.title);

@@ -64,8 +64,10 @@ std::vector<Tile> tilesFromLabels(const std::vector<PageNode>& nodes) {
             plausibleName(*n.value) && !insideButton(nodes, i, 0)) {
             labels.push_back(i);
         }
-        if ((n.role == ax::Role::button || n.role == ax::Role::popUpButton) && n.description) {
-            buttonLabels.push_back(*n.description);
+        // Browsers put a button's label in its accessible name or its description.
+        if (n.role == ax::Role::button || n.role == ax::Role::popUpButton) {
+            if (n.title) buttonLabels.push_back(*n.title);
+            if (n.description) buttonLabels.push_back(*n.description);
         }
     }
     auto shape = [&](size_t label) {
@@ -86,11 +88,16 @@ std::vector<Tile> tilesFromLabels(const std::vector<PageNode>& nodes) {
         if (fresh) groups.emplace_back();
         groups[it->second].push_back(label);
     }
+    std::vector<int64_t> buttonLengths;
+    buttonLengths.reserve(buttonLabels.size());
+    for (const auto& b : buttonLabels) buttonLengths.push_back(graphemeCount(b));
     auto confirmed = [&](size_t label) {
         const auto& text = *nodes[label].value;
-        const auto length = graphemeCount(text);
-        for (const auto& b : buttonLabels) {
-            if (b.find(text) != std::string::npos && graphemeCount(b) >= length + 4) return true;
+        int64_t length = -1;
+        for (size_t k = 0; k < buttonLabels.size(); ++k) {
+            if (buttonLabels[k].size() < text.size() || buttonLabels[k].find(text) == std::string::npos) continue;
+            if (length < 0) length = graphemeCount(text);
+            if (buttonLengths[k] >= length + 4) return true;
         }
         return false;
     };

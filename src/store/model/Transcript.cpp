@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "core/Ids.h"
+#include "core/CoreStrings.h"
 #include "core/Strings.h"
 
 namespace velto {
@@ -41,7 +42,7 @@ std::optional<long long> number(QStringView label) {
 QString localizedName(const QString& label) {
     if (label == meDefault) return strings::text("core.transcript.speaker.me");
     if (label == othersDefault) return strings::text("core.transcript.speaker.others");
-    if (auto n = number(label)) return strings::format("core.transcript.speaker.number", *n);
+    if (auto n = number(label)) return CoreStrings::transcriptSpeakerNumber(*n);
     return label;
 }
 

@@ -1,5 +1,6 @@
 #include "transcription/ondevice/AppleSetupError.h"
 
+#include "core/CoreStrings.h"
 #include "core/Strings.h"
 
 namespace velto::ondevice {
@@ -11,11 +12,11 @@ const QString machine = QStringLiteral("computer");
 QString describe(AppleSetupError::Kind kind, const QString& argument) {
     switch (kind) {
     case AppleSetupError::Kind::unsupportedLanguage:
-        return strings::format("core.transcriber.error.unsupported_language", {argument, machine});
+        return CoreStrings::transcriberErrorUnsupportedLanguage(argument, machine);
     case AppleSetupError::Kind::languageNotDownloaded:
-        return strings::format("core.transcriber.error.not_downloaded", {argument});
+        return CoreStrings::transcriberErrorNotDownloaded(argument);
     case AppleSetupError::Kind::noAudioFormat:
-        return strings::format("core.transcriber.error.unavailable", {machine});
+        return CoreStrings::transcriberErrorUnavailable(machine);
     }
     return {};
 }

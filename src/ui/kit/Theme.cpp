@@ -1,7 +1,10 @@
 #include "ui/kit/Theme.h"
 
 #include "core/Preferences.h"
+#include "platform/desktop/DesktopSettings.h"
 #include "ui/kit/Typography.h"
+
+#include <QCoreApplication>
 
 namespace velto::ui {
 
@@ -25,6 +28,19 @@ QColor VeltoPalette::color(const QString& token) const {
 VeltoTheme::VeltoTheme()
     : light_(new VeltoPalette(Appearance::light, this)), dark_(new VeltoPalette(Appearance::dark, this)) {
     watchStore();
+    // The desktop's colour scheme and text scale, as the portal reports them.
+    if (QCoreApplication::instance()) {
+        auto& desktop = platform::DesktopSettings::shared();
+        auto follow = [this, &desktop] {
+            setSystemColorScheme(desktop.colorScheme());
+            if (!qFuzzyCompare(textScale(), desktop.textScale())) {
+                setTextScale(desktop.textScale());
+                emit headlineChanged();
+            }
+        };
+        connect(&desktop, &platform::DesktopSettings::settingChanged, this, follow);
+        systemColorScheme_ = desktop.colorScheme();
+    }
     dark_current_ = isDark();
 }
 
@@ -96,9 +112,10 @@ QStringList VeltoTheme::tokenNames() const {
 }
 
 QFont VeltoTheme::headline() const {
-    // At 24 or more it would scale with title2, below with headline; both scale alike here.
-    return veltoRelativeFont(textStylePointSize(TextStyle::headline) / textScale(), FontWeight::semibold,
-                             TextStyle::headline);
+    // The desktop's headline size, scaled with title2 from 24 up and with headline below it
+    // (every style scales by the same factor here).
+    const double size = textStylePointSize(TextStyle::headline);
+    return veltoFixedFont(size, FontWeight::semibold);
 }
 
 }  // namespace velto::ui

@@ -32,6 +32,7 @@ Faces& faces() {
 }
 
 std::atomic<double> scaleValue{1.0};
+std::atomic<int> bundledRuns{0};
 
 // Registers each face of the folder in order; files that are missing are skipped.
 int registerFrom(Faces& f, const QString& folder) {
@@ -109,8 +110,11 @@ bool ensureVeltoFonts() {
     f.done = true;
     initFontResources();
     registerFrom(f, QStringLiteral(":/velto/fonts"));
+    ++bundledRuns;
     return true;
 }
+
+int detail::bundledRegistrations() { return bundledRuns.load(); }
 
 int detail::registerFacesFrom(const QString& folder) {
     Faces& f = faces();

@@ -58,6 +58,8 @@ namespace detail {
 // Registers the faces found in a folder (files named "<face name>.otf" or ".ttf") in place of the
 // bundled ones, so that a test can leave one out. Returns how many were registered.
 int registerFacesFrom(const QString& folder);
+// How often the bundled faces were registered in this process (once at most).
+int bundledRegistrations();
 }
 
 // QML's access: VeltoType.style("headline"), VeltoType.fixed(13, VeltoType.Medium),

@@ -30,7 +30,7 @@ void walk(const Element& e, std::optional<size_t> parent, std::vector<TreeNode>&
     auto info = e.read();
     if (!info) return;
     const size_t index = out.size();
-    out.push_back({info->role, info->title, info->description, info->value, info->classes, parent, index + 1});
+    out.push_back({info->role, info->title, info->description, info->value, info->classes, std::nullopt, parent, index + 1});
     for (const auto& c : info->children) walk(c, index, out);
     out[index].end = out.size();
 }
@@ -117,11 +117,28 @@ TEST(AtspiAccessibility, ReadsAQtWindowFromAnotherProcess) {
         ASSERT_EQ(capped.size(), 3u);
         EXPECT_EQ(capped[0].end, 3u);
 
+        // A live tree gives the same, again and again, without reading it all each time.
+        auto live = frame->liveTree();
+        std::vector<TreeNode> first;
+        std::vector<TreeNode> again;
+        ASSERT_TRUE(live->update(5000, first));
+        ASSERT_TRUE(live->update(5000, again));
+        ASSERT_EQ(first.size(), bulk.size());
+        ASSERT_EQ(again.size(), bulk.size());
+        for (size_t i = 0; i < bulk.size(); ++i) {
+            EXPECT_EQ(again[i].title, bulk[i].title) << i;
+            EXPECT_EQ(again[i].end, bulk[i].end) << i;
+        }
+        // The bulk search by levels finds what the element-by-element search finds.
+        EXPECT_EQ(frame->searchLevels(40, 6000, [](const TreeNode& n) { return n.role == Role::button; }), button);
+        EXPECT_FALSE(frame->searchLevels(1, 6000, [](const TreeNode& n) { return n.role == Role::button; }));
+
         window.kill();
         window.waitForFinished();
         // The application is gone: reads of its elements fail instead of hanging or throwing.
         QThread::msleep(300);
         EXPECT_FALSE(button->role().has_value());
+        EXPECT_FALSE(live->update(5000, again)) << "a live tree of a gone application fails";
         EXPECT_TRUE(button->children().empty());
     }
     // The session flag is put back as it was found.

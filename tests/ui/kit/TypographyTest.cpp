@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 using namespace velto::ui;
 
@@ -17,6 +19,15 @@ TEST(Typography, FaceNamesOfWeights) {
         {FontWeight::bold, "VeltoCabinetDana-Bold"},       {FontWeight::heavy, "VeltoCabinetDana-Extrabold"},
         {FontWeight::black, "VeltoCabinetDana-Black"}};
     for (const auto& [weight, name] : cases) EXPECT_EQ(veltoFontName(weight), QString::fromLatin1(name));
+}
+
+// First of the tests that register: the first reads race from several threads.
+TEST(Typography, ConcurrentFirstReadsRegisterOnce) {
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) threads.emplace_back([] { EXPECT_TRUE(veltoFaceRegistered(QStringLiteral("VeltoCabinetDana-Bold"))); });
+    for (auto& t : threads) t.join();
+    EXPECT_TRUE(ensureVeltoFonts());
+    EXPECT_EQ(detail::bundledRegistrations(), 1);
 }
 
 TEST(Typography, BundledFacesAreRegisteredAndResolve) {

@@ -10,7 +10,7 @@ Rectangle {
     property VeltoPalette palette: VeltoTheme.current
     color: root.palette.background
     implicitWidth: 960
-    implicitHeight: 1280
+    implicitHeight: 1900
 
     Flickable {
         id: flick
@@ -27,7 +27,7 @@ Rectangle {
 
             Row {
                 spacing: 12
-                PhIcon { systemName: "velto-logo"; size: 28; color: root.palette.accentInk; anchors.verticalCenter: parent.verticalCenter }
+                VeltoLogo { size: 28; palette: root.palette; color: root.palette.accentInk; anchors.verticalCenter: parent.verticalCenter }
                 VeltoText {
                     objectName: "galleryTitle"
                     anchors.verticalCenter: parent.verticalCenter
@@ -42,6 +42,141 @@ Rectangle {
                     text: "Switch appearance"
                     Accessible.name: "Switch appearance"
                     onClicked: VeltoTheme.appearance = VeltoTheme.isDark ? "light" : "dark"
+                }
+            }
+
+            VeltoText { text: "Buttons"; palette: root.palette; font: VeltoTheme.headline }
+            Grid {
+                objectName: "galleryButtons"
+                columns: 4
+                rowSpacing: 10
+                columnSpacing: 12
+                Repeater {
+                    model: [
+                        { kind: VeltoButtons.Primary, title: "Primary", destructive: false },
+                        { kind: VeltoButtons.Primary, title: "Delete (role)", destructive: true },
+                        { kind: VeltoButtons.Secondary, title: "Secondary", destructive: false },
+                        { kind: VeltoButtons.Secondary, title: "Remove (role)", destructive: true },
+                        { kind: VeltoButtons.Quiet, title: "Quiet", destructive: false },
+                        { kind: VeltoButtons.Link, title: "Link", destructive: false },
+                        { kind: VeltoButtons.Destructive, title: "Destructive", destructive: false },
+                        { kind: VeltoButtons.DestructiveQuiet, title: "Destructive quiet", destructive: false },
+                        { kind: VeltoButtons.DestructiveSecondary, title: "Destructive secondary", destructive: false },
+                        { kind: VeltoButtons.Primary, title: "Disabled", destructive: false, disabled: true },
+                        { kind: VeltoButtons.Secondary, title: "Disabled", destructive: false, disabled: true },
+                        { kind: VeltoButtons.Quiet, title: "Disabled", destructive: false, disabled: true },
+                    ]
+                    delegate: VeltoButton {
+                        required property var modelData
+                        required property int index
+                        objectName: "galleryButton" + index
+                        text: modelData.title
+                        kind: modelData.kind
+                        destructive: modelData.destructive
+                        isEnabled: !modelData.disabled
+                        minWidth: 120
+                        palette: root.palette
+                    }
+                }
+            }
+            Row {
+                spacing: 12
+                VeltoButton { text: "Compact"; size: VeltoButtons.Compact; kind: VeltoButtons.Secondary; palette: root.palette }
+                VeltoButton { text: "Inline"; size: VeltoButtons.Inline; kind: VeltoButtons.Secondary; palette: root.palette }
+                VeltoButton { text: "Sidebar"; size: VeltoButtons.Sidebar; kind: VeltoButtons.Quiet; systemImage: "gear"; palette: root.palette }
+                VeltoProminentButton { text: "Flat colour"; color: VeltoTheme.light.teal; palette: root.palette }
+                VeltoIconButton {
+                    id: tooltipIcon
+                    objectName: "tooltipIconButton"
+                    systemName: "xmark"
+                    visualSize: 36
+                    circular: true
+                    accessibleName: "Close"
+                    palette: root.palette
+                    VeltoIconTooltip { id: galleryTooltip; objectName: "galleryTooltip"; title: "Close"; below: true }
+                }
+                VeltoIconButton {
+                    objectName: "iconButton20"
+                    systemName: "gear"
+                    visualSize: 20
+                    kind: VeltoButtons.Quiet
+                    accessibleName: "Settings"
+                    palette: root.palette
+                }
+            }
+            Row {
+                spacing: 12
+                VeltoRowButton {
+                    objectName: "galleryRow"
+                    text: "Row"
+                    horizontalPadding: 10
+                    minHeight: 32
+                    palette: root.palette
+                    VeltoText { text: "A row"; palette: root.palette }
+                }
+                VeltoRowButton {
+                    text: "Selected row"
+                    horizontalPadding: 10
+                    minHeight: 32
+                    isSelected: true
+                    highlightsOnHover: false
+                    palette: root.palette
+                    VeltoText { text: "Selected row"; palette: root.palette }
+                }
+                VeltoRowButton {
+                    text: "Disabled row"
+                    horizontalPadding: 10
+                    minHeight: 32
+                    isEnabled: false
+                    palette: root.palette
+                    VeltoText { text: "Disabled row"; palette: root.palette }
+                }
+                VeltoDropdownMenu {
+                    id: galleryDropdown
+                    objectName: "galleryDropdown"
+                    title: "Options"
+                    systemImage: "ellipsis"
+                    kind: VeltoButtons.Secondary
+                    palette: root.palette
+                    VeltoDropdownItem { objectName: "galleryRename"; text: "Rename"; systemImage: "pencil" }
+                    VeltoDropdownMenu {
+                        objectName: "galleryNested"
+                        title: "Move to"
+                        systemImage: "folder"
+                        VeltoDropdownItem { objectName: "galleryNestedRow"; text: "Team notes" }
+                        VeltoDropdownItem { text: "Personal" }
+                    }
+                    VeltoDropdownItem { objectName: "galleryDelete"; text: "Delete"; systemImage: "trash"; destructive: true }
+                }
+            }
+
+            VeltoText { text: "Segments, tabs and marks"; palette: root.palette; font: VeltoTheme.headline }
+            Row {
+                spacing: 24
+                VeltoSegmentedControl {
+                    objectName: "gallerySegmented"
+                    titles: ["Live", "Notes", "Ask"]
+                    selection: 1
+                    accessibilityTitle: "View"
+                    palette: root.palette
+                }
+                MeetingReadingTabs {
+                    width: 300
+                    showsDivider: true
+                    palette: root.palette
+                }
+                VeltoSelectionIcon { isSelected: true; palette: root.palette; anchors.verticalCenter: parent.verticalCenter }
+                VeltoSelectionIcon { isSelected: false; palette: root.palette; anchors.verticalCenter: parent.verticalCenter }
+                VeltoLogo { size: 32; palette: root.palette; anchors.verticalCenter: parent.verticalCenter }
+            }
+            VeltoMeetingCardStyle {
+                width: 420
+                accessibleName: "Weekly planning"
+                palette: root.palette
+                Column {
+                    spacing: 4
+                    VeltoText { text: "Weekly planning"; palette: root.palette; font: VeltoType.fixed(14, VeltoType.Semibold) }
+                    VeltoText { text: "Tuesday, 10:00 · 45 min"; palette: root.palette; color: root.palette.inkSecondary }
                 }
             }
 

@@ -1,0 +1,97 @@
+// What one look of the Meet reader costs on a real Chromium call page: wall time per look at 6,
+// 300, 2,000 and 5,000 tiles (about six accessible elements each), after the page was read once.
+// The speaker moves among the first six tiles every 2 s, as the monitor's 0.2 s tick goes on; each
+// look's answer is checked against the page's title. Run under a display and a session bus:
+//   scripts/with-services display,dbus -- build/bench/speakers/velto_bench_speakers_chromium
+#include "ChromiumCallPage.h"
+#include "platform/accessibility/AtspiAccessibility.h"
+#include "speakers/readers/WebCallReader.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+using namespace velto;
+using namespace velto::speakers;
+using Wall = std::chrono::steady_clock;
+
+namespace {
+
+void BM_MeetLook(benchmark::State& state) {
+    auto& ax = ax::AtspiAccessibility::shared();
+    if (!ax.busReachable()) {
+        state.SkipWithError("no accessibility bus");
+        return;
+    }
+    ax::EnabledScope on(ax);
+    const int tiles = static_cast<int>(state.range(0));
+    test::ChromiumCallPage browser("tiles=" + std::to_string(tiles) + "&every=2000&speakers=6");
+    if (!browser.error().empty()) {
+        state.SkipWithError(browser.error().c_str());
+        return;
+    }
+    const auto page = browser.waitForPage(ax, 120);
+    if (!page) {
+        state.SkipWithError("the page never showed");
+        return;
+    }
+    Preferences preferences;
+    preferences.setValue("speakers.meet.marker", "talking");
+    WebCallReader reader(WebCallReader::Surface::meet(), ax, Clock::system(), preferences);
+    // The first looks find the stage and read it whole; the marker is adopted at the first change.
+    const auto warmUntil = Wall::now() + std::chrono::seconds(60);
+    while (Wall::now() < warmUntil) {
+        auto s = reader.read();
+        if (s && s->byMarker) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+
+    std::vector<double> ms;
+    int64_t wrong = 0;
+    int64_t checked = 0;
+    size_t found = 0;
+    for (auto _ : state) {
+        const auto before = test::ChromiumCallPage::shown(*page);
+        const auto start = Wall::now();
+        const auto sample = reader.read();
+        const double seconds = std::chrono::duration<double>(Wall::now() - start).count();
+        const auto after = test::ChromiumCallPage::shown(*page);
+        state.SetIterationTime(seconds);
+        ms.push_back(seconds * 1000);
+        bool right = sample.has_value() && !sample->names.empty();
+        if (right) {
+            found = sample->names.size();
+            for (size_t i = 0; i < sample->names.size() && right; ++i) right = sample->names[i] == test::ChromiumCallPage::tileName(int(i));
+            if (before && after && before->speaker == after->speaker) {
+                ++checked;
+                right = right && sample->active == std::set<std::string>{test::ChromiumCallPage::tileName(before->speaker)};
+            }
+        }
+        if (!right) ++wrong;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) {
+        state.counters["min_ms"] = ms.front();
+        state.counters["median_ms"] = ms[ms.size() / 2];
+        state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
+    }
+    state.counters["tiles_found"] = static_cast<double>(found);
+    state.counters["checked"] = static_cast<double>(checked);
+    state.counters["wrong"] = static_cast<double>(wrong);
+}
+BENCHMARK(BM_MeetLook)->Arg(6)->Arg(300)->Arg(2000)->Arg(5000)->Iterations(40)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,58 @@
+#include "ui/kit/AccessibilitySettings.h"
+
+#include "platform/desktop/DesktopSettings.h"
+
+#include <QCoreApplication>
+
+namespace velto::ui {
+
+AccessibilitySettings::AccessibilitySettings() {
+    if (!QCoreApplication::instance()) return;
+    auto& desktop = platform::DesktopSettings::shared();
+    desktopReducedMotion_ = desktop.reducedMotion();
+    connect(&desktop, &platform::DesktopSettings::settingChanged, this,
+            [this, &desktop] { setDesktopReducedMotion(desktop.reducedMotion()); });
+}
+
+AccessibilitySettings& AccessibilitySettings::shared() {
+    static AccessibilitySettings* settings = new AccessibilitySettings;
+    return *settings;
+}
+
+AccessibilitySettings* AccessibilitySettings::create(QQmlEngine*, QJSEngine*) {
+    AccessibilitySettings* settings = &shared();
+    QQmlEngine::setObjectOwnership(settings, QQmlEngine::CppOwnership);
+    return settings;
+}
+
+void AccessibilitySettings::setReduceMotion(bool on) {
+    const bool motion = reduceMotion(), transparency = reduceTransparency();
+    motionOverride_ = on;
+    update(motion, transparency);
+}
+
+void AccessibilitySettings::setReduceTransparency(bool on) {
+    const bool motion = reduceMotion(), transparency = reduceTransparency();
+    transparencyOverride_ = on;
+    update(motion, transparency);
+}
+
+void AccessibilitySettings::followDesktop() {
+    const bool motion = reduceMotion(), transparency = reduceTransparency();
+    motionOverride_.reset();
+    transparencyOverride_.reset();
+    update(motion, transparency);
+}
+
+void AccessibilitySettings::setDesktopReducedMotion(bool on) {
+    const bool motion = reduceMotion(), transparency = reduceTransparency();
+    desktopReducedMotion_ = on;
+    update(motion, transparency);
+}
+
+void AccessibilitySettings::update(bool motionBefore, bool transparencyBefore) {
+    if (reduceMotion() != motionBefore) emit reduceMotionChanged();
+    if (reduceTransparency() != transparencyBefore) emit reduceTransparencyChanged();
+}
+
+}  // namespace velto::ui

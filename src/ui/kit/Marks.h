@@ -1,0 +1,233 @@
+#pragma once
+// The items behind the kit's listening, activity and aurora marks and the dot texture. Their
+// rules live in MarkRules.h; these apply them to the scene.
+
+#include "ui/kit/MarkRules.h"
+#include "ui/kit/Theme.h"
+#include "ui/kit/WindowVisibility.h"
+
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickPaintedItem>
+#include <QTimer>
+
+namespace velto::ui {
+
+
+
+// The gates for QML: VeltoMarks.dotAnimating(active, reduceMotion, visible, windowVisible, appActive) …
+class VeltoMarks : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit VeltoMarks(QObject* parent = nullptr) : QObject(parent) {}
+    Q_INVOKABLE static bool dotAnimating(bool active, bool reduceMotion, bool visible, bool windowVisible,
+                                         bool applicationActive) {
+        return listeningDotAnimating(active, reduceMotion, visible, windowVisible, applicationActive);
+    }
+    Q_INVOKABLE static bool auroraRunning(bool composer, bool reduceMotion, bool visible, bool windowVisible,
+                                          bool applicationActive) {
+        return velto::ui::auroraRunning(composer ? AuroraPlacement::composer : AuroraPlacement::capture, reduceMotion,
+                                        visible, windowVisible, applicationActive);
+    }
+    Q_INVOKABLE static bool lineRunning(bool active, bool reduceMotion) {
+        return listeningLineRunning(active, reduceMotion);
+    }
+    Q_INVOKABLE static double dotHaloOpacity(bool animating, double t) { return listeningDotLook(animating, t).haloOpacity; }
+    Q_INVOKABLE static double dotHaloScale(bool animating, double t) { return listeningDotLook(animating, t).haloScale; }
+};
+
+// The shared wall clock of the dot and the line: `seconds` (since 1 January 2001) moves at most 24
+// times a second while `running`, and stands still otherwise.
+class VeltoMarkClock : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY runningChanged)
+    Q_PROPERTY(double seconds READ seconds NOTIFY secondsChanged)
+    Q_PROPERTY(int beats READ beats NOTIFY secondsChanged)
+
+public:
+    explicit VeltoMarkClock(QObject* parent = nullptr);
+    bool running() const { return timer_.isActive(); }
+    void setRunning(bool on);
+    double seconds() const { return seconds_; }
+    int beats() const { return beats_; }
+
+signals:
+    void runningChanged();
+    void secondsChanged();
+
+private:
+    void beat();
+    QTimer timer_;
+    double seconds_ = 0;
+    int beats_ = 0;
+};
+
+// A horizontal line that ripples with the input level.
+class AnimatedListeningLine : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+    Q_PROPERTY(double level READ level WRITE setLevel NOTIFY levelChanged)
+    Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
+    Q_PROPERTY(velto::ui::VeltoPalette* palette READ palette WRITE setPalette NOTIFY paletteChanged)
+    Q_PROPERTY(bool running READ running NOTIFY drawn)
+    Q_PROPERTY(int strokeCount READ strokeCount NOTIFY drawn)
+    Q_PROPERTY(int redraws READ redraws NOTIFY drawn)
+
+public:
+    explicit AnimatedListeningLine(QQuickItem* parent = nullptr);
+    bool active() const { return active_; }
+    void setActive(bool on);
+    double level() const { return level_; }
+    void setLevel(double level);
+    bool reduceMotion() const { return reduceMotion_; }
+    void setReduceMotion(bool on);
+    VeltoPalette* palette() const { return palette_; }
+    void setPalette(VeltoPalette* palette);
+    bool running() const { return timer_.isActive(); }
+    int strokeCount() const { return int(strokes_.size()); }
+    int redraws() const { return redraws_; }
+    // The widest swing of the drawn strokes from the centre line, in points.
+    Q_INVOKABLE double swing() const;
+
+signals:
+    void activeChanged();
+    void levelChanged();
+    void reduceMotionChanged();
+    void paletteChanged();
+    void drawn();
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
+private:
+    void redraw();
+    bool active_ = false;
+    double level_ = 0;
+    bool reduceMotion_ = false;
+    QPointer<VeltoPalette> palette_;
+    QTimer timer_;
+    std::vector<ListeningLineStroke> strokes_;
+    int redraws_ = 0;
+};
+
+// The glow behind a control: its variant, and whether a breathing loop exists. The glow itself is
+// drawn by VeltoAurora.qml from these values; the loop is one animation of `phase` from 0 to 60
+// over the period, restarted whenever `breathGeneration` moves.
+class VeltoAuroraLayer : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY configured)
+    Q_PROPERTY(bool composer READ composer WRITE setComposer NOTIFY configured)
+    Q_PROPERTY(double cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY configured)
+    Q_PROPERTY(bool running READ running WRITE setRunning NOTIFY configured)
+    Q_PROPERTY(bool reducedTransparency READ reducedTransparency WRITE setReducedTransparency NOTIFY configured)
+    Q_PROPERTY(bool glowVisible READ glowVisible NOTIFY configured)
+    Q_PROPERTY(int blurRadius READ blurRadius NOTIFY configured)
+    Q_PROPERTY(double baseOpacity READ baseOpacity NOTIFY configured)
+    Q_PROPERTY(double amplitude READ amplitude NOTIFY configured)
+    Q_PROPERTY(double periodSeconds READ periodSeconds NOTIFY configured)
+    Q_PROPERTY(double outset READ outset NOTIFY configured)
+    Q_PROPERTY(bool breathing READ breathing NOTIFY breathChanged)
+    Q_PROPERTY(int breathGeneration READ breathGeneration NOTIFY breathChanged)
+    Q_PROPERTY(double phase READ phase WRITE setPhase NOTIFY poseChanged)
+    Q_PROPERTY(double poseOpacity READ poseOpacity NOTIFY poseChanged)
+    Q_PROPERTY(double poseScaleY READ poseScaleY NOTIFY poseChanged)
+    Q_PROPERTY(double poseTranslateX READ poseTranslateX NOTIFY poseChanged)
+    Q_PROPERTY(double poseTranslateY READ poseTranslateY NOTIFY poseChanged)
+
+public:
+    explicit VeltoAuroraLayer(QQuickItem* parent = nullptr);
+
+    bool active() const { return active_; }
+    bool composer() const { return composer_; }
+    double cornerRadius() const { return cornerRadius_; }
+    bool running() const { return requestedRunning_; }
+    bool reducedTransparency() const { return reducedTransparency_; }
+    void setActive(bool on) { configure(on, composer_, cornerRadius_, requestedRunning_, reducedTransparency_); }
+    void setComposer(bool on) { configure(active_, on, cornerRadius_, requestedRunning_, reducedTransparency_); }
+    void setCornerRadius(double r) { configure(active_, composer_, r, requestedRunning_, reducedTransparency_); }
+    void setRunning(bool on) { configure(active_, composer_, cornerRadius_, on, reducedTransparency_); }
+    void setReducedTransparency(bool on) { configure(active_, composer_, cornerRadius_, requestedRunning_, on); }
+
+    // One update with all five values, as a host applies them.
+    Q_INVOKABLE void configure(bool active, bool composer, double cornerRadius, bool running, bool reducedTransparency);
+
+    bool glowVisible() const { return !reducedTransparency_; }
+    int blurRadius() const { return variant_.blurRadius; }
+    double baseOpacity() const { return variant_.opacity; }
+    double amplitude() const { return variant_.amplitude; }
+    double periodSeconds() const { return variant_.periodSeconds; }
+    double outset() const { return variant_.outset; }
+    bool breathing() const { return breathing_; }
+    int breathGeneration() const { return generation_; }
+    double phase() const { return phase_; }
+    void setPhase(double phase);
+    double poseOpacity() const { return pose().opacity; }
+    double poseScaleY() const { return pose().scaleY; }
+    double poseTranslateX() const { return pose().translateX; }
+    double poseTranslateY() const { return pose().translateY; }
+
+signals:
+    void configured();
+    void breathChanged();
+    void poseChanged();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
+private:
+    AuroraPose pose() const;
+    void startBreathing();
+    void stopBreathing();
+
+    bool active_ = false;
+    bool composer_ = true;
+    double cornerRadius_ = 0;
+    bool requestedRunning_ = false;
+    bool running_ = false;
+    bool reducedTransparency_ = false;
+    bool firstConfigure_ = true;
+    AuroraVariant variant_ = auroraVariant(true, false);
+    QSizeF lastSize_;
+    bool breathing_ = false;
+    int generation_ = 0;
+    double phase_ = 0;
+};
+
+// A grid of fine dots that fades in from left to right; it takes no clicks.
+class VeltoDotTexture : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(velto::ui::VeltoPalette* palette READ palette WRITE setPalette NOTIFY paletteChanged)
+    Q_PROPERTY(int dotCount READ dotCount NOTIFY dotCountChanged)
+
+public:
+    explicit VeltoDotTexture(QQuickItem* parent = nullptr);
+    VeltoPalette* palette() const { return palette_; }
+    void setPalette(VeltoPalette* palette);
+    int dotCount() const { return dotCount_; }
+    void paint(QPainter* painter) override;
+    // Opacity of the column at x for the item's width.
+    Q_INVOKABLE double columnOpacity(double x) const { return dotTextureOpacity(x, width()); }
+
+signals:
+    void paletteChanged();
+    void dotCountChanged();
+
+protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
+private:
+    QPointer<VeltoPalette> palette_;
+    int dotCount_ = 0;
+};
+
+}  // namespace velto::ui

@@ -1,0 +1,28 @@
+#pragma once
+// Round-capped, round-joined strokes as triangles of the scene graph, with a one-pixel feather on
+// every edge in place of multisampling. Vertices carry premultiplied colours for
+// QSGVertexColorMaterial; strokes are appended in drawing order.
+
+#include <QColor>
+#include <QPointF>
+#include <QSGGeometry>
+
+#include <vector>
+
+class QSGGeometryNode;
+
+namespace velto::ui {
+
+using StrokeVertices = std::vector<QSGGeometry::ColoredPoint2D>;
+
+// Appends one stroke along the polyline; `feather` is one device pixel in item units. A polyline
+// whose points all coincide draws a round dot.
+void appendRoundStroke(StrokeVertices& out, const std::vector<QPointF>& points, double width, const QColor& color,
+                       double opacity, double feather);
+
+// Points along a cubic Bézier, the start left out.
+void appendCubic(std::vector<QPointF>& out, QPointF p0, QPointF c1, QPointF c2, QPointF p1, int samples);
+
+// A geometry node with a vertex-colour material holding these triangles (a new node when none).
+QSGGeometryNode* strokeNode(QSGGeometryNode* node, const StrokeVertices& vertices);
+}  // namespace velto::ui

@@ -1,0 +1,116 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Velto.Kit
+
+// The soft, blurred, slowly breathing glow behind a control, placed as the control's background
+// (it takes the control's size and spills beyond it). The gradient is blurred once per change
+// into a cached layer; breathing moves only that layer's opacity and transform. It breathes while
+// reduce motion is off, it is shown and its window can be seen, and behind the capture controls
+// also only while the application is active; with reduce transparency nothing shows. Takes no
+// clicks; not read out.
+Item {
+    id: root
+    enum Placement { Capture, Composer }
+
+    property bool active: false
+    property real cornerRadius: 11
+    property int placement: VeltoAurora.Capture
+    property VeltoPalette palette: VeltoTheme.current
+    property bool reduceMotion: AccessibilitySettings.reduceMotion
+    property bool reduceTransparency: AccessibilitySettings.reduceTransparency
+    property bool applicationActive: Qt.application.state === Qt.ApplicationActive
+    readonly property bool onScreen: root.visible && root.Window.window !== null
+    readonly property bool windowVisible: visibility.windowVisible
+    readonly property bool running: VeltoMarks.auroraRunning(root.placement === VeltoAurora.Composer, root.reduceMotion,
+                                                             root.onScreen, root.windowVisible, root.applicationActive)
+    readonly property alias glowLayer: auroraLayer
+
+    Accessible.ignored: true
+    enabled: false
+
+    VeltoWindowVisibility {
+        id: visibility
+    }
+
+    VeltoAuroraLayer {
+        id: auroraLayer
+        objectName: "auroraLayer"
+        anchors.fill: parent
+        active: root.active
+        composer: root.placement === VeltoAurora.Composer
+        cornerRadius: root.cornerRadius
+        running: root.running
+        reducedTransparency: root.reduceTransparency
+
+        onBreathGenerationChanged: if (breathing) breath.restart()
+        onBreathingChanged: if (!breathing) breath.stop()
+
+        NumberAnimation {
+            id: breath
+            target: auroraLayer
+            property: "phase"
+            from: 0
+            to: 60
+            duration: auroraLayer.periodSeconds * 1000
+            loops: Animation.Infinite
+        }
+
+        // The glow: the gradient in a rounded shape, grown by the outset and blurred.
+        Item {
+            id: glow
+            objectName: "auroraGlow"
+            visible: auroraLayer.glowVisible
+            readonly property real margin: auroraLayer.blurRadius * 3
+            x: -auroraLayer.outset - margin
+            y: -auroraLayer.outset - margin
+            width: parent.width + 2 * (auroraLayer.outset + margin)
+            height: parent.height + 2 * (auroraLayer.outset + margin)
+            opacity: auroraLayer.poseOpacity
+            transform: [
+                Scale {
+                    origin.x: glow.width / 2
+                    origin.y: glow.height / 2
+                    yScale: auroraLayer.poseScaleY
+                },
+                Translate {
+                    x: auroraLayer.poseTranslateX
+                    y: auroraLayer.poseTranslateY
+                }
+            ]
+
+            Item {
+                id: source
+                anchors.fill: parent
+                visible: false
+                Rectangle {
+                    id: shape
+                    x: glow.margin
+                    y: glow.margin
+                    width: parent.width - 2 * glow.margin
+                    height: parent.height - 2 * glow.margin
+                    radius: auroraLayer.cornerRadius
+                    visible: false
+                }
+                LinearGradient {
+                    anchors.fill: shape
+                    source: shape
+                    start: Qt.point(0.05 * shape.width, 0)
+                    end: Qt.point(0.85 * shape.width, shape.height)
+                    gradient: Gradient {
+                        GradientStop { position: 0.0; color: root.palette.accent }
+                        GradientStop { position: 0.5; color: root.palette.auroraBlue }
+                        GradientStop { position: 1.0; color: root.palette.accent }
+                    }
+                }
+            }
+            GaussianBlur {
+                anchors.fill: parent
+                source: source
+                radius: auroraLayer.blurRadius * 2
+                samples: auroraLayer.blurRadius * 4 + 1
+                deviation: auroraLayer.blurRadius * 0.75
+                cached: true
+            }
+        }
+    }
+}

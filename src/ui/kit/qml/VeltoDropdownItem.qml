@@ -1,0 +1,74 @@
+import QtQuick
+import Velto.Kit
+
+// A row of a dropdown panel: 13-pt regular text (dangerInk when destructive, ink otherwise) with an
+// optional icon, at least 36 tall, filled surfaceSecondary (dangerSoft when destructive) while
+// hovered and enabled. Choosing it closes its panel first and then emits triggered().
+// The panel sets `dropdown` on the rows it holds.
+Item {
+    id: root
+    property string text
+    property string systemImage
+    property bool destructive: false
+    property bool isEnabled: true
+    property var dropdown: null
+    property bool insideDropdown: true
+    // A nested menu's trigger: looks like a row but leaves the outer panel open.
+    property bool keepsPanelOpen: false
+    property VeltoPalette palette: root.dropdown ? root.dropdown.palette : VeltoTheme.current
+    readonly property bool hovered: hover.hovered
+    signal triggered()
+
+    implicitWidth: label.implicitWidth + 24
+    implicitHeight: 36
+    width: parent ? parent.width : implicitWidth
+
+    activeFocusOnTab: root.isEnabled
+    Accessible.role: Accessible.MenuItem
+    Accessible.name: root.text
+    Accessible.onPressAction: root.activate()
+    Keys.onReturnPressed: root.activate()
+
+    function activate() {
+        if (!root.isEnabled) return
+        if (!root.keepsPanelOpen && root.dropdown) root.dropdown.close()
+        root.triggered()
+    }
+
+    Rectangle {
+        objectName: "dropdownRowFill"
+        anchors.fill: parent
+        radius: 9
+        color: root.hovered && root.isEnabled
+               ? (root.destructive ? root.palette.dangerSoft : root.palette.surfaceSecondary)
+               : "transparent"
+    }
+    Row {
+        id: label
+        x: 12
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 8
+        readonly property color ink: root.destructive ? root.palette.dangerInk : root.palette.ink
+        PhIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.systemImage !== ""
+            systemName: root.systemImage
+            size: 16
+            color: label.ink
+        }
+        VeltoText {
+            id: title
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.text
+            color: label.ink
+            opacity: root.isEnabled ? 1 : 0.45
+            font: VeltoType.fixed(13, VeltoType.Regular)
+            Accessible.ignored: true
+        }
+    }
+    HoverHandler {
+        id: hover
+        cursorShape: root.isEnabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+    }
+    TapHandler { onTapped: root.activate() }
+}

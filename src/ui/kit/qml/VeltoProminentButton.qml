@@ -1,0 +1,8 @@
+import QtQuick
+import Velto.Kit
+
+// The kit button of kind primary.
+VeltoButton {
+    kind: VeltoButtons.Primary
+    circular: false
+}

@@ -1,0 +1,57 @@
+import QtQuick
+import Velto.Kit
+
+// A list row, sidebar entry or segment: the caller's content, tinted with ink behind it (0.09
+// pressed when it highlights, 0.054 selected, 0.045 hovered when it highlights), at 45 % opacity
+// when disabled. The content sets its own font and colour.
+Item {
+    id: root
+    default property alias content: holder.data
+    property bool highlightsOnHover: true
+    property bool isSelected: false
+    property bool isEnabled: true
+    property var minWidth: undefined
+    property var minHeight: undefined
+    property real horizontalPadding: 0
+    property string text
+    property VeltoPalette palette: VeltoTheme.current
+    readonly property bool hovered: hover.hovered
+    readonly property bool pressed: tap.pressed
+    readonly property real tint: VeltoButtons.rowTint(root.highlightsOnHover, root.isSelected, root.isEnabled,
+                                                      root.hovered, root.pressed)
+    signal clicked()
+
+    implicitWidth: Math.max(root.minWidth === undefined ? 0 : root.minWidth, holder.childrenRect.width + 2 * root.horizontalPadding)
+    implicitHeight: Math.max(root.minHeight === undefined ? 0 : root.minHeight, holder.childrenRect.height)
+    opacity: root.isEnabled ? 1 : 0.45
+
+    activeFocusOnTab: root.isEnabled
+    Accessible.role: Accessible.Button
+    Accessible.name: root.text
+    Accessible.onPressAction: if (root.isEnabled) root.clicked()
+
+    Rectangle {
+        objectName: "rowTint"
+        anchors.fill: parent
+        radius: 8
+        color: root.palette.ink
+        opacity: root.tint
+        Behavior on opacity { enabled: !AccessibilitySettings.reduceMotion; NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
+    }
+    Item {
+        id: holder
+        x: root.horizontalPadding
+        y: (root.height - holder.childrenRect.height) / 2
+        width: root.width - 2 * root.horizontalPadding
+        height: holder.childrenRect.height
+    }
+    HoverHandler {
+        id: hover
+        cursorShape: root.isEnabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+    }
+    TapHandler {
+        id: tap
+        enabled: root.isEnabled
+        onTapped: root.clicked()
+    }
+}

@@ -1,0 +1,311 @@
+import QtQuick
+import QtTest
+import Velto.Kit
+import Velto.Testing
+
+Item {
+    id: stage
+    width: 800
+    height: 600
+
+    // Escape presses that reach the window's own handler.
+    property int windowEscapes: 0
+    Item {
+        id: keySink
+        anchors.fill: parent
+        focus: true
+        Keys.onEscapePressed: stage.windowEscapes++
+    }
+
+    Component {
+        id: tooltipButton
+        VeltoIconButton {
+            x: 100; y: 100
+            systemName: "xmark"
+            visualSize: 36
+            circular: true
+            accessibleName: "Close"
+            property alias tooltip: tip
+            VeltoIconTooltip { id: tip; title: "Not now" }
+        }
+    }
+    Component {
+        id: iconButton
+        VeltoIconButton { x: 10; y: 10; systemName: "gear"; visualSize: 20; accessibleName: "Settings" }
+    }
+    Component {
+        id: disabledSecondary
+        VeltoSecondaryButton { x: 10; y: 10; text: "Later"; isEnabled: false }
+    }
+    Component {
+        id: menuComponent
+        VeltoDropdownMenu {
+            id: menu
+            x: 20; y: 20
+            title: "Options"
+            property var log: []
+            property alias nested: nestedMenu
+            VeltoDropdownItem { objectName: "rename"; text: "Rename"; onTriggered: menu.log.push("rename:" + menu.isPresented) }
+            VeltoDropdownMenu {
+                id: nestedMenu
+                title: "Move to"
+                VeltoDropdownItem { objectName: "team"; text: "Team"; onTriggered: menu.log.push("team:" + nestedMenu.isPresented + ":" + menu.isPresented) }
+            }
+        }
+    }
+    Component {
+        id: longMenu
+        VeltoDropdownMenu {
+            x: 20; y: 20
+            title: "Many"
+            Repeater { model: 20; VeltoDropdownItem { required property int index; text: "Row " + index } }
+        }
+    }
+    Component {
+        id: wideMenu
+        VeltoDropdownMenu {
+            x: 20; y: 20
+            title: "Wide"
+            VeltoDropdownItem { text: "A label long enough to ask for far more than the widest panel allows, and then some more" }
+        }
+    }
+    Component {
+        id: cardComponent
+        VeltoMeetingCardStyle {
+            x: 10; y: 10; width: 300
+            accessibleName: "Card"
+            VeltoText { text: "Weekly planning" }
+        }
+    }
+    Component {
+        id: tabsComponent
+        MeetingReadingTabs { x: 10; y: 10; width: 400 }
+    }
+    Component {
+        id: selectionComponent
+        VeltoSelectionIcon {}
+    }
+    Component {
+        id: segmentedComponent
+        VeltoSegmentedControl { x: 10; y: 10; titles: ["Live", "Notes", "Ask"]; selection: 0; accessibilityTitle: "View" }
+    }
+
+    TestCase {
+        name: "Controls"
+        when: windowShown
+
+        function init() {
+            keySink.forceActiveFocus()
+            stage.windowEscapes = 0
+        }
+        function cleanup() {
+            AccessibilitySettings.followDesktop()
+            mouseMove(stage, 790, 590)
+        }
+
+        function test_tooltipWaitsForThePointerToRest() {
+            const button = createTemporaryObject(tooltipButton, stage)
+            const tip = button.tooltip
+            // Crossing in under 0.22 s shows nothing.
+            mouseMove(button, 22, 22)
+            mouseMove(stage, 700, 500)
+            wait(350)
+            verify(!tip.isShowing)
+            compare(tip.bubble.visible, false)
+            // Resting shows it.
+            mouseMove(button, 22, 22)
+            tryCompare(tip, "isShowing", true, 3000)
+            tryCompare(tip.bubble, "opacity", 1, 3000)
+            compare(tip.bubble.y, -33)
+            // Inactive: hidden at once, without a fade.
+            tip.active = false
+            compare(tip.isShowing, false)
+            compare(tip.bubble.visible, false)
+        }
+
+        function test_iconButtonKeepsA44PointHitArea() {
+            const button = createTemporaryObject(iconButton, stage)
+            compare(button.width, 44)
+            compare(button.height, 44)
+            compare(button.visual.width, 20)
+            compare(button.visual.height, 34)
+            let clicks = 0
+            button.clicked.connect(() => clicks++)
+            mouseClick(button, 2, 2)  // outside the glyph, inside the hit area
+            compare(clicks, 1)
+            verify(VeltoTest.verifyAccessible(button))
+        }
+
+        function test_disabledBorderedButtonStillShowsItsHoverBorder() {
+            const button = createTemporaryObject(disabledSecondary, stage)
+            let clicks = 0
+            button.clicked.connect(() => clicks++)
+            const fill = findChild(button, "buttonFill")
+            compare(fill.border.color, VeltoTheme.current.hairline)
+            mouseMove(button, 10, 10)
+            tryCompare(button, "hovered", true)
+            compare(fill.border.color, VeltoTheme.current.hairlineStrong)
+            compare(button.look.text, VeltoTheme.current.inkTertiary)
+            mouseClick(button)
+            compare(clicks, 0)
+        }
+
+        function test_escapeClosesTheOpenPanelAndPassesOnOtherwise() {
+            const menu = createTemporaryObject(menuComponent, stage)
+            keyClick(Qt.Key_Escape)
+            compare(stage.windowEscapes, 1)  // none open: the window has it
+            verify(!VeltoEscape.filterInstalled())
+
+            menu.open()
+            tryCompare(menu.panel, "visible", true)
+            verify(VeltoEscape.filterInstalled())
+            keySink.forceActiveFocus()
+            keyClick(Qt.Key_Escape, Qt.ControlModifier)
+            verify(menu.isPresented)  // with Control held it passes on
+            compare(stage.windowEscapes, 2)
+            keyClick(Qt.Key_Escape)
+            compare(menu.isPresented, false)
+            compare(menu.panel.visible, false)
+            verify(!VeltoEscape.filterInstalled())
+        }
+
+        function test_nestedPanelClosesBeforeItsOuterOne() {
+            const menu = createTemporaryObject(menuComponent, stage)
+            menu.open()
+            tryCompare(menu.panel, "visible", true)
+            verify(menu.nested.insideDropdown)
+            menu.nested.open()
+            tryCompare(menu.nested.panel, "visible", true)
+            compare(VeltoEscape.count, 2)
+            keyClick(Qt.Key_Escape)
+            compare(menu.nested.isPresented, false)
+            verify(menu.isPresented)
+            keyClick(Qt.Key_Escape)
+            compare(menu.isPresented, false)
+            compare(VeltoEscape.count, 0)
+        }
+
+        function test_rowClosesItsPanelThenActs() {
+            const menu = createTemporaryObject(menuComponent, stage)
+            menu.open()
+            tryCompare(menu.panel, "visible", true)
+            const rename = findChild(menu.panel.contentItem, "rename")
+            waitForRendering(menu.panel.contentItem)
+            mouseClick(rename)
+            compare(menu.log, ["rename:false"])
+            compare(menu.panel.visible, false)
+            // A row of the nested panel closes only that panel.
+            menu.open()
+            menu.nested.open()
+            tryCompare(menu.nested.panel, "visible", true)
+            const team = findChild(menu.nested.panel.contentItem, "team")
+            waitForRendering(menu.nested.panel.contentItem)
+            mouseClick(team)
+            compare(menu.log, ["rename:false", "team:false:true"])
+            menu.close()
+        }
+
+        function test_pressOutsideClosesOnlyThatPanel() {
+            const menu = createTemporaryObject(menuComponent, stage)
+            menu.open()
+            menu.nested.open()
+            tryCompare(menu.nested.panel, "visible", true)
+            waitForRendering(menu.nested.panel.contentItem)
+            mousePress(menu.nested.panel.contentItem, -20, -20)
+            compare(menu.nested.isPresented, false)
+            verify(menu.isPresented)
+            mouseRelease(menu.nested.panel.contentItem, -20, -20)
+            waitForRendering(menu.panel.contentItem)
+            mousePress(menu.panel.contentItem, menu.panel.width + 30, 10)
+            compare(menu.isPresented, false)
+            compare(menu.log, [])
+        }
+
+        function test_panelSize_data() {
+            return [
+                { tag: "short", component: menuComponent, height: 2 * 36 + 3 + 16, width: 216 },
+                { tag: "long", component: longMenu, height: 440, width: 216 },
+                { tag: "wide", component: wideMenu, height: 36 + 16, width: 320 },
+            ]
+        }
+        function test_panelSize(data) {
+            const menu = createTemporaryObject(data.component, stage)
+            menu.open()
+            tryCompare(menu.panel, "visible", true)
+            tryCompare(menu.panel, "height", data.height)
+            compare(menu.panel.width, data.width)
+            const rows = findChild(menu.panel.contentItem, "dropdownRows")
+            verify(rows.y + rows.height + 8 >= data.height)
+            menu.close()
+        }
+
+        function test_meetingCardLifts_data() {
+            return [
+                { tag: "enabled", enabled: true, reduce: false, lift: -0.5, border: "hairlineStrong" },
+                { tag: "reduce motion", enabled: true, reduce: true, lift: 0, border: "hairlineStrong" },
+                { tag: "disabled", enabled: false, reduce: false, lift: 0, border: "" },
+            ]
+        }
+        function test_meetingCardLifts(data) {
+            AccessibilitySettings.reduceMotion = data.reduce
+            const card = createTemporaryObject(cardComponent, stage, { isEnabled: data.enabled })
+            const body = findChild(card, "meetingCard")
+            const fill = findChild(card, "meetingCardFill")
+            const restBorder = fill.border.color
+            mouseMove(card, 20, 20)
+            tryCompare(card, "lifted", data.enabled)
+            tryCompare(body, "y", data.lift)
+            if (data.border) compare(fill.border.color, VeltoTheme.current[data.border])
+            else compare(fill.border.color, restBorder)
+        }
+
+        function test_selectionIconKeepsItsFrame() {
+            for (const selected of [true, false]) {
+                const icon = createTemporaryObject(selectionComponent, stage, { isSelected: selected })
+                compare(icon.width, 18)
+                compare(icon.height, 18)
+                compare(findChild(icon, "selectionGlyph").systemName, selected ? "checkmark.circle.fill" : "circle")
+            }
+        }
+
+        function test_readingTabsDivider() {
+            const tabs = createTemporaryObject(tabsComponent, stage)
+            const control = tabs.control
+            compare(control.titles, [VeltoStrings.text("mac.design.reading_tabs.summary"),
+                                     VeltoStrings.text("mac.design.reading_tabs.transcript")])
+            compare(tabs.height, control.height)
+            compare(findChild(tabs, "readingTabsDivider").visible, false)
+            tabs.showsDivider = true
+            const line = findChild(tabs, "readingTabsDivider")
+            compare(tabs.height, control.height + 14)
+            compare(line.y, control.height + 13)
+            compare(line.width, 400)
+            mouseClick(findChild(control, "segment1"))
+            compare(tabs.selection, 1)
+        }
+
+        function test_pillFollowsTheSelection() {
+            const control = createTemporaryObject(segmentedComponent, stage)
+            const pill = control.pill
+            const notes = findChild(control, "segment1")
+            const ask = findChild(control, "segment2")
+            waitForRendering(control)
+            compare(pill.x, findChild(control, "segment0").x + 4)
+            mouseClick(ask)
+            compare(control.selection, 2)
+            verify(pill.x < ask.x + 4)  // on its way
+            tryVerify(() => Math.abs(pill.x - (ask.x + 4)) < 0.1 && Math.abs(pill.width - ask.width) < 0.1, 3000)
+            // Under reduce motion it jumps.
+            AccessibilitySettings.reduceMotion = true
+            mouseClick(notes)
+            compare(control.selection, 1)
+            compare(pill.x, notes.x + 4)
+            compare(pill.width, notes.width)
+            // An index outside the titles marks nothing.
+            control.selection = 5
+            compare(pill.visible, false)
+            control.selection = -1
+            compare(pill.visible, false)
+        }
+    }
+}
