@@ -11,8 +11,8 @@
 #include "app/lifecycle/CodeSignInModel.h"
 #include "app/lifecycle/MenuBarContent.h"
 #include "app/lifecycle/RootViewModel.h"
-#include "app/lifecycle/ShellModel.h"
 #include "app/lifecycle/TerminationSignals.h"
+#include "app/wiring/ShellPorts.h"
 #include "app/wiring/VeltoApp.h"
 #include "audio/MicGate.h"
 #include "core/AppConfig.h"
@@ -207,7 +207,8 @@ int main(int argc, char** argv) {
         if (state == Qt::ApplicationActive) root.becameActive();
     });
     CodeSignInModel signIn(*accountStore);
-    ShellModel shell(*accountStore, graph->library(), capture);
+    // The signed-in window's shell over the application's models.
+    ShellModels shell(*accountStore, graph->library(), graph->recorder(), capture);
 
     // Every way of quitting passes the delegate's gate.
     TerminationSignals terminationSignals;
@@ -229,7 +230,7 @@ int main(int argc, char** argv) {
 
     if (!desktop.load({{QStringLiteral("rootView"), QVariant::fromValue(static_cast<QObject*>(&root))},
                        {QStringLiteral("signIn"), QVariant::fromValue(static_cast<QObject*>(&signIn))},
-                       {QStringLiteral("shell"), QVariant::fromValue(static_cast<QObject*>(&shell))},
+                       {QStringLiteral("shell"), QVariant::fromValue(static_cast<QObject*>(&shell.controller()))},
                        {QStringLiteral("commands"), QVariant::fromValue(static_cast<QObject*>(&commands))},
                        {QStringLiteral("permissions"), QVariant::fromValue(static_cast<QObject*>(permissions))}}))
         return 1;

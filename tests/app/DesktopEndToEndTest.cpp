@@ -164,6 +164,15 @@ TEST(DesktopEndToEnd, TrayLinksHandOverARecordingSurvivesSigtermAndTheNextStartL
     EXPECT_NE(account, nullptr) << "signed in from the stored session";
     if (account) g_object_unref(account);
 
+    // The link opened Settings; its sidebar leads back to the section with the capture controls.
+    AtspiAccessible* back = waitFor([](AtspiAccessible* node) {
+        return atspi_accessible_get_role(node, nullptr) == ATSPI_ROLE_PUSH_BUTTON && nameOf(node) == QLatin1String("Back to Home");
+    }, 20000);
+    ASSERT_NE(back, nullptr);
+    test::spinUntil([] { return false; }, 500);  // laid out
+    ASSERT_TRUE(click(back));
+    g_object_unref(back);
+
     // Record, then SIGTERM: the quit gate stops the recording before Velto exits 0.
     AtspiAccessible* record = waitFor([](AtspiAccessible* node) {
         return atspi_accessible_get_role(node, nullptr) == ATSPI_ROLE_PUSH_BUTTON && nameOf(node) == QLatin1String("Start Meeting");

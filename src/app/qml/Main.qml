@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Kit
+import Velto.Shell
 
 // The main window "main": the root view's screen, the menu commands and the quit question.
 ApplicationWindow {
@@ -92,7 +93,7 @@ ApplicationWindow {
         PermissionsPage { center: permissions; texts: window.texts; onContinued: rootView.continueFromPermissions() }
     }
     Component { id: readinessPage; ReadinessPage { texts: window.texts; onContinued: rootView.continueFromReadiness() } }
-    Component { id: shellPage; ShellPage { model: shell; texts: window.texts } }
+    Component { id: shellPage; AppShellView { controller: window.shell } }
 
     Dialog {
         id: quitDialog

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Velto.Kit
+import Velto.Shell
 import Velto.Testing
 
 // The main window's pages over stand-in models: each loads without a warning with every control
@@ -36,23 +37,8 @@ TestCase {
         }
     }
     Component {
-        id: shellModel
-        QtObject {
-            property string email: "dana@example.test"
-            property string workspace: "Northwind Team"
-            property var meetings: [{ id: "1", title: "Weekly standup", when: "8 Dec" }, { id: "2", title: "Design sync", when: "9 Dec" }]
-            property bool recording: false
-            property string section: "meetings"
-            property string settingsCategory: ""
-            property string settingsAnchor: ""
-            property int starts: 0
-            property int settingsOpened: 0
-            function startMeeting() { starts += 1; recording = true }
-            function endMeeting() { recording = false }
-            function showMeetings() { section = "meetings" }
-            function openSettings() { settingsOpened += 1; section = "settings"; settingsCategory = "general" }
-            function signOut() {}
-        }
+        id: shellFixture
+        ShellFixture {}
     }
     Component {
         id: pageLoader
@@ -89,19 +75,18 @@ TestCase {
         tryCompare(findChild(page, "signInError"), "visible", true)
     }
 
-    function test_shellListsTheMeetingsAndOpensSettings() {
-        const model = createTemporaryObject(shellModel, stage)
-        const page = load("ShellPage", { model: model, texts: texts })
+    function test_signedInPageIsTheShell() {
+        const fixture = createTemporaryObject(shellFixture, stage)
+        const loader = createTemporaryObject(pageLoader, stage)
+        loader.setSource("qrc:/Velto/Shell/AppShellView.qml", { controller: fixture.controller })
+        tryCompare(loader, "status", Loader.Ready)
+        const page = loader.item
         VeltoTest.verifyAccessible(page)
-        const list = findChild(page, "meetingList")
-        tryCompare(list, "count", 2)
-        mouseClick(findChild(page, "recordButton"))
-        compare(model.starts, 1)
-        compare(findChild(page, "recordButton").text, "mac.menu.commands.end_meeting")
-        mouseClick(findChild(page, "settingsButton"))
-        compare(model.settingsOpened, 1)
-        verify(!list.visible)
-        compare(findChild(page, "settingsCategory").text, "general")
+        compare(findChild(page, "sectionTitle").text, "Home")
+        mouseClick(findChild(page, "sectionRow.Settings"))
+        compare(fixture.controller.selection, "Settings")
+        verify(findChild(page, "settingsSidebar").visible)
+        verify(!findChild(page, "sidebarToggle").enabled)
     }
 }
 }

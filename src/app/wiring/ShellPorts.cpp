@@ -1,0 +1,108 @@
+#include "app/wiring/ShellPorts.h"
+
+#include "accounts/AccountStore.h"
+#include "core/Preferences.h"
+#include "diagnostics/Analytics.h"
+#include "detection/prompts/CaptureCoordinator.h"
+#include "recorder/MeetingRecorder.h"
+#include "store/MeetingLibrary.h"
+
+namespace velto::app {
+
+namespace {
+
+class StoreAccount : public ui::shell::ShellAccount {
+public:
+    explicit StoreAccount(accounts::AccountStore& store) : store_(store) {
+        connect(&store_, &accounts::AccountStore::statusChanged, this, &ShellAccount::changed);
+    }
+    std::optional<QString> userId() const override {
+        if (const auto state = store_.state()) return state->user.id;
+        return std::nullopt;
+    }
+    std::optional<QString> organizationId() const override {
+        if (const auto state = store_.state(); state && state->organization) return state->organization->id;
+        return std::nullopt;
+    }
+    bool can(const QString& capability) const override { return store_.can(capability); }
+    QString label() const override {
+        const auto state = store_.state();
+        if (!state) return {};
+        const QString email = state->user.email.value_or(state->user.displayName());
+        return state->organization ? email + QStringLiteral(" · ") + state->organization->name : email;
+    }
+
+private:
+    accounts::AccountStore& store_;
+};
+
+class LibraryMeetings : public ui::shell::ShellLibrary {
+public:
+    explicit LibraryMeetings(store::MeetingLibrary& library) : library_(library) {
+        connect(&library_, &store::MeetingLibrary::ownerIdChanged, this, &ShellLibrary::ownerIdChanged);
+        connect(&library_, &store::MeetingLibrary::organizationIdChanged, this, &ShellLibrary::organizationIdChanged);
+        connect(&library_, &store::MeetingLibrary::meetingsChanged, this, &ShellLibrary::meetingsChanged);
+    }
+    std::optional<QString> ownerId() const override { return library_.ownerId(); }
+    std::optional<QString> organizationId() const override { return library_.organizationId(); }
+    std::vector<ui::shell::ShellStoredMeeting> meetings() const override {
+        std::vector<ui::shell::ShellStoredMeeting> list;
+        for (const auto& m : library_.meetings()) list.push_back(shellMeeting(m));
+        return list;
+    }
+    std::optional<ui::shell::ShellStoredMeeting> storedMeeting(const QUuid& id) const override {
+        if (auto m = library_.storedMeeting(id)) return shellMeeting(*m);
+        return std::nullopt;
+    }
+
+private:
+    static ui::shell::ShellStoredMeeting shellMeeting(const StoredMeeting& m) {
+        return {m.id, m.remoteId, m.title.value_or(QString())};
+    }
+    store::MeetingLibrary& library_;
+};
+
+class RecorderWorkspace : public ui::shell::MeetingWorkspace {
+public:
+    explicit RecorderWorkspace(recorder::MeetingRecorder& recorder) : recorder_(recorder) {
+        connect(&recorder_, &recorder::MeetingRecorder::stateChanged, this, &MeetingWorkspace::recorderStateChanged);
+        connect(&recorder_, &recorder::MeetingRecorder::finishingMeetingChanged, this,
+                &MeetingWorkspace::finishingMeetingChanged);
+    }
+    bool recorderBusy() const override {
+        using Kind = recorder::RecorderState::Kind;
+        const Kind kind = recorder_.state().kind;
+        return kind == Kind::recording || kind == Kind::preparing || kind == Kind::finishing;
+    }
+    std::optional<QUuid> finishingMeetingId() const override {
+        if (const auto& finishing = recorder_.finishingMeeting()) return finishing->meeting.id;
+        return std::nullopt;
+    }
+
+private:
+    recorder::MeetingRecorder& recorder_;
+};
+
+}  // namespace
+
+ShellModels::ShellModels(accounts::AccountStore& accounts, store::MeetingLibrary& library,
+                         recorder::MeetingRecorder& recorder, prompts::CaptureCoordinator& capture)
+    : account_(std::make_unique<StoreAccount>(accounts)),
+      library_(std::make_unique<LibraryMeetings>(library)),
+      meetingWorkspace_(std::make_unique<RecorderWorkspace>(recorder)) {
+    ui::shell::ShellController::Models models;
+    models.account = account_.get();
+    models.library = library_.get();
+    models.asks = &asks_;
+    models.folders = &folders_;
+    models.workspaceMeetings = &workspaceMeetings_;
+    models.meetingWorkspace = meetingWorkspace_.get();
+    models.capture = &capture;
+    models.preferences = &Preferences::shared();
+    models.trackMeetingOpened = [] { analytics::trackMeetingOpened(analytics::MeetingOpenSource::other); };
+    controller_ = std::make_unique<ui::shell::ShellController>(std::move(models));
+}
+
+ShellModels::~ShellModels() = default;
+
+}  // namespace velto::app

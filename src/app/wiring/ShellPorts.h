@@ -1,0 +1,42 @@
+#pragma once
+// The main window shell's models over the application's: the account store, the meeting library
+// and the recorder; the Ask dock, the folder store and the workspace's meetings are the shell's
+// in-memory stand-ins until those models are built.
+#include "ui/shell/ShellController.h"
+#include "ui/shell/ShellStandIns.h"
+
+#include <memory>
+
+namespace velto::accounts {
+class AccountStore;
+}
+namespace velto::store {
+class MeetingLibrary;
+}
+namespace velto::recorder {
+class MeetingRecorder;
+}
+namespace velto::prompts {
+class CaptureCoordinator;
+}
+
+namespace velto::app {
+
+class ShellModels {
+public:
+    ShellModels(accounts::AccountStore& accounts, store::MeetingLibrary& library, recorder::MeetingRecorder& recorder,
+                prompts::CaptureCoordinator& capture);
+    ~ShellModels();
+    [[nodiscard]] ui::shell::ShellController& controller() const { return *controller_; }
+
+private:
+    std::unique_ptr<ui::shell::ShellAccount> account_;
+    std::unique_ptr<ui::shell::ShellLibrary> library_;
+    std::unique_ptr<ui::shell::MeetingWorkspace> meetingWorkspace_;
+    ui::shell::MemoryAskDock asks_;
+    ui::shell::MemoryFolderStore folders_;
+    ui::shell::MemoryWorkspaceMeetings workspaceMeetings_;
+    std::unique_ptr<ui::shell::ShellController> controller_;
+};
+
+}  // namespace velto::app

@@ -1,0 +1,345 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import Velto.Kit
+import Velto.Shell
+
+// The signed-in main window: the toolbar, the sidebar beside the rounded content card with the
+// section's root page and the pages pushed above it, the Ask surface over the card, the search
+// sheet, the follow question and its confirmation line, and the meeting layer over everything.
+Item {
+    id: root
+    required property ShellController controller
+    readonly property AppRouter router: controller.router
+    property VeltoPalette colors: VeltoTheme.current
+    readonly property int toolbarHeight: 44
+
+    objectName: "appShell"
+    implicitWidth: 250 + 720 + 8
+    implicitHeight: toolbarHeight + 560 + 8
+    Component.onCompleted: {
+        controller.appeared()
+        stack.sync()
+    }
+
+    // The window's ground (no material under it here).
+    Rectangle {
+        anchors.fill: parent
+        color: root.colors.surfaceSunken
+        opacity: 0.78
+    }
+
+    Row {
+        id: toolbar
+        objectName: "shellToolbar"
+        x: 12
+        height: root.toolbarHeight
+        spacing: 4
+        ShellToolButton {
+            objectName: "sidebarToggle"
+            anchors.verticalCenter: parent.verticalCenter
+            systemName: "sidebar.left"
+            enabled: root.controller.sidebarToggleEnabled
+            colors: root.colors
+            help: ShellStrings.text(root.controller.sidebarCollapsed ? "mac.shell.sidebar.expand" : "mac.shell.sidebar.collapse")
+            Accessible.name: help
+            onClicked: root.controller.toggleSidebar()
+        }
+        ShellToolButton {
+            objectName: "searchButton"
+            anchors.verticalCenter: parent.verticalCenter
+            systemName: "magnifyingglass"
+            colors: root.colors
+            help: ShellStrings.text("mac.shell.toolbar.search_help")
+            Accessible.name: ShellStrings.text("mac.shell.toolbar.search")
+            onClicked: root.controller.openSearch()
+        }
+        VeltoText {
+            objectName: "sectionTitle"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.router.depth === 0
+            leftPadding: root.controller.sectionTitlePadding
+            text: root.controller.sectionTitle
+            palette: root.colors
+            font: VeltoType.style("headline")
+        }
+    }
+    Shortcut {
+        sequence: "Ctrl+K"
+        onActivated: root.controller.openSearch()
+    }
+
+    ShellSidebarSlot {
+        id: sidebar
+        controller: root.controller
+        colors: root.colors
+        y: root.toolbarHeight
+        width: root.controller.sidebarWidth
+        height: root.height - y
+        Behavior on width {
+            enabled: root.controller.sidebarAnimationDuration > 0
+            NumberAnimation { duration: root.controller.sidebarAnimationDuration; easing.type: Easing.InOutQuad }
+        }
+    }
+
+    Item {
+        id: card
+        objectName: "contentCard"
+        x: sidebar.x + sidebar.width
+        y: root.toolbarHeight
+        width: root.width - x - 8
+        height: root.height - y - 8
+
+        Rectangle {
+            id: cardShape
+            anchors.fill: parent
+            radius: 16
+            color: root.colors.background
+        }
+        DropShadow {
+            anchors.fill: cardShape
+            source: cardShape
+            horizontalOffset: 0
+            verticalOffset: 4
+            radius: 14
+            samples: 29
+            color: Qt.rgba(0, 0, 0, 0.06)
+        }
+
+        Item {
+            id: clipped
+            anchors.fill: parent
+            layer.enabled: true
+            layer.effect: OpacityMask {
+                maskSource: Rectangle { width: clipped.width; height: clipped.height; radius: 16 }
+            }
+
+            Rectangle { anchors.fill: parent; color: root.colors.background }
+
+            StackView {
+                id: stack
+                objectName: "navigationStack"
+                anchors.fill: parent
+                Accessible.ignored: root.controller.navigationHidden
+                property bool syncing: false
+                readonly property int duration: root.router.lastChangeAnimated ? root.router.animationDuration : 0
+                initialItem: rootPage
+
+                // Follows the router's path: keeps the routes both share, pops the rest and pushes
+                // what is new; the top change animates when the router animated it.
+                function sync() {
+                    syncing = true
+                    const path = root.router.path
+                    let keep = 0
+                    while (keep < path.length && keep + 1 < depth) {
+                        const item = get(keep + 1, StackView.ForceLoad)
+                        if (!item || item.routeKey !== path[keep].key) break
+                        keep++
+                    }
+                    const animated = stack.duration > 0
+                    if (depth - 1 > keep)
+                        pop(get(keep), animated && keep === path.length ? StackView.PopTransition : StackView.Immediate)
+                    for (let i = keep; i < path.length; ++i)
+                        push(routedPage, { route: path[i], index: i, controller: root.controller },
+                             animated && i === path.length - 1 ? StackView.PushTransition : StackView.Immediate)
+                    syncing = false
+                }
+                onDepthChanged: if (!syncing && depth - 1 < root.router.depth) root.router.truncate(depth - 1)
+
+                pushEnter: Transition {
+                    NumberAnimation { property: "x"; from: stack.width * 0.25; to: 0; duration: stack.duration; easing.type: Easing.InOutQuad }
+                    NumberAnimation { property: "opacity"; from: 0; to: 1; duration: stack.duration; easing.type: Easing.InOutQuad }
+                }
+                pushExit: Transition {
+                    NumberAnimation { property: "opacity"; from: 1; to: 0; duration: stack.duration; easing.type: Easing.InOutQuad }
+                }
+                popEnter: Transition {
+                    NumberAnimation { property: "opacity"; from: 0; to: 1; duration: stack.duration; easing.type: Easing.InOutQuad }
+                }
+                popExit: Transition {
+                    NumberAnimation { property: "x"; from: 0; to: stack.width * 0.25; duration: stack.duration; easing.type: Easing.InOutQuad }
+                    NumberAnimation { property: "opacity"; from: 1; to: 0; duration: stack.duration; easing.type: Easing.InOutQuad }
+                }
+
+                Connections {
+                    target: root.router
+                    function onPathChanged() { stack.sync() }
+                }
+            }
+
+            ShellAskSurface {
+                anchors.fill: parent
+                visible: root.controller.askAvailable
+                controller: root.controller
+                colors: root.colors
+            }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 16
+            color: "transparent"
+            border.width: 1
+            border.color: root.colors.hairline
+        }
+        Item {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            height: 2
+            clip: true
+            Rectangle {
+                width: card.width
+                height: card.height
+                radius: 16
+                color: "transparent"
+                border.width: 1
+                border.color: Qt.rgba(1, 1, 1, 0.65)
+            }
+        }
+    }
+
+    Component {
+        id: rootPage
+        Item {
+            objectName: "rootPage"
+            readonly property string section: root.controller.selection
+            readonly property string pageName: ({ Home: "HomeView", Folders: "FoldersPage", Settings: "SettingsPage" })[section] || (section === "Chat" ? "" : "HomeView")
+            readonly property string moduleUrl: pageName.length > 0 ? root.controller.pageUrl(pageName) : ""
+            Loader {
+                anchors.fill: parent
+                visible: parent.pageName.length > 0
+                source: parent.moduleUrl
+                sourceComponent: parent.moduleUrl.length > 0 ? undefined : standInRoot
+            }
+            Component {
+                id: standInRoot
+                ShellStandInPage {
+                    id: standIn
+                    colors: root.colors
+                    name: parent ? parent.parent.pageName : ""
+                    // Until the home page exists: the stored meetings by title.
+                    ListView {
+                        objectName: "meetingTitles"
+                        visible: standIn.name === "HomeView"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: parent.height / 2 + 40
+                        width: 360
+                        height: Math.max(0, parent.height / 2 - 60)
+                        clip: true
+                        model: root.controller.meetingTitles
+                        delegate: VeltoText {
+                            required property string modelData
+                            width: ListView.view.width
+                            height: 28
+                            horizontalAlignment: Text.AlignHCenter
+                            text: modelData
+                            palette: root.colors
+                            Accessible.role: Accessible.ListItem
+                        }
+                    }
+                    detail: root.controller.selection === "Settings"
+                            ? root.controller.settingsCategory + (root.controller.settingsFocusAnchor.length > 0 ? " · " + root.controller.settingsFocusAnchor : "")
+                            : ""
+                }
+            }
+        }
+    }
+    Component {
+        id: routedPage
+        ShellRoutedPage { colors: root.colors }
+    }
+
+    // The follow confirmation line, over the bottom edge.
+    Rectangle {
+        objectName: "followDoneLine"
+        anchors.horizontalCenter: card.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        width: followText.implicitWidth + 28
+        height: followText.implicitHeight + 16
+        radius: height / 2
+        color: root.colors.surface
+        border.color: root.colors.hairline
+        opacity: root.controller.followUndoShown ? 1 : 0
+        enabled: root.controller.followUndoShown
+        VeltoText {
+            id: followText
+            anchors.centerIn: parent
+            text: "FollowDoneLine · " + root.controller.followUndoFolder
+            palette: root.colors
+        }
+    }
+
+    Popup {
+        id: searchSheet
+        objectName: "searchSheet"
+        modal: true
+        focus: true
+        parent: root
+        x: (root.width - width) / 2
+        y: 80
+        width: 640
+        height: 420
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        onClosed: root.controller.closeSearch()
+        background: Rectangle { radius: 14; color: root.colors.surface; border.color: root.colors.hairline }
+        contentItem: Item {
+            ShellStandInPage { anchors.fill: parent; name: "SearchView"; colors: root.colors }
+            Button {
+                objectName: "searchClose"
+                anchors.right: parent.right
+                text: ShellStrings.text("common.close")
+                Accessible.name: text
+                onClicked: root.controller.closeSearch()
+            }
+        }
+    }
+
+    Dialog {
+        id: followAlert
+        objectName: "followAlert"
+        modal: true
+        focus: true
+        parent: root
+        width: 420
+        anchors.centerIn: parent
+        title: ShellStrings.text("mac.folders.follow.title")
+        closePolicy: Popup.CloseOnEscape
+        onClosed: if (root.controller.followQuestionPresent) root.controller.dismissFollow()
+        Label {
+            width: parent ? parent.width : 360
+            wrapMode: Text.WordWrap
+            text: root.controller.followBody
+            color: root.colors.ink
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "followNo"
+                text: ShellStrings.text("mac.folders.follow.no")
+                Accessible.name: text
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                objectName: "followYes"
+                text: ShellStrings.text("mac.folders.follow.yes")
+                highlighted: true
+                Accessible.name: text
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                onClicked: root.controller.answerFollow(true)
+            }
+        }
+    }
+
+    Connections {
+        target: root.controller
+        function onShowsSearchChanged() { root.controller.showsSearch ? searchSheet.open() : searchSheet.close() }
+        function onFollowChanged() { root.controller.followQuestionPresent ? followAlert.open() : followAlert.close() }
+    }
+
+    // The meeting in progress, over the whole window.
+    Loader {
+        objectName: "meetingWorkspaceLayer"
+        anchors.fill: parent
+        source: root.controller.pageUrl("MeetingWorkspaceLayer")
+    }
+}

@@ -1,0 +1,13 @@
+import QtQuick
+import Velto.Kit
+import Velto.Shell
+
+// The shell on Home with stand-in pages.
+Rectangle {
+    id: root
+    width: 1180
+    height: 760
+    color: VeltoTheme.current.background
+    property ShellFixture fixture: ShellFixture {}
+    AppShellView { anchors.fill: parent; controller: root.fixture.controller }
+}

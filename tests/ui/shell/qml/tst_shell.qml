@@ -1,0 +1,181 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Velto.Kit
+import Velto.Shell
+import Velto.Testing
+
+Item {
+    id: stage
+    width: 1180
+    height: 760
+
+    Component {
+        id: shellComponent
+        AppShellView {
+            width: 1180
+            height: 760
+            property ShellFixture fixture: ShellFixture {}
+            controller: fixture.controller
+        }
+    }
+
+    TestCase {
+        name: "AppShellView"
+        when: windowShown
+
+        function makeShell() {
+            const shell = createTemporaryObject(shellComponent, stage)
+            verify(shell)
+            shell.forceActiveFocus()
+            return shell
+        }
+        function topPage(shell) {
+            const stack = findChild(shell, "navigationStack")
+            return stack.currentItem
+        }
+
+        function test_collapsedSidebarInSettings() {
+            const shell = makeShell()
+            const sidebar = findChild(shell, "shellSidebar")
+            const toggle = findChild(shell, "sidebarToggle")
+            mouseClick(toggle)
+            tryCompare(sidebar, "width", 60)
+            shell.controller.select("Settings")
+            tryCompare(sidebar, "width", 250)
+            verify(!toggle.enabled)
+            verify(findChild(shell, "settingsSidebar").visible)
+            mouseClick(findChild(shell, "settingsBackButton"))
+            compare(shell.controller.selection, "Home")
+            tryCompare(sidebar, "width", 60)
+            verify(toggle.enabled)
+        }
+
+        function test_sectionTitleOnlyOnTheRootPage() {
+            const shell = makeShell()
+            const title = findChild(shell, "sectionTitle")
+            verify(title.visible)
+            compare(title.text, "Home")
+            shell.controller.router.openFolder("f")
+            verify(!title.visible)
+            shell.controller.router.goBack()
+            verify(title.visible)
+        }
+
+        function test_searchShortcutOpensOneSheet() {
+            const shell = makeShell()
+            const sheet = findChild(shell, "searchSheet")
+            keyClick(Qt.Key_K, Qt.ControlModifier)
+            tryCompare(sheet, "opened", true)
+            keyClick(Qt.Key_K, Qt.ControlModifier)
+            verify(sheet.opened)
+            compare(shell.controller.showsSearch, true)
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "visible", false)
+            compare(shell.controller.showsSearch, false)
+        }
+
+        function test_escapeGoesBack() {
+            const shell = makeShell()
+            shell.fixture.addFolder("f", "Sales")
+            shell.controller.router.openFolder("f")
+            shell.controller.router.openFolder("f")
+            tryCompare(topPage(shell), "active", true)
+            keyClick(Qt.Key_Escape)
+            compare(shell.controller.router.depth, 1)
+            tryCompare(topPage(shell), "active", true)
+            keyClick(Qt.Key_Escape)
+            compare(shell.controller.router.depth, 0)
+        }
+
+        function test_backHeaderNamesThePlaceBelow_data() {
+            return [
+                { tag: "folder below", folder: true, expected: "Sales" },
+                { tag: "section below", folder: false, expected: "Home" },
+            ]
+        }
+        function test_backHeaderNamesThePlaceBelow(data) {
+            const shell = makeShell()
+            shell.fixture.addFolder("f", "Sales")
+            const id = shell.fixture.addMeeting("Weekly", "r1")
+            if (data.folder) shell.controller.router.openFolder("f")
+            shell.controller.router.openMeeting(id, "title", "")
+            const page = topPage(shell)
+            compare(page.objectName, "routedPage.meeting")
+            const text = findChild(page, "shellBackText")
+            compare(text.text, data.expected)
+            compare(findChild(page, "shellBackButton").Accessible.name, "Back to " + data.expected)
+            verify(findChild(page, "standIn.MeetingDetailView"))
+        }
+
+        function test_deletedMeetingIsUnavailable() {
+            const shell = makeShell()
+            shell.controller.router.openMeeting("00000000-0000-0000-0000-000000000001", "title", "")
+            const page = topPage(shell)
+            const unavailable = findChild(page, "meetingUnavailable")
+            verify(unavailable)
+            compare(findChild(unavailable, "unavailableTitle").text, "This meeting is no longer available")
+            const back = findChild(page, "shellBackButton")
+            verify(back.visible)
+            mouseClick(back)
+            compare(shell.controller.router.depth, 0)
+        }
+
+        function test_livePageHasNoBackHeaderAndNoAsk() {
+            const shell = makeShell()
+            verify(findChild(shell, "askSurface").visible)
+            shell.controller.router.showLiveMeeting()
+            const page = topPage(shell)
+            compare(page.objectName, "routedPage.liveMeeting")
+            verify(!findChild(page, "shellBackHeader").visible)
+            verify(!findChild(shell, "askSurface").visible)
+        }
+
+        function test_askNeedsBothCapabilities_data() {
+            return [
+                { tag: "both", caps: ["meetings.view", "notes.view"], shown: true },
+                { tag: "no notes", caps: ["meetings.view"], shown: false },
+                { tag: "no meetings", caps: ["notes.view"], shown: false },
+            ]
+        }
+        function test_askNeedsBothCapabilities(data) {
+            const shell = makeShell()
+            shell.fixture.grant(data.caps)
+            compare(findChild(shell, "askSurface").visible, data.shown)
+        }
+
+        function test_chatCoversTheCardAndGivesItBack() {
+            const shell = makeShell()
+            shell.controller.select("Folders")
+            mouseClick(findChild(shell, "sectionRow.Chat"))
+            compare(shell.controller.askPresentation, "page")
+            verify(findChild(shell, "navigationStack").Accessible.ignored)
+            mouseClick(findChild(shell, "askReturnToContent"))
+            compare(shell.controller.selection, "Folders")
+            compare(shell.controller.askPresentation, "floating")
+        }
+
+        function test_followAlert_data() {
+            return [
+                { tag: "escape", follow: false, undo: false },
+                { tag: "follow", follow: true, undo: true },
+            ]
+        }
+        function test_followAlert(data) {
+            const shell = makeShell()
+            const alert = findChild(shell, "followAlert")
+            shell.fixture.askToFollow("Sales", "Weekly")
+            tryCompare(alert, "opened", true)
+            if (data.follow) mouseClick(findChild(alert, "followYes"))
+            else keyClick(Qt.Key_Escape)
+            tryCompare(alert, "visible", false)
+            verify(!shell.fixture.hasFollowQuestion())
+            compare(findChild(shell, "followDoneLine").opacity, data.undo ? 1 : 0)
+        }
+
+        function test_accessible() {
+            const shell = makeShell()
+            VeltoTest.verifyAccessible(shell)
+        }
+    }
+}
