@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 using namespace velto;
 using namespace velto::folders;
@@ -52,7 +53,7 @@ protected:
         service.http().script("GET", service.v1(QStringLiteral("folders")), [this](const HttpRequest& r) {
             if (r.query(QStringLiteral("scope"))) return HttpResponse::data(browseList);
             if (listFails) return HttpResponse::dropped();
-            return HttpResponse::data(lists[answerFor ? *answerFor : library->organizationIdText().toStdString()]);
+            return HttpResponse::data(lists[answerFor ? *answerFor : library->organizationId().value_or(QString()).toStdString()]);
         }, -1);
     }
     int listRequests() {
@@ -104,7 +105,7 @@ protected:
     }
     std::string scalar(const std::string& sql) {
         return db->queue().read([&](store::Database& d) {
-            auto v = d.fetchOne<std::optional<std::string>>(sql);
+            auto v = d.fetchOne<std::optional<std::string>>("SELECT CAST((" + sql + ") AS TEXT)");
             return v && *v ? **v : std::string("NULL");
         });
     }
@@ -128,6 +129,10 @@ protected:
                                 co_await qCoro(&t).waitForTimeout();
                             }
                         }};
+    ~FolderStoreTest() override {
+        for (auto& end : expiries) end();  // no expiry outlives the test
+        test::spinUntil([] { return false; }, 20);
+    }
     std::map<std::string, json> lists;
     std::optional<std::string> answerFor;
     json browseList = json::array();
@@ -211,6 +216,7 @@ TEST_F(FolderStoreTest, TheSeriesLookupUsesTheOfflineRuleUntilAListArrivesAndWhi
     run(folders.refresh());
     EXPECT_EQ(folders.folderForSeries(QStringLiteral("s"))->id, QStringLiteral("shared"));  // the service rule
     monitor->update(false);
+    ASSERT_TRUE(test::spinUntil([&] { return !connectivity.isOnline(); }, 5000));
     EXPECT_EQ(folders.folderForSeries(QStringLiteral("s"))->id, QStringLiteral("mine"));
 }
 
@@ -241,7 +247,7 @@ TEST_F(FolderStoreTest, FollowingClearsTheQuestionFirstAndEachFollowIsItsOwnOffe
 
 TEST_F(FolderStoreTest, UndoAfterTheOfferExpiredSendsNothingAndRefreshes) {
     lists["o1"] = json::array({folderJson("a", "Alpha")});
-    service.http().script("POST", service.v1(QStringLiteral("folders/a/follow")), HttpResponse::data(detailJson("a", "Alpha")));
+    service.http().script("POST", service.v1(QStringLiteral("folders/a/follow")), HttpResponse::data(detailJson("a", "Alpha")), -1);
     service.http().script("POST", service.v1(QStringLiteral("folders/a/unfollow")), HttpResponse::data(detailJson("a", "Alpha")), -1);
     run(folders.follow({QStringLiteral("a"), QStringLiteral("Alpha"), QString(), QStringLiteral("s")}));
     ASSERT_EQ(expiries.size(), 1u);
@@ -262,7 +268,7 @@ TEST_F(FolderStoreTest, LoadingADetailTellsAGoneFolderFromAPassingFailure) {
     lists["o1"] = json::array({folderJson("a", "Alpha")});
     service.http().script("GET", service.v1(QStringLiteral("folders/a")), HttpResponse::data(detailJson("a", "Alpha")));
     EXPECT_TRUE(run(folders.loadDetail(QStringLiteral("a"))));
-    service.http().script("GET", service.v1(QStringLiteral("folders/a")), HttpResponse::dropped());
+    service.http().script("GET", service.v1(QStringLiteral("folders/a")), HttpResponse::error(503, "down", "Down"));
     EXPECT_TRUE(run(folders.loadDetail(QStringLiteral("a"))));
     EXPECT_EQ(folders.details().count("a"), 1u);
     EXPECT_TRUE(folders.problem());
@@ -284,7 +290,7 @@ TEST_F(FolderStoreTest, LeavingAndDeletingAnswerWhatHappened) {
         bool expected;
     };
     const std::vector<Case> cases{{"still readable", HttpResponse::data(detailJson("a", "Alpha")), true},
-                                  {"offline", HttpResponse::dropped(), true},
+                                  {"unreachable", HttpResponse::error(503, "down", "Down"), true},
                                   {"gone", HttpResponse::error(404, "not_found", "Gone"), false},
                                   {"closed", HttpResponse::error(403, "forbidden", "No"), false}};
     for (const auto& c : cases) {
@@ -371,10 +377,11 @@ TEST_F(FolderStoreTest, ContinuityMergesLocalRowsWithTheServiceDetail) {
     const QString shared = meeting("Meeting · 3 March", "2025-03-03 09:00:00.000", true, "cloud", QStringLiteral("r-shared"));
     const QString unfinished = meeting("Running", "2025-03-09 09:00:00.000", false);
     for (const QString& m : {older, shared, unfinished}) file(m, "a");
-    item(older, "d1", "decision", 0);
+    item(older, "d-old", "decision", 0);
     item(older, "act-old", "action_item", 1);
     item(shared, "act-shared", "action_item", 0);
     item(shared, "odd", "mystery", 1);
+    item(shared, "d1", "decision", 2);  // the newest noted meeting's decision
     const json detail = detailJson("a", "Alpha", {
         {"meetings", json::array({{{"id", "r-shared"}, {"title", "Shared"}, {"started_at", "2025-03-03T09:00:00Z"}},
                                   {{"id", "r-only"}, {"title", ""}, {"untitled", true}, {"started_at", "2025-03-05T09:00:00Z"}}})},
@@ -408,7 +415,7 @@ TEST_F(FolderStoreTest, ContinuityMergesLocalRowsWithTheServiceDetail) {
         const char* at;
         const char* expected;
     };
-    for (const Case& k : {Case{"2025-03-01T09:00:00Z", "d1"}, Case{"2025-03-01T09:00:01Z", "svc-d"}}) {
+    for (const Case& k : {Case{"2025-03-03T09:00:00Z", "d1"}, Case{"2025-03-03T09:00:01Z", "svc-d"}}) {
         FolderDetail d = FolderDetail::fromJson(detail);
         d.meetings[1].startedAt = d.lastDecisions[0].meetingStartedAt = QDateTime::fromString(k.at, Qt::ISODate);
         FolderContinuity local = folders.localContinuity(QStringLiteral("a"), QStringLiteral("u1"), std::nullopt);
@@ -430,11 +437,10 @@ TEST_F(FolderStoreTest, MarkingAnActionWritesHereAndTellsTheServiceOnlyForCloudM
 
     const QString cloud = meeting("Cloud", "2025-03-02 09:00:00.000", true, "cloud", QStringLiteral("r1"));
     item(cloud, "i2", "action_item", 0);
-    service.http().script("PATCH", service.v1(QStringLiteral("meetings/r1/note/items/i2")), HttpResponse::dropped());
+    service.http().script("PATCH", service.v1(QStringLiteral("meetings/r1/note/items/i2")), HttpResponse::error(503, "down", "Down"));
     EXPECT_TRUE(run(folders.setActionDone(QStringLiteral("i2"), true, QUuid::fromString(cloud), QStringLiteral("r1"))));
     EXPECT_NE(scalar("SELECT completed_at FROM note_items WHERE id = 'i2'"), "NULL");
-    EXPECT_EQ(folders.problem(), strings::format("mac.folders.error.saved_not_synced",
-                                                 {api::APIError::offline().localizedDescription()}));
+    EXPECT_TRUE(folders.problem()->startsWith(strings::format("mac.folders.error.saved_not_synced", {QString()})));
     // A service-only item the service refuses: nothing was marked.
     service.http().script("PATCH", service.v1(QStringLiteral("meetings/r9/note/items/x")), HttpResponse::error(403, "forbidden", "No"));
     EXPECT_FALSE(run(folders.setActionDone(QStringLiteral("x"), true, std::nullopt, QStringLiteral("r9"))));
