@@ -188,6 +188,51 @@ LocalFolderSummary loadFolderSummary(store::Database& db, const QString& folderI
     return out;
 }
 
+std::map<QString, LocalFolderSummary> loadFolderSummaries(store::Database& db, const QString& ownerId) {
+    // A meeting is filed in a folder at most once, so joining the memberships counts exactly what
+    // the per-folder statements count.
+    std::map<QString, LocalFolderSummary> out;
+    {
+        store::Statement& s = db.cached(
+            "SELECT fm.folder_id, COUNT(*),\n"
+            "       SUM(CASE WHEN m.remote_id IS NOT NULL AND m.mode = 'cloud' THEN 1 ELSE 0 END),\n"
+            "       MAX(m.started_at)\nFROM folder_memberships fm JOIN meetings m ON m.id = fm.meeting_id\n"
+            "WHERE m.owner_user_id = ? AND m.completed_at IS NOT NULL GROUP BY fm.folder_id").bind(ownerId);
+        try {
+            while (s.step()) {
+                const store::Row row = s.row();
+                auto& entry = out[row.get<QString>(0)];
+                entry.meetings = row.get<std::optional<int64_t>>(1).value_or(0);
+                entry.syncedMeetings = row.get<std::optional<int64_t>>(2).value_or(0);
+                entry.last = row.get<std::optional<QDateTime>>(3);
+            }
+        } catch (...) {
+            s.reset();
+            throw;
+        }
+        s.reset();
+    }
+    store::Statement& s = db.cached(
+        "SELECT fm.folder_id, COUNT(*),\n"
+        "       SUM(CASE WHEN m.remote_id IS NOT NULL AND m.mode = 'cloud' THEN 1 ELSE 0 END)\n"
+        "FROM note_items i JOIN meetings m ON m.id = i.meeting_id JOIN folder_memberships fm ON fm.meeting_id = m.id\n"
+        "WHERE m.owner_user_id = ? AND i.kind = ? AND i.completed_at IS NULL GROUP BY fm.folder_id")
+                               .bind(ownerId, QStringLiteral("action_item"));
+    try {
+        while (s.step()) {
+            const store::Row row = s.row();
+            auto& entry = out[row.get<QString>(0)];
+            entry.openItems = row.get<std::optional<int64_t>>(1).value_or(0);
+            entry.syncedOpenItems = row.get<std::optional<int64_t>>(2).value_or(0);
+        }
+    } catch (...) {
+        s.reset();
+        throw;
+    }
+    s.reset();
+    return out;
+}
+
 // ---- The store ----
 
 FolderStore::FolderStore(store::MeetingLibrary* library, std::shared_ptr<api::VeltoClient> client,
@@ -360,7 +405,19 @@ void FolderStore::reloadCached() {
     } catch (const std::exception&) {
         list.clear();
     }
-    for (const Folder& f : list) sums.emplace(f.id, folderSummary(f, current->owner));
+    std::map<QString, LocalFolderSummary> local;
+    if (!list.empty()) {
+        try {
+            local = library_->database().queue().read(
+                [&](store::Database& db) { return loadFolderSummaries(db, current->owner); });
+        } catch (const std::exception&) {
+            local.clear();  // the service's counts alone
+        }
+    }
+    for (const Folder& f : list) {
+        const auto it = local.find(f.id);
+        sums.emplace(f.id, combine(f, it != local.end() ? it->second : LocalFolderSummary{}));
+    }
     setSummaries(std::move(sums));
     std::stable_sort(list.begin(), list.end(), [this](const Folder& a, const Folder& b) { return listOrder(a, b); });
     setFolders(std::move(list));
@@ -846,6 +903,10 @@ FolderStore::Summary FolderStore::folderSummary(const Folder& folder, const QStr
     } catch (const std::exception&) {
         local = {};
     }
+    return combine(folder, local);
+}
+
+FolderStore::Summary FolderStore::combine(const Folder& folder, const LocalFolderSummary& local) {
     Summary s;
     s.meetings = local.meetings + std::max<int64_t>(0, folder.meetingCount - local.syncedMeetings);
     s.openActions = local.openItems + std::max<int64_t>(0, folder.openActionCount - local.syncedOpenItems);

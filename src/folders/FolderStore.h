@@ -88,6 +88,10 @@ struct LocalFolderSummary {
     std::optional<QDateTime> last;
 };
 LocalFolderSummary loadFolderSummary(store::Database& db, const QString& folderId, const QString& ownerId);
+// The same counts for every folder at once, by folder id (a folder without local rows has no
+// entry): the list's read-back uses it so that a long list costs two grouped statements, not two
+// per folder.
+std::map<QString, LocalFolderSummary> loadFolderSummaries(store::Database& db, const QString& ownerId);
 
 class FolderStore : public QObject {
     Q_OBJECT
@@ -211,6 +215,8 @@ public:
     QCoro::Task<bool> setActionDone(QString itemId, bool done, std::optional<QUuid> localMeetingId,
                                     std::optional<QString> remoteMeetingId);
     [[nodiscard]] Summary folderSummary(const Folder& folder, const QString& ownerId) const;
+    // The local counts with the part of the service's counts that exists only on the service.
+    static Summary combine(const Folder& folder, const LocalFolderSummary& local);
 
 signals:
     void foldersChanged();

@@ -484,6 +484,13 @@ TEST_F(FolderStoreTest, SummariesAddOnlyWhatExistsOnlyOnTheService) {
     api::Folder empty;
     empty.id = QStringLiteral("none");
     EXPECT_FALSE(folders.folderSummary(empty, QStringLiteral("u1")).lastMeetingAt);
+    // The list's read-back counts every folder at once, to the same result.
+    lists["o1"] = json::array({folderJson("a", "Alpha", {{"meeting_count", 5}, {"open_action_count", 3}}),
+                               folderJson("none", "Empty")});
+    run(folders.refresh());
+    for (const auto& f : folders.folders())
+        EXPECT_EQ(folders.summaries().at(f.id), folders.folderSummary(f, QStringLiteral("u1"))) << f.id.toStdString();
+    EXPECT_EQ(folders.summaries().at("a").meetings, 6);
 }
 
 }  // namespace
