@@ -489,9 +489,8 @@ QCoro::Task<void> FolderStore::follow(FollowQuestion question) {
 
 // ---- Folder operations ----
 
-QCoro::Task<void> FolderStore::change(Folder folder, std::function<QCoro::Task<FolderDetail>()> call) {
+QCoro::Task<void> FolderStore::change(Folder folder, QCoro::Task<FolderDetail> request) {
     try {
-        auto request = call();
         FolderDetail detail = co_await request;
         putDetail(folder.id, std::move(detail));
     } catch (const std::exception& error) {
@@ -524,33 +523,37 @@ QCoro::Task<std::optional<Folder>> FolderStore::createFolder(QString name, std::
 QCoro::Task<void> FolderStore::rename(Folder folder, QString newName) {
     const QString trimmed = newName.trimmed();
     if (trimmed.isEmpty() || trimmed == folder.name) co_return;
-    auto client = client_;
-    const QString id = folder.id;
-    co_await change(std::move(folder), [client, id, trimmed] { return client->updateFolder(id, {.name = trimmed}); });
+    api::UpdateFolderBody body;
+    body.name = trimmed;
+    auto request = client_->updateFolder(folder.id, std::move(body));
+    co_await change(std::move(folder), std::move(request));
 }
 
 QCoro::Task<void> FolderStore::setArchived(Folder folder, bool archived) {
-    auto client = client_;
-    const QString id = folder.id;
-    co_await change(std::move(folder), [client, id, archived] { return client->updateFolder(id, {.archived = archived}); });
+    api::UpdateFolderBody body;
+    body.archived = archived;
+    auto request = client_->updateFolder(folder.id, std::move(body));
+    co_await change(std::move(folder), std::move(request));
 }
 
 QCoro::Task<void> FolderStore::fileSeries(QString seriesUid, Folder folder) {
     if (std::find(folder.calendarUids.begin(), folder.calendarUids.end(), seriesUid) != folder.calendarUids.end()) co_return;
     std::vector<QString> uids = folder.calendarUids;
     uids.push_back(seriesUid);
-    auto client = client_;
-    const QString id = folder.id;
-    co_await change(std::move(folder), [client, id, uids] { return client->updateFolder(id, {.calendarUids = uids}); });
+    api::UpdateFolderBody body;
+    body.calendarUids = uids;
+    auto request = client_->updateFolder(folder.id, std::move(body));
+    co_await change(std::move(folder), std::move(request));
 }
 
 QCoro::Task<void> FolderStore::stopFilingSeries(QString seriesUid, Folder folder) {
     std::vector<QString> uids;
     for (const QString& uid : folder.calendarUids)
         if (uid != seriesUid) uids.push_back(uid);
-    auto client = client_;
-    const QString id = folder.id;
-    co_await change(std::move(folder), [client, id, uids] { return client->updateFolder(id, {.calendarUids = uids}); });
+    api::UpdateFolderBody body;
+    body.calendarUids = uids;
+    auto request = client_->updateFolder(folder.id, std::move(body));
+    co_await change(std::move(folder), std::move(request));
 }
 
 QCoro::Task<bool> FolderStore::loadDetail(QString folderId) {
@@ -629,17 +632,13 @@ QCoro::Task<void> FolderStore::undoFollow() {
 }
 
 QCoro::Task<void> FolderStore::setRecapDestination(Folder folder, QString connectionId, QString targetId, QString targetLabel) {
-    auto client = client_;
-    const QString id = folder.id;
-    co_await change(std::move(folder), [client, id, connectionId, targetId, targetLabel] {
-        return client->setFolderRecapDestination(id, connectionId, targetId, targetLabel);
-    });
+    auto request = client_->setFolderRecapDestination(folder.id, connectionId, targetId, targetLabel);
+    co_await change(std::move(folder), std::move(request));
 }
 
 QCoro::Task<void> FolderStore::clearRecapDestination(Folder folder) {
-    auto client = client_;
-    const QString id = folder.id;
-    co_await change(std::move(folder), [client, id] { return client->clearFolderRecapDestination(id); });
+    auto request = client_->clearFolderRecapDestination(folder.id);
+    co_await change(std::move(folder), std::move(request));
 }
 
 QCoro::Task<bool> FolderStore::deleteFolder(Folder folder) {
@@ -750,55 +749,50 @@ std::optional<Folder> FolderStore::folderForEvent(const std::optional<calendar::
 // ---- Sharing ----
 
 QCoro::Task<void> FolderStore::setMember(Folder folder, QString userId, api::FolderRole role) {
-    auto client = client_;
-    const QString id = folder.id;
-    co_await change(std::move(folder), [client, id, userId, role] { return client->setFolderMember(id, userId, role); });
+    auto request = client_->setFolderMember(folder.id, userId, role);
+    co_await change(std::move(folder), std::move(request));
 }
 QCoro::Task<void> FolderStore::removeMember(Folder folder, QString userId) {
-    auto client = client_;
-    const QString id = folder.id;
-    co_await change(std::move(folder), [client, id, userId] { return client->removeFolderMember(id, userId); });
+    auto request = client_->removeFolderMember(folder.id, userId);
+    co_await change(std::move(folder), std::move(request));
 }
 QCoro::Task<void> FolderStore::setGroup(Folder folder, QString groupId, api::FolderRole role) {
-    auto client = client_;
-    const QString id = folder.id;
-    co_await change(std::move(folder), [client, id, groupId, role] { return client->setFolderGroup(id, groupId, role); });
+    auto request = client_->setFolderGroup(folder.id, groupId, role);
+    co_await change(std::move(folder), std::move(request));
 }
 QCoro::Task<void> FolderStore::removeGroup(Folder folder, QString groupId) {
-    auto client = client_;
-    const QString id = folder.id;
-    co_await change(std::move(folder), [client, id, groupId] { return client->removeFolderGroup(id, groupId); });
+    auto request = client_->removeFolderGroup(folder.id, groupId);
+    co_await change(std::move(folder), std::move(request));
 }
 QCoro::Task<void> FolderStore::setGeneralAccess(Folder folder, std::optional<api::FolderVisibility> visibility,
                                                 std::optional<api::FolderRole> generalRole) {
     if (visibility == folder.visibility) visibility.reset();
     if (generalRole == folder.generalRole) generalRole.reset();
     if (!visibility && !generalRole) co_return;
-    auto client = client_;
-    const QString id = folder.id;
-    co_await change(std::move(folder), [client, id, visibility, generalRole] {
-        return client->updateFolder(id, {.visibility = visibility, .generalRole = generalRole});
-    });
+    api::UpdateFolderBody body;
+    body.visibility = visibility;
+    body.generalRole = generalRole;
+    auto request = client_->updateFolder(folder.id, std::move(body));
+    co_await change(std::move(folder), std::move(request));
 }
 QCoro::Task<void> FolderStore::stopLink(Folder folder) {
-    auto client = client_;
-    const QString id = folder.id;
-    co_await change(std::move(folder), [client, id] { return client->deleteFolderLink(id); });
+    auto request = client_->deleteFolderLink(folder.id);
+    co_await change(std::move(folder), std::move(request));
 }
 QCoro::Task<void> FolderStore::transfer(Folder folder, QString userId) {
-    auto client = client_;
-    const QString id = folder.id;
-    co_await change(std::move(folder), [client, id, userId] { return client->transferFolder(id, userId); });
+    auto request = client_->transferFolder(folder.id, userId);
+    co_await change(std::move(folder), std::move(request));
 }
 QCoro::Task<std::vector<api::OrganizationGroup>> FolderStore::organizationGroups() {
+    std::vector<api::OrganizationGroup> groups;
     try {
         auto request = client_->organizationGroups();
-        co_return co_await request;
+        groups = co_await request;
     } catch (const std::exception& error) {
         if (apiKind(error) != api::APIError::Kind::forbidden)
             setProblem(strings::format("mac.folders.people.load_failed", {describe(error)}));
     }
-    co_return std::vector<api::OrganizationGroup>{};
+    co_return groups;
 }
 
 // ---- Continuity and summaries ----

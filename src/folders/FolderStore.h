@@ -251,7 +251,7 @@ private:
 
     QCoro::Task<void> loadBrowse(Scope scope, std::shared_ptr<bool> cancelled);
     // Sends the change; keeps the answered detail and refreshes, or sets the change problem.
-    QCoro::Task<void> change(Folder folder, std::function<QCoro::Task<FolderDetail>()> call);
+    QCoro::Task<void> change(Folder folder, QCoro::Task<FolderDetail> request);
 
     store::MeetingLibrary* library_;
     std::shared_ptr<api::VeltoClient> client_;
