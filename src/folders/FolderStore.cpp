@@ -297,10 +297,8 @@ void FolderStore::setFollowQuestion(std::optional<FollowQuestion> question) {
 
 QCoro::Task<void> FolderStore::reset() {
     setFetched({});
-    if (!details_.empty()) {
-        details_.clear();
-        emit detailsChanged();
-    }
+    details_.clear();
+    emit detailsChanged();  // every assignment of the details notifies
     setBrowse({});
     setBrowseLoaded(false);
     setFollowQuestion(std::nullopt);
