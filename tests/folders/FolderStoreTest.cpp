@@ -52,7 +52,7 @@ protected:
         // Every list request is answered from `lists` (per organisation of the library now) or fails.
         service.http().script("GET", service.v1(QStringLiteral("folders")), [this](const HttpRequest& r) {
             if (r.query(QStringLiteral("scope"))) return HttpResponse::data(browseList);
-            if (listFails) return HttpResponse::dropped();
+            if (listFails) return HttpResponse::error(503, QStringLiteral("down"), QStringLiteral("Unavailable"));
             return HttpResponse::data(lists[answerFor ? *answerFor : library->organizationId().value_or(QString()).toStdString()]);
         }, -1);
     }
@@ -440,6 +440,8 @@ TEST_F(FolderStoreTest, MarkingAnActionWritesHereAndTellsTheServiceOnlyForCloudM
     service.http().script("PATCH", service.v1(QStringLiteral("meetings/r1/note/items/i2")), HttpResponse::error(503, "down", "Down"));
     EXPECT_TRUE(run(folders.setActionDone(QStringLiteral("i2"), true, QUuid::fromString(cloud), QStringLiteral("r1"))));
     EXPECT_NE(scalar("SELECT completed_at FROM note_items WHERE id = 'i2'"), "NULL");
+    EXPECT_EQ(service.http().requests("PATCH", service.v1(QStringLiteral("meetings/r1/note/items/i2")))[0].json(),
+              json({{"completed", true}}));
     EXPECT_TRUE(folders.problem()->startsWith(strings::format("mac.folders.error.saved_not_synced", {QString()})));
     // A service-only item the service refuses: nothing was marked.
     service.http().script("PATCH", service.v1(QStringLiteral("meetings/r9/note/items/x")), HttpResponse::error(403, "forbidden", "No"));
