@@ -118,6 +118,16 @@ QCoro::Task<std::optional<MeetingNote>> VeltoClient::meetingNoteIfPresent(QStrin
     co_return note;
 }
 
+QCoro::Task<MeetingNote> VeltoClient::completeNoteItem(QString meetingId, QString itemId, bool completed) {
+    const QString path = QStringLiteral("meetings/") + pathSegment(meetingId) + QStringLiteral("/note/items/") +
+                         pathSegment(itemId);
+    nlohmann::ordered_json body;
+    body["completed"] = completed;
+    auto request = send({.path = path, .method = "PATCH", .body = body});
+    const QByteArray bytes = co_await request;
+    co_return decodeData<StoredNoteResponse>(bytes, path).meetingNote();
+}
+
 SendRequest VeltoClient::saveMeetingNotebookRequest(const QString& meetingId, const QString& text, int64_t revision) {
     return {.path = QStringLiteral("meetings/") + pathSegment(meetingId) + QStringLiteral("/notebook"),
             .method = "PUT",

@@ -303,6 +303,8 @@ public:
     QCoro::Task<MeetingNote> meetingNote(QString meetingId);
     // The note, or none when the service answers not found; every other failure passes through.
     QCoro::Task<std::optional<MeetingNote>> meetingNoteIfPresent(QString meetingId);
+    // PATCH meetings/{id}/note/items/{item} {"completed"} → the meeting's stored note.
+    QCoro::Task<MeetingNote> completeNoteItem(QString meetingId, QString itemId, bool completed);
     // PUT meetings/{id}/notebook {"text", "revision"} with a 15 s time-out → the service's notebook.
     // The revision is sent as given: what a stale one means is up to the service.
     QCoro::Task<MeetingNotebook> saveMeetingNotebook(QString meetingId, QString text, int64_t revision);

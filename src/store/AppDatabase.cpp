@@ -26,6 +26,7 @@ std::unique_ptr<DatabaseQueue> openAndMigrate(const QString& path) {
     auto queue = std::make_unique<DatabaseQueue>(path, std::move(configuration));
     Migrator migrator;
     migrator.registerMigration(std::string(kSchemaMigration), [](Database& db) { db.execute(schemaSQL()); });
+    migrator.registerMigration(std::string(kFolderCacheMigration), [](Database& db) { db.execute(folderCacheMigrationSQL()); });
     migrator.migrate(*queue);
     return queue;
 }

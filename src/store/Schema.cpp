@@ -98,4 +98,13 @@ END)SQL";
 
 std::string_view schemaSQL() { return kSchema; }
 
+std::string_view folderCacheMigrationSQL() {
+    return "DROP TABLE folders;\n\n"
+           "CREATE TABLE folders (id TEXT NOT NULL, owner_user_id TEXT NOT NULL, organization_id TEXT NOT NULL DEFAULT '', "
+           "name TEXT NOT NULL, calendar_uids TEXT NOT NULL DEFAULT '[]', archived_at DATETIME, updated_at DATETIME NOT NULL, "
+           "description TEXT, visibility TEXT NOT NULL DEFAULT 'private', owner_name TEXT, is_owner BOOLEAN NOT NULL DEFAULT 1, "
+           "can_manage BOOLEAN NOT NULL DEFAULT 1, parent_id TEXT, parent_name TEXT, "
+           "PRIMARY KEY (owner_user_id, organization_id, id));";
+}
+
 }  // namespace velto::store

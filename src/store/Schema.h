@@ -9,6 +9,11 @@ namespace velto::store {
 // The identifier under which the schema's one migration is recorded.
 inline constexpr std::string_view kSchemaMigration = "v29";
 
+// The migration after it: the offline folder copy is keyed by owner, organisation and folder. The
+// old rows are dropped (they are only a cache of the service's list).
+inline constexpr std::string_view kFolderCacheMigration = "v30";
+std::string_view folderCacheMigrationSQL();
+
 // The schema as one SQL text of many statements, each separated by a semicolon and an empty line.
 std::string_view schemaSQL();
 

@@ -31,6 +31,22 @@ void installNoteRoutes(FakeVeltoService& service) {
         notebooks[id] = {{"text", body["text"]}, {"revision", current + 1}};
         return HttpResponse::data(notebooks[id]);
     });
+    service.authed("PATCH", QStringLiteral("meetings/{id}/note/items/{item}"),
+                   [&service](const HttpRequest& request, const QString&) {
+        const auto body = request.json();
+        if (!body.is_object() || !body.contains("completed") || !body["completed"].is_boolean())
+            return HttpResponse::error(422, QStringLiteral("invalid"), QStringLiteral("completed is required"));
+        const std::string id = request.param("id").toStdString();
+        auto& notes = service.state["notes"];
+        if (!notes.is_object() || !notes.contains(id))
+            return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("This meeting has no note"));
+        for (auto& item : notes[id]["items"])
+            if (item.value("id", std::string()) == request.param("item").toStdString()) {
+                item["completed_at"] = body["completed"].get<bool>() ? nlohmann::json("2025-03-10T09:00:00Z") : nlohmann::json();
+                return HttpResponse::data(notes[id]);
+            }
+        return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No such item"));
+    });
 }
 
 }  // namespace velto::fakes

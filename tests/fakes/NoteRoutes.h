@@ -5,6 +5,8 @@
 // PUT "meetings/{id}/notebook" {"text", "revision"} keeps service.state["notebooks"][id] =
 // {"text", "revision"}. A save whose revision is not the stored one (0 without a notebook)
 // answers 409; an accepted one stores the text at revision + 1 and answers it.
+// PATCH "meetings/{id}/note/items/{item}" {"completed"} sets the item's "completed_at" (a fixed
+// time, or null) and answers the note; 404 for a meeting without a note or an unknown item.
 #include "fakes/FakeVeltoService.h"
 
 namespace velto::fakes {

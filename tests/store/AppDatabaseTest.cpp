@@ -5,6 +5,7 @@
 #include "core/Paths.h"
 #include "store/AppDatabase.h"
 #include "store/Migrator.h"
+#include "store/Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +50,7 @@ TEST(AppDatabaseOpen, CreatesFolderFileAndSchemaThenReopensUnchanged) {
         EXPECT_EQ(QFileInfo(path).fileName(), "velto.sqlite");
         EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(folder).absoluteFilePath());
         EXPECT_EQ(db->queue().read([](Database& d) { return Migrator::appliedIdentifiers(d); }),
-                  std::vector<std::string>{"v29"});
+                  (std::vector<std::string>{"v29", "v30"}));
         EXPECT_EQ(db->queue().read([](Database& d) { return *d.fetchOne<std::string>("PRAGMA journal_mode"); }),
                   "wal");
         EXPECT_EQ(db->queue().read([](Database& d) { return *d.fetchOne<int64_t>("PRAGMA foreign_keys"); }), 1);
@@ -62,7 +63,7 @@ TEST(AppDatabaseOpen, CreatesFolderFileAndSchemaThenReopensUnchanged) {
     { auto again = AppDatabase::open(path); }
     RawSqlite raw(path);
     EXPECT_EQ(raw.scalar("SELECT group_concat(type || name || ifnull(sql, ''), '|') FROM sqlite_master"), before);
-    EXPECT_EQ(raw.scalar("SELECT count(*) FROM velto_migrations"), "1");
+    EXPECT_EQ(raw.scalar("SELECT count(*) FROM velto_migrations"), "2");
     EXPECT_TRUE(unreadableFiles(folder).isEmpty());
 }
 
@@ -95,11 +96,38 @@ TEST_F(Schema, TablesInCreationOrder) {
         "'search_index_%' AND name != 'velto_migrations' ORDER BY rowid");
     std::vector<std::string> names;
     for (const auto& r : tables) names.push_back(r[0]);
-    EXPECT_EQ(names, (std::vector<std::string>{"meetings", "folders", "notes", "folder_memberships",
+    // "folders" is rebuilt by the migration after v29, so it comes last.
+    EXPECT_EQ(names, (std::vector<std::string>{"meetings", "notes", "folder_memberships",
                                                "meeting_annotations", "meeting_diagnostics", "meeting_notes",
                                                "meeting_recordings", "meeting_speakers", "meeting_tags",
                                                "note_item_evidence", "note_items", "search_index",
-                                               "transcript_segments"}));
+                                               "transcript_segments", "folders"}));
+}
+
+TEST(AppDatabaseOpen, AV29FileLosesItsFolderCopyAndKeysItByOrganisation) {
+    test::TempDir temp;
+    const QString path = temp.file("velto.sqlite");
+    {
+        DatabaseQueue queue(path);
+        Migrator v29;
+        v29.registerMigration(std::string(kSchemaMigration), [](Database& db) { db.execute(schemaSQL()); });
+        v29.migrate(queue);
+        queue.write([](Database& db) {
+            db.execute("INSERT INTO folders (id, owner_user_id, name, updated_at) VALUES ('f1', 'u1', 'Team', '2025-01-01 00:00:00.000')");
+        });
+    }
+    auto db = AppDatabase::open(path);
+    EXPECT_EQ(db->queue().read([](Database& d) { return Migrator::appliedIdentifiers(d); }),
+              (std::vector<std::string>{"v29", "v30"}));
+    EXPECT_EQ(db->queue().read([](Database& d) { return *d.fetchOne<int64_t>("SELECT count(*) FROM folders"); }), 0);
+    // One user's folder id in two organisations: two rows.
+    db->queue().write([](Database& d) {
+        for (const char* org : {"o1", "o2"})
+            d.execute("INSERT INTO folders (id, owner_user_id, organization_id, name, updated_at) VALUES ('f1', 'u1', ?, 'Team', "
+                      "'2025-01-01 00:00:00.000')",
+                      std::string(org));
+    });
+    EXPECT_EQ(db->queue().read([](Database& d) { return *d.fetchOne<int64_t>("SELECT count(*) FROM folders"); }), 2);
 }
 
 TEST_F(Schema, ColumnsTypesConstraintsAndDefaults) {
@@ -113,8 +141,10 @@ TEST_F(Schema, ColumnsTypesConstraintsAndDefaults) {
           "mode TEXT 1 'local' 0", "title_pending BOOLEAN 1 0 0", "organization_id TEXT 0 NULL 0",
           "series_uid TEXT 0 NULL 0", "sync_refused_at DATETIME 0 NULL 0", "times_reported_at DATETIME 0 NULL 0",
           "call_app TEXT 0 NULL 0", "call_app_pending BOOLEAN 1 0 0"}},
+        // Rebuilt after v29: the copy is keyed by owner, organisation and folder.
         {"folders",
-         {"id TEXT 1 NULL 2", "owner_user_id TEXT 1 NULL 1", "name TEXT 1 NULL 0", "calendar_uids TEXT 1 '[]' 0",
+         {"id TEXT 1 NULL 3", "owner_user_id TEXT 1 NULL 1", "organization_id TEXT 1 '' 2", "name TEXT 1 NULL 0",
+          "calendar_uids TEXT 1 '[]' 0",
           "archived_at DATETIME 0 NULL 0", "updated_at DATETIME 1 NULL 0", "description TEXT 0 NULL 0",
           "visibility TEXT 1 'private' 0", "owner_name TEXT 0 NULL 0", "is_owner BOOLEAN 1 1 0",
           "can_manage BOOLEAN 1 1 0", "parent_id TEXT 0 NULL 0", "parent_name TEXT 0 NULL 0"}},
