@@ -265,7 +265,7 @@ TEST_F(VeltoAppTest, ModelsAreBuiltOnceInTheStartUpOrder) {
         "delegate", "slot:loginItem", "fonts", "slot:asks", "bundleIdentifier", "apiBaseURL", "keychainStores",
         "client", "database", "library", "models", "account", "assist", "glossary", "recorder", "slot:dictation",
         "slot:meetingWorkspace", "noteWriter", "slot:templates", "slot:exporter", "slot:noteReview", "slot:sharing",
-        "slot:folders", "workspaceMeetings", "reminder", "slot:legacyCalendarTokens", "slot:updater",
+        "folders", "workspaceMeetings", "reminder", "slot:legacyCalendarTokens", "slot:updater",
         "integrations", "upcoming", "microphoneMute", "permissions", "slot:panelLayout", "capture",
         "parkedUploads", "callDetection", "detector", "prompt", "follower"};
     EXPECT_EQ(graph->constructionTrace(), expected);

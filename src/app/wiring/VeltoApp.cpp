@@ -28,6 +28,7 @@
 #include "diagnostics/CrashReporter.h"
 #include "diagnostics/DiagnosticsQueue.h"
 #include "diagnostics/LocalCrashReporter.h"
+#include "folders/FolderStore.h"
 #include "folders/WorkspaceMeetings.h"
 #include "permissions/PermissionCenter.h"
 #include "platform/accessibility/AtspiAccessibility.h"
@@ -255,7 +256,11 @@ public:
         case Step::scheduleParkedUploads:
             if (a.parkedUploads_) a.parkedUploads_->schedule();
             break;
-        case Step::resetAndReloadFolders:
+        case Step::resetAndReloadFolders: {
+            auto resetting = a.folderStore_->reset();
+            co_await resetting;
+            break;
+        }
         case Step::resumePendingWrites:
             break;
         }
@@ -357,7 +362,8 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     slot("exporter");
     slot("noteReview");
     slot("sharing");
-    slot("folders");
+    folderStore_ = std::make_unique<folders::FolderStore>(library_.get(), client_);
+    trace("folders");
     workspaceMeetings_ = std::make_unique<folders::WorkspaceMeetings>(client_, nullptr);
     workspaceMeetings_->setOnPageLoaded(folders::WorkspaceMeetings::performanceLog());
     trace("workspaceMeetings");
@@ -408,6 +414,10 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     capture_->recorder = recorderPort_.get();
     capture_->permissions = permissionGate_.get();
     capture_->noteWriter = noteWriter_.get();
+    capture_->folderForEvent = [folders = folderStore_.get()](const calendar::CalendarEvent& event) -> std::optional<QString> {
+        const auto folder = folders->folderForEvent(event);
+        return folder ? std::optional<QString>(folder->id) : std::nullopt;
+    };
     capture_->signedIn = [accounts] { return accounts->isSignedIn(); };
     capture_->upcoming = upcoming_.get();
     Preferences* preferences = &preferences_;

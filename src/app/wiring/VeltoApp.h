@@ -50,6 +50,7 @@ class UpcomingMeetings;
 }  // namespace calendar
 namespace folders {
 class WorkspaceMeetings;
+class FolderStore;
 }
 namespace detection {
 class CallDetectionPreferences;
@@ -185,6 +186,7 @@ public:
     [[nodiscard]] DeviceTranscriptionEngines& engines() const { return *engines_; }
     [[nodiscard]] LibraryRecorderStore& recorderStore() const { return *recorderStore_; }
     [[nodiscard]] prompts::CaptureCoordinator& capture() const { return *capture_; }
+    [[nodiscard]] folders::FolderStore& folderStore() const { return *folderStore_; }
     [[nodiscard]] folders::WorkspaceMeetings& workspaceMeetings() const { return *workspaceMeetings_; }
     [[nodiscard]] calendar::UpcomingMeetings* upcoming() const { return upcoming_.get(); }
     [[nodiscard]] detection::MeetingDetector* detector() const { return detector_.get(); }
@@ -229,6 +231,7 @@ private:
     std::unique_ptr<RecorderPortAdapter> recorderPort_;
     std::unique_ptr<CenterPermissionGate> permissionGate_;
     std::unique_ptr<HeadlessNoteWriter> noteWriter_;
+    std::unique_ptr<folders::FolderStore> folderStore_;
     std::unique_ptr<folders::WorkspaceMeetings> workspaceMeetings_;
     std::shared_ptr<platform::notifications::DesktopNotifications> notifications_;
     std::unique_ptr<calendar::MeetingReminder> reminder_;
