@@ -1,5 +1,6 @@
 // Folder operations against the fake service's folder model: the request each one sends (method,
 // encoded path and query, exact body), and how answers that cannot be read fail.
+#include "FolderFixtures.h"
 #include "ClientFixture.h"
 #include "api/CoreStrings.h"
 #include "fakes/FolderRoutes.h"
@@ -15,17 +16,10 @@ using nlohmann::json;
 
 namespace {
 
-json fixture(const std::string& name) {
-    const char* root = std::getenv("VELTO_TEST_SOURCE_DIR");
-    std::ifstream in(std::string(root ? root : ".") + "/tests/api/fixtures/folders/" + name);
-    EXPECT_TRUE(in.good()) << name;
-    return json::parse(in);
-}
-
 class FolderEndpointsTest : public ClientTest {
 protected:
     FolderEndpointsTest() : folders(service) {
-        folders.seed(fixture("service.json"));
+        folders.seed(folderFixture("service.json"));
         signIn();
     }
 

@@ -1,5 +1,6 @@
 // Folder records, sharing records, details, filing choices and change answers, read from the case
 // tables in fixtures/folders; request bodies; group controls; addable groups.
+#include "FolderFixtures.h"
 #include "api/FolderRecords.h"
 
 #include <QLocale>
@@ -10,15 +11,9 @@
 using namespace velto;
 using namespace velto::api;
 using nlohmann::json;
+using velto::api::testing::folderFixture;
 
 namespace {
-
-json fixture(const std::string& name) {
-    const char* root = std::getenv("VELTO_TEST_SOURCE_DIR");
-    std::ifstream in(std::string(root ? root : ".") + "/tests/api/fixtures/folders/" + name);
-    EXPECT_TRUE(in.good()) << name;
-    return json::parse(in);
-}
 
 json text(const std::optional<QString>& s) { return s ? json(s->toStdString()) : json(nullptr); }
 json text(const QString& s) { return s.toStdString(); }
@@ -150,7 +145,7 @@ void runCases(const json& cases) {
 
 }  // namespace
 
-TEST(FolderRecord, ReadsByTheTable) { runCases<Folder>(fixture("folders.json")); }
+TEST(FolderRecord, ReadsByTheTable) { runCases<Folder>(folderFixture("folders.json")); }
 
 TEST(FolderRecord, FallbackFeatureIsOneSharedValue) {
     const json sparse = {{"id", "f"}, {"name", "n"}, {"updated_at", "2025-03-01T09:30:00Z"}};
@@ -167,7 +162,7 @@ TEST(FolderRecord, FallbackFeatureIsOneSharedValue) {
 }
 
 TEST(FolderDetailRecord, ReadsByTheTable) {
-    const json table = fixture("details.json");
+    const json table = folderFixture("details.json");
     json cases = json::array();
     for (json c : table["cases"]) {
         json input = table["base"];
@@ -180,10 +175,10 @@ TEST(FolderDetailRecord, ReadsByTheTable) {
     runCases<FolderDetail>(cases);
 }
 
-TEST(FolderMembershipChangeRecord, ReadsEachListElementByElement) { runCases<FolderMembershipChange>(fixture("changes.json")); }
+TEST(FolderMembershipChangeRecord, ReadsEachListElementByElement) { runCases<FolderMembershipChange>(folderFixture("changes.json")); }
 
 TEST(FolderSharingRecords, ReadByTheirTables) {
-    const json table = fixture("records.json");
+    const json table = folderFixture("records.json");
     runCases<FolderGroup>(table["folder_groups"]);
     runCases<OrganizationMember>(table["organization_members"]);
     runCases<OrganizationGroup>(table["organization_groups"]);
