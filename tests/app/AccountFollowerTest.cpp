@@ -2,6 +2,7 @@
 #include "app/lifecycle/AccountFollower.h"
 
 #include <QCoreApplication>
+#include <qcoro/qcorosignal.h>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -48,9 +49,12 @@ public:
     void recoverUnfinishedMeetings() override { calls << "recover"; }
     void setSyncEnabled(bool on) override { calls << QStringLiteral("sync %1").arg(on); }
     void setReportsMeetingTimes(bool on) override { calls << QStringLiteral("meetingTimes %1").arg(on); }
+    // A step equal to `holdAt` waits until `gate` changes its name.
+    std::optional<Step> holdAt;
+    QObject gate;
     QCoro::Task<> run(Step step) override {
         calls << QStringLiteral("step %1").arg(int(step));
-        co_return;
+        if (holdAt == step) co_await qCoro(&gate, &QObject::objectNameChanged);
     }
 };
 
@@ -141,6 +145,19 @@ TEST_F(FollowerTest, EachChangedFactRunsItsOwnStepInTheFixedOrder) {
     EXPECT_EQ(change(reporting),
               (QStringList{"meetingTimes 1", QStringLiteral("step %1").arg(int(Step::reportMeetingTimes))}));
     EXPECT_EQ(change(grace), QStringList{"meetingTimes 0"});
+}
+
+TEST_F(FollowerTest, APassStillRunningWhenTheFollowerGoesTakesNoFurtherStep) {
+    const auto& pass = AccountFollower::userPass();
+    models->holdAt = pass.front();
+    models->now = ada;
+    create();
+    ASSERT_TRUE(models->calls.contains(QStringLiteral("step %1").arg(int(pass.front()))));
+    follower.reset();  // the application going away, with the pass waiting in its first step
+    models->calls.clear();
+    models->gate.setObjectName(QStringLiteral("go"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(models->calls.isEmpty()) << models->calls.join(", ").toStdString();
 }
 
 TEST(FollowerFacts, SendingNeedsACurrentPolicyAndANoticeOfAnyTextReportsMeetingTimes) {

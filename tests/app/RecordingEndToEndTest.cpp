@@ -318,7 +318,9 @@ TEST_F(RecordingEndToEndTest, StartsThatCannotRecordEndInTheirStateAndMessage) {
               audio::MicrophoneCaptureError(audio::MicrophoneCaptureError::Kind::denied).localizedDescription());
     probes.microphoneStatus = platform::ProbeStatus::granted;
 
-    // The organisation does not allow recording: the half-made row is deleted.
+    // The organisation does not allow recording: the half-made row is deleted. A policy fetch the
+    // account follower began is let finish first, so that the start's own fetch reads the change.
+    ASSERT_TRUE(runToEnd(graph->assist().refreshPolicy(), 10000));
     json blocked = cloudMeetingsPolicy();
     blocked["features"]["recording"] = {{"available", false}, {"message", "Recording is off in this workspace"}};
     service.state["policy"] = blocked;

@@ -9,6 +9,7 @@ namespace {
 
 QCoro::Task<> runSteps(std::shared_ptr<FollowerModels> models, std::vector<FollowerModels::Step> steps) {
     for (const auto step : steps) {
+        if (models->detached()) co_return;
         try {
             auto running = models->run(step);
             co_await running;
@@ -19,6 +20,7 @@ QCoro::Task<> runSteps(std::shared_ptr<FollowerModels> models, std::vector<Follo
 }
 
 QCoro::Task<> clearUpcomingOf(std::shared_ptr<FollowerModels> models, bool reload) {
+    if (models->detached()) co_return;
     auto clearing = models->clearUpcoming(reload);
     co_await clearing;
 }
@@ -43,6 +45,8 @@ AccountFollower::AccountFollower(std::shared_ptr<FollowerModels> models,
         if (source) connect(source, signal, this, SLOT(changed()));
     follow();
 }
+
+AccountFollower::~AccountFollower() { models_->detach(); }
 
 const std::vector<AccountFollower::Step>& AccountFollower::organizationPass() {
     static const std::vector<Step> steps{Step::refreshPolicy,         Step::setSendingFlag,

@@ -53,6 +53,11 @@ public:
     };
     virtual ~FollowerModels() = default;
 
+    // Set when the follower goes: passes still running stop before their next step, since the
+    // models they would call may be gone with it.
+    void detach() { detached_ = true; }
+    [[nodiscard]] bool detached() const { return detached_; }
+
     // The sources.
     [[nodiscard]] virtual bool loading() = 0;
     [[nodiscard]] virtual FollowerFacts facts() = 0;
@@ -80,6 +85,9 @@ public:
     virtual void setSyncEnabled(bool enabled) = 0;
     virtual void setReportsMeetingTimes(bool reports) = 0;
     virtual QCoro::Task<> run(Step step) = 0;
+
+private:
+    bool detached_ = false;
 };
 
 class AccountFollower : public QObject {
@@ -90,6 +98,7 @@ public:
     // change of the status or the policy. Follows once at once.
     AccountFollower(std::shared_ptr<FollowerModels> models, std::vector<std::pair<QObject*, const char*>> sources,
                     QObject* parent = nullptr);
+    ~AccountFollower() override;
 
     [[nodiscard]] const std::optional<FollowerFacts>& seen() const { return seen_; }
 
