@@ -1,0 +1,7 @@
+import QtQuick
+import Velto.Kit
+import Velto.Meeting
+
+Item {
+    id: root
+}
