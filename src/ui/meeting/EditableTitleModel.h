@@ -25,6 +25,7 @@ class EditableTitleModel : public QObject {
     Q_PROPERTY(bool hasFailure READ hasFailure NOTIFY failureChanged)
     Q_PROPERTY(QString shownTitle READ shownTitle NOTIFY shownTitleChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
+    Q_PROPERTY(bool trimmedDraftEmpty READ trimmedDraftEmpty NOTIFY draftChanged)
 
 public:
     using Save = std::function<QCoro::Task<>(QString)>;
@@ -48,6 +49,7 @@ public:
     [[nodiscard]] QString shownTitle() const { return savedTitle_.value_or(title_); }
     [[nodiscard]] bool canSave() const;
     [[nodiscard]] QString trimmedDraft() const { return draft_.trimmed(); }
+    [[nodiscard]] bool trimmedDraftEmpty() const { return trimmedDraft().isEmpty(); }
 
     // The page's save: gets the trimmed, non-empty title; throwing leaves the title unsaved.
     void setSave(Save save) { save_ = std::move(save); }
