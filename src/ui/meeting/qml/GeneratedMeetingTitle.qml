@@ -42,9 +42,9 @@ Item {
     GeneratedTitleModel {
         id: reveal
         title: root.title
-        hasChange: root.changeCreatedAt !== undefined && root.changeCreatedAt !== null
+        hasChange: !!root.changeCreatedAt
         changeTitle: root.changeTitle
-        changeCreatedAt: reveal.hasChange ? root.changeCreatedAt : new Date(NaN)
+        changeCreatedAt: root.changeCreatedAt ? root.changeCreatedAt : new Date(NaN)
         reduceMotion: AccessibilitySettings.reduceMotion
         windowVisible: probe.windowVisible
         scrollVisible: root.inView
