@@ -1,0 +1,173 @@
+#include "ui/meeting/HomeCard.h"
+
+#include "core/AppStrings.h"
+#include "core/Strings.h"
+#include "ui/meeting/TitleTransition.h"
+
+#include <unicode/datefmt.h>
+#include <unicode/locid.h>
+#include <unicode/measfmt.h>
+#include <unicode/measunit.h>
+#include <unicode/measure.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace velto::ui {
+namespace {
+
+icu::Locale icuLocale(const QLocale& locale) {
+    return icu::Locale(locale.name().toStdString().c_str());
+}
+
+QString fromIcu(const icu::UnicodeString& text) {
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+// The abbreviated date with the short time ("Mar 4, 2025, 9:15 AM"): QLocale has no medium date style.
+QString abbreviatedDateTime(const QDateTime& local, const CardClock& clock) {
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort, icuLocale(clock.locale)));
+    if (!format) {
+        return clock.locale.toString(local, QLocale::ShortFormat);
+    }
+    const QByteArray zoneId = clock.zone.id();
+    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId.toStdString())));
+    icu::UnicodeString out;
+    format->format(static_cast<UDate>(local.toMSecsSinceEpoch()), out);
+    return fromIcu(out);
+}
+
+}  // namespace
+
+QString FixtureMeeting::displayTitle(const QString& fallback) const {
+    if (title) {
+        return *title;
+    }
+    return isVoiceNote ? strings::appText("mac.recording.voice_note_title") : fallback;
+}
+
+QString FixtureMeeting::rowKey() const {
+    if (meetingId) {
+        return QStringLiteral("local:") + meetingId->toString(QUuid::WithoutBraces).toUpper();
+    }
+    if (workspaceId) {
+        return QStringLiteral("workspace:") + *workspaceId;
+    }
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString homeCardTimeText(const QDateTime& start, const CardClock& clock) {
+    const QDateTime local = start.toTimeZone(clock.zone);
+    const QDateTime now = clock.now.toTimeZone(clock.zone);
+    const QString t = clock.locale.toString(local.time(), QLocale::ShortFormat);
+    const qint64 dayGap = local.date().daysTo(now.date());
+    if (dayGap == 0) {
+        return AppStrings::homeCardTimeToday(t);
+    }
+    if (dayGap == 1) {
+        return AppStrings::homeCardTimeYesterday(t);
+    }
+    // Whole days from the start to now, as the calendar counts them.
+    qint64 wholeDays = dayGap;
+    if (dayGap > 0 && now.time() < local.time()) {
+        --wholeDays;
+    } else if (dayGap < 0 && now.time() > local.time()) {
+        ++wholeDays;
+    }
+    if (!start.isValid() || wholeDays > 6) {
+        return abbreviatedDateTime(local, clock);
+    }
+    return AppStrings::homeCardTimeWeekday(clock.locale.dayName(local.date().dayOfWeek(), QLocale::LongFormat), t);
+}
+
+QString homeCardDurationText(qint64 seconds, const QLocale& locale) {
+    seconds = std::max<qint64>(seconds, 0);
+    const qint64 parts[3] = {seconds / 3600, (seconds / 60) % 60, seconds % 60};
+    int first = 0;
+    while (first < 2 && parts[first] == 0) {
+        ++first;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::MeasureFormat format(icuLocale(locale), UMEASFMT_WIDTH_SHORT, status);
+    std::vector<icu::Measure> measures;
+    for (int i = first; i < std::min(first + 2, 3); ++i) {
+        if (parts[i] == 0 && !(seconds == 0 && i == 2)) {
+            continue;
+        }
+        icu::MeasureUnit* unit = i == 0   ? icu::MeasureUnit::createHour(status)
+                                 : i == 1 ? icu::MeasureUnit::createMinute(status)
+                                          : icu::MeasureUnit::createSecond(status);
+        measures.emplace_back(icu::Formattable(static_cast<int64_t>(parts[i])), unit, status);
+    }
+    icu::UnicodeString out;
+    icu::FieldPosition pos;
+    format.formatMeasures(measures.data(), static_cast<int32_t>(measures.size()), out, pos, status);
+    if (U_FAILURE(status)) {
+        return locale.toString(seconds) + QStringLiteral(" s");
+    }
+    return fromIcu(out);
+}
+
+qint64 roundedSeconds(double seconds) {
+    return static_cast<qint64>(std::round(seconds));
+}
+
+FixtureMeeting makeHomeCard(const StoredMeeting& meeting, const std::optional<QString>& preview,
+                            const QStringList& participantNames, const CardClock& clock) {
+    FixtureMeeting card;
+    card.id = meeting.id;
+    card.title = meeting.title;
+    card.detail = preview ? *preview : strings::appText("mac.home.card.nothing_transcribed");
+    card.time = homeCardTimeText(meeting.startedAt, clock);
+    const double seconds = static_cast<double>(meeting.startedAt.msecsTo(meeting.endedAt)) / 1000.0;
+    card.duration = homeCardDurationText(roundedSeconds(seconds), clock.locale);
+    card.state = FixtureMeeting::State::complete;
+    card.accent = QStringLiteral("accent");
+    card.meetingId = meeting.id;
+    card.startedAt = meeting.startedAt;
+    card.participantNames = participantNames;
+    card.isVoiceNote = meeting.kind == MeetingKind::voiceNote;
+    card.nothingTranscribed = !preview.has_value();
+    return card;
+}
+
+FixtureMeeting makeWorkspaceHomeCard(const WorkspaceMeeting& meeting, bool isOwnMeeting, const CardClock& clock) {
+    FixtureMeeting card;
+    card.id = QUuid::createUuid();
+    if (!meeting.isUntitled) {
+        card.title = meeting.title;
+    }
+    const QString owner = meeting.ownerName ? *meeting.ownerName : strings::appText("mac.home.card.someone");
+    if (isOwnMeeting) {
+        card.detail = strings::appText("mac.home.card.recorded_on_another_device");
+        card.accent = QStringLiteral("accent");
+    } else {
+        card.detail = AppStrings::homeCardRecordedBy(owner);
+        if (!owner.isEmpty()) {
+            card.people.append(graphemePrefix(owner, 1).toUpper());
+        }
+        card.accent = QStringLiteral("meetingCardAccent");
+    }
+    card.time = homeCardTimeText(meeting.startedAt, clock);
+    card.duration = homeCardDurationText(meeting.durationSeconds.value_or(0), clock.locale);
+    card.state = FixtureMeeting::State::complete;
+    card.workspaceId = meeting.id;
+    card.startedAt = meeting.startedAt;
+    card.isVoiceNote = meeting.kind == QStringLiteral("quick_thought");
+    card.nothingTranscribed = false;
+    return card;
+}
+
+QString workspaceMeetingDisplayTitle(const WorkspaceMeeting& meeting, const QString& fallback) {
+    if (meeting.isUntitled) {
+        return meeting.kind == QStringLiteral("quick_thought") ? strings::appText("mac.recording.voice_note_title")
+                                                               : fallback;
+    }
+    return meeting.title;
+}
+
+}  // namespace velto::ui
