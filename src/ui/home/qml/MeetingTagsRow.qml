@@ -49,12 +49,13 @@ Column {
                         visible: chip.pending
                         anchors.verticalCenter: parent.verticalCenter
                         text: VeltoStrings.text("mac.tags.chip.undo")
-                        systemImage: "arrow.uturn.backward"
+                        // The kit may have no image for the symbol; then the label stands alone.
+                        systemImage: PhIcons.hasImage(PhIcons.iconName("arrow.uturn.backward")) ? "arrow.uturn.backward" : ""
                         size: VeltoButtons.Inline
                         minWidth: 44
                         color: root.palette.accentInk
-                        Accessible.name: VeltoStrings.text("mac.tags.chip.undo_accessibility").arg(chip.modelData.name)
-                        ToolTip.text: VeltoStrings.text("mac.tags.chip.restore_help").arg(chip.modelData.name)
+                        Accessible.name: AppStrings.tagsChipUndoAccessibility(chip.modelData.name)
+                        ToolTip.text: AppStrings.tagsChipRestoreHelp(chip.modelData.name)
                         ToolTip.visible: hovered
                         ToolTip.delay: 600
                         onClicked: root.model.undoRemoval(chip.modelData.id)
@@ -76,7 +77,7 @@ Column {
                         highlightsOnHover: true
                         horizontalPadding: 0
                         isEnabled: !root.model.busy
-                        Accessible.name: VeltoStrings.text("mac.tags.chip.remove_accessibility").arg(chip.modelData.name)
+                        Accessible.name: AppStrings.tagsChipRemoveAccessibility(chip.modelData.name)
                         onClicked: root.model.scheduleRemoval(chip.modelData.id)
                         PhIcon {
                             x: (26 - width) / 2

@@ -55,7 +55,9 @@ Item {
 
         function test_removeButtonSchedules() {
             const row = makeRow({ tagNames: ["Roadmap"] })
-            find(find(row, "chip:Roadmap"), "remove").clicked()
+            const remove = find(find(row, "chip:Roadmap"), "remove")
+            compare(remove.Accessible.name, AppStrings.tagsChipRemoveAccessibility("Roadmap"))
+            remove.clicked()
             compare(row.model.tags[0].pending, true)
             row.model.undoRemoval("Roadmap")
         }
