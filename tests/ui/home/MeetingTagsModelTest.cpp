@@ -233,3 +233,32 @@ TEST_F(TagsModelTest, CloudGatesFollowTheActionMap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TagsModelTest, ACloudLoadReadsTheTagStatusOnlyWithANote) {
+    struct Case {
+        const char* label;
+        bool hasNote;
+        nlohmann::json status;
+        bool noTopics;
+        std::optional<QString> problem;
+    };
+    const std::vector<Case> cases{
+        {"empty", true, {{"status", "empty"}}, true, std::nullopt},
+        {"failed", true, {{"status", "failed"}, {"error", "No transcript"}}, false, QString("No transcript")},
+        {"without a note", false, {{"status", "empty"}}, false, std::nullopt},
+    };
+    makeCloud(nlohmann::json::array());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fake.service.state["workspace_meetings"][0]["tag_status"] = c.status;
+        auto tags = model(c.hasNote);
+        finish(tags->load());
+        EXPECT_EQ(tags->noTopics(), c.noTopics);
+        EXPECT_EQ(tags->problem(), c.problem);
+        EXPECT_EQ(tags->showsNoTopics(), c.noTopics);
+    }
+}
+
+}  // namespace
