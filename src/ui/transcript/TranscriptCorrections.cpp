@@ -92,10 +92,14 @@ QCoro::Task<> TranscriptCorrections::serialized(QUuid meetingId, std::function<Q
     std::shared_ptr<CorrectionGate> previous = mine->tail;
     auto gate = std::make_shared<CorrectionGate>();
     mine->tail = gate;
-    if (previous && !previous->open) co_await qCoro(&previous->timer, &QTimer::timeout);
+    if (previous && !previous->open) {
+        auto opened = qCoro(&previous->timer, &QTimer::timeout);
+        co_await opened;
+    }
     std::exception_ptr failure;
     try {
-        co_await job();
+        auto pending1 = job();
+        co_await pending1;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -123,7 +127,8 @@ QCoro::Task<std::optional<QString>> TranscriptCorrections::remoteSpeakerId(QStri
                                                                            api::ServerTranscript server, QString remoteId) {
     for (const auto& speaker : transcript.speakers) {
         if (speaker.id != key || !speaker.personId) continue;
-        QString added = co_await client_.addSpeaker(remoteId, *speaker.personId);
+        auto pending2 = client_.addSpeaker(remoteId, *speaker.personId);
+        QString added = co_await pending2;
         co_return added;
     }
     for (const auto& segment : transcript.segments) {
@@ -169,41 +174,46 @@ std::optional<QDateTime> TranscriptCorrections::latestCorrectionDate(store::Data
 
 QCoro::Task<> TranscriptCorrections::correctLineText(QString text, TranscriptSegment line, StoredMeeting meeting) {
     const QUuid id = meeting.id;
-    co_await serialized(id, [this, text, line, meeting]() { return correctLineTextNow(text, line, meeting); });
+    return serialized(id, [this, text, line, meeting]() { return correctLineTextNow(text, line, meeting); });
 }
 
 QCoro::Task<> TranscriptCorrections::restoreOriginalText(TranscriptSegment line, StoredMeeting meeting) {
     const QUuid id = meeting.id;
-    co_await serialized(id, [this, line, meeting]() -> QCoro::Task<> {
-        std::optional<store::SegmentRecord> stored;
-        try {
-            stored = library_.database().queue().read([&](store::Database& db) {
-                return db.fetchOne<store::SegmentRecord>("SELECT * FROM transcript_segments WHERE id = ?", ids::upper(line.id));
-            });
-        } catch (const std::exception&) {
-            co_return;
-        }
-        if (!stored || !stored->originalText) co_return;
-        co_await correctLineTextNow(*stored->originalText, line, meeting);
-    });
+    return serialized(id, [this, line, meeting]() { return restoreNow(line, meeting); });
 }
 
 QCoro::Task<> TranscriptCorrections::reassignLineSpeaker(SpeakerChoice choice, TranscriptSegment line, StoredMeeting meeting) {
     const QUuid id = meeting.id;
-    co_await serialized(id, [this, choice, line, meeting]() { return reassignNow(choice, line, meeting); });
+    return serialized(id, [this, choice, line, meeting]() { return reassignNow(choice, line, meeting); });
 }
 
 QCoro::Task<> TranscriptCorrections::nameSpeaker(QString key, QString name, StoredMeeting meeting) {
     const QUuid id = meeting.id;
-    co_await serialized(id, [this, key, name, meeting]() { return nameNow(key, name, meeting); });
+    return serialized(id, [this, key, name, meeting]() { return nameNow(key, name, meeting); });
 }
 
 QCoro::Task<> TranscriptCorrections::linkSpeakerToPerson(QString key, api::DirectoryPerson person, StoredMeeting meeting) {
     const QUuid id = meeting.id;
-    co_await serialized(id, [this, key, person, meeting]() { return linkNow(key, person, meeting); });
+    return serialized(id, [this, key, person, meeting]() { return linkNow(key, person, meeting); });
 }
 
 // ---- The operations themselves ----
+
+QCoro::Task<> TranscriptCorrections::restoreNow(TranscriptSegment line, StoredMeeting meeting) {
+    std::optional<store::SegmentRecord> stored;
+    try {
+        const QString lineId = ids::upper(line.id);
+        stored = library_.database().queue().read([&](store::Database& db) {
+            return db.fetchOne<store::SegmentRecord>("SELECT * FROM transcript_segments WHERE id = ?", lineId);
+        });
+    } catch (const std::exception&) {
+        co_return;
+    }
+    if (!stored || !stored->originalText) co_return;
+    const QString first = *stored->originalText;
+    auto pending3 = correctLineTextNow(first, line, meeting);
+    co_await pending3;
+}
 
 QCoro::Task<> TranscriptCorrections::correctLineTextNow(QString text, TranscriptSegment line, StoredMeeting meeting) {
     const QString trimmed = text.trimmed();
@@ -224,11 +234,13 @@ QCoro::Task<> TranscriptCorrections::correctLineTextNow(QString text, Transcript
     if (const auto remote = syncedRemoteId(meeting.id)) {
         std::exception_ptr failure;
         try {
-            const api::ServerTranscript server = co_await client_.meetingSegments(*remote);
+            auto pending4 = client_.meetingSegments(*remote);
+            const api::ServerTranscript server = co_await pending4;
             const auto* serverLine = server.lineForClientId(line.id);
             if (!serverLine) throw CorrectionError::lineNotOnServer();
             const QString serverLineId = serverLine->id;
-            co_await client_.correctLine(*remote, serverLineId, trimmed, api::SpeakerChange{});
+            auto pending5 = client_.correctLine(*remote, serverLineId, trimmed, api::SpeakerChange{});
+            co_await pending5;
         } catch (...) {
             failure = std::current_exception();
         }
@@ -236,12 +248,13 @@ QCoro::Task<> TranscriptCorrections::correctLineTextNow(QString text, Transcript
     }
 
     const QDateTime at = now();
-    co_await library_.database().queue().writeAsync([=](store::Database& db) {
+    auto write = library_.database().queue().writeAsync([=](store::Database& db) {
         db.cached("UPDATE transcript_segments SET text = ?, original_text = ?, edited_at = ? WHERE id = ?")
             .bind(trimmed, restores ? std::optional<QString>() : std::optional<QString>(first),
                   restores ? std::optional<QDateTime>() : std::optional<QDateTime>(at), lineId)
             .execute();
     });
+    co_await write;
 }
 
 QCoro::Task<> TranscriptCorrections::reassignNow(SpeakerChoice choice, TranscriptSegment line, StoredMeeting meeting) {
@@ -250,29 +263,39 @@ QCoro::Task<> TranscriptCorrections::reassignNow(SpeakerChoice choice, Transcrip
     if (const auto remote = syncedRemoteId(meeting.id)) {
         std::exception_ptr failure;
         try {
-            const api::ServerTranscript server = co_await client_.meetingSegments(*remote);
+            auto pending7 = client_.meetingSegments(*remote);
+            const api::ServerTranscript server = co_await pending7;
             const auto* serverLine = server.lineForClientId(line.id);
             if (!serverLine) throw CorrectionError::lineNotOnServer();
             const QString serverLineId = serverLine->id;
             std::optional<QString> speakerId;
             switch (choice.kind()) {
-            case SpeakerChoice::Kind::person:
-                speakerId = co_await client_.addSpeaker(*remote, choice.directoryPerson().id);
+            case SpeakerChoice::Kind::person: {
+                auto pending8 = client_.addSpeaker(*remote, choice.directoryPerson().id);
+                speakerId = co_await pending8;
                 break;
-            case SpeakerChoice::Kind::me:
-                speakerId = co_await remoteSpeakerId(QStringLiteral("me"), transcript, server, *remote);
+            }
+            case SpeakerChoice::Kind::me: {
+                auto pending9 = remoteSpeakerId(QStringLiteral("me"), transcript, server, *remote);
+                speakerId = co_await pending9;
                 break;
-            case SpeakerChoice::Kind::others:
-                speakerId = co_await remoteSpeakerId(QStringLiteral("others"), transcript, server, *remote);
+            }
+            case SpeakerChoice::Kind::others: {
+                auto pending10 = remoteSpeakerId(QStringLiteral("others"), transcript, server, *remote);
+                speakerId = co_await pending10;
                 break;
-            case SpeakerChoice::Kind::speaker:
-                speakerId = co_await remoteSpeakerId(choice.key(), transcript, server, *remote);
+            }
+            case SpeakerChoice::Kind::speaker: {
+                auto pending11 = remoteSpeakerId(choice.key(), transcript, server, *remote);
+                speakerId = co_await pending11;
                 break;
+            }
             }
             // Clearing the speaker on the service while the local copy names one would part the two
             // copies: only "others" may go to the service without a speaker.
             if (!speakerId && choice.kind() != SpeakerChoice::Kind::others) throw CorrectionError::lineNotOnServer();
-            co_await client_.correctLine(*remote, serverLineId, std::nullopt, api::SpeakerChange(speakerId));
+            auto pending12 = client_.correctLine(*remote, serverLineId, std::nullopt, api::SpeakerChange(speakerId));
+            co_await pending12;
         } catch (...) {
             failure = std::current_exception();
         }
@@ -282,7 +305,7 @@ QCoro::Task<> TranscriptCorrections::reassignNow(SpeakerChoice choice, Transcrip
     const QDateTime at = now();
     const QUuid meetingId = meeting.id;
     const QUuid segmentId = line.id;
-    co_await library_.database().queue().writeAsync([=](store::Database& db) {
+    auto write = library_.database().queue().writeAsync([=](store::Database& db) {
         QString clientId;
         switch (choice.kind()) {
         case SpeakerChoice::Kind::me: clientId = QStringLiteral("me"); break;
@@ -295,6 +318,7 @@ QCoro::Task<> TranscriptCorrections::reassignNow(SpeakerChoice choice, Transcrip
             .execute();
         DiagnosticsQueue::markDiagnosticsChanged(db, ids::upper(meetingId), at);
     });
+    co_await write;
 }
 
 QCoro::Task<> TranscriptCorrections::nameNow(QString key, QString name, StoredMeeting meeting) {
@@ -310,16 +334,20 @@ QCoro::Task<> TranscriptCorrections::nameNow(QString key, QString name, StoredMe
     if (const auto remote = syncedRemoteId(meeting.id)) {
         std::exception_ptr failure;
         try {
-            const api::ServerTranscript server = co_await client_.meetingSegments(*remote);
-            const auto speakerId = co_await remoteSpeakerId(key, transcript, server, *remote);
+            auto pending14 = client_.meetingSegments(*remote);
+            const api::ServerTranscript server = co_await pending14;
+            auto pending15 = remoteSpeakerId(key, transcript, server, *remote);
+            const auto speakerId = co_await pending15;
             if (!speakerId) throw CorrectionError::lineNotOnServer();
             if (isMe) {
                 const auto& me = library_.recordedBy();
                 if (!me) throw CorrectionError::lineNotOnServer();
                 const RecordedBy user = *me;
-                personId = co_await client_.nameSpeaker(*remote, *speakerId, user.name, user.email);
+                auto pending16 = client_.nameSpeaker(*remote, *speakerId, user.name, user.email);
+                personId = co_await pending16;
             } else {
-                personId = co_await client_.nameSpeaker(*remote, *speakerId, *normalized, std::nullopt);
+                auto pending17 = client_.nameSpeaker(*remote, *speakerId, *normalized, std::nullopt);
+                personId = co_await pending17;
             }
         } catch (...) {
             failure = std::current_exception();
@@ -330,13 +358,14 @@ QCoro::Task<> TranscriptCorrections::nameNow(QString key, QString name, StoredMe
     const QDateTime at = now();
     const QString meetingId = ids::upper(meeting.id);
     const QString stored = *normalized;
-    co_await library_.database().queue().writeAsync([=](store::Database& db) {
+    auto write = library_.database().queue().writeAsync([=](store::Database& db) {
         db.cached("UPDATE meeting_speakers SET name = ?, person_id = ? WHERE meeting_id = ? AND client_id = ?")
             .bind(stored, personId, meetingId, key)
             .execute();
         markSpeakerLines(db, lines, key, at);
         DiagnosticsQueue::markDiagnosticsChanged(db, meetingId, at);
     });
+    co_await write;
 }
 
 QCoro::Task<> TranscriptCorrections::linkNow(QString key, api::DirectoryPerson person, StoredMeeting meeting) {
@@ -346,9 +375,14 @@ QCoro::Task<> TranscriptCorrections::linkNow(QString key, api::DirectoryPerson p
     if (const auto remote = syncedRemoteId(meeting.id)) {
         std::exception_ptr failure;
         try {
-            const api::ServerTranscript server = co_await client_.meetingSegments(*remote);
-            const auto speakerId = co_await remoteSpeakerId(key, transcript, server, *remote);
-            if (speakerId) co_await client_.updateSpeaker(*remote, *speakerId, person.id);
+            auto pending19 = client_.meetingSegments(*remote);
+            const api::ServerTranscript server = co_await pending19;
+            auto pending20 = remoteSpeakerId(key, transcript, server, *remote);
+            const auto speakerId = co_await pending20;
+            if (speakerId) {
+                auto pending21 = client_.updateSpeaker(*remote, *speakerId, person.id);
+                co_await pending21;
+            }
         } catch (...) {
             failure = std::current_exception();
         }
@@ -357,13 +391,14 @@ QCoro::Task<> TranscriptCorrections::linkNow(QString key, api::DirectoryPerson p
 
     const QDateTime at = now();
     const QString meetingId = ids::upper(meeting.id);
-    co_await library_.database().queue().writeAsync([=](store::Database& db) {
+    auto write = library_.database().queue().writeAsync([=](store::Database& db) {
         db.cached("UPDATE meeting_speakers SET name = ?, person_id = ? WHERE meeting_id = ? AND client_id = ?")
             .bind(person.displayName, person.id, meetingId, key)
             .execute();
         markSpeakerLines(db, lines, key, at);
         DiagnosticsQueue::markDiagnosticsChanged(db, meetingId, at);
     });
+    co_await write;
 }
 
 }  // namespace velto::ui::transcript

@@ -102,6 +102,7 @@ private:
     // Runs the job after every correction of the meeting asked for before it has ended.
     QCoro::Task<> serialized(QUuid meetingId, std::function<QCoro::Task<>()> job);
     QCoro::Task<> correctLineTextNow(QString text, TranscriptSegment line, StoredMeeting meeting);
+    QCoro::Task<> restoreNow(TranscriptSegment line, StoredMeeting meeting);
     QCoro::Task<> reassignNow(SpeakerChoice choice, TranscriptSegment line, StoredMeeting meeting);
     QCoro::Task<> nameNow(QString key, QString name, StoredMeeting meeting);
     QCoro::Task<> linkNow(QString key, api::DirectoryPerson person, StoredMeeting meeting);

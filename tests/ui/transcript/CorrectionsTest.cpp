@@ -23,6 +23,7 @@ protected:
         corrections.setClock(&clock);
     }
 
+    fakes::FakeVeltoService& fake() { return FakeServiceClient::service; }
     TranscriptCorrections corrections{*library, *client};
     StoredMeeting m = meeting();
     TranscriptSegment mine = line("hello there", 0, AudioChannel::microphone);
@@ -52,13 +53,13 @@ protected:
         }
         const nlohmann::json speakers = nlohmann::json::array(
             {{{"id", "spk_me"}, {"label", "Me"}}, {{"id", "spk_1"}, {"label", "Speaker 1"}}});
-        service.state["workspace_meetings"] = nlohmann::json::array({{{"id", "mtg_1"}, {"segments", lines}, {"speakers", speakers}}});
-        service.state["meetings"]["mtg_1"] = {{"speakers", speakers}};
+        fake().state["workspace_meetings"] = nlohmann::json::array({{{"id", "mtg_1"}, {"segments", lines}, {"speakers", speakers}}});
+        fake().state["meetings"]["mtg_1"] = {{"speakers", speakers}};
     }
     // The service calls made so far, as "METHOD path body".
     std::vector<std::string> calls() {
         std::vector<std::string> out;
-        for (const auto& r : service.http().requests()) {
+        for (const auto& r : fake().http().requests()) {
             if (!r.path.contains(QStringLiteral("meetings"))) continue;
             QString path = r.path;
             path.remove(QRegularExpression(QStringLiteral("^.*/v1/")));
@@ -130,10 +131,10 @@ TEST_F(CorrectionsTest, SyncedTextEditGoesToTheServiceLineFirst) {
     EXPECT_EQ(calls(), (std::vector<std::string>{"GET meetings/mtg_1/segments", "GET meetings/mtg_1",
                                                  R"(PATCH meetings/mtg_1/segments/l2 {"text":"hi back, fixed"})"}));
     EXPECT_EQ(segment(theirs, "text"), "hi back, fixed");
-    EXPECT_EQ(service.state["workspace_meetings"][0]["segments"][1]["text"], "hi back, fixed");
+    EXPECT_EQ(fake().state["workspace_meetings"][0]["segments"][1]["text"], "hi back, fixed");
 
     // A line the service does not have: nothing sent, nothing written.
-    service.state["workspace_meetings"][0]["segments"].erase(2);
+    fake().state["workspace_meetings"][0]["segments"].erase(2);
     const auto before = snapshot();
     EXPECT_EQ(failure([&] { waitOrThrow(corrections.correctLineText(QStringLiteral("x"), theirsAgain, m)); }),
               CorrectionError::Kind::lineNotOnServer);
@@ -168,8 +169,8 @@ TEST_F(CorrectionsTest, MovingLinesToPeopleAndFixedSpeakers) {
 TEST_F(CorrectionsTest, MovingToASpeakerTheServiceLacksChangesNothing) {
     seed();
     sync("");  // the service knows no speaker of the far side
-    service.state["workspace_meetings"][0]["speakers"] = nlohmann::json::array();
-    service.state["workspace_meetings"][0]["segments"][0].erase("speaker_id");
+    fake().state["workspace_meetings"][0]["speakers"] = nlohmann::json::array();
+    fake().state["workspace_meetings"][0]["segments"][0].erase("speaker_id");
     const auto before = snapshot();
     for (const auto& choice : {SpeakerChoice::me(), SpeakerChoice::speaker(QStringLiteral("s1"))}) {
         const auto sentBefore = calls().size();
@@ -265,7 +266,7 @@ TEST_F(CorrectionsTest, TwoQuickEditsReachTheServiceAndTheDatabaseInOrder) {
                                                  R"(PATCH meetings/mtg_1/segments/l2 {"text":"second"})"}));
     EXPECT_EQ(segment(theirs, "text"), "second");
     EXPECT_EQ(segment(theirs, "original_text"), "hi back");
-    EXPECT_EQ(service.state["workspace_meetings"][0]["segments"][1]["text"], "second");
+    EXPECT_EQ(fake().state["workspace_meetings"][0]["segments"][1]["text"], "second");
 }
 
 }  // namespace
