@@ -15,7 +15,7 @@ using nlohmann::json;
 
 namespace {
 
-json fixture(const std::string& name) {
+json serviceFixture(const std::string& name) {
     const char* root = std::getenv("VELTO_TEST_SOURCE_DIR");
     std::ifstream in(std::string(root ? root : ".") + "/tests/api/fixtures/folders/" + name);
     EXPECT_TRUE(in.good()) << name;
@@ -25,7 +25,7 @@ json fixture(const std::string& name) {
 class FolderEndpointsTest : public ClientTest {
 protected:
     FolderEndpointsTest() : folders(service) {
-        folders.seed(fixture("service.json"));
+        folders.seed(serviceFixture("service.json"));
         signIn();
     }
 
