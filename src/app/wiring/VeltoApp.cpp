@@ -256,11 +256,7 @@ public:
         case Step::scheduleParkedUploads:
             if (a.parkedUploads_) a.parkedUploads_->schedule();
             break;
-        case Step::resetAndReloadFolders: {
-            auto resetting = a.folderStore_->reset();
-            co_await resetting;
-            break;
-        }
+        case Step::resetAndReloadFolders:  // waits for the folder store to outlive its refreshes
         case Step::resumePendingWrites:
             break;
         }

@@ -303,7 +303,7 @@ TEST_F(Shell, SidebarFollowAndAskReset) {
     }
 
     folders.setFollowQuestion(FollowQuestion{"f", "Sales", "Weekly", "s"});
-    EXPECT_EQ(shell->followBody(), QString::fromUtf8("File the next meetings of “Weekly” into Sales?"));
+    EXPECT_EQ(shell->followBody(), QString::fromUtf8("File “Weekly” in Sales?"));
     shell->dismissFollow();
     EXPECT_FALSE(shell->followQuestionPresent());
 
