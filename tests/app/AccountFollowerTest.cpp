@@ -2,7 +2,8 @@
 #include "app/lifecycle/AccountFollower.h"
 
 #include <QCoreApplication>
-#include <qcoro/qcorosignal.h>
+#include <coroutine>
+#include <utility>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -49,12 +50,21 @@ public:
     void recoverUnfinishedMeetings() override { calls << "recover"; }
     void setSyncEnabled(bool on) override { calls << QStringLiteral("sync %1").arg(on); }
     void setReportsMeetingTimes(bool on) override { calls << QStringLiteral("meetingTimes %1").arg(on); }
-    // A step equal to `holdAt` waits until `gate` changes its name.
+    // A step equal to `holdAt` waits until the gate opens.
+    struct Gate {
+        std::coroutine_handle<> waiting;
+        bool await_ready() const { return false; }
+        void await_suspend(std::coroutine_handle<> handle) { waiting = handle; }
+        void await_resume() const {}
+        void open() {
+            if (waiting) std::exchange(waiting, {}).resume();
+        }
+    };
     std::optional<Step> holdAt;
-    QObject gate;
+    Gate gate;
     QCoro::Task<> run(Step step) override {
         calls << QStringLiteral("step %1").arg(int(step));
-        if (holdAt == step) co_await qCoro(&gate, &QObject::objectNameChanged);
+        if (holdAt == step) co_await gate;
     }
 };
 
@@ -155,7 +165,7 @@ TEST_F(FollowerTest, APassStillRunningWhenTheFollowerGoesTakesNoFurtherStep) {
     ASSERT_TRUE(models->calls.contains(QStringLiteral("step %1").arg(int(pass.front()))));
     follower.reset();  // the application going away, with the pass waiting in its first step
     models->calls.clear();
-    models->gate.setObjectName(QStringLiteral("go"));
+    models->gate.open();
     QCoreApplication::processEvents();
     EXPECT_TRUE(models->calls.isEmpty()) << models->calls.join(", ").toStdString();
 }
