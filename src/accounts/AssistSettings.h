@@ -63,6 +63,8 @@ public:
     // Switches to the account and organisation (none: signed out / no workspace). The same pair
     // again changes nothing. Reads the three preferences and the cached policy; starts no fetch.
     void adoptAccount(const std::optional<QString>& accountId, const std::optional<QString>& organizationId);
+    // The account adopted last.
+    [[nodiscard]] std::optional<QString> account() const;
 
     // Fetches the policy, or waits for the fetch in flight. Never throws.
     QCoro::Task<void> refreshPolicy();
@@ -127,7 +129,6 @@ private:
     void assignWritesNotes(bool on);
     void assignIncludesScreen(bool on);
     void persist(const nlohmann::json& value, const std::string& key);
-    [[nodiscard]] std::optional<QString> account() const;
 
     api::VeltoClient& client_;
     Preferences& defaults_;

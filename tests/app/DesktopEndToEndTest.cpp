@@ -15,6 +15,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <atspi/atspi.h>
@@ -208,4 +209,27 @@ TEST(DesktopEndToEnd, TrayLinksHandOverARecordingSurvivesSigtermAndTheNextStartL
     again.process.terminate();
     EXPECT_TRUE(again.exits(30000));
     EXPECT_EQ(again.process.exitCode(), 0);
+}
+
+TEST(DesktopEndToEnd, ADatabaseThatCannotBeOpenedIsNamedAndTheStartEndsWithExitOne) {
+    if (!QFileInfo::exists(kVelto)) GTEST_SKIP() << "the velto program is not built";
+    // A folder where the database file should be: no file can be opened or set aside there.
+    const QString database = paths::appSupportDirectory() + QStringLiteral("/velto.sqlite");
+    const QString aside = database + QStringLiteral(".aside");
+    QFile::remove(aside);
+    const bool hadOne = QFile::exists(database) && QFile::rename(database, aside);
+    ASSERT_TRUE(QDir().mkpath(database + QStringLiteral("/inside")));
+
+    fakes::FakeVeltoService service;
+    ASSERT_TRUE(service.listen());
+    Velto velto(service.rootUrl());
+    ASSERT_TRUE(velto.exits(30000)) << velto.log.toStdString();
+    EXPECT_EQ(velto.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(velto.process.exitCode(), 1) << velto.log.toStdString();
+    EXPECT_TRUE(velto.log.contains(QLatin1String("Velto couldn't open its database: "))) << velto.log.toStdString();
+    EXPECT_FALSE(velto.log.contains(QLatin1String("Velto is running"))) << velto.log.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(database + QStringLiteral("/inside"))) << "nothing was moved or removed";
+
+    QDir(database).removeRecursively();
+    if (hadOne) QFile::rename(aside, database);
 }

@@ -1,6 +1,8 @@
 // The whole application graph built headless, without a sound server, a keyring or a session bus:
 // it starts, follows the signed-in account, and the capture coordinator reaches the recorder.
 #include "accounts/AccountStore.h"
+#include "accounts/AssistSettings.h"
+#include "transcription/Glossary.h"
 #include "accounts/ParkedAccounts.h"
 #include "api/AppLanguage.h"
 #include "api/VeltoClient.h"
@@ -116,6 +118,49 @@ TEST_F(VeltoAppTest, StartsHeadlessAndFollowsTheAccount) {
     ASSERT_TRUE(spinUntil([&] { return !graph->accounts().isSignedIn(); }, 10000));
     EXPECT_FALSE(graph->library().ownerId().has_value());
     EXPECT_FALSE(graph->library().syncEnabled());
+}
+
+TEST_F(VeltoAppTest, AQuickSwitchAwayAndBackLeavesEveryModelOnTheAccountSwitchedBackTo) {
+    // Ada's organisation lets meetings go to the service; Grace's doesn't.
+    fakes::installPolicyRoutes(service);
+    const nlohmann::json features = {{"ask", {{"available", true}}}, {"notes", {{"available", true}}},
+                                     {"live_assist", {{"available", false}}}, {"cloud_meetings", {{"available", true}}},
+                                     {"sending", {{"available", true}}}};
+    service.state["policy_features"] = features;
+    const QString graceId = service.addUser(QStringLiteral("grace@example.com"), QStringLiteral("pw")).id;
+    service.state["policy_by_user"][userId.toStdString()] = {
+        {"allowed_processing_modes", {"cloud_enhanced"}}, {"default_processing_mode", "cloud_enhanced"},
+        {"sync_allowed", true}, {"features", features}};
+    nlohmann::json graceFeatures = features;
+    graceFeatures["cloud_meetings"]["available"] = false;
+    service.state["policy_by_user"][graceId.toStdString()] = {
+        {"allowed_processing_modes", {"cloud_enhanced"}}, {"default_processing_mode", "cloud_enhanced"},
+        {"sync_allowed", true}, {"features", graceFeatures}};
+    build(true);
+    auto& accounts = graph->accounts();
+    const auto current = [&] { return accounts.state() ? accounts.state()->user.id : QString(); };
+    const auto pointedAt = [&](const QString& id) {
+        return graph->library().ownerId() == id && graph->assist().account() == id && graph->glossary().ownerId() == id;
+    };
+    ASSERT_TRUE(spinUntil([&] { return current() == userId && pointedAt(userId); }, 10000));
+    ASSERT_TRUE(spinUntil([&] { return graph->library().syncEnabled(); }, 10000)) << "Ada's policy sends";
+
+    // Grace is added; Ada is parked.
+    accounts.startAddingAccount();
+    auto signingIn = accounts.signIn(QStringLiteral("grace@example.com"), QStringLiteral("pw"));
+    ASSERT_TRUE(spinUntil([&] { return current() == graceId && pointedAt(graceId); }, 10000));
+    ASSERT_TRUE(spinUntil([&] { return !graph->library().syncEnabled(); }, 10000)) << "Grace's policy doesn't";
+
+    // Away to Ada and at once back to Grace, the second switch begun before the first has answered.
+    auto away = accounts.switchTo(userId);
+    auto back = accounts.switchTo(graceId);
+    ASSERT_TRUE(spinUntil([&] { return away.isReady() && back.isReady(); }, 15000));
+    spinUntil([] { return false; }, 500);  // any follower pass still under way
+    EXPECT_EQ(current(), graceId);
+    EXPECT_TRUE(pointedAt(graceId)) << "library " << graph->library().ownerId().value_or("-").toStdString()
+                                    << ", assist " << graph->assist().account().value_or("-").toStdString()
+                                    << ", glossary " << graph->glossary().ownerId().value_or("-").toStdString();
+    EXPECT_FALSE(graph->library().syncEnabled()) << "sending follows Grace's policy";
 }
 
 TEST_F(VeltoAppTest, TheCaptureCoordinatorStartsTheRecorderOnlyWhenItMay) {
