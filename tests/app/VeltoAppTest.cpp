@@ -13,6 +13,8 @@
 #include "detection/MeetingDetector.h"
 #include "detection/prompts/CaptureCoordinator.h"
 #include "diagnostics/Analytics.h"
+#include "diagnostics/DiagnosticsQueue.h"
+#include "diagnostics/MeetingDiagnostics.h"
 #include "diagnostics/RecordingAnalyticsClient.h"
 #include "fakes/FakeVeltoService.h"
 #include "fakes/PolicyRoutes.h"
@@ -161,6 +163,44 @@ TEST_F(VeltoAppTest, AQuickSwitchAwayAndBackLeavesEveryModelOnTheAccountSwitched
                                     << ", assist " << graph->assist().account().value_or("-").toStdString()
                                     << ", glossary " << graph->glossary().ownerId().value_or("-").toStdString();
     EXPECT_FALSE(graph->library().syncEnabled()) << "sending follows Grace's policy";
+}
+
+TEST_F(VeltoAppTest, AParkedAccountsDiagnosticsAreUploadedThroughItsOwnSession) {
+    fakes::installPolicyRoutes(service);
+    const nlohmann::json features = {{"ask", {{"available", true}}}, {"notes", {{"available", true}}},
+                                     {"live_assist", {{"available", false}}}, {"cloud_meetings", {{"available", true}}},
+                                     {"sending", {{"available", true}}}};
+    service.state["policy_features"] = features;
+    service.state["policy"] = {{"allowed_processing_modes", {"cloud_enhanced"}},
+                               {"default_processing_mode", "cloud_enhanced"}, {"sync_allowed", true},
+                               {"features", features}};
+    service.addUser(QStringLiteral("grace@example.com"), QStringLiteral("pw"));
+    build(true);
+    auto& accounts = graph->accounts();
+    ASSERT_TRUE(spinUntil([&] { return accounts.isSignedIn() && graph->library().ownerId() == userId; }, 10000));
+    accounts.startAddingAccount();
+    auto signingIn = accounts.signIn(QStringLiteral("grace@example.com"), QStringLiteral("pw"));
+    ASSERT_TRUE(spinUntil([&] { return graph->library().ownerId() && graph->library().ownerId() != userId; }, 10000));
+    ASSERT_TRUE(spinUntil([&] { return !graph->parkedUploads().running(); }, 10000));
+
+    // Ada, parked now, has a finished local meeting whose report was never sent.
+    const QUuid meeting = ids::newUuid();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    MeetingDiagnostics report;
+    report.durationSeconds = 60;
+    graph->database().queue().write([&](store::Database& db) {
+        db.cached("INSERT INTO meetings (id, owner_user_id, title, started_at, ended_at, transcriber_id, created_at, "
+                  "updated_at, completed_at, mode) VALUES (?, ?, 'Parked', ?, ?, 'whisper', ?, ?, ?, 'local')")
+            .bind(ids::upper(meeting), userId, now, now, now, now, now)
+            .execute();
+        DiagnosticsQueue::storeDiagnosticsReport(db, meeting, report.toJsonText(), now);
+    });
+    // Grace's own queue leaves Ada's meetings alone: only Ada's parked pass can send it.
+    graph->parkedUploads().schedule();
+    ASSERT_TRUE(spinUntil([&] { return service.state.contains("diagnostics") && !service.state["diagnostics"].empty(); },
+                          10000));
+    ASSERT_EQ(service.state["diagnostics"].size(), 1u);
+    EXPECT_EQ(service.state["diagnostics"].begin()->value("duration_seconds", 0.0), 60.0);
 }
 
 TEST_F(VeltoAppTest, TheCaptureCoordinatorStartsTheRecorderOnlyWhenItMay) {
