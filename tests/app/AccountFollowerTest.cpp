@@ -157,6 +157,22 @@ TEST_F(FollowerTest, EachChangedFactRunsItsOwnStepInTheFixedOrder) {
     EXPECT_EQ(change(grace), QStringList{"meetingTimes 0"});
 }
 
+TEST_F(FollowerTest, TheRestoreStartsOnceAfterTheFirstLook) {
+    int restores = 0;
+    QStringList before;
+    follower = std::make_unique<AccountFollower>(
+        models, std::vector<std::pair<QObject*, const char*>>{{&source, SIGNAL(objectNameChanged(QString))}},
+        [&]() -> QCoro::Task<> {
+            before = models->calls;
+            ++restores;
+            co_return;
+        });
+    EXPECT_EQ(restores, 1);
+    EXPECT_FALSE(before.isEmpty()) << "the first application comes before the restore";
+    change(ada);
+    EXPECT_EQ(restores, 1);
+}
+
 TEST_F(FollowerTest, APassStillRunningWhenTheFollowerGoesTakesNoFurtherStep) {
     const auto& pass = AccountFollower::userPass();
     models->holdAt = pass.front();

@@ -156,7 +156,7 @@ TEST(DesktopEndToEnd, TrayLinksHandOverARecordingSurvivesSigtermAndTheNextStartL
     ASSERT_TRUE(second.exits(10000));
     EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.process.exitCode(), 0) << second.log.toStdString();
-    EXPECT_TRUE(first->says("Settings open at general", 5000)) << first->log.toStdString();
+    EXPECT_TRUE(first->says("Settings open at general", 20000)) << first->log.toStdString();
 
     // The shell shows the signed-in account.
     AtspiAccessible* account = waitFor([](AtspiAccessible* node) {

@@ -118,8 +118,9 @@ TEST_F(VeltoAppTest, StartsHeadlessAndFollowsTheAccount) {
     spinUntil([] { return false; }, 300);  // lets the first passes run
     auto signingOut = graph->accounts().signOut();
     ASSERT_TRUE(spinUntil([&] { return !graph->accounts().isSignedIn(); }, 10000));
-    EXPECT_FALSE(graph->library().ownerId().has_value());
-    EXPECT_FALSE(graph->library().syncEnabled());
+    // The follower looks once the loop runs again.
+    EXPECT_TRUE(spinUntil([&] { return !graph->library().ownerId().has_value(); }, 10000));
+    EXPECT_TRUE(spinUntil([&] { return !graph->library().syncEnabled(); }, 10000));
 }
 
 TEST_F(VeltoAppTest, AQuickSwitchAwayAndBackLeavesEveryModelOnTheAccountSwitchedBackTo) {
@@ -282,7 +283,8 @@ TEST_F(VeltoAppTest, TheSignedInUsersDetectionPreferencesAreAppliedAndKeptAcross
     build(true);
     ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn(); }, 10000));
     ASSERT_NE(graph->callDetection(), nullptr);
-    ASSERT_TRUE(graph->callDetection()->preferences().has_value()) << "pointed at the signed-in user";
+    ASSERT_TRUE(spinUntil([&] { return graph->callDetection()->preferences().has_value(); }, 10000))
+        << "pointed at the signed-in user";
     graph->callDetection()->setEnabled(false, Source::zoom);
     graph->callDetection()->setStopsWhenCallEnds(false);
     graph.reset();
@@ -318,6 +320,7 @@ TEST_F(VeltoAppTest, AnalyticsStartsWithTheGraphAndIdentifiesTheSignedInUser) {
     reporting = true;
     build(true);
     ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn(); }, 10000));
+    spinUntil([&] { return !client->of("identify").empty(); }, 10000);  // the follower's next look
     const auto organization = graph->accounts().state()->organization;
     graph.reset();
     analytics::setEnvironment({});

@@ -39,11 +39,15 @@ FollowerFacts FollowerFacts::of(std::optional<QString> userId, std::optional<QSt
 }
 
 AccountFollower::AccountFollower(std::shared_ptr<FollowerModels> models,
-                                 std::vector<std::pair<QObject*, const char*>> sources, QObject* parent)
+                                 std::vector<std::pair<QObject*, const char*>> sources,
+                                 std::function<QCoro::Task<>()> restore, QObject* parent)
     : QObject(parent), models_(std::move(models)) {
     for (const auto& [source, signal] : sources)
         if (source) connect(source, signal, this, SLOT(changed()));
     follow();
+    if (restore) {
+        auto restoring = restore();  // runs on; its status changes come back through the sources
+    }
 }
 
 AccountFollower::~AccountFollower() { models_->detach(); }

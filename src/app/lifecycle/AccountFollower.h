@@ -11,6 +11,7 @@
 #include "accounts/model/Policy.h"
 
 #include <QObject>
+#include <functional>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -95,9 +96,10 @@ class AccountFollower : public QObject {
 public:
     using Step = FollowerModels::Step;
     // `sources` are the objects whose `signals` (one per source, in SIGNAL() form) announce a
-    // change of the status or the policy. Follows once at once.
+    // change of the status or the policy. Follows once at once, then starts `restore` (the account
+    // store's restore of the stored session), which runs on by itself.
     AccountFollower(std::shared_ptr<FollowerModels> models, std::vector<std::pair<QObject*, const char*>> sources,
-                    QObject* parent = nullptr);
+                    std::function<QCoro::Task<>()> restore = {}, QObject* parent = nullptr);
     ~AccountFollower() override;
 
     [[nodiscard]] const std::optional<FollowerFacts>& seen() const { return seen_; }

@@ -456,7 +456,8 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     follower_ = std::make_unique<AccountFollower>(
         std::make_shared<GraphFollowerModels>(*this),
         std::vector<std::pair<QObject*, const char*>>{{accounts_.get(), SIGNAL(statusChanged())},
-                                                      {assist_.get(), SIGNAL(policyChanged())}});
+                                                      {assist_.get(), SIGNAL(policyChanged())}},
+        [accounts] { return accounts->start(); });
     connect(accounts_.get(), &accounts::AccountStore::statusChanged, this, &VeltoApp::followAccount);
     trace("follower");
 }
@@ -610,7 +611,6 @@ void VeltoApp::start() {
     }
     if (models_->selected() == TranscriptionModel::whisperLargeTurbo) models_->preloadWhisper();
     auto refreshingSpeech = models_->refreshAppleSpeech();
-    auto restoring = accounts_->start();  // runs on; never fails
     if (!accounts_->isLoading()) followAccount();
     if (upcoming_) upcoming_->startPolling();
     recorder_->microphoneMute().startObserving();
