@@ -12,6 +12,9 @@
 #include "app/lifecycle/MenuBarContent.h"
 #include "app/lifecycle/RootViewModel.h"
 #include "app/lifecycle/TerminationSignals.h"
+#include "app/updates/AppUpdater.h"
+#include "app/updates/FeedUpdater.h"
+#include "app/updates/StandardUpdateDriver.h"
 #include "app/wiring/ShellPorts.h"
 #include "app/wiring/VeltoApp.h"
 #include "audio/MicGate.h"
@@ -24,7 +27,11 @@
 #include "recorder/MeetingRecorder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
+#include <QProcess>
+#include <QQmlComponent>
+#include <QQuickWindow>
 #include <QSessionManager>
 #include <cstdio>
 #include <memory>
@@ -47,8 +54,10 @@ QStringList linksIn(const QStringList& arguments) {
     return links;
 }
 
-MenuInputs menuInputs(VeltoApp& graph) {
+MenuInputs menuInputs(VeltoApp& graph, const updates::AppUpdater* updater) {
     MenuInputs in;
+    in.hasUpdater = updater && updater->hasUpdater();
+    in.canCheckForUpdates = updater && updater->canCheck();
     const auto state = graph.accounts().state();
     in.signedIn = graph.accounts().isSignedIn() && state.has_value();
     if (state) in.email = state->user.email.value_or(QString());
@@ -80,6 +89,60 @@ QCoro::Task<void> takeScreenshot(QPointer<recorder::MeetingRecorder> recorder) {
 }
 
 }  // namespace
+
+// A window of the updates module, made in the application's engine around its model.
+std::unique_ptr<QWindow> updateWindow(QQmlEngine& engine, const char* file, const char* property, QObject* model) {
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Velto/Updates/") + QLatin1String(file)));
+    QObject* made = component.createWithInitialProperties({{QString::fromLatin1(property), QVariant::fromValue(model)}});
+    auto* window = qobject_cast<QWindow*>(made);
+    if (!window) {
+        qCWarning(lcMain, "The update window %s could not be made: %s", file, qPrintable(component.errorString()));
+        delete made;
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+    return std::unique_ptr<QWindow>(window);
+}
+
+// The updater over the configured feed ("VeltoUpdateFeedURL"); none configured, none made.
+std::unique_ptr<updates::AppUpdater> makeUpdater(QQmlEngine& engine, prompts::CaptureCoordinator& capture,
+                                                 AppDelegate& delegate, QString& relaunchProgram) {
+    using namespace velto::updates;
+    AppUpdater::Environment environment;
+    environment.feedUrl = AppConfig::infoString(QStringLiteral("VeltoUpdateFeedURL"));
+    environment.meetingBusy = [&capture] {
+        if (!capture.recorder) return false;
+        using Kind = recorder::RecorderState::Kind;
+        const Kind kind = capture.recorder->stateKind();
+        return kind == Kind::preparing || kind == Kind::recording || kind == Kind::finishing;
+    };
+    environment.makeDriver = [&engine] {
+        auto standard = std::make_unique<StandardUpdateDriver>([&engine](StandardUpdateDriver& driver) {
+            return updateWindow(engine, "UpdateStatusWindow.qml", "driver", &driver);
+        });
+        auto prompt = std::make_unique<UpdatePromptWindow>([&engine](UpdatePromptWindow& window) {
+            return updateWindow(engine, "UpdatePromptWindow.qml", "prompt", &window);
+        });
+        return std::make_unique<VeltoUpdaterDriver>(std::move(standard), std::move(prompt));
+    };
+    environment.makeUpdater = [&delegate, &relaunchProgram](const QString& feed, UserDriver& driver,
+                                                             UpdaterDelegate& updaterDelegate) -> std::unique_ptr<Updater> {
+        FeedUpdater::Options options;
+        options.feed = QUrl(feed);
+        options.publicKey = AppConfig::infoString(QStringLiteral("VeltoUpdatePublicKey")).value_or(QString());
+        options.runningBuild = AppConfig::infoString(QStringLiteral("CFBundleVersion")).value_or(QStringLiteral("0"));
+        options.cacheFolder = paths::cacheDirectory() + QStringLiteral("/updates");
+        options.versionsFolder = paths::appSupportDirectory() + QStringLiteral("/versions");
+        options.preferences = &Preferences::shared();
+        // The new build starts once this one has quit through the gate (a recording is saved).
+        options.relaunch = [&delegate, &relaunchProgram](const QString& program) {
+            relaunchProgram = program;
+            delegate.requestTerminate();
+        };
+        return std::make_unique<FeedUpdater>(std::move(options), driver, updaterDelegate);
+    };
+    return std::make_unique<AppUpdater>(std::move(environment));
+}
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -120,7 +183,9 @@ int main(int argc, char** argv) {
     }
     prompts::CaptureCoordinator& capture = graph->capture();
 
-    MenuBarContent menu([&graph] { return menuInputs(*graph); });
+    std::unique_ptr<updates::AppUpdater> updater;
+    QString relaunchProgram;
+    MenuBarContent menu([&graph, &updater] { return menuInputs(*graph, updater.get()); });
     auto refreshMenu = [&menu] { menu.refresh(); };
     QObject::connect(&graph->accounts(), &accounts::AccountStore::statusChanged, &menu, refreshMenu);
     QObject::connect(&graph->recorder(), &recorder::MeetingRecorder::stateChanged, &menu, refreshMenu);
@@ -177,6 +242,8 @@ int main(int argc, char** argv) {
             auto taking = takeScreenshot(QPointer<recorder::MeetingRecorder>(recorder));
         } else if (id == QLatin1String("settings") || id == QLatin1String("command.settings")) {
             capture.open(std::nullopt);
+        } else if (id == QLatin1String("updates")) {
+            if (updater) updater->checkForUpdates();
         } else if (id == QLatin1String("quit")) {
             delegate.requestTerminate();
         } else if (id == QLatin1String("command.close")) {
@@ -235,6 +302,10 @@ int main(int argc, char** argv) {
                        {QStringLiteral("permissions"), QVariant::fromValue(static_cast<QObject*>(permissions))}}))
         return 1;
     root.appeared();
+    updater = makeUpdater(desktop.engine(), capture, delegate, relaunchProgram);
+    QObject::connect(updater.get(), &updates::AppUpdater::canCheckChanged, &menu, refreshMenu);
+    QObject::connect(&desktop, &DesktopShell::mainWindowContentShown, updater.get(), &updates::AppUpdater::probeForUpdate);
+    menu.refresh();
     QObject::connect(&desktop, &DesktopShell::trayActivated, graph.get(), &VeltoApp::applicationBecameActive);
     desktop.showTray();
     graph->start();
@@ -243,7 +314,13 @@ int main(int argc, char** argv) {
 
     const int status = app.exec();
     // The gate let the loop end only with the recorder idle; the views go before the models.
+    updater.reset();
     desktop.unload();
     graph.reset();
+    // An installed update starts as this process ends.
+    if (!relaunchProgram.isEmpty()) {
+        qCInfo(lcMain, "Starting the updated Velto");
+        QProcess::startDetached(relaunchProgram, {});
+    }
     return status;
 }

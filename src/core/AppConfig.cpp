@@ -19,6 +19,12 @@
 #ifndef VELTO_CONFIG_BUILD_NUMBER
 #define VELTO_CONFIG_BUILD_NUMBER ""
 #endif
+#ifndef VELTO_CONFIG_UPDATE_FEED_URL
+#define VELTO_CONFIG_UPDATE_FEED_URL ""
+#endif
+#ifndef VELTO_CONFIG_UPDATE_PUBLIC_KEY
+#define VELTO_CONFIG_UPDATE_PUBLIC_KEY ""
+#endif
 
 namespace velto::AppConfig {
 
@@ -38,6 +44,8 @@ const Setting kSettings[] = {
     {"CFBundleDisplayName", "VELTO_DISPLAY_NAME", ""},
     {"CFBundleShortVersionString", "VELTO_VERSION", VELTO_CONFIG_VERSION},
     {"CFBundleVersion", "VELTO_BUILD_NUMBER", VELTO_CONFIG_BUILD_NUMBER},
+    {"VeltoUpdateFeedURL", "VELTO_UPDATE_FEED_URL", VELTO_CONFIG_UPDATE_FEED_URL},
+    {"VeltoUpdatePublicKey", "VELTO_UPDATE_PUBLIC_KEY", VELTO_CONFIG_UPDATE_PUBLIC_KEY},
 };
 
 std::mutex testMutex;

@@ -11,6 +11,8 @@
 //   "CFBundleDisplayName"        VELTO_DISPLAY_NAME
 //   "CFBundleShortVersionString" VELTO_VERSION
 //   "CFBundleVersion"            VELTO_BUILD_NUMBER
+//   "VeltoUpdateFeedURL"         VELTO_UPDATE_FEED_URL   the update feed; none: no updater
+//   "VeltoUpdatePublicKey"       VELTO_UPDATE_PUBLIC_KEY the Ed25519 key of the update artefacts (base64)
 // Any other key is read from the environment variable of that exact name.
 #include <QString>
 #include <QUrl>

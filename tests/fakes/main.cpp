@@ -6,6 +6,7 @@
 // when it stops, and read back at the next start; the seed applies only when there is no state yet.
 #include "fakes/FakeVeltoService.h"
 #include "fakes/FolderRoutes.h"
+#include "fakes/updates/UpdateRoutes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -88,6 +89,9 @@ int main(int argc, char** argv) {
     // The folders of every workspace come from the seed's "folders" section, kept in the state.
     velto::fakes::FolderRoutes folders(service);
     if (service.state.contains("folders")) folders.seed(service.state["folders"]);
+    // The update feed, signed with a key made for this run (printed with the feed's address).
+    velto::fakes::UpdateSigner updateSigner;
+    velto::fakes::installUpdateRoutes(service, updateSigner);
     // The analytics events of `make run` come here and are printed, never sent anywhere else.
     service.http().route("POST", parser.value(prefixOption) + QStringLiteral("/analytics/capture"),
                          [](const velto::fakes::HttpRequest& request) {
@@ -125,6 +129,8 @@ int main(int argc, char** argv) {
     tick.start(250);
 
     std::printf("%s\n", qPrintable(service.rootUrl().toString()));
+    std::printf("updates: %s/updates/feed.json %s\n", qPrintable(service.rootUrl().toString()),
+                qPrintable(updateSigner.publicKeyBase64()));
     std::fflush(stdout);
     const int status = app.exec();
     save();

@@ -62,8 +62,9 @@ void DesktopShell::unload() {
 }
 
 void DesktopShell::mainWindowShown() {
-    // Launch at login and the quiet update check come with their settings and the updater.
+    // Launch at login comes with its setting.
     qCDebug(lcDesktop, "The main window is on screen");
+    emit mainWindowContentShown();
 }
 
 void DesktopShell::showMainWindow() {

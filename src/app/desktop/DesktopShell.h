@@ -46,8 +46,12 @@ public:
     [[nodiscard]] bool hasTray() const { return tray_ != nullptr; }
     // The stored appearance into the views' theme.
     void followStoredAppearance();
+    // The one QML engine, for the other windows of the application.
+    [[nodiscard]] QQmlEngine& engine() { return engine_; }
 
 signals:
+    // The main window's content came on screen (each time it is shown).
+    void mainWindowContentShown();
     // The tray item or its menu was used: the application counts as activated.
     void trayActivated();
 
