@@ -47,6 +47,7 @@ public:
 
 const char* kDownloadName = "update.tar.gz";
 const char* kProgramName = "velto";
+const char* kInstalledMarker = "installed-build";
 
 }  // namespace
 
@@ -74,6 +75,17 @@ void FeedUpdater::start() {
     started_ = true;
     emit canCheckForUpdatesChanged();
     loop(QPointer<FeedUpdater>(this));
+
+    // The first start of a build this updater installed says so once.
+    const QString marker = QDir(options_.versionsFolder).filePath(QLatin1String(kInstalledMarker));
+    QFile installed(marker);
+    if (installed.open(QIODevice::ReadOnly) && QString::fromUtf8(installed.readAll()).trimmed() == options_.runningBuild.trimmed()) {
+        installed.close();
+        QFile::remove(marker);
+        QPointer<FeedUpdater> self(this);
+        QMetaObject::invokeMethod(
+            this, [self] { if (self) self->driver_.showUpdateInstalledAndRelaunched(true, [] {}); }, Qt::QueuedConnection);
+    }
 }
 
 QCoro::Task<> FeedUpdater::loop(QPointer<FeedUpdater> self) {
@@ -281,6 +293,11 @@ QCoro::Task<> FeedUpdater::cycle(QPointer<FeedUpdater> self, CheckKind kind) {
     if (!self) co_return;
     qCInfo(lcUpdates, "Installing build %s", qPrintable(build));
     self->driver_.showInstallingUpdate(false, [] {});
+    QSaveFile marker(QDir(self->options_.versionsFolder).filePath(QLatin1String(kInstalledMarker)));
+    if (marker.open(QIODevice::WriteOnly)) {
+        marker.write(build.toUtf8());
+        marker.commit();
+    }
     if (self->options_.relaunch) self->options_.relaunch(program);
     self->end(kind, nullptr);
 }

@@ -117,6 +117,17 @@ TEST_F(FeedUpdaterTest, ANewerBuildIsOfferedDownloadedCheckedUnpackedAndHandedTo
     EXPECT_EQ(relaunched, QStringList{program});
     EXPECT_EQ(driver.calls.mid(8), (QStringList{"installing", "dismiss"}));
 
+    // The installed build's first start says so, once.
+    for (int start = 0; start < 2; ++start) {
+        RecordingDriver next;
+        auto o = options();
+        o.runningBuild = QStringLiteral("101");
+        FeedUpdater installed(o, next, delegate);
+        installed.start();
+        velto::test::spinUntil([] { return false; }, 50);
+        EXPECT_EQ(next.calls, start == 0 ? QStringList{"installed"} : QStringList{}) << start;
+    }
+
     // Later at the ready step keeps the build: the next offer says it is downloaded already.
     driver.calls.clear();
     relaunched.clear();
