@@ -174,21 +174,29 @@ QCoro::Task<> FeedUpdater::cycle(QPointer<FeedUpdater> self, CheckKind kind) {
         *cancelled = true;
         if (self && self->inFlight_) self->inFlight_->abort();
     };
-    // An error ends the cycle: shown (and acknowledged) for a check the user asked for.
-    const auto fail = [self, kind, user](const std::exception& error) -> QCoro::Task<> {
-        qCInfo(lcUpdates, "Update check failed: %s", error.what());
-        const auto failure = std::make_exception_ptr(UpdaterError(error.what()));
-        if (self && user) {
+    std::optional<UpdaterError> failed;
+    // After each step: true when the cycle ends there (the updater gone, the user cancelled, or an
+    // error, which is shown and acknowledged for a check the user asked for).
+    const auto stopsHere = [&]() -> QCoro::Task<bool> {
+        if (!self) co_return true;
+        if (*cancelled) {
+            self->end(kind, nullptr);
+            co_return true;
+        }
+        if (!failed) co_return false;
+        qCInfo(lcUpdates, "Update check failed: %s", failed->what());
+        const auto failure = std::make_exception_ptr(*failed);
+        if (user) {
             Answer<bool> seen;
-            self->driver_.showUpdaterError(QString::fromUtf8(error.what()), seen.acknowledgement());
+            self->driver_.showUpdaterError(QString::fromUtf8(failed->what()), seen.acknowledgement());
             co_await seen;
         }
         if (self) self->end(kind, failure);
+        co_return true;
     };
 
     if (user) self->driver_.showUserInitiatedUpdateCheck(cancel);
     UpdateItem item;
-    std::optional<UpdaterError> failed;
     try {
         auto fetching = self->fetch(self->options_.feed, false, cancelled);
         const QByteArray body = co_await fetching;
@@ -197,16 +205,8 @@ QCoro::Task<> FeedUpdater::cycle(QPointer<FeedUpdater> self, CheckKind kind) {
     } catch (const std::exception& error) {
         failed.emplace(error.what());
     }
-    if (!self) co_return;
-    if (*cancelled) {
-        self->end(kind, nullptr);
-        co_return;
-    }
-    if (failed) {
-        auto failing = fail(*failed);
-        co_await failing;
-        co_return;
-    }
+    auto settling = stopsHere();
+    if (co_await settling) co_return;
 
     // The build number names the folder: digits only, never the feed's text as it stands.
     const QString build = QString::number(item.build.trimmed().toULongLong());
@@ -268,16 +268,8 @@ QCoro::Task<> FeedUpdater::cycle(QPointer<FeedUpdater> self, CheckKind kind) {
         } catch (const std::exception& error) {
             failed.emplace(error.what());
         }
-        if (!self) co_return;
-        if (*cancelled) {
-            self->end(kind, nullptr);
-            co_return;
-        }
-        if (failed) {
-            auto failing = fail(*failed);
-            co_await failing;
-            co_return;
-        }
+        auto settling = stopsHere();
+        if (co_await settling) co_return;
     }
 
     Answer<UserChoice> ready;
