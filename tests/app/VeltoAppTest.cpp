@@ -105,7 +105,8 @@ TEST_F(VeltoAppTest, StartsHeadlessAndFollowsTheAccount) {
     service.state["policy_features"] = features;
     build(true);
     ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn(); }, 10000));
-    EXPECT_TRUE(graph->library().ownerId().has_value());
+    // The follower takes the account on its next look, after the sign-in.
+    EXPECT_TRUE(spinUntil([&] { return graph->library().ownerId().has_value(); }, 10000));
     ASSERT_TRUE(spinUntil([&] { return graph->library().syncEnabled(); }, 10000));
     ASSERT_NE(graph->upcoming(), nullptr);
     ASSERT_NE(graph->detector(), nullptr);
