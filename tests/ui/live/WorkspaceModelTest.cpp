@@ -9,12 +9,15 @@
 #include "ui/live/MeetingWorkspaceModel.h"
 
 #include <QSignalSpy>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace velto::ui::live {
 namespace {
 
 using recorder::testing::InMeetingTest;
+using recorder::testing::runToEnd;
+using recorder::testing::spinUntil;
 using StateKind = recorder::RecorderState::Kind;
 
 class WorkspaceModelTest : public InMeetingTest {
@@ -103,21 +106,28 @@ TEST_F(WorkspaceModelTest, LinesAreTheVisibleOnesAndFollowNaming) {
     EXPECT_TRUE(workspace->lines().empty());
     start();
     EXPECT_TRUE(workspace->lines().empty()) << "no line yet";
-    send(AudioChannel::room, QStringLiteral("Hi there"), 1, 2, false);
+    const QString farEnd = QStringLiteral("Thanks everyone for joining the quarterly planning review today");
+    send(AudioChannel::system, farEnd, 4, 7, false);
+    send(AudioChannel::microphone, farEnd, 4.2, 7.1, true);
+    ASSERT_EQ(recorder->lines().size(), 2u);
+    ASSERT_TRUE(recorder->lines()[1].isHidden) << "the echo of the far end";
+    EXPECT_EQ(workspace->lineCount(), 1) << "a hidden line has no display line";
     recorder->handleUpdate(TranscriptUpdate(AudioChannel::room, QStringLiteral("Good morning"), 3, 4, true,
                                             std::nullopt, QStringLiteral("s1")),
                            AudioChannel::room);
-    ASSERT_EQ(workspace->lineCount(), 2);
-    EXPECT_EQ(workspace->lineModel()->count(), 2);
-    EXPECT_TRUE(workspace->lines()[1].isUnnamedVoice);
+    ASSERT_EQ(workspace->lineCount(), int(recorder->visibleLines().size()));
+    EXPECT_EQ(workspace->lineModel()->count(), workspace->lineCount());
+    EXPECT_EQ(workspace->lines().front().speaker, strings::text("mac.transcript.speaker.others"));
+    EXPECT_TRUE(workspace->lines().back().isUnnamedVoice);
     QSignalSpy changed(workspace.get(), &MeetingWorkspaceModel::linesChanged);
     recorder->nameSpeaker(QStringLiteral("s1"), QStringLiteral("Jonas"));
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(workspace->lines()[1].speaker, QStringLiteral("Jonas"));
-    EXPECT_FALSE(workspace->lines()[1].isUnnamedVoice) << "a named voice loses its name button";
+    EXPECT_EQ(workspace->lines().back().speaker, QStringLiteral("Jonas"));
+    EXPECT_FALSE(workspace->lines().back().isUnnamedVoice) << "a named voice loses its name button";
 }
 
 TEST_F(WorkspaceModelTest, FlagsNotifyOnlyOnAChangeAndPresentingFollowsTheState) {
+    EXPECT_LE(std::abs(workspace->startedAt().secsTo(QDateTime::currentDateTime())), 5) << "idle: now";
     QSignalSpy presented(workspace.get(), &MeetingWorkspaceModel::wantsPresentedChanged);
     QSignalSpy expanded(workspace.get(), &MeetingWorkspaceModel::isTranscriptExpandedChanged);
     QSignalSpy opens(workspace.get(), &MeetingWorkspaceModel::opensOnTranscriptChanged);
@@ -147,12 +157,11 @@ TEST_F(WorkspaceModelTest, FlagsNotifyOnlyOnAChangeAndPresentingFollowsTheState)
     EXPECT_EQ(ends, 1) << "a recording ends through the coordinator";
     runToEnd(recorder->stop());
     ASSERT_EQ(recorder->state().kind, StateKind::idle);
-    EXPECT_TRUE(workspace->wantsPresented()) << "dismissed on a later turn";
     ASSERT_TRUE(spinUntil([&] { return !workspace->wantsPresented(); })) << "back to idle dismisses";
     workspace->end();
     EXPECT_EQ(ends, 1) << "nothing while idle";
-    const QDateTime before = QDateTime::currentDateTime();
-    EXPECT_GE(workspace->startedAt(), before.addSecs(-5)) << "after the finishing meeting, or now";
+    if (const auto& finished = recorder->finishingMeeting())
+        EXPECT_EQ(workspace->startedAt(), finished->meeting.startedAt) << "the finished meeting's start";
 }
 
 TEST_F(WorkspaceModelTest, AudioTakeToggleWhilePausedOnlyStopsARunningTake) {

@@ -40,6 +40,7 @@ Item {
     width: implicitWidth
     height: implicitHeight
     onIsHiddenChanged: if (root.isHidden) root.showsProblem = false
+    onShowsProblemChanged: root.showsProblem ? popover.open() : popover.close()
 
     Rectangle {
         objectName: "inPersonBackground"
@@ -119,6 +120,7 @@ Item {
             id: problemButton
             objectName: "inPersonProblemButton"
             visible: !root.isSwitching && root.problem !== ""
+            onVisibleChanged: if (!visible) root.showsProblem = false
             anchors.verticalCenter: parent.verticalCenter
             implicitWidth: 20
             implicitHeight: 20
@@ -140,9 +142,10 @@ Item {
             Popup {
                 id: popover
                 objectName: "inPersonProblemPopover"
-                visible: root.showsProblem && problemButton.visible
                 y: problemButton.height + 6
                 padding: 16
+                // At most 280 wide: longer problems wrap.
+                width: Math.min(280, problemText.implicitWidth + 2 * padding)
                 closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
                 onClosed: root.showsProblem = false
                 background: Rectangle {
@@ -151,8 +154,8 @@ Item {
                     border.color: root.palette.hairline
                 }
                 contentItem: VeltoText {
+                    id: problemText
                     objectName: "inPersonProblemText"
-                    width: Math.min(implicitWidth, 280 - 32)
                     text: root.problem
                     wrapMode: Text.Wrap
                     elide: Text.ElideNone

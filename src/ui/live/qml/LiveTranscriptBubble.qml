@@ -78,6 +78,7 @@ Item {
             }
         }
         content: TextEdit {
+            id: passageText
             objectName: "passageText"
             readonly property real naturalWidth: Math.ceil(metrics.advanceWidth) + 1
             text: root.text
@@ -92,7 +93,7 @@ Item {
             selectedTextColor: root.palette.ink
             Accessible.role: Accessible.StaticText
             Accessible.name: root.text
-            TextMetrics { id: metrics; font: parent.font; text: root.text }
+            TextMetrics { id: metrics; font: passageText.font; text: root.text }
         }
     }
 }

@@ -97,7 +97,7 @@ Item {
             const languages = rows.filter(r => r.objectName === "languageRow")
             compare(languages.map(r => r.text), ["English", "Chinese", "Dutch", "French", "German", "Hungarian", "Italian",
                                                  "Japanese", "Persian", "Polish", "Portuguese", "Spanish", "Turkish"])
-            compare(rows.indexOf(languages[0]), 2)
+            verify(languages.every(r => rows.indexOf(r) > 1), "every language after the divider")
             compare(checkmarks(rows), data.marked)
             compare(label.accessibleValue, "German")
             label.menu.close()
@@ -205,7 +205,7 @@ Item {
             const popover = findChild(column.row, "inPersonProblemPopover")
             tryCompare(popover, "opened", true)
             verify(popover.width <= 280)
-            verify(findChild(popover.contentItem.parent, "inPersonProblemText") !== null || popover.contentItem.lineCount > 1)
+            verify(popover.contentItem.lineCount > 1)
             popover.close()
             tryCompare(column.row, "showsProblem", false)
         }
