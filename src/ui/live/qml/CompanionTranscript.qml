@@ -24,7 +24,7 @@ Item {
     }
 
     Component {
-        id: nameButton
+        id: nameButtonComponent
         LiveNameSpeakerButton {
             naming: transcript.naming
             palette: root.palette
@@ -61,7 +61,7 @@ Item {
             isUnnamedVoice: model.isUnnamedVoice
             isRightToLeft: model.isRightToLeft
             palette: root.palette
-            nameButton: nameButton
+            nameButton: nameButtonComponent
         }
         footer: VeltoText {
             objectName: "companionEmptyText"

@@ -110,9 +110,8 @@ Item {
             visible: root.isSwitching
             running: root.isSwitching
             anchors.verticalCenter: parent.verticalCenter
-            implicitWidth: 14
-            implicitHeight: 14
-            padding: 0
+            width: 16
+            height: 16
             Accessible.name: VeltoStrings.text("mac.meeting.live.in_person_switching")
         }
 
