@@ -34,6 +34,10 @@ Item {
         }
     }
     Component {
+        id: placeholderComponent
+        ListeningPlaceholder { width: 400 }
+    }
+    Component {
         id: noticeComponent
         TranscriptionNotice { width: 160 }
     }
@@ -226,6 +230,23 @@ Item {
             compare(bubble.topPadding, 12)
             bubble.startsTurn = false
             compare(bubble.topPadding, 0)
+        }
+
+        function test_placeholderTextAndPulse() {
+            const placeholder = createTemporaryObject(placeholderComponent, stage, { preparing: true, problem: "No sound" })
+            compare(placeholder.message, "No sound")
+            verify(findChild(placeholder, "problemSymbol") !== null)
+            placeholder.problem = ""
+            compare(placeholder.message, VeltoStrings.text("mac.meeting.workspace.preparing_model"))
+            const symbol = findChild(placeholder, "waveformSymbol")
+            verify(symbol.pulses)
+            AccessibilitySettings.reduceMotion = true
+            verify(!symbol.pulses)
+            compare(symbol.opacity, 1)
+            AccessibilitySettings.followDesktop()
+            placeholder.preparing = false
+            placeholder.voiceNote = true
+            compare(placeholder.message, VeltoStrings.text("mac.meeting.workspace.listening_to_you"))
         }
 
         function test_longNoticeWrapsInFull() {
