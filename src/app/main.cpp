@@ -11,6 +11,7 @@
 #include "app/lifecycle/CodeSignInModel.h"
 #include "app/lifecycle/MenuBarContent.h"
 #include "app/lifecycle/RootViewModel.h"
+#include "ui/live/MeetingWorkspaceModel.h"
 #include "app/lifecycle/TerminationSignals.h"
 #include "app/updates/AppUpdater.h"
 #include "app/updates/FeedUpdater.h"
@@ -299,7 +300,8 @@ int main(int argc, char** argv) {
                        {QStringLiteral("signIn"), QVariant::fromValue(static_cast<QObject*>(&signIn))},
                        {QStringLiteral("shell"), QVariant::fromValue(static_cast<QObject*>(&shell.controller()))},
                        {QStringLiteral("commands"), QVariant::fromValue(static_cast<QObject*>(&commands))},
-                       {QStringLiteral("permissions"), QVariant::fromValue(static_cast<QObject*>(permissions))}}))
+                       {QStringLiteral("permissions"), QVariant::fromValue(static_cast<QObject*>(permissions))},
+                       {QStringLiteral("workspace"), QVariant::fromValue(static_cast<QObject*>(&graph->workspace()))}}))
         return 1;
     root.appeared();
     updater = makeUpdater(desktop.engine(), capture, delegate, relaunchProgram);

@@ -126,6 +126,13 @@ MeetingRecorder::MeetingRecorder(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)), clock_(services_.clock ? *services_.clock : Clock::system()) {
     inputMute_ = services_.inputMute ? services_.inputMute : std::make_shared<audio::SoundServerInputMute>();
     microphoneMute_ = std::make_unique<audio::MicrophoneMute>(inputMute_);
+    // Derived values tell their readers when one of their inputs changed.
+    for (auto input : {&MeetingRecorder::stateChanged, &MeetingRecorder::transcribesInCloudChanged,
+                       &MeetingRecorder::transcriberIdChanged})
+        connect(this, input, this, &MeetingRecorder::canForceLanguageChanged);
+    for (auto input : {&MeetingRecorder::stateChanged, &MeetingRecorder::kindChanged, &MeetingRecorder::modeChanged,
+                       &MeetingRecorder::inPersonChanged, &MeetingRecorder::transcribesInCloudChanged})
+        connect(this, input, this, &MeetingRecorder::inPersonAvailabilityChanged);
 }
 
 MeetingRecorder::~MeetingRecorder() {
@@ -223,7 +230,7 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
     setTranscribesInCloud(false);
     setTranscriptionNotice(std::nullopt);
     language_ = services_.engines->language();
-    forcedLanguage_.reset();
+    setForcedLanguage(std::nullopt);
 
     const bool canRecord = services_.policy->canRecordMeetings();
     setMode(meeting && canRecord && services_.policy->effectiveMode() == Mode::cloud ? Mode::cloud : Mode::local);
@@ -251,7 +258,10 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
     }
     roomSpeakers_.clear();
     setConfirmedLocalSpeaker(std::nullopt);
-    channelLanguages_.clear();
+    if (!channelLanguages_.empty()) {
+        channelLanguages_.clear();
+        emit channelLanguagesChanged();
+    }
     resetInMeetingExtras();
     if (auto name = services_.policy->accountName()) accountName_ = name;
 

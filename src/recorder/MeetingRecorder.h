@@ -118,6 +118,13 @@ class MeetingRecorder : public QObject {
     Q_PROPERTY(QString noteDraft READ noteDraft WRITE setNoteDraft NOTIFY noteDraftChanged)
     Q_PROPERTY(QString noteSaveProblem READ noteSaveProblemText NOTIFY noteSaveProblemChanged)
     Q_PROPERTY(double inPersonSeconds READ inPersonSeconds NOTIFY inPersonSecondsChanged)
+    Q_PROPERTY(int inPersonAvailability READ inPersonAvailabilityKind NOTIFY inPersonAvailabilityChanged)
+    Q_PROPERTY(QString inPersonBlockedMessage READ inPersonBlockedMessage NOTIFY inPersonAvailabilityChanged)
+    // The transcription language: the one forced for this capture (empty for automatic detection),
+    // whether it may be forced now, and the languages heard so far.
+    Q_PROPERTY(QString forcedLanguage READ forcedLanguageText NOTIFY forcedLanguageChanged)
+    Q_PROPERTY(bool canForceLanguage READ canForceLanguage NOTIFY canForceLanguageChanged)
+    Q_PROPERTY(QString detectedLanguages READ detectedLanguagesText NOTIFY channelLanguagesChanged)
 
 public:
     using Mode = RecordingPolicy::Mode;
@@ -366,10 +373,20 @@ public:
     // The service identifier while a cloud meeting records; none otherwise.
     [[nodiscard]] std::optional<QString> liveCloudMeetingId() const;
     [[nodiscard]] InPersonAvailability inPersonAvailability() const;
-    // The languages heard, named in English, microphone, room and system in that order, joined
-    // with " / "; none before any was reported.
-    [[nodiscard]] std::optional<QString> languagesLabel() const;
-    [[nodiscard]] bool usesOnDeviceWhisper() const;
+    [[nodiscard]] int inPersonAvailabilityKind() const { return int(inPersonAvailability().kind); }
+    [[nodiscard]] QString inPersonBlockedMessage() const { return inPersonAvailability().message; }
+    // The languages heard, named in English (englishLanguageName), microphone, room and system in
+    // that order, joined with " / "; none before any was reported.
+    [[nodiscard]] std::optional<QString> detectedLanguages() const;
+    [[nodiscard]] QString detectedLanguagesText() const { return detectedLanguages().value_or(QString()); }
+    // While a capture prepares, records or finishes on the on-device Whisper model, not in the cloud.
+    [[nodiscard]] bool canForceLanguage() const;
+    // The language forced for this capture (a two-letter code), none for automatic detection;
+    // cleared when a capture starts. Setting it reaches the transcribers started afterwards; the
+    // running ones are told by MeetingWorkspaceModel::setLanguage.
+    [[nodiscard]] const std::optional<QString>& forcedLanguage() const { return forcedLanguage_; }
+    [[nodiscard]] QString forcedLanguageText() const { return forcedLanguage_.value_or(QString()); }
+    void setForcedLanguage(std::optional<QString> code);
     // `noteDraft` (above): a change is saved while the meeting prepares or records.
     // Renames the recording meeting; a failure restores the previous title and is rethrown.
     QCoro::Task<void> rename(QString title);
@@ -426,6 +443,10 @@ signals:
     void noteDraftChanged();
     void noteSaveProblemChanged();
     void inPersonSecondsChanged();
+    void inPersonAvailabilityChanged();
+    void forcedLanguageChanged();
+    void canForceLanguageChanged();
+    void channelLanguagesChanged();
 
 private:
     class Reader;

@@ -340,7 +340,9 @@ void MeetingRecorder::attributeRemoteSpeaker(std::size_t index) {
 void MeetingRecorder::noteChannelLanguage(const TranscriptUpdate& update) {
     if (!update.language) return;
     auto it = channelLanguages_.find(update.channel);
-    if (it == channelLanguages_.end() || it->second != *update.language) channelLanguages_[update.channel] = *update.language;
+    if (it != channelLanguages_.end() && it->second == *update.language) return;
+    channelLanguages_[update.channel] = *update.language;
+    emit channelLanguagesChanged();
 }
 
 // ---- Room speakers

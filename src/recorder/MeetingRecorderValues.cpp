@@ -3,7 +3,8 @@
 // rename, the flush of the live transcript before a question about the running meeting.
 #include "recorder/MeetingRecorder.h"
 
-#include <QLocale>
+#include "transcription/LanguageNames.h"
+
 #include <QStringList>
 
 namespace velto::recorder {
@@ -40,12 +41,12 @@ MeetingRecorder::InPersonAvailability MeetingRecorder::inPersonAvailability() co
     return {A::unavailable, {}};
 }
 
-bool MeetingRecorder::usesOnDeviceWhisper() const {
+bool MeetingRecorder::canForceLanguage() const {
     const bool running = state_.kind == K::recording || state_.kind == K::preparing || state_.kind == K::finishing;
     return running && model_ == TranscriptionModel::whisperLargeTurbo && !transcribesInCloud_;
 }
 
-std::optional<QString> MeetingRecorder::languagesLabel() const {
+std::optional<QString> MeetingRecorder::detectedLanguages() const {
     QStringList codes;
     for (auto channel : {AudioChannel::microphone, AudioChannel::room, AudioChannel::system}) {
         auto it = channelLanguages_.find(channel);
@@ -53,17 +54,15 @@ std::optional<QString> MeetingRecorder::languagesLabel() const {
     }
     if (codes.isEmpty()) return std::nullopt;
     QStringList names;
-    for (const QString& code : codes) {
-        const QLocale::Language language = QLocale::codeToLanguage(code);
-        if (language == QLocale::AnyLanguage || language == QLocale::C) {
-            names.push_back(code.toUpper());
-            continue;
-        }
-        QStringList words = QLocale::languageToString(language).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (QString& word : words) word[0] = word[0].toUpper();
-        names.push_back(words.join(QLatin1Char(' ')));
-    }
+    for (const QString& code : codes) names.push_back(englishLanguageName(code));
     return names.join(QStringLiteral(" / "));
+}
+
+void MeetingRecorder::setForcedLanguage(std::optional<QString> code) {
+    if (code && code->isEmpty()) code.reset();
+    if (code == forcedLanguage_) return;
+    forcedLanguage_ = std::move(code);
+    emit forcedLanguageChanged();
 }
 
 void MeetingRecorder::setNoteDraft(QString text) {

@@ -353,7 +353,7 @@ TEST_F(VeltoAppTest, ModelsAreBuiltOnceInTheStartUpOrder) {
     const std::vector<QString> expected = {
         "delegate", "slot:loginItem", "fonts", "slot:asks", "bundleIdentifier", "apiBaseURL", "keychainStores",
         "client", "database", "library", "models", "account", "assist", "glossary", "recorder", "slot:dictation",
-        "slot:meetingWorkspace", "noteWriter", "slot:templates", "slot:exporter", "slot:noteReview", "slot:sharing",
+        "meetingWorkspace", "noteWriter", "slot:templates", "slot:exporter", "slot:noteReview", "slot:sharing",
         "folders", "workspaceMeetings", "reminder", "slot:legacyCalendarTokens", "slot:updater",
         "integrations", "upcoming", "microphoneMute", "permissions", "slot:panelLayout", "capture",
         "parkedUploads", "callDetection", "detector", "prompt", "follower"};

@@ -196,7 +196,9 @@ public:
         stream_->finish();
         co_return;
     }
-    void forceLanguage(std::optional<QString>) override {}
+    // The languages forced on it, in call order.
+    void forceLanguage(std::optional<QString> code) override { forced.push_back(std::move(code)); }
+    std::vector<std::optional<QString>> forced;
     void moveToDevice() override { moved = true; }
     bool movedToDevice() const override { return moved; }
     // In-person switches, in call order: "room", "room off", "suspend", "resume".

@@ -50,7 +50,7 @@ TEST_F(RecorderValuesTest, DictationAndTheLiveCloudMeetingFollowTheRecording) {
     recorder->pause();
     EXPECT_EQ(recorder->dictationMicrophone(), Mic::typingOnly(Mic::Reason::paused));
     recorder->resume();
-    EXPECT_FALSE(recorder->usesOnDeviceWhisper()) << "the built-in engine";
+    EXPECT_FALSE(recorder->canForceLanguage()) << "the built-in engine";
     runToEnd(recorder->stop());
 
     policy->mode = RecordingPolicy::Mode::local;
@@ -61,14 +61,14 @@ TEST_F(RecorderValuesTest, DictationAndTheLiveCloudMeetingFollowTheRecording) {
 
 TEST_F(RecorderValuesTest, LanguagesAreNamedOnceInChannelOrder) {
     start();
-    EXPECT_FALSE(recorder->languagesLabel().has_value());
+    EXPECT_FALSE(recorder->detectedLanguages().has_value());
     send(AudioChannel::system, QStringLiteral("Hallo zusammen"), 1, 2, true, QStringLiteral("de"));
     send(AudioChannel::microphone, QStringLiteral("Hello all"), 3, 4, true, QStringLiteral("en"));
-    EXPECT_EQ(recorder->languagesLabel(), QStringLiteral("English / German"));
+    EXPECT_EQ(recorder->detectedLanguages(), QStringLiteral("English / German"));
     send(AudioChannel::system, QStringLiteral("Hello again"), 5, 6, true, QStringLiteral("en"));
-    EXPECT_EQ(recorder->languagesLabel(), QStringLiteral("English"));
+    EXPECT_EQ(recorder->detectedLanguages(), QStringLiteral("English"));
     send(AudioChannel::microphone, QStringLiteral("Ngā mihi"), 7, 8, true, QStringLiteral("qq"));
-    EXPECT_EQ(recorder->languagesLabel(), QStringLiteral("QQ / English"));
+    EXPECT_EQ(recorder->detectedLanguages(), QStringLiteral("QQ / English"));
 }
 
 TEST_F(RecorderValuesTest, TheDraftIsSavedWhileRecordingAndOnlyTheLatestResultCounts) {

@@ -1,6 +1,8 @@
 #include "transcription/LanguageLock.h"
+#include "transcription/LanguageNames.h"
 #include "transcription/LanguageScript.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 using velto::comparableWords;
@@ -115,4 +117,21 @@ TEST(ComparableWords, LowerCasesSplitsAndFoldsVariants) {
     EXPECT_EQ(comparableWords(QString::fromUtf8("می\u200Cخواهم")), QStringList{QString::fromUtf8("میخواهم")});
     EXPECT_TRUE(comparableWords(" ... !!").isEmpty());
     EXPECT_EQ(comparableWords("don't"), (QStringList{"don", "t"}));
+}
+
+TEST(EnglishLanguageName, NamesCodesInEnglishWithEveryWordCapitalised) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"en", "English"}, {"de", "German"},  {"zh", "Chinese"},        {"fa", "Persian"},
+        {"pt", "Portuguese"}, {"ja", "Japanese"}, {"ht", "Haitian Creole"}, {"qq", "QQ"},
+        {"xyz", "XYZ"},   {"", ""},
+    };
+    for (const auto& [code, name] : cases)
+        EXPECT_EQ(velto::englishLanguageName(QString::fromLatin1(code)), QString::fromLatin1(name)) << code;
+}
+
+TEST(EnglishLanguageName, IgnoresTheInterfaceLanguage) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German));
+    EXPECT_EQ(velto::englishLanguageName(QStringLiteral("fr")), QStringLiteral("French"));
+    QLocale::setDefault(before);
 }

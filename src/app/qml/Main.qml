@@ -14,6 +14,8 @@ ApplicationWindow {
     required property QtObject commands
     required property QtObject permissions
     required property QtObject texts
+    // The running capture, for the live views.
+    property QtObject workspace: null
 
     title: Qt.application.displayName
     width: 1180

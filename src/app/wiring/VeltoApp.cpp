@@ -49,6 +49,7 @@
 #include "transcription/Glossary.h"
 #include "transcription/ServiceGlossarySource.h"
 #include "transcription/cloud/TranscriptionGrants.h"
+#include "ui/live/MeetingWorkspaceModel.h"
 #include "uploads/ParkedAccountUploads.h"
 #include "uploads/RecordingLibrary.h"
 #ifdef VELTO_APP_HAS_WHISPER_CPP
@@ -351,7 +352,11 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     buildRecorder();
     trace("recorder");
     slot("dictation");
-    slot("meetingWorkspace");
+    // Ending a meeting from a live view goes through the capture coordinator (built below).
+    workspace_ = std::make_unique<ui::live::MeetingWorkspaceModel>(*recorder_, [this] {
+        if (capture_) capture_->stopMeeting();
+    });
+    trace("meetingWorkspace");
     noteWriter_ = std::make_unique<HeadlessNoteWriter>();
     trace("noteWriter");
     slot("templates");

@@ -78,6 +78,9 @@ class MeetingPromptCoordinator;
 namespace recorder {
 class MeetingRecorder;
 }
+namespace ui::live {
+class MeetingWorkspaceModel;
+}
 namespace store {
 class AppDatabase;
 class MeetingLibrary;
@@ -182,6 +185,8 @@ public:
     [[nodiscard]] ondevice::ModelLibrary& models() const { return *models_; }
     [[nodiscard]] Glossary& glossary() const { return *glossary_; }
     [[nodiscard]] recorder::MeetingRecorder& recorder() const { return *recorder_; }
+    // The one model every live view sees the running capture through.
+    [[nodiscard]] ui::live::MeetingWorkspaceModel& workspace() const { return *workspace_; }
     [[nodiscard]] PermissionCenter& permissions() const { return *permissions_; }
     [[nodiscard]] DeviceTranscriptionEngines& engines() const { return *engines_; }
     [[nodiscard]] LibraryRecorderStore& recorderStore() const { return *recorderStore_; }
@@ -227,6 +232,7 @@ private:
     std::shared_ptr<LibraryRecorderStore> recorderStore_;
     std::shared_ptr<DeviceTranscriptionEngines> engines_;
     std::unique_ptr<recorder::MeetingRecorder> recorder_;
+    std::unique_ptr<ui::live::MeetingWorkspaceModel> workspace_;
     std::unique_ptr<PermissionCenter> permissions_;
     std::unique_ptr<RecorderPortAdapter> recorderPort_;
     std::unique_ptr<CenterPermissionGate> permissionGate_;

@@ -36,6 +36,8 @@ QVariant PassageListModel::data(const QModelIndex& index, int role) const {
     case StartsTurnRole: return r.startsTurn;
     case EndsTurnRole: return r.endsTurn;
     case TimeRole: return r.time;
+    case IsUnnamedVoiceRole: return r.isUnnamedVoice;
+    case IsRightToLeftRole: return r.isRightToLeft;
     default: return {};
     }
 }
@@ -43,7 +45,8 @@ QVariant PassageListModel::data(const QModelIndex& index, int role) const {
 QHash<int, QByteArray> PassageListModel::roleNames() const {
     return {{IdRole, "passageId"}, {TextRole, "text"}, {IsFinalRole, "isFinal"},
             {PresentationKeyRole, "presentationKey"}, {SpeakerNameRole, "speakerName"}, {SpeakerIdRole, "speakerId"},
-            {IsMeRole, "isMe"}, {StartsTurnRole, "startsTurn"}, {EndsTurnRole, "endsTurn"}, {TimeRole, "time"}};
+            {IsMeRole, "isMe"}, {StartsTurnRole, "startsTurn"}, {EndsTurnRole, "endsTurn"}, {TimeRole, "time"},
+            {IsUnnamedVoiceRole, "isUnnamedVoice"}, {IsRightToLeftRole, "isRightToLeft"}};
 }
 
 void PassageListModel::apply(std::vector<PassageRow> next) {
@@ -115,6 +118,8 @@ void PassageListModel::applyList(const QVariantList& list) {
         r.startsTurn = m.value(QStringLiteral("startsTurn")).toBool();
         r.endsTurn = m.value(QStringLiteral("endsTurn")).toBool();
         r.time = m.value(QStringLiteral("time")).toString();
+        r.isUnnamedVoice = m.value(QStringLiteral("isUnnamedVoice")).toBool();
+        r.isRightToLeft = m.value(QStringLiteral("isRightToLeft")).toBool();
         rows.push_back(std::move(r));
     }
     apply(std::move(rows));

@@ -23,6 +23,10 @@ struct PassageRow {
     bool startsTurn = false;
     bool endsTurn = false;
     QString time;
+    // An in-room voice that still has its automatic name (the bubble offers to name it), and a
+    // text in a right-to-left script (aligned trailing).
+    bool isUnnamedVoice = false;
+    bool isRightToLeft = false;
     bool operator==(const PassageRow&) const = default;
 };
 
@@ -48,7 +52,7 @@ class PassageListModel : public QAbstractListModel {
 public:
     enum Role {
         IdRole = Qt::UserRole + 1, TextRole, IsFinalRole, PresentationKeyRole, SpeakerNameRole, SpeakerIdRole,
-        IsMeRole, StartsTurnRole, EndsTurnRole, TimeRole
+        IsMeRole, StartsTurnRole, EndsTurnRole, TimeRole, IsUnnamedVoiceRole, IsRightToLeftRole
     };
 
     explicit PassageListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}

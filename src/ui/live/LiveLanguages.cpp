@@ -1,0 +1,22 @@
+#include "ui/live/LiveLanguages.h"
+
+#include "core/Strings.h"
+#include "transcription/LanguageNames.h"
+#include "transcription/MeetingLanguage.h"
+
+namespace velto::ui::live {
+
+QStringList LiveLanguages::codes() {
+    QStringList out;
+    for (MeetingLanguage language : MeetingLanguage::allCases()) out << language.rawValue();
+    return out;
+}
+
+QString LiveLanguages::englishName(const QString& code) { return englishLanguageName(code); }
+
+QString LiveLanguages::listeningTitle(const QString& label) {
+    if (label.isEmpty()) return strings::text("mac.panel.listening.label");
+    return strings::substitute(strings::text("mac.panel.listening.label_with_language"), {label});
+}
+
+}  // namespace velto::ui::live

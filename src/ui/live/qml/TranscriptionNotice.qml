@@ -1,0 +1,36 @@
+import QtQuick
+import Velto.Kit
+
+// Where transcription runs when it is not where the meeting asked: the recorder's notice text,
+// already localized, with the computer symbol. It takes the width it is given and wraps in full.
+Item {
+    id: root
+    property string text
+    property VeltoPalette palette: VeltoTheme.current
+    implicitWidth: symbol.width + 8 + label.implicitWidth
+    implicitHeight: Math.max(symbol.height, label.implicitHeight)
+    Accessible.role: Accessible.StaticText
+    Accessible.name: root.text
+
+    PhIcon {
+        id: symbol
+        objectName: "noticeSymbol"
+        systemName: "laptopcomputer"
+        size: 18
+        color: root.palette.inkSecondary
+    }
+    VeltoText {
+        id: label
+        objectName: "noticeText"
+        x: symbol.width + 8
+        width: Math.max(0, root.width - x)
+        anchors.verticalCenter: lineCount > 1 ? undefined : symbol.verticalCenter
+        text: root.text
+        wrapMode: Text.Wrap
+        elide: Text.ElideNone
+        maximumLineCount: 1000
+        font: VeltoType.style("caption")
+        color: root.palette.inkSecondary
+        Accessible.ignored: true
+    }
+}
