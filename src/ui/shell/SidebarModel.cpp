@@ -18,12 +18,17 @@ SidebarModel::SidebarModel(Models models, QObject* parent) : QObject(parent), m_
     switcher_->dismiss = [this] { dismissSwitcher(); };
     capture_ = new CaptureAreaModel({m_.shell, m_.workspace, m_.capture, m_.clock}, this);
 
+    shownSections_ = visibleSections();
     connect(m_.accounts, &SidebarAccounts::stateChanged, this, [this] {
         emit accountChanged();
+        // Only a change of the list rebuilds the rows.
+        auto now = visibleSections();
+        if (now == shownSections_) return;
+        shownSections_ = std::move(now);
         emit sectionsChanged();
     });
     if (m_.shell) {
-        connect(m_.shell, &ShellController::selectionChanged, this, &SidebarModel::sectionsChanged);
+        connect(m_.shell, &ShellController::selectionChanged, this, &SidebarModel::selectionChanged);
         connect(m_.shell, &ShellController::sidebarCollapsedChanged, this, &SidebarModel::collapsedChanged);
     }
 }
@@ -52,14 +57,17 @@ std::vector<AppSection> SidebarModel::visibleSections() const {
 }
 
 QVariantList SidebarModel::sections() const {
-    const std::optional<AppSection> selected = m_.shell ? m_.shell->selection() : std::nullopt;
     QVariantList list;
-    for (AppSection section : visibleSections())
+    for (AppSection section : shownSections_)
         list.push_back(QVariantMap{{QStringLiteral("raw"), AppSections::rawValue(section)},
                                    {QStringLiteral("title"), AppSections::title(section)},
-                                   {QStringLiteral("icon"), sectionIcon(section)},
-                                   {QStringLiteral("selected"), selected == section}});
+                                   {QStringLiteral("icon"), sectionIcon(section)}});
     return list;
+}
+
+QString SidebarModel::selection() const {
+    const auto selected = m_.shell ? m_.shell->selection() : std::nullopt;
+    return selected ? AppSections::rawValue(*selected) : QString();
 }
 
 bool SidebarModel::collapsed() const { return m_.shell && m_.shell->sidebarCollapsed(); }

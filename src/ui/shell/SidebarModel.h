@@ -20,8 +20,10 @@ class SidebarModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the application with its models")
-    // Each {raw, title, icon, selected}: home, chat (with "meetings.view" and "notes.view"), folders.
+    // Each {raw, title, icon}: home, chat (with "meetings.view" and "notes.view"), folders.
     Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
+    // The raw value of the shell's selected section; empty when none is.
+    Q_PROPERTY(QString selection READ selection NOTIFY selectionChanged)
     Q_PROPERTY(bool collapsed READ collapsed NOTIFY collapsedChanged)
     Q_PROPERTY(QString userName READ userName NOTIFY accountChanged)
     Q_PROPERTY(QString workspaceLabel READ workspaceLabel NOTIFY accountChanged)
@@ -49,6 +51,7 @@ public:
     [[nodiscard]] std::vector<AppSection> visibleSections() const;
 
     [[nodiscard]] QVariantList sections() const;
+    [[nodiscard]] QString selection() const;
     [[nodiscard]] bool collapsed() const;
     [[nodiscard]] QString userName() const;
     [[nodiscard]] QString workspaceLabel() const;
@@ -69,6 +72,7 @@ public:
 
 signals:
     void sectionsChanged();
+    void selectionChanged();
     void collapsedChanged();
     void accountChanged();
     void showingSwitcherChanged();
@@ -78,6 +82,7 @@ private:
     AccountSwitcherModel* switcher_ = nullptr;
     CaptureAreaModel* capture_ = nullptr;
     bool showingSwitcher_ = false;
+    std::vector<AppSection> shownSections_;
 };
 
 }  // namespace velto::ui::shell

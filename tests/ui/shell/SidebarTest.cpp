@@ -7,12 +7,12 @@
 #include "core/Strings.h"
 #include "detection/prompts/CaptureCoordinator.h"
 #include "fakes/FakeVeltoService.h"
-#include "support/FakeClock.h"
 #include "support/TaskWait.h"
 #include "ui/shell/ShellController.h"
 #include "ui/shell/SidebarModel.h"
 #include "ui/shell/SidebarStandIns.h"
 #include "ui/shell/SidebarStoreAccounts.h"
+#include "ui/shell/preview/ShellPreviewFixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -75,46 +75,30 @@ public:
     void registerPanelHotKeys() override {}
 };
 
-// A shell controller with the sidebar over in-memory accounts and recorder, and a coordinator
-// whose recorder and permissions the test sets.
+// The preview shell with its sidebar over in-memory accounts and recorder; its coordinator gets
+// a recorder, permissions and a live panel that the test sets.
 struct SidebarRig {
-    Preferences preferences;
-    MemoryAccount shellAccount;
-    MemoryLibrary library;
-    MemoryAskDock asks;
-    MemoryFolderStore folders;
-    MemoryWorkspaceMeetings meetings;
-    MemoryMeetingWorkspace shellWorkspace;
-    MemorySidebarAccounts accounts;
-    MemoryCaptureRecorder recorder;
-    MemoryMeetingWorkspaceModel workspace{recorder};
+    ShellFixture fixture;
+    SidebarStage& stage = fixture.sidebarStage();
+    MemorySidebarAccounts& accounts = stage.accounts;
+    MemoryCaptureRecorder& recorder = stage.recorder;
+    MemoryMeetingWorkspaceModel& workspace = stage.workspace;
+    ShellController* shell = fixture.controller();
+    SidebarModel* sidebar = stage.sidebar.get();
     PortRecorder port;
     Gate gate;
     bool signedIn = true;
     int panelShows = 0, panelOuts = 0;
-    test::FakeClock clock;
-    prompts::CaptureCoordinator capture;
-    std::unique_ptr<ShellController> shell;
-    std::unique_ptr<SidebarModel> sidebar;
 
     SidebarRig() {
         prompts::pendingSettingsRequest().take();
+        auto& capture = stage.capture;
         capture.recorder = &port;
         capture.permissions = &gate;
         capture.signedIn = [this] { return signedIn; };
         capture.makePanel = [this] { return std::make_unique<Panel>(&panelShows, &panelOuts); };
-        ShellController::Models models;
-        models.account = &shellAccount;
-        models.library = &library;
-        models.asks = &asks;
-        models.folders = &folders;
-        models.workspaceMeetings = &meetings;
-        models.meetingWorkspace = &shellWorkspace;
-        models.capture = &capture;
-        models.preferences = &preferences;
-        shell = std::make_unique<ShellController>(std::move(models));
         accounts.setState(adaState(accounts::AccountState::Organization{"org-1", "Analytical", "team"}));
-        sidebar = std::make_unique<SidebarModel>(SidebarModel::Models{shell.get(), &accounts, &workspace, &capture, &clock});
+        accounts.setWorkspaces({});
     }
     ~SidebarRig() { prompts::pendingSettingsRequest().take(); }
     // The recorder as both the coordinator and the capture area see it.
@@ -150,20 +134,20 @@ TEST(SidebarModelTest, SectionsFollowTheCapabilities) {
     };
     for (const auto& c : cases) {
         SidebarRig rig;
-        QSignalSpy changed(rig.sidebar.get(), &SidebarModel::sectionsChanged);
+        QSignalSpy changed(rig.sidebar, &SidebarModel::sectionsChanged);
         auto state = adaState();
         state.capabilities = c.capabilities;
         rig.accounts.setState(c.signedIn ? std::optional(state) : std::nullopt);
         EXPECT_EQ(rig.rawSections(), c.sections) << c.name;
-        EXPECT_GE(changed.count(), 1) << c.name;
+        EXPECT_EQ(changed.count(), c.sections == all ? 0 : 1) << c.name;  // only a changed list notifies
     }
     SidebarRig rig;
     const auto first = rig.sidebar->sections().first().toMap();
     EXPECT_EQ(first.value("icon").toString(), QStringLiteral("sidebar-house-line-bold"));
     EXPECT_EQ(first.value("title").toString(), strings::text("mac.sidebar.section.home"));
-    EXPECT_TRUE(first.value("selected").toBool());
+    EXPECT_EQ(rig.sidebar->selection(), "Home");
     rig.shell->setSelection(std::nullopt);
-    for (const QVariant& s : rig.sidebar->sections()) EXPECT_FALSE(s.toMap().value("selected").toBool());
+    EXPECT_TRUE(rig.sidebar->selection().isEmpty());
 }
 
 TEST(SidebarModelTest, ChoosingARowReturnsToTheSectionRoot) {
@@ -586,12 +570,12 @@ TEST(CaptureAreaTest, ElapsedTimeAsMinutesAndSeconds) {
 
 TEST(CaptureAreaTest, TheTimeTicksOnlyWhileTheCellShowsExpanded) {
     SidebarRig rig;
-    rig.workspace.started = rig.clock.now().addSecs(-5);
+    rig.workspace.started = QDateTime::currentDateTimeUtc().addSecs(-5);
     EXPECT_FALSE(rig.area().ticking());
     rig.record(RecorderState::recording);
     EXPECT_TRUE(rig.area().ticking());
     EXPECT_EQ(rig.area().elapsed(), "0:05");
-    rig.clock.advance(std::chrono::seconds(2));
+    rig.workspace.started = rig.workspace.started.addSecs(-2);
     rig.area().tick();
     EXPECT_EQ(rig.area().elapsed(), "0:07");
     rig.shell->toggleSidebar();

@@ -28,6 +28,8 @@ public:
         folders_.setFollowQuestion(FollowQuestion{QStringLiteral("f-follow"), folderName, meetingTitle, QStringLiteral("series")});
     }
     Q_INVOKABLE bool hasFollowQuestion() const { return folders_.followQuestion().has_value(); }
+    // The sidebar's models.
+    SidebarStage& sidebarStage() { return sidebar_; }
 
 private:
     Preferences preferences_;

@@ -75,7 +75,7 @@ Column {
             text: ShellStrings.text("mac.settings.category.workspace")
             palette: root.palette
             color: root.palette.inkSecondary
-            font: VeltoType.fixed(11, VeltoType.SemiBold)
+            font: VeltoType.fixed(11, VeltoType.Semibold)
             Accessible.role: Accessible.Heading
         }
         Repeater {
@@ -116,7 +116,7 @@ Column {
                             width: parent.width
                             text: workspaceRow.name
                             palette: root.palette
-                            font: VeltoType.fixed(13, workspaceRow.current ? VeltoType.SemiBold : VeltoType.Regular)
+                            font: VeltoType.fixed(13, workspaceRow.current ? VeltoType.Semibold : VeltoType.Regular)
                             maximumLineCount: 1
                             Accessible.ignored: true
                         }

@@ -45,7 +45,7 @@ VeltoRowButton {
                     text: root.initial
                     palette: root.palette
                     color: root.palette.selection
-                    font: VeltoType.style("caption", VeltoType.SemiBold)
+                    font: VeltoType.style("caption", VeltoType.Semibold)
                     Accessible.ignored: true
                 }
             }
@@ -60,7 +60,7 @@ VeltoRowButton {
                     width: parent.width
                     text: root.name
                     palette: root.palette
-                    font: VeltoType.fixed(12.5, VeltoType.SemiBold)
+                    font: VeltoType.fixed(12.5, VeltoType.Semibold)
                     maximumLineCount: 1
                     Accessible.ignored: true
                 }

@@ -28,7 +28,7 @@ Item {
             visible: !root.collapsed
             text: VeltoStrings.text("Velto")
             palette: root.palette
-            font: VeltoType.relative(23, VeltoType.SemiBold, "headline")
+            font: VeltoType.relative(23, VeltoType.Semibold, "headline")
             Accessible.ignored: true
         }
     }

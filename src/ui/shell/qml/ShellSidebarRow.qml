@@ -52,7 +52,7 @@ VeltoRowButton {
                 text: root.title
                 palette: root.palette
                 color: root.foreground
-                font: VeltoType.fixed(root.labelSize, root.isSelected ? VeltoType.SemiBold : VeltoType.Medium)
+                font: VeltoType.fixed(root.labelSize, root.isSelected ? VeltoType.Semibold : VeltoType.Medium)
                 Accessible.ignored: true
             }
             Rectangle {

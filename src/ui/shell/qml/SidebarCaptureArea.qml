@@ -60,7 +60,7 @@ Column {
                     text: button.title
                     palette: root.palette
                     color: button.look.text
-                    font: VeltoType.fixed(13, VeltoType.SemiBold)
+                    font: VeltoType.fixed(13, VeltoType.Semibold)
                     Accessible.ignored: true
                 }
             }
@@ -204,7 +204,7 @@ Column {
                         width: Math.min(implicitWidth, cell.width - 60)
                         text: root.model.title
                         palette: root.palette
-                        font: VeltoType.fixed(12, VeltoType.SemiBold)
+                        font: VeltoType.fixed(12, VeltoType.Semibold)
                         maximumLineCount: 1
                         Accessible.ignored: true
                     }

@@ -81,7 +81,7 @@ Item {
                     width: sectionColumn.width
                     title: modelData.title
                     icon: modelData.icon
-                    isSelected: modelData.selected
+                    isSelected: root.model.selection === modelData.raw
                     collapsed: root.collapsed
                     labelSize: 13
                     showsAttentionDot: false
