@@ -4,6 +4,8 @@
 #include "core/Logging.h"
 #include "core/Strings.h"
 
+#include <algorithm>
+
 VELTO_LOGGING_CATEGORY(lcSwitcher, "velto.shell")
 
 namespace velto::ui::shell {

@@ -328,8 +328,9 @@ protected:
         adaOrg = service.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw")).organizationId;
         bobOrg = service.addUser(QStringLiteral("bob@example.com"), QStringLiteral("pw")).organizationId;
         ada = service.userByEmail(QStringLiteral("ada@example.com"))->id;
-        service.state["organizations"] = {{{"id", adaOrg.toStdString()}, {"name", "Personal"}, {"kind", "personal"}},
-                                          {{"id", "org_team"}, {"name", "Engines"}, {"kind", "team"}}};
+        service.state["organizations"] = nlohmann::json::array(
+            {{{"id", adaOrg.toStdString()}, {"name", "Personal"}, {"kind", "personal"}},
+             {{"id", "org_team"}, {"name", "Engines"}, {"kind", "team"}}});
         accounts = std::make_unique<SidebarStoreAccounts>(*store);
         switcher = std::make_unique<AccountSwitcherModel>(*accounts, &recorder);
         switcher->open = [this](const QString& category) { opened << category; };
@@ -360,7 +361,7 @@ protected:
                                   return service.http().routeAnswer(request).after(100);
                               });
     }
-    int selects() { return service.http().requests("POST", service.v1(QStringLiteral("auth/select-organization"))).size(); }
+    int selects() { return int(service.http().requests("POST", service.v1(QStringLiteral("auth/select-organization"))).size()); }
 
     fakes::FakeVeltoService service;
     std::shared_ptr<api::InMemoryTokenStore> tokens = std::make_shared<api::InMemoryTokenStore>();
@@ -561,7 +562,7 @@ TEST(CaptureAreaTest, StatusTitleIndicatorAndLabelFollowTheRecorder) {
 }
 
 TEST(CaptureAreaTest, ElapsedTimeAsMinutesAndSeconds) {
-    const QDateTime start = QDateTime::fromSecsSinceEpoch(1'700'000'000, QTimeZone::UTC);
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
     const std::pair<qint64, const char*> cases[] = {
         {5'000, "0:05"}, {754'000, "12:34"}, {6'000'000, "100:00"}, {4'500'000, "75:00"},
         {999, "0:00"}, {59'999, "0:59"}, {-30'000, "0:00"}, {7'200'000 + 1'000, "120:01"}};

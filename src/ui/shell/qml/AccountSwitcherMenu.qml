@@ -20,10 +20,8 @@ Column {
     component MenuRow: VeltoRowButton {
         id: row
         default property alias label: labelHolder.data
-        width: root.rowWidth
         highlightsOnHover: true
         horizontalPadding: 0
-        palette: root.palette
         Item {
             width: row.width
             implicitHeight: labelHolder.childrenRect.height + 12
@@ -48,13 +46,13 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 systemName: action.icon
                 size: 15
-                palette: root.palette
-                color: root.palette.inkSecondary
+                palette: action.palette
+                color: action.palette.inkSecondary
             }
             VeltoText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: action.title
-                palette: root.palette
+                palette: action.palette
                 font: VeltoType.fixed(13, VeltoType.Regular)
                 Accessible.ignored: true
             }
@@ -82,6 +80,8 @@ Column {
             model: root.model
             delegate: MenuRow {
                 id: workspaceRow
+                width: root.rowWidth
+                palette: root.palette
                 required property int index
                 required property string key
                 required property string name
@@ -185,6 +185,8 @@ Column {
 
     ActionRow {
         objectName: "switcherAddAccount"
+        width: root.rowWidth
+        palette: root.palette
         icon: "plus"
         title: ShellStrings.text("mac.settings.accounts.add")
         isEnabled: root.model.addAccountEnabled
@@ -192,12 +194,16 @@ Column {
     }
     ActionRow {
         objectName: "switcherWorkspaceSettings"
+        width: root.rowWidth
+        palette: root.palette
         icon: "browsers"
         title: ShellStrings.text("mac.settings.category.workspace")
         onClicked: root.model.openWorkspaceSettings()
     }
     ActionRow {
         objectName: "switcherAccountSettings"
+        width: root.rowWidth
+        palette: root.palette
         icon: "person.crop.circle"
         title: ShellStrings.text("mac.settings.category.account")
         onClicked: root.model.openAccountSettings()

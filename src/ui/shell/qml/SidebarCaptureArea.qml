@@ -19,15 +19,16 @@ Column {
         id: button
         property string title
         property int kind: VeltoButtons.Primary
+        property bool collapsed: false
+        property VeltoPalette palette: VeltoTheme.current
         default property alias icon: iconHolder.data
         readonly property bool hovered: hover.hovered
         readonly property bool pressed: tap.pressed
         readonly property var look: VeltoButtons.look(button.kind, false, undefined, true, button.hovered, button.pressed,
-                                                      AccessibilitySettings.reduceMotion, root.palette)
-        readonly property int size: root.collapsed ? VeltoButtons.Capsule : VeltoButtons.Sidebar
+                                                      AccessibilitySettings.reduceMotion, button.palette)
+        readonly property int size: button.collapsed ? VeltoButtons.Capsule : VeltoButtons.Sidebar
         signal clicked()
 
-        width: root.width
         implicitWidth: Math.max(44, label.implicitWidth + 2 * VeltoButtons.horizontalPadding(button.size))
         implicitHeight: Math.max(40, VeltoButtons.minHeight(button.size))
         activeFocusOnTab: true
@@ -45,7 +46,7 @@ Column {
 
             Row {
                 id: label
-                x: root.collapsed ? (parent.width - width) / 2 : VeltoButtons.horizontalPadding(button.size)
+                x: button.collapsed ? (parent.width - width) / 2 : VeltoButtons.horizontalPadding(button.size)
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 10
                 Item {
@@ -56,9 +57,9 @@ Column {
                 }
                 VeltoText {
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: !root.collapsed
+                    visible: !button.collapsed
                     text: button.title
-                    palette: root.palette
+                    palette: button.palette
                     color: button.look.text
                     font: VeltoType.fixed(13, VeltoType.Semibold)
                     Accessible.ignored: true
@@ -83,6 +84,9 @@ Column {
         id: startMeeting
         objectName: "startMeetingButton"
         visible: !root.model.showsCell
+        width: root.width
+        collapsed: root.collapsed
+        palette: root.palette
         title: ShellStrings.text("mac.home.capture.start_meeting")
         kind: VeltoButtons.Primary
         onClicked: root.model.startMeeting()
@@ -96,6 +100,9 @@ Column {
     CaptureButton {
         objectName: "voiceNoteButton"
         visible: !root.model.showsCell
+        width: root.width
+        collapsed: root.collapsed
+        palette: root.palette
         title: ShellStrings.text("mac.home.capture.voice_note")
         kind: VeltoButtons.Secondary
         onClicked: root.model.startVoiceNote()

@@ -16,13 +16,14 @@ Item {
     objectName: "sidebarView"
 
     component Divider: Item {
-        width: root.width
+        id: divider
+        property VeltoPalette palette: VeltoTheme.current
         height: 1
         Rectangle {
             x: 12
-            width: parent.width - 24
+            width: divider.width - 24
             height: 1
-            color: root.palette.hairline
+            color: divider.palette.hairline
         }
     }
 
@@ -52,7 +53,7 @@ Item {
                 palette: root.palette
             }
         }
-        Divider {}
+        Divider { width: root.width; palette: root.palette }
     }
 
     Flickable {
@@ -94,6 +95,8 @@ Item {
 
     Divider {
         id: bottomDivider
+        width: root.width
+        palette: root.palette
         anchors.bottom: accountFrame.top
     }
 
