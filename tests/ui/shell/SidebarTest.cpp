@@ -338,7 +338,14 @@ protected:
     }
     void signIn(const QString& email) {
         test::waitOrThrow(store->signIn(email, QStringLiteral("pw")));
-        if (auto link = store->deviceLink()) EXPECT_TRUE(QTest::qWaitFor([&] { return link->finished; }));
+        if (auto link = store->deviceLink()) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return link->finished; }));
+        }
+    }
+    // The service lists no device sessions: other accounts are checked through their own clients.
+    void noDeviceSessions() {
+        service.http().script("GET", service.v1(QStringLiteral("auth/device/accounts")),
+                              fakes::HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No")), 100);
     }
     int rowOf(const QString& workspaceId, bool own) const {
         for (int i = 0; i < switcher->count(); ++i) {
@@ -421,6 +428,7 @@ TEST_F(SwitcherStoreTest, AFailedSwitchToAnotherAccountKeepsTheMenuOpen) {
     signIn(QStringLiteral("ada@example.com"));
     store->startAddingAccount();
     signIn(QStringLiteral("bob@example.com"));
+    noDeviceSessions();
     showAndSettle();
     EXPECT_TRUE(QTest::qWaitFor([&] { return rowOf("org_team", false) >= 0; }));
     slowSelect(500);
@@ -439,9 +447,10 @@ TEST_F(SwitcherStoreTest, AnAccountThatNeedsSigningInOffersItAndStartsAddingItsA
     signIn(QStringLiteral("ada@example.com"));
     store->startAddingAccount();
     signIn(QStringLiteral("bob@example.com"));
-    service.http().script("GET", service.v1(QStringLiteral("auth/device/accounts")),
-                          fakes::HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No")), 10);
+    noDeviceSessions();
+    showAndSettle();
     service.expireRefreshTokens();
+    switcher->closed();
     switcher->shown();
     int row = -1;
     EXPECT_TRUE(QTest::qWaitFor([&] {
