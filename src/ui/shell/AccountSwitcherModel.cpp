@@ -208,7 +208,7 @@ QCoro::Task<void> AccountSwitcherModel::runSwitch(QPointer<AccountSwitcherModel>
         co_return;
     }
     const QString description = switchErrorDescription(failure);
-    qCWarning(lcSwitcher, "The switch failed: %s", qPrintable(description));
+    qCInfo(lcSwitcher, "The switch failed: %s", qPrintable(description));
     // The menu stays open with the message, and the rows can be chosen again.
     self->setFailure(strings::format("mac.settings.accounts.switch_failed", {description}));
     self->setSwitching(std::nullopt);

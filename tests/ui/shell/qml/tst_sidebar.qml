@@ -38,6 +38,14 @@ Item {
             waitForRendering(frame)
             return frame
         }
+        // Opens the switcher from the account cell and waits until its rows are laid out.
+        function openSwitcher(frame) {
+            const popover = findChild(frame, "switcherPopover")
+            mouseClick(findChild(frame, "sidebarAccount"))
+            tryCompare(popover, "opened", true)
+            waitForRendering(popover.contentItem)
+            return popover
+        }
         function yOf(frame, name) {
             const item = findChild(frame, name)
             verify(item, name)
@@ -133,9 +141,7 @@ Item {
 
         function test_switcherSettingsRowOpensSettings() {
             const frame = makeSidebar(false)
-            const popover = findChild(frame, "switcherPopover")
-            mouseClick(findChild(frame, "sidebarAccount"))
-            tryCompare(popover, "opened", true)
+            const popover = openSwitcher(frame)
             compare(frame.fixture.refreshes(), 1)
             VeltoTest.verifyAccessible(popover.contentItem)
             mouseClick(findChild(popover.contentItem, "switcherAccountSettings"))
@@ -148,9 +154,7 @@ Item {
         function test_switcherWhileRecording() {
             const frame = makeSidebar(false)
             frame.fixture.setRecorder("recording", "meeting", false, false)
-            const popover = findChild(frame, "switcherPopover")
-            mouseClick(findChild(frame, "sidebarAccount"))
-            tryCompare(popover, "opened", true)
+            const popover = openSwitcher(frame)
             const other = findChild(popover.contentItem, "switcherRow.org-2")
             verify(!other.isEnabled)
             mouseClick(other)
@@ -168,9 +172,7 @@ Item {
             const frame = makeSidebar(false)
             frame.fixture.addOtherAccount("user-2", "grace@example.com", "org-9", "Compilers", false)
             frame.fixture.failSwitches("No route")
-            const popover = findChild(frame, "switcherPopover")
-            mouseClick(findChild(frame, "sidebarAccount"))
-            tryCompare(popover, "opened", true)
+            const popover = openSwitcher(frame)
             mouseClick(findChild(popover.contentItem, "switcherRow.user-2/org-9"))
             const failure = findChild(popover.contentItem, "switchFailure")
             tryCompare(failure, "visible", true)
@@ -182,9 +184,7 @@ Item {
         function test_needsSignInRow() {
             const frame = makeSidebar(false)
             frame.fixture.addOtherAccount("user-3", "alan@example.com", "org-8", "Bletchley", true)
-            const popover = findChild(frame, "switcherPopover")
-            mouseClick(findChild(frame, "sidebarAccount"))
-            tryCompare(popover, "opened", true)
+            const popover = openSwitcher(frame)
             const row = findChild(popover.contentItem, "switcherRow.user-3/org-8")
             const line = findChild(row, "secondLine")
             compare(line.text, "Sign in again")
