@@ -6,6 +6,7 @@
 #include "detection/prompts/CaptureCoordinator.h"
 #include "recorder/MeetingRecorder.h"
 #include "store/MeetingLibrary.h"
+#include "ui/shell/SidebarStoreAccounts.h"
 
 namespace velto::app {
 
@@ -83,6 +84,59 @@ private:
     recorder::MeetingRecorder& recorder_;
 };
 
+// The recorder as the sidebar's capture area and switcher watch it.
+class RecorderCapture : public ui::shell::CaptureRecorder {
+public:
+    explicit RecorderCapture(recorder::MeetingRecorder& recorder) : recorder_(recorder) {
+        for (auto signal : {&recorder::MeetingRecorder::stateChanged, &recorder::MeetingRecorder::kindChanged,
+                            &recorder::MeetingRecorder::pausedChanged,
+                            &recorder::MeetingRecorder::isPreparingTranscriptionChanged})
+            connect(&recorder_, signal, this, &CaptureRecorder::changed);
+        connect(&recorder_, &recorder::MeetingRecorder::microphoneLevelChanged, this,
+                &CaptureRecorder::microphoneLevelChanged);
+    }
+    State state() const override { return recorder_.state().kind; }
+    Kind kind() const override { return recorder_.kind(); }
+    bool isPaused() const override { return recorder_.isPaused(); }
+    bool isPreparingTranscription() const override { return recorder_.isPreparingTranscription(); }
+    double microphoneLevel() const override { return recorder_.microphoneLevel(); }
+
+private:
+    recorder::MeetingRecorder& recorder_;
+};
+
+// The least of the meeting workspace until the live meeting views hold their own: whether the
+// in-window presentation is wanted, whether its transcript is expanded, and the capture's start.
+class RecorderLiveWorkspace : public ui::shell::MeetingWorkspaceModel {
+public:
+    RecorderLiveWorkspace(recorder::MeetingRecorder& recorder, ui::shell::CaptureRecorder& capture)
+        : recorder_(recorder), capture_(capture) {}
+    ui::shell::CaptureRecorder& recorder() const override { return capture_; }
+    bool opensOnTranscript() const override { return opensOnTranscript_; }
+    void setOpensOnTranscript(bool value) override { opensOnTranscript_ = value; }
+    void dismiss() override {
+        wantsPresented_ = false;
+        transcriptExpanded_ = false;
+    }
+    void present() override {
+        transcriptExpanded_ = false;
+        wantsPresented_ = true;
+    }
+    void presentIfCapturing() override {
+        if (capture_.isBusy()) wantsPresented_ = true;
+    }
+    QDateTime startedAt() const override {
+        if (recorder_.state().kind == recorder::RecorderState::Kind::recording) return recorder_.startedAt();
+        if (const auto& finishing = recorder_.finishingMeeting()) return finishing->meeting.startedAt;
+        return QDateTime::currentDateTimeUtc();
+    }
+
+private:
+    recorder::MeetingRecorder& recorder_;
+    ui::shell::CaptureRecorder& capture_;
+    bool opensOnTranscript_ = false, wantsPresented_ = false, transcriptExpanded_ = false;
+};
+
 }  // namespace
 
 ShellModels::ShellModels(accounts::AccountStore& accounts, store::MeetingLibrary& library,
@@ -101,6 +155,13 @@ ShellModels::ShellModels(accounts::AccountStore& accounts, store::MeetingLibrary
     models.preferences = &Preferences::shared();
     models.trackMeetingOpened = [] { analytics::trackMeetingOpened(analytics::MeetingOpenSource::other); };
     controller_ = std::make_unique<ui::shell::ShellController>(std::move(models));
+
+    sidebarAccounts_ = std::make_unique<ui::shell::SidebarStoreAccounts>(accounts);
+    captureRecorder_ = std::make_unique<RecorderCapture>(recorder);
+    liveWorkspace_ = std::make_unique<RecorderLiveWorkspace>(recorder, *captureRecorder_);
+    sidebar_ = std::make_unique<ui::shell::SidebarModel>(
+        ui::shell::SidebarModel::Models{controller_.get(), sidebarAccounts_.get(), liveWorkspace_.get(), &capture, nullptr});
+    controller_->setSidebar(sidebar_.get());
 }
 
 ShellModels::~ShellModels() = default;

@@ -1,9 +1,10 @@
 #pragma once
 // The main window shell's models over the application's: the account store, the meeting library
-// and the recorder; the Ask dock, the folder store and the workspace's meetings are the shell's
-// in-memory stand-ins until those models are built.
+// and the recorder, and the sidebar over them; the Ask dock, the folder store and the workspace's
+// meetings are the shell's in-memory stand-ins until those models are built.
 #include "ui/shell/ShellController.h"
 #include "ui/shell/ShellStandIns.h"
+#include "ui/shell/SidebarModel.h"
 
 #include <memory>
 
@@ -37,6 +38,10 @@ private:
     ui::shell::MemoryFolderStore folders_;
     ui::shell::MemoryWorkspaceMeetings workspaceMeetings_;
     std::unique_ptr<ui::shell::ShellController> controller_;
+    std::unique_ptr<ui::shell::SidebarAccounts> sidebarAccounts_;
+    std::unique_ptr<ui::shell::CaptureRecorder> captureRecorder_;
+    std::unique_ptr<ui::shell::MeetingWorkspaceModel> liveWorkspace_;
+    std::unique_ptr<ui::shell::SidebarModel> sidebar_;
 };
 
 }  // namespace velto::app

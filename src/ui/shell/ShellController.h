@@ -70,6 +70,8 @@ class ShellController : public QObject {
     // What the stand-ins of the sidebar's account and capture area and of the home page show.
     Q_PROPERTY(QString accountLabel READ accountLabel NOTIFY accountChanged)
     Q_PROPERTY(QStringList meetingTitles READ meetingTitles NOTIFY contentChanged)
+    // The sidebar's model (SidebarModel), once the application has made it.
+    Q_PROPERTY(QObject* sidebar READ sidebar NOTIFY sidebarChanged)
 
 public:
     struct Models {
@@ -123,6 +125,11 @@ public:
     [[nodiscard]] int revision() const { return revision_; }
     [[nodiscard]] QString accountLabel() const { return m_.account ? m_.account->label() : QString(); }
     [[nodiscard]] QStringList meetingTitles() const;
+    [[nodiscard]] QObject* sidebar() const { return sidebar_; }
+    void setSidebar(QObject* sidebar) {
+        sidebar_ = sidebar;
+        emit sidebarChanged();
+    }
     // Starts a meeting through the capture coordinator.
     Q_INVOKABLE void startMeeting();
 
@@ -168,6 +175,7 @@ signals:
     void followChanged();
     void contentChanged();
     void accountChanged();
+    void sidebarChanged();
 
 private:
     void sectionChanged(std::optional<AppSection> old, std::optional<AppSection> now);
@@ -192,6 +200,7 @@ private:
     Identity identity_;
     std::optional<QUuid> finishingId_;
     int revision_ = 0;
+    QPointer<QObject> sidebar_;
 };
 
 }  // namespace velto::ui::shell

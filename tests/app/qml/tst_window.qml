@@ -83,7 +83,12 @@ TestCase {
         const page = loader.item
         VeltoTest.verifyAccessible(page)
         compare(findChild(page, "sectionTitle").text, "Home")
-        mouseClick(findChild(page, "sectionRow.Settings"))
+        // Settings open from the account cell's switcher (the sidebar lists no Settings row).
+        verify(!findChild(page, "sectionRow.Settings"))
+        mouseClick(findChild(page, "sidebarAccount"))
+        const popover = findChild(page, "switcherPopover")
+        tryCompare(popover, "opened", true)
+        mouseClick(findChild(popover.contentItem, "switcherAccountSettings"))
         compare(fixture.controller.selection, "Settings")
         verify(findChild(page, "settingsSidebar").visible)
         verify(!findChild(page, "sidebarToggle").enabled)

@@ -15,7 +15,10 @@ ShellFixture::ShellFixture(QObject* parent) : QObject(parent) {
     models.workspaceMeetings = &workspace_;
     models.meetingWorkspace = &meetingWorkspace_;
     models.preferences = &preferences_;
+    models.capture = &sidebar_.capture;
     controller_ = new ShellController(std::move(models), this);
+    sidebar_.attach(controller_);
+    sidebar_.grant({QStringLiteral("meetings.view"), QStringLiteral("notes.view")});
 }
 
 QString ShellFixture::addMeeting(const QString& title, const QString& remoteId) {

@@ -3,6 +3,7 @@
 #include "core/Preferences.h"
 #include "ui/shell/ShellController.h"
 #include "ui/shell/ShellStandIns.h"
+#include "ui/shell/preview/SidebarStage.h"
 
 #include <QObject>
 
@@ -15,7 +16,10 @@ public:
     explicit ShellFixture(QObject* parent = nullptr);
     ShellController* controller() const { return controller_; }
     // Grants the account exactly these capabilities.
-    Q_INVOKABLE void grant(const QStringList& capabilities) { account_.setCapabilities(capabilities); }
+    Q_INVOKABLE void grant(const QStringList& capabilities) {
+        account_.setCapabilities(capabilities);
+        sidebar_.grant(capabilities);
+    }
     // Stores a meeting; yields its local id.
     Q_INVOKABLE QString addMeeting(const QString& title, const QString& remoteId);
     Q_INVOKABLE void addFolder(const QString& id, const QString& name);
@@ -24,6 +28,8 @@ public:
         folders_.setFollowQuestion(FollowQuestion{QStringLiteral("f-follow"), folderName, meetingTitle, QStringLiteral("series")});
     }
     Q_INVOKABLE bool hasFollowQuestion() const { return folders_.followQuestion().has_value(); }
+    // The sidebar's models.
+    SidebarStage& sidebarStage() { return sidebar_; }
 
 private:
     Preferences preferences_;
@@ -34,6 +40,7 @@ private:
     MemoryWorkspaceMeetings workspace_;
     MemoryMeetingWorkspace meetingWorkspace_;
     ShellController* controller_ = nullptr;
+    SidebarStage sidebar_;
     QHash<QString, QString> folderNames_;
 };
 

@@ -21,7 +21,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             text: root.name
             palette: root.colors
-            font: VeltoType.style("title2", VeltoType.SemiBold)
+            font: VeltoType.style("title2", VeltoType.Semibold)
         }
         VeltoText {
             width: parent.width
