@@ -7,6 +7,11 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace velto::platform::screen {
 
@@ -19,22 +24,100 @@ const char* describe(GrabError::Kind kind) {
     }
     return "the screen capture failed";
 }
+
+// The index of the X screen that holds the pointer, when the display is an X server with more
+// than one screen; none otherwise.
+std::optional<int> pointerXScreen() {
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return std::nullopt;
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    if (!setup || xcb_setup_roots_length(setup) < 2) return std::nullopt;
+    int index = 0;
+    for (auto it = xcb_setup_roots_iterator(setup); it.rem; xcb_screen_next(&it), ++index) {
+        const auto cookie = xcb_query_pointer(connection, it.data->root);
+        const std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> reply(
+            xcb_query_pointer_reply(connection, cookie, nullptr), &std::free);
+        if (reply && reply->same_screen) return index;
+    }
+    return std::nullopt;
+}
+
+// The application's screens of one X screen each, in X screen order. Qt lists the screens of each
+// X screen together, in the server's order, with the primary one (on the connection's default
+// X screen) moved to the front.
+QList<QList<QScreen*>> screensByXScreen() {
+    QList<QList<QScreen*>> groups;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        bool placed = false;
+        for (auto& group : groups) {
+            if (group.front()->virtualSiblings().contains(screen)) {
+                group.push_back(screen);
+                placed = true;
+                break;
+            }
+        }
+        if (!placed) groups.push_back({screen});
+    }
+    int defaultScreen = 0;
+    if (xcb_parse_display(nullptr, nullptr, nullptr, &defaultScreen) == 0) defaultScreen = 0;
+    if (!groups.isEmpty() && defaultScreen > 0 && defaultScreen < groups.size()) groups.move(0, defaultScreen);
+    return groups;
+}
+
+QByteArray encodePNG(const QImage& image) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return {};
+    return png;
+}
 }  // namespace
 
 GrabError::GrabError(Kind kind) : std::runtime_error(describe(kind)), kind_(kind) {}
 
-QCoro::Task<QByteArray> QtScreenGrabber::captureDisplayPNG() {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) throw GrabError(GrabError::Kind::noDisplay);
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen) screen = QGuiApplication::primaryScreen();
+QScreen* screenUnderPointer() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
+    QList<QScreen*> candidates = QGuiApplication::screens();
+    if (const auto xScreen = pointerXScreen()) {
+        const auto groups = screensByXScreen();
+        if (*xScreen < groups.size()) candidates = groups[*xScreen];
+    }
+    const QPoint pointer = QCursor::pos();
+    for (QScreen* screen : candidates) {
+        if (screen->geometry().contains(pointer)) return screen;
+    }
+    return QGuiApplication::primaryScreen();
+}
+
+QCoro::Task<ScreenGrabber::DisplayPicture> ScreenGrabber::captureDisplayPicture() {
+    auto grabbing = captureDisplayPNG();
+    const QByteArray png = co_await grabbing;
+    DisplayPicture picture;
+    picture.image = QImage::fromData(png, "PNG");
+    if (picture.image.isNull()) throw GrabError(GrabError::Kind::failed);
+    picture.logicalSize = picture.image.size();
+    co_return picture;
+}
+
+QCoro::Task<ScreenGrabber::DisplayPicture> QtScreenGrabber::captureDisplayPicture() {
+    QScreen* screen = screenUnderPointer();
     if (!screen) throw GrabError(GrabError::Kind::noDisplay);
     // The root window's area of this screen, in its own pixels; the cursor is never drawn.
-    const QPixmap picture = screen->grabWindow(0);
-    if (picture.isNull()) throw GrabError(GrabError::Kind::failed);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, "PNG") || png.isEmpty()) throw GrabError(GrabError::Kind::failed);
+    const QPixmap pixels = screen->grabWindow(0);
+    if (pixels.isNull()) throw GrabError(GrabError::Kind::failed);
+    DisplayPicture picture;
+    picture.image = pixels.toImage();
+    picture.logicalSize = screen->geometry().size();
+    co_return picture;
+}
+
+QCoro::Task<QByteArray> QtScreenGrabber::captureDisplayPNG() {
+    auto grabbing = captureDisplayPicture();
+    const DisplayPicture picture = co_await grabbing;
+    QByteArray png = encodePNG(picture.image);
+    if (png.isEmpty()) throw GrabError(GrabError::Kind::failed);
     co_return png;
 }
 
