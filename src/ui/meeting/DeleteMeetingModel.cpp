@@ -80,6 +80,7 @@ bool DeleteMeetingModel::deleting() const {
 }
 
 QString DeleteMeetingModel::message() const {
+    if (meetingId_ && previewSummary_) return deletionMessage(*previewSummary_);
     if (!meetingId_ || !library_) {
         return {};
     }
