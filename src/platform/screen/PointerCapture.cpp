@@ -1,11 +1,8 @@
 #include "platform/screen/PointerCapture.h"
 
-#include "core/Clock.h"
-
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QLoggingCategory>
-#include <chrono>
 #include <cmath>
 
 namespace velto::platform::screen {
@@ -19,26 +16,22 @@ QSize pointerCaptureSize(QSize logical) {
 }
 
 QCoro::Task<std::optional<QByteArray>> captureScreenUnderPointer(PointerCaptureDevices devices) {
-    using namespace std::chrono_literals;
     if (!devices.screenAllowed || !devices.screenAllowed()) co_return std::nullopt;
     if (!devices.grabber || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) co_return std::nullopt;
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) co_return std::nullopt;
 
     ScreenGrabber::DisplayPicture picture;
     std::optional<GrabError> failure;
-    const bool hid = devices.windows && devices.windows->hideForGrab();
     try {
-        if (hid) {
-            // The display server repaints what the hidden windows covered.
-            auto settle = Clock::system().sleep(150ms);
-            co_await settle;
-        }
-        auto grabbing = devices.grabber->captureDisplayPicture();
-        picture = co_await grabbing;
+        ScreenGrabber* grabber = devices.grabber;
+        auto grabbing = withOwnWindowsHidden(devices.windows, [grabber, &picture]() -> QCoro::Task<> {
+            auto capturing = grabber->captureDisplayPicture();
+            picture = co_await capturing;
+        });
+        co_await grabbing;
     } catch (const GrabError& error) {
         failure = error;
     }
-    if (hid) devices.windows->restoreAfterGrab();
     if (failure) {
         if (failure->kind() == GrabError::Kind::failed) throw *failure;
         qCInfo(lcPointerCapture) << "no screen for the question:" << failure->what();

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include "core/Clock.h"
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
@@ -137,6 +138,25 @@ void ApplicationWindows::restoreAfterGrab() {
         if (window) window->show();
     }
     hidden_.clear();
+}
+
+QCoro::Task<> withOwnWindowsHidden(OwnWindows* windows, std::function<QCoro::Task<>()> grab) {
+    using namespace std::chrono_literals;
+    const bool hid = windows && windows->hideForGrab();
+    std::exception_ptr failure;
+    try {
+        if (hid) {
+            // Real time, whatever clock the caller runs on.
+            auto settle = Clock::system().sleep(150ms);
+            co_await settle;
+        }
+        auto grabbing = grab();
+        co_await grabbing;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (hid) windows->restoreAfterGrab();
+    if (failure) std::rethrow_exception(failure);
 }
 
 QString DesktopShutterSound::player() { return QStandardPaths::findExecutable(QStringLiteral("canberra-gtk-play")); }

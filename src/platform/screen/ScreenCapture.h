@@ -16,6 +16,7 @@
 #include <QString>
 #include <QWindow>
 #include <qcoro/qcorotask.h>
+#include <functional>
 #include <stdexcept>
 
 namespace velto::platform::screen {
@@ -76,6 +77,10 @@ public:
 private:
     QList<QPointer<QWindow>> hidden_;
 };
+
+// Runs a grab with the application's windows (when given) hidden and the display server given a
+// moment to repaint what they covered; shows them again however the grab ends.
+QCoro::Task<> withOwnWindowsHidden(OwnWindows* windows, std::function<QCoro::Task<>()> grab);
 
 class ShutterSound {
 public:

@@ -43,7 +43,7 @@ QVariant HomeCardListModel::data(const QModelIndex& index, int role) const {
     case PeopleRole: return card.people;
     case StateRole: return static_cast<int>(card.state);
     case AccentRole: return card.accent;
-    case MeetingIdRole: return card.meetingId ? card.meetingId->toString(QUuid::WithoutBraces).toUpper() : QString();
+    case MeetingIdRole: return meetingIdText(card.meetingId);
     case WorkspaceIdRole: return card.workspaceId.value_or(QString());
     case IsVoiceNoteRole: return card.isVoiceNote;
     case NothingTranscribedRole: return card.nothingTranscribed;

@@ -1,5 +1,7 @@
 #include "ui/meeting/RenameMeetingModel.h"
 
+#include "ui/meeting/HomeCard.h"
+
 namespace velto::ui {
 
 RenameMeetingModel::RenameMeetingModel(QObject* parent) : QObject(parent) {}
@@ -11,14 +13,9 @@ void RenameMeetingModel::setMeetingId(std::optional<QUuid> id) {
     emit meetingIdChanged();
 }
 
-QString RenameMeetingModel::meetingIdText() const {
-    return meetingId_ ? meetingId_->toString(QUuid::WithoutBraces).toUpper() : QString();
-}
+QString RenameMeetingModel::meetingIdText() const { return ui::meetingIdText(meetingId_); }
 
-void RenameMeetingModel::setMeetingIdText(const QString& id) {
-    const QUuid parsed = QUuid::fromString(id);
-    setMeetingId(parsed.isNull() ? std::nullopt : std::optional<QUuid>(parsed));
-}
+void RenameMeetingModel::setMeetingIdText(const QString& id) { setMeetingId(meetingIdFromText(id)); }
 
 void RenameMeetingModel::setTitle(const QString& title) {
     if (title == title_) return;

@@ -14,7 +14,7 @@ namespace {
 using accounts::MeetingAccess;
 using accounts::PolicyFeature;
 
-QString t(const char* key) { return strings::appText(key); }
+QString shareText(const char* key) { return strings::appText(key); }
 
 PolicyFeature feature(bool available, std::optional<QString> message = std::nullopt) {
     PolicyFeature f;
@@ -59,18 +59,18 @@ TEST(ShareControl, DropdownHelpAndItemsByMeeting) {
         bool links, enabled, sendRecap;
         QString help;
     } cases[] = {
-        {"local", false, true, MeetingAccess::own(), true, true, false, true, true, t("mac.share.file.help")},
-        {"local without copy", false, false, MeetingAccess::own(), false, true, false, true, false, t("mac.share.file.help")},
-        {"cloud", true, true, MeetingAccess::own(), false, true, true, true, false, t("mac.share.link.help")},
-        {"cloud with note", true, true, MeetingAccess::own(), true, true, true, true, true, t("mac.share.link.help")},
+        {"local", false, true, MeetingAccess::own(), true, true, false, true, true, shareText("mac.share.file.help")},
+        {"local without copy", false, false, MeetingAccess::own(), false, true, false, true, false, shareText("mac.share.file.help")},
+        {"cloud", true, true, MeetingAccess::own(), false, true, true, true, false, shareText("mac.share.link.help")},
+        {"cloud with note", true, true, MeetingAccess::own(), true, true, true, true, true, shareText("mac.share.link.help")},
         {"cloud with note, no posting target", true, true, MeetingAccess::own(), true, false, true, true, false,
-         t("mac.share.link.help")},
+         shareText("mac.share.link.help")},
         {"cloud with note, send_recap unavailable", true, true,
          MeetingAccess::cloud({{"share", feature(true)}, {"send_recap", feature(false)}}), true, true, true, true, false,
-         t("mac.share.link.help")},
-        {"unpublished", true, false, MeetingAccess::own(), true, true, true, false, true, t("mac.share.pending_help")},
+         shareText("mac.share.link.help")},
+        {"unpublished", true, false, MeetingAccess::own(), true, true, true, false, true, shareText("mac.share.pending_help")},
         {"policy without share", true, true, MeetingAccess::cloud({{"send_recap", feature(true)}}), true, true, false,
-         true, true, t("mac.share.file.help")},
+         true, true, shareText("mac.share.file.help")},
         {"policy refusing share with a message", true, true, MeetingAccess::cloud({{"share", feature(false, limited)}}),
          true, true, false, true, false, limited},
     };
@@ -93,13 +93,13 @@ TEST(ShareControl, LabelFollowsTheSharingModelCopiedWinningOverBusy) {
     ShareFixture f(true, true, MeetingAccess::own(), true);
     int changes = 0;
     QObject::connect(&f.control, &ShareControlModel::changed, [&] { ++changes; });
-    EXPECT_EQ(f.control.linkLabel(), t("mac.share.menu"));
+    EXPECT_EQ(f.control.linkLabel(), shareText("mac.share.menu"));
     EXPECT_EQ(f.control.linkSymbol(), "link");
     f.sharing.set([](auto& s) { s.isBusy = true; });
-    EXPECT_EQ(f.control.linkLabel(), t("mac.share.links.copying"));
+    EXPECT_EQ(f.control.linkLabel(), shareText("mac.share.links.copying"));
     EXPECT_FALSE(f.control.linkEnabled());
     f.sharing.set([](auto& s) { s.copiedScope = ShareScope::note; });
-    EXPECT_EQ(f.control.linkLabel(), t("mac.share.links.copied"));
+    EXPECT_EQ(f.control.linkLabel(), shareText("mac.share.links.copied"));
     EXPECT_EQ(f.control.linkSymbol(), "checkmark.circle.fill");
     EXPECT_EQ(changes, 2);
     f.control.copyLink(2);
@@ -189,8 +189,8 @@ TEST(ExportMenu, ScopesFollowTheNote) {
     withNote.menu.exportTranscriptMarkdown();
     EXPECT_EQ(withNote.exporter.exports, (std::vector<E>{{F::markdown, S::both}, {F::plainText, S::both}, {F::pdf, S::both},
                                                          {F::markdown, S::note}, {F::markdown, S::transcript}}));
-    EXPECT_EQ(withNote.menu.formatTitles(), (QStringList{t("mac.export.format.markdown"), t("mac.export.format.plain_text"),
-                                                         t("mac.export.format.pdf")}));
+    EXPECT_EQ(withNote.menu.formatTitles(), (QStringList{shareText("mac.export.format.markdown"), shareText("mac.export.format.plain_text"),
+                                                         shareText("mac.export.format.pdf")}));
 
     ExportFixture withoutNote(false);
     withoutNote.menu.exportFormat(2);
@@ -221,10 +221,10 @@ TEST(ExportMenu, AFailedExportShowsItsAlertUntilDismissed) {
     ExportFixture f(true);
     int changes = 0;
     QObject::connect(&f.menu, &ExportMenuModel::failureChanged, [&] { ++changes; });
-    f.exporter.failWith = t("mac.export.pdf_layout_failed");
+    f.exporter.failWith = shareText("mac.export.pdf_layout_failed");
     f.menu.exportFormat(2);
     ASSERT_TRUE(f.menu.hasFailure());
-    EXPECT_EQ(f.menu.failure(), t("mac.export.pdf_layout_failed"));
+    EXPECT_EQ(f.menu.failure(), shareText("mac.export.pdf_layout_failed"));
     EXPECT_EQ(changes, 1);
     f.menu.dismissFailure();
     EXPECT_FALSE(f.menu.hasFailure());
