@@ -26,9 +26,13 @@ const char* describe(GrabError::Kind kind) {
     return "the screen capture failed";
 }
 
-// The index of the X screen that holds the pointer, when the display is an X server with more
-// than one screen; none otherwise.
-std::optional<int> pointerXScreen() {
+// The X screen that holds the pointer and the pointer's place on it (in device pixels), when the
+// display is an X server with more than one screen; none otherwise.
+struct XPointer {
+    int screen = 0;
+    QPoint position;
+};
+std::optional<XPointer> pointerXScreen() {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
@@ -40,7 +44,7 @@ std::optional<int> pointerXScreen() {
         const auto cookie = xcb_query_pointer(connection, it.data->root);
         const std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> reply(
             xcb_query_pointer_reply(connection, cookie, nullptr), &std::free);
-        if (reply && reply->same_screen) return index;
+        if (reply && reply->same_screen) return XPointer{index, QPoint(reply->root_x, reply->root_y)};
     }
     return std::nullopt;
 }
@@ -62,7 +66,10 @@ QList<QList<QScreen*>> screensByXScreen() {
         if (!placed) groups.push_back({screen});
     }
     int defaultScreen = 0;
-    if (xcb_parse_display(nullptr, nullptr, nullptr, &defaultScreen) == 0) defaultScreen = 0;
+    char* host = nullptr;
+    int display = 0;
+    if (xcb_parse_display(nullptr, &host, &display, &defaultScreen) == 0) defaultScreen = 0;
+    std::free(host);
     if (!groups.isEmpty() && defaultScreen > 0 && defaultScreen < groups.size()) groups.move(0, defaultScreen);
     return groups;
 }
@@ -81,13 +88,19 @@ GrabError::GrabError(Kind kind) : std::runtime_error(describe(kind)), kind_(kind
 QScreen* screenUnderPointer() {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
     QList<QScreen*> candidates = QGuiApplication::screens();
-    if (const auto xScreen = pointerXScreen()) {
+    QPoint pointer = QCursor::pos();
+    std::optional<QPoint> devicePointer;
+    if (const auto xPointer = pointerXScreen()) {
         const auto groups = screensByXScreen();
-        if (*xScreen < groups.size()) candidates = groups[*xScreen];
+        if (xPointer->screen < groups.size()) {
+            candidates = groups[xPointer->screen];
+            devicePointer = xPointer->position;
+        }
     }
-    const QPoint pointer = QCursor::pos();
     for (QScreen* screen : candidates) {
-        if (screen->geometry().contains(pointer)) return screen;
+        // Qt places the pointer on its first X screen; on another one the server's answer holds.
+        const QPoint place = devicePointer ? *devicePointer / screen->devicePixelRatio() : pointer;
+        if (screen->geometry().contains(place)) return screen;
     }
     return QGuiApplication::primaryScreen();
 }

@@ -10,20 +10,35 @@
 #include <QRasterWindow>
 #include <QScreen>
 #include <QTest>
+#include <QtGui/qguiapplication_platform.h>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 using namespace velto::platform::screen;
 
 namespace {
 
+// Throws what the capture throws (waitFor itself would wait for ever on a thrown error).
 std::optional<QByteArray> capture(ScreenGrabber& grabber, OwnWindows* windows, bool allowed = true) {
     PointerCaptureDevices devices;
     devices.grabber = &grabber;
     devices.windows = windows;
     devices.screenAllowed = [allowed] { return allowed; };
-    return QCoro::waitFor(captureScreenUnderPointer(devices));
+    std::exception_ptr error;
+    auto guarded = [&]() -> QCoro::Task<std::optional<QByteArray>> {
+        try {
+            auto capturing = captureScreenUnderPointer(devices);
+            co_return co_await capturing;
+        } catch (...) {
+            error = std::current_exception();
+        }
+        co_return std::nullopt;
+    };
+    auto result = QCoro::waitFor(guarded());
+    if (error) std::rethrow_exception(error);
+    return result;
 }
 
 QImage decode(const std::optional<QByteArray>& png) {
@@ -38,8 +53,18 @@ QScreen* otherScreen() {
     return nullptr;
 }
 
+// Qt moves the pointer on its first X screen only: the server is asked directly.
 void movePointer(QScreen* screen) {
-    QCursor::setPos(screen, screen->geometry().center());
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    xcb_connection_t* connection = x11->connection();
+    const int index = screen == QGuiApplication::primaryScreen() ? 0 : 1;
+    auto it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < index; ++i) xcb_screen_next(&it);
+    const QPoint centre = screen->geometry().center();
+    xcb_warp_pointer(connection, XCB_NONE, it.data->root, 0, 0, 0, 0, static_cast<int16_t>(centre.x()),
+                     static_cast<int16_t>(centre.y()));
+    xcb_flush(connection);
     QTest::qWait(50);
 }
 

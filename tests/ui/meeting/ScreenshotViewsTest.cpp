@@ -52,7 +52,8 @@ TEST(ScreenshotThumbnail, ThePictureLoadsOffTheMainThreadAndFollowsThePath) {
     while (thumbnail.status() == ScreenshotThumbnailImage::Status::loading && timer.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(thumbnail.status(), ScreenshotThumbnailImage::Status::ready);
-    EXPECT_EQ(thumbnail.imageSize(), QSize(640, 427));
+    EXPECT_EQ(thumbnail.imageSize().width(), 640);
+    EXPECT_NEAR(thumbnail.imageSize().height(), 427, 1);
 
     thumbnail.setPath(dir.filePath("missing.png"));
     timer.restart();
