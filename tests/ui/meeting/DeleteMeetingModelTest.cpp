@@ -56,6 +56,7 @@ protected:
     int deletions = 0;
 
     void SetUp() override {
+        library->setOwnerId(QStringLiteral("u"));
         model.setLibrary(library.get());
         model.setWorkspaceMeetings(&workspace);
         QObject::connect(&model, &DeleteMeetingModel::deleted, [this] { ++deletions; });
@@ -63,7 +64,7 @@ protected:
     StoredMeeting stored(std::optional<QString> remoteId) {
         auto m = meeting("Planning");
         m.remoteId = remoteId;
-        complete(m);
+        library->insertMeeting(m);
         model.setMeetingId(m.id);
         return m;
     }

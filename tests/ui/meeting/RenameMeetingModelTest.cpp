@@ -13,9 +13,10 @@ protected:
     StoredMeeting stored;
 
     void SetUp() override {
+        library->setOwnerId(QStringLiteral("u"));
         model.setLibrary(library.get());
         stored = meeting("Planning");
-        complete(stored);
+        library->insertMeeting(stored);
         model.setMeetingId(stored.id);
         model.setTitle(QStringLiteral("Planning"));
     }
