@@ -138,8 +138,8 @@ void ScreenshotThumbnailImage::setPath(const QString& path) {
 void ScreenshotThumbnailImage::load() {
     const quint64 generation = ++generation_;
     image_ = QImage();
-    if (status_ != Status::loading) {
-        status_ = Status::loading;
+    if (status_ != Status::Loading) {
+        status_ = Status::Loading;
         emit statusChanged();
     }
     update();
@@ -150,7 +150,7 @@ void ScreenshotThumbnailImage::load() {
         QImage image = co_await decoding;
         if (!self || self->generation_ != generation) co_return;  // gone, or a newer file asked for
         self->image_ = std::move(image);
-        self->status_ = self->image_.isNull() ? Status::missing : Status::ready;
+        self->status_ = self->image_.isNull() ? Status::Missing : Status::Ready;
         emit self->statusChanged();
         self->update();
     }(self, path, generation);

@@ -92,7 +92,7 @@ class ScreenshotThumbnailImage : public QQuickPaintedItem {
     Q_PROPERTY(qreal cornerRadius MEMBER cornerRadius_ NOTIFY cornerRadiusChanged)
 
 public:
-    enum class Status { loading, ready, missing };
+    enum class Status { Loading, Ready, Missing };
     Q_ENUM(Status)
     static constexpr int kGreatestPixelSize = 640;
 
@@ -114,7 +114,7 @@ private:
 
     QString path_;
     QImage image_;
-    Status status_ = Status::loading;
+    Status status_ = Status::Loading;
     quint64 generation_ = 0;
 };
 

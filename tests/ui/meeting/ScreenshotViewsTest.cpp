@@ -46,20 +46,20 @@ TEST(ScreenshotThumbnail, ThePictureLoadsOffTheMainThreadAndFollowsThePath) {
     QTemporaryDir dir;
     ScreenshotThumbnailImage thumbnail;
     thumbnail.setPath(writePicture(dir, "big.png", {3000, 2000}));
-    EXPECT_EQ(thumbnail.status(), ScreenshotThumbnailImage::Status::loading);
+    EXPECT_EQ(thumbnail.status(), ScreenshotThumbnailImage::Status::Loading);
     QElapsedTimer timer;
     timer.start();
-    while (thumbnail.status() == ScreenshotThumbnailImage::Status::loading && timer.elapsed() < 5000)
+    while (thumbnail.status() == ScreenshotThumbnailImage::Status::Loading && timer.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_EQ(thumbnail.status(), ScreenshotThumbnailImage::Status::ready);
+    EXPECT_EQ(thumbnail.status(), ScreenshotThumbnailImage::Status::Ready);
     EXPECT_EQ(thumbnail.imageSize().width(), 640);
     EXPECT_NEAR(thumbnail.imageSize().height(), 427, 1);
 
     thumbnail.setPath(dir.filePath("missing.png"));
     timer.restart();
-    while (thumbnail.status() == ScreenshotThumbnailImage::Status::loading && timer.elapsed() < 5000)
+    while (thumbnail.status() == ScreenshotThumbnailImage::Status::Loading && timer.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_EQ(thumbnail.status(), ScreenshotThumbnailImage::Status::missing);
+    EXPECT_EQ(thumbnail.status(), ScreenshotThumbnailImage::Status::Missing);
 }
 
 TEST(ScreenshotList, RowsOfTheScreenshots) {

@@ -17,7 +17,7 @@ ColumnLayout {
     property bool hasJump: false
     property int revision: 0
     property VeltoPalette palette: VeltoTheme.current
-    readonly property bool fileExists: { root.revision; return ScreenshotFiles.exists(root.path) }
+    readonly property bool fileExists: root.revision >= 0 && ScreenshotFiles.exists(root.path)
     signal jump()
 
     spacing: 6

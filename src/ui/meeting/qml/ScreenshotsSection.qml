@@ -33,11 +33,12 @@ ColumnLayout {
             model: root.screenshots
             ScreenshotCard {
                 required property int index
-                required property string path
-                required property string timeLabel
-                required property bool waitingForUpload
-                required property string uploadError
+                required property var model
                 objectName: "screenshotCard" + index
+                path: model.path
+                timeLabel: model.timeLabel
+                waitingForUpload: model.waitingForUpload
+                uploadError: model.uploadError
                 width: root.columnWidth
                 hasJump: true
                 revision: root.screenshots.revision

@@ -27,7 +27,7 @@ Item {
             const shots = samples.screenshots()
             const section = createTemporaryObject(sectionComponent, stage, { screenshots: shots })
             compare(section.columns, 4)  // (860 + 12) / (180 + 12)
-            compare(section.columnWidth, 260)
+            compare(section.columnWidth, 206)  // (860 - 3 × 12) / 4, within 180 to 260
             const card = findChild(section, "screenshotCard0")
             verify(card)
             verify(findChild(card, "transcriptButton").visible)
@@ -57,7 +57,8 @@ Item {
             const row = createTemporaryObject(rowComponent, stage, { path: samples.writeFile("not a png"), timeLabel: "1:15" })
             const card = findChild(row, "rowCard")
             verify(!findChild(card, "transcriptButton").visible)
-            tryVerify(() => findChild(card, "thumbnailImage").status === ScreenshotThumbnailImage.Missing)
+            const image = findChild(card, "thumbnailImage")
+            tryVerify(() => image.status === ScreenshotThumbnailImage.Missing, 5000, "status " + image.status + " path " + image.path)
             verify(findChild(card, "thumbnailMissing").visible)
             verify(findChild(card, "showInFolderButton").visible)
             verify(findChild(card, "thumbnailButton").isEnabled)
