@@ -127,22 +127,18 @@ QCoro::Task<MeetingScreenshot> capture(Devices devices, QString title, QDateTime
 
     QByteArray png;
     std::optional<platform::screen::GrabError::Kind> failure;
-    const bool hid = devices.windows && devices.windows->hideForGrab();
     try {
-        if (hid) {
-            // The display server repaints what the hidden windows covered: real time, whatever
-            // clock the meeting runs on.
-            auto settle = Clock::system().sleep(150ms);
-            co_await settle;
-        }
-        auto grabbing = devices.grabber->captureDisplayPNG();
-        png = co_await grabbing;
+        platform::screen::ScreenGrabber* grabber = devices.grabber;
+        auto grabbing = platform::screen::withOwnWindowsHidden(devices.windows, [grabber, &png]() -> QCoro::Task<> {
+            auto capturing = grabber->captureDisplayPNG();
+            png = co_await capturing;
+        });
+        co_await grabbing;
     } catch (const platform::screen::GrabError& error) {
         failure = error.kind();
     } catch (...) {
         failure = platform::screen::GrabError::Kind::failed;
     }
-    if (hid) devices.windows->restoreAfterGrab();
     if (failure) {
         using G = platform::screen::GrabError::Kind;
         using K = ScreenshotCaptureError::Kind;

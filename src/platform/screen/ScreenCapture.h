@@ -9,11 +9,14 @@
 // DesktopShutterSound plays the sound theme's "screen-capture" event through canberra-gtk-play
 // when the desktop has it, and nothing otherwise.
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QScreen>
 #include <QString>
 #include <QWindow>
 #include <qcoro/qcorotask.h>
+#include <functional>
 #include <stdexcept>
 
 namespace velto::platform::screen {
@@ -35,12 +38,25 @@ public:
     // The PNG bytes of the whole display under the pointer (the primary display when the pointer is
     // on none) at its pixel size. Throws GrabError.
     virtual QCoro::Task<QByteArray> captureDisplayPNG() = 0;
+
+    // The same grab as a picture with the display's logical size (its size in points); unless a
+    // grabber knows better, the logical size is the picture's own.
+    struct DisplayPicture {
+        QImage image;
+        QSize logicalSize;
+    };
+    virtual QCoro::Task<DisplayPicture> captureDisplayPicture();
 };
 
 class QtScreenGrabber final : public ScreenGrabber {
 public:
     QCoro::Task<QByteArray> captureDisplayPNG() override;
+    QCoro::Task<DisplayPicture> captureDisplayPicture() override;
 };
+
+// The screen the pointer is on: the first of the application's screens whose frame holds the
+// pointer, on the X screen that holds it; the primary screen when none does. Null without a display.
+QScreen* screenUnderPointer();
 
 // Keeps the application's own windows out of a grab. Main thread.
 class OwnWindows {
@@ -61,6 +77,10 @@ public:
 private:
     QList<QPointer<QWindow>> hidden_;
 };
+
+// Runs a grab with the application's windows (when given) hidden and the display server given a
+// moment to repaint what they covered; shows them again however the grab ends.
+QCoro::Task<> withOwnWindowsHidden(OwnWindows* windows, std::function<QCoro::Task<>()> grab);
 
 class ShutterSound {
 public:

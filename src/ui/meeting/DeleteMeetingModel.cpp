@@ -1,5 +1,7 @@
 #include "ui/meeting/DeleteMeetingModel.h"
 
+#include "ui/meeting/HomeCard.h"
+
 #include "core/AppStrings.h"
 #include "core/Strings.h"
 
@@ -55,14 +57,9 @@ void DeleteMeetingModel::setMeetingId(std::optional<QUuid> id) {
     }
 }
 
-QString DeleteMeetingModel::meetingIdText() const {
-    return meetingId_ ? meetingId_->toString(QUuid::WithoutBraces).toUpper() : QString();
-}
+QString DeleteMeetingModel::meetingIdText() const { return ui::meetingIdText(meetingId_); }
 
-void DeleteMeetingModel::setMeetingIdText(const QString& id) {
-    const QUuid parsed = QUuid::fromString(id);
-    setMeetingId(parsed.isNull() ? std::nullopt : std::optional<QUuid>(parsed));
-}
+void DeleteMeetingModel::setMeetingIdText(const QString& id) { setMeetingId(meetingIdFromText(id)); }
 
 void DeleteMeetingModel::setTitle(const QString& title) {
     if (title != title_) {
@@ -80,6 +77,7 @@ bool DeleteMeetingModel::deleting() const {
 }
 
 QString DeleteMeetingModel::message() const {
+    if (meetingId_ && previewSummary_) return deletionMessage(*previewSummary_);
     if (!meetingId_ || !library_) {
         return {};
     }

@@ -39,6 +39,8 @@ public:
 
     void setLibrary(store::MeetingLibrary* library) { library_ = library; }
     void setWorkspaceMeetings(WorkspaceMeetingRemoval* list) { workspace_ = list; }
+    // Previews: the summary the message is built from, in place of the library's.
+    void setSummaryForPreview(const store::MeetingLibrary::DeletionSummary& summary) { previewSummary_ = summary; }
     void setMeetingId(std::optional<QUuid> id);
     [[nodiscard]] std::optional<QUuid> meetingId() const { return meetingId_; }
     [[nodiscard]] QString meetingIdText() const;
@@ -75,6 +77,7 @@ private:
     std::optional<QUuid> meetingId_;
     QString title_;
     std::optional<QString> failure_;
+    std::optional<store::MeetingLibrary::DeletionSummary> previewSummary_;
 };
 
 }  // namespace velto::ui

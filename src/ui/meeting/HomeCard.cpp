@@ -170,4 +170,14 @@ QString workspaceMeetingDisplayTitle(const WorkspaceMeeting& meeting, const QStr
     return meeting.title;
 }
 
+QString meetingIdText(const std::optional<QUuid>& id) {
+    return id ? id->toString(QUuid::WithoutBraces).toUpper() : QString();
+}
+
+std::optional<QUuid> meetingIdFromText(const QString& text) {
+    const QUuid parsed = QUuid::fromString(text);
+    if (parsed.isNull()) return std::nullopt;
+    return parsed;
+}
+
 }  // namespace velto::ui

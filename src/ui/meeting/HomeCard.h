@@ -43,6 +43,11 @@ struct FixtureMeeting {
     friend bool operator==(const FixtureMeeting&, const FixtureMeeting&) = default;
 };
 
+// A local meeting's identifier as QML passes it: upper case without braces, the empty text for none.
+QString meetingIdText(const std::optional<QUuid>& id);
+// The identifier of a text; none for the empty text, a malformed one or the null UUID.
+std::optional<QUuid> meetingIdFromText(const QString& text);
+
 // Where and when the texts are made: the current locale, time zone and clock unless a test fixes them.
 struct CardClock {
     QDateTime now = QDateTime::currentDateTimeUtc();

@@ -130,7 +130,7 @@ ColumnLayout {
                 objectName: "saveButton"
                 visible: model.editing
                 kind: model.trimmedDraftEmpty ? VeltoButtons.Secondary : VeltoButtons.Primary
-                systemImage: model.saving ? "" : "check"
+                systemImage: model.saving ? "" : "checkmark"
                 iconSize: 14
                 minWidth: 44
                 isEnabled: model.canSave

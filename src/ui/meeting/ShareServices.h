@@ -1,0 +1,90 @@
+#pragma once
+// What the share and export menus use of the sharing and export models: the share links of a
+// meeting, its exports in three formats, the workspace's posting targets and the clipboard. The
+// export subsystem implements the first two; the integrations client the third.
+
+#include "api/ShareRecords.h"
+#include "store/model/StoredMeeting.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace velto::ui {
+
+using ShareScope = api::MeetingShareLink::Scope;
+// Which parts of a meeting an export holds.
+enum class ExportScope { note, transcript, both };
+enum class ExportFormat { markdown, plainText, pdf };
+// "mac.export.format.markdown", "….plain_text", "….pdf", looked up.
+QString exportFormatTitle(ExportFormat format);
+
+// The one shared share-link model, on the main thread. Every change of what it reports (copied,
+// busy, failure, links) emits stateChanged.
+class MeetingSharingPort : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // The scope of the link copied last, for 3 s after the copy.
+    [[nodiscard]] virtual std::optional<ShareScope> copied() const = 0;
+    [[nodiscard]] virtual std::optional<QString> failure() const = 0;
+    // A link copy runs.
+    [[nodiscard]] virtual bool busy() const = 0;
+    // The links last loaded for the local meeting; empty when none were loaded.
+    [[nodiscard]] virtual QList<api::MeetingShareLink> links(const QUuid& meetingId) const = 0;
+    // The meeting was stored in cloud mode.
+    [[nodiscard]] virtual bool isCloudMeeting(const StoredMeeting& meeting) const = 0;
+    virtual QCoro::Task<> loadLinks(StoredMeeting meeting) = 0;
+    virtual QCoro::Task<> copyLink(StoredMeeting meeting, ShareScope scope) = 0;
+    // Writes the meeting's Markdown to a file of its own and hands it to the desktop.
+    virtual void shareFile(const StoredMeeting& meeting) = 0;
+    virtual void clearFailure() = 0;
+
+signals:
+    void stateChanged();
+};
+
+// The one shared export model, on the main thread.
+class MeetingExporterPort : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    [[nodiscard]] virtual std::optional<QString> failure() const = 0;
+    // Asks for the file's place, writes it and records the export; a failure stays in failure().
+    virtual void exportMeeting(const StoredMeeting& meeting, ExportFormat format, ExportScope scope) = 0;
+    [[nodiscard]] virtual QString markdownText(const StoredMeeting& meeting, ExportScope scope) const = 0;
+    virtual void clearFailure() = 0;
+
+signals:
+    void failureChanged();
+};
+
+// Whether a recap can be posted anywhere: the connected integrations' posting targets.
+class PostingTargets {
+public:
+    virtual ~PostingTargets() = default;
+    [[nodiscard]] virtual bool hasPostingTargets() const = 0;
+};
+
+// The clipboard as the copy actions use it.
+class TextClipboard {
+public:
+    virtual ~TextClipboard() = default;
+    // Empties the clipboard.
+    virtual void clear() = 0;
+    // True when the clipboard took the text.
+    virtual bool putText(const QString& text) = 0;
+};
+
+// The desktop's clipboard; it took the text when it reads the text back.
+class SystemClipboard final : public TextClipboard {
+public:
+    void clear() override;
+    bool putText(const QString& text) override;
+    static SystemClipboard& shared();
+};
+
+}  // namespace velto::ui

@@ -1,0 +1,11 @@
+import QtQuick
+import QtQuick.Controls
+import Velto.Kit
+
+// The one action of a failure alert: "common.ok" with the cancel role, doing nothing of its own.
+Button {
+    objectName: "alertOKButton"
+    text: VeltoStrings.text("common.ok")
+    Accessible.name: text
+    DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+}
