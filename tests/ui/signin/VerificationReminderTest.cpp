@@ -2,6 +2,7 @@
 // verification run against its time limit, on fake time; then the real account store over the
 // fake service.
 #include "ui/signin/VerificationReminderModel.h"
+#include "ui/signin/VerificationReminderHost.h"
 
 #include "accounts/AccountStore.h"
 #include "accounts/ClientAccountService.h"
@@ -316,7 +317,10 @@ TEST(VerificationReminderOverTheService, ResendsAndVerifiesThroughTheAccountStor
     test::waitOrThrow(store.signIn(QStringLiteral("new@example.com"), QStringLiteral("pw")));
     ASSERT_TRUE(store.isSignedIn());
 
-    VerificationReminderModel model(QStringLiteral("new@example.com"), std::make_shared<AccountStoreVerification>(store), device);
+    VerificationReminderHost host(store, device);
+    ASSERT_NE(host.reminder(), nullptr);  // the signed-in address is not verified yet
+    VerificationReminderModel& model = *host.reminder();
+    EXPECT_EQ(model.email(), QStringLiteral("new@example.com"));
     model.resendCode();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.sending(); }, 10000));
     EXPECT_TRUE(model.sent());
@@ -330,8 +334,10 @@ TEST(VerificationReminderOverTheService, ResendsAndVerifiesThroughTheAccountStor
     EXPECT_GT(model.cooldownRemaining(), 1);  // the service's "retry_after_seconds"
     EXPECT_LE(model.cooldownRemaining(), 120);
 
+    QPointer<VerificationReminderModel> shown(&model);
     model.setCode(code);
     model.submitCode();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.verified(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown || shown->verified(); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return store.state() && !store.state()->user.needsEmailVerification(); }, 10000));
+    EXPECT_EQ(host.reminder(), nullptr);  // the reload shows the address verified: the card goes
 }
