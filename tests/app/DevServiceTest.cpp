@@ -97,5 +97,5 @@ TEST(DevService, TheProgramKeepsItsStateOwnerOnlyAndSavesWhenStopped) {
     QFile file(state);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const auto saved = nlohmann::json::parse(file.readAll().toStdString());
-    EXPECT_EQ(saved["users"].size(), 2u);
+    EXPECT_EQ(saved["users"].size(), 3u);
 }

@@ -1,0 +1,14 @@
+import QtQuick
+import Velto.Kit
+import Velto.SignIn
+
+// The e-mail verification reminder as the home page shows it: sheet.
+Rectangle {
+    color: VeltoTheme.current.background
+    VerificationFixture { id: fixture; state: "sheet" }
+    VerificationReminder {
+        x: 40; y: 40
+        width: parent.width - 80
+        model: fixture.model
+    }
+}
