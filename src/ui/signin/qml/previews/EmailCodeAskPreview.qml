@@ -2,4 +2,4 @@ import QtQuick
 import Velto.SignIn
 
 // The sign-in window: email code ask.
-SignInStatePreview { state: "email-code-ask"; passkeys: false }
+SignInStatePreview { sampleState: "email-code-ask"; passkeys: false }

@@ -2,4 +2,4 @@ import QtQuick
 import Velto.SignIn
 
 // The sign-in window: email code check.
-SignInStatePreview { state: "email-code-check"; passkeys: false }
+SignInStatePreview { sampleState: "email-code-check"; passkeys: false }

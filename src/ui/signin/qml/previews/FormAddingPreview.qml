@@ -2,4 +2,4 @@ import QtQuick
 import Velto.SignIn
 
 // The sign-in window: form adding.
-SignInStatePreview { state: "adding"; passkeys: false }
+SignInStatePreview { sampleState: "adding"; passkeys: false }

@@ -2,4 +2,4 @@ import QtQuick
 import Velto.SignIn
 
 // The sign-in window: form password step.
-SignInStatePreview { state: "password-step"; passkeys: false }
+SignInStatePreview { sampleState: "password-step"; passkeys: false }

@@ -2,4 +2,4 @@ import QtQuick
 import Velto.SignIn
 
 // The sign-in window: form sign in.
-SignInStatePreview { state: "sign-in"; passkeys: true }
+SignInStatePreview { sampleState: "sign-in"; passkeys: true }

@@ -2,4 +2,4 @@ import QtQuick
 import Velto.SignIn
 
 // The sign-in window: form sign up.
-SignInStatePreview { state: "sign-up"; passkeys: true }
+SignInStatePreview { sampleState: "sign-up"; passkeys: true }

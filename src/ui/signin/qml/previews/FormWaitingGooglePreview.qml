@@ -2,4 +2,4 @@ import QtQuick
 import Velto.SignIn
 
 // The sign-in window: form waiting google.
-SignInStatePreview { state: "waiting-google"; passkeys: false }
+SignInStatePreview { sampleState: "waiting-google"; passkeys: false }

@@ -2,4 +2,4 @@ import QtQuick
 import Velto.SignIn
 
 // The sign-in window: form waiting.
-SignInStatePreview { state: "waiting"; passkeys: false }
+SignInStatePreview { sampleState: "waiting"; passkeys: false }

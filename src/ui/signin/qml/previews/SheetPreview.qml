@@ -5,7 +5,7 @@ import Velto.SignIn
 // The single-sign-on sheet as it sits over the main window.
 Rectangle {
     id: root
-    property alias state: sample.state
+    property alias sampleState: sample.state
     color: VeltoTheme.current.background
     SignInSample { id: sample; state: "sheet" }
     Rectangle {

@@ -4,7 +4,7 @@ import Velto.SignIn
 // The sign-in window in one sample state (SignInSample), settled for a still picture.
 AuthView {
     id: root
-    property alias state: sample.state
+    property alias sampleState: sample.state
     property alias passkeys: sample.passkeys
     artworkEntrance: false
     form: sample.form

@@ -2,4 +2,4 @@ import QtQuick
 import Velto.SignIn
 
 // The sign-in window: sso form.
-SignInStatePreview { state: "sso-required"; passkeys: false }
+SignInStatePreview { sampleState: "sso-required"; passkeys: false }

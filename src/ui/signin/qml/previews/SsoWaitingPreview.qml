@@ -2,4 +2,4 @@ import QtQuick
 import Velto.SignIn
 
 // The sign-in window: sso waiting.
-SignInStatePreview { state: "sso-waiting"; passkeys: false }
+SignInStatePreview { sampleState: "sso-waiting"; passkeys: false }

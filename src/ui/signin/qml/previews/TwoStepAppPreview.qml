@@ -2,4 +2,4 @@ import QtQuick
 import Velto.SignIn
 
 // The sign-in window: two step app.
-SignInStatePreview { state: "two-step-passkey"; passkeys: true }
+SignInStatePreview { sampleState: "two-step-passkey"; passkeys: true }

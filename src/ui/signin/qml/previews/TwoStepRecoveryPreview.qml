@@ -2,4 +2,4 @@ import QtQuick
 import Velto.SignIn
 
 // The sign-in window: two step recovery.
-SignInStatePreview { state: "two-step-recovery"; passkeys: false }
+SignInStatePreview { sampleState: "two-step-recovery"; passkeys: false }
