@@ -63,7 +63,9 @@ bool AuthFormModel::passkeysAvailable() const {
 
 void AuthFormModel::update() {
     const Screen next = screen();
+    bool replaced = false;
     if (next != shownScreen_ || (next != Screen::form && !screenModel_)) {
+        replaced = true;
         if (screenModel_) screenModel_->deleteLater();
         screenModel_.clear();
         shownScreen_ = next;
@@ -106,6 +108,7 @@ void AuthFormModel::update() {
         }
     }
     emit changed();
+    if (replaced) emit screenChanged();
 }
 
 void AuthFormModel::setFocus(Field field) {

@@ -44,8 +44,8 @@ class AuthFormModel : public QObject {
     Q_PROPERTY(QString waitingInBrowser READ waitingInBrowserText NOTIFY changed)
     Q_PROPERTY(bool resetRunning READ resetRunning NOTIFY changed)
     Q_PROPERTY(Field focusedField READ focusedField NOTIFY changed)
-    Q_PROPERTY(Screen screen READ screen NOTIFY changed)
-    Q_PROPERTY(QObject* screenModel READ screenModel NOTIFY changed)
+    Q_PROPERTY(Screen screen READ screen NOTIFY screenChanged)
+    Q_PROPERTY(QObject* screenModel READ screenModel NOTIFY screenChanged)
     Q_PROPERTY(bool addingAccount READ addingAccount NOTIFY changed)
     Q_PROPERTY(QString addingFromName READ addingFromNameText NOTIFY changed)
     Q_PROPERTY(bool passkeysAvailable READ passkeysAvailable CONSTANT)
@@ -129,6 +129,8 @@ public:
 
 signals:
     void changed();
+    // Another screen, with its own model, takes the window's place.
+    void screenChanged();
     // The view moves the keyboard focus to focusedField.
     void focusRequested();
 

@@ -60,24 +60,32 @@ AuthPresentation {
         }
     }
 
+    // The follow-up screen, made with its model from the start (never rebound to another one).
     Loader {
         id: screen
         objectName: "authScreen"
+        visible: root.form.screen !== 0
         Layout.fillWidth: true
-        sourceComponent: [formScreen, twoStepScreen, singleSignOnScreen, emailCodeScreen][root.form.screen]
+    }
+    function loadScreen() {
+        const files = ["", "TwoStepSignInView.qml", "SingleSignOnView.qml", "EmailCodeSignInView.qml"]
+        const kind = root.form ? root.form.screen : 0
+        if (kind === 0) screen.source = ""
+        else screen.setSource(Qt.resolvedUrl(files[kind]), { model: root.form.screenModel })
+    }
+    onFormChanged: root.loadScreen()
+    Component.onCompleted: root.loadScreen()
+    Connections {
+        target: root.form
+        function onScreenChanged() { root.loadScreen() }
     }
 
-    Component {
-        id: twoStepScreen
-        TwoStepSignInView { model: root.form.screenModel; palette: root.palette }
-    }
-    Component {
-        id: singleSignOnScreen
-        SingleSignOnView { model: root.form.screenModel; palette: root.palette }
-    }
-    Component {
-        id: emailCodeScreen
-        EmailCodeSignInView { model: root.form.screenModel; palette: root.palette }
+    Loader {
+        objectName: "formScreen"
+        visible: root.form.screen === 0
+        active: root.form !== null
+        Layout.fillWidth: true
+        sourceComponent: formScreen
     }
 
     Component {
