@@ -22,6 +22,19 @@ nlohmann::json seed() {
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return nlohmann::json::parse(file.readAll().toStdString());
 }
+// Starts the program on the development seed and a state file; its first line (the root URL), or
+// empty when it did not start.
+QString startProgram(QProcess& service, const QString& state) {
+    service.start(QStringLiteral(VELTO_FAKE_SERVICE),
+                  {"--port", "0", "--seed", QStringLiteral(VELTO_SOURCE_DIR) + "/resources/dev/seed.json", "--state", state});
+    if (!service.waitForStarted(5000)) return {};
+    QByteArray out;
+    test::spinUntil([&] {
+        out += service.readAllStandardOutput();
+        return out.contains('\n');
+    }, 10000);
+    return QString::fromUtf8(out.left(out.indexOf('\n'))).trimmed();
+}
 }  // namespace
 
 TEST(DevService, TheSeedAndTheStateCarryTheDemoAccountAcrossStarts) {
@@ -81,15 +94,7 @@ TEST(DevService, TheProgramKeepsItsStateOwnerOnlyAndSavesWhenStopped) {
     test::TempDir temp;
     const QString state = temp.file("state.json");
     QProcess service;
-    service.start(QStringLiteral(VELTO_FAKE_SERVICE),
-                  {"--port", "0", "--seed", QStringLiteral(VELTO_SOURCE_DIR) + "/resources/dev/seed.json", "--state", state});
-    ASSERT_TRUE(service.waitForStarted(5000));
-    QByteArray out;
-    ASSERT_TRUE(test::spinUntil([&] {
-        out += service.readAllStandardOutput();
-        return out.contains('\n');
-    }, 10000));
-    EXPECT_TRUE(out.startsWith("http://127.0.0.1:"));
+    EXPECT_TRUE(startProgram(service, state).startsWith("http://127.0.0.1:"));
     ASSERT_TRUE(test::spinUntil([&] { return QFileInfo::exists(state); }, 5000));
     service.terminate();
     ASSERT_TRUE(service.waitForFinished(5000));
@@ -108,15 +113,8 @@ TEST(DevService, TheProgramKeepsItsStateOwnerOnlyAndSavesWhenStopped) {
 TEST(DevService, TheProgramServesEveryBrowserSignInAndTheSecondStep) {
     test::TempDir temp;
     QProcess service;
-    service.start(QStringLiteral(VELTO_FAKE_SERVICE), {"--port", "0", "--seed", QStringLiteral(VELTO_SOURCE_DIR) +
-                                                       "/resources/dev/seed.json", "--state", temp.file("state.json")});
-    ASSERT_TRUE(service.waitForStarted(5000));
-    QByteArray out;
-    ASSERT_TRUE(test::spinUntil([&] {
-        out += service.readAllStandardOutput();
-        return out.contains('\n');
-    }, 10000));
-    const QString root = QString::fromUtf8(out.left(out.indexOf('\n'))).trimmed();
+    const QString root = startProgram(service, temp.file("state.json"));
+    ASSERT_FALSE(root.isEmpty());
     QNetworkAccessManager network;
     auto fetch = [&](const QString& method, const QString& path, const QByteArray& body = {}) {
         QNetworkRequest request(QUrl(root + QStringLiteral("/v1/") + path));

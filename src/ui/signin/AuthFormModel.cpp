@@ -210,21 +210,13 @@ QCoro::Task<void> AuthFormModel::submitForm() {
     if (mode_ == Mode::signUp) {
         method = Method::signUp;
         if (analytics_.started) analytics_.started(Method::signUp);
-        try {
-            auto signingUp = store_->signUp(firstName_, lastName_, email_, password_);
-            co_await signingUp;
-        } catch (...) {
-            error = std::current_exception();
-        }
+        auto signingUp = failureOf(store_->signUp(firstName_, lastName_, email_, password_));
+        error = (co_await signingUp).error;
     } else if (passwordStep_) {
         method = Method::password;
         if (analytics_.started) analytics_.started(Method::password);
-        try {
-            auto signingIn = store_->signIn(email_, password_);
-            co_await signingIn;
-        } catch (...) {
-            error = std::current_exception();
-        }
+        auto signingIn = failureOf(store_->signIn(email_, password_));
+        error = (co_await signingIn).error;
     } else {
         email_ = email_.trimmed();
         notice_.reset();
@@ -242,12 +234,8 @@ QCoro::Task<void> AuthFormModel::submitForm() {
             waitingForSSO_ = true;
             emit changed();
             if (analytics_.started) analytics_.started(Method::sso);
-            try {
-                auto signingIn = store_->signInWithSingleSignOn(email_);
-                co_await signingIn;
-            } catch (...) {
-                error = std::current_exception();
-            }
+            auto signingIn = failureOf(store_->signInWithSingleSignOn(email_));
+            error = (co_await signingIn).error;
         } else if (!error) {
             passwordStep_ = true;
             setFocus(Field::password);
@@ -269,13 +257,8 @@ QCoro::Task<void> AuthFormModel::browserSignIn(QString provider) {
     const Method method = apple ? Method::apple : Method::google;
     if (analytics_.started) analytics_.started(method);
     QPointer<AuthFormModel> self(this);
-    std::exception_ptr error;
-    try {
-        auto signingIn = apple ? store_->signInWithAppleInBrowser() : store_->signInWithGoogle();
-        co_await signingIn;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto signingIn = failureOf(apple ? store_->signInWithAppleInBrowser() : store_->signInWithGoogle());
+    const std::exception_ptr error = (co_await signingIn).error;
     if (!self) co_return;
     if (error) sortFailure(error, method);
     // A newer browser sign-in may have taken the wait over: it ends that one itself.
@@ -291,13 +274,8 @@ QCoro::Task<void> AuthFormModel::passkeySignIn() {
     emit changed();
     if (analytics_.started) analytics_.started(Method::passkey);
     QPointer<AuthFormModel> self(this);
-    std::exception_ptr error;
-    try {
-        auto signingIn = store_->signInWithPasskey();
-        co_await signingIn;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto signingIn = failureOf(store_->signInWithPasskey());
+    const std::exception_ptr error = (co_await signingIn).error;
     if (!self) co_return;
     if (error) sortFailure(error, Method::passkey, false);
     working_ = false;
@@ -312,13 +290,8 @@ QCoro::Task<void> AuthFormModel::passwordReset() {
     resetRunning_ = true;
     emit changed();
     QPointer<AuthFormModel> self(this);
-    std::exception_ptr error;
-    try {
-        auto requesting = store_->requestPasswordReset(email_);
-        co_await requesting;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto requesting = failureOf(store_->requestPasswordReset(email_));
+    const std::exception_ptr error = (co_await requesting).error;
     if (!self) co_return;
     resetRunning_ = false;
     if (error) errorMessage_ = describeSignInError(error);

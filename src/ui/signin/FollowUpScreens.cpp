@@ -62,13 +62,8 @@ QCoro::Task<void> EmailCodeSignInModel::sendCode(std::optional<QString> replacem
     notice_.clear();
     emit changed();
     QPointer<EmailCodeSignInModel> self(this);
-    std::exception_ptr error;
-    try {
-        auto sending = store_->sendSignInCode(address);
-        co_await sending;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto sending = failureOf(store_->sendSignInCode(address));
+    const std::exception_ptr error = (co_await sending).error;
     if (!self) co_return;
     working_ = false;
     if (!error) {
@@ -97,13 +92,8 @@ QCoro::Task<void> EmailCodeSignInModel::verify() {
     emit changed();
     if (analytics_.started) analytics_.started(Method::emailCode);
     QPointer<EmailCodeSignInModel> self(this);
-    std::exception_ptr error;
-    try {
-        auto verifying = store_->verifySignInCode(*sentTo_, code_);
-        co_await verifying;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto verifying = failureOf(store_->verifySignInCode(*sentTo_, code_));
+    const std::exception_ptr error = (co_await verifying).error;
     if (!self) co_return;
     working_ = false;
     if (!error) {
@@ -172,13 +162,8 @@ QCoro::Task<void> TwoStepSignInModel::submitCode() {
     errorMessage_.clear();
     emit changed();
     QPointer<TwoStepSignInModel> self(this);
-    std::exception_ptr error;
-    try {
-        auto verifying = store_->verifyTwoStep(pending_.pendingToken(), trimSpacesAndTabs(code_));
-        co_await verifying;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto verifying = failureOf(store_->verifyTwoStep(pending_.pendingToken(), trimSpacesAndTabs(code_)));
+    const std::exception_ptr error = (co_await verifying).error;
     if (!self) co_return;
     working_ = false;
     if (!error) {
@@ -202,13 +187,8 @@ QCoro::Task<void> TwoStepSignInModel::completeWithPasskey() {
     errorMessage_.clear();
     emit changed();
     QPointer<TwoStepSignInModel> self(this);
-    std::exception_ptr error;
-    try {
-        auto completing = store_->completeTwoStepWithPasskey(pending_.pendingToken());
-        co_await completing;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto completing = failureOf(store_->completeTwoStepWithPasskey(pending_.pendingToken()));
+    const std::exception_ptr error = (co_await completing).error;
     if (!self) co_return;
     working_ = false;
     if (error) {
@@ -277,12 +257,8 @@ QCoro::Task<void> SingleSignOnModel::signIn() {
     if (!error) {
         waiting_ = true;
         emit changed();
-        try {
-            auto signingIn = store_->signInWithSingleSignOn(address);
-            co_await signingIn;
-        } catch (...) {
-            error = std::current_exception();
-        }
+        auto signingIn = failureOf(store_->signInWithSingleSignOn(address));
+        error = (co_await signingIn).error;
         if (!self) co_return;
     }
     working_ = waiting_ = false;
@@ -336,13 +312,8 @@ QCoro::Task<void> SingleSignOnRequiredModel::continueSingleSignOn() {
     waiting_ = true;
     emit changed();
     QPointer<SingleSignOnRequiredModel> self(this);
-    std::exception_ptr error;
-    try {
-        auto continuing = store_->continueSingleSignOn();
-        co_await continuing;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto continuing = failureOf(store_->continueSingleSignOn());
+    const std::exception_ptr error = (co_await continuing).error;
     if (!self) co_return;
     waiting_ = false;
     if (error && SignInFailure::of(error).kind != SignInFailure::Kind::cancelled) errorMessage_ = describeSignInError(error);

@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 namespace velto::ui::signin {
 
@@ -31,6 +32,21 @@ struct SignInFailure {
     std::optional<api::APIError::Kind> apiKind;
     static SignInFailure of(std::exception_ptr error);
 };
+
+// What a call threw; none when it succeeded.
+struct CallOutcome {
+    std::exception_ptr error;
+};
+// Runs the call to its end and hands back what it threw.
+inline QCoro::Task<CallOutcome> failureOf(QCoro::Task<void> call) {
+    CallOutcome outcome;
+    try {
+        co_await call;
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    co_return outcome;
+}
 
 // The localized description of any failure a sign-in call raises.
 QString describeSignInError(std::exception_ptr error);
