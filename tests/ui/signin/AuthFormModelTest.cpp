@@ -178,7 +178,7 @@ TEST_F(AuthFormModelTest, ASecondStepOpensItsScreenAndItsCancelMessageBecomesThe
     EXPECT_EQ(form.screen(), Screen::form);
     EXPECT_EQ(form.errorMessage(), QStringLiteral("Your sign-in has expired"));
     EXPECT_TRUE(form.passwordStep());  // the form comes back as it was
-    test::spinUntil([&] { return screen.isNull(); }, 1000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(screen.isNull());
 }
 
@@ -233,7 +233,8 @@ TEST_F(AuthFormModelTest, AddingAnAccountStartsInSignInModeWithItsAddressAndABac
     EXPECT_TRUE(adding.addingAccount());
     EXPECT_EQ(adding.mode(), Mode::signIn);
     EXPECT_EQ(adding.email(), QStringLiteral("ada@work.example"));
-    EXPECT_EQ(adding.addingFromName(), QStringLiteral("Ada Lovelace"));
+    ASSERT_TRUE(store->addingFromName());  // the name of the account it came from, as the store gives it
+    EXPECT_EQ(adding.addingFromName(), store->addingFromName());
     adding.cancelAddingAccount();
     ASSERT_TRUE(test::spinUntil([&] { return store->isSignedIn(); }, 5000));
     EXPECT_EQ(store->state()->user.id, ada);

@@ -9,7 +9,7 @@ import Velto.SignIn
 // title-2 font, centred.
 TextField {
     id: root
-    property VeltoPalette palette: VeltoTheme.current
+    property VeltoPalette colors: VeltoTheme.current
     property bool codeStyle: true
     property string accessibleTitle
     Layout.fillWidth: true
@@ -19,15 +19,15 @@ TextField {
     verticalAlignment: TextInput.AlignVCenter
     horizontalAlignment: root.codeStyle ? TextInput.AlignHCenter : TextInput.AlignLeft
     font: root.codeStyle ? VeltoType.style("title2", -1, true) : VeltoType.fixed(14, VeltoType.Regular)
-    color: root.palette.ink
-    placeholderTextColor: root.palette.inkTertiary
-    selectionColor: root.palette.selection
+    color: root.colors.ink
+    placeholderTextColor: root.colors.inkTertiary
+    selectionColor: root.colors.selection
     Accessible.role: Accessible.EditableText
     Accessible.name: root.accessibleTitle
     background: Rectangle {
         radius: 16
-        color: root.palette.fieldSurface
+        color: root.colors.fieldSurface
         border.width: root.activeFocus ? 2 : 1
-        border.color: root.activeFocus ? root.palette.accentInk : root.palette.hairlineSoft
+        border.color: root.activeFocus ? root.colors.accentInk : root.colors.hairlineSoft
     }
 }

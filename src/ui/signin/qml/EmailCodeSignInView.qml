@@ -37,7 +37,7 @@ ColumnLayout {
         id: emailField
         objectName: "emailCodeEmail"
         visible: !root.model.checking
-        palette: root.palette
+        colors: root.palette
         codeStyle: false
         accessibleTitle: VeltoStrings.text("mac.auth.email_code.email_placeholder")
         placeholderText: VeltoStrings.text("mac.auth.email_code.email_placeholder")
@@ -50,7 +50,7 @@ ColumnLayout {
         id: codeField
         objectName: "emailCodeCode"
         visible: root.model.checking
-        palette: root.palette
+        colors: root.palette
         accessibleTitle: VeltoStrings.text("mac.auth.email_code.code_label")
         placeholderText: "123456"
         text: root.model.code

@@ -32,7 +32,7 @@ ColumnLayout {
     AuthCodeField {
         id: codeField
         objectName: "twoStepCode"
-        palette: root.palette
+        colors: root.palette
         accessibleTitle: VeltoStrings.text(root.model.useRecoveryCode ? "mac.auth.two_step.recovery_prompt"
                                                                       : "mac.auth.two_step.app_prompt")
         placeholderText: root.model.useRecoveryCode ? "abcde-fghij" : "123456"
