@@ -1,6 +1,7 @@
 #include "accounts/AccountPlatform.h"
 
 #include "core/Strings.h"
+#include "platform/passkeys/PasskeySheet.h"
 
 #include <QDesktopServices>
 #include <QSysInfo>
@@ -53,16 +54,26 @@ QCoro::Task<QUrl> ServerSignInFlow::start(QUrl address) {
     co_return pending->callback;
 }
 
+bool ServerSignInFlow::isCallback(const QUrl& url) const {
+    if (url.scheme().isEmpty() || url.scheme() != scheme_) return false;
+    return !url.host(QUrl::FullyEncoded).isEmpty() && url.host(QUrl::FullyEncoded) == QLatin1String("auth");
+}
+
 bool ServerSignInFlow::handleCallback(const QUrl& url) {
-    if (!pending_) return false;
-    if (url.scheme().compare(scheme_, Qt::CaseInsensitive) != 0 || url.host() != QLatin1String("auth")) return false;
-    finish(url, nullptr);
+    if (!isCallback(url)) return false;
+    finish(url, nullptr);  // nothing waits: the late or repeated callback is dropped here
     return true;
 }
 
 // ---- LinuxAccountPlatform
 
-LinuxAccountPlatform::LinuxAccountPlatform(ServerSignInFlow& flow) : flow_(flow) {}
+LinuxAccountPlatform::LinuxAccountPlatform(ServerSignInFlow& flow, platform::passkeys::Authenticator* authenticator,
+                                           QString serviceHost)
+    : flow_(flow),
+      authenticator_(authenticator ? authenticator : &platform::passkeys::LinuxAuthenticator::shared()),
+      serviceHost_(std::move(serviceHost)) {}
+
+bool LinuxAccountPlatform::passkeysAvailable() const { return authenticator_->isAvailable(); }
 
 QString LinuxAccountPlatform::passkeyDeviceName(const QString& hostName) {
     if (hostName.trimmed().isEmpty()) return strings::text("mac.passkeys.name.fallback");
@@ -78,14 +89,36 @@ QCoro::Task<QUrl> LinuxAccountPlatform::open(QUrl address) {
 
 void LinuxAccountPlatform::cancelOpen() { flow_.cancel(); }
 
-QCoro::Task<Passkey::Assertion> LinuxAccountPlatform::assertPasskey(Passkey::SignInOptions) {
-    throw PasskeyUnavailable();
-    co_return Passkey::Assertion{};
+// The sheet's cancel is the sign-in's cancellation; every other failure is PasskeyUnavailable.
+namespace {
+template <typename Result>
+QCoro::Task<Result> throughSheet(QCoro::Task<Result> ceremony) {
+    bool cancelled = false;
+    bool failed = false;
+    Result result{};
+    try {
+        result = co_await ceremony;
+    } catch (const platform::passkeys::PasskeyCancelled&) {
+        cancelled = true;
+    } catch (...) {
+        failed = true;
+    }
+    if (cancelled) throw SignInCancelled();
+    if (failed) throw PasskeyUnavailable();
+    co_return result;
+}
+}  // namespace
+
+QCoro::Task<Passkey::Assertion> LinuxAccountPlatform::assertPasskey(Passkey::SignInOptions options) {
+    platform::passkeys::PasskeySheet sheet(*authenticator_, serviceHost_);
+    auto ceremony = throughSheet(sheet.requestAssertion(std::move(options)));
+    co_return co_await ceremony;
 }
 
-QCoro::Task<Passkey::Registration> LinuxAccountPlatform::registerPasskey(Passkey::RegistrationOptions) {
-    throw PasskeyUnavailable();
-    co_return Passkey::Registration{};
+QCoro::Task<Passkey::Registration> LinuxAccountPlatform::registerPasskey(Passkey::RegistrationOptions options) {
+    platform::passkeys::PasskeySheet sheet(*authenticator_, serviceHost_);
+    auto ceremony = throughSheet(sheet.requestRegistration(std::move(options)));
+    co_return co_await ceremony;
 }
 
 }  // namespace velto::accounts

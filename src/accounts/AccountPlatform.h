@@ -5,9 +5,12 @@
 // LinuxAccountPlatform opens the sign-in address with the desktop's URL handler (xdg-open through
 // Qt) and waits for the browser to hand back the application's own URL with the host "auth"; a
 // second process started for that URL forwards it to the running instance over a socket only the
-// same user can reach (SignInCallbackChannel). Linux has no platform passkey authenticator: both
-// ceremonies fail with PasskeyUnavailable.
+// same user can reach (SignInCallbackChannel). Its passkey ceremonies run through the passkey sheet
+// over an authenticator; Linux has no platform authenticator (LinuxAuthenticator), so there the
+// options are checked and both ceremonies fail with PasskeyUnavailable, and passkeysAvailable() is
+// false so that no screen offers a passkey.
 #include "accounts/model/Passkey.h"
+#include "platform/passkeys/Authenticator.h"
 
 #include <QObject>
 #include <QPointer>
@@ -62,6 +65,8 @@ public:
     virtual void cancelOpen() = 0;
     virtual QCoro::Task<Passkey::Assertion> assertPasskey(Passkey::SignInOptions options) = 0;
     virtual QCoro::Task<Passkey::Registration> registerPasskey(Passkey::RegistrationOptions options) = 0;
+    // Whether a passkey ceremony can run here at all; the screens offer passkeys only then.
+    [[nodiscard]] virtual bool passkeysAvailable() const { return false; }
 };
 
 // One browser sign-in waiting for its callback.
@@ -87,14 +92,17 @@ public:
     // The application's flow, created on first use with the given scheme.
     static ServerSignInFlow& shared(const QString& scheme);
 
-    // Cancels whatever is pending, opens the address and waits for its callback.
+    // Cancels whatever is pending, opens the address and waits for its callback; throws
+    // SignInError when the browser cannot be asked, SignInCancelled when cancelled or replaced.
     QCoro::Task<QUrl> start(QUrl address);
     // Ends the pending sign-in with SignInCancelled.
     void cancelPending();
     void cancel() { cancelPending(); }
-    // A URL that reached the application: accepted (and the pending sign-in resumed with it) only
-    // when it has the application's scheme, the host "auth", and a sign-in is pending.
+    // A URL that reached the application. A sign-in callback (exactly the application's scheme and
+    // the host "auth") is always claimed: it resumes the pending sign-in with the whole URL, or is
+    // dropped when none waits. Any other URL is not claimed and goes to the next handler.
     bool handleCallback(const QUrl& url);
+    [[nodiscard]] bool isCallback(const QUrl& url) const;
 
     [[nodiscard]] bool hasPending() const { return pending_ != nullptr; }
     [[nodiscard]] const QString& scheme() const { return scheme_; }
@@ -110,8 +118,10 @@ private:
 
 class LinuxAccountPlatform final : public AccountPlatform {
 public:
-    // The flow is the application's shared one unless given.
-    explicit LinuxAccountPlatform(ServerSignInFlow& flow);
+    // `authenticator` answers the passkey ceremonies (LinuxAuthenticator when none is given);
+    // `serviceHost` is the host of the service whose options the ceremonies accept.
+    explicit LinuxAccountPlatform(ServerSignInFlow& flow, platform::passkeys::Authenticator* authenticator = nullptr,
+                                  QString serviceHost = {});
 
     [[nodiscard]] QString platformName() const override { return QStringLiteral("linux"); }
     // "mac.passkeys.name.device" with the host name, or "mac.passkeys.name.fallback" without one.
@@ -120,12 +130,15 @@ public:
     void cancelOpen() override;
     QCoro::Task<Passkey::Assertion> assertPasskey(Passkey::SignInOptions options) override;
     QCoro::Task<Passkey::Registration> registerPasskey(Passkey::RegistrationOptions options) override;
+    [[nodiscard]] bool passkeysAvailable() const override;
 
     // The name of a new passkey for a given host name (empty: none).
     static QString passkeyDeviceName(const QString& hostName);
 
 private:
     ServerSignInFlow& flow_;
+    platform::passkeys::Authenticator* authenticator_;
+    QString serviceHost_;
 };
 
 }  // namespace velto::accounts

@@ -226,7 +226,8 @@ public:
     QCoro::Task<void> signInWithApple(QString identityToken, std::optional<QString> authorizationCode = std::nullopt,
                                       std::optional<QString> firstName = std::nullopt,
                                       std::optional<QString> lastName = std::nullopt);
-    // Passkey ceremonies through the platform adapter.
+    // Passkey ceremonies through the platform adapter; offered only while it can run them.
+    [[nodiscard]] bool passkeysAvailable() const { return platform_ && platform_->passkeysAvailable(); }
     QCoro::Task<void> signInWithPasskey();
     QCoro::Task<void> completeTwoStepWithPasskey(QString pendingToken);
     // Registers a new passkey under the platform's proposed name; the store does not change.

@@ -9,6 +9,7 @@
 #include "app/lifecycle/AppCommands.h"
 #include "app/lifecycle/AppDelegate.h"
 #include "app/lifecycle/CodeSignInModel.h"
+#include "ui/signin/AuthFormModel.h"
 #include "app/lifecycle/MenuBarContent.h"
 #include "app/lifecycle/RootViewModel.h"
 #include "ui/live/MeetingWorkspaceModel.h"
@@ -274,7 +275,8 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &root, [&root](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) root.becameActive();
     });
-    CodeSignInModel signIn(*accountStore);
+    // The sign-in window (a fresh state each time it shows) and the single-sign-on sheet.
+    ui::signin::SignInScreens signIn(accountStore);
     // The signed-in window's shell over the application's models.
     ShellModels shell(*accountStore, graph->library(), graph->recorder(), capture);
 

@@ -1,6 +1,7 @@
 #include "accounts/AccountPlatform.h"
 #include "accounts/SignInCallbackChannel.h"
 
+#include "platform/passkeys/FakeAuthenticator.h"
 #include "support/TaskWait.h"
 #include "core/Strings.h"
 
@@ -56,8 +57,9 @@ TEST(LinuxAccountPlatform, BrowserRoundTripAcceptsOnlyThePendingCallback) {
     LinuxAccountPlatform platform(flow);
     EXPECT_EQ(platform.platformName(), QStringLiteral("linux"));
 
-    // Nothing pending: a callback is ignored, and cancelling does nothing.
-    EXPECT_FALSE(flow.handleCallback(QUrl(QStringLiteral("velto.test://auth?code=stray"))));
+    // Nothing pending: a callback is claimed and dropped, and cancelling does nothing.
+    EXPECT_TRUE(flow.handleCallback(QUrl(QStringLiteral("velto.test://auth?code=stray"))));
+    EXPECT_FALSE(flow.hasPending());
     platform.cancelOpen();
 
     std::optional<QUrl> first, second;
@@ -76,7 +78,8 @@ TEST(LinuxAccountPlatform, BrowserRoundTripAcceptsOnlyThePendingCallback) {
     ASSERT_TRUE(second);
     EXPECT_EQ(*second, QUrl(QStringLiteral("velto.test://auth?code=abc")));
     EXPECT_FALSE(flow.hasPending());
-    EXPECT_FALSE(flow.handleCallback(QUrl(QStringLiteral("velto.test://auth?code=again"))));
+    EXPECT_TRUE(flow.handleCallback(QUrl(QStringLiteral("velto.test://auth?code=again"))));  // dropped
+    EXPECT_EQ(*second, QUrl(QStringLiteral("velto.test://auth?code=abc")));
 }
 
 TEST(LinuxAccountPlatform, RefusedBrowserAndCancellation) {
@@ -118,6 +121,33 @@ TEST(LinuxAccountPlatform, PasskeysAreUnavailableAndTheDeviceNameUsesTheHost) {
               strings::format("mac.passkeys.name.device", {QStringLiteral("Studio")}));
     EXPECT_TRUE(LinuxAccountPlatform::passkeyDeviceName(QStringLiteral("Studio")).contains(QStringLiteral("Studio")));
     EXPECT_EQ(LinuxAccountPlatform::passkeyDeviceName(QString()), strings::text("mac.passkeys.name.fallback"));
+}
+
+TEST(LinuxAccountPlatform, PasskeysRunThroughTheSheetOverTheAuthenticator) {
+    ServerSignInFlow flow(kScheme, [](const QUrl&) { return true; });
+    EXPECT_FALSE(LinuxAccountPlatform(flow).passkeysAvailable());
+    platform::passkeys::FakeAuthenticator authenticator;
+    LinuxAccountPlatform platform(flow, &authenticator, QStringLiteral("api.velto.test"));
+    EXPECT_TRUE(platform.passkeysAvailable());
+    auto attempt = [&](Passkey::SignInOptions options) {
+        try {
+            test::waitOrThrow(platform.assertPasskey(std::move(options)));
+        } catch (...) {
+            return std::current_exception();
+        }
+        return std::exception_ptr();
+    };
+    // Options that do not decode, or name another site, never reach the authenticator.
+    EXPECT_TRUE(holds<PasskeyUnavailable>(attempt({QStringLiteral("not base64!"), QStringLiteral("velto.test")})));
+    EXPECT_TRUE(holds<PasskeyUnavailable>(attempt({QStringLiteral("AAAA"), QStringLiteral("elsewhere.test")})));
+    EXPECT_TRUE(authenticator.requests.empty());
+    // The user's cancel is the sign-in's cancellation; a failure is "unavailable".
+    authenticator.answer = platform::passkeys::FakeAuthenticator::Answer::cancel;
+    EXPECT_TRUE(holds<SignInCancelled>(attempt({QStringLiteral("AAAA"), QStringLiteral("velto.test")})));
+    authenticator.answer = platform::passkeys::FakeAuthenticator::Answer::fail;
+    EXPECT_TRUE(holds<PasskeyUnavailable>(attempt({QStringLiteral("AAAA"), QStringLiteral("velto.test")})));
+    ASSERT_EQ(authenticator.requests.size(), 2U);
+    EXPECT_EQ(authenticator.requests[0].relyingPartyId, QStringLiteral("velto.test"));
 }
 
 TEST(SignInCallbackChannel, ForwardsTheCallbackToTheRunningInstanceOnly) {

@@ -2,12 +2,14 @@
 // sound server and the keyring, on the fake service, driven over the accessibility bus. The tray
 // item shows; a later start hands its settings link to the first and exits 0; SIGTERM during a
 // recording stops it through the quit gate and exits 0; the next start is still signed in and
-// lists the meeting.
+// lists the meeting. Signed out, Google in the browser signs in through a browser that follows the
+// start page's redirect and hands the link to a second start, which passes it to the first.
 #include "accounts/KeychainStores.h"
 #include "api/TokenStore.h"
 #include "core/Paths.h"
 #include "core/Preferences.h"
 #include "fakes/FakeVeltoService.h"
+#include "fakes/ServerSignInRoutes.h"
 #include "platform/keychain/Keychain.h"
 #include "support/TaskWait.h"
 
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <atspi/atspi.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -100,8 +103,8 @@ void screenshot(const QString& name) {
 
 class Velto {
 public:
-    explicit Velto(const QUrl& service, QStringList arguments = {}) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    explicit Velto(const QUrl& service, QStringList arguments = {}, QProcessEnvironment environment =
+                                                                        QProcessEnvironment::systemEnvironment()) {
         environment.insert(QStringLiteral("VELTO_API_BASE_URL"), service.toString());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
@@ -232,4 +235,64 @@ TEST(DesktopEndToEnd, ADatabaseThatCannotBeOpenedIsNamedAndTheStartEndsWithExitO
 
     QDir(database).removeRecursively();
     if (hadOne) QFile::rename(aside, database);
+}
+
+TEST(DesktopEndToEnd, GoogleInTheBrowserSignsInThroughTheLinkTheBrowserHandsBack) {
+    if (!QFileInfo::exists(kVelto)) GTEST_SKIP() << "the velto program is not built";
+    fakes::FakeVeltoService service;
+    ASSERT_TRUE(service.listen());
+    fakes::installServerSignInRoutes(service, QStringLiteral("velto.mac"));
+    const QString user = service.addUser(QStringLiteral("gail@example.test")).id;
+    service.state["browser_user"] = user.toStdString();
+    {
+        // Signed out, past the permission review and the readiness screen.
+        accounts::KeychainTokenStore(keychain::Keychain::system(), QStringLiteral("velto.mac")).clear();
+        Preferences preferences(paths::configDirectory() + QStringLiteral("/preferences.json"));
+        preferences.setValue("setup.readinessReviewed", true);
+        preferences.setValue("permissions.hasCompletedReview", true);
+    }
+    // The browser: it fetches the start page and opens the address the page sends it on to, as the
+    // desktop opens a link of Velto's scheme: by starting velto with it.
+    QTemporaryDir bin;
+    const QString browser = bin.filePath(QStringLiteral("xdg-open"));
+    {
+        QFile script(browser);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n"
+                     "location=$(curl -s -o /dev/null -w '%{redirect_url}' \"$1\")\n"
+                     "exec \"$VELTO_PROGRAM\" \"$location\"\n");
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VELTO_PROGRAM"), kVelto);
+    environment.insert(QStringLiteral("DEFAULT_BROWSER"), browser);
+    environment.insert(QStringLiteral("BROWSER"), browser);
+    environment.insert(QStringLiteral("PATH"), bin.path() + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+    QDBusMessage enable = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    enable << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(true));
+    QDBusConnection::sessionBus().call(enable);
+    Atspi atspi;
+
+    Velto velto(service.rootUrl(), {}, environment);
+    ASSERT_TRUE(velto.says("Velto is running", 20000)) << velto.log.toStdString();
+    AtspiAccessible* google = waitFor([](AtspiAccessible* node) {
+        return atspi_accessible_get_role(node, nullptr) == ATSPI_ROLE_PUSH_BUTTON &&
+               nameOf(node) == QLatin1String("Continue with Google");
+    }, 20000);
+    screenshot(QStringLiteral("app-e2e-sign-in"));
+    ASSERT_NE(google, nullptr) << velto.log.toStdString();
+    test::spinUntil([] { return false; }, 500);  // laid out
+    ASSERT_TRUE(click(google));
+    g_object_unref(google);
+
+    AtspiAccessible* account = waitFor([](AtspiAccessible* node) {
+        return nameOf(node).startsWith(QLatin1String("gail@example.test"));
+    }, 30000);
+    screenshot(QStringLiteral("app-e2e-signed-in"));
+    EXPECT_NE(account, nullptr) << velto.log.toStdString();
+    if (account) g_object_unref(account);
+    EXPECT_EQ(service.http().count("POST", service.v1(QStringLiteral("auth/handoff"))), 1);
+    velto.process.terminate();
+    EXPECT_TRUE(velto.exits(30000));
 }

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <map>
 #include <set>
@@ -19,6 +21,19 @@ nlohmann::json seed() {
     QFile file(QStringLiteral(VELTO_SOURCE_DIR) + QStringLiteral("/resources/dev/seed.json"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return nlohmann::json::parse(file.readAll().toStdString());
+}
+// Starts the program on the development seed and a state file; its first line (the root URL), or
+// empty when it did not start.
+QString startProgram(QProcess& service, const QString& state) {
+    service.start(QStringLiteral(VELTO_FAKE_SERVICE),
+                  {"--port", "0", "--seed", QStringLiteral(VELTO_SOURCE_DIR) + "/resources/dev/seed.json", "--state", state});
+    if (!service.waitForStarted(5000)) return {};
+    QByteArray out;
+    test::spinUntil([&] {
+        out += service.readAllStandardOutput();
+        return out.contains('\n');
+    }, 10000);
+    return QString::fromUtf8(out.left(out.indexOf('\n'))).trimmed();
 }
 }  // namespace
 
@@ -79,15 +94,7 @@ TEST(DevService, TheProgramKeepsItsStateOwnerOnlyAndSavesWhenStopped) {
     test::TempDir temp;
     const QString state = temp.file("state.json");
     QProcess service;
-    service.start(QStringLiteral(VELTO_FAKE_SERVICE),
-                  {"--port", "0", "--seed", QStringLiteral(VELTO_SOURCE_DIR) + "/resources/dev/seed.json", "--state", state});
-    ASSERT_TRUE(service.waitForStarted(5000));
-    QByteArray out;
-    ASSERT_TRUE(test::spinUntil([&] {
-        out += service.readAllStandardOutput();
-        return out.contains('\n');
-    }, 10000));
-    EXPECT_TRUE(out.startsWith("http://127.0.0.1:"));
+    EXPECT_TRUE(startProgram(service, state).startsWith("http://127.0.0.1:"));
     ASSERT_TRUE(test::spinUntil([&] { return QFileInfo::exists(state); }, 5000));
     service.terminate();
     ASSERT_TRUE(service.waitForFinished(5000));
@@ -97,5 +104,47 @@ TEST(DevService, TheProgramKeepsItsStateOwnerOnlyAndSavesWhenStopped) {
     QFile file(state);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const auto saved = nlohmann::json::parse(file.readAll().toStdString());
-    EXPECT_EQ(saved["users"].size(), 3u);
+    EXPECT_EQ(saved["users"].size(), 5u);  // the seed's users
+}
+
+// Every sign-in road of `make run` completes against the program: the browser's start pages send
+// it back to the application's scheme with a code, the seeded single-sign-on domain is known, and
+// the seeded user with a second step completes it with its recovery code.
+TEST(DevService, TheProgramServesEveryBrowserSignInAndTheSecondStep) {
+    test::TempDir temp;
+    QProcess service;
+    const QString root = startProgram(service, temp.file("state.json"));
+    ASSERT_FALSE(root.isEmpty());
+    QNetworkAccessManager network;
+    auto fetch = [&](const QString& method, const QString& path, const QByteArray& body = {}) {
+        QNetworkRequest request(QUrl(root + QStringLiteral("/v1/") + path));
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        QNetworkReply* reply = method == QLatin1String("GET") ? network.get(request) : network.post(request, body);
+        test::spinUntil([reply] { return reply->isFinished(); }, 5000);
+        reply->deleteLater();
+        return std::make_pair(QString::fromUtf8(reply->rawHeader("Location")), reply->readAll());
+    };
+    const QString query = QStringLiteral("?client=linux&code_challenge=abc&code_challenge_method=S256&lang=en");
+    EXPECT_TRUE(fetch("GET", QStringLiteral("auth/google/start") + query).first.startsWith("velto.mac://auth?code="));
+    EXPECT_TRUE(fetch("GET", QStringLiteral("auth/apple/start") + query).first.startsWith("velto.mac://auth?code="));
+    EXPECT_TRUE(fetch("GET", QStringLiteral("auth/sso/start?email=alex%40acme.test&client=linux&code_challenge=abc&lang=en"))
+                    .first.startsWith("velto.mac://auth?code="));
+    EXPECT_EQ(nlohmann::json::parse(fetch("GET", QStringLiteral("auth/sso/lookup?email=alex%40acme.test")).second.toStdString(),
+                                    nullptr, false)
+                  .dump(),
+              R"({"data":{"sso":true}})");
+
+    const auto pending = nlohmann::json::parse(
+        fetch("POST", QStringLiteral("auth/login"), R"({"email":"tess@velto.test","password":"any"})").second.toStdString(),
+        nullptr, false);
+    ASSERT_EQ(pending["data"].value("status", ""), "mfa_required") << pending.dump();
+    const std::string token = pending["data"].value("pending_authentication_token", "");
+    const nlohmann::json step{{"pending_authentication_token", token}, {"code", "abcde-fghij"}};
+    const auto done = nlohmann::json::parse(fetch("POST", QStringLiteral("auth/mfa/verify"), QByteArray::fromStdString(step.dump()))
+                                                .second.toStdString(),
+                                            nullptr, false);
+    EXPECT_TRUE(done["data"].contains("access_token")) << done.dump();
+    service.terminate();
+    service.waitForFinished(5000);
 }

@@ -49,6 +49,17 @@ void FakeVeltoService::placeSeededEvents() {
     }
 }
 
+namespace {
+// "two_step", "passkey_available" and "recovery_codes" of a seeded or saved user.
+void readSecondStep(FakeUser& user, const nlohmann::json& entry) {
+    user.twoStep = entry.value("two_step", false);
+    user.passkeyAvailable = entry.value("passkey_available", false);
+    user.recoveryCodes.clear();
+    for (const auto& code : entry.value("recovery_codes", nlohmann::json::array()))
+        if (code.is_string()) user.recoveryCodes << QString::fromStdString(code.get<std::string>());
+}
+}  // namespace
+
 void FakeVeltoService::applySeed(const nlohmann::json& seed) {
     if (!seed.is_object()) return;
     for (auto it = seed.begin(); it != seed.end(); ++it) {
@@ -67,6 +78,7 @@ void FakeVeltoService::applySeed(const nlohmann::json& seed) {
             user.lastName = QString::fromStdString(entry.value("last_name", ""));
             user.organizationId = QString::fromStdString(entry.value("organization_id", user.organizationId.toStdString()));
             user.emailVerified = entry.value("email_verified", true);
+            readSecondStep(user, entry);
             users_.insert(user.id, user);
             passwords_.insert(user.id, password);
         }
@@ -99,6 +111,13 @@ nlohmann::json FakeVeltoService::snapshot() const {
                          {"last_name", user.lastName.toStdString()},
                          {"organization_id", user.organizationId.toStdString()},
                          {"email_verified", user.emailVerified},
+                         {"two_step", user.twoStep},
+                         {"passkey_available", user.passkeyAvailable},
+                         {"recovery_codes", [&] {
+                              nlohmann::json codes = nlohmann::json::array();
+                              for (const QString& code : user.recoveryCodes) codes.push_back(code.toStdString());
+                              return codes;
+                          }()},
                          {"password", passwords_.value(user.id).toStdString()}});
     return {{"users", users},
             {"access_tokens", tokenMap(accessTokens_)},
@@ -120,6 +139,7 @@ void FakeVeltoService::restore(const nlohmann::json& saved) {
         user.lastName = QString::fromStdString(entry.value("last_name", ""));
         user.organizationId = QString::fromStdString(entry.value("organization_id", ""));
         user.emailVerified = entry.value("email_verified", false);
+        readSecondStep(user, entry);
         users_.insert(user.id, user);
         passwords_.insert(user.id, QString::fromStdString(entry.value("password", "")));
     }
@@ -331,7 +351,9 @@ void FakeVeltoService::installAuthRoutes() {
     open("POST", QStringLiteral("auth/mfa/verify"), [this, text](const HttpRequest& request) {
         const QString pending = text(request, "pending_authentication_token");
         const QString user = pending_.value(pending);
-        if (user.isEmpty() || codes_.value(pending) != text(request, "code"))
+        FakeUser* account = user.isEmpty() ? nullptr : userById(user);
+        const bool recovery = account && account->recoveryCodes.removeOne(text(request, "code"));
+        if (user.isEmpty() || (!recovery && codes_.value(pending) != text(request, "code")))
             return HttpResponse::error(401, QStringLiteral("invalid_code"), QStringLiteral("That code is not right"));
         pending_.remove(pending);
         codes_.remove(pending);

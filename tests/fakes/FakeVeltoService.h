@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -31,6 +32,7 @@ struct FakeUser {
     QString locale = QStringLiteral("en");
     bool twoStep = false;          // sign-in answers "mfa_required" with a pending token
     bool passkeyAvailable = false;
+    QStringList recoveryCodes;     // each completes the second step once, instead of the e-mailed code
     bool emailVerified = false;
     std::optional<QString> accountLocale;
     QString pushToken;

@@ -6,6 +6,7 @@
 // when it stops, and read back at the next start; the seed applies only when there is no state yet.
 #include "fakes/FakeVeltoService.h"
 #include "fakes/FolderRoutes.h"
+#include "fakes/ServerSignInRoutes.h"
 #include "fakes/updates/UpdateRoutes.h"
 
 #include <QCommandLineParser>
@@ -72,6 +73,10 @@ int main(int argc, char** argv) {
                                   QStringLiteral("file"));
     QCommandLineOption stateOption(QStringLiteral("state"), QStringLiteral("State file kept across starts."),
                                    QStringLiteral("file"));
+    QCommandLineOption schemeOption(QStringLiteral("scheme"),
+                                    QStringLiteral("The application's URL scheme the browser sign-in returns to."),
+                                    QStringLiteral("scheme"), QStringLiteral("velto.mac"));
+    parser.addOption(schemeOption);
     parser.addOption(portOption);
     parser.addOption(prefixOption);
     parser.addOption(seedOption);
@@ -89,6 +94,10 @@ int main(int argc, char** argv) {
     // The folders of every workspace come from the seed's "folders" section, kept in the state.
     velto::fakes::FolderRoutes folders(service);
     if (service.state.contains("folders")) folders.seed(service.state["folders"]);
+    // Google, Apple and single sign-on in the browser: each start page sends the browser back to
+    // the application's scheme (the seed's "browser_user", or the e-mail's user for single sign-on
+    // in one of the seed's "sso_domains").
+    velto::fakes::installServerSignInRoutes(service, parser.value(schemeOption));
     // The update feed, signed with a key made for this run (printed with the feed's address).
     velto::fakes::UpdateSigner updateSigner;
     velto::fakes::installUpdateRoutes(service, updateSigner);

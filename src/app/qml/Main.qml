@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Kit
 import Velto.Shell
+import Velto.SignIn
 
 // The main window "main": the root view's screen, the menu commands and the quit question.
 ApplicationWindow {
@@ -89,7 +90,15 @@ ApplicationWindow {
             }
         }
     }
-    Component { id: signInPage; SignInPage { model: signIn; texts: window.texts } }
+    Component {
+        id: signInPage
+        AuthView {
+            implicitWidth: 640
+            implicitHeight: 560
+            form: signIn.form
+            Component.onCompleted: signIn.begin()
+        }
+    }
     Component {
         id: permissionsPage
         PermissionsPage { center: permissions; texts: window.texts; onContinued: rootView.continueFromPermissions() }
@@ -131,15 +140,31 @@ ApplicationWindow {
         }
     }
 
-    Dialog {
-        objectName: "singleSignOnSheet"
+    // Over the main window while the signed-in workspace requires single sign-on; closing it from
+    // its own side (Escape) puts the prompt off.
+    Popup {
+        id: singleSignOnPopup
+        objectName: "singleSignOnPopup"
         modal: true
         anchors.centerIn: parent
-        visible: rootView.singleSignOnSheet
-        title: texts.text("app.sso.title")
+        padding: 28
+        Component.onCompleted: if (rootView.singleSignOnSheet) open()
         closePolicy: Popup.CloseOnEscape
-        onRejected: rootView.closeSingleSignOnSheet()
-        Label { width: 360; wrapMode: Text.WordWrap; text: rootView.singleSignOnMessage; color: VeltoTheme.current.ink }
-        standardButtons: Dialog.Close
+        onOpened: signIn.sheet.reset()
+        onClosed: if (rootView.singleSignOnSheet) rootView.closeSingleSignOnSheet()
+        background: Rectangle {
+            radius: 14
+            color: VeltoTheme.current.surface
+            border.width: 1
+            border.color: VeltoTheme.current.hairline
+        }
+        SingleSignOnRequiredSheet { model: signIn.sheet; message: rootView.singleSignOnMessage }
+    }
+    Connections {
+        target: rootView
+        function onSingleSignOnChanged() {
+            if (rootView.singleSignOnSheet) singleSignOnPopup.open()
+            else singleSignOnPopup.close()
+        }
     }
 }

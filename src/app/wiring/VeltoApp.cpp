@@ -332,7 +332,8 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
                   ? options_.parkedAccounts
                   : std::make_shared<accounts::KeychainParkedAccountStore>(keychain::Keychain::system(), bundle);
     accountService_ = std::make_unique<accounts::ClientAccountService>(*client_);
-    accountPlatform_ = std::make_unique<accounts::LinuxAccountPlatform>(accounts::ServerSignInFlow::shared(bundle));
+    accountPlatform_ = std::make_unique<accounts::LinuxAccountPlatform>(accounts::ServerSignInFlow::shared(bundle), nullptr,
+                                                                      client_->baseURL().host());
     accounts_ = std::make_unique<accounts::AccountStore>(
         *accountService_, parked_, &preferences_, accountPlatform_.get(),
         accounts::AppLanguageSettings(preferences_, api::AppLanguage::shipped()));

@@ -62,11 +62,15 @@ public:
     // Runs the request (the authenticator shows its own prompt). Throws AuthenticatorCancelled
     // for the user's cancel and anything else for a failure.
     virtual QCoro::Task<Credential> perform(CredentialRequest request) = 0;
+    // Whether this authenticator can answer a request at all.
+    [[nodiscard]] virtual bool isAvailable() const = 0;
 };
 
 class LinuxAuthenticator final : public Authenticator {
 public:
     QCoro::Task<Credential> perform(CredentialRequest request) override;
+    [[nodiscard]] bool isAvailable() const override { return false; }
+    static LinuxAuthenticator& shared();
 };
 
 }  // namespace velto::platform::passkeys

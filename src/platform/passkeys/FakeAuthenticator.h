@@ -22,6 +22,7 @@ public:
         Credential copy = credential;
         co_return copy;
     }
+    [[nodiscard]] bool isAvailable() const override { return true; }
 };
 
 }  // namespace velto::platform::passkeys

@@ -16,6 +16,11 @@ QCoro::Task<Credential> LinuxAuthenticator::perform(CredentialRequest) {
     co_return Credential{};
 }
 
+LinuxAuthenticator& LinuxAuthenticator::shared() {
+    static LinuxAuthenticator authenticator;
+    return authenticator;
+}
+
 QString PasskeySheetError::localizedDescription() const { return strings::text("mac.passkeys.sheet.unavailable"); }
 
 PasskeySheet::PasskeySheet(Authenticator& authenticator, QString serviceHost)

@@ -1,0 +1,5 @@
+import QtQuick
+import Velto.SignIn
+
+// The sign-in window: sso form.
+SignInStatePreview { sampleState: "sso-required"; passkeys: false }

@@ -1,0 +1,5 @@
+import QtQuick
+import Velto.SignIn
+
+// The sign-in window: sso waiting.
+SignInStatePreview { sampleState: "sso-waiting"; passkeys: false }
