@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace velto::ui {
 
@@ -45,10 +46,11 @@ public:
     }
     QCoro::Task<std::optional<QString>> chooseSaveFile(platform::files::SaveRequest) override {
         ++saved;
-        co_return std::nullopt;
+        co_return std::exchange(answer, std::nullopt);
     }
     int shown = 0;
     int saved = 0;
+    std::optional<QString> answer;
 };
 
 }  // namespace
@@ -95,12 +97,17 @@ void RecordingFixture::loadTracks(const QVariantList& durations, bool files) {
             QFile file(take.microphoneAudioFile);
             if (file.open(QIODevice::WriteOnly)) file.write("audio");
         }
-        parts_->durations[take.microphoneAudioFile] = durations[i].toDouble();
+        if (durations[i].toDouble() >= 0) parts_->durations[take.microphoneAudioFile] = durations[i].toDouble();
+        else take.end = start + 10;
         start = take.end + 30;
         takes.push_back(take);
     }
     section_->setMeeting(parts_->meetingId, takes);
     playback_->load(takes, {});
+}
+
+void RecordingFixture::failNextSave() {
+    parts_->locations.answer = QDir(parts_->folder.path()).filePath(QStringLiteral("missing/folder/Saved.m4a"));
 }
 
 void RecordingFixture::loadPreparing() {

@@ -31,13 +31,15 @@ public:
     [[nodiscard]] int shownCount() const;
 
     // Loads takes of these durations (seconds), one track each; `files` puts a file on disk for
-    // each so the menu offers saving and showing.
+    // each so the menu offers saving and showing. A negative duration is a file that cannot be read.
     Q_INVOKABLE void loadTracks(const QVariantList& durations, bool files = false);
     Q_INVOKABLE void loadPreparing();
     Q_INVOKABLE void loadUnreadable();
     Q_INVOKABLE void setPosition(double seconds);
     Q_INVOKABLE void setSamples(const QVariantList& samples);
     Q_INVOKABLE void setCanDelete(bool canDelete) { section_->setCanDelete(canDelete); }
+    // The next save is answered with a path in a folder that does not exist, so its copy fails.
+    Q_INVOKABLE void failNextSave();
     // "", "uploading", "waitingForConnection", "waitingToRetry", "failed".
     Q_INVOKABLE void showUpload(const QString& kind, const QString& reason = QString());
 
