@@ -27,7 +27,7 @@ QString recording(int minutes) {
     const QString path = QDir(folder().path()).filePath(QStringLiteral("take-%1.m4a").arg(minutes));
     audio::AacFileWriter writer(path, audio::trackFileSettings());
     const int rate = writer.sampleRate();
-    std::vector<float> second(std::size_t(rate));
+    std::vector<float> second(static_cast<std::size_t>(rate));
     for (int s = 0; s < minutes * 60; ++s) {
         for (int i = 0; i < rate; ++i) {
             const double t = s + double(i) / rate;

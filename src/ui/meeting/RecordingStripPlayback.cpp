@@ -205,7 +205,7 @@ void RecordingStripPlayback::startTicker() {
 
 QCoro::Task<> RecordingStripPlayback::runTicker(int ticker) {
     QPointer<RecordingStripPlayback> self(this);
-    const Clock* clock = clock_;
+    Clock* clock = clock_;
     for (;;) {
         auto wait = clock->sleep(std::chrono::milliseconds(100));
         co_await wait;
@@ -225,7 +225,8 @@ QCoro::Task<> RecordingStripPlayback::runTicker(int ticker) {
             if (std::size_t(index_) + 1 < tracks_.size()) {
                 setIndex(index_ + 1);
                 TrackPlayer* next = tracks_[std::size_t(index_)].player.get();
-                co_await PlayerSeek{next, 0.0};
+                PlayerSeek seeking{next, 0.0};
+                co_await seeking;
                 if (!self || self->ticker_ != ticker || !self->isPlaying_) co_return;
                 next->play(speed_);
                 continue;

@@ -63,7 +63,7 @@ public:
 
     // Defaults: Qt Multimedia players, the system clock, FFmpeg's reading of the file's length.
     void setPlayerFactory(platform::playback::TrackPlayerFactory* factory);
-    void setClock(const Clock* clock) { clock_ = clock ? clock : &Clock::system(); }
+    void setClock(Clock* clock) { clock_ = clock ? clock : &Clock::system(); }
     void setDurationProbe(DurationProbe probe);
 
     [[nodiscard]] bool isPreparing() const { return isPreparing_; }
@@ -137,7 +137,7 @@ private:
 
     platform::playback::TrackPlayerFactory* factory_ = nullptr;
     std::unique_ptr<platform::playback::TrackPlayerFactory> ownFactory_;
-    const Clock* clock_ = &Clock::system();
+    Clock* clock_ = &Clock::system();
     DurationProbe probe_;
 
     bool isPreparing_ = false;

@@ -2,6 +2,7 @@
 
 #include "core/Strings.h"
 #include "platform/playback/FakeTrackPlayer.h"
+#include "store/MeetingLibrary.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
 

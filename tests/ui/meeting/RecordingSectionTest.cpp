@@ -21,7 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using uploads::MeetingRecordingTake;
-using uploads::RecordingTrack;
+using api::RecordingTrack;
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());

@@ -201,6 +201,11 @@ Rectangle {
         }
     }
 
+    Connections {
+        target: root.model
+        function onConfirmsDeleteChanged() { root.model.confirmsDelete ? deleteDialog.open() : deleteDialog.close() }
+    }
+
     Dialog {
         id: deleteDialog
         objectName: "deleteDialog"
@@ -211,7 +216,6 @@ Rectangle {
         width: 400
         title: VeltoStrings.text("mac.recording.delete.title")
         closePolicy: Popup.CloseOnEscape
-        visible: root.model !== null && root.model.confirmsDelete
         onClosed: if (root.model) root.model.confirmsDelete = false
         Label {
             width: parent ? parent.width : 360
