@@ -110,9 +110,7 @@ Rectangle {
                         objectName: "timeText"
                         text: root.model && root.playback ? root.model.timeText(root.playback.position, root.playback.duration) : ""
                         color: root.palette.inkSecondary
-                        font.family: "monospace"
-                        font.pointSize: 11.5
-                        font.weight: Font.Medium
+                        font: VeltoType.fixed(11.5, VeltoType.Medium, true)
                     }
                 }
                 RecordingWaveformScrubber {
@@ -166,9 +164,7 @@ Rectangle {
                         horizontalAlignment: Text.AlignHCenter
                         text: speedButton.speedText
                         color: speedButton.look.text
-                        font.family: "monospace"
-                        font.pointSize: 11
-                        font.weight: Font.DemiBold
+                        font: VeltoType.fixed(11, VeltoType.Semibold, true)
                         Accessible.ignored: true
                     }
                 }
