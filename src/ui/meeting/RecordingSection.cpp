@@ -75,7 +75,7 @@ QStringList saveRecordingFiles(const QStringList& files, const QString& chosen) 
         try {
             copyRecordingFile(files[i], target);
         } catch (const std::exception& error) {
-            qCWarning(lcRecordingSection) << "a recording copy failed:" << error.what();
+            qCInfo(lcRecordingSection) << "a recording copy failed:" << error.what();
             failures << strings::format("mac.recording.save.failed", {QFileInfo(target).fileName()});
         }
     }

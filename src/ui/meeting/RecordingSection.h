@@ -72,7 +72,8 @@ public:
     [[nodiscard]] qint64 seed() const;
     [[nodiscard]] bool deleting() const { return deleting_; }
     // Computed anew on every call.
-    [[nodiscard]] Q_INVOKABLE bool hasFiles() const { return !files().isEmpty(); }
+    [[nodiscard]] bool hasFiles() const { return !files().isEmpty(); }
+    [[nodiscard]] Q_INVOKABLE bool listsFiles() const { return hasFiles(); }
     [[nodiscard]] Q_INVOKABLE QStringList files() const { return recordingFiles(takes_); }
 
     Q_INVOKABLE QString speedText(double speed) const { return recordingSpeedText(speed); }

@@ -105,7 +105,7 @@ void RecordingStripPlayback::load(std::vector<uploads::MeetingRecordingTake> tak
         try {
             seconds = probe_(file);
         } catch (const std::exception& error) {
-            qCWarning(lcStripPlayback) << "a take cannot be played:" << error.what();
+            qCInfo(lcStripPlayback) << "a take cannot be played:" << error.what();
             setFailure(strings::format("mac.recording.section.unreadable", {QFileInfo(file).fileName()}));
             continue;
         }

@@ -9,7 +9,7 @@ VeltoDropdownMenu {
     // The files are looked at again each time the menu opens.
     readonly property bool hasFiles: {
         root.isPresented
-        return root.model !== null && root.model.hasFiles()
+        return root.model !== null && root.model.listsFiles()
     }
 
     objectName: "recordingMoreMenu"

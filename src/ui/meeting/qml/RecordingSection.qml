@@ -15,7 +15,9 @@ Rectangle {
     readonly property bool preparing: root.playback !== null && root.playback.isPreparing
     readonly property bool hasTracks: root.playback !== null && root.playback.trackCount > 0
     readonly property bool hasDuration: root.playback !== null && root.playback.duration > 0
-    readonly property string failureText: root.model ? root.model.failureLine(root.playback ? root.playback.failure : "") : ""
+    // The card's own failure, else the playback's.
+    readonly property string failureText: root.model && root.model.hasFailure ? root.model.failure
+                                          : (root.playback ? root.playback.failure : "")
 
     objectName: "recordingSection"
     implicitHeight: column.implicitHeight + 22

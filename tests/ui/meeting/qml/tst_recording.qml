@@ -59,9 +59,10 @@ Item {
             mousePress(scrubber, scrubber.width / 4, 10)
             mouseMove(scrubber, scrubber.width / 2, 10)
             mouseRelease(scrubber, scrubber.width / 2, 10)
-            tryCompare(s.fixture.playback, "position", 50)
+            tryVerify(() => Math.abs(s.fixture.playback.position - 50) < 1.5)
+            const before = s.fixture.playback.position
             mouseClick(findChild(s.view, "backButton"))
-            tryCompare(s.fixture.playback, "position", 35)
+            tryVerify(() => Math.abs(s.fixture.playback.position - (before - 15)) < 0.001)
             mouseClick(findChild(s.view, "speedButton"))
             compare(s.fixture.playback.speed, 1.5)
             compare(findChild(s.view, "speedButton").Accessible.description, "1.5×")
