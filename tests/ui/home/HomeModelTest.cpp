@@ -144,7 +144,7 @@ TEST_F(HomeModelTest, ASelectedTopicShowsOnlyItsMeetingsWithoutLoadMore) {
     for (int i = 0; i < 50; ++i)
         page.push_back(workspaceMeeting(("w" + std::to_string(i)).c_str(), "Paged", "2026-12-10T08:00:00Z"));
     json tagged = workspaceMeeting("w-topic", "About budget", "2026-12-12T08:00:00Z");
-    tagged["tags"] = json::array({{{"id", "t1"}, {"name", "Budget"}}});
+    tagged["tags"] = json::array({{{"id", "t1"}, {"name", "Budget"}, {"source", "person"}}});
     page.push_back(tagged);
     fake.service.state["workspace_meetings"] = page;
     fake.service.state["tags"] = json::array({{{"id", "t1"}, {"name", "Budget"}}});
@@ -182,7 +182,7 @@ TEST_F(HomeModelTest, AnEmptyTopicNamesItsStateAndOpeningALocalCardRoutesToTheMe
     EXPECT_EQ(model->emptyText(), strings::format("mac.home.timeline.topic_empty", {"Legal"}));
     finish(topics->select(std::nullopt, library.get()));
 
-    EXPECT_TRUE(model->openCard(QStringLiteral("local:") + m.id.toString(QUuid::WithoutBraces)));
+    EXPECT_TRUE(model->openCard(QStringLiteral("local:") + m.id.toString(QUuid::WithoutBraces).toUpper()));
     ASSERT_EQ(router.depth(), 1);
     EXPECT_EQ(router.path().front().meetingId, m.id);
     EXPECT_FALSE(model->openCard(QStringLiteral("local:nothing")));

@@ -48,7 +48,7 @@ TEST_F(TopicFilterTest, ServiceTagsComeFirstOncePerKeyThenTheLibrarysByUse) {
 
 TEST_F(TopicFilterTest, SelectingShowsLocalIdsAtOnceThenTheServicesMeetingsOrItsProblem) {
     json tagged = workspaceMeeting("w1", "Budget review", "2026-12-12T08:00:00Z");
-    tagged["tags"] = json::array({{{"id", "t1"}, {"name", "Budget"}}});
+    tagged["tags"] = json::array({{{"id", "t1"}, {"name", "Budget"}, {"source", "person"}}});
     fake.service.state["workspace_meetings"] = json::array({tagged, workspaceMeeting("w2", "Other", "2026-12-11T08:00:00Z")});
     const StoredMeeting m = stored("Budget sync", now);
     library->addPersonTag(QStringLiteral("Budget"), m.id);
@@ -99,9 +99,9 @@ TEST_F(TopicFilterTest, ALoadWithoutTheSelectedKeyDropsTheSelectionWithItsLists)
 
 TEST_F(TopicFilterTest, ALateAnswerForAnEarlierTopicIsDropped) {
     json a = workspaceMeeting("wa", "About A", "2026-12-12T08:00:00Z");
-    a["tags"] = json::array({{{"id", "ta"}, {"name", "A"}}});
+    a["tags"] = json::array({{{"id", "ta"}, {"name", "A"}, {"source", "person"}}});
     json b = workspaceMeeting("wb", "About B", "2026-12-11T08:00:00Z");
-    b["tags"] = json::array({{{"id", "tb"}, {"name", "B"}}});
+    b["tags"] = json::array({{{"id", "tb"}, {"name", "B"}, {"source", "person"}}});
     fake.service.state["workspace_meetings"] = json::array({a, b});
     // The first answer is slow.
     fake.service.http().script("GET", fake.service.v1(QStringLiteral("meetings")), HttpResponse::data(json::array({a})).after(300));
