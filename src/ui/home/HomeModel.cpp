@@ -212,6 +212,7 @@ QCoro::Task<void> HomeModel::refreshHome() {
 }
 
 void HomeModel::accountChanged() {
+    emit accountStateChanged();
     emit clockChanged();  // the greeting's name
     invalidate();
 }

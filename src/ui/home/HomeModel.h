@@ -51,8 +51,8 @@ class HomeModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("The application builds the home page's model")
     Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(bool showsVerification READ showsVerification NOTIFY accountChanged)
-    Q_PROPERTY(QString verificationAddress READ verificationAddress NOTIFY accountChanged)
+    Q_PROPERTY(bool showsVerification READ showsVerification NOTIFY accountStateChanged)
+    Q_PROPERTY(QString verificationAddress READ verificationAddress NOTIFY accountStateChanged)
     Q_PROPERTY(QString greeting READ greetingText NOTIFY clockChanged)
     Q_PROPERTY(QString dateLine READ dateLine NOTIFY clockChanged)
     Q_PROPERTY(bool appeared READ appeared NOTIFY appearedChanged)
@@ -167,6 +167,7 @@ public slots:
     void clockTicked() { emit clockChanged(); invalidate(); }
 
 signals:
+    void accountStateChanged();
     void clockChanged();
     void appearedChanged();
     void reduceMotionChanged();

@@ -33,11 +33,18 @@ Rectangle {
         onActivated: root.model.leaveSelectMode()
     }
 
+    // The column exists only with a model (a page outliving its model shows nothing).
+    Loader {
+        anchors.fill: parent
+        active: root.model !== null
+        sourceComponent: column
+    }
+
+    Component {
+        id: column
     ListView {
         id: list
         objectName: "timelineList"
-        anchors.fill: parent
-        visible: root.model !== null
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: root.model ? root.model.entries : []
@@ -53,7 +60,10 @@ Rectangle {
                 NumberAnimation { duration: 280; easing.type: Easing.OutCubic }
             }
         }
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AsNeeded
+            Accessible.name: root.model ? root.model.title : ""
+        }
 
         header: Item {
             width: list.width
@@ -284,4 +294,5 @@ Rectangle {
             }
         }
     }
+}
 }
