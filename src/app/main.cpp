@@ -17,6 +17,7 @@
 #include "app/updates/AppUpdater.h"
 #include "app/updates/FeedUpdater.h"
 #include "app/updates/StandardUpdateDriver.h"
+#include "app/wiring/HomePorts.h"
 #include "app/wiring/ShellPorts.h"
 #include "app/wiring/VeltoApp.h"
 #include "audio/MicGate.h"
@@ -27,6 +28,7 @@
 #include "detection/prompts/CaptureCoordinator.h"
 #include "permissions/PermissionCenter.h"
 #include "recorder/MeetingRecorder.h"
+#include "ui/home/HomeEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
@@ -279,6 +281,9 @@ int main(int argc, char** argv) {
     ui::signin::SignInScreens signIn(accountStore);
     // The signed-in window's shell over the application's models.
     ShellModels shell(*accountStore, graph->library(), graph->recorder(), capture);
+    // The home page's model, found by the page through its environment.
+    std::unique_ptr<home::HomeModel> homeModel = makeHomeModel(*graph, shell.controller().router());
+    home::HomeEnvironment::shared().setModel(homeModel.get());
 
     // Every way of quitting passes the delegate's gate.
     TerminationSignals terminationSignals;
@@ -320,6 +325,8 @@ int main(int argc, char** argv) {
     // The gate let the loop end only with the recorder idle; the views go before the models.
     updater.reset();
     desktop.unload();
+    home::HomeEnvironment::shared().setModel(nullptr);
+    homeModel.reset();
     graph.reset();
     // An installed update starts as this process ends.
     if (!relaunchProgram.isEmpty()) {

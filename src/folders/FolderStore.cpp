@@ -8,6 +8,7 @@
 #include "platform/network/Connectivity.h"
 
 #include <QCollator>
+#include <QPointer>
 #include <algorithm>
 
 namespace velto::folders {
@@ -313,6 +314,7 @@ QCoro::Task<void> FolderStore::reset() {
 }
 
 QCoro::Task<void> FolderStore::refresh() {
+    const QPointer<FolderStore> self(this);
     const auto started = scope();
     if (!started) {
         setFolders({});
@@ -325,7 +327,9 @@ QCoro::Task<void> FolderStore::refresh() {
     try {
         auto request = client_->folders(api::FolderListScope::joined, true);
         answer = co_await request;
+        if (!self) co_return;
     } catch (const std::exception& error) {
+        if (!self) co_return;
         if (scope() == started)
             setProblem(strings::format("mac.folders.error.refresh", {describe(error)}));
         else
@@ -347,7 +351,9 @@ QCoro::Task<void> FolderStore::refresh() {
                     replaceCachedFolders(db, owner, organization, ordered);
                 });
             co_await write;
+            if (!self) co_return;
         } catch (const std::exception& error) {
+            if (!self) co_return;
             writeError = describe(error);
         }
         if (scope() != started) {
@@ -366,11 +372,14 @@ QCoro::Task<void> FolderStore::refresh() {
 }
 
 QCoro::Task<void> FolderStore::loadBrowse(Scope started, std::shared_ptr<bool> cancelled) {
+    const QPointer<FolderStore> self(this);
     std::vector<Folder> answer;
     try {
         auto request = client_->folders(api::FolderListScope::browse, false);
         answer = co_await request;
+        if (!self) co_return;
     } catch (const std::exception&) {
+        if (!self) co_return;
         co_return;
     }
     if (*cancelled || scope() != started) co_return;
@@ -471,12 +480,15 @@ std::optional<Folder> FolderStore::localFolderForSeries(const std::optional<QStr
 }
 
 QCoro::Task<void> FolderStore::follow(FollowQuestion question) {
+    const QPointer<FolderStore> self(this);
     setFollowQuestion(std::nullopt);
     try {
         auto request = client_->followFolderSeries(question.folderId, question.seriesUid);
         FolderDetail detail = co_await request;
+        if (!self) co_return;
         putDetail(question.folderId, std::move(detail));
     } catch (const std::exception& error) {
+        if (!self) co_return;
         setProblem(strings::format("mac.folders.error.change", {question.folderName, describe(error)}));
         co_return;
     }
@@ -488,10 +500,13 @@ QCoro::Task<void> FolderStore::follow(FollowQuestion question) {
 // ---- Folder operations ----
 
 QCoro::Task<void> FolderStore::change(Folder folder, QCoro::Task<FolderDetail> request) {
+    const QPointer<FolderStore> self(this);
     try {
         FolderDetail detail = co_await request;
+        if (!self) co_return;
         putDetail(folder.id, std::move(detail));
     } catch (const std::exception& error) {
+        if (!self) co_return;
         setProblem(strings::format("mac.folders.error.change", {folder.name, describe(error)}));
         co_return;
     }
@@ -500,6 +515,7 @@ QCoro::Task<void> FolderStore::change(Folder folder, QCoro::Task<FolderDetail> r
 
 QCoro::Task<std::optional<Folder>> FolderStore::createFolder(QString name, std::optional<QString> seriesUid,
                                                              api::FolderVisibility visibility) {
+    const QPointer<FolderStore> self(this);
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) co_return std::nullopt;
     std::vector<QString> uids;
@@ -508,12 +524,15 @@ QCoro::Task<std::optional<Folder>> FolderStore::createFolder(QString name, std::
     try {
         auto request = client_->createFolder(trimmed, uids, visibility, std::nullopt, std::nullopt);
         created = co_await request;
+        if (!self) co_return std::nullopt;
     } catch (const std::exception& error) {
+        if (!self) co_return std::nullopt;
         setProblem(strings::format("mac.folders.error.create", {describe(error)}));
         co_return std::nullopt;
     }
     analytics::trackFolderCreated();
     co_await refresh();
+    if (!self) co_return std::nullopt;
     if (auto known = folder(created.id)) co_return known;
     co_return created;
 }
@@ -555,13 +574,16 @@ QCoro::Task<void> FolderStore::stopFilingSeries(QString seriesUid, Folder folder
 }
 
 QCoro::Task<bool> FolderStore::loadDetail(QString folderId) {
+    const QPointer<FolderStore> self(this);
     bool missing = false;
     try {
         auto request = client_->folderDetail(folderId);
         FolderDetail detail = co_await request;
+        if (!self) co_return false;
         putDetail(folderId, std::move(detail));
         co_return true;
     } catch (const std::exception& error) {
+        if (!self) co_return false;
         if (apiKind(error) == api::APIError::Kind::notFound)
             missing = true;
         else
@@ -574,11 +596,14 @@ QCoro::Task<bool> FolderStore::loadDetail(QString folderId) {
 }
 
 QCoro::Task<void> FolderStore::join(Folder folder) {
+    const QPointer<FolderStore> self(this);
     try {
         auto request = client_->joinFolder(folder.id);
         FolderDetail detail = co_await request;
+        if (!self) co_return;
         putDetail(folder.id, std::move(detail));
     } catch (const std::exception& error) {
+        if (!self) co_return;
         setProblem(strings::format("mac.folders.join.failed", {folder.name, describe(error)}));
         co_return;
     }
@@ -587,21 +612,27 @@ QCoro::Task<void> FolderStore::join(Folder folder) {
 }
 
 QCoro::Task<bool> FolderStore::leave(Folder folder) {
+    const QPointer<FolderStore> self(this);
     try {
         auto request = client_->leaveFolder(folder.id);
         co_await request;
+        if (!self) co_return false;
     } catch (const std::exception& error) {
+        if (!self) co_return false;
         setProblem(strings::format("mac.folders.leave.failed", {folder.name, describe(error)}));
         co_return true;
     }
     setProblem(std::nullopt);
     removeDetail(folder.id);
     co_await refresh();
+    if (!self) co_return false;
     try {
         auto request = client_->folderDetail(folder.id);
         FolderDetail detail = co_await request;
+        if (!self) co_return false;
         putDetail(folder.id, std::move(detail));
     } catch (const std::exception& error) {
+        if (!self) co_return false;
         // Only an answer that the folder is gone or closed to the user sends the page away; an
         // offline user keeps a folder that is still theirs.
         const auto kind = apiKind(error);
@@ -611,18 +642,23 @@ QCoro::Task<bool> FolderStore::leave(Folder folder) {
 }
 
 QCoro::Task<void> FolderStore::unfollow(FollowUndo::Followed followed, std::shared_ptr<QString> folderName) {
+    const QPointer<FolderStore> self(this);
     *folderName = followed.folderName;
     auto request = client_->unfollowFolderSeries(followed.folderId, followed.seriesUid);
     FolderDetail detail = co_await request;
+    if (!self) co_return;
     putDetail(followed.folderId, std::move(detail));
 }
 
 QCoro::Task<void> FolderStore::undoFollow() {
+    const QPointer<FolderStore> self(this);
     auto folderName = std::make_shared<QString>();
     try {
         auto taken = followUndo_->take([this, folderName](FollowUndo::Followed followed) { return unfollow(followed, folderName); });
         co_await taken;
+        if (!self) co_return;
     } catch (const std::exception& error) {
+        if (!self) co_return;
         setProblem(strings::format("mac.folders.error.change", {*folderName, describe(error)}));
         co_return;
     }
@@ -640,10 +676,13 @@ QCoro::Task<void> FolderStore::clearRecapDestination(Folder folder) {
 }
 
 QCoro::Task<bool> FolderStore::deleteFolder(Folder folder) {
+    const QPointer<FolderStore> self(this);
     try {
         auto request = client_->deleteFolder(folder.id);
         co_await request;
+        if (!self) co_return false;
     } catch (const std::exception& error) {
+        if (!self) co_return false;
         setProblem(strings::format("mac.folders.error.delete", {describe(error)}));
         co_return false;
     }
@@ -652,21 +691,26 @@ QCoro::Task<bool> FolderStore::deleteFolder(Folder folder) {
             db.execute("DELETE FROM folder_memberships WHERE folder_id = ?", folder.id);
         });
     } catch (const std::exception& error) {
+        if (!self) co_return false;
         setProblem(strings::format("mac.folders.error.delete", {describe(error)}));
         co_return true;  // gone on the service; only its local rows stay
     }
     co_await refresh();
+    if (!self) co_return false;
     co_return true;
 }
 
 QCoro::Task<bool> FolderStore::setFiled(StoredMeeting meeting, QString folderId, bool filed) {
+    const QPointer<FolderStore> self(this);
     const bool onService = library_->isCloudMeeting(meeting.id) && meeting.remoteId.has_value();
     if (onService) {
         try {
             auto request = filed ? client_->fileMeeting(*meeting.remoteId, folderId)
                                  : client_->unfileMeeting(*meeting.remoteId, folderId);
             co_await request;
+            if (!self) co_return false;
         } catch (const std::exception& error) {
+            if (!self) co_return false;
             const auto known = folder(folderId);
             setProblem(strings::format("mac.folders.error.change", {known ? known->name : QString(), describe(error)}));
             co_return false;
@@ -678,24 +722,30 @@ QCoro::Task<bool> FolderStore::setFiled(StoredMeeting meeting, QString folderId,
             store::MeetingLibrary::setFolderMembership(db, filed, meeting.id, folderId);
         });
     } catch (const std::exception& error) {
+        if (!self) co_return false;
         setProblem(QString::fromUtf8(error.what()));
         written = false;
     }
     reloadCached();
     if (onService) {
         co_await refresh();
+        if (!self) co_return false;
         if (filed && written) co_await offerFollow(*meeting.remoteId, folderId, meeting.title, meeting.seriesUid);
+        if (!self) co_return false;
     }
     co_return written;
 }
 
 QCoro::Task<void> FolderStore::offerFollow(QString remoteId, QString folderId, std::optional<QString> title,
                                            std::optional<QString> seriesUid) {
+    const QPointer<FolderStore> self(this);
     std::vector<api::FolderFiling> filings;
     try {
         auto request = client_->folderFilings(remoteId);
         filings = co_await request;
+        if (!self) co_return;
     } catch (const std::exception&) {
+        if (!self) co_return;
         co_return;
     }
     const auto it = std::find_if(filings.begin(), filings.end(), [&](const auto& f) { return f.folderId == folderId; });
@@ -710,7 +760,9 @@ QCoro::Task<void> FolderStore::offerFollow(QString remoteId, QString folderId, s
     try {
         auto request = client_->workspaceMeeting(remoteId);
         meeting = co_await request;
+        if (!self) co_return;
     } catch (const std::exception&) {
+        if (!self) co_return;
     }
     if (meeting) {
         const std::optional<QString> series = seriesUid ? seriesUid : meeting->seriesUid;
@@ -782,11 +834,14 @@ QCoro::Task<void> FolderStore::transfer(Folder folder, QString userId) {
     co_await change(std::move(folder), std::move(request));
 }
 QCoro::Task<std::vector<api::OrganizationGroup>> FolderStore::organizationGroups() {
+    const QPointer<FolderStore> self(this);
     std::vector<api::OrganizationGroup> groups;
     try {
         auto request = client_->organizationGroups();
         groups = co_await request;
+        if (!self) co_return {};
     } catch (const std::exception& error) {
+        if (!self) co_return {};
         if (apiKind(error) != api::APIError::Kind::forbidden)
             setProblem(strings::format("mac.folders.people.load_failed", {describe(error)}));
     }
@@ -842,6 +897,7 @@ FolderContinuity FolderStore::merge(FolderContinuity local, const FolderDetail& 
 }
 
 QCoro::Task<FolderContinuity> FolderStore::continuity(QString folderId, std::optional<QUuid> excluding, bool refresh) {
+    const QPointer<FolderStore> self(this);
     const auto owner = library_->ownerId();
     if (!owner) co_return FolderContinuity{};
     FolderContinuity local = localContinuity(folderId, *owner, excluding);
@@ -850,8 +906,10 @@ QCoro::Task<FolderContinuity> FolderStore::continuity(QString folderId, std::opt
         try {
             auto request = client_->folderDetail(folderId);
             detail = co_await request;
+            if (!self) co_return FolderContinuity{};
             putDetail(folderId, *detail);
         } catch (const std::exception&) {
+            if (!self) co_return FolderContinuity{};
             detail.reset();
         }
     } else if (const auto it = details_.find(folderId); it != details_.end()) {
@@ -863,6 +921,7 @@ QCoro::Task<FolderContinuity> FolderStore::continuity(QString folderId, std::opt
 
 QCoro::Task<bool> FolderStore::setActionDone(QString itemId, bool done, std::optional<QUuid> localMeetingId,
                                              std::optional<QString> remoteMeetingId) {
+    const QPointer<FolderStore> self(this);
     setProblem(std::nullopt);
     if (localMeetingId) {
         try {
@@ -876,7 +935,9 @@ QCoro::Task<bool> FolderStore::setActionDone(QString itemId, bool done, std::opt
     try {
         auto request = client_->completeNoteItem(*remoteMeetingId, itemId, done);
         co_await request;
+        if (!self) co_return false;
     } catch (const std::exception& error) {
+        if (!self) co_return false;
         if (localMeetingId) {
             setProblem(strings::format("mac.folders.error.saved_not_synced", {describe(error)}));
             co_return true;  // the local row stays marked

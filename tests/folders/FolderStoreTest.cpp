@@ -53,7 +53,8 @@ protected:
         service.http().script("GET", service.v1(QStringLiteral("folders")), [this](const HttpRequest& r) {
             if (r.query(QStringLiteral("scope"))) return HttpResponse::data(browseList);
             if (listFails) return HttpResponse::error(503, QStringLiteral("down"), QStringLiteral("Unavailable"));
-            return HttpResponse::data(lists[answerFor ? *answerFor : library->organizationId().value_or(QString()).toStdString()]);
+            return HttpResponse::data(lists[answerFor ? *answerFor : library->organizationId().value_or(QString()).toStdString()])
+                .after(listDelay);
         }, -1);
     }
     int listRequests() {
@@ -137,6 +138,7 @@ protected:
     std::optional<std::string> answerFor;
     json browseList = json::array();
     bool listFails = false;
+    int listDelay = 0;
 };
 
 TEST_F(FolderStoreTest, EachOrganisationListsOnlyItsOwnCopyOnlineAndOffline) {
@@ -495,4 +497,16 @@ TEST_F(FolderStoreTest, SummariesAddOnlyWhatExistsOnlyOnTheService) {
     EXPECT_EQ(folders.summaries().at("a").meetings, 6);
 }
 
+TEST_F(FolderStoreTest, AStoreReleasedWhileItsRefreshWaitsIsLeftAlone) {
+    lists["o1"] = json::array({folderJson("f1", "Plans")});
+    listDelay = 150;
+    auto released = std::make_unique<FolderStore>(library.get(), client, &connectivity);
+    auto refreshing = released->reset();
+    released.reset();
+    test::spinUntil([&] { return listRequests() >= 1; }, 2000);
+    test::spinUntil([] { return false; }, 400);  // the answer arrives with nobody to take it
+    EXPECT_TRUE(copy("o1").empty());
+}
+
 }  // namespace
+

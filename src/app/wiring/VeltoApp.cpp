@@ -135,7 +135,7 @@ QCoro::Task<> parkedDiagnostics(std::shared_ptr<store::AppDatabase> database,
 }  // namespace
 
 // The follower's steps on the graph's models. Models not built yet (the note writer's pending
-// writes, the folder store, the template store) are steps that do nothing.
+// writes, the template store) are steps that do nothing.
 class GraphFollowerModels final : public FollowerModels {
 public:
     explicit GraphFollowerModels(VeltoApp& app) : app_(app) {}
@@ -257,7 +257,12 @@ public:
         case Step::scheduleParkedUploads:
             if (a.parkedUploads_) a.parkedUploads_->schedule();
             break;
-        case Step::resetAndReloadFolders:  // waits for the folder store to outlive its refreshes
+        case Step::resetAndReloadFolders: {
+            // The store reads the library's owner and organisation, set just before this step.
+            auto resetting = a.folderStore_->reset();
+            co_await resetting;
+            break;
+        }
         case Step::resumePendingWrites:
             break;
         }

@@ -1,0 +1,123 @@
+// The home timeline's cards: 1,000 local meetings (every tenth a voice note) and 500 workspace
+// meetings (every third the user's own) merged, newest first, and made into cards, as every change of a source does.
+// Goal: 5 ms. Also measured: the day list of rows the page draws from those cards.
+#include "core/Ids.h"
+#include "core/Preferences.h"
+#include "folders/WorkspaceMeetings.h"
+#include "store/AppDatabase.h"
+#include "store/Database.h"
+#include "store/MeetingLibrary.h"
+#include "ui/home/HomeModel.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <benchmark/benchmark.h>
+
+using namespace velto;
+
+namespace {
+
+constexpr int kLocal = 1000;
+constexpr int kWorkspace = 500;
+const QDateTime kNow = QDateTime(QDate(2026, 12, 16), QTime(9, 30), QTimeZone::utc());
+
+class Page : public folders::WorkspaceMeetingsCache {
+public:
+    std::optional<std::vector<api::WorkspaceMeeting>> cachedPage(const QString&) override {
+        std::vector<api::WorkspaceMeeting> page;
+        for (int i = 0; i < kWorkspace; ++i) {
+            api::WorkspaceMeeting m;
+            m.id = QStringLiteral("w%1").arg(i);
+            m.userId = i % 3 == 0 ? QStringLiteral("owner") : QStringLiteral("someone");
+            m.ownerName = QStringLiteral("Sam Lee");
+            m.title = QStringLiteral("Workspace meeting %1").arg(i);
+            m.kind = QStringLiteral("meeting");
+            m.startedAt = kNow.addSecs(-5400LL * i - 1800);
+            m.durationSeconds = 1800;
+            page.push_back(m);
+        }
+        return page;
+    }
+    void storePage(const std::vector<api::WorkspaceMeeting>&, const QString&) override {}
+    void clearPage(const QString&) override {}
+};
+
+struct Fixture {
+    QTemporaryDir dir;
+    Preferences preferences;
+    std::shared_ptr<store::AppDatabase> db = store::AppDatabase::open(dir.filePath(QStringLiteral("velto.sqlite")));
+    std::unique_ptr<store::MeetingLibrary> library = std::make_unique<store::MeetingLibrary>(db, nullptr, &preferences);
+    folders::WorkspaceMeetings workspace{nullptr, std::make_shared<Page>()};
+    std::unique_ptr<home::HomeModel> model;
+
+    Fixture() {
+        library->setOwnerId(QStringLiteral("owner"));
+        for (int i = 0; i < kLocal; ++i) {
+            StoredMeeting m;
+            m.id = ids::newUuid();
+            m.title = QStringLiteral("Local meeting %1").arg(i);
+            m.startedAt = kNow.addSecs(-3600LL * i);
+            m.endedAt = m.startedAt.addSecs(2700);
+            m.transcriberId = QStringLiteral("whisper");
+            if (i % 10 == 0) m.kind = MeetingKind::voiceNote;
+            library->insertMeeting(m);
+        }
+        db->queue().write([](store::Database& d) { d.execute("UPDATE meetings SET completed_at = started_at"); });
+        QTest::qWaitFor([&] { return library->meetings().size() == size_t(kLocal); }, 10000);
+        workspace.setScope(QStringLiteral("owner"), QStringLiteral("org"));
+        home::HomeModel::Sources s;
+        s.library = library.get();
+        s.workspaceMeetings = &workspace;
+        s.account = [] {
+            accounts::AccountState state;
+            state.user.id = QStringLiteral("owner");
+            return std::optional(state);
+        };
+        s.now = [] { return kNow; };
+        s.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        s.zone = QTimeZone::utc();
+        model = std::make_unique<home::HomeModel>(std::move(s));
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_TimelineCards(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (f.library->meetings().size() != size_t(kLocal) || f.workspace.count() != kWorkspace) {
+        state.SkipWithError("the fixture did not load");
+        return;
+    }
+    size_t cards = 0;
+    for (auto _ : state) {
+        auto built = f.model->buildCards();
+        cards = built.size();
+        benchmark::DoNotOptimize(built);
+    }
+    state.counters["cards"] = double(cards);
+}
+BENCHMARK(BM_TimelineCards)->Unit(benchmark::kMillisecond);
+
+void BM_TimelineRows(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        f.model->clockTicked();  // drops the kept lists
+        auto rows = f.model->entries();
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_TimelineRows)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,48 @@
+#include "app/wiring/HomePorts.h"
+
+#include "accounts/AccountStore.h"
+#include "accounts/AssistSettings.h"
+#include "app/wiring/VeltoApp.h"
+#include "detection/calendar/UpcomingMeetings.h"
+#include "diagnostics/Analytics.h"
+#include "folders/WorkspaceMeetings.h"
+#include "recorder/MeetingRecorder.h"
+#include "ui/home/HomeModel.h"
+
+#include <QPointer>
+
+namespace velto::app {
+
+namespace {
+
+QCoro::Task<> refreshUpcomingOf(QPointer<calendar::UpcomingMeetings> upcoming) {
+    if (!upcoming) co_return;
+    auto refreshing = upcoming->refresh();
+    co_await refreshing;
+}
+
+}  // namespace
+
+std::unique_ptr<home::HomeModel> makeHomeModel(VeltoApp& graph, ui::shell::AppRouter* router) {
+    accounts::AccountStore* accounts = &graph.accounts();
+    accounts::AssistSettings* assist = &graph.assist();
+    recorder::MeetingRecorder* recorder = &graph.recorder();
+    calendar::UpcomingMeetings* upcoming = graph.upcoming();
+    home::HomeModel::Sources sources;
+    sources.library = &graph.library();
+    sources.workspaceMeetings = &graph.workspaceMeetings();
+    sources.router = router;
+    sources.client = &graph.client();
+    sources.account = [accounts]() -> std::optional<accounts::AccountState> {
+        return accounts->isSignedIn() ? accounts->state() : std::nullopt;
+    };
+    sources.cloudAllowed = [assist] { return !assist->policy().blocksCloudMeetings(); };
+    sources.refreshUpcoming = [upcoming] { return refreshUpcomingOf(QPointer<calendar::UpcomingMeetings>(upcoming)); };
+    sources.recordingMeetingId = [recorder] { return recorder->meetingId(); };
+    sources.trackMeetingOpened = [] { analytics::trackMeetingOpened(analytics::MeetingOpenSource::list); };
+    auto model = std::make_unique<home::HomeModel>(std::move(sources));
+    QObject::connect(accounts, &accounts::AccountStore::statusChanged, model.get(), &home::HomeModel::accountChanged);
+    return model;
+}
+
+}  // namespace velto::app

@@ -1,0 +1,20 @@
+#pragma once
+// The home page's model over the application's: the library, the workspace's meetings, the router
+// of the main window, the account, the organisation's policy and the upcoming events.
+#include <memory>
+
+namespace velto::ui::shell {
+class AppRouter;
+}
+namespace velto::home {
+class HomeModel;
+}
+
+namespace velto::app {
+
+class VeltoApp;
+
+// Follows the account store; main thread. Release it before the graph.
+std::unique_ptr<home::HomeModel> makeHomeModel(VeltoApp& graph, ui::shell::AppRouter* router);
+
+}  // namespace velto::app

@@ -1,0 +1,56 @@
+#pragma once
+// A home page's model over a private temporary library and the development service's demo
+// workspace meetings, at a fixed time (Wednesday 16 December 2026, 09:30 UTC, English), for the
+// previews and the view tests.
+#include "ui/home/HomeModel.h"
+
+#include <QObject>
+#include <QTemporaryDir>
+#include <memory>
+#include <qqmlintegration.h>
+
+namespace velto {
+class Preferences;
+namespace store {
+class AppDatabase;
+}
+}  // namespace velto
+
+namespace velto::home {
+
+class HomeSample : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool signedIn MEMBER signedIn_ NOTIFY setupChanged)
+    Q_PROPERTY(bool verified MEMBER verified_ NOTIFY setupChanged)
+    Q_PROPERTY(bool empty MEMBER empty_ NOTIFY setupChanged)
+    Q_PROPERTY(QString topic MEMBER topic_ NOTIFY setupChanged)  // selects this local topic
+    Q_PROPERTY(velto::home::HomeModel* model READ model NOTIFY modelChanged)
+    Q_PROPERTY(int opened READ opened NOTIFY openedChanged)        // cards opened so far
+
+public:
+    explicit HomeSample(QObject* parent = nullptr);
+    ~HomeSample() override;
+    HomeModel* model();
+    [[nodiscard]] int opened() const;
+
+signals:
+    void setupChanged();
+    void modelChanged();
+    void openedChanged();
+
+private:
+    bool signedIn_ = true;
+    bool verified_ = true;
+    bool empty_ = false;
+    QString topic_;
+    QTemporaryDir dir_;
+    std::unique_ptr<Preferences> preferences_;
+    std::shared_ptr<store::AppDatabase> database_;
+    std::unique_ptr<store::MeetingLibrary> library_;
+    std::unique_ptr<folders::WorkspaceMeetings> workspace_;
+    std::unique_ptr<ui::shell::AppRouter> router_;
+    std::unique_ptr<HomeModel> model_;
+};
+
+}  // namespace velto::home

@@ -1,0 +1,15 @@
+import QtQuick
+import Velto.Kit
+import Velto.Home
+
+// The demo account's home page at a fixed time, with local meetings and the development service's workspace meetings.
+Item {
+    implicitWidth: 1000
+    implicitHeight: 760
+    HomeSample { id: sample }
+    HomeView {
+        anchors.fill: parent
+        model: sample.model
+        animated: false
+    }
+}

@@ -1,0 +1,15 @@
+import QtQuick
+import Velto.Kit
+import Velto.Home
+
+// The timeline narrowed to the local topic Roadmap.
+Item {
+    implicitWidth: 1000
+    implicitHeight: 760
+    HomeSample { id: sample; topic: "Roadmap" }
+    HomeView {
+        anchors.fill: parent
+        model: sample.model
+        animated: false
+    }
+}
