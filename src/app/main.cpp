@@ -275,7 +275,8 @@ int main(int argc, char** argv) {
     });
     CodeSignInModel signIn(*accountStore);
     // The signed-in window's shell over the application's models.
-    ShellModels shell(*accountStore, graph->library(), graph->recorder(), capture);
+    ShellModels shell(*accountStore, graph->library(), graph->recorder(), capture, &graph->client(), &graph->assist(),
+                      &graph->workspaceMeetings());
 
     // Every way of quitting passes the delegate's gate.
     TerminationSignals terminationSignals;
