@@ -1,7 +1,6 @@
 // The workspace's meeting search against the fake service: the request line it sends, how its
 // answer reads, and the whole answer failing for one bad element.
 #include "ClientFixture.h"
-#include "api/CoreStrings.h"
 
 using namespace velto;
 using namespace velto::api;
@@ -101,7 +100,7 @@ TEST_F(SearchEndpointsTest, OneBadElementFailsTheWholeAnswer) {
     for (const auto& [name, body] : cases) {
         answer(HttpResponse::json(200, body));
         const APIError error = failure<APIError>(client->searchMeetings(QStringLiteral("budget")));
-        EXPECT_EQ(error, APIError::network(CoreStrings::apiErrorUnexpectedResponse(path))) << name;
+        EXPECT_EQ(error, VeltoClient::unexpectedResponse(path)) << name;
     }
 }
 

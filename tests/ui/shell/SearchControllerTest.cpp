@@ -71,7 +71,7 @@ protected:
         hits = {title, said, gone};
     }
 
-    int searchRequests() const { return service.http().count("GET", service.v1("meetings/search")); }
+    int searchRequests() { return service.http().count("GET", service.v1("meetings/search")); }
     bool settle(const std::function<bool()>& done) { return test::spinUntil(done, 3000); }
     void typeAndAnswer(const QString& query) {
         search->setQuery(query);

@@ -107,7 +107,8 @@ TEST(MeetingSearchMerge, LocalHitsFirstThenNewServiceMeetings) {
     ASSERT_EQ(serviceOnly.size(), 3u);
     EXPECT_EQ(serviceOnly[1].workspace()->result.id(), "R2");
     EXPECT_EQ(serviceOnly[2].workspace()->result.id(), "R1");
-    EXPECT_EQ(MeetingSearchMerge::merge<QString, QUuid>({"H1"}, {}, remote, copies), (std::vector<Entry>{Entry{QString("H1")}}));
+    const auto localOnly = MeetingSearchMerge::merge<QString, QUuid>({"H1"}, {}, remote, copies);
+    EXPECT_EQ(localOnly, (std::vector<Entry>{Entry{QString("H1")}}));
 }
 
 TEST(SearchRows, IconsBadgesAndTimes) {

@@ -6,7 +6,7 @@ namespace velto::ui::shell {
 
 namespace {
 // Time that passes at once: every pause ends as soon as it starts.
-class InstantClock final : public Clock {
+class SearchInstantClock final : public Clock {
 public:
     QDateTime now() const override { return QDateTime(QDate(2025, 3, 14), QTime(12, 0), Qt::UTC); }
     std::chrono::nanoseconds monotonic() const override { return {}; }
@@ -15,18 +15,18 @@ public:
     QCoro::Task<> sleepCountingSuspend(std::chrono::milliseconds) override { co_return; }
 };
 
-QUuid fixtureId(int n) { return QUuid(QStringLiteral("5E3A0000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'))); }
+QUuid searchFixtureId(int n) { return QUuid(QStringLiteral("5E3A0000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'))); }
 
-QDateTime at(int day, int hour, int minute) { return QDateTime(QDate(2025, 3, day), QTime(hour, minute), Qt::UTC); }
+QDateTime searchAt(int day, int hour, int minute) { return QDateTime(QDate(2025, 3, day), QTime(hour, minute), Qt::UTC); }
 
-std::vector<LocalSearchHit> localHits(const QString& query) {
+std::vector<LocalSearchHit> searchFixtureHits(const QString& query) {
     std::vector<LocalSearchHit> all;
-    LocalSearchHit title{QStringLiteral("title-1"), fixtureId(1), QStringLiteral("Budget review with finance"), at(12, 9, 30),
+    LocalSearchHit title{QStringLiteral("title-1"), searchFixtureId(1), QStringLiteral("Budget review with finance"), searchAt(12, 9, 30),
                          LocalSearchHit::Kind::title, QStringLiteral("t1"), QStringLiteral("Budget review with finance"), std::nullopt};
-    LocalSearchHit said{QStringLiteral("transcript-s4"), fixtureId(1), QStringLiteral("Budget review with finance"), at(12, 9, 30),
+    LocalSearchHit said{QStringLiteral("transcript-s4"), searchFixtureId(1), QStringLiteral("Budget review with finance"), searchAt(12, 9, 30),
                         LocalSearchHit::Kind::transcript, QStringLiteral("s4"),
                         QStringLiteral("…so the budget for the second quarter stays where it is, and we look again in May…"), 64.5};
-    LocalSearchHit note{QStringLiteral("note-n2"), fixtureId(2), QStringLiteral("Weekly standup"), at(10, 8, 45),
+    LocalSearchHit note{QStringLiteral("note-n2"), searchFixtureId(2), QStringLiteral("Weekly standup"), searchAt(10, 8, 45),
                         LocalSearchHit::Kind::note, QStringLiteral("n2"), QStringLiteral("Send the <b>budget</b> draft to Ana; privacy review next week"), std::nullopt};
     all = {title, said, note};
     std::vector<LocalSearchHit> found;
@@ -37,7 +37,7 @@ std::vector<LocalSearchHit> localHits(const QString& query) {
     return found;
 }
 
-api::MeetingSearchResult serviceHit(const char* id, const char* title, const char* owner, api::MeetingSearchResult::Match match,
+api::MeetingSearchResult searchFixtureServiceHit(const char* id, const char* title, const char* owner, api::MeetingSearchResult::Match match,
                                     std::optional<QString> snippet, std::optional<int64_t> startMs) {
     api::MeetingSearchResult r;
     r.meeting.id = QString::fromLatin1(id);
@@ -45,7 +45,7 @@ api::MeetingSearchResult serviceHit(const char* id, const char* title, const cha
     r.meeting.ownerName = QString::fromLatin1(owner);
     r.meeting.title = QString::fromLatin1(title);
     r.meeting.kind = QStringLiteral("meeting");
-    r.meeting.startedAt = at(11, 15, 0);
+    r.meeting.startedAt = searchAt(11, 15, 0);
     r.match = match;
     r.snippet = std::move(snippet);
     r.startMs = startMs;
@@ -53,23 +53,23 @@ api::MeetingSearchResult serviceHit(const char* id, const char* title, const cha
 }
 }  // namespace
 
-SearchFixture::SearchFixture(QObject* parent) : QObject(parent), clock_(std::make_unique<InstantClock>()) {
+SearchFixture::SearchFixture(QObject* parent) : QObject(parent), clock_(std::make_unique<SearchInstantClock>()) {
     account_.set(QStringLiteral("user-1"), QStringLiteral("org-1"));
-    library_.setMeetings({{fixtureId(1), QStringLiteral("r-1"), QStringLiteral("Budget review with finance")},
-                          {fixtureId(2), std::nullopt, QStringLiteral("Weekly standup")}});
+    library_.setMeetings({{searchFixtureId(1), QStringLiteral("r-1"), QStringLiteral("Budget review with finance")},
+                          {searchFixtureId(2), std::nullopt, QStringLiteral("Weekly standup")}});
     SearchModels m;
     m.account = &account_;
     m.library = &library_;
-    m.localHits = [](const QString& query, int) { return localHits(query); };
+    m.localHits = [](const QString& query, int) { return searchFixtureHits(query); };
     m.searchWorkspace = [this](QString query) -> QCoro::Task<std::vector<api::MeetingSearchResult>> {
         using Match = api::MeetingSearchResult::Match;
         if (!serviceHits_ || !query.contains(QStringLiteral("budget"), Qt::CaseInsensitive))
             co_return std::vector<api::MeetingSearchResult>{};
         co_return std::vector<api::MeetingSearchResult>{
-            serviceHit("r-1", "Budget review with finance", "Dana Demo", Match::title, std::nullopt, std::nullopt),
-            serviceHit("r-7", "Roadmap review", "Sam Lee", Match::transcript,
+            searchFixtureServiceHit("r-1", "Budget review with finance", "Dana Demo", Match::title, std::nullopt, std::nullopt),
+            searchFixtureServiceHit("r-7", "Roadmap review", "Sam Lee", Match::transcript,
                        QStringLiteral("Let's start with the budget for the next two quarters."), 65000),
-            serviceHit("r-8", "Contoso pricing", "Ana Ruiz", Match::topic, std::nullopt, std::nullopt)};
+            searchFixtureServiceHit("r-8", "Contoso pricing", "Ana Ruiz", Match::topic, std::nullopt, std::nullopt)};
     };
     m.clock = clock_.get();
     m.rowLocale = RowLocale{QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone("UTC")};

@@ -42,21 +42,20 @@ QString SearchRows::displayTitle(const api::WorkspaceMeeting& meeting, const QSt
     return meeting.kind == QLatin1String("quick_thought") ? strings::text("mac.recording.voice_note_title") : fallback;
 }
 
+namespace {
+// The icon and the badge of a kind of match; no badge key, no badge.
+void markMatch(SearchRowContent& row, const char* icon, const char* badgeKey) {
+    row.icon = QString::fromLatin1(icon);
+    row.badge = badgeKey ? strings::text(badgeKey) : QString();
+}
+}  // namespace
+
 SearchRowContent SearchRows::local(const LocalSearchHit& hit, const RowLocale& where) {
     SearchRowContent row;
     switch (hit.kind) {
-    case LocalSearchHit::Kind::title:
-        row.icon = QStringLiteral("textformat");
-        row.badge = strings::text("mac.search.hit.title");
-        break;
-    case LocalSearchHit::Kind::transcript:
-        row.icon = QStringLiteral("waveform");
-        row.badge = strings::text("mac.search.hit.said");
-        break;
-    case LocalSearchHit::Kind::note:
-        row.icon = QStringLiteral("doc.text");
-        row.badge = strings::text("mac.search.hit.note");
-        break;
+    case LocalSearchHit::Kind::title: markMatch(row, "textformat", "mac.search.hit.title"); break;
+    case LocalSearchHit::Kind::transcript: markMatch(row, "waveform", "mac.search.hit.said"); break;
+    case LocalSearchHit::Kind::note: markMatch(row, "doc.text", "mac.search.hit.note"); break;
     }
     row.title = hit.meetingTitle;
     row.passage = hit.text;
@@ -70,25 +69,15 @@ SearchRowContent SearchRows::workspace(const api::MeetingSearchResult& result, b
     using Match = api::MeetingSearchResult::Match;
     SearchRowContent row;
     switch (result.match) {
-    case Match::title:
-        row.icon = QStringLiteral("textformat");
-        row.badge = strings::text("mac.search.hit.title");
-        break;
-    case Match::topic:
-        row.icon = QStringLiteral("magnifyingglass");
-        row.badge = strings::text("mac.search.hit.topic");
-        break;
-    case Match::notes:
-        row.icon = QStringLiteral("doc.text");
-        row.badge = strings::text("mac.search.hit.note");
-        break;
+    case Match::title: markMatch(row, "textformat", "mac.search.hit.title"); break;
+    case Match::topic: markMatch(row, "magnifyingglass", "mac.search.hit.topic"); break;
+    case Match::notes: markMatch(row, "doc.text", "mac.search.hit.note"); break;
     case Match::transcript:
-        row.icon = QStringLiteral("waveform");
-        row.badge = strings::text("mac.search.hit.said");
+        markMatch(row, "waveform", "mac.search.hit.said");
         // Milliseconds to the nearest second, an exact half to the even one.
         if (result.startMs) row.time = minutesSeconds(static_cast<long long>(std::nearbyint(double(*result.startMs) / 1000.0)));
         break;
-    case Match::other: row.icon = QStringLiteral("magnifyingglass"); break;
+    case Match::other: markMatch(row, "magnifyingglass", nullptr); break;
     }
     row.title = displayTitle(result.meeting, strings::text("mac.home.timeline.row.untitled"));
     row.titleOneLine = true;
