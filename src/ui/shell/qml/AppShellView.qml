@@ -283,10 +283,12 @@ Item {
         padding: 0
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         onClosed: root.controller.closeSearch()
+        onOpened: if (searchViewLoader.item && searchViewLoader.item.focusField) searchViewLoader.item.focusField()
         background: Rectangle { radius: 14; color: root.colors.background; border.color: root.colors.hairline }
         contentItem: Item {
             clip: true
             Loader {
+                id: searchViewLoader
                 objectName: "searchViewLoader"
                 anchors.fill: parent
                 active: searchSheet.opened || searchSheet.visible

@@ -16,7 +16,10 @@ Rectangle {
     implicitWidth: 680
     implicitHeight: 480
     color: root.palette.background
-    Component.onCompleted: field.forceActiveFocus()
+    Component.onCompleted: root.focusField()
+
+    // The field takes the keyboard focus when the sheet shows.
+    function focusField() { field.forceActiveFocus() }
 
     Shortcut {
         sequence: "Escape"
@@ -40,17 +43,22 @@ Rectangle {
                 palette: root.palette
                 font: VeltoType.relative(20, VeltoType.Semibold, "headline")
             }
-            VeltoRowButton {
-                objectName: "searchCloseButton"
+            Item {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                minWidth: 44
-                minHeight: 44
-                horizontalPadding: 12
-                palette: root.palette
-                text: VeltoStrings.text("mac.search.close")
-                onClicked: root.search.close()
-                PhIcon { systemName: "xmark"; size: 18; color: root.palette.inkSecondary }
+                width: closeButton.width
+                height: closeButton.height
+                VeltoRowButton {
+                    id: closeButton
+                    objectName: "searchCloseButton"
+                    minWidth: 44
+                    minHeight: 44
+                    horizontalPadding: 12
+                    palette: root.palette
+                    text: VeltoStrings.text("mac.search.close")
+                    onClicked: root.search.close()
+                    PhIcon { systemName: "xmark"; size: 18; color: root.palette.inkSecondary }
+                }
                 VeltoIconTooltip { title: VeltoStrings.text("mac.search.close_help") }
             }
         }
@@ -91,23 +99,28 @@ Rectangle {
                 background: null
                 Accessible.name: root.search.placeholder
             }
-            VeltoRowButton {
+            Item {
                 id: clearButton
-                objectName: "searchClearButton"
                 visible: root.search.query.length > 0
                 anchors.right: parent.right
                 anchors.rightMargin: 4
                 anchors.verticalCenter: parent.verticalCenter
-                minWidth: 44
-                minHeight: 44
-                horizontalPadding: 12
-                palette: root.palette
-                text: VeltoStrings.text("mac.search.clear")
-                onClicked: {
-                    root.search.clear()
-                    field.forceActiveFocus()
+                width: clearRow.width
+                height: clearRow.height
+                VeltoRowButton {
+                    id: clearRow
+                    objectName: "searchClearButton"
+                    minWidth: 44
+                    minHeight: 44
+                    horizontalPadding: 12
+                    palette: root.palette
+                    text: VeltoStrings.text("mac.search.clear")
+                    onClicked: {
+                        root.search.clear()
+                        field.forceActiveFocus()
+                    }
+                    PhIcon { systemName: "xmark.circle.fill"; size: 18; color: root.palette.inkSecondary }
                 }
-                PhIcon { systemName: "xmark.circle.fill"; size: 18; color: root.palette.inkSecondary }
                 VeltoIconTooltip { title: VeltoStrings.text("mac.search.clear") }
             }
         }
@@ -216,15 +229,15 @@ Rectangle {
                                 Loader {
                                     width: entry.width
                                     sourceComponent: entry.modelData.kind === "workspace" ? workspaceRow : localRow
-                                    Component {
-                                        id: localRow
-                                        SearchResultRow { row: entry.modelData; palette: root.palette }
-                                    }
-                                    Component {
-                                        id: workspaceRow
-                                        WorkspaceSearchResultRow { row: entry.modelData; palette: root.palette }
-                                    }
                                 }
+                            }
+                            Component {
+                                id: localRow
+                                SearchResultRow { row: entry.modelData; palette: root.palette }
+                            }
+                            Component {
+                                id: workspaceRow
+                                WorkspaceSearchResultRow { row: entry.modelData; palette: root.palette }
                             }
                         }
                     }
