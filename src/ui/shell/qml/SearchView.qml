@@ -154,6 +154,8 @@ Rectangle {
                 anchors.fill: parent
                 visible: root.search.content === "results"
                 clip: true
+                Accessible.role: Accessible.List
+                Accessible.name: VeltoStrings.text("mac.search.title")
                 contentWidth: availableWidth
 
                 Column {
