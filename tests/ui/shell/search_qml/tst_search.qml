@@ -64,7 +64,7 @@ Item {
 
         function test_atMostFourSettingsRows() {
             const view = makeView("a")
-            verify(view.search.settingsMatchCount > 4)
+            compare(view.search.settingsRows.length, 4)
             compare(findChild(view, "settingsRepeater").count, 4)
             verify(!findChild(view, "countLine").visible)
         }
