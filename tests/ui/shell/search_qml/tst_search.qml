@@ -66,7 +66,7 @@ Item {
             const view = makeView("a")
             compare(view.search.settingsRows.length, 4)
             compare(findChild(view, "settingsRepeater").count, 4)
-            verify(!findChild(view, "countLine").visible)
+            compare(findChild(view, "countText").text, "Results: " + view.search.entries.length)
         }
 
         function test_countLineCountsMeetingEntriesOnly() {
