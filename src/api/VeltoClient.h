@@ -16,6 +16,7 @@
 #include "api/ShareRecords.h"
 #include "api/SpeakerRecords.h"
 #include "api/LoginResponse.h"
+#include "api/MeetingSearch.h"
 #include "api/NoteRecords.h"
 #include "api/OrganizationRecords.h"
 #include "api/MeetingUpload.h"
@@ -320,6 +321,12 @@ public:
     // at baseRevision; otherwise APIError::server 409 with the "core.notebook.conflict" text.
     QCoro::Task<MeetingNotebook> syncMeetingNotebook(QString meetingId, QString localText, int64_t baseRevision,
                                                      QString baseText);
+
+    // ---- The workspace's meeting search (SearchEndpoints.cpp) ----
+    // GET meetings/search?q=<the query trimmed, every byte but ASCII letters and digits
+    // percent-encoded> → the service's hits in its order.
+    QCoro::Task<std::vector<MeetingSearchResult>> searchMeetings(QString query);
+    static QString meetingSearchPath(const QString& query);
 
     // ---- Folders, their sharing and filing, the workspace's groups and members (FolderEndpoints.cpp) ----
     // Every id goes into the path as one encoded segment; a detail answer is the folder's whole state.

@@ -280,7 +280,8 @@ int main(int argc, char** argv) {
     // The sign-in window (a fresh state each time it shows) and the single-sign-on sheet.
     ui::signin::SignInScreens signIn(accountStore);
     // The signed-in window's shell over the application's models.
-    ShellModels shell(*accountStore, graph->library(), graph->recorder(), capture);
+    ShellModels shell(*accountStore, graph->library(), graph->recorder(), capture, &graph->client(), &graph->assist(),
+                      &graph->workspaceMeetings());
     // The home page's model, found by the page through its environment.
     std::unique_ptr<home::HomeModel> homeModel = makeHomeModel(*graph, shell.controller().router());
     home::HomeEnvironment::shared().setModel(homeModel.get());

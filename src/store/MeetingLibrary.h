@@ -85,6 +85,8 @@ struct MeetingTag {
 // The words of a search as an FTS5 expression of quoted words, the last a prefix; none without words.
 namespace SearchQuery {
 std::optional<QString> matchExpression(const QString& text);
+// The typed words (runs of letters, marks and numbers), each lower-cased without a locale, in order.
+std::vector<QString> terms(const QString& text);
 }
 
 class MeetingLibrary : public QObject {

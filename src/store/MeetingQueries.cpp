@@ -89,6 +89,20 @@ std::optional<QString> SearchQuery::matchExpression(const QString& text) {
     return expression + QLatin1Char('*');
 }
 
+std::vector<QString> SearchQuery::terms(const QString& text) {
+    std::vector<QString> words;
+    QString current;
+    for (char32_t c : text.toUcs4()) {
+        if (QChar::isLetterOrNumber(c) || QChar::isMark(c)) {
+            current += QString::fromUcs4(&c, 1);
+        } else if (!current.isEmpty()) {
+            words.push_back(std::exchange(current, QString()).toLower());
+        }
+    }
+    if (!current.isEmpty()) words.push_back(current.toLower());
+    return words;
+}
+
 std::vector<MeetingLibrary::SearchHit> MeetingLibrary::searchHits(const QString& text, int limit) const {
     if (!ownerId_) return {};
     const auto expression = SearchQuery::matchExpression(text);

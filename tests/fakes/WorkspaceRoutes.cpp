@@ -1,10 +1,13 @@
 // The workspace's meetings, tags and transcripts of the fake service.
 // State: service.state["workspace_meetings"] is an array of meeting objects as the service sends
 // them (newest first), each optionally with "speakers" and "segments" arrays and "access";
-// service.state["tags"] the workspace's tag list; a meeting's "tags" its tags.
+// service.state["tags"] the workspace's tag list; a meeting's "tags" its tags. The search finds a
+// query (case-insensitive) in a meeting's title, then its tags' names ("topic"), then its
+// "notes" text, then the text of its segments ("transcript", with the segment's "start_ms").
 #include "fakes/FakeVeltoService.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace velto::fakes {
 
@@ -20,6 +23,41 @@ HttpResponse missing() { return HttpResponse::error(404, QStringLiteral("not_fou
 }  // namespace
 
 void FakeVeltoService::installWorkspaceRoutes() {
+    // Before "meetings/{id}", which would take "search" for an id.
+    authed("GET", QStringLiteral("meetings/search"), [this](const HttpRequest& request, const QString&) {
+        const QString q = request.query(QStringLiteral("q")).value_or(QString());
+        const auto contains = [&q](const nlohmann::json& text) {
+            return text.is_string() && !q.isEmpty() && QString::fromStdString(text.get<std::string>()).contains(q, Qt::CaseInsensitive);
+        };
+        nlohmann::json hits = nlohmann::json::array();
+        for (const auto& stored : state.value("workspace_meetings", nlohmann::json::array())) {
+            nlohmann::json meeting = stored;
+            meeting.erase("segments");
+            meeting.erase("access");
+            meeting.erase("notes");
+            nlohmann::json hit = {{"meeting", meeting}, {"snippet", nullptr}};
+            if (contains(stored.value("title", nlohmann::json()))) {
+                hit["match"] = "title";
+            } else if (const auto tags = stored.value("tags", nlohmann::json::array());
+                       std::any_of(tags.begin(), tags.end(), [&](const nlohmann::json& t) { return contains(t.value("name", nlohmann::json())); })) {
+                hit["match"] = "topic";
+            } else if (contains(stored.value("notes", nlohmann::json()))) {
+                hit["match"] = "notes";
+                hit["snippet"] = stored["notes"];
+            } else {
+                for (const auto& segment : stored.value("segments", nlohmann::json::array())) {
+                    if (!contains(segment.value("text", nlohmann::json()))) continue;
+                    hit["match"] = "transcript";
+                    hit["snippet"] = segment["text"];
+                    hit["start_ms"] = segment.value("start_ms", 0);
+                    break;
+                }
+                if (!hit.contains("match")) continue;
+            }
+            hits.push_back(hit);
+        }
+        return HttpResponse::data(hits);
+    });
     authed("GET", QStringLiteral("meetings"), [this](const HttpRequest& request, const QString&) {
         nlohmann::json page = nlohmann::json::array();
         const int limit = request.query(QStringLiteral("limit")).value_or(QStringLiteral("50")).toInt();

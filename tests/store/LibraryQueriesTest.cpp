@@ -26,6 +26,21 @@ TEST(SearchQuery, QuotesEveryWordAndMakesTheLastAPrefix) {
         EXPECT_EQ(SearchQuery::matchExpression(nothing), std::nullopt) << nothing;
 }
 
+TEST(SearchQuery, TypedTextToExpressionAndTerms) {
+    const std::pair<QString, const char*> expressions[] = {
+        {"budget review", "\"budget\" AND \"review\"*"},
+        {"budget", "\"budget\"*"},
+        {"Q3-plan's", "\"Q3\" AND \"plan\" AND \"s\"*"},
+        {"\"say\" \"hi\"", "\"say\" AND \"hi\"*"},
+        {"NOT OR", "\"NOT\" AND \"OR\"*"},
+    };
+    for (const auto& [typed, expression] : expressions) EXPECT_EQ(SearchQuery::matchExpression(typed), expression) << typed.toStdString();
+    EXPECT_EQ(SearchQuery::terms("Budget-Review"), (std::vector<QString>{"budget", "review"}));
+    EXPECT_EQ(SearchQuery::terms(QString::fromUtf8("ÉCRAN, STRAẞE_9")),
+              (std::vector<QString>{QString::fromUtf8("écran"), QString::fromUtf8("straße"), "9"}));
+    EXPECT_TRUE(SearchQuery::terms(" -- !! ").empty());
+}
+
 // Words are what the index keeps: a run of combining marks alone is no word (its phrase would
 // hold no token and match nothing), and private-use characters and characters the index's Unicode
 // 6.1 tables do not know stay inside a word, as they do there.

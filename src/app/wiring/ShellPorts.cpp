@@ -1,6 +1,9 @@
 #include "app/wiring/ShellPorts.h"
 
 #include "accounts/AccountStore.h"
+#include "accounts/AssistSettings.h"
+#include "api/VeltoClient.h"
+#include "folders/WorkspaceMeetings.h"
 #include "core/Preferences.h"
 #include "diagnostics/Analytics.h"
 #include "detection/prompts/CaptureCoordinator.h"
@@ -137,10 +140,53 @@ private:
     bool opensOnTranscript_ = false, wantsPresented_ = false, transcriptExpanded_ = false;
 };
 
+ui::shell::LocalSearchHit shellHit(const store::MeetingLibrary::SearchHit& hit) {
+    using Kind = store::MeetingLibrary::SearchHit::Kind;
+    using ShellKind = ui::shell::LocalSearchHit::Kind;
+    return {hit.id,
+            hit.meetingId,
+            hit.meetingTitle,
+            hit.startedAt,
+            hit.kind == Kind::title ? ShellKind::title : hit.kind == Kind::transcript ? ShellKind::transcript : ShellKind::note,
+            hit.refId,
+            hit.text,
+            hit.at};
+}
+
+ui::shell::SearchModels searchModels(ui::shell::ShellAccount* account, ui::shell::ShellLibrary* shellLibrary,
+                                     store::MeetingLibrary& library, prompts::CaptureCoordinator& capture,
+                                     api::VeltoClient* client, accounts::AssistSettings* assist,
+                                     folders::WorkspaceMeetings* workspaceMeetings,
+                                     ui::shell::MemoryWorkspaceMeetings* standIn) {
+    ui::shell::SearchModels m;
+    m.account = account;
+    m.library = shellLibrary;
+    m.localHits = [&library](const QString& query, int limit) {
+        std::vector<ui::shell::LocalSearchHit> hits;
+        for (const auto& hit : library.searchHits(query, limit)) hits.push_back(shellHit(hit));
+        return hits;
+    };
+    if (client)
+        m.searchWorkspace = [client](QString query) { return client->searchMeetings(std::move(query)); };
+    if (assist) m.cloudMeetingsBlocked = [assist] { return assist->policy().blocksCloudMeetings(); };
+    m.rememberWorkspaceMeetings = [workspaceMeetings, standIn](const std::vector<api::WorkspaceMeeting>& meetings) {
+        if (workspaceMeetings) workspaceMeetings->remember(meetings);
+        // The shell's page of a workspace meeting still reads its stand-in list.
+        for (const auto& meeting : meetings) standIn->remember(meeting.id, meeting.title);
+    };
+    m.openSettings = [&capture](const QString& category, const QString& anchor) {
+        capture.open(prompts::SettingsDestination{category, anchor});
+    };
+    m.trackMeetingOpened = [] { analytics::trackMeetingOpened(analytics::MeetingOpenSource::search); };
+    return m;
+}
+
 }  // namespace
 
 ShellModels::ShellModels(accounts::AccountStore& accounts, store::MeetingLibrary& library,
-                         recorder::MeetingRecorder& recorder, prompts::CaptureCoordinator& capture)
+                         recorder::MeetingRecorder& recorder, prompts::CaptureCoordinator& capture,
+                         api::VeltoClient* client, accounts::AssistSettings* assist,
+                         folders::WorkspaceMeetings* workspaceMeetings)
     : account_(std::make_unique<StoreAccount>(accounts)),
       library_(std::make_unique<LibraryMeetings>(library)),
       meetingWorkspace_(std::make_unique<RecorderWorkspace>(recorder)) {
@@ -154,6 +200,8 @@ ShellModels::ShellModels(accounts::AccountStore& accounts, store::MeetingLibrary
     models.capture = &capture;
     models.preferences = &Preferences::shared();
     models.trackMeetingOpened = [] { analytics::trackMeetingOpened(analytics::MeetingOpenSource::other); };
+    models.search = searchModels(account_.get(), library_.get(), library, capture, client, assist, workspaceMeetings,
+                                 &workspaceMeetings_);
     controller_ = std::make_unique<ui::shell::ShellController>(std::move(models));
 
     sidebarAccounts_ = std::make_unique<ui::shell::SidebarStoreAccounts>(accounts);
@@ -162,6 +210,10 @@ ShellModels::ShellModels(accounts::AccountStore& accounts, store::MeetingLibrary
     sidebar_ = std::make_unique<ui::shell::SidebarModel>(
         ui::shell::SidebarModel::Models{controller_.get(), sidebarAccounts_.get(), liveWorkspace_.get(), &capture, nullptr});
     controller_->setSidebar(sidebar_.get());
+
+    if (assist && controller_->search())
+        QObject::connect(assist, &accounts::AssistSettings::policyChanged, controller_->search(),
+                         &ui::shell::SearchController::availabilityMayHaveChanged);
 }
 
 ShellModels::~ShellModels() = default;

@@ -1,7 +1,9 @@
 #pragma once
 // The main window shell's models over the application's: the account store, the meeting library
 // and the recorder, and the sidebar over them; the Ask dock, the folder store and the workspace's
-// meetings are the shell's in-memory stand-ins until those models are built.
+// meetings are the shell's in-memory stand-ins until those models are built. The search overlay
+// reads the library's full-text hits, the service's workspace search, the policy and the
+// workspace's meetings.
 #include "ui/shell/ShellController.h"
 #include "ui/shell/ShellStandIns.h"
 #include "ui/shell/SidebarModel.h"
@@ -10,6 +12,13 @@
 
 namespace velto::accounts {
 class AccountStore;
+class AssistSettings;
+}
+namespace velto::api {
+class VeltoClient;
+}
+namespace velto::folders {
+class WorkspaceMeetings;
 }
 namespace velto::store {
 class MeetingLibrary;
@@ -25,8 +34,10 @@ namespace velto::app {
 
 class ShellModels {
 public:
+    // The search's parts (client, assist, workspace meetings) are optional.
     ShellModels(accounts::AccountStore& accounts, store::MeetingLibrary& library, recorder::MeetingRecorder& recorder,
-                prompts::CaptureCoordinator& capture);
+                prompts::CaptureCoordinator& capture, api::VeltoClient* client = nullptr,
+                accounts::AssistSettings* assist = nullptr, folders::WorkspaceMeetings* workspaceMeetings = nullptr);
     ~ShellModels();
     [[nodiscard]] ui::shell::ShellController& controller() const { return *controller_; }
 

@@ -25,6 +25,7 @@ QStringList SettingsCategories::all() {
 
 ShellController::ShellController(Models models, QObject* parent)
     : QObject(parent), m_(std::move(models)), router_(new AppRouter(this)) {
+    if (m_.search) search_ = new SearchController(*m_.search, router_, [this] { closeSearch(); }, this);
     if (m_.preferences) sidebarCollapsed_ = m_.preferences->boolValue(kCollapsedKey).value_or(false);
     identity_ = identity();
     if (m_.meetingWorkspace) finishingId_ = m_.meetingWorkspace->finishingMeetingId();
@@ -167,12 +168,14 @@ void ShellController::toggleSidebar() {
 
 void ShellController::openSearch() {
     if (showsSearch_) return;
+    if (search_) search_->begin();
     showsSearch_ = true;
     emit showsSearchChanged();
 }
 
 void ShellController::closeSearch() {
     if (!showsSearch_) return;
+    if (search_) search_->end();
     showsSearch_ = false;
     emit showsSearchChanged();
 }

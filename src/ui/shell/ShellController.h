@@ -5,6 +5,7 @@
 // user, Ask, citations, settings requests, finished recordings and account switches. The view
 // (AppShellView) draws this state and calls the invokables. Main thread only.
 #include "ui/shell/AppRouter.h"
+#include "ui/shell/SearchController.h"
 #include "ui/shell/ShellPorts.h"
 
 #include <QObject>
@@ -47,6 +48,8 @@ class ShellController : public QObject {
     Q_PROPERTY(QStringList settingsCategories READ settingsCategories CONSTANT)
     Q_PROPERTY(velto::ui::shell::AppRouter* router READ router CONSTANT)
     Q_PROPERTY(bool showsSearch READ showsSearch NOTIFY showsSearchChanged)
+    // The search overlay's model; none when the application gives no search.
+    Q_PROPERTY(velto::ui::shell::SearchController* search READ search CONSTANT)
     Q_PROPERTY(bool sidebarCollapsed READ sidebarCollapsed NOTIFY sidebarCollapsedChanged)
     // 250, or 60 when collapsed outside Settings.
     Q_PROPERTY(int sidebarWidth READ sidebarWidth NOTIFY layoutChanged)
@@ -86,6 +89,8 @@ public:
         Preferences* preferences = nullptr;
         // Records "meeting_opened" with the source "other".
         std::function<void()> trackMeetingOpened;
+        // What the search overlay reads; no overlay model without it.
+        std::optional<SearchModels> search;
     };
 
     explicit ShellController(Models models, QObject* parent = nullptr);
@@ -108,6 +113,7 @@ public:
     [[nodiscard]] QStringList settingsCategories() const { return SettingsCategories::all(); }
     [[nodiscard]] AppRouter* router() const { return router_; }
     [[nodiscard]] bool showsSearch() const { return showsSearch_; }
+    [[nodiscard]] SearchController* search() const { return search_; }
     [[nodiscard]] bool sidebarCollapsed() const { return sidebarCollapsed_; }
     [[nodiscard]] int sidebarWidth() const;
     [[nodiscard]] bool sidebarToggleEnabled() const { return selection_ != AppSection::settings; }
@@ -189,6 +195,7 @@ private:
 
     Models m_;
     AppRouter* router_;
+    SearchController* search_ = nullptr;
     std::optional<AppSection> selection_ = AppSection::home;
     AppSection lastSection_ = AppSection::home;
     AppSection chatOrigin_ = AppSection::home;

@@ -123,6 +123,12 @@ public:
         titles_ = std::move(titles);
         emit meetingsChanged();
     }
+    // Keeps one more meeting (a search hit about to open).
+    void remember(const QString& id, const QString& title) {
+        if (titles_.value(id) == title && titles_.contains(id)) return;
+        titles_.insert(id, title);
+        emit meetingsChanged();
+    }
 
 private:
     QHash<QString, QString> titles_;

@@ -277,20 +277,39 @@ Item {
         focus: true
         parent: root
         x: (root.width - width) / 2
-        y: 80
-        width: 640
-        height: 420
+        y: Math.max(0, (root.height - height) / 2)
+        width: 680
+        height: 480
+        padding: 0
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         onClosed: root.controller.closeSearch()
-        background: Rectangle { radius: 14; color: root.colors.surface; border.color: root.colors.hairline }
+        onOpened: if (searchViewLoader.item && searchViewLoader.item.focusField) searchViewLoader.item.focusField()
+        background: Rectangle { radius: 14; color: root.colors.background; border.color: root.colors.hairline }
         contentItem: Item {
-            ShellStandInPage { anchors.fill: parent; name: "SearchView"; colors: root.colors }
-            Button {
-                objectName: "searchClose"
-                anchors.right: parent.right
-                text: ShellStrings.text("common.close")
-                Accessible.name: text
-                onClicked: root.controller.closeSearch()
+            clip: true
+            Loader {
+                id: searchViewLoader
+                objectName: "searchViewLoader"
+                anchors.fill: parent
+                active: searchSheet.opened || searchSheet.visible
+                sourceComponent: root.controller.search ? searchView : searchStandIn
+            }
+            Component {
+                id: searchView
+                SearchView { search: root.controller.search; palette: root.colors }
+            }
+            Component {
+                id: searchStandIn
+                Item {
+                    ShellStandInPage { anchors.fill: parent; name: "SearchView"; colors: root.colors }
+                    Button {
+                        objectName: "searchClose"
+                        anchors.right: parent.right
+                        text: ShellStrings.text("common.close")
+                        Accessible.name: text
+                        onClicked: root.controller.closeSearch()
+                    }
+                }
             }
         }
     }
