@@ -9,16 +9,16 @@
 #include "store/model/StoredMeeting.h"
 #include "ui/transcript/PeoplePickerModel.h"
 #include "ui/transcript/SpeakerMenu.h"
+#include "ui/transcript/SpeakerNaming.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 namespace velto::ui::transcript {
-
-class NameSpeakerFormModel;
 
 class CorrectionViewModel : public QObject {
     Q_OBJECT

@@ -8,7 +8,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPointer>
+#include <algorithm>
 
 namespace velto::ui::transcript {
 

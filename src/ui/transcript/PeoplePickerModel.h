@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QVariantList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>

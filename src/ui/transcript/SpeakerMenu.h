@@ -6,6 +6,7 @@
 #include "store/model/MeetingTranscript.h"
 #include "ui/transcript/TranscriptCorrections.h"
 
+#include <QHash>
 #include <QObject>
 #include <QQmlEngine>
 #include <QVariantList>
