@@ -187,6 +187,8 @@ void CorrectionSample::reload() {
 }
 
 void CorrectionSample::answerService() {
+    // Later attempts find nobody listening.
+    hold_->close();
     for (auto* socket : held_) {
         socket->abort();
         socket->deleteLater();

@@ -50,7 +50,7 @@ public:
     [[nodiscard]] const QStringList& log() const { return log_; }
     [[nodiscard]] int heldRequests() const;
 
-    // Drops every held request; the corrections waiting on them fail.
+    // Drops every held request and stops listening; the corrections waiting on them fail.
     Q_INVOKABLE void answerService();
     // The picker with attendees and directory people as a finished lookup would leave them.
     Q_INVOKABLE void fillPicker(bool withFailure);

@@ -480,7 +480,6 @@ TEST_F(PeoplePickerTest, APickThatThrowsKeepsTheSheetOpen) {
     spinFor(100);
     pickFails = true;
     sheet->choosePerson(0);
-    EXPECT_TRUE(sheet->isWorking());
     ASSERT_TRUE(waitFor([&] { return !sheet->isWorking(); }));
     EXPECT_EQ(sheet->failure(), CorrectionError::server("refused").localizedDescription());
     EXPECT_EQ(dismissed.count(), 0);

@@ -135,12 +135,11 @@ Item {
         width: root.width
         spacing: 12
         Repeater {
-            model: root.editing && root.model ? root.model.lines : []
+            model: root.editing && root.model ? root.model.lines.length : 0
             delegate: CorrectableTranscriptLine {
-                required property var modelData
-                objectName: "passageLine:" + modelData.lineId
+                required property int index
                 width: lines.width
-                model: modelData
+                model: root.model.lines[index]
                 palette: root.palette
             }
         }
