@@ -152,7 +152,7 @@ void CorrectionSample::build() {
                                                       append(QStringLiteral("pick:") + person.displayName);
                                                       co_return;
                                                   });
-    emit builtChanged();
+    // Built inside the first property read: the values only appear, so nothing is announced.
 }
 
 CorrectablePassageInputs CorrectionSample::passageInputs() const {
