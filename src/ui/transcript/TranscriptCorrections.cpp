@@ -184,7 +184,13 @@ QCoro::Task<> TranscriptCorrections::restoreOriginalText(TranscriptSegment line,
 
 QCoro::Task<> TranscriptCorrections::reassignLineSpeaker(SpeakerChoice choice, TranscriptSegment line, StoredMeeting meeting) {
     const QUuid id = meeting.id;
-    return serialized(id, [this, choice, line, meeting]() { return reassignNow(choice, line, meeting); });
+    return serialized(id, [this, choice, line, meeting]() { return reassignNow(choice, {line}, meeting); });
+}
+
+QCoro::Task<> TranscriptCorrections::reassignPassageSpeaker(SpeakerChoice choice, std::vector<TranscriptSegment> lines,
+                                                            StoredMeeting meeting) {
+    const QUuid id = meeting.id;
+    return serialized(id, [this, choice, lines, meeting]() { return reassignNow(choice, lines, meeting); });
 }
 
 QCoro::Task<> TranscriptCorrections::nameSpeaker(QString key, QString name, StoredMeeting meeting) {
@@ -257,54 +263,8 @@ QCoro::Task<> TranscriptCorrections::correctLineTextNow(QString text, Transcript
     co_await write;
 }
 
-QCoro::Task<> TranscriptCorrections::reassignNow(SpeakerChoice choice, TranscriptSegment line, StoredMeeting meeting) {
-    const MeetingTranscript transcript = library_.transcript(meeting.id);
-
-    if (const auto remote = syncedRemoteId(meeting.id)) {
-        std::exception_ptr failure;
-        try {
-            auto pending7 = client_.meetingSegments(*remote);
-            const api::ServerTranscript server = co_await pending7;
-            const auto* serverLine = server.lineForClientId(line.id);
-            if (!serverLine) throw CorrectionError::lineNotOnServer();
-            const QString serverLineId = serverLine->id;
-            std::optional<QString> speakerId;
-            switch (choice.kind()) {
-            case SpeakerChoice::Kind::person: {
-                auto pending8 = client_.addSpeaker(*remote, choice.directoryPerson().id);
-                speakerId = co_await pending8;
-                break;
-            }
-            case SpeakerChoice::Kind::me: {
-                auto pending9 = remoteSpeakerId(QStringLiteral("me"), transcript, server, *remote);
-                speakerId = co_await pending9;
-                break;
-            }
-            case SpeakerChoice::Kind::others: {
-                auto pending10 = remoteSpeakerId(QStringLiteral("others"), transcript, server, *remote);
-                speakerId = co_await pending10;
-                break;
-            }
-            case SpeakerChoice::Kind::speaker: {
-                auto pending11 = remoteSpeakerId(choice.key(), transcript, server, *remote);
-                speakerId = co_await pending11;
-                break;
-            }
-            }
-            // Clearing the speaker on the service while the local copy names one would part the two
-            // copies: only "others" may go to the service without a speaker.
-            if (!speakerId && choice.kind() != SpeakerChoice::Kind::others) throw CorrectionError::lineNotOnServer();
-            auto pending12 = client_.correctLine(*remote, serverLineId, std::nullopt, api::SpeakerChange(speakerId));
-            co_await pending12;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) rethrowAsCorrectionError(failure);
-    }
-
-    const QDateTime at = now();
-    const QUuid meetingId = meeting.id;
-    const QUuid segmentId = line.id;
+QCoro::Task<> TranscriptCorrections::writeSpeaker(SpeakerChoice choice, std::vector<QUuid> lines, QUuid meetingId,
+                                                  QDateTime at) {
     auto write = library_.database().queue().writeAsync([=](store::Database& db) {
         QString clientId;
         switch (choice.kind()) {
@@ -313,12 +273,83 @@ QCoro::Task<> TranscriptCorrections::reassignNow(SpeakerChoice choice, Transcrip
         case SpeakerChoice::Kind::speaker: clientId = choice.key(); break;
         case SpeakerChoice::Kind::person: clientId = speakerForPerson(db, meetingId, choice.directoryPerson()); break;
         }
-        db.cached("UPDATE transcript_segments SET speaker_client_id = ?, speaker_corrected_at = ? WHERE id = ?")
-            .bind(clientId, at, ids::upper(segmentId))
-            .execute();
+        for (const auto& segmentId : lines)
+            db.cached("UPDATE transcript_segments SET speaker_client_id = ?, speaker_corrected_at = ? WHERE id = ?")
+                .bind(clientId, at, ids::upper(segmentId))
+                .execute();
         DiagnosticsQueue::markDiagnosticsChanged(db, ids::upper(meetingId), at);
     });
     co_await write;
+}
+
+QCoro::Task<> TranscriptCorrections::reassignNow(SpeakerChoice choice, std::vector<TranscriptSegment> lines,
+                                                 StoredMeeting meeting) {
+    if (lines.empty()) co_return;
+    const QDateTime at = now();
+    const QUuid meetingId = meeting.id;
+    const auto remote = syncedRemoteId(meetingId);
+    if (!remote) {
+        std::vector<QUuid> ids;
+        for (const auto& line : lines) ids.push_back(line.id);
+        auto pending6 = writeSpeaker(choice, ids, meetingId, at);
+        co_await pending6;
+        co_return;
+    }
+
+    const MeetingTranscript transcript = library_.transcript(meetingId);
+    api::ServerTranscript server;
+    std::optional<QString> speakerId;
+    std::exception_ptr failure;
+    try {
+        auto pending7 = client_.meetingSegments(*remote);
+        server = co_await pending7;
+        // A line the service does not have yet stops the change before anything is sent.
+        if (!server.lineForClientId(lines.front().id)) throw CorrectionError::lineNotOnServer();
+        switch (choice.kind()) {
+        case SpeakerChoice::Kind::person: {
+            auto pending8 = client_.addSpeaker(*remote, choice.directoryPerson().id);
+            speakerId = co_await pending8;
+            break;
+        }
+        case SpeakerChoice::Kind::me: {
+            auto pending9 = remoteSpeakerId(QStringLiteral("me"), transcript, server, *remote);
+            speakerId = co_await pending9;
+            break;
+        }
+        case SpeakerChoice::Kind::others: {
+            auto pending10 = remoteSpeakerId(QStringLiteral("others"), transcript, server, *remote);
+            speakerId = co_await pending10;
+            break;
+        }
+        case SpeakerChoice::Kind::speaker: {
+            auto pending11 = remoteSpeakerId(choice.key(), transcript, server, *remote);
+            speakerId = co_await pending11;
+            break;
+        }
+        }
+        // Clearing the speaker on the service while the local copy names one would part the two
+        // copies: only "others" may go to the service without a speaker.
+        if (!speakerId && choice.kind() != SpeakerChoice::Kind::others) throw CorrectionError::lineNotOnServer();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) rethrowAsCorrectionError(failure);
+
+    // Line by line, so that a failure leaves the service and the database agreeing on every line.
+    for (const auto& line : lines) {
+        try {
+            const auto* serverLine = server.lineForClientId(line.id);
+            if (!serverLine) throw CorrectionError::lineNotOnServer();
+            const QString serverLineId = serverLine->id;
+            auto pending12 = client_.correctLine(*remote, serverLineId, std::nullopt, api::SpeakerChange(speakerId));
+            co_await pending12;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) rethrowAsCorrectionError(failure);
+        auto pending13 = writeSpeaker(choice, {line.id}, meetingId, at);
+        co_await pending13;
+    }
 }
 
 QCoro::Task<> TranscriptCorrections::nameNow(QString key, QString name, StoredMeeting meeting) {

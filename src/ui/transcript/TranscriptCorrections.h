@@ -84,6 +84,10 @@ public:
     QCoro::Task<> correctLineText(QString text, TranscriptSegment line, StoredMeeting meeting);
     QCoro::Task<> restoreOriginalText(TranscriptSegment line, StoredMeeting meeting);
     QCoro::Task<> reassignLineSpeaker(SpeakerChoice choice, TranscriptSegment line, StoredMeeting meeting);
+    // Gives every line of a passage to the choice: one read of the service copy and one service
+    // speaker for all of them, then the lines in order, each on the service and then locally. Stops
+    // at the first failure and throws it; the lines before it keep the new speaker.
+    QCoro::Task<> reassignPassageSpeaker(SpeakerChoice choice, std::vector<TranscriptSegment> lines, StoredMeeting meeting);
     QCoro::Task<> nameSpeaker(QString key, QString name, StoredMeeting meeting);
     QCoro::Task<> linkSpeakerToPerson(QString key, api::DirectoryPerson person, StoredMeeting meeting);
     // Inside a read: the latest edit or speaker correction of the meeting's lines, or none.
@@ -103,7 +107,8 @@ private:
     QCoro::Task<> serialized(QUuid meetingId, std::function<QCoro::Task<>()> job);
     QCoro::Task<> correctLineTextNow(QString text, TranscriptSegment line, StoredMeeting meeting);
     QCoro::Task<> restoreNow(TranscriptSegment line, StoredMeeting meeting);
-    QCoro::Task<> reassignNow(SpeakerChoice choice, TranscriptSegment line, StoredMeeting meeting);
+    QCoro::Task<> reassignNow(SpeakerChoice choice, std::vector<TranscriptSegment> lines, StoredMeeting meeting);
+    QCoro::Task<> writeSpeaker(SpeakerChoice choice, std::vector<QUuid> lines, QUuid meetingId, QDateTime at);
     QCoro::Task<> nameNow(QString key, QString name, StoredMeeting meeting);
     QCoro::Task<> linkNow(QString key, api::DirectoryPerson person, StoredMeeting meeting);
     QDateTime now() const;

@@ -269,5 +269,49 @@ TEST_F(CorrectionsTest, TwoQuickEditsReachTheServiceAndTheDatabaseInOrder) {
     EXPECT_EQ(fake().state["workspace_meetings"][0]["segments"][1]["text"], "second");
 }
 
+TEST_F(CorrectionsTest, APassageGoesToAPersonWithOneServiceSpeakerAndStopsAtTheFirstFailure) {
+    seed();
+    sync();
+    // The service has no copy of the second line.
+    fake().state["workspace_meetings"][0]["segments"][1].erase("client_id");
+    clock.setNow(at("2025-03-05 10:00:00.000"));
+    const api::DirectoryPerson grace{QStringLiteral("per_9"), QStringLiteral("Grace"), std::nullopt};
+    EXPECT_EQ(failure([&] {
+                  waitOrThrow(corrections.reassignPassageSpeaker(SpeakerChoice::person(grace), {mine, theirs, theirsAgain}, m));
+              }),
+              CorrectionError::Kind::lineNotOnServer);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"GET meetings/mtg_1/segments", "GET meetings/mtg_1",
+                                                 R"(POST meetings/mtg_1/speakers {"person_id":"per_9"})",
+                                                 R"(PATCH meetings/mtg_1/segments/l1 {"speaker_id":"spk_3"})"}));
+    const std::string clientId = segment(mine, "speaker_client_id");
+    EXPECT_EQ(clientId.rfind("n-", 0), 0u) << clientId;
+    EXPECT_EQ(segment(mine, "speaker_corrected_at"), "2025-03-05 10:00:00.000");
+    EXPECT_EQ(segment(theirs, "speaker_client_id"), "s1");
+    EXPECT_EQ(segment(theirsAgain, "speaker_client_id"), "s1");
+    EXPECT_EQ(segment(theirsAgain, "speaker_corrected_at"), "NULL");
+
+    // All lines on the service: one speaker for the person, every line patched, one time for all.
+    fake().state["workspace_meetings"][0]["segments"][1]["client_id"] = ids::upper(theirs.id).toStdString();
+    fake().http().clearRequests();
+    waitOrThrow(corrections.reassignPassageSpeaker(SpeakerChoice::speaker(QStringLiteral("s1")), {mine, theirs, theirsAgain}, m));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"GET meetings/mtg_1/segments", "GET meetings/mtg_1",
+                                                 R"(PATCH meetings/mtg_1/segments/l1 {"speaker_id":"spk_1"})",
+                                                 R"(PATCH meetings/mtg_1/segments/l2 {"speaker_id":"spk_1"})",
+                                                 R"(PATCH meetings/mtg_1/segments/l3 {"speaker_id":"spk_1"})"}));
+    EXPECT_EQ(segment(mine, "speaker_client_id"), "s1");
+    EXPECT_EQ(segment(theirsAgain, "speaker_corrected_at"), segment(mine, "speaker_corrected_at"));
+}
+
+TEST_F(CorrectionsTest, ALocalPassageChangesEveryLineInOneWrite) {
+    seed();
+    const api::DirectoryPerson grace{QStringLiteral("per_9"), QStringLiteral("Grace"), std::nullopt};
+    waitOrThrow(corrections.reassignPassageSpeaker(SpeakerChoice::person(grace), {theirs, theirsAgain}, m));
+    const std::string clientId = segment(theirs, "speaker_client_id");
+    EXPECT_EQ(segment(theirsAgain, "speaker_client_id"), clientId);
+    EXPECT_EQ(speakerRows(), clientId + ":Grace:per_9 s1:Speaker 1:-");
+    EXPECT_EQ(segment(mine, "speaker_corrected_at"), "NULL");
+    EXPECT_TRUE(calls().empty());
+}
+
 }  // namespace
 }  // namespace velto::ui::transcript

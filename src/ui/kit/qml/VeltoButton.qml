@@ -6,7 +6,7 @@ import Velto.Kit
 // colour, circular, and the destructive role. Its look is VeltoButtons.look of its state.
 // `isEnabled` stands for the enabled flag: Qt 6.4 gives a disabled item no hover, and a disabled
 // bordered button still shows its hover border, so the button itself stays enabled and ignores
-// clicks while `isEnabled` is false.
+// clicks while `isEnabled` is false. A `label` component, when given, replaces the icon and text.
 Item {
     id: root
     property string text
@@ -20,6 +20,7 @@ Item {
     property bool circular: false
     property bool destructive: false
     property bool isEnabled: true
+    property Component label: null
     property VeltoPalette palette: VeltoTheme.current
     readonly property bool hovered: hover.hovered
     readonly property bool pressed: tap.pressed
@@ -27,8 +28,9 @@ Item {
                                                   root.hovered, root.pressed, AccessibilitySettings.reduceMotion, root.palette)
     signal clicked()
 
-    implicitWidth: Math.max(root.minWidth, label.implicitWidth + 2 * VeltoButtons.horizontalPadding(root.size))
-    implicitHeight: Math.max(VeltoButtons.minHeight(root.size), label.implicitHeight)
+    implicitWidth: Math.max(root.minWidth, (root.label ? customLabel.implicitWidth : label.implicitWidth)
+                                           + 2 * VeltoButtons.horizontalPadding(root.size))
+    implicitHeight: Math.max(VeltoButtons.minHeight(root.size), root.label ? customLabel.implicitHeight : label.implicitHeight)
     Layout.fillWidth: root.fillsWidth
 
     activeFocusOnTab: root.isEnabled
@@ -49,8 +51,15 @@ Item {
         hovered: root.hovered
         pressed: root.pressed
 
+        Loader {
+            id: customLabel
+            anchors.centerIn: parent
+            active: root.label !== null
+            sourceComponent: root.label
+        }
         Row {
             id: label
+            visible: root.label === null
             anchors.centerIn: parent
             spacing: 6
             PhIcon {

@@ -9,6 +9,7 @@ import Velto.Kit
 // 16 up to 440, and scrolls beyond. It closes on a row, on a press outside it and on Escape (the
 // kit's Escape registry: the panel opened last closes first). Rows are VeltoDropdownItem, nested
 // VeltoDropdownMenu and VeltoMenuSizing; the panel tells each that it is inside a dropdown.
+// A `label` component replaces the trigger's icon and title; `isEnabled` false keeps it closed.
 Item {
     id: root
     property string title
@@ -21,6 +22,8 @@ Item {
     property real minWidth: 0
     property bool insideDropdown: false
     property bool isPresented: false
+    property Component label: null
+    property bool isEnabled: true
     property VeltoPalette palette: VeltoTheme.current
     property var dropdown: null
     default property alias content: column.data
@@ -76,6 +79,8 @@ Item {
         size: root.size
         color: root.color
         minWidth: root.minWidth
+        label: root.label
+        isEnabled: root.isEnabled
         palette: root.palette
         Accessible.name: root.accessibleName
         onClicked: root.toggle()

@@ -1,0 +1,238 @@
+#include "ui/transcript/CorrectionSample.h"
+
+#include "api/DeviceKeyStore.h"
+#include "api/TokenStore.h"
+#include "api/VeltoClient.h"
+#include "core/Ids.h"
+#include "core/Preferences.h"
+#include "core/Strings.h"
+#include "store/AppDatabase.h"
+#include "store/Database.h"
+#include "store/MeetingLibrary.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <algorithm>
+#include <QTcpSocket>
+#include <qcoro/qcorotask.h>
+
+namespace velto::ui::transcript {
+
+CorrectionSample::CorrectionSample(QObject* parent) : QObject(parent) {}
+
+CorrectionSample::~CorrectionSample() {
+    // The models go before the store they call.
+    picker_.reset();
+    line_.reset();
+    passage_.reset();
+    for (auto* socket : held_) socket->abort();
+}
+
+CorrectablePassageModel* CorrectionSample::passage() {
+    build();
+    return passage_.get();
+}
+
+CorrectableLineModel* CorrectionSample::line() {
+    build();
+    return line_.get();
+}
+
+PeoplePickerModel* CorrectionSample::picker() {
+    build();
+    return picker_.get();
+}
+
+int CorrectionSample::heldRequests() const { return static_cast<int>(held_.size()); }
+
+void CorrectionSample::append(const QString& entry) {
+    log_.push_back(entry);
+    emit logChanged();
+}
+
+// Built on first use, from the properties as they stand then.
+void CorrectionSample::build() {
+    if (passage_) return;
+    preferences_ = std::make_unique<Preferences>();
+    database_ = store::AppDatabase::open(dir_.filePath(QStringLiteral("sample.sqlite")));
+    library_ = std::make_unique<store::MeetingLibrary>(database_, nullptr, preferences_.get());
+    library_->setOwnerId(QStringLiteral("sample-user"));
+
+    // A loopback endpoint that takes requests and never answers them.
+    hold_ = std::make_unique<QTcpServer>();
+    hold_->listen(QHostAddress::LocalHost, 0);
+    connect(hold_.get(), &QTcpServer::newConnection, this, [this]() {
+        while (auto* socket = hold_->nextPendingConnection()) {
+            held_.push_back(socket);
+            emit heldRequestsChanged();
+        }
+    });
+    QUrl root;
+    root.setScheme(QStringLiteral("http"));
+    root.setHost(QStringLiteral("127.0.0.1"));
+    root.setPort(hold_->serverPort());
+    client_ = std::make_shared<api::VeltoClient>(
+        root, std::make_shared<api::InMemoryTokenStore>(api::SessionTokens{QStringLiteral("sample"), QStringLiteral("sample")}),
+        api::VeltoClient::sharedSession(), std::make_shared<api::InMemoryDeviceKeyStore>(QStringLiteral("sample-key")),
+        QStringLiteral("en"));
+    corrections_ = std::make_unique<TranscriptCorrections>(*library_, *client_);
+
+    meeting_.id = ids::newUuid();
+    meeting_.title = QStringLiteral("Roadmap review");
+    meeting_.startedAt = QDateTime::fromString(QStringLiteral("2026-03-04T09:00:00Z"), Qt::ISODate);
+    meeting_.endedAt = meeting_.startedAt.addSecs(1800);
+    meeting_.transcriberId = QStringLiteral("whisper");
+
+    std::vector<MeetingSpeaker> speakers{{QStringLiteral("s1"), QStringLiteral("Speaker 1"), std::nullopt},
+                                         {QStringLiteral("p-priya"), QStringLiteral("Priya Raman"), QStringLiteral("per_7")}};
+    SpeakerID who{QStringLiteral("s1")};
+    AudioChannel channel = AudioChannel::room;
+    if (speaker_ == u"me") {
+        who = SpeakerID::me();
+        channel = AudioChannel::microphone;
+    } else if (speaker_ == u"named") {
+        who = SpeakerID{QStringLiteral("p-priya")};
+        channel = AudioChannel::system;
+    }
+    const char* texts[] = {"Let's start with the launch dates for the spring release.",
+                           "The design review moved to Thursday, so engineering gets two more days.",
+                           "I'll send the updated plan to everyone after this call."};
+    const double starts[] = {64.5, 71.2, 79.8};
+    std::vector<TranscriptSegment> segments;
+    for (int i = 0; i < 3; ++i) {
+        TranscriptSegment s;
+        s.id = ids::newUuid();
+        s.start = starts[i];
+        s.end = starts[i] + 6;
+        s.text = QString::fromUtf8(texts[i]);
+        s.channel = channel;
+        if (who.rawValue != u"me") s.speaker = who;
+        segments.push_back(s);
+        lineIds_.push_back(s.id);
+    }
+    QCoro::waitFor(library_->completeMeeting(meeting_, segments, speakers));
+    const QString meetingId = ids::upper(meeting_.id);
+    const QString second = ids::upper(lineIds_[1]);
+    const bool edited = edited_, synced = synced_;
+    database_->queue().write([&](store::Database& db) {
+        if (edited)
+            db.execute("UPDATE transcript_segments SET original_text = 'The design review moved to Thursday.', "
+                       "edited_at = '2026-03-04 10:00:00.000' WHERE id = ?",
+                       second);
+        if (synced)
+            db.execute("UPDATE meetings SET mode = 'cloud', remote_id = 'mtg_sample', synced_at = updated_at WHERE id = ?",
+                       meetingId);
+    });
+    if (auto stored = library_->storedMeeting(meeting_.id)) meeting_ = *stored;
+
+    CorrectionServices services;
+    services.corrections = corrections_.get();
+    services.library = library_.get();
+    services.client = nullptr;  // the picker's lists come from fillPicker
+    services.can = [](const QString&) { return true; };
+    services.copy = [this](const QString& text) { append(QStringLiteral("copy:") + text); };
+
+    passage_ = std::make_unique<CorrectablePassageModel>(passageInputs(), services);
+    connect(passage_.get(), &CorrectionViewModel::changed, this, [this]() {
+        append(QStringLiteral("changed"));
+        reload();
+    });
+    const auto inputs = passageInputs();
+    line_ = std::make_unique<CorrectableLineModel>(
+        CorrectableLineInputs{inputs.meeting, inputs.segments.front(), inputs.transcript, lineTime(inputs.segments.front().start),
+                              inputs.play(inputs.segments.front()), false},
+        services);
+    connect(line_.get(), &CorrectionViewModel::changed, this, [this]() {
+        append(QStringLiteral("changed"));
+        reload();
+    });
+    picker_ = std::make_unique<PeoplePickerModel>(meeting_, PickerPurpose::speaker(QStringLiteral("s1"), QStringLiteral("Speaker 1")),
+                                                  services, [this](api::DirectoryPerson person) -> QCoro::Task<> {
+                                                      append(QStringLiteral("pick:") + person.displayName);
+                                                      co_return;
+                                                  });
+    // Built inside the first property read: the values only appear, so nothing is announced.
+}
+
+CorrectablePassageInputs CorrectionSample::passageInputs() const {
+    const MeetingTranscript transcript = library_->transcript(meeting_.id);
+    CorrectablePassageInputs inputs;
+    inputs.meeting = meeting_;
+    inputs.transcript = transcript;
+    inputs.segments = transcript.segments;
+    inputs.canCorrect = canCorrect_;
+    const QString playable = playable_;
+    const std::vector<QUuid> ids = lineIds_;
+    auto* self = const_cast<CorrectionSample*>(this);
+    inputs.play = [self, playable, ids](const TranscriptSegment& s) -> std::function<void()> {
+        const auto at = std::find(ids.begin(), ids.end(), s.id) - ids.begin();
+        if (playable == u"none" || (playable == u"third" && at != 2)) return {};
+        return [self, at]() { self->append(QStringLiteral("play:%1").arg(at)); };
+    };
+    return inputs;
+}
+
+void CorrectionSample::reload() {
+    const auto inputs = passageInputs();
+    passage_->setInputs(inputs);
+    for (const auto& s : inputs.segments)
+        if (s.id == line_->inputs().segment.id) {
+            auto lineInputs = line_->inputs();
+            lineInputs.segment = s;
+            lineInputs.transcript = inputs.transcript;
+            lineInputs.meeting = inputs.meeting;
+            line_->setInputs(lineInputs);
+        }
+}
+
+void CorrectionSample::answerService() {
+    // Later attempts find nobody listening.
+    hold_->close();
+    for (auto* socket : held_) {
+        socket->abort();
+        socket->deleteLater();
+    }
+    held_.clear();
+    emit heldRequestsChanged();
+}
+
+void CorrectionSample::failSpeakerChange() {
+    build();
+    const auto& items = passage_->speakerMenu()->items();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].choice && items[i].choice->kind() == SpeakerChoice::Kind::others) passage_->speakerMenu()->activate(int(i));
+    QElapsedTimer timer;
+    timer.start();
+    while (held_.empty() && passage_->isSaving() && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    answerService();
+    while (passage_->isSaving() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void CorrectionSample::fillPicker(bool withFailure) {
+    build();
+    using Attendee = calendar::CalendarEvent::Attendee;
+    picker_->preset({Attendee{QStringLiteral("Jonas Berg"), QStringLiteral("jonas@example.com"), false},
+                     Attendee{std::nullopt, QStringLiteral("mia.chen@example.com"), false}},
+                    {api::DirectoryPerson{QStringLiteral("per_7"), QStringLiteral("Priya Raman"), QStringLiteral("priya@example.com")},
+                     api::DirectoryPerson{QStringLiteral("per_9"), QStringLiteral("Sam Okafor"), std::nullopt}});
+    if (withFailure) picker_->setFailureForPreview(strings::text("mac.transcript.picker.offline"));
+}
+
+QString CorrectionSample::storedText(int index) const {
+    const auto transcript = library_->transcript(meeting_.id);
+    for (const auto& s : transcript.segments)
+        if (index >= 0 && index < static_cast<int>(lineIds_.size()) && s.id == lineIds_[static_cast<size_t>(index)]) return s.text;
+    return {};
+}
+
+QString CorrectionSample::storedSpeaker(int index) const {
+    const auto transcript = library_->transcript(meeting_.id);
+    for (const auto& s : transcript.segments)
+        if (index >= 0 && index < static_cast<int>(lineIds_.size()) && s.id == lineIds_[static_cast<size_t>(index)])
+            return s.speakerKey(transcript.speakers);
+    return {};
+}
+
+}  // namespace velto::ui::transcript

@@ -1,0 +1,115 @@
+#include "ui/transcript/CorrectionViewModel.h"
+
+#include "ui/transcript/SpeakerNaming.h"
+
+#include <QPointer>
+
+namespace velto::ui::transcript {
+
+CorrectionViewModel::CorrectionViewModel(CorrectionServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
+    menu_.pick = [this](PickerPurpose purpose) { setPicker(std::move(purpose)); };
+}
+
+CorrectionViewModel::~CorrectionViewModel() = default;
+
+bool CorrectionViewModel::needsName() const { return transcript_.isUnnamedRoomSpeaker(speakerKey()); }
+
+void CorrectionViewModel::setHovering(bool on) {
+    if (on == isHovering_) return;
+    isHovering_ = on;
+    emit isHoveringChanged();
+}
+
+void CorrectionViewModel::setEditing(bool on) {
+    if (on == isEditing_) return;
+    isEditing_ = on;
+    emit isEditingChanged();
+}
+
+void CorrectionViewModel::setSaving(bool on) {
+    if (on == isSaving_) return;
+    isSaving_ = on;
+    emit isSavingChanged();
+}
+
+void CorrectionViewModel::setFailure(const QString& failure) {
+    if (failure == failure_) return;
+    failure_ = failure;
+    emit failureChanged();
+}
+
+void CorrectionViewModel::setTranscript(StoredMeeting meeting, MeetingTranscript transcript) {
+    meeting_ = std::move(meeting);
+    transcript_ = std::move(transcript);
+}
+
+void CorrectionViewModel::updateMenu() { menu_.setSpeaker(transcript_, speakerKey(), speakerName()); }
+
+void CorrectionViewModel::setPicker(std::optional<PickerPurpose> purpose) {
+    if (purpose == picker_) return;
+    picker_ = std::move(purpose);
+    if (peoplePicker_) {
+        peoplePicker_->deleteLater();
+        peoplePicker_ = nullptr;
+    }
+    if (picker_ && picker_->showsPeoplePicker()) {
+        QPointer<CorrectionViewModel> self(this);
+        peoplePicker_ = new PeoplePickerModel(meeting_, *picker_, services_,
+                                              [self](api::DirectoryPerson person) -> QCoro::Task<> {
+                                                  if (!self) co_return;
+                                                  auto applied = self->pickPerson(std::move(person));
+                                                  co_await applied;
+                                              },
+                                              this);
+        PeoplePickerModel* sheet = peoplePicker_;
+        connect(sheet, &PeoplePickerModel::dismissRequested, this, [this, sheet]() {
+            if (peoplePicker_ == sheet) closePicker();
+        });
+    }
+    emit pickerChanged();
+}
+
+void CorrectionViewModel::runCorrection(std::function<QCoro::Task<>()> work, bool reloadAfterFailure) {
+    setFailure({});
+    setSaving(true);
+    run(std::move(work), reloadAfterFailure);
+}
+
+QCoro::Task<> CorrectionViewModel::run(std::function<QCoro::Task<>()> work, bool reloadAfterFailure) {
+    QPointer<CorrectionViewModel> self(this);
+    std::exception_ptr failure;
+    try {
+        auto pending = work();
+        co_await pending;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) {
+        setFailure(failureText(failure));
+        if (reloadAfterFailure) emit changed();
+    } else {
+        emit changed();
+    }
+    if (self) setSaving(false);
+}
+
+void CorrectionViewModel::saveName(const QString& key, const QString& name, NameSpeakerFormModel* form) {
+    runNaming(key, name, QPointer<NameSpeakerFormModel>(form));
+}
+
+QCoro::Task<> CorrectionViewModel::runNaming(QString key, QString name, QPointer<NameSpeakerFormModel> form) {
+    QPointer<CorrectionViewModel> self(this);
+    QString failure;
+    try {
+        auto pending = store().nameSpeaker(key, name, meeting_);
+        co_await pending;
+    } catch (...) {
+        failure = failureText(std::current_exception());
+    }
+    if (self && failure.isEmpty()) emit changed();
+    if (form) form->finishSave(failure);
+}
+
+}  // namespace velto::ui::transcript
