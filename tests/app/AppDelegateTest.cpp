@@ -32,6 +32,8 @@ struct DelegateFixture {
         hooks.quit = [this] { ++quits; };
         hooks.activate = [this] { ++activations; };
         hooks.completeSignIn = [this](const QUrl& url) {
+            // As the sign-in bridge does, it claims only its own callbacks.
+            if (url.scheme() != kScheme || url.host(QUrl::FullyEncoded) != QLatin1String("auth")) return false;
             signIns.push_back(url.toString());
             return signInWaits;
         };

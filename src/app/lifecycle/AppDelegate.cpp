@@ -50,11 +50,6 @@ void AppDelegate::openURLs(const QStringList& links) {
             activate();
             continue;
         }
-        // Every other link is offered to the sign-in bridge first: what it claims goes nowhere else.
-        if (url.isValid() && hooks_.completeSignIn && hooks_.completeSignIn(url)) {
-            activate();
-            continue;
-        }
         // The integrations model is reached through the upcoming meetings; the hook is empty without it.
         if (hooks_.offerToIntegrations && hooks_.offerToIntegrations(url)) activate();
     }

@@ -95,8 +95,8 @@ ApplicationWindow {
         AuthView {
             implicitWidth: 640
             implicitHeight: 560
-            form: signIn.form
-            Component.onCompleted: signIn.begin()
+            form: window.signIn.form
+            Component.onCompleted: window.signIn.begin()
         }
     }
     Component {
@@ -150,7 +150,7 @@ ApplicationWindow {
         padding: 28
         Component.onCompleted: if (rootView.singleSignOnSheet) open()
         closePolicy: Popup.CloseOnEscape
-        onOpened: signIn.sheet.reset()
+        onOpened: window.signIn.sheet.reset()
         onClosed: if (rootView.singleSignOnSheet) rootView.closeSingleSignOnSheet()
         background: Rectangle {
             radius: 14
@@ -158,7 +158,7 @@ ApplicationWindow {
             border.width: 1
             border.color: VeltoTheme.current.hairline
         }
-        SingleSignOnRequiredSheet { model: signIn.sheet; message: rootView.singleSignOnMessage }
+        SingleSignOnRequiredSheet { model: window.signIn.sheet; message: rootView.singleSignOnMessage }
     }
     Connections {
         target: rootView

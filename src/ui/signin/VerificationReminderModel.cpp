@@ -5,7 +5,7 @@
 #include "core/Logging.h"
 #include "core/Preferences.h"
 #include "core/Strings.h"
-#include "core/generated/core/AppStrings.h"
+#include "core/AppStrings.h"
 #include "diagnostics/Analytics.h"
 
 #include <cmath>
@@ -160,8 +160,8 @@ QString VerificationReminderModel::bodyAfter() const {
 void VerificationReminderModel::setShowingCode(bool showing) {
     if (showing == showingCode_) return;
     showingCode_ = showing;
-    if (showing) codeFocused_ = true;  // the sheet asks for the field's focus when it shows
     notify();
+    if (showing) setCodeFocused(true);  // the sheet asks for the field's focus when it shows
 }
 
 void VerificationReminderModel::setCode(const QString& code) {
@@ -175,7 +175,7 @@ void VerificationReminderModel::setCode(const QString& code) {
 void VerificationReminderModel::setCodeFocused(bool focused) {
     if (focused == codeFocused_) return;
     codeFocused_ = focused;
-    notify();
+    emit codeFocusedChanged();
 }
 
 void VerificationReminderModel::resendCode() {
@@ -299,17 +299,16 @@ void VerificationReminderModel::finish(Run& run, Outcome outcome, const QString&
         qCCritical(lcVerify, "verify timed out after %f s", seconds);
         analytics::trackEmailVerificationSubmitted(analytics::EmailVerificationOutcome::timedOut, seconds);
         verificationError_ = strings::text("mac.account.verify.timed_out");
-        codeFocused_ = true;
         break;
     case Outcome::failed:
         qCCritical(lcVerify, "verify failed after %f s: %s", seconds, qUtf8Printable(failure));
         analytics::trackEmailVerificationSubmitted(analytics::EmailVerificationOutcome::failed, seconds);
         verificationError_ = failure;
-        codeFocused_ = true;
         break;
     }
     verifying_ = false;
     notify();
+    if (outcome != Outcome::done) setCodeFocused(true);
 }
 
 void VerificationReminderModel::updateTicker() {

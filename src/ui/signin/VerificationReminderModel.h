@@ -76,7 +76,7 @@ class VerificationReminderModel : public QObject {
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY changed)
     Q_PROPERTY(QString resendError READ resendError NOTIFY changed)
     Q_PROPERTY(QString verificationError READ verificationError NOTIFY changed)
-    Q_PROPERTY(bool codeFocused READ codeFocused WRITE setCodeFocused NOTIFY changed)
+    Q_PROPERTY(bool codeFocused READ codeFocused WRITE setCodeFocused NOTIFY codeFocusedChanged)
     // Whole seconds left before another resend, rounded up; 0 when none is pending for this address.
     Q_PROPERTY(int cooldownRemaining READ cooldownRemaining NOTIFY changed)
     Q_PROPERTY(QString resendLabel READ resendLabel NOTIFY changed)
@@ -139,6 +139,7 @@ public:
 
 signals:
     void changed();
+    void codeFocusedChanged();
 
 private:
     enum class Outcome { failed, done, timedOut };

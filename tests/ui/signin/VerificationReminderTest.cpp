@@ -8,6 +8,7 @@
 #include "accounts/ClientAccountService.h"
 #include "api/APIError.h"
 #include "core/Preferences.h"
+#include "core/AppStrings.h"
 #include "core/Strings.h"
 #include "diagnostics/Analytics.h"
 #include "diagnostics/RecordingAnalyticsClient.h"
@@ -182,7 +183,7 @@ TEST_F(VerificationReminderTest, AFailedResendShowsItsErrorOnTheCardAndInTheShee
 
 TEST_F(VerificationReminderTest, AnUnreadableOrFarDeadlineCountsAsOneDay) {
     preferences.setValue(VerificationReminderModel::kAddressKey, "ada@example.com");
-    for (const nlohmann::json stored : {nlohmann::json("soon"), nlohmann::json(1e300)}) {
+    for (const nlohmann::json& stored : {nlohmann::json("soon"), nlohmann::json(1e300)}) {
         preferences.setValue(VerificationReminderModel::kDeadlineKey, stored);
         auto model = make();
         EXPECT_EQ(model->cooldownRemaining(), VerificationReminderModel::kLongestCooldownSeconds) << stored.dump();

@@ -77,7 +77,7 @@ Item {
         objectName: "exportFailureAlert"
         parent: Overlay.overlay
         title: VeltoStrings.text("mac.export.failed_title")
-        presented: root.model.hasFailure
+        presented: root.model.hasFailure && root.Window.window !== null
         message: root.model.failure
         palette: root.palette
         onDismissed: root.model.dismissFailure()

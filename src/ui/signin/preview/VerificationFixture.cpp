@@ -30,9 +30,10 @@ VerificationFixture::VerificationFixture(QObject* parent)
 void VerificationFixture::setState(const QString& state) {
     state_ = state;
     if (state == QLatin1String("sheet") || state == QLatin1String("error")) model_->openSheet();
-    if (state == QLatin1String("error")) {
-        model_->setCode(QStringLiteral("654321"));
-        model_->submitCode();
+    if (state == QLatin1String("error")) {  // a failed resend, shown under the field
+        port_->resendFails = true;
+        model_->setCode(QStringLiteral("6543"));
+        model_->resendCode();
     }
     if (state == QLatin1String("cooldown")) model_->resendCode();
     emit stateChanged();

@@ -100,7 +100,8 @@ Item {
         modal: true
         focus: true
         closePolicy: Popup.CloseOnEscape
-        onClosed: if (root.model && root.model.showingCode) root.model.closeSheet()
+        // Told on the next turn: the sheet closes while the model's change is still being shown.
+        onClosed: Qt.callLater(() => { if (root.model && root.model.showingCode) root.model.closeSheet() })
         background: Rectangle {
             radius: 12
             color: root.palette.surface
@@ -181,7 +182,7 @@ Item {
                     enabled: root.model !== null && !root.model.verifying
                     text: root.model ? root.model.code : ""
                     focused: root.model !== null && root.model.codeFocused && sheet.opened
-                    onEdited: digits => root.model.code = digits
+                    onEdited: digits => { if (root.model) root.model.code = digits }
                     onFocusChange: has => { if (root.model && sheet.opened) root.model.codeFocused = has }
                     onSubmitted: root.model.submitCode()
                 }

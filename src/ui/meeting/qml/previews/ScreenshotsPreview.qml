@@ -11,9 +11,17 @@ Rectangle {
     width: 900
     height: 720
     MeetingSamples { id: samples }
-    readonly property var shots: samples.screenshots()
+    // Made once the samples exist: the section needs its list when it is built.
+    property ScreenshotListModel shots: null
+    Component.onCompleted: root.shots = samples.screenshots()
     readonly property string gone: samples.writePicture(800, 500, "#777777")
 
+    Loader {
+        active: root.shots !== null
+        sourceComponent: column
+    }
+    Component {
+        id: column
     ColumnLayout {
         x: 24
         y: 24
@@ -33,5 +41,6 @@ Rectangle {
             path: root.shots.count > 0 ? samples.writePicture(1200, 750, "#6a4fc9") : ""
             timeLabel: "12:05"
         }
+    }
     }
 }
