@@ -66,7 +66,7 @@ const std::vector<float>& speech30() {
             "The weather is nice today and we will go to the park after lunch.");
         if (!QStandardPaths::findExecutable("espeak-ng").isEmpty() &&
             QProcess::execute("espeak-ng", {"-v", "en-us+m3", "-s", "140", "-w", raw, text}) == 0 &&
-            QProcess::execute("sox", {raw, "-r", "16000", "-c", "1", "-b", "16", wav}) == 0) {
+            QProcess::execute("sox", {"-R", raw, "-r", "16000", "-c", "1", "-b", "16", wav}) == 0) {
             out = readWav16(wav);
         }
         const std::size_t wanted = 30 * 16000;

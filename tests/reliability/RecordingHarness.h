@@ -72,7 +72,7 @@ public:
         tone_ = folder + "/tone.wav";
         QProcess::execute("espeak-ng", {"-v", "en-us", "-s", "140", "-w", speech_,
                                         "the meeting starts now. we talk about the budget and the plan."});
-        QProcess::execute("sox", {"-n", "-r", "48000", "-c", "2", tone_, "synth", "3", "sine", "440", "vol", "0.3"});
+        QProcess::execute("sox", {"-R", "-n", "-r", "48000", "-c", "2", tone_, "synth", "3", "sine", "440", "vol", "0.3"});
     }
     ~Sounds() { stop(); }
     void start() {

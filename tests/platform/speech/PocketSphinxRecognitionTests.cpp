@@ -40,7 +40,8 @@ std::vector<float> readWav(const QString& path) {
 }
 
 // The sentence spoken by espeak-ng at 16 kHz mono, with half a second of silence around it, or
-// (trimmed) with its first and last sounds at the file's ends.
+// (trimmed) with its first and last sounds at the file's ends. Sox dithers with a random seed
+// when it narrows the samples; -R makes it repeat, so every run hears the same audio.
 std::vector<float> spoken(const QString& sentence, const velto::test::TempDir& dir, bool trimmed = false) {
     const QString raw = dir.file("raw.wav");
     const QString speech = dir.file("speech.wav");
@@ -48,7 +49,7 @@ std::vector<float> spoken(const QString& sentence, const velto::test::TempDir& d
     const QStringList args{QStringLiteral("-v"), QStringLiteral("en-us+m3"), QStringLiteral("-s"), QStringLiteral("130"),
                            QStringLiteral("-w"), raw, sentence};
     if (QProcess::execute(QStringLiteral("espeak-ng"), args) != 0) return {};
-    QStringList sox{raw, QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"), QStringLiteral("1"),
+    QStringList sox{QStringLiteral("-R"), raw, QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"), QStringLiteral("1"),
                     QStringLiteral("-b"), QStringLiteral("16"), speech};
     if (trimmed) {
         // Silence off both ends: the sentence then begins and ends where it is placed.
@@ -123,9 +124,8 @@ TEST(PocketSphinxRecognition, RecognisesMostWordsOfASpokenSentenceWithTimes) {
     EXPECT_LE(lastEnd, total + 0.01);
     int found = 0;
     for (const auto& w : words(sentence)) found += heard.contains(w) ? 1 : 0;
-    // The recogniser's result on synthetic speech varies from run to run on a loaded machine
-    // (4 to 9 of these 12 words seen): ask for a third, which a broken feed or decoder never reaches.
-    EXPECT_GE(found * 3, int(words(sentence).size())) << heard.join(' ').toStdString();
+    // Ten of these twelve are heard; ask for two thirds.
+    EXPECT_GE(found * 3, 2 * int(words(sentence).size())) << heard.join(' ').toStdString();
 }
 
 // Lines of later utterances must sit where their speech is in the stream, not shifted by the

@@ -124,7 +124,7 @@ TEST(AppleChannelTranscriber, TranscribesASpokenSentenceWithTheInstalledModel) {
     ASSERT_EQ(QProcess::execute("espeak-ng", {"-v", "en-us+m3", "-s", "130", "-w", raw,
                                               "the weather is nice today and we will go to the park"}),
               0);
-    ASSERT_EQ(QProcess::execute("sox", {raw, "-r", "16000", "-c", "1", "-b", "16", wav, "pad", "0.5", "0.5"}), 0);
+    ASSERT_EQ(QProcess::execute("sox", {"-R", raw, "-r", "16000", "-c", "1", "-b", "16", wav, "pad", "0.5", "0.5"}), 0);
     QFile file(wav);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();

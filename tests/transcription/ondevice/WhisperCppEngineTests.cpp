@@ -37,7 +37,7 @@ std::vector<float> spoken(const QString& sentence, const velto::test::TempDir& d
                                                         raw, sentence}) != 0)
         return {};
     if (QProcess::execute(QStringLiteral("sox"),
-                          {raw, QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"), QStringLiteral("1"),
+                          {QStringLiteral("-R"), raw, QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"), QStringLiteral("1"),
                            QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-e"), QStringLiteral("signed-integer"),
                            QStringLiteral("-t"), QStringLiteral("raw"), speech, QStringLiteral("pad"),
                            QStringLiteral("0.5"), QStringLiteral("0.5")}) != 0)
