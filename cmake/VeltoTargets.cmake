@@ -14,9 +14,17 @@ endfunction()
 # velto_test(<name> LABEL <label> SOURCES ... LINKS ... [ENV k=v ...] [SERVICES pulse;keyring;display])
 # A GoogleTest executable registered with CTest under its subsystem's label.
 # SERVICES are started around the test by scripts/with-services.
+# Test programs are compiled without optimisation (most of their cost is code generation for the
+# test bodies, and the code under test lives in the optimised libraries), except those of the labels
+# in VELTO_OPTIMIZED_TEST_LABELS, whose tests decode or measure, and those given OPTIMIZED.
+set(VELTO_OPTIMIZED_TEST_LABELS audio transcription speakers reliability
+    CACHE STRING "Labels whose test programs are compiled with the configuration's optimisation")
 function(velto_test name)
-  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LINKS;ENV;SERVICES" ${ARGN})
+  cmake_parse_arguments(ARG "OPTIMIZED" "LABEL;TIMEOUT" "SOURCES;LINKS;ENV;SERVICES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_OPTIMIZED OR "${ARG_LABEL}" IN_LIST VELTO_OPTIMIZED_TEST_LABELS)
+    set_target_properties(${name} PROPERTIES VELTO_OPTIMIZED ON)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} velto::testsupport GTest::gtest GTest::gmock)
   set(cmd $<TARGET_FILE:${name}>)
   if(ARG_SERVICES)
@@ -43,7 +51,11 @@ endfunction()
 # Every library and program under src/, tests/ and bench/ is compiled with
 #  - a precompiled header of its group (cmake/pch/Common.h; targets that link GoogleTest, as the
 #    test programs do, cmake/pch/Tests.h), built once per group and shared;
-#  - a unity build: its sources compiled VELTO_UNITY_BATCH at a time in one translation unit.
+#  - a unity build: its sources compiled VELTO_UNITY_BATCH at a time in one translation unit
+#    (the C++ that qmlcachegen makes of the QML files batched as well: each sits in a namespace
+#    of its own);
+#  - for the targets under tests/ (not the fuzz targets, not those marked VELTO_OPTIMIZED), no
+#    optimisation, with precompiled headers of their own built the same way.
 # velto_finish_targets() at the end of the top-level list applies both, so a folder's list needs
 # nothing for it, whatever helper or plain add_library/add_executable made its targets. Sources
 # compiled with options of their own (set_source_files_properties COMPILE_OPTIONS ...) and
@@ -68,12 +80,19 @@ function(_velto_collect_targets dir out)
 endfunction()
 
 # The target whose precompiled header a group shares.
-function(_velto_pch_holder group out)
+# group: common or tests; plain: ON for the unoptimised targets.
+function(_velto_pch_holder group plain out)
   set(holder velto_pch_${group})
+  if(plain)
+    set(holder velto_pch_${group}_plain)
+  endif()
   if(NOT TARGET ${holder})
     add_library(${holder} STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/Holder.cpp)
     set_target_properties(${holder} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF UNITY_BUILD OFF)
     target_link_libraries(${holder} PRIVATE Qt6::Core QCoro6::Core nlohmann_json::nlohmann_json)
+    if(plain)
+      target_compile_options(${holder} PRIVATE -O0)
+    endif()
     if(group STREQUAL "tests")
       target_link_libraries(${holder} PRIVATE GTest::gtest GTest::gmock)
       set(header Tests.h)
@@ -161,7 +180,9 @@ function(velto_finish_targets)
       if(source MATCHES "\\.(cpp|cc|cxx)$")
         set(has_cxx ON)
         get_property(generated SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY GENERATED)
-        if(generated OR source MATCHES "^${CMAKE_BINARY_DIR}/")
+        if(source MATCHES "\\.rcc/qmlcache/.+_(qml|js|mjs)\\.cpp$")
+          # qmlcachegen's output: every file in a namespace of its own, safe to batch.
+        elseif(generated OR source MATCHES "^${CMAKE_BINARY_DIR}/")
           set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
         endif()
       endif()
@@ -179,6 +200,15 @@ function(velto_finish_targets)
       target_compile_options(${target} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
     endif()
 
+    # The test programs and their helpers, unoptimised (see velto_test).
+    set(plain OFF)
+    get_target_property(optimized ${target} VELTO_OPTIMIZED)
+    if(dir MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)" AND NOT dir MATCHES "^${PROJECT_SOURCE_DIR}/tests/fuzz(/|$)"
+       AND NOT optimized)
+      set(plain ON)
+      target_compile_options(${target} PRIVATE -O0)
+    endif()
+
     get_target_property(no_pch ${target} VELTO_NO_PCH)
     get_target_property(own_pch ${target} PRECOMPILE_HEADERS)
     get_target_property(reuse ${target} PRECOMPILE_HEADERS_REUSE_FROM)
@@ -191,9 +221,9 @@ function(velto_finish_targets)
     endif()
     get_target_property(links ${target} LINK_LIBRARIES)
     if(TARGET GTest::gtest AND "GTest::gtest" IN_LIST links)
-      _velto_pch_holder(tests holder)
+      _velto_pch_holder(tests ${plain} holder)
     else()
-      _velto_pch_holder(common holder)
+      _velto_pch_holder(common ${plain} holder)
     endif()
     target_precompile_headers(${target} REUSE_FROM ${holder})
   endforeach()
