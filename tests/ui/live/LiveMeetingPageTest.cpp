@@ -1,6 +1,7 @@
 // The live meeting page's model over a recorder on its fakes: the layout values, the reactions
 // to the recorder as the page shows, the elapsed badge, the ended card, the citations; the live
 // transcript's focus window; the voice note card's status and keep-audio box; the timer.
+#include "recorder/FinishingFakes.h"
 #include "recorder/InMeetingFixture.h"
 
 #include "core/Strings.h"
@@ -21,6 +22,7 @@ using recorder::testing::InMeetingTest;
 using recorder::testing::runToEnd;
 using recorder::testing::spinUntil;
 using StateKind = recorder::RecorderState::Kind;
+using recorder::RecordingKind;
 
 TEST(LiveMeetingLayoutTest, ThresholdsPaddingAndSizes) {
     struct Case {
@@ -387,6 +389,9 @@ protected:
     VoiceNoteModalModel modal;
     void SetUp() override {
         InMeetingTest::SetUp();
+        // Audio takes need the store's side of them.
+        finishing = std::make_shared<recorder::testing::FakeFinishing>(folders.path());
+        recorder = makeRecorder();
         workspace = std::make_unique<MeetingWorkspaceModel>(*recorder, [] {});
         modal.setWorkspace(workspace.get());
     }
@@ -424,7 +429,9 @@ TEST_F(VoiceNoteTest, StatusInItsOrder) {
     QSignalSpy changes(&modal, &VoiceNoteModalModel::changed);
     modal.discard();
     ASSERT_TRUE(spinUntil([&] { return recorder->isDiscardingVoiceNote() || recorder->state().kind == StateKind::idle; }));
-    if (recorder->isDiscardingVoiceNote()) EXPECT_EQ(modal.statusText(), strings::text("mac.voice_modal.cancelling"));
+    if (recorder->isDiscardingVoiceNote()) {
+        EXPECT_EQ(modal.statusText(), strings::text("mac.voice_modal.cancelling"));
+    }
     ASSERT_TRUE(spinUntil([&] { return recorder->state().kind == StateKind::idle; }));
     EXPECT_GT(changes.count(), 0);
 }

@@ -31,7 +31,8 @@ Rectangle {
     Accessible.name: root.page ? root.page.headerTitle : ""
 
     Component.onCompleted: if (root.page) root.page.appear()
-    Component.onDestruction: if (root.page) root.page.disappear()
+    // The page may outlive a stand-in model at teardown.
+    Component.onDestruction: if (root.page && typeof root.page.disappear === "function") root.page.disappear()
 
     Flickable {
         id: scroll
@@ -41,7 +42,10 @@ Rectangle {
         contentHeight: column.y + column.height + 32
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AsNeeded
+            Accessible.name: root.page ? root.page.headerTitle : ""
+        }
 
         Column {
             id: column

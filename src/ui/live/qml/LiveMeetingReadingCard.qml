@@ -83,7 +83,10 @@ Rectangle {
                 height: parent.height - 24 - (saveFailure.visible ? saveFailure.height + 16 : 0)
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                ScrollBar.vertical: ScrollBar {
+                    policy: ScrollBar.AsNeeded
+                    Accessible.name: VeltoStrings.text("mac.meeting.live.note_editor_a11y")
+                }
 
                 TextArea.flickable: TextArea {
                     id: editor

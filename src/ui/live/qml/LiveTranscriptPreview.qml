@@ -193,7 +193,10 @@ Item {
             // Short content sits at the top beside the notes, else at the bottom.
             verticalLayoutDirection: ListView.TopToBottom
             topMargin: root.notebook || root.hasFocusTime ? 0 : Math.max(0, list.height - list.contentHeight)
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            ScrollBar.vertical: ScrollBar {
+                policy: ScrollBar.AsNeeded
+                Accessible.name: VeltoStrings.text("mac.meeting.workspace.transcript_title")
+            }
             // Without a focus time the list keeps to the newest line while the reader is there.
             property bool atEnd: true
             onMovementEnded: list.atEnd = list.atYEnd
@@ -238,8 +241,10 @@ Item {
         objectName: "previewTransition"
         x: root.horizontalPadding
         y: root.height - root.bottomPadding - height
-        visible: !root.isVoiceNote && !root.givenRows && previewModel.inPersonChange.enabled !== undefined
-        change: previewModel.inPersonChange
+        readonly property var last: previewModel.inPersonChange
+        readonly property bool known: !root.givenRows && transition.last.enabled !== undefined
+        visible: !root.isVoiceNote && transition.known
+        change: transition.known ? transition.last : ({ enabled: true, at: 0 })
         palette: root.palette
     }
 }

@@ -39,7 +39,7 @@ Rectangle {
     }
     LiveTranscriptPreviewModel {
         id: passages
-        workspace: root.passageRows === null ? root.workspace : null
+        workspace: root.modal === null && root.passageRows === null ? root.workspace : null
     }
     MeetingTimer {
         id: timer
@@ -102,7 +102,10 @@ Rectangle {
         contentHeight: textColumn.height + 46
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AsNeeded
+            Accessible.name: VeltoStrings.text("mac.home.capture.voice_note")
+        }
         // Keeps the bottom in place as the text grows, once the reader is at the end.
         property bool atEnd: true
         onMovementEnded: transcript.atEnd = transcript.atYEnd

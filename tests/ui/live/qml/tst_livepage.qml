@@ -35,6 +35,10 @@ Item {
         }
     }
     Component {
+        id: noRowsComponent
+        ListModel {}
+    }
+    Component {
         id: modalComponent
         QtObject {
             property bool canDiscard: true
@@ -61,13 +65,13 @@ Item {
         Item {
             anchors.fill: parent
             property int behindClicks: 0
-            property alias layer: layer
+            property alias overlay: overlay
             MouseArea {
                 objectName: "behind"
                 anchors.fill: parent
                 onClicked: parent.behindClicks += 1
             }
-            MeetingWorkspaceLayer { id: layer }
+            MeetingWorkspaceLayer { id: overlay }
         }
     }
 
@@ -237,7 +241,8 @@ Item {
             compare(findChild(preview, "previewTitle").text, VeltoStrings.text("mac.meeting.workspace.transcript_title"))
             compare(frame.border.width, 0)
             // Paused and empty: the listening-off message and no placeholder.
-            const empty = createTemporaryObject(previewComponent, stage, { workspace: workspace })
+            const none = createTemporaryObject(noRowsComponent, stage)
+            const empty = createTemporaryObject(previewComponent, stage, { workspace: workspace, passageRows: none })
             workspace.recorder.isPaused = true
             verify(findChild(empty, "previewListeningOff").visible)
             verify(!findChild(empty, "previewPlaceholder").visible)
@@ -251,23 +256,23 @@ Item {
             const holder = createTemporaryObject(layerComponent, stage)
             const workspace = createTemporaryObject(workspaceComponent, stage)
             const modal = createTemporaryObject(modalComponent, stage)
-            holder.layer.modal = modal
-            holder.layer.workspace = workspace
+            holder.overlay.modal = modal
+            holder.overlay.workspace = workspace
             // A meeting shows nothing and blocks nothing.
             mouseClick(holder, 20, 20)
             compare(holder.behindClicks, 1)
             workspace.recorder.isVoiceNote = true
-            verify(holder.layer.shows)
-            tryCompare(holder.layer.backdrop, "opacity", 0.18)
+            verify(holder.overlay.shows)
+            tryCompare(holder.overlay.backdrop, "opacity", 0.18)
             mouseClick(holder, 20, 20)
             compare(holder.behindClicks, 1, "the click does not reach the window behind")
-            verify(holder.layer.shows, "and does not close the card")
-            verify(holder.layer.card.item !== null)
-            VeltoTest.verifyAccessible(holder.layer.card.item)
+            verify(holder.overlay.shows, "and does not close the card")
+            verify(holder.overlay.card.item !== null)
+            VeltoTest.verifyAccessible(holder.overlay.card.item)
             // Idle: presented no more, nothing shown.
             workspace.recorder.state = 2
-            verify(!holder.layer.shows)
-            tryCompare(holder.layer.backdrop, "visible", false)
+            verify(!holder.overlay.shows)
+            tryCompare(holder.overlay.backdrop, "visible", false)
             mouseClick(holder, 20, 20)
             compare(holder.behindClicks, 2)
         }
@@ -277,10 +282,13 @@ Item {
             const workspace = createTemporaryObject(workspaceComponent, stage)
             workspace.recorder.isVoiceNote = true
             const modal = createTemporaryObject(modalComponent, stage)
-            holder.layer.modal = modal
-            holder.layer.workspace = workspace
-            tryVerify(() => holder.layer.card.item !== null)
-            const card = holder.layer.card.item
+            holder.overlay.modal = modal
+            holder.overlay.workspace = workspace
+            tryVerify(() => holder.overlay.card.item !== null)
+            const card = holder.overlay.card.item
+            // The pointer away from every control, so that no tooltip takes the key first.
+            mouseMove(holder, 1, 1)
+            wait(50)
             keyClick(Qt.Key_Escape)
             compare(modal.discards, 1)
             modal.canDiscard = false
@@ -291,7 +299,7 @@ Item {
             compare(modal.finishes, 1)
             // The live text: 25 pt with 9 pt between the lines.
             const rows = createTemporaryObject(rowsComponent, stage)
-            holder.layer.passageRows = rows
+            holder.overlay.passageRows = rows
             const passage = findChild(card, "voiceNotePassage")
             verify(passage !== null)
             compare(passage.spacing.appliedSpacing(), 9)
