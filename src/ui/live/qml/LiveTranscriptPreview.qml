@@ -41,16 +41,20 @@ Item {
     readonly property real topPadding: root.notebook ? 12 : (root.expanded ? 22 : 16)
     readonly property real bottomPadding: root.notebook ? 24 : (root.expanded ? 22 : 16)
     readonly property bool still: AccessibilitySettings.reduceMotion
+    property bool shownOnce: false
     readonly property alias previewModel: previewModel
     readonly property alias list: list
     readonly property alias header: header
+
+    Component.onCompleted: root.shownOnce = true
 
     LiveTranscriptPreviewModel {
         id: previewModel
         workspace: root.givenRows ? null : root.workspace
         hasFocusTime: root.hasFocusTime
         focusTime: root.focusTime
-        onScrollRequested: row => list.positionViewAtIndex(row, ListView.Center)
+        // A focus time already set when the list first shows is not scrolled to.
+        onScrollRequested: row => { if (root.shownOnce) list.positionViewAtIndex(row, ListView.Center) }
     }
 
     Component {
