@@ -28,7 +28,10 @@
 #include "detection/prompts/CaptureCoordinator.h"
 #include "permissions/PermissionCenter.h"
 #include "recorder/MeetingRecorder.h"
+#include "store/MeetingLibrary.h"
 #include "ui/home/HomeEnvironment.h"
+#include "ui/live/LiveMeetingEnvironment.h"
+#include "ui/live/LiveMeetingPageModel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -285,6 +288,25 @@ int main(int argc, char** argv) {
     // The home page's model, found by the page through its environment.
     std::unique_ptr<home::HomeModel> homeModel = makeHomeModel(*graph, shell.controller().router());
     home::HomeEnvironment::shared().setModel(homeModel.get());
+    // The live meeting page's model, and the workspace of the voice note layer, found by the
+    // views through their environment.
+    ui::live::LiveMeetingPageModel::Ports livePorts;
+    store::MeetingLibrary* liveLibrary = &graph->library();
+    ui::shell::ShellController* liveShell = &shell.controller();
+    livePorts.storedMeeting = [liveLibrary](const QUuid& id) { return liveLibrary->storedMeeting(id); };
+    livePorts.goBack = [liveShell] { liveShell->router()->goBack(); };
+    livePorts.openCited = [liveShell](const ui::live::LiveCitation& cited, const QString& session) {
+        using Kind = ui::live::LiveCitation::Kind;
+        ui::shell::AskCitation citation;
+        citation.kind = cited.kind == Kind::noteOverview ? ui::shell::AskCitation::Kind::noteOverview
+                        : cited.kind == Kind::noteItem   ? ui::shell::AskCitation::Kind::noteItem
+                                                         : ui::shell::AskCitation::Kind::transcript;
+        citation.meetingId = cited.meetingId;
+        citation.segmentId = cited.segmentId;
+        liveShell->openCited(citation, session);
+    };
+    auto livePage = std::make_unique<ui::live::LiveMeetingPageModel>(graph->workspace(), std::move(livePorts));
+    ui::live::LiveMeetingEnvironment::shared().set(&graph->workspace(), livePage.get());
 
     // Every way of quitting passes the delegate's gate.
     TerminationSignals terminationSignals;
@@ -328,6 +350,8 @@ int main(int argc, char** argv) {
     desktop.unload();
     home::HomeEnvironment::shared().setModel(nullptr);
     homeModel.reset();
+    ui::live::LiveMeetingEnvironment::shared().set(nullptr, nullptr);
+    livePage.reset();
     graph.reset();
     // An installed update starts as this process ends.
     if (!relaunchProgram.isEmpty()) {

@@ -42,6 +42,8 @@ protected:
     std::shared_ptr<platform::screen::FakeOwnWindows> windows = std::make_shared<platform::screen::FakeOwnWindows>();
     std::shared_ptr<platform::screen::FakeShutterSound> sound = std::make_shared<platform::screen::FakeShutterSound>();
     std::shared_ptr<FakeDictation> dictation = std::make_shared<FakeDictation>();
+    // The store's side of a stop and of audio takes; a recorder without it takes no audio.
+    std::shared_ptr<RecorderFinishing> finishing;
     std::unique_ptr<MeetingRecorder> recorder;
 
     void SetUp() override {
@@ -62,6 +64,7 @@ protected:
         services.engines = engines;
         services.clock = &clock;
         services.extras = extras;
+        services.finishing = finishing;
         services.screenGrabber = grabber;
         services.ownWindows = windows;
         services.shutterSound = sound;

@@ -1,0 +1,173 @@
+import QtQuick
+import QtQuick.Controls
+import Velto.Kit
+import Velto.Meeting
+import Velto.Live
+
+// The live meeting page of the main window. While the recorder is busy: the title with its
+// elapsed badge, the controls, the reading card and the meeting's Ask pane beside it (below it
+// in a narrow window; the two keep their state across the switch). Before the first capture a
+// line says the meeting is starting; after the end a card says whether it was saved. A failed
+// capture shows its message under the title. All state and actions are the page model's.
+Rectangle {
+    id: root
+    property var page: LiveMeetingEnvironment.page   // LiveMeetingPageModel
+    readonly property var workspace: root.page ? root.page.workspace : null
+    // Rows of passages for the transcript (previews); the workspace's when null.
+    property var passageRows: null
+    property string focusedPassageId
+    property VeltoPalette palette: VeltoTheme.current
+    readonly property var layout: LiveMeetingMeasures.of(root.width, root.height)
+    readonly property string body: root.page ? root.page.body : "starting"
+    readonly property alias header: header
+    readonly property alias controls: controls
+    readonly property alias readingCard: readingCard
+    readonly property alias askPane: askPane
+    readonly property alias scroll: scroll
+
+    objectName: "liveMeetingPage"
+    color: root.palette.background
+    Accessible.role: Accessible.Pane
+    Accessible.name: root.page ? root.page.headerTitle : ""
+
+    Component.onCompleted: if (root.page) root.page.appear()
+    // The page may outlive a stand-in model at teardown.
+    Component.onDestruction: if (root.page && typeof root.page.disappear === "function") root.page.disappear()
+
+    Flickable {
+        id: scroll
+        objectName: "liveScroll"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.y + column.height + 32
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AsNeeded
+            Accessible.name: root.page ? root.page.headerTitle : ""
+        }
+
+        Column {
+            id: column
+            x: root.layout.padding
+            y: 26
+            width: root.layout.contentWidth
+            spacing: 26
+
+            // Header: the title, editable while recording, with the elapsed badge while busy.
+            Item {
+                width: parent.width
+                height: Math.max(44, header.implicitHeight) + 24
+                EditableMeetingTitle {
+                    id: header
+                    objectName: "liveTitle"
+                    width: parent.width
+                    title: root.page ? root.page.headerTitle : ""
+                    currentName: root.page ? root.page.currentName : ""
+                    canEdit: !!root.page && root.page.canEditTitle
+                    fontSize: 24
+                    palette: root.palette
+                    onSaveRequested: title => root.page.rename(title, header.editor)
+                    LiveElapsedBadge {
+                        visible: root.body === "busy"
+                        status: root.page ? root.page.badgeStatus : ""
+                        elapsed: root.page ? root.page.elapsedText : ""
+                        palette: root.palette
+                    }
+                }
+            }
+
+            // The failure notice.
+            Rectangle {
+                objectName: "failureNotice"
+                visible: !!root.page && root.page.showsFailure
+                width: parent.width
+                height: failureRow.implicitHeight + 32
+                radius: 12
+                color: root.palette.dangerSoft
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: failureText.text
+                Row {
+                    id: failureRow
+                    x: 16; y: 16
+                    width: parent.width - 32
+                    spacing: 8
+                    PhIcon {
+                        systemName: "exclamationmark.triangle"
+                        size: 16
+                        color: root.palette.dangerInk
+                    }
+                    VeltoText {
+                        id: failureText
+                        objectName: "failureText"
+                        width: parent.width - 24
+                        text: root.page ? root.page.failureMessage : ""
+                        wrapMode: Text.Wrap
+                        elide: Text.ElideNone
+                        font: VeltoType.style("callout")
+                        color: root.palette.dangerInk
+                        Accessible.ignored: true
+                    }
+                }
+            }
+
+            // Busy: the controls, then the card and the Ask pane.
+            LiveMeetingControls {
+                id: controls
+                visible: root.body === "busy"
+                width: parent.width
+                page: root.page
+                workspace: root.workspace
+                palette: root.palette
+            }
+            Item {
+                id: liveArea
+                objectName: "liveArea"
+                visible: root.body === "busy"
+                width: parent.width
+                height: root.layout.compact ? readingCard.height + 24 + askPane.height
+                                            : Math.max(readingCard.height, askPane.height)
+                LiveMeetingReadingCard {
+                    id: readingCard
+                    x: 0
+                    y: 0
+                    width: root.layout.compact ? liveArea.width : liveArea.width - 24 - askPane.width
+                    height: root.layout.readingCardHeight
+                    page: root.page
+                    workspace: root.workspace
+                    passageRows: root.passageRows
+                    focusedPassageId: root.focusedPassageId
+                    palette: root.palette
+                }
+                MeetingAskPane {
+                    id: askPane
+                    x: root.layout.compact ? 0 : liveArea.width - width
+                    y: root.layout.compact ? readingCard.height + 24 : 0
+                    width: root.layout.askHasWidth ? root.layout.askWidth : liveArea.width
+                    height: root.layout.askHeight
+                    palette: root.palette
+                    cited: (kind, meetingId, segmentId, startMs, session) => {
+                        if (root.page) root.page.openCitation(kind, meetingId, segmentId, startMs, session)
+                    }
+                }
+            }
+
+            VeltoText {
+                objectName: "startingText"
+                visible: root.body === "starting"
+                text: VeltoStrings.text("mac.meeting.live.starting")
+                color: root.palette.inkSecondary
+            }
+
+            LiveEndedCard {
+                objectName: "endedCard"
+                visible: root.body === "ended"
+                width: parent.width
+                title: root.page ? root.page.endedTitle : ""
+                body: root.page ? root.page.endedBody : ""
+                palette: root.palette
+                onBack: root.page.goBack()
+            }
+        }
+    }
+}

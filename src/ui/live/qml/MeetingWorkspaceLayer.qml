@@ -1,0 +1,71 @@
+import QtQuick
+import Velto.Kit
+import Velto.Live
+
+// Over the whole main window, topmost: while a voice note is captured and the workspace is
+// presented, a dimmed backdrop that swallows every click and the voice note card centred on
+// it. At all other times nothing, and every click passes through.
+Item {
+    id: root
+    property var workspace: LiveMeetingEnvironment.workspace   // MeetingWorkspaceModel
+    // The card's model (previews and view tests give a stand-in); one over the workspace otherwise.
+    property var modal: null
+    property var passageRows: null
+    property VeltoPalette palette: VeltoTheme.current
+    readonly property bool shows: !!root.workspace && root.workspace.recorder.isVoiceNote && root.workspace.isPresented
+    readonly property bool still: AccessibilitySettings.reduceMotion
+    // Spring of response 0.34 s and damping 0.92, in SpringAnimation's units (one step per 16 ms).
+    readonly property real springStiffness: Math.pow(2 * Math.PI / 0.34, 2) * 0.016
+    readonly property real springDamping: 2 * 0.92 * (2 * Math.PI / 0.34) * 0.016
+    readonly property alias backdrop: backdrop
+    readonly property alias card: card
+
+    objectName: "meetingWorkspaceLayer"
+    anchors.fill: parent
+
+    Rectangle {
+        id: backdrop
+        objectName: "voiceNoteBackdrop"
+        anchors.fill: parent
+        color: "black"
+        opacity: root.shows ? 0.18 : 0
+        visible: opacity > 0
+        Accessible.ignored: true
+        Behavior on opacity {
+            enabled: !root.still
+            SpringAnimation { spring: root.springStiffness; damping: root.springDamping; epsilon: 0.005 }
+        }
+        // Takes every click, wheel and hover so nothing behind can be used, and does nothing.
+        MouseArea {
+            objectName: "voiceNoteBackdropArea"
+            anchors.fill: parent
+            enabled: root.shows
+            hoverEnabled: true
+            acceptedButtons: Qt.AllButtons
+            preventStealing: true
+            onWheel: wheel => wheel.accepted = true
+        }
+    }
+
+    Loader {
+        id: card
+        objectName: "voiceNoteCardLoader"
+        active: root.shows || card.opacity > 0
+        anchors.centerIn: parent
+        width: Math.max(0, Math.min(560, root.width - 56))
+        height: Math.max(0, Math.min(520, root.height - 56))
+        opacity: root.shows ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity {
+            enabled: !root.still
+            SpringAnimation { spring: root.springStiffness; damping: root.springDamping; epsilon: 0.005 }
+        }
+        sourceComponent: VoiceNoteModal {
+            workspace: root.workspace
+            modal: root.modal
+            passageRows: root.passageRows
+            shown: root.shows
+            palette: root.palette
+        }
+    }
+}

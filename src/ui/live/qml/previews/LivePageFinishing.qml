@@ -1,0 +1,4 @@
+import QtQuick
+
+// The live meeting page while finishing.
+LivePagePreview { phase: "finishing" }

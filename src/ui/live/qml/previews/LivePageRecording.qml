@@ -1,0 +1,4 @@
+import QtQuick
+
+// The live meeting page while recording.
+LivePagePreview { phase: "recording" }

@@ -1,0 +1,4 @@
+import QtQuick
+
+// A voice note before its first words.
+VoiceNotePreview { empty: true }
