@@ -177,9 +177,9 @@ private:
 // record stream on the monitor bound to one playback stream: the server hands it that stream's
 // share of the mix, at its volume). The monitor still sets the pace: each buffer it delivers takes
 // as many frames from every other program's queue; a queue that runs short adds silence and
-// waits for a buffer and a margin in hand again. The other programs are heard about two buffers
-// later than through the monitor, and a program's first buffers while ours starts are lost. Everything here runs with the main loop's lock
-// held or on its thread.
+// waits for a buffer and a margin in hand again. The other programs are heard that margin (50 ms
+// or more) later than through the monitor, and a program's first buffers as ours starts are lost.
+// Everything here runs with the main loop's lock held or on its thread.
 class OwnPlaybackExclusion {
 public:
     OwnPlaybackExclusion(PulseSoundServer* server, std::uint32_t sink, std::string monitorSource, StreamFormat format,
@@ -208,8 +208,10 @@ public:
     void replace(float* samples, std::size_t frames) {
         const auto channels = std::size_t(format_.channels);
         const std::size_t n = frames * channels;
-        // Each program's stream reaches us in its own fragments, out of step with the monitor's.
-        const std::size_t margin = std::size_t(framesPerBuffer_) * 2 * channels;
+        // Each program's stream reaches us in its own fragments, out of step with the monitor's:
+        // two buffers, and never less than 50 ms, in hand.
+        const std::size_t margin =
+            std::max(std::size_t(framesPerBuffer_) * 2, std::size_t(format_.sampleRate / 20)) * channels;
         std::fill(samples, samples + n, 0.0f);
         for (auto& [index, other] : others_) {
             auto& queued = other->queued;
@@ -302,7 +304,9 @@ private:
         auto* other = static_cast<Other*>(data);
         const auto channels = std::size_t(other->owner->format_.channels);
         // More than a few buffers in hand means the monitor has stopped taking them: keep the newest.
-        const std::size_t cap = std::size_t(other->owner->framesPerBuffer_) * channels * 8;
+        const std::size_t cap =
+            std::max(std::size_t(other->owner->framesPerBuffer_) * 8, std::size_t(other->owner->format_.sampleRate / 5)) *
+            channels;
         while (pa_stream_readable_size(s) > 0) {
             const void* bytes = nullptr;
             size_t size = 0;

@@ -140,7 +140,8 @@ TEST(PulseSoundServer, SystemAudioLeavesOutWhatTheApplicationPlays) {
     auto server = connectSoundServer();
     const double rate = server->defaultOutput()->format.sampleRate;
     Collected got;
-    auto stream = server->startCapture(CaptureSource::defaultOutputMonitor, 1024, got.deliver());
+    // Buffers of 10 ms, as the system-audio capture asks.
+    auto stream = server->startCapture(CaptureSource::defaultOutputMonitor, std::uint32_t(rate / 100), got.deliver());
     const auto captured = [&] {
         std::lock_guard g(got.lock);
         return got.firstChannel.size();
