@@ -46,7 +46,7 @@ using Signal = std::vector<float>;
 // One espeak-ng sentence at 16 kHz (through sox).
 Signal speak(const std::string& voice, const std::string& text) {
     const std::string command = "espeak-ng -v " + voice + " -s 150 --stdout \"" + text +
-                                "\" | sox -q -t wav - -t raw -r 16000 -e floating-point -b 32 -c 1 -";
+                                "\" | sox -q -R -t wav - -t raw -r 16000 -e floating-point -b 32 -c 1 -";
     Signal out;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return out;

@@ -2,6 +2,7 @@
 
 #include "core/Ids.h"
 #include "store/MeetingLibrary.h"
+#include "store/StoreLogging.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,9 +22,17 @@ QString workingFilePath(const QString& m4aPath) {
 
 bool isInsideRecordingsFolder(const QString& path, const QUuid& meetingId) {
     if (path.isEmpty() || !QDir::isAbsolutePath(path)) return false;
-    const QString folder = QDir::cleanPath(store::MeetingLibrary::recordingsFolder(meetingId)) + QLatin1Char('/');
-    const QString clean = QDir::cleanPath(path);
-    return clean.startsWith(folder) && !clean.mid(folder.size()).contains(QLatin1Char('/'));
+    const QString folder = QDir::cleanPath(store::MeetingLibrary::recordingsFolder(meetingId));
+    const auto directlyIn = [](const QString& file, const QString& dir) {
+        const QString prefix = dir + QLatin1Char('/');
+        return file.startsWith(prefix) && file.size() > prefix.size() && !file.mid(prefix.size()).contains(QLatin1Char('/'));
+    };
+    if (!directlyIn(QDir::cleanPath(path), folder)) return false;
+    // A link in the folder must not lead out of it: the file read or uploaded is where it points.
+    const QFileInfo file(path);
+    if (!file.isSymLink()) return true;
+    const QString real = file.canonicalFilePath(), realFolder = QFileInfo(folder).canonicalFilePath();
+    return !real.isEmpty() && !realFolder.isEmpty() && directlyIn(real, realFolder);
 }
 
 QString MeetingRecordingTake::fileURL() const {
@@ -47,9 +56,12 @@ std::optional<MeetingRecordingTake> MeetingRecordingTake::fromRow(const store::R
         take.end = row.get<double>("end_seconds");
         take.microphoneAudioFile = *microphone;
         take.systemAudioFile = row.get<std::optional<QString>>("system_audio_file");
-        if (!isInsideRecordingsFolder(take.microphoneAudioFile, take.meetingId)) return std::nullopt;
-        if (take.systemAudioFile && !isInsideRecordingsFolder(*take.systemAudioFile, take.meetingId))
+        for (const auto& file : {std::optional<QString>(take.microphoneAudioFile), take.systemAudioFile}) {
+            if (!file || isInsideRecordingsFolder(*file, take.meetingId)) continue;
+            qCWarning(store::lcStore, "A recording take whose track lies outside its meeting's recordings folder was refused: %s",
+                      qUtf8Printable(*file));
             return std::nullopt;
+        }
         take.uploadedAt = row.get<std::optional<QDateTime>>("uploaded_at");
         take.uploadError = row.get<std::optional<QString>>("upload_error");
         take.nextUploadAt = row.get<std::optional<QDateTime>>("next_upload_at");

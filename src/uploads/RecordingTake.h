@@ -50,7 +50,8 @@ struct MeetingRecordingTake {
 QString trackFilePath(const QString& folder, const QUuid& takeId, api::RecordingTrack track);
 // The working file of a track: the ".m4a" path with the extension "aac".
 QString workingFilePath(const QString& m4aPath);
-// Whether a path lies inside the recordings folder of the meeting (after resolving "." and "..").
+// Whether a path names a file directly inside the recordings folder of the meeting (after resolving
+// "." and "..", and where a symbolic link points).
 bool isInsideRecordingsFolder(const QString& path, const QUuid& meetingId);
 
 namespace RecordingTakeStore {

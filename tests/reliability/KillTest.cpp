@@ -122,9 +122,14 @@ ChildReport parse(const QByteArray& output) {
     return report;
 }
 
+// Seconds of recording after which a trial must have seen final lines: the recogniser publishes
+// its first lines some time after the speech (much later on a busy machine).
+constexpr double linesExpectedAfter = 35.0;
+
 struct Figures {
     int trials = 0, recording = 0, passed = 0, emptyTakes = 0;
     int linesReported = 0, linesStored = 0;
+    int lateTrials = 0, lateTrialsWithLines = 0;  // killed after linesExpectedAfter s of recording
     std::vector<double> trackLag;  // seconds of recording at the kill minus seconds the track decodes to
 };
 
@@ -190,8 +195,9 @@ void KillTest::trial(int number, int killAfterMs, Figures& figures) {
     const qint64 killedAt = QDateTime::currentMSecsSinceEpoch();
     child.waitForFinished(5000);
     output += child.readAllStandardOutput();
+    // A child killed before it asked to record (still signing in on a busy machine) is a kill
+    // during start-up: the next start must come up sound all the same.
     const ChildReport report = parse(output);
-    ASSERT_TRUE(report.started) << "the child never got to recording";
 
     // The next start.
     const auto recordingPosts = [&] {
@@ -217,12 +223,17 @@ void KillTest::trial(int number, int killAfterMs, Figures& figures) {
     if (!report.meetingId) {
         // Killed while starting: the next start must only come up sound.
         if (failureCount() == failuresBefore) ++figures.passed;
-        std::cout << "trial " << number << ": killed after " << killAfterMs << " ms while starting" << std::endl;
+        std::cout << "trial " << number << ": killed after " << killAfterMs << " ms while "
+                  << (report.started ? "starting the recording" : "signing in") << std::endl;
         return;
     }
     ++figures.recording;
     const QUuid meetingId = *ids::parse(*report.meetingId);
     const double recordedSeconds = double(killedAt - report.recordingSince) / 1000.0;
+    if (recordedSeconds >= linesExpectedAfter) {
+        ++figures.lateTrials;
+        if (!report.lines.empty()) ++figures.lateTrialsWithLines;
+    }
 
     // Recovery: the start completes the unfinished meeting (once the account is known), and the
     // open take is repaired.
@@ -316,8 +327,9 @@ TEST_F(KillTest, AKilledRecordingIsRecoveredOnTheNextStart) {
     const int trials = trialCount();
     const unsigned seed = env("VELTO_KILL_SEED").isEmpty() ? std::random_device{}() : env("VELTO_KILL_SEED").toUInt();
     std::mt19937 random(seed);
-    // From the child's start-up (sign-in, engine set-up) to well into the recording.
-    std::uniform_int_distribution<int> moment(2000, 22000);
+    // From the child's start-up (sign-in, engine set-up) to well past the recogniser's first
+    // final lines, so that the lines shown before the kill are checked, not only the audio.
+    std::uniform_int_distribution<int> moment(2000, 45000);
     bool fixed = false;
     const int fixedMoment = env("VELTO_KILL_AFTER_MS").toInt(&fixed);
     Figures figures;
@@ -338,9 +350,15 @@ TEST_F(KillTest, AKilledRecordingIsRecoveredOnTheNextStart) {
     std::cout << "kill test (seed " << seed << "): " << figures.passed << " of " << figures.trials
               << " trials passed; " << figures.recording << " killed while recording (" << figures.emptyTakes
               << " before the first second reached the disk); lines " << figures.linesStored
-              << " of " << figures.linesReported << " kept; track lag at the kill: median " << lag(0.5) << " s, max "
+              << " of " << figures.linesReported << " kept (" << figures.lateTrialsWithLines << " of "
+              << figures.lateTrials << " trials killed after " << linesExpectedAfter
+              << " s of recording had shown lines); track lag at the kill: median " << lag(0.5) << " s, max "
               << lag(1.0) << " s" << std::endl;
     EXPECT_EQ(figures.passed, figures.trials);
+    // A run in which the recorder never showed a final line before its kill checked the audio only.
+    if (figures.lateTrials > 0) {
+        EXPECT_GT(figures.linesReported, 0) << "no trial showed a final line before its kill: nothing was checked of the lines";
+    }
 }
 
 // What the kill test relies on, alone: a track file still being written holds all but about its

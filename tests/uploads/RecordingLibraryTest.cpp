@@ -225,6 +225,34 @@ TEST_F(RecordingsTest, InsertedTakeIsOpenUntilSealedAndRowsThatAreNotTakesAreNev
     EXPECT_TRUE(recordings->recordingTakes(ids::newUuid()).empty());
 }
 
+// A track file in the folder that is a link to a file elsewhere is refused like a path outside it:
+// the take is not listed, so nothing reads, uploads or deletes through it.
+TEST_F(RecordingsTest, ATakeWhoseTrackLinksOutOfTheFolderIsRefused) {
+    const QUuid meeting = addMeeting();
+    const QString folder = RecordingLibrary::recordingsFolder(meeting);
+    QDir().mkpath(folder);
+    const QString outside = QDir(folder).filePath("../../outside.m4a");
+    touch(outside);
+    const QString link = QDir(folder).filePath(ids::newUpper() + "-microphone.m4a");
+    ASSERT_TRUE(QFile::link(QDir::cleanPath(outside), link));
+    const QString inner = QDir(folder).filePath("inner.m4a");
+    touch(inner);
+    const QString innerLink = QDir(folder).filePath(ids::newUpper() + "-microphone.m4a");
+    ASSERT_TRUE(QFile::link(inner, innerLink));
+    db->queue().write([&](store::Database& d) {
+        const QDateTime t = clock.now();
+        for (const auto& [file, start] : {std::pair{link, 0}, std::pair{innerLink, 5}})
+            d.execute("INSERT INTO meeting_recordings (id, meeting_id, kind, start_seconds, end_seconds, "
+                      "microphone_audio_file, created_at) VALUES (?, ?, 'audio', ?, ?, ?, ?)",
+                      ids::newUpper(), ids::upper(meeting), start, start + 1, file, t);
+    });
+    const auto takes = recordings->recordingTakes(meeting);
+    ASSERT_EQ(takes.size(), 1u) << "only the link that stays in the folder";
+    EXPECT_EQ(takes[0].microphoneAudioFile, innerLink);
+    EXPECT_FALSE(isInsideRecordingsFolder(link, meeting));
+    EXPECT_TRUE(QFileInfo::exists(outside));
+}
+
 TEST_F(RecordingsTest, DeletingOneTakeRemovesTrackAndWorkingFilesButLeavesTheMix) {
     const QUuid meeting = addMeeting();
     auto take = addTake(meeting, 0, 5);

@@ -11,6 +11,10 @@
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <utility>
 
 namespace velto::platform::audio {
 
@@ -56,6 +60,9 @@ public:
     ~PulseCaptureStream() override { stop(); }
 
     void open(const std::string& sourceName);
+    // Leaves out of the delivered audio whatever this process plays on the sink (a system-audio
+    // capture only); call after open.
+    void excludeOwnPlayback(std::uint32_t sinkIndex, const std::string& monitorSource);
     [[nodiscard]] StreamFormat format() const override { return format_; }
     void setMuted(bool muted) override;
     [[nodiscard]] bool isMuted() const override { return muted_; }
@@ -77,9 +84,11 @@ private:
     std::atomic<bool> muted_{false};
     std::vector<float> pending_;
     std::optional<std::uint64_t> pendingStart_;  // host time of pending_'s first frame
+    std::uint64_t exclusion_ = 0;                // the server's id of our own-playback exclusion
 };
 
 class PulseSubscription;
+class OwnPlaybackExclusion;
 
 class PulseSoundServer final : public SoundServer, public std::enable_shared_from_this<PulseSoundServer> {
 public:
@@ -117,14 +126,22 @@ public:
     };
     void removeWatcher(std::uint64_t id);
 
+    // Own-playback exclusions of the running system-audio captures, by id; touched only with the
+    // main loop's lock held (or on its thread).
+    std::uint64_t addExclusion(std::unique_ptr<OwnPlaybackExclusion> exclusion);
+    void removeExclusion(std::uint64_t id);
+    OwnPlaybackExclusion* exclusion(std::uint64_t id);
+    void ensureSubscribed();
+
+    std::optional<DeviceInfo> sinkInfo(const std::string& name, std::string* monitor = nullptr,
+                                       std::uint32_t* index = nullptr);
+
 private:
     struct ServerNames {
         std::string sink, source;
     };
     ServerNames serverNames();
-    std::optional<DeviceInfo> sinkInfo(const std::string& name, std::string* monitor = nullptr);
     std::optional<DeviceInfo> sourceInfo(const std::string& name);
-    void ensureSubscribed();
     static void subscribeCallback(pa_context* c, pa_subscription_event_type_t t, uint32_t index, void* self);
     void onServerChanged();
     void broadcast(const ServerEvent& event);
@@ -137,6 +154,8 @@ private:
     double lastSinkRate_ = 0;
     StreamFormat lastSourceFormat_{};
     Watchers watchers_;
+    std::uint64_t nextExclusion_ = 1;
+    std::map<std::uint64_t, std::unique_ptr<OwnPlaybackExclusion>> exclusions_;
 };
 
 class PulseSubscription final : public Subscription {
@@ -147,6 +166,172 @@ public:
 private:
     std::shared_ptr<PulseSoundServer> server_;
     std::uint64_t id_;
+};
+
+// --- the application's own playback, left out of system audio ---------------------------------
+
+// What this process plays must not reach a system-audio capture: the far end's transcript and the
+// echo canceller's reference would hear the application's own sounds. A sink's monitor cannot
+// leave one stream out, so while the application has a playback stream on the sink, the capture's
+// samples are replaced by the sum of the other programs' streams, each recorded on its own (a
+// record stream on the monitor bound to one playback stream: the server hands it that stream's
+// share of the mix, at its volume). The monitor still sets the pace: each buffer it delivers takes
+// as many frames from every other program's queue; a queue that runs short adds silence and
+// waits for a buffer and a margin in hand again. The other programs are heard that margin (50 ms
+// or more) later than through the monitor, and a program's first buffers as ours starts are lost.
+// Everything here runs with the main loop's lock held or on its thread.
+class OwnPlaybackExclusion {
+public:
+    OwnPlaybackExclusion(PulseSoundServer* server, std::uint32_t sink, std::string monitorSource, StreamFormat format,
+                         std::uint32_t framesPerBuffer)
+        : server_(server), sink_(sink), monitorSource_(std::move(monitorSource)), format_(format),
+          framesPerBuffer_(framesPerBuffer), ownProcess_(std::to_string(::getpid())) {}
+    ~OwnPlaybackExclusion() {
+        for (auto& [index, other] : others_) close(*other);
+    }
+    OwnPlaybackExclusion(const OwnPlaybackExclusion&) = delete;
+    OwnPlaybackExclusion& operator=(const OwnPlaybackExclusion&) = delete;
+
+    void setId(std::uint64_t id) { id_ = id; }
+    // Lists the sink's playback streams again; the answer arrives later on the loop's thread.
+    void refresh() {
+        auto* listing = new Listing{server_, id_, {}, false};
+        auto* op = pa_context_get_sink_input_info_list(server_->context(), &OwnPlaybackExclusion::listed, listing);
+        if (op)
+            pa_operation_unref(op);
+        else
+            delete listing;
+    }
+    // Whether the application has a playback stream on the sink.
+    [[nodiscard]] bool active() const { return ownPlaying_; }
+    // Replaces `frames` interleaved frames of the monitor by the other programs' streams.
+    void replace(float* samples, std::size_t frames) {
+        const auto channels = std::size_t(format_.channels);
+        const std::size_t n = frames * channels;
+        // Each program's stream reaches us in its own fragments, out of step with the monitor's:
+        // two buffers, and never less than 50 ms, in hand.
+        const std::size_t margin =
+            std::max(std::size_t(framesPerBuffer_) * 2, std::size_t(format_.sampleRate / 20)) * channels;
+        std::fill(samples, samples + n, 0.0f);
+        for (auto& [index, other] : others_) {
+            auto& queued = other->queued;
+            if (!other->primed) {
+                if (queued.size() < n + margin) continue;
+                other->primed = true;
+            }
+            const std::size_t take = std::min(n, queued.size());
+            for (std::size_t i = 0; i < take; ++i) samples[i] += queued[i];
+            queued.erase(queued.begin(), queued.begin() + long(take));
+            if (take < n) other->primed = false;
+        }
+    }
+
+private:
+    struct Other {
+        OwnPlaybackExclusion* owner = nullptr;
+        pa_stream* stream = nullptr;
+        std::vector<float> queued;  // interleaved samples not yet mixed
+        bool primed = false;
+    };
+    struct Listing {
+        PulseSoundServer* server;
+        std::uint64_t id;
+        std::vector<std::uint32_t> others;
+        bool own;
+    };
+
+    static void listed(pa_context*, const pa_sink_input_info* info, int eol, void* data) {
+        auto* listing = static_cast<Listing*>(data);
+        auto* self = listing->server->exclusion(listing->id);
+        if (eol == 0 && info && self && info->sink == self->sink_) {
+            if (prop(info->proplist, PA_PROP_APPLICATION_PROCESS_ID) == self->ownProcess_)
+                listing->own = true;
+            else
+                listing->others.push_back(info->index);
+        }
+        if (eol == 0) return;
+        if (eol > 0 && self) self->reconcile(listing->others, listing->own);
+        delete listing;
+    }
+
+    void reconcile(const std::vector<std::uint32_t>& others, bool own) {
+        ownPlaying_ = own;
+        // The other programs' streams are recorded apart only while they are needed.
+        const std::set<std::uint32_t> wanted = own ? std::set<std::uint32_t>(others.begin(), others.end())
+                                                   : std::set<std::uint32_t>();
+        for (auto it = others_.begin(); it != others_.end();) {
+            if (wanted.count(it->first) && it->second->stream) {
+                ++it;
+                continue;
+            }
+            close(*it->second);
+            it = others_.erase(it);
+        }
+        for (const auto index : wanted)
+            if (!others_.count(index)) open(index);
+    }
+
+    void open(std::uint32_t sinkInput) {
+        pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, std::uint32_t(format_.sampleRate), std::uint8_t(format_.channels)};
+        pa_channel_map map;
+        pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+        auto other = std::make_unique<Other>();
+        other->owner = this;
+        other->stream = pa_stream_new(server_->context(), "Velto capture of another program", &spec, &map);
+        if (!other->stream) return;  // that program stays out of the capture until its next change
+        pa_stream_set_monitor_stream(other->stream, sinkInput);
+        pa_stream_set_read_callback(other->stream, &OwnPlaybackExclusion::readOther, other.get());
+        pa_buffer_attr attr{};
+        attr.maxlength = std::uint32_t(-1);
+        attr.fragsize = std::uint32_t(framesPerBuffer_ * pa_frame_size(&spec));
+        if (pa_stream_connect_record(other->stream, monitorSource_.c_str(), &attr,
+                                     pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE)) < 0) {
+            close(*other);
+            return;
+        }
+        others_[sinkInput] = std::move(other);
+    }
+
+    static void close(Other& other) {
+        if (!other.stream) return;
+        pa_stream_set_read_callback(other.stream, nullptr, nullptr);
+        pa_stream_disconnect(other.stream);
+        pa_stream_unref(other.stream);
+        other.stream = nullptr;
+    }
+
+    static void readOther(pa_stream* s, size_t, void* data) {
+        auto* other = static_cast<Other*>(data);
+        const auto channels = std::size_t(other->owner->format_.channels);
+        // More than a few buffers in hand means the monitor has stopped taking them: keep the newest.
+        const std::size_t cap =
+            std::max(std::size_t(other->owner->framesPerBuffer_) * 8, std::size_t(other->owner->format_.sampleRate / 5)) *
+            channels;
+        while (pa_stream_readable_size(s) > 0) {
+            const void* bytes = nullptr;
+            size_t size = 0;
+            if (pa_stream_peek(s, &bytes, &size) < 0 || size == 0) return;
+            if (bytes) {
+                const auto* samples = static_cast<const float*>(bytes);
+                other->queued.insert(other->queued.end(), samples, samples + size / sizeof(float));
+            }
+            pa_stream_drop(s);
+        }
+        if (other->queued.size() > cap) {
+            const std::size_t extra = (other->queued.size() - cap) / channels * channels;
+            other->queued.erase(other->queued.begin(), other->queued.begin() + long(extra));
+        }
+    }
+
+    PulseSoundServer* server_;
+    std::uint64_t id_ = 0;
+    std::uint32_t sink_;
+    std::string monitorSource_;
+    StreamFormat format_;
+    std::uint32_t framesPerBuffer_;
+    std::string ownProcess_;
+    bool ownPlaying_ = false;
+    std::map<std::uint32_t, std::unique_ptr<Other>> others_;
 };
 
 // --- server ---------------------------------------------------------------------------------
@@ -201,6 +386,7 @@ PulseSoundServer::PulseSoundServer(const std::string& applicationName) {
 PulseSoundServer::~PulseSoundServer() {
     {
         Locked locked(loop_);
+        exclusions_.clear();
         pa_context_set_subscribe_callback(context_, nullptr, nullptr);
         pa_context_set_state_callback(context_, nullptr, nullptr);
         pa_context_disconnect(context_);
@@ -243,12 +429,14 @@ PulseSoundServer::ServerNames PulseSoundServer::serverNames() {
     return data.names;
 }
 
-std::optional<DeviceInfo> PulseSoundServer::sinkInfo(const std::string& name, std::string* monitor) {
+std::optional<DeviceInfo> PulseSoundServer::sinkInfo(const std::string& name, std::string* monitor,
+                                                     std::uint32_t* index) {
     if (name.empty()) return std::nullopt;
     struct Data {
         PulseSoundServer* self;
         std::optional<DeviceInfo> info;
         std::string monitor;
+        std::uint32_t index = PA_INVALID_INDEX;
     } data{this, {}, {}};
     auto* op = pa_context_get_sink_info_by_name(
         context_, name.c_str(),
@@ -259,12 +447,14 @@ std::optional<DeviceInfo> PulseSoundServer::sinkInfo(const std::string& name, st
                                         prop(info->proplist, PA_PROP_DEVICE_BUS),
                                         {double(info->sample_spec.rate), int(info->sample_spec.channels)}};
                 data->monitor = info->monitor_source_name ? info->monitor_source_name : "";
+                data->index = info->index;
             }
             if (eol != 0) data->self->signal();
         },
         &data);
     wait(op, "sink info");
     if (monitor) *monitor = data.monitor;
+    if (index) *index = data.index;
     return data.info;
 }
 
@@ -343,6 +533,7 @@ std::unique_ptr<CaptureStream> PulseSoundServer::startCapture(CaptureSource sour
     if (framesPerBuffer == 0) throw SoundServerError("buffer size", PA_ERR_INVALID);
     std::string sourceName;
     std::optional<DeviceInfo> device;
+    std::uint32_t sink = PA_INVALID_INDEX;
     {
         Locked locked(loop_);
         const auto names = serverNames();
@@ -351,7 +542,7 @@ std::unique_ptr<CaptureStream> PulseSoundServer::startCapture(CaptureSource sour
             sourceName = names.source;
             if (!device) throw SoundServerError("default source", PA_ERR_NOENTITY);
         } else {
-            device = sinkInfo(names.sink, &sourceName);
+            device = sinkInfo(names.sink, &sourceName, &sink);
             if (!device || sourceName.empty()) throw SoundServerError("default sink monitor", PA_ERR_NOENTITY);
         }
     }
@@ -360,6 +551,13 @@ std::unique_ptr<CaptureStream> PulseSoundServer::startCapture(CaptureSource sour
     auto stream = std::make_unique<PulseCaptureStream>(shared_from_this(), device->format, framesPerBuffer,
                                                        std::move(deliver));
     stream->open(sourceName);
+    if (source == CaptureSource::defaultOutputMonitor) {
+        {
+            Locked locked(loop_);
+            ensureSubscribed();  // before the first listing, so no later change is missed
+        }
+        stream->excludeOwnPlayback(sink, sourceName);
+    }
     return stream;
 }
 
@@ -378,7 +576,7 @@ void PulseSoundServer::ensureSubscribed() {
     auto* op = pa_context_subscribe(
         context_,
         pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE |
-                               PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT),
+                               PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT | PA_SUBSCRIPTION_MASK_SINK_INPUT),
         [](pa_context*, int, void* self) { static_cast<PulseSoundServer*>(self)->signal(); }, this);
     wait(op, "subscribe");
 }
@@ -431,7 +629,9 @@ void PulseSoundServer::subscribeCallback(pa_context* c, pa_subscription_event_ty
     auto* self = static_cast<PulseSoundServer*>(data);
     const auto facility = t & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
     const auto type = t & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
-    if (facility == PA_SUBSCRIPTION_EVENT_SERVER) {
+    if (facility == PA_SUBSCRIPTION_EVENT_SINK_INPUT) {
+        for (auto& [id, exclusion] : self->exclusions_) exclusion->refresh();
+    } else if (facility == PA_SUBSCRIPTION_EVENT_SERVER) {
         self->onServerChanged();
     } else if (facility == PA_SUBSCRIPTION_EVENT_SINK && type == PA_SUBSCRIPTION_EVENT_CHANGE) {
         pa_operation_unref(pa_context_get_sink_info_by_index(
@@ -535,6 +735,22 @@ void PulseSoundServer::onServerChanged() {
         this));
 }
 
+std::uint64_t PulseSoundServer::addExclusion(std::unique_ptr<OwnPlaybackExclusion> exclusion) {
+    const auto id = nextExclusion_++;
+    exclusion->setId(id);
+    auto* added = exclusion.get();
+    exclusions_[id] = std::move(exclusion);
+    added->refresh();
+    return id;
+}
+
+void PulseSoundServer::removeExclusion(std::uint64_t id) { exclusions_.erase(id); }
+
+OwnPlaybackExclusion* PulseSoundServer::exclusion(std::uint64_t id) {
+    const auto it = exclusions_.find(id);
+    return it == exclusions_.end() ? nullptr : it->second.get();
+}
+
 // --- capture stream -------------------------------------------------------------------------
 
 void PulseCaptureStream::stateCallback(pa_stream*, void* self) {
@@ -573,6 +789,13 @@ void PulseCaptureStream::open(const std::string& sourceName) {
         pa_threaded_mainloop_wait(loop);
     }
     index_ = pa_stream_get_index(stream_);
+}
+
+void PulseCaptureStream::excludeOwnPlayback(std::uint32_t sinkIndex, const std::string& monitorSource) {
+    Locked locked(server_->loop());
+    if (!stream_ || sinkIndex == PA_INVALID_INDEX) return;
+    exclusion_ = server_->addExclusion(
+        std::make_unique<OwnPlaybackExclusion>(server_.get(), sinkIndex, monitorSource, format_, framesPerBuffer_));
 }
 
 void PulseCaptureStream::read(pa_stream* s) {
@@ -617,7 +840,9 @@ void PulseCaptureStream::append(const float* data, std::size_t frames, std::opti
     pending_.insert(pending_.end(), data, data + frames * channels);
     const std::size_t chunkSamples = std::size_t(framesPerBuffer_) * channels;
     std::size_t offset = 0;
+    auto* exclusion = exclusion_ ? server_->exclusion(exclusion_) : nullptr;
     while (pending_.size() - offset >= chunkSamples) {
+        if (exclusion && exclusion->active()) exclusion->replace(pending_.data() + offset, framesPerBuffer_);
         CapturedChunk chunk{std::span<const float>(pending_.data() + offset, chunkSamples), framesPerBuffer_, format_,
                             pendingStart_};
         if (pendingStart_) pendingStart_ = *pendingStart_ + std::uint64_t(std::llround(framesPerBuffer_ * nsPerFrame));
@@ -651,6 +876,7 @@ void PulseCaptureStream::setMuted(bool muted) {
 void PulseCaptureStream::stop() {
     if (!stream_) return;
     Locked locked(server_->loop());
+    if (exclusion_) server_->removeExclusion(std::exchange(exclusion_, 0));
     pa_stream_set_read_callback(stream_, nullptr, nullptr);
     pa_stream_set_state_callback(stream_, nullptr, nullptr);
     pa_stream_disconnect(stream_);

@@ -32,7 +32,8 @@ struct CapturedChunk {
 
 enum class CaptureSource {
     defaultInput,          // the default source (microphone)
-    defaultOutputMonitor,  // the monitor of the default sink (system audio)
+    defaultOutputMonitor,  // the monitor of the default sink (system audio), without what this
+                           // process plays there (its own sounds never reach the capture)
 };
 
 // A failed step of the server, with the server's error code.
