@@ -101,9 +101,8 @@ TEST(QtTrackPlayer, PlaysAnM4aThroughTheSoundServerAtTwiceTheSpeed) {
     EXPECT_GT(played.reached, 3.0);
 }
 
-// Qt 6.4's GStreamer back end changes the rate without a tempo filter, so a faster speed raises
-// the pitch (a 440 Hz tone plays at 880 Hz at 2×). Off until playback stretches the audio itself.
-TEST(QtTrackPlayer, DISABLED_KeepsThePitchAtTwiceTheSpeed) {
+// Qt 6.4's GStreamer back end alone would play a 440 Hz tone at 880 Hz at 2×.
+TEST(QtTrackPlayer, KeepsThePitchAtTwiceTheSpeed) {
     EXPECT_NEAR(playToneAtTwice().frequency, 440, 22);
 }
 
