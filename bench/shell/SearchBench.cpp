@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <array>
 #include <random>
 #include <sqlite3.h>
 #include <time.h>
@@ -117,7 +118,33 @@ Store& sharedStore() {
     return s;
 }
 
+// The overlay's models over the shared store: the signed-out account and the stored meetings.
+struct Overlay {
+    ui::shell::MemoryAccount account;
+    ui::shell::MemoryLibrary library;
+    ui::shell::SearchModels models;
+    ui::shell::AppRouter router;
+    explicit Overlay(Store& s) {
+        std::vector<ui::shell::ShellStoredMeeting> stored;
+        for (const auto& m : s.library->meetings()) stored.push_back({m.id, m.remoteId, m.title.value_or(QString())});
+        library.setMeetings(std::move(stored));
+        models.account = &account;
+        models.library = &library;
+    }
+};
+
+ui::shell::LocalSearchHit shellHit(const store::MeetingLibrary::SearchHit& hit) {
+    return {hit.id, hit.meetingId, hit.meetingTitle, hit.startedAt, ui::shell::LocalSearchHit::Kind::transcript,
+            hit.refId, hit.text, hit.at};
+}
+
 const char* kQueries[] = {"budget", "budget rev", "q", "roadmap customer"};
+
+// The two queries typing alternates between, so every iteration is a change of the query.
+std::array<QString, 2> typing(const benchmark::State& state) {
+    const QString query = QString::fromLatin1(kQueries[state.range(0)]);
+    return {query, query + QLatin1Char('s')};
+}
 
 void BM_LibrarySearchHits(benchmark::State& state) {
     Store& s = sharedStore();
@@ -135,25 +162,16 @@ void BM_LibrarySearchHits(benchmark::State& state) {
 // Typing alternates between two queries, so every iteration is a change of the query.
 void BM_SearchControllerKeystroke(benchmark::State& state) {
     Store& s = sharedStore();
-    ui::shell::MemoryAccount account;
-    ui::shell::MemoryLibrary shellLibrary;
-    std::vector<ui::shell::ShellStoredMeeting> stored;
-    for (const auto& m : s.library->meetings()) stored.push_back({m.id, m.remoteId, m.title.value_or(QString())});
-    shellLibrary.setMeetings(std::move(stored));
-    ui::shell::SearchModels m;
-    m.account = &account;
-    m.library = &shellLibrary;
+    Overlay overlay(s);
+    ui::shell::SearchModels& m = overlay.models;
     m.localHits = [&s](const QString& query, int limit) {
         std::vector<ui::shell::LocalSearchHit> hits;
-        for (const auto& hit : s.library->searchHits(query, limit))
-            hits.push_back({hit.id, hit.meetingId, hit.meetingTitle, hit.startedAt, ui::shell::LocalSearchHit::Kind::transcript,
-                            hit.refId, hit.text, hit.at});
+        for (const auto& hit : s.library->searchHits(query, limit)) hits.push_back(shellHit(hit));
         return hits;
     };
-    ui::shell::AppRouter router;
-    ui::shell::SearchController search(std::move(m), &router, [] {});
+    ui::shell::SearchController search(m, &overlay.router, [] {});
     search.begin();
-    const QString queries[] = {QString::fromLatin1(kQueries[state.range(0)]), QString::fromLatin1(kQueries[state.range(0)]) + "s"};
+    const auto queries = typing(state);
     size_t shown = 0;
     int i = 0;
     for (auto _ : state) {
@@ -190,27 +208,18 @@ struct MainThreadTime {
 // reads); the wait for the queue is not, as the main thread is free meanwhile.
 void BM_SearchControllerKeystrokeOffMainThread(benchmark::State& state) {
     Store& s = sharedStore();
-    ui::shell::MemoryAccount account;
-    ui::shell::MemoryLibrary shellLibrary;
-    std::vector<ui::shell::ShellStoredMeeting> stored;
-    for (const auto& m : s.library->meetings()) stored.push_back({m.id, m.remoteId, m.title.value_or(QString())});
-    shellLibrary.setMeetings(std::move(stored));
-    ui::shell::SearchModels m;
-    m.account = &account;
-    m.library = &shellLibrary;
+    Overlay overlay(s);
+    ui::shell::SearchModels& m = overlay.models;
     m.localHitsAsync = [&s](QString query, int limit) -> QCoro::Task<std::vector<ui::shell::LocalSearchHit>> {
         auto reading = s.library->searchHitsAsync(std::move(query), limit);
         const auto found = co_await reading;
         std::vector<ui::shell::LocalSearchHit> hits;
-        for (const auto& hit : found)
-            hits.push_back({hit.id, hit.meetingId, hit.meetingTitle, hit.startedAt, ui::shell::LocalSearchHit::Kind::transcript,
-                            hit.refId, hit.text, hit.at});
+        for (const auto& hit : found) hits.push_back(shellHit(hit));
         co_return hits;
     };
-    ui::shell::AppRouter router;
-    ui::shell::SearchController search(std::move(m), &router, [] {});
+    ui::shell::SearchController search(m, &overlay.router, [] {});
     search.begin();
-    const QString queries[] = {QString::fromLatin1(kQueries[state.range(0)]), QString::fromLatin1(kQueries[state.range(0)]) + "s"};
+    const auto queries = typing(state);
     size_t shown = 0;
     int i = 0;
     double worst = 0, wall = 0;
