@@ -1,7 +1,10 @@
 // One keystroke in the search overlay over 1,000 stored meetings with their transcripts: the
-// library's full-text read of up to 60 hits that runs on the main thread, and the whole of what
-// the overlay's model does for the keystroke (that read, the settings matching, the merge and the
-// rows the view reads). The bound for a keystroke is 8 ms of the main thread.
+// library's full-text read of up to 60 hits, the whole of what the overlay's model does for the
+// keystroke with that read on the main thread (the read, the settings matching, the merge and the
+// rows the view reads), and the same with the read on the database's queue as the application
+// runs it, timing only the main thread's part (the keystroke and the answer's rebuild) by that
+// thread's CPU time, its wall time as a counter. The bound for a keystroke is 8 ms of the main
+// thread.
 #include "core/Ids.h"
 #include "core/Preferences.h"
 #include "store/AppDatabase.h"
@@ -13,8 +16,10 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <array>
 #include <random>
 #include <sqlite3.h>
+#include <time.h>
 
 using namespace velto;
 
@@ -113,7 +118,33 @@ Store& sharedStore() {
     return s;
 }
 
+// The overlay's models over the shared store: the signed-out account and the stored meetings.
+struct Overlay {
+    ui::shell::MemoryAccount account;
+    ui::shell::MemoryLibrary library;
+    ui::shell::SearchModels models;
+    ui::shell::AppRouter router;
+    explicit Overlay(Store& s) {
+        std::vector<ui::shell::ShellStoredMeeting> stored;
+        for (const auto& m : s.library->meetings()) stored.push_back({m.id, m.remoteId, m.title.value_or(QString())});
+        library.setMeetings(std::move(stored));
+        models.account = &account;
+        models.library = &library;
+    }
+};
+
+ui::shell::LocalSearchHit shellHit(const store::MeetingLibrary::SearchHit& hit) {
+    return {hit.id, hit.meetingId, hit.meetingTitle, hit.startedAt, ui::shell::LocalSearchHit::Kind::transcript,
+            hit.refId, hit.text, hit.at};
+}
+
 const char* kQueries[] = {"budget", "budget rev", "q", "roadmap customer"};
+
+// The two queries typing alternates between, so every iteration is a change of the query.
+std::array<QString, 2> typing(const benchmark::State& state) {
+    const QString query = QString::fromLatin1(kQueries[state.range(0)]);
+    return {query, query + QLatin1Char('s')};
+}
 
 void BM_LibrarySearchHits(benchmark::State& state) {
     Store& s = sharedStore();
@@ -131,25 +162,16 @@ void BM_LibrarySearchHits(benchmark::State& state) {
 // Typing alternates between two queries, so every iteration is a change of the query.
 void BM_SearchControllerKeystroke(benchmark::State& state) {
     Store& s = sharedStore();
-    ui::shell::MemoryAccount account;
-    ui::shell::MemoryLibrary shellLibrary;
-    std::vector<ui::shell::ShellStoredMeeting> stored;
-    for (const auto& m : s.library->meetings()) stored.push_back({m.id, m.remoteId, m.title.value_or(QString())});
-    shellLibrary.setMeetings(std::move(stored));
-    ui::shell::SearchModels m;
-    m.account = &account;
-    m.library = &shellLibrary;
+    Overlay overlay(s);
+    ui::shell::SearchModels& m = overlay.models;
     m.localHits = [&s](const QString& query, int limit) {
         std::vector<ui::shell::LocalSearchHit> hits;
-        for (const auto& hit : s.library->searchHits(query, limit))
-            hits.push_back({hit.id, hit.meetingId, hit.meetingTitle, hit.startedAt, ui::shell::LocalSearchHit::Kind::transcript,
-                            hit.refId, hit.text, hit.at});
+        for (const auto& hit : s.library->searchHits(query, limit)) hits.push_back(shellHit(hit));
         return hits;
     };
-    ui::shell::AppRouter router;
-    ui::shell::SearchController search(std::move(m), &router, [] {});
+    ui::shell::SearchController search(m, &overlay.router, [] {});
     search.begin();
-    const QString queries[] = {QString::fromLatin1(kQueries[state.range(0)]), QString::fromLatin1(kQueries[state.range(0)]) + "s"};
+    const auto queries = typing(state);
     size_t shown = 0;
     int i = 0;
     for (auto _ : state) {
@@ -164,10 +186,79 @@ void BM_SearchControllerKeystroke(benchmark::State& state) {
     state.SetLabel(kQueries[state.range(0)]);
 }
 
+// Sums the thread CPU time and the wall time of the stretches between start and stop.
+struct MainThreadTime {
+    double cpu = 0, wall = 0;
+    timespec cpuAt{}, wallAt{};
+    void start() {
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuAt);
+        clock_gettime(CLOCK_MONOTONIC, &wallAt);
+    }
+    void stop() {
+        timespec cpuNow{}, wallNow{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuNow);
+        clock_gettime(CLOCK_MONOTONIC, &wallNow);
+        cpu += double(cpuNow.tv_sec - cpuAt.tv_sec) + double(cpuNow.tv_nsec - cpuAt.tv_nsec) / 1e9;
+        wall += double(wallNow.tv_sec - wallAt.tv_sec) + double(wallNow.tv_nsec - wallAt.tv_nsec) / 1e9;
+    }
+};
+
+// The application's way: the read runs on the database's queue. Timed are the keystroke itself
+// and the main thread's handling of the answer (storing the hits, the merge, the rows the view
+// reads); the wait for the queue is not, as the main thread is free meanwhile.
+void BM_SearchControllerKeystrokeOffMainThread(benchmark::State& state) {
+    Store& s = sharedStore();
+    Overlay overlay(s);
+    ui::shell::SearchModels& m = overlay.models;
+    m.localHitsAsync = [&s](QString query, int limit) -> QCoro::Task<std::vector<ui::shell::LocalSearchHit>> {
+        auto reading = s.library->searchHitsAsync(std::move(query), limit);
+        const auto found = co_await reading;
+        std::vector<ui::shell::LocalSearchHit> hits;
+        for (const auto& hit : found) hits.push_back(shellHit(hit));
+        co_return hits;
+    };
+    ui::shell::SearchController search(m, &overlay.router, [] {});
+    search.begin();
+    const auto queries = typing(state);
+    size_t shown = 0;
+    int i = 0;
+    double worst = 0, wall = 0;
+    for (auto _ : state) {
+        const QString& query = queries[i++ % 2];
+        // The main thread's own time (its CPU time: on a busy machine the wall clock also counts
+        // other processes), and its wall time beside it.
+        MainThreadTime busy;
+        busy.start();
+        search.setQuery(query);
+        busy.stop();
+        while (search.localQuery() != query) {
+            s.database->queue().drain();  // the read is done and its answer posted
+            busy.start();
+            QCoreApplication::processEvents();
+            busy.stop();
+        }
+        busy.start();
+        const QVariantList rows = search.entries();
+        const QVariantList settings = search.settingsRows();
+        busy.stop();
+        shown = size_t(rows.size());
+        benchmark::DoNotOptimize(settings);
+        worst = std::max(worst, busy.cpu);
+        wall += busy.wall;
+        state.SetIterationTime(busy.cpu);
+    }
+    state.counters["rows"] = double(shown);
+    state.counters["worst_ms"] = worst * 1000;
+    state.counters["wall_ms"] = state.iterations() ? wall * 1000 / double(state.iterations()) : 0;
+    state.counters["bound_ms"] = 8;
+    state.SetLabel(kQueries[state.range(0)]);
+}
+
 }  // namespace
 
 BENCHMARK(BM_LibrarySearchHits)->DenseRange(0, 3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchControllerKeystroke)->DenseRange(0, 3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchControllerKeystrokeOffMainThread)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);

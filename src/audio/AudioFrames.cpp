@@ -65,6 +65,8 @@ struct AudioFrameReader::Impl {
     int channels = 0;
     std::int64_t frames = 0;
     std::int64_t startPts = 0;
+    std::int64_t cursor = -1;    // the frame after the last read, when the decoder stands there
+    std::vector<float> leftover;  // samples decoded from `cursor` on and not yet read
 
     ~Impl() {
         av_frame_free(&frame);
@@ -112,14 +114,30 @@ struct AudioFrameReader::Impl {
         std::vector<float> out;
         if (count <= 0) return out;
         from = std::max<std::int64_t>(from, 0);
-        const std::int64_t target = startPts + av_rescale_q(from, AVRational{1, rate}, stream->time_base);
-        int r = av_seek_frame(format, index, target, AVSEEK_FLAG_BACKWARD);
-        if (r < 0) frameReadFailure("seek", r);
-        avcodec_flush_buffers(codec);
-
-        std::vector<float> decoded;
-        std::int64_t next = -1;  // frame index of the next decoded sample when frames carry no time
         const std::size_t wanted = std::size_t(count) * std::size_t(channels);
+        std::int64_t next = -1;  // frame index of the next decoded sample when frames carry no time
+        if (from == cursor) {
+            // Reading on from where the last read ended: the decoder goes on, and what it decoded
+            // past that read comes first.
+            const std::size_t take = std::min(leftover.size(), wanted);
+            out.assign(leftover.begin(), leftover.begin() + std::ptrdiff_t(take));
+            leftover.erase(leftover.begin(), leftover.begin() + std::ptrdiff_t(take));
+            from += std::int64_t(take / std::size_t(channels));
+            next = from + std::int64_t(leftover.size() / std::size_t(channels));
+        } else {
+            leftover.clear();
+            const std::int64_t target = startPts + av_rescale_q(from, AVRational{1, rate}, stream->time_base);
+            const int sought = av_seek_frame(format, index, target, AVSEEK_FLAG_BACKWARD);
+            if (sought < 0) {
+                cursor = -1;
+                frameReadFailure("seek", sought);
+            }
+            avcodec_flush_buffers(codec);
+        }
+        cursor = -1;  // unknown until this read ends well
+
+        int r = 0;
+        std::vector<float> decoded;
         bool ended = false;
         while (out.size() < wanted) {
             r = avcodec_receive_frame(codec, frame);
@@ -155,7 +173,9 @@ struct AudioFrameReader::Impl {
             const std::size_t take = std::min(decoded.size() - begin, wanted - out.size());
             out.insert(out.end(), decoded.begin() + std::ptrdiff_t(begin), decoded.begin() + std::ptrdiff_t(begin + take));
             from = std::max(from, first + skip + std::int64_t(take / std::size_t(channels)));
+            leftover.assign(decoded.begin() + std::ptrdiff_t(begin + take), decoded.end());
         }
+        cursor = from;
         return out;
     }
 };

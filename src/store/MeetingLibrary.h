@@ -228,6 +228,8 @@ public:
 
     // Search.
     [[nodiscard]] std::vector<SearchHit> searchHits(const QString& text, int limit) const;
+    // The same, read on the database's queue while the caller's thread goes on.
+    [[nodiscard]] QCoro::Task<std::vector<SearchHit>> searchHitsAsync(QString text, int limit) const;
     static std::vector<SearchHit> search(Database& db, const Scope& scope, const QString& expression,
                                          const QString& ownerId, int limit);
 

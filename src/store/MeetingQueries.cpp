@@ -115,6 +115,24 @@ std::vector<MeetingLibrary::SearchHit> MeetingLibrary::searchHits(const QString&
     }
 }
 
+QCoro::Task<std::vector<MeetingLibrary::SearchHit>> MeetingLibrary::searchHitsAsync(QString text, int limit) const {
+    if (!ownerId_) co_return {};
+    const auto expression = SearchQuery::matchExpression(text);
+    if (!expression) co_return {};
+    const Scope scope = scopeClause(QStringLiteral("m.organization_id"));
+    std::vector<SearchHit> hits;
+    try {
+        auto reading = database_->queue().readAsync(
+            [scope, expression = *expression, owner = *ownerId_, limit](Database& db) {
+                return search(db, scope, expression, owner, limit);
+            });
+        hits = co_await reading;
+    } catch (const std::exception&) {
+        // A failed read shows as no hits.
+    }
+    co_return hits;
+}
+
 std::vector<MeetingLibrary::SearchHit> MeetingLibrary::search(Database& db, const Scope& scope,
                                                               const QString& expression, const QString& ownerId,
                                                               int limit) {

@@ -131,7 +131,9 @@ public:
 }  // namespace
 
 // Held back: under the new sidebar and sign-in window the AT-SPI lookups of the account cell and the
-// Google button find nothing yet; to be brought back once the window's accessible tree is checked.
+// Google button found nothing. The account cell is named "Open settings for <name>" after the
+// user's display name (the fake service's first name), never after the e-mail, and is looked up so
+// now; the walks still wait for a run against the application's accessible tree on the display.
 TEST(DesktopEndToEnd, DISABLED_TrayLinksHandOverARecordingSurvivesSigtermAndTheNextStartListsIt) {
     if (!QFileInfo::exists(kVelto)) GTEST_SKIP() << "the velto program is not built";
     fakes::FakeVeltoService service;
@@ -163,9 +165,10 @@ TEST(DesktopEndToEnd, DISABLED_TrayLinksHandOverARecordingSurvivesSigtermAndTheN
     EXPECT_EQ(second.process.exitCode(), 0) << second.log.toStdString();
     EXPECT_TRUE(first->says("Settings open at general", 20000)) << first->log.toStdString();
 
-    // The shell shows the signed-in account.
+    // The shell shows the signed-in account: the sidebar's account cell names the user (the fake
+    // service's first name, the e-mail's local part).
     AtspiAccessible* account = waitFor([](AtspiAccessible* node) {
-        return nameOf(node).contains(QLatin1String("dana@example.test"));
+        return nameOf(node) == QLatin1String("Open settings for dana");
     }, 20000);
     EXPECT_NE(account, nullptr) << "signed in from the stored session";
     if (account) g_object_unref(account);
@@ -201,7 +204,7 @@ TEST(DesktopEndToEnd, DISABLED_TrayLinksHandOverARecordingSurvivesSigtermAndTheN
     Velto again(service.rootUrl());
     ASSERT_TRUE(again.says("Velto is running", 20000)) << again.log.toStdString();
     AtspiAccessible* signedIn = waitFor([](AtspiAccessible* node) {
-        return nameOf(node).contains(QLatin1String("dana@example.test"));
+        return nameOf(node) == QLatin1String("Open settings for dana");
     }, 20000);
     EXPECT_NE(signedIn, nullptr) << again.log.toStdString();
     if (signedIn) g_object_unref(signedIn);
@@ -289,7 +292,7 @@ TEST(DesktopEndToEnd, DISABLED_GoogleInTheBrowserSignsInThroughTheLinkTheBrowser
     g_object_unref(google);
 
     AtspiAccessible* account = waitFor([](AtspiAccessible* node) {
-        return nameOf(node).contains(QLatin1String("gail@example.test"));
+        return nameOf(node) == QLatin1String("Open settings for gail");
     }, 30000);
     screenshot(QStringLiteral("app-e2e-signed-in"));
     EXPECT_NE(account, nullptr) << velto.log.toStdString();

@@ -1,6 +1,7 @@
 // MeetingLibrary: full-text search, tags, stored notes and the legacy import.
 #include "LibraryFixture.h"
 #include "support/LogCapture.h"
+#include "support/TaskWait.h"
 #include "core/Paths.h"
 
 #include <QDir>
@@ -117,6 +118,14 @@ TEST_F(LibraryTest, SearchRanksAndLimits) {
     const auto hits = library->searchHits("budget", 60);
     EXPECT_EQ(hits.size(), 60u);
     EXPECT_EQ(hits[0].text, "budget budget budget");
+    // Read on the database's queue, the same hits in the same order; a query of no words, or no
+    // owner, reads nothing.
+    const auto later = test::waitOrThrow(library->searchHitsAsync(QStringLiteral("budget"), 60));
+    ASSERT_EQ(later.size(), hits.size());
+    for (size_t i = 0; i < hits.size(); ++i) EXPECT_EQ(later[i].id, hits[i].id);
+    EXPECT_TRUE(test::waitOrThrow(library->searchHitsAsync(QStringLiteral("!!!"), 60)).empty());
+    library->setOwnerId(std::nullopt);
+    EXPECT_TRUE(test::waitOrThrow(library->searchHitsAsync(QStringLiteral("budget"), 60)).empty());
 }
 
 // Tags

@@ -161,10 +161,14 @@ ui::shell::SearchModels searchModels(ui::shell::ShellAccount* account, ui::shell
     ui::shell::SearchModels m;
     m.account = account;
     m.library = shellLibrary;
-    m.localHits = [&library](const QString& query, int limit) {
+    // Read on the database's queue: a keystroke never waits for the full-text index.
+    m.localHitsAsync = [&library](QString query, int limit) -> QCoro::Task<std::vector<ui::shell::LocalSearchHit>> {
+        auto reading = library.searchHitsAsync(std::move(query), limit);
+        const auto found = co_await reading;
         std::vector<ui::shell::LocalSearchHit> hits;
-        for (const auto& hit : library.searchHits(query, limit)) hits.push_back(shellHit(hit));
-        return hits;
+        hits.reserve(found.size());
+        for (const auto& hit : found) hits.push_back(shellHit(hit));
+        co_return hits;
     };
     if (client)
         m.searchWorkspace = [client](QString query) { return client->searchMeetings(std::move(query)); };

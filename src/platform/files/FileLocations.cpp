@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QDesktopServices>
 #include <QDBusArgument>
@@ -88,19 +89,41 @@ signals:
 
 }  // namespace
 
-bool DesktopFileLocations::showItems(const QStringList& paths) {
+namespace {
+bool openFolderOf(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+}
+}  // namespace
+
+bool showInFileManager(const QStringList& paths) {
     if (paths.isEmpty()) return false;
     if (hasService(kFileManager)) {
         QStringList uris;
-        for (const auto& p : paths) uris << QUrl::fromLocalFile(p).toString();
+        for (const auto& p : paths) uris << QUrl::fromLocalFile(QFileInfo(p).absoluteFilePath()).toString();
         auto call = QDBusMessage::createMethodCall(kFileManager, QStringLiteral("/org/freedesktop/FileManager1"),
                                                    kFileManager, QStringLiteral("ShowItems"));
         call << uris << QString();
-        if (QDBusConnection::sessionBus().send(call)) return true;
+        // Asked without waiting; a file manager that answers with an error gets the folder opened.
+        auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call));
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [first = paths.front()](QDBusPendingCallWatcher* w) {
+            if (w->isError()) {
+                qCInfo(lcFiles) << "the file manager refused to show the files:" << w->error().message();
+                openFolderOf(first);
+            }
+            w->deleteLater();
+        });
+        return true;
     }
     qCInfo(lcFiles) << "no file manager on the session bus; opening the folder";
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(paths.front()).absolutePath()));
+    return openFolderOf(paths.front());
 }
+
+bool openWithDefaultApplication(const QString& path) {
+    if (!QFileInfo(path).isFile()) return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool DesktopFileLocations::showItems(const QStringList& paths) { return showInFileManager(paths); }
 
 QCoro::Task<std::optional<QString>> DesktopFileLocations::chooseSaveFile(SaveRequest request) {
     if (hasService(kPortal)) {

@@ -1,9 +1,10 @@
 #pragma once
-// The desktop's file locations: showing files selected in the file manager, and the save dialog
-// in which the user names a file to write.
+// The desktop's file locations: showing files selected in the file manager, opening a file with
+// the user's default application, and the save dialog in which the user names a file to write.
 //
-// DesktopFileLocations asks the file manager over D-Bus (org.freedesktop.FileManager1.ShowItems);
-// without one on the session bus it opens the first file's folder with the desktop's handler.
+// Files are shown by the file manager over D-Bus (org.freedesktop.FileManager1.ShowItems); without
+// one on the session bus, or when it refuses, the first file's folder opens with the desktop's
+// handler.
 // Its save dialog is the desktop portal's file chooser (org.freedesktop.portal.FileChooser
 // SaveFile), which also confirms replacing an existing file; a session without the portal has no
 // save dialog (NoSaveDialog).
@@ -28,6 +29,12 @@ struct SaveRequest {
     QString filterName;     // "MPEG-4 audio (*.m4a)"
     QStringList patterns;   // "*.m4a"
 };
+
+// Shows the files selected in the file manager; false when nothing could be asked to open them.
+bool showInFileManager(const QStringList& paths);
+// Opens the file with the desktop's default application; false when it is not there or nothing
+// opened it.
+bool openWithDefaultApplication(const QString& path);
 
 class FileLocations {
 public:

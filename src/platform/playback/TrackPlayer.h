@@ -3,9 +3,10 @@
 // position at a rate; its seek completes later, on the main thread, telling whether it finished
 // or was interrupted by a later seek. A failed player keeps its error until it is gone.
 //
-// QtTrackPlayer plays through Qt Multimedia (QMediaPlayer with a QAudioOutput on the sound server;
-// on Debian its GStreamer back end decodes AAC with gstreamer1.0-libav and keeps the pitch at
-// faster rates with the scaletempo element of gstreamer1.0-plugins-good).
+// QtTrackPlayer plays through Qt Multimedia on the sound server: at the normal speed QMediaPlayer
+// with a QAudioOutput (on Debian its GStreamer back end decodes AAC with gstreamer1.0-libav); at
+// any other speed, which that back end would play at a shifted pitch, the file is decoded with
+// FFmpeg, stretched in time with its pitch kept, and played through a QAudioSink.
 
 #include <QString>
 #include <functional>

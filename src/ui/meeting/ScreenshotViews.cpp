@@ -2,7 +2,7 @@
 
 #include "core/SerialQueue.h"
 #include "core/Strings.h"
-#include "platform/desktop/FileManager.h"
+#include "platform/files/FileLocations.h"
 
 #include <QClipboard>
 #include <QFileInfo>
@@ -59,10 +59,10 @@ QString uploadErrorText(store::AnnotationUploadError error) {
 bool ScreenshotFiles::exists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
 void ScreenshotFiles::open(const QString& path) {
-    if (exists(path)) platform::openWithDefaultApplication(path);
+    if (exists(path)) platform::files::openWithDefaultApplication(path);
 }
 
-void ScreenshotFiles::showInFolder(const QString& path) { platform::revealInFileManager(path); }
+void ScreenshotFiles::showInFolder(const QString& path) { platform::files::showInFileManager({path}); }
 
 bool ScreenshotFiles::copyImage(const QString& path) {
     const QImage image(path);

@@ -52,13 +52,18 @@ void SearchController::begin() {
     query_.clear();
     workspaceResults_.clear();
     workspaceQuery_.clear();
+    localGeneration_.advance();
     localHits_.clear();
+    localQuery_.clear();
     emit queryChanged();
     startWorkspaceSearch();
     rebuild();
 }
 
-void SearchController::end() { generation_.advance(); }
+void SearchController::end() {
+    generation_.advance();
+    localGeneration_.advance();
+}
 
 void SearchController::close() {
     end();
@@ -107,7 +112,29 @@ void SearchController::storeWorkspaceAnswer(const QString& query, std::vector<ap
 }
 
 void SearchController::reloadLocalHits() {
-    localHits_ = m_.localHits ? m_.localHits(query_, localLimit) : std::vector<LocalSearchHit>{};
+    const Generation::Token token = localGeneration_.advance();
+    if (m_.localHitsAsync && !query_.trimmed().isEmpty()) {
+        // The list keeps the last answer until this one is in; the caller rebuilds it meanwhile.
+        auto running = searchLocally(QPointer<SearchController>(this), token, query_);
+        return;
+    }
+    localHits_ = m_.localHits && !m_.localHitsAsync ? m_.localHits(query_, localLimit) : std::vector<LocalSearchHit>{};
+    localQuery_ = query_;
+}
+
+QCoro::Task<void> SearchController::searchLocally(QPointer<SearchController> self, Generation::Token token, QString query) {
+    std::vector<LocalSearchHit> hits;
+    try {
+        auto reading = self->m_.localHitsAsync(query, localLimit);
+        hits = co_await reading;
+    } catch (const std::exception& e) {
+        qCInfo(lcSearch, "The local search failed: %s", e.what());
+    }
+    // An answer to a query typed over since, or to a presentation that ended, is dropped.
+    if (!self || !self->localGeneration_.isCurrent(token) || self->query_ != query) co_return;
+    self->localHits_ = std::move(hits);
+    self->localQuery_ = query;
+    self->rebuild();
 }
 
 void SearchController::rebuild() {

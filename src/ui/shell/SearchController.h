@@ -1,5 +1,6 @@
 #pragma once
-// The search overlay's model: the typed query, the local full-text hits (at most 60), the
+// The search overlay's model: the typed query, the local full-text hits (at most 60; read off the
+// main thread when the models allow it, the list keeping the last answer until the new one), the
 // service's workspace hits (asked 0.25 s after the query last changed, only for a query worth
 // asking, a signed-in account and a policy that allows cloud meetings), the settings matches,
 // their merged list and what each row shows, and the opening of a hit. Views read the properties
@@ -28,8 +29,11 @@ struct SearchModels {
     ShellAccount* account = nullptr;
     // The stored meetings: the stored meeting of a local hit, the local copies of service meetings.
     ShellLibrary* library = nullptr;
-    // The local full-text hits of the query as typed, at most `limit`.
+    // The local full-text hits of the query as typed, at most `limit`, read on the calling thread.
     std::function<std::vector<LocalSearchHit>(const QString& query, int limit)> localHits;
+    // The same read off the main thread (on the database's queue); used instead of localHits when
+    // set. Only the answer to the query still typed is kept.
+    std::function<QCoro::Task<std::vector<LocalSearchHit>>(QString query, int limit)> localHitsAsync;
     // The service's workspace search of the query as typed.
     std::function<QCoro::Task<std::vector<api::MeetingSearchResult>>(QString query)> searchWorkspace;
     // Whether the organisation's known policy blocks cloud meetings.
@@ -88,6 +92,8 @@ public:
     [[nodiscard]] const std::vector<api::MeetingSearchResult>& workspaceResults() const { return workspaceResults_; }
     [[nodiscard]] const std::vector<Entry>& results() const { return results_; }
     [[nodiscard]] const std::vector<SettingsAnchor>& settingsMatches() const { return settingsMatches_; }
+    // The query the local hits answer.
+    [[nodiscard]] const QString& localQuery() const { return localQuery_; }
 
     // A new presentation: empty query, no workspace state, and the search run for it.
     void begin();
@@ -108,6 +114,7 @@ signals:
 
 private:
     static QCoro::Task<void> searchWorkspace(QPointer<SearchController> self, Generation::Token token, QString query);
+    static QCoro::Task<void> searchLocally(QPointer<SearchController> self, Generation::Token token, QString query);
     void startWorkspaceSearch();
     void storeWorkspaceAnswer(const QString& query, std::vector<api::MeetingSearchResult> results);
     void reloadLocalHits();
@@ -118,8 +125,10 @@ private:
     QPointer<AppRouter> router_;
     std::function<void()> close_;
     Generation generation_;
+    Generation localGeneration_;
     QString query_;
     std::vector<LocalSearchHit> localHits_;
+    QString localQuery_;
     std::vector<api::MeetingSearchResult> workspaceResults_;
     QString workspaceQuery_;
     std::vector<Entry> results_;

@@ -101,10 +101,34 @@ TEST(QtTrackPlayer, PlaysAnM4aThroughTheSoundServerAtTwiceTheSpeed) {
     EXPECT_GT(played.reached, 3.0);
 }
 
-// Qt 6.4's GStreamer back end changes the rate without a tempo filter, so a faster speed raises
-// the pitch (a 440 Hz tone plays at 880 Hz at 2×). Off until playback stretches the audio itself.
-TEST(QtTrackPlayer, DISABLED_KeepsThePitchAtTwiceTheSpeed) {
+// Qt 6.4's GStreamer back end alone would play a 440 Hz tone at 880 Hz at 2×.
+TEST(QtTrackPlayer, KeepsThePitchAtTwiceTheSpeed) {
     EXPECT_NEAR(playToneAtTwice().frequency, 440, 22);
+}
+
+// A change of speed across 1 hands the time over: it goes on from where it was, at the new speed,
+// and a seek lands at the other speed too.
+TEST(QtTrackPlayer, ChangingTheSpeedKeepsTheTime) {
+    test::TempDir temp;
+    const QString file = writeTone(temp.file("tone.m4a"), 20, 440);
+    QtTrackPlayerFactory factory;
+    auto player = factory.create(file);
+    player->play(1.0f);
+    ASSERT_TRUE(test::spinUntil([&] { return player->currentTime() > 1.0; }, 8000));
+    player->setRate(2.0f);
+    const double handed = player->currentTime();
+    EXPECT_GT(handed, 0.9);
+    EXPECT_LT(handed, 1.6);
+    ASSERT_TRUE(test::spinUntil([&] { return player->currentTime() > handed + 1.0; }, 8000));
+    bool landed = false;
+    player->seek(10.0, [&](bool finished) { landed = finished; });
+    ASSERT_TRUE(test::spinUntil([&] { return landed; }, 3000));
+    EXPECT_NEAR(player->currentTime(), 10.0, 0.3);
+    player->setRate(1.0f);
+    EXPECT_NEAR(player->currentTime(), 10.0, 0.5);
+    ASSERT_TRUE(test::spinUntil([&] { return player->currentTime() > 10.2; }, 8000));
+    player->pause();
+    EXPECT_FALSE(player->failed());
 }
 
 TEST(QtTrackPlayer, AnUnreadableFileFails) {
@@ -117,6 +141,9 @@ TEST(QtTrackPlayer, AnUnreadableFileFails) {
     auto player = factory.create(garbage.fileName());
     player->play(1.0f);
     EXPECT_TRUE(test::spinUntil([&] { return player->failed(); }, 5000));
+    auto faster = factory.create(garbage.fileName());
+    faster->play(2.0f);
+    EXPECT_TRUE(test::spinUntil([&] { return faster->failed(); }, 5000));
 }
 
 }  // namespace

@@ -57,6 +57,24 @@ TEST_F(WaveformTest, TheFrameReaderReadsAnywhereInTheFile) {
     EXPECT_LT(rms(3 * 24000), 0.01);
     EXPECT_NEAR(rms(6 * 24000 + 100), 0.5 / std::sqrt(2.0), 0.05);  // after reading further on
     EXPECT_EQ(reader.read(reader.length() - 100, 1024).size() <= 100 + 1024u, true);
+
+    // Reads that go on from where the last one ended give the same samples as one long read.
+    const auto whole = reader.read(5 * 24000 + 7, 3 * 4096);
+    std::vector<float> pieces;
+    for (int i = 0; i < 3; ++i) {
+        const auto piece = reader.read(5 * 24000 + 7 + i * 4096, 4096);
+        pieces.insert(pieces.end(), piece.begin(), piece.end());
+    }
+    EXPECT_EQ(pieces, whole);
+    // And on to the end: nothing is read twice or left out.
+    std::size_t total = 0;
+    for (std::int64_t at = 0;;) {
+        const auto piece = reader.read(at, 5000);
+        total += piece.size();
+        at += std::int64_t(piece.size());
+        if (piece.size() < 5000) break;
+    }
+    EXPECT_NEAR(double(total), double(reader.length()), 1024);
 }
 
 TEST_F(WaveformTest, TonesShowAsTheLoudestBucketsWhereTheyAre) {

@@ -243,3 +243,60 @@ TEST_F(SearchControllerTest, EachPresentationStartsAfresh) {
     EXPECT_EQ(shell.search()->query(), QString());
     EXPECT_EQ(shell.search()->content(), "empty");
 }
+
+// The local read off the main thread: each keystroke asks again, the list keeps the last answer
+// until the new one is in, and an answer to a query typed over since, or to an ended presentation,
+// is dropped even when it arrives last.
+TEST_F(SearchControllerTest, OnlyTheLocalAnswerToTheQueryStillTypedIsKept) {
+    test::FakeClock readTime;
+    std::vector<QString> asked;
+    SearchModels m;
+    m.account = &account;
+    m.library = &library;
+    m.clock = &clock;
+    // "bu" is slow to answer, anything longer quick; each answer names its query in the hit.
+    m.localHitsAsync = [&](QString query, int limit) -> QCoro::Task<std::vector<LocalSearchHit>> {
+        asked.push_back(query);
+        EXPECT_EQ(limit, 60);
+        auto waiting = readTime.sleep(query == QStringLiteral("bu") ? 100ms : 10ms);
+        co_await waiting;
+        LocalSearchHit hit = hits.front();
+        hit.id = QStringLiteral("title-") + query;
+        co_return std::vector<LocalSearchHit>{hit};
+    };
+    m.localHits = [](const QString&, int) -> std::vector<LocalSearchHit> {
+        ADD_FAILURE() << "the main-thread read is not used when the queue's is given";
+        return {};
+    };
+    SearchController offThread(m, &router, [] {});
+    offThread.begin();
+    EXPECT_TRUE(asked.empty()) << "the empty query reads nothing";
+
+    offThread.setQuery(QStringLiteral("b"));
+    readTime.advance(10ms);
+    ASSERT_TRUE(settle([&] { return offThread.localQuery() == QStringLiteral("b"); }));
+    ASSERT_EQ(offThread.results().size(), 1u);
+
+    offThread.setQuery(QStringLiteral("bu"));
+    offThread.setQuery(QStringLiteral("bud"));
+    EXPECT_EQ(offThread.results()[0].local()->id, QStringLiteral("title-b")) << "the last answer stays meanwhile";
+    readTime.advance(10ms);
+    ASSERT_TRUE(settle([&] { return offThread.localQuery() == QStringLiteral("bud"); }));
+    readTime.advance(100ms);  // the answer to "bu" comes last
+    test::spinUntil([] { return false; }, 50);
+    EXPECT_EQ(offThread.localQuery(), QStringLiteral("bud"));
+    ASSERT_EQ(offThread.results().size(), 1u);
+    EXPECT_EQ(offThread.results()[0].local()->id, QStringLiteral("title-bud"));
+    EXPECT_EQ(asked, (std::vector<QString>{"b", "bu", "bud"}));
+
+    // Spaces clear the list at once; a pending answer after the overlay ended changes nothing.
+    offThread.setQuery(QStringLiteral("   "));
+    EXPECT_TRUE(offThread.results().empty());
+    EXPECT_EQ(offThread.content(), QStringLiteral("empty"));
+    offThread.setQuery(QStringLiteral("budget"));
+    offThread.end();
+    readTime.advance(10ms);
+    test::spinUntil([] { return false; }, 50);
+    EXPECT_TRUE(offThread.results().empty());
+    EXPECT_EQ(offThread.localQuery(), QStringLiteral("   "));
+}

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
@@ -20,13 +21,24 @@ QString LocalSearchHit::kindName() const {
 }
 
 QString SearchRows::startText(const QDateTime& start, const RowLocale& where) {
-    const icu::Locale locale(where.locale.name().toStdString().c_str());
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort, locale));
-    if (!format) return where.locale.toString(start.toTimeZone(where.zone), QLocale::ShortFormat);
-    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(where.zone.id().toStdString())));
+    // Making a formatter costs far more than formatting: each thread keeps the last one made.
+    struct Cached {
+        std::string locale, zone;
+        std::unique_ptr<icu::DateFormat> format;
+    };
+    thread_local Cached cached;
+    const std::string localeName = where.locale.name().toStdString();
+    const std::string zoneId = where.zone.id().toStdString();
+    if (!cached.format || cached.locale != localeName || cached.zone != zoneId) {
+        cached.format.reset(icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort,
+                                                                    icu::Locale(localeName.c_str())));
+        if (cached.format) cached.format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId)));
+        cached.locale = localeName;
+        cached.zone = zoneId;
+    }
+    if (!cached.format) return where.locale.toString(start.toTimeZone(where.zone), QLocale::ShortFormat);
     icu::UnicodeString out;
-    format->format(static_cast<UDate>(start.toMSecsSinceEpoch()), out);
+    cached.format->format(static_cast<UDate>(start.toMSecsSinceEpoch()), out);
     return QString(reinterpret_cast<const QChar*>(out.getBuffer()), out.length());
 }
 
