@@ -10,6 +10,7 @@
 #include "app/lifecycle/AppDelegate.h"
 #include "app/lifecycle/CodeSignInModel.h"
 #include "ui/signin/AuthFormModel.h"
+#include "ui/signin/VerificationReminderHost.h"
 #include "app/lifecycle/MenuBarContent.h"
 #include "app/lifecycle/RootViewModel.h"
 #include "ui/live/MeetingWorkspaceModel.h"
@@ -285,6 +286,9 @@ int main(int argc, char** argv) {
     // The home page's model, found by the page through its environment.
     std::unique_ptr<home::HomeModel> homeModel = makeHomeModel(*graph, shell.controller().router());
     home::HomeEnvironment::shared().setModel(homeModel.get());
+    // The home page's e-mail verification reminder, kept while the address waits for its confirmation.
+    auto verificationHost = std::make_unique<signin::VerificationReminderHost>(*accountStore, Preferences::shared());
+    home::HomeEnvironment::shared().setVerificationHost(verificationHost.get());
 
     // Every way of quitting passes the delegate's gate.
     TerminationSignals terminationSignals;
@@ -327,6 +331,8 @@ int main(int argc, char** argv) {
     updater.reset();
     desktop.unload();
     home::HomeEnvironment::shared().setModel(nullptr);
+    home::HomeEnvironment::shared().setVerificationHost(nullptr);
+    verificationHost.reset();
     homeModel.reset();
     graph.reset();
     // An installed update starts as this process ends.
