@@ -439,12 +439,7 @@ QCoro::Task<void> BulkFilingModel::fileSelection(std::vector<BulkItem> items, ap
     setBulkDone(std::move(done));
     home_.endSelectModeAfterFiling();
 
-    if (auto* store = sources_.folders) {
-        auto refreshing = store->refresh();
-        co_await refreshing;
-        if (!self) co_return;
-    }
-    auto reloading = reloadTopic();
+    auto reloading = reloadAfterFiling();
     co_await reloading;
     if (!self) co_return;
     expireBulkDone();
@@ -490,6 +485,17 @@ QCoro::Task<std::vector<QUuid>> BulkFilingModel::bulkFileStep(std::vector<QUuid>
     co_return written;
 }
 
+QCoro::Task<void> BulkFilingModel::reloadAfterFiling() {
+    const QPointer<BulkFilingModel> self(this);
+    if (auto* store = sources_.folders) {
+        auto refreshing = store->refresh();
+        co_await refreshing;
+        if (!self) co_return;
+    }
+    auto reloading = reloadTopic();
+    co_await reloading;
+}
+
 QCoro::Task<void> BulkFilingModel::reloadTopic() {
     TopicFilter* topics = home_.topicFilter();
     if (const auto topic = topics->selected()) {
@@ -530,12 +536,7 @@ QCoro::Task<void> BulkFilingModel::undoBulkFiling() {
     auto step = bulkFileStep(undo.locals, undo.remotes, undo.folder.id, !undo.added);
     co_await step;
     if (!self) co_return;
-    if (auto* store = sources_.folders) {
-        auto refreshing = store->refresh();
-        co_await refreshing;
-        if (!self) co_return;
-    }
-    auto reloading = reloadTopic();
+    auto reloading = reloadAfterFiling();
     co_await reloading;
     if (!self) co_return;
     setWorking(false);

@@ -209,6 +209,8 @@ private:
     [[nodiscard]] std::optional<api::WorkspaceMeeting> serviceMeeting(const QString& remoteId) const;
     [[nodiscard]] const StoredMeeting* storedMeeting(const QUuid& id) const;
     [[nodiscard]] bool isCloudMeeting(const QUuid& id) const;
+    // The folders, then the selected topic's lists, after a filing or its undo.
+    QCoro::Task<void> reloadAfterFiling();
     void updateFolderIds(const QString& remoteId, const QString& folderId, bool add);
 
     HomeModel& home_;

@@ -30,9 +30,8 @@ Row {
         systemImage: "folder-plus"
         isEnabled: root.bulk.menuEnabled
         palette: root.palette
-        ToolTip.visible: root.bulk.barOffline && hover.hovered
+        ToolTip.visible: root.bulk.barOffline && menu.trigger.hovered
         ToolTip.text: VeltoStrings.text("mac.offline.read_only")
-        HoverHandler { id: hover }
 
         VeltoText {
             objectName: "filingEmpty"

@@ -14,19 +14,19 @@ Item {
     property Flickable container: null
     readonly property BulkFilingModel bulk: root.model.bulk
     readonly property bool selecting: root.model.selecting
-    readonly property var state: { void root.bulk.revision; return root.bulk.cardState(root.entry.key) }
-    readonly property bool selected: root.state.selected === true
-    readonly property bool checking: root.state.checking === true
-    readonly property bool isEnabled: root.state.enabled !== false
+    readonly property var cardState: { void root.bulk.revision; return root.bulk.cardState(root.entry.key) }
+    readonly property bool selected: root.cardState.selected === true
+    readonly property bool checking: root.cardState.checking === true
+    readonly property bool isEnabled: root.cardState.enabled !== false
     readonly property bool still: AccessibilitySettings.reduceMotion
 
     objectName: "card." + root.entry.key
     implicitHeight: Math.max(row.implicitHeight + (checkingLine.visible ? checkingLine.implicitHeight + 4 : 0), 20)
-    opacity: root.state.opacity !== undefined ? root.state.opacity : 1
+    opacity: root.cardState.opacity !== undefined ? root.cardState.opacity : 1
     activeFocusOnTab: root.isEnabled
     Accessible.role: Accessible.Button
-    Accessible.name: root.state.accessibleName || root.entry.title
-    Accessible.description: root.state.accessibleValue || ""
+    Accessible.name: root.cardState.accessibleName || root.entry.title
+    Accessible.description: root.cardState.accessibleValue || ""
     Accessible.checkable: root.selecting
     Accessible.checked: root.selecting && root.selected
     Accessible.onPressAction: root.activate()
@@ -118,9 +118,9 @@ Item {
         id: hover
         cursorShape: root.isEnabled ? Qt.PointingHandCursor : Qt.ArrowCursor
     }
-    ToolTip.visible: hover.hovered && (root.state.tooltip || "").length > 0
+    ToolTip.visible: hover.hovered && (root.cardState.tooltip || "").length > 0
     ToolTip.delay: 500
-    ToolTip.text: root.state.tooltip || ""
+    ToolTip.text: root.cardState.tooltip || ""
 
     Menu {
         id: rowMenu
