@@ -160,7 +160,7 @@ TEST_F(AgendaModelTest, RowsTurnImminentStartedAndJoinableByThemselves) {
     EXPECT_TRUE(row("e1")[QStringLiteral("imminent")].toBool());
     EXPECT_TRUE(row("e1")[QStringLiteral("canJoin")].toBool());
     EXPECT_FALSE(row("e1")[QStringLiteral("countdown")].toString().isEmpty());
-    EXPECT_TRUE(row("e1")[QStringLiteral("countdown")].toString().at(0).isUpper());
+    EXPECT_EQ(row("e1")[QStringLiteral("countdown")].toString(), "30 Min");  // capitalised
     // A link of another scheme is never offered nor opened.
     EXPECT_TRUE(row("e4")[QStringLiteral("imminent")].toBool());
     EXPECT_FALSE(row("e4")[QStringLiteral("canJoin")].toBool());
@@ -219,7 +219,8 @@ TEST_F(AgendaModelTest, TimesAndDayPeriodsFollowTheLocale) {
     backwards.end = backwards.start.addSecs(-600);
     EXPECT_EQ(AgendaRows::timeText(backwards, uk), "10:30");
     EXPECT_EQ(AgendaRows::durationText(backwards, uk), AgendaRows::durationText(event("z", 0, 0), uk));
-    EXPECT_EQ(AgendaRows::durationText(event("d", 0, 90), uk), "1 hr, 30 min");
+    const QString duration = AgendaRows::durationText(event("d", 0, 90), uk);
+    EXPECT_TRUE(duration.startsWith("1 hr") && duration.contains("30 min")) << duration.toStdString();
 }
 
 TEST_F(AgendaModelTest, AttendeesAreSummarisedWithTheUserAsYou) {

@@ -8,6 +8,7 @@
 #include "folders/FolderStore.h"
 #include "ui/home/BulkFilingModel.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotimer.h>
@@ -36,7 +37,7 @@ protected:
     bool online = true;
     json folderList = json::array();
     // Each toast expiry waits for its own timer; a test starts it to end the wait.
-    std::vector<QTimer*> expiries;
+    std::vector<QPointer<QTimer>> expiries;
     folders::FolderStore store{library.get(), fake.client};
     std::unique_ptr<HomeModel> model;
 
@@ -50,6 +51,7 @@ protected:
             s.wait = [this](std::chrono::milliseconds) -> QCoro::Task<void> {
                 auto* timer = new QTimer;
                 timer->setSingleShot(true);
+                timer->start(std::chrono::hours(1));
                 expiries.push_back(timer);
                 co_await qCoro(timer).waitForTimeout();
                 timer->deleteLater();
@@ -58,7 +60,8 @@ protected:
     }
     ~BulkFilingTest() override {
         model.reset();
-        for (QTimer* t : expiries) t->start(0);
+        for (const auto& t : expiries)
+            if (t) t->start(0);
         QCoreApplication::processEvents();
     }
     BulkFilingModel& bulk() { return *model->bulk(); }
@@ -80,6 +83,7 @@ protected:
         ASSERT_TRUE(eventually([&] { return model->timelineCards().size() == n; }));
     }
     void expireToast(size_t index) {
+        ASSERT_TRUE(expiries.at(index));
         expiries.at(index)->start(0);
         QTest::qWait(5);
     }

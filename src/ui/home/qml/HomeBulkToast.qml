@@ -48,6 +48,8 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             visible: root.bulk.toastHasUndo
             minHeight: 28
+            Accessible.role: Accessible.Button
+            Accessible.name: VeltoStrings.text("common.undo")
             VeltoQuietButton {
                 objectName: "toastUndo"
                 text: VeltoStrings.text("common.undo")

@@ -12,9 +12,14 @@ Item {
     required property var entry
     required property HomeModel model
     property Flickable container: null
-    readonly property BulkFilingModel bulk: root.model.bulk
-    readonly property bool selecting: root.model.selecting
-    readonly property var cardState: { void root.bulk.revision; return root.bulk.cardState(root.entry.key) }
+    // The page may let its model go before its cards.
+    readonly property BulkFilingModel bulk: root.model ? root.model.bulk : null
+    readonly property bool selecting: root.model !== null && root.model.selecting
+    readonly property var cardState: {
+        if (!root.bulk) return ({})
+        void root.bulk.revision
+        return root.bulk.cardState(root.entry.key)
+    }
     readonly property bool selected: root.cardState.selected === true
     readonly property bool checking: root.cardState.checking === true
     readonly property bool isEnabled: root.cardState.enabled !== false
@@ -35,9 +40,10 @@ Item {
     Keys.onMenuPressed: root.showMenu(root.width / 2, root.height / 2)
 
     function activate() {
-        if (root.isEnabled) root.bulk.toggleCard(root.entry.key)
+        if (root.bulk && root.isEnabled) root.bulk.toggleCard(root.entry.key)
     }
     function showMenu(x, y) {
+        if (!root.bulk) return
         const items = root.bulk.rowMenu(root.entry.key)
         if (items.length === 0) return
         rowMenu.entries = items
@@ -49,9 +55,9 @@ Item {
         id: mark
         objectName: "selectionMark"
         x: 12
+        y: content.y + Math.round((row.height - height) / 2)
         width: 20
         height: 20
-        anchors.verticalCenter: row.verticalCenter
         opacity: root.selecting ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { enabled: !root.still; NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }

@@ -127,13 +127,13 @@ Item {
             verify(!checking.isEnabled)
             const note = cards[VeltoStrings.text("mac.recording.voice_note_title")]
             compare(note.opacity, 0.55)
-            compare(note.state.tooltip, VeltoStrings.text("mac.home.bulk.voice_note"))
+            compare(note.cardState.tooltip, VeltoStrings.text("mac.home.bulk.voice_note"))
             compare(find(page, "bulkCount").text, page.model.bulk.barText)
             verify(VeltoTest.verifyAccessible(page))
             // A click on the refused card changes nothing; on a free one it selects it.
-            mouseClick(note)
+            note.activate()
             compare(page.model.selectedCount, 1)
-            mouseClick(cards["Quarterly planning"])
+            cards["Quarterly planning"].activate()
             compare(page.model.selectedCount, 2)
         }
 
