@@ -10,6 +10,7 @@
 #include "app/lifecycle/AppDelegate.h"
 #include "app/lifecycle/CodeSignInModel.h"
 #include "ui/signin/AuthFormModel.h"
+#include "ui/signin/VerificationReminderHost.h"
 #include "app/lifecycle/MenuBarContent.h"
 #include "app/lifecycle/RootViewModel.h"
 #include "ui/live/MeetingWorkspaceModel.h"
@@ -307,6 +308,9 @@ int main(int argc, char** argv) {
     };
     auto livePage = std::make_unique<ui::live::LiveMeetingPageModel>(graph->workspace(), std::move(livePorts));
     ui::live::LiveMeetingEnvironment::shared().set(&graph->workspace(), livePage.get());
+    // The home page's e-mail verification reminder, kept while the address waits for its confirmation.
+    auto verificationHost = std::make_unique<signin::VerificationReminderHost>(*accountStore, Preferences::shared());
+    home::HomeEnvironment::shared().setVerificationHost(verificationHost.get());
 
     // Every way of quitting passes the delegate's gate.
     TerminationSignals terminationSignals;
@@ -349,6 +353,8 @@ int main(int argc, char** argv) {
     updater.reset();
     desktop.unload();
     home::HomeEnvironment::shared().setModel(nullptr);
+    home::HomeEnvironment::shared().setVerificationHost(nullptr);
+    verificationHost.reset();
     homeModel.reset();
     ui::live::LiveMeetingEnvironment::shared().set(nullptr, nullptr);
     livePage.reset();

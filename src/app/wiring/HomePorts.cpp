@@ -4,6 +4,7 @@
 #include "accounts/AssistSettings.h"
 #include "app/wiring/VeltoApp.h"
 #include "detection/calendar/UpcomingMeetings.h"
+#include "detection/prompts/CaptureCoordinator.h"
 #include "diagnostics/Analytics.h"
 #include "folders/WorkspaceMeetings.h"
 #include "recorder/MeetingRecorder.h"
@@ -40,6 +41,12 @@ std::unique_ptr<home::HomeModel> makeHomeModel(VeltoApp& graph, ui::shell::AppRo
     sources.refreshUpcoming = [upcoming] { return refreshUpcomingOf(QPointer<calendar::UpcomingMeetings>(upcoming)); };
     sources.recordingMeetingId = [recorder] { return recorder->meetingId(); };
     sources.trackMeetingOpened = [] { analytics::trackMeetingOpened(analytics::MeetingOpenSource::list); };
+    sources.folders = &graph.folderStore();
+    sources.upcoming = upcoming;
+    prompts::CaptureCoordinator* capture = &graph.capture();
+    sources.openSettings = [capture](const QString& category, const QString& anchor) {
+        capture->open(prompts::SettingsDestination{category, anchor});
+    };
     auto model = std::make_unique<home::HomeModel>(std::move(sources));
     QObject::connect(accounts, &accounts::AccountStore::statusChanged, model.get(), &home::HomeModel::accountChanged);
     return model;

@@ -21,4 +21,10 @@ void HomeEnvironment::setModel(HomeModel* model) {
     emit modelChanged();
 }
 
+void HomeEnvironment::setVerificationHost(signin::VerificationReminderHost* host) {
+    if (verificationHost_ == host) return;
+    verificationHost_ = host;
+    emit verificationHostChanged();
+}
+
 }  // namespace velto::home

@@ -2,6 +2,7 @@
 // Where the home page finds its model: the application sets the one it built before the main
 // window loads; previews and view tests pass theirs to the page directly.
 #include "ui/home/HomeModel.h"
+#include "ui/signin/VerificationReminderHost.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,19 +18,25 @@ class HomeEnvironment : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(velto::home::HomeModel* model READ model NOTIFY modelChanged)
+    // The sign-in module's keeper of the e-mail verification reminder.
+    Q_PROPERTY(velto::signin::VerificationReminderHost* verificationHost READ verificationHost NOTIFY verificationHostChanged)
 
 public:
     static HomeEnvironment* create(QQmlEngine*, QJSEngine*);
     static HomeEnvironment& shared();
     [[nodiscard]] HomeModel* model() const { return model_; }
     void setModel(HomeModel* model);
+    [[nodiscard]] signin::VerificationReminderHost* verificationHost() const { return verificationHost_; }
+    void setVerificationHost(signin::VerificationReminderHost* host);
 
 signals:
     void modelChanged();
+    void verificationHostChanged();
 
 private:
     explicit HomeEnvironment(QObject* parent = nullptr) : QObject(parent) {}
     QPointer<HomeModel> model_;
+    QPointer<signin::VerificationReminderHost> verificationHost_;
 };
 
 }  // namespace velto::home

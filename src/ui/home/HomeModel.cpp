@@ -2,65 +2,16 @@
 
 #include "core/Strings.h"
 #include "folders/WorkspaceMeetings.h"
+#include "ui/home/AgendaModel.h"
+#include "ui/home/BulkFilingModel.h"
+#include "ui/home/HomeFormats.h"
 #include "store/MeetingLibrary.h"
 #include "ui/shell/AppRouter.h"
 
 #include <QMetaObject>
 #include <map>
-#include <unicode/datefmt.h>
-#include <unicode/dtptngen.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
-#include <memory>
 
 namespace velto::home {
-
-namespace {
-
-icu::Locale icuLocaleOf(const QLocale& locale) { return icu::Locale(locale.name().toStdString().c_str()); }
-
-QString fromIcuText(const icu::UnicodeString& text) {
-    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
-}
-
-icu::TimeZone* icuZoneOf(const QTimeZone& zone) {
-    return icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.id().toStdString()));
-}
-
-// An instant formatted with the locale's pattern for an ICU skeleton ("EEEEMMMMd", …).
-QString formatSkeleton(const QDateTime& at, const char* skeleton, const QLocale& locale, const QTimeZone& zone) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale where = icuLocaleOf(locale);
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(where, status));
-    if (U_FAILURE(status)) return at.toString(Qt::ISODate);
-    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
-    icu::SimpleDateFormat format(pattern, where, status);
-    if (U_FAILURE(status)) return at.toString(Qt::ISODate);
-    format.adoptTimeZone(icuZoneOf(zone));
-    icu::UnicodeString out;
-    format.format(UDate(at.toMSecsSinceEpoch()), out);
-    return fromIcuText(out);
-}
-
-// The start times of one rebuild: one formatter for every row.
-class ShortTime {
-public:
-    ShortTime(const QLocale& locale, const QTimeZone& zone)
-        : format_(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icuLocaleOf(locale))) {
-        if (format_) format_->adoptTimeZone(icuZoneOf(zone));
-    }
-    QString operator()(const QDateTime& at) const {
-        if (!format_) return at.time().toString(QStringLiteral("HH:mm"));
-        icu::UnicodeString out;
-        format_->format(UDate(at.toMSecsSinceEpoch()), out);
-        return fromIcuText(out);
-    }
-
-private:
-    std::unique_ptr<icu::DateFormat> format_;
-};
-
-}  // namespace
 
 HomeModel::HomeModel(Sources sources, QObject* parent)
     : QObject(parent), sources_(std::move(sources)), topics_(new TopicFilter(sources_.client, this)) {
@@ -84,6 +35,14 @@ HomeModel::HomeModel(Sources sources, QObject* parent)
         connect(router, &ui::shell::AppRouter::reduceMotionChanged, this, &HomeModel::reduceMotionChanged);
     }
     lastPathEmpty_ = pathEmpty();
+    bulk_ = new BulkFilingModel(*this,
+                                BulkFilingModel::Sources{sources_.library, sources_.workspaceMeetings, sources_.folders,
+                                                         sources_.client, sources_.isOnline, sources_.wait, sources_.locale},
+                                this);
+    agenda_ = new AgendaModel(AgendaModel::Sources{sources_.folders, sources_.openSettings, sources_.openUrl, sources_.now,
+                                                   sources_.locale, sources_.zone},
+                              this);
+    agenda_->follow(sources_.upcoming);
 }
 
 HomeModel::~HomeModel() { ++refreshGeneration_; }
@@ -119,7 +78,7 @@ QString HomeModel::greetingText() const {
 }
 
 QString HomeModel::dateLine() const {
-    return sources_.locale.toUpper(formatSkeleton(now(), "EEEEMMMMd", sources_.locale, sources_.zone));
+    return sources_.locale.toUpper(formats::skeleton(now(), "EEEEMMMMd", sources_.locale, sources_.zone));
 }
 
 bool HomeModel::reduceMotion() const { return sources_.router && sources_.router->reduceMotion(); }
@@ -221,6 +180,7 @@ void HomeModel::accountChanged() {
 
 void HomeModel::invalidate() {
     cards_.reset();
+    cardIndex_.reset();
     entries_.reset();
     notifyTimeline();
 }
@@ -253,11 +213,17 @@ void HomeModel::setConversationFilterNumber(int filter) {
 
 void HomeModel::enterSelectMode() {
     if (selecting_) return;
+    bulk_->selectModeEntered();
     selecting_ = true;
     emit selectingChanged();
 }
 
 void HomeModel::leaveSelectMode() {
+    bulk_->selectModeLeft();
+    endSelectModeAfterFiling();
+}
+
+void HomeModel::endSelectModeAfterFiling() {
     if (selecting_) {
         selecting_ = false;
         emit selectingChanged();
@@ -272,6 +238,16 @@ void HomeModel::toggleSelected(const QString& rowKey) {
     if (!selecting_) return;
     if (!selected_.remove(rowKey)) selected_.insert(rowKey);
     emit selectedChanged();
+}
+
+void HomeModel::insertSelected(const QString& rowKey) {
+    if (!selecting_ || selected_.contains(rowKey)) return;
+    selected_.insert(rowKey);
+    emit selectedChanged();
+}
+
+void HomeModel::removeSelected(const QString& rowKey) {
+    if (selected_.remove(rowKey)) emit selectedChanged();
 }
 
 void HomeModel::loadMore() {
@@ -304,6 +280,20 @@ bool HomeModel::openCard(const FixtureMeeting& card) {
 const std::vector<FixtureMeeting>& HomeModel::timelineCards() const {
     if (!cards_) cards_ = buildCards();
     return *cards_;
+}
+
+const FixtureMeeting* HomeModel::card(const QString& rowKey) const {
+    const auto& cards = timelineCards();
+    if (!cardIndex_) {
+        cardIndex_.emplace();
+        cardIndex_->reserve(qsizetype(cards.size()));
+        for (size_t i = 0; i < cards.size(); ++i) {
+            const QString key = cards[i].rowKey();
+            if (!cardIndex_->contains(key)) cardIndex_->insert(key, i);  // the first card of a key
+        }
+    }
+    const auto it = cardIndex_->constFind(rowKey);
+    return it == cardIndex_->constEnd() ? nullptr : &cards[*it];
 }
 
 std::vector<FixtureMeeting> HomeModel::buildCards() const {
@@ -379,7 +369,7 @@ QString HomeModel::dayLabel(const QDate& day) const {
     if (day == today) return strings::text("mac.home.timeline.today");
     if (day == today.addDays(-1)) return strings::text("mac.home.timeline.yesterday");
     const QDateTime noon(day, QTime(12, 0), sources_.zone);
-    return formatSkeleton(noon, day.year() == today.year() ? "EEEEMMMd" : "EEEEMMMdy", sources_.locale, sources_.zone);
+    return formats::skeleton(noon, day.year() == today.year() ? "EEEEMMMd" : "EEEEMMMdy", sources_.locale, sources_.zone);
 }
 
 bool HomeModel::filterEmpty() const {
@@ -393,7 +383,6 @@ bool HomeModel::filterEmpty() const {
 QVariantList HomeModel::entries() const {
     if (entries_) return *entries_;
     QVariantList out;
-    const ShortTime shortTime(sources_.locale, sources_.zone);
     static const std::map<QUuid, store::MeetingLibrary::GeneratedTitleChange> noChanges;
     const auto& changes = sources_.library ? sources_.library->generatedTitleChanges() : noChanges;
     const QDateTime current = now();
@@ -406,7 +395,7 @@ QVariantList HomeModel::entries() const {
             if (card.meetingId)
                 if (const auto it = changes.find(*card.meetingId); it != changes.end())
                     change = std::make_pair(it->second.title, it->second.createdAt);
-            out.push_back(rowEntry(card, shortTime(card.startedAt.value_or(current)), change));
+            out.push_back(rowEntry(card, formats::shortTime(card.startedAt.value_or(current), sources_.locale, sources_.zone), change));
         }
     }
     entries_ = out;

@@ -14,6 +14,7 @@
 #include "accounts/model/AccountRecords.h"
 
 #include <QDate>
+#include <QHash>
 #include <QDateTime>
 #include <QLocale>
 #include <QObject>
@@ -21,10 +22,12 @@
 #include <QSet>
 #include <QString>
 #include <QTimeZone>
+#include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
 #include <utility>
 #include <QtQml/qqmlregistration.h>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -34,9 +37,13 @@ namespace velto {
 namespace store {
 class MeetingLibrary;
 }
-namespace folders {
-class WorkspaceMeetings;
+namespace calendar {
+class UpcomingMeetings;
 }
+namespace folders {
+class FolderStore;
+class WorkspaceMeetings;
+}  // namespace folders
 namespace ui::shell {
 class AppRouter;
 }
@@ -45,6 +52,8 @@ class AppRouter;
 namespace velto::home {
 
 using ui::FixtureMeeting;
+class BulkFilingModel;
+class AgendaModel;
 
 class HomeModel : public QObject {
     Q_OBJECT
@@ -73,6 +82,8 @@ class HomeModel : public QObject {
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY timelineChanged)
     Q_PROPERTY(QString problem READ problem NOTIFY timelineChanged)
     Q_PROPERTY(velto::home::TopicFilter* topicFilter READ topicFilter CONSTANT)
+    Q_PROPERTY(velto::home::BulkFilingModel* bulk READ bulk CONSTANT)
+    Q_PROPERTY(velto::home::AgendaModel* agenda READ agenda CONSTANT)
 
 public:
     // What the page reads of the application.
@@ -92,6 +103,16 @@ public:
         std::function<std::optional<QUuid>()> recordingMeetingId;
         std::function<void()> trackMeetingOpened;  // source "list"
         std::function<QDateTime()> now;            // default: the system clock
+        // Bulk filing: the folders, whether the service is reachable (default: the connectivity
+        // monitor) and the toast's wait (default: a monotonic timer).
+        folders::FolderStore* folders = nullptr;
+        std::function<bool()> isOnline;
+        std::function<QCoro::Task<void>(std::chrono::milliseconds)> wait;
+        // The agenda: the upcoming events it follows, the settings it opens at a category and
+        // anchor, and the desktop's handler of join links (default: the system's).
+        calendar::UpcomingMeetings* upcoming = nullptr;
+        std::function<void(const QString&, const QString&)> openSettings;
+        std::function<void(const QUrl&)> openUrl;
         QLocale locale;
         QTimeZone zone = QTimeZone::systemTimeZone();
     };
@@ -129,6 +150,11 @@ public:
     Q_INVOKABLE void enterSelectMode();
     Q_INVOKABLE void leaveSelectMode();
     Q_INVOKABLE void toggleSelected(const QString& rowKey);
+    void insertSelected(const QString& rowKey);
+    void removeSelected(const QString& rowKey);
+    // A filing reached its result: select mode ends and the selection empties, without the
+    // header's clearing of the checked meetings.
+    void endSelectModeAfterFiling();
     Q_INVOKABLE bool isSelected(const QString& rowKey) const { return selected_.contains(rowKey); }
     Q_INVOKABLE void loadMore();
     // Opens the card with that row key; false when there is none or it links to nothing.
@@ -137,6 +163,8 @@ public:
 
     // The merged, unfiltered card list, newest first (kept between changes of the sources).
     [[nodiscard]] const std::vector<FixtureMeeting>& timelineCards() const;
+    // The card of the timeline with that row key; none when it is not listed.
+    [[nodiscard]] const FixtureMeeting* card(const QString& rowKey) const;
     struct DaySection {
         QDate day;
         std::vector<FixtureMeeting> cards;
@@ -151,6 +179,8 @@ public:
     [[nodiscard]] QString emptyText() const;
     [[nodiscard]] QString problem() const { return topics_->problemText(); }
     [[nodiscard]] TopicFilter* topicFilter() const { return topics_; }
+    [[nodiscard]] BulkFilingModel* bulk() const { return bulk_; }
+    [[nodiscard]] AgendaModel* agenda() const { return agenda_; }
 
     // One row of `entries` for a card: the display title, the participants joined with " & ", the
     // detail or the nothing-transcribed text, the start time, the duration or the processing text,
@@ -189,6 +219,8 @@ private:
 
     Sources sources_;
     TopicFilter* topics_;
+    BulkFilingModel* bulk_ = nullptr;
+    AgendaModel* agenda_ = nullptr;
     ui::ConversationFilter filter_ = ui::ConversationFilter::all;
     bool appeared_ = false;
     bool selecting_ = false;
@@ -199,6 +231,7 @@ private:
     bool notifyPending_ = false;
     mutable std::optional<std::vector<FixtureMeeting>> cards_;
     mutable std::optional<QVariantList> entries_;
+    mutable std::optional<QHash<QString, size_t>> cardIndex_;
 };
 
 }  // namespace velto::home

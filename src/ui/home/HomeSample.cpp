@@ -6,13 +6,17 @@
 #include "store/AppDatabase.h"
 #include "store/Database.h"
 #include "store/MeetingLibrary.h"
+#include "ui/home/AgendaModel.h"
+#include "ui/home/BulkFilingModel.h"
 #include "ui/shell/AppRouter.h"
+#include "ui/signin/VerificationReminderModel.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
 #include <nlohmann/json.hpp>
+#include <qcoro/qcorotimer.h>
 
 namespace velto::home {
 
@@ -45,6 +49,55 @@ StoredMeeting sampleMeeting(const char* title, const QDateTime& start, int minut
     m.transcriberId = QStringLiteral("whisper");
     m.kind = kind;
     return m;
+}
+
+// The reminder's requests go nowhere here.
+class QuietVerification final : public signin::EmailVerificationPort {
+public:
+    QCoro::Task<void> resendVerificationEmail() override { co_return; }
+    QCoro::Task<void> verifyEmail(QString) override { co_return; }
+    QCoro::Task<void> reloadAccount() override { co_return; }
+};
+
+calendar::CalendarEvent sampleEvent(const char* id, const char* title, int startMinutes, int minutes) {
+    calendar::CalendarEvent e;
+    e.id = QString::fromUtf8(id);
+    e.title = QString::fromUtf8(title);
+    e.start = sampleNow.addSecs(qint64(startMinutes) * 60);
+    e.end = e.start.addSecs(qint64(minutes) * 60);
+    return e;
+}
+
+calendar::CalendarEvent::Attendee sampleAttendee(const char* name, const char* email, bool self = false) {
+    calendar::CalendarEvent::Attendee a;
+    a.name = QString::fromUtf8(name);
+    a.email = QString::fromUtf8(email);
+    a.isSelf = self;
+    return a;
+}
+
+AgendaState sampleAgenda(const QString& kind) {
+    AgendaState state;
+    if (kind.isEmpty()) return state;
+    state.hasConnectedCalendar = state.hasWorkingCalendar = true;
+    if (kind == u"empty") return state;
+    auto standup = sampleEvent("ev-standup", "Design standup", kind == u"imminent" ? 12 : 75, 15);
+    standup.attendees = {sampleAttendee("Dana Demo", "dana@example.com", true), sampleAttendee("Sam Lee", "sam@example.com"),
+                         sampleAttendee("Ines Ortiz", "ines@example.com"), sampleAttendee("Kai Berg", "kai@example.com"),
+                         sampleAttendee("Lea Moss", "lea@example.com")};
+    standup.joinURL = QUrl(QStringLiteral("https://meet.example.com/design-standup"));
+    standup.isRecurring = true;
+    standup.iCalUID = QStringLiteral("series-standup");
+    auto review = sampleEvent("ev-review", "Quarterly roadmap review", 210, 60);
+    review.attendees = {sampleAttendee("Sam Lee", "sam@example.com"), sampleAttendee("Ines Ortiz", "ines@example.com")};
+    auto lunch = sampleEvent("ev-lunch", "Lunch with the platform team", 225, 30);
+    auto planning = sampleEvent("ev-planning", "Sprint planning", 24 * 60 - 30, 45);
+    state.events = {standup, review, lunch, planning};
+    if (kind == u"warning") {
+        state.failedConnectionIds = {QStringLiteral("conn-work")};
+        state.calendarsNotice = QStringLiteral("Your work calendar needs to be reconnected.");
+    }
+    return state;
 }
 
 }  // namespace
@@ -106,12 +159,66 @@ HomeModel* HomeSample::model() {
     sources.now = [] { return sampleNow; };
     sources.locale = QLocale(QLocale::English, QLocale::UnitedStates);
     sources.zone = QTimeZone::utc();
+    sources.isOnline = [] { return true; };
+    // The result toast stays for the picture.
+    sources.wait = [](std::chrono::milliseconds) -> QCoro::Task<void> {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(std::chrono::hours(1));
+        co_await qCoro(&timer).waitForTimeout();
+    };
+    sources.openSettings = [this](const QString&, const QString&) {
+        ++settingsRequests_;
+        emit openedChanged();
+    };
+    sources.openUrl = [](const QUrl&) {};
     model_ = std::make_unique<HomeModel>(std::move(sources));
+    model_->agenda()->setState(sampleAgenda(agenda_));
     if (!topic_.isEmpty()) {
         auto selecting = model_->topicFilter()->select(Topic{topic_, store::MeetingTagName::key(topic_), std::nullopt},
                                                        library_.get());
     }
     return model_.get();
+}
+
+}  // namespace velto::home
+
+namespace velto::home {
+
+signin::VerificationReminderModel* HomeSample::verification() {
+    if (verification_ || !signedIn_ || verified_) return verification_.get();
+    model();
+    verification_ = std::make_unique<signin::VerificationReminderModel>(QStringLiteral("dana@example.com"),
+                                                                        std::make_shared<QuietVerification>(), *preferences_);
+    return verification_.get();
+}
+
+QString HomeSample::keyOf(const QString& title) {
+    for (const FixtureMeeting& card : model()->timelineCards())
+        if (card.displayTitle(QString()) == title) return card.rowKey();
+    return {};
+}
+
+void HomeSample::select(const QStringList& titles) {
+    model()->enterSelectMode();
+    for (const QString& title : titles) model_->insertSelected(keyOf(title));
+}
+
+void HomeSample::showChecking(const QString& title) { model()->bulk()->showCheckingForPreview(keyOf(title)); }
+
+void HomeSample::fileSelection(const QString& folderName) {
+    api::Folder folder;
+    folder.id = QStringLiteral("fld_sample");
+    folder.name = folderName;
+    folder.canFile = accounts::PolicyFeature::availableFeature();
+    auto filing = model()->bulk()->fileSelection(model_->bulk()->selectedItems(), folder);
+    QElapsedTimer waited;
+    waited.start();
+    while (!model_->bulk()->hasToast() && waited.elapsed() < 3000) {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 }
 
 }  // namespace velto::home

@@ -14,6 +14,9 @@ class Preferences;
 namespace store {
 class AppDatabase;
 }
+namespace signin {
+class VerificationReminderModel;
+}
 }  // namespace velto
 
 namespace velto::home {
@@ -25,14 +28,25 @@ class HomeSample : public QObject {
     Q_PROPERTY(bool verified MEMBER verified_ NOTIFY setupChanged)
     Q_PROPERTY(bool empty MEMBER empty_ NOTIFY setupChanged)
     Q_PROPERTY(QString topic MEMBER topic_ NOTIFY setupChanged)  // selects this local topic
+    // The agenda's calendars: "" nothing connected, "empty", "events", "imminent" or "warning".
+    Q_PROPERTY(QString agenda MEMBER agenda_ NOTIFY setupChanged)
+    Q_PROPERTY(velto::signin::VerificationReminderModel* verification READ verification NOTIFY modelChanged)
     Q_PROPERTY(velto::home::HomeModel* model READ model NOTIFY modelChanged)
     Q_PROPERTY(int opened READ opened NOTIFY openedChanged)        // cards opened so far
+    Q_PROPERTY(int settingsRequests READ settingsRequests NOTIFY openedChanged)  // the agenda's settings requests
 
 public:
     explicit HomeSample(QObject* parent = nullptr);
     ~HomeSample() override;
     HomeModel* model();
+    signin::VerificationReminderModel* verification();
+    // Select mode with these cards selected (by their titles), and a card shown while it is checked.
+    Q_INVOKABLE void select(const QStringList& titles);
+    Q_INVOKABLE void showChecking(const QString& title);
+    // Files the selection into a folder of that name, as the folder menu does.
+    Q_INVOKABLE void fileSelection(const QString& folderName);
     [[nodiscard]] int opened() const;
+    [[nodiscard]] int settingsRequests() const { return settingsRequests_; }
 
 signals:
     void setupChanged();
@@ -44,6 +58,8 @@ private:
     bool verified_ = true;
     bool empty_ = false;
     QString topic_;
+    QString agenda_;
+    int settingsRequests_ = 0;
     QTemporaryDir dir_;
     std::unique_ptr<Preferences> preferences_;
     std::shared_ptr<store::AppDatabase> database_;
@@ -51,6 +67,8 @@ private:
     std::unique_ptr<folders::WorkspaceMeetings> workspace_;
     std::unique_ptr<ui::shell::AppRouter> router_;
     std::unique_ptr<HomeModel> model_;
+    std::unique_ptr<signin::VerificationReminderModel> verification_;
+    [[nodiscard]] QString keyOf(const QString& title);
 };
 
 }  // namespace velto::home

@@ -14,31 +14,76 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace velto::ui {
 namespace {
 
-icu::Locale icuLocale(const QLocale& locale) {
-    return icu::Locale(locale.name().toStdString().c_str());
-}
-
 QString fromIcu(const icu::UnicodeString& text) {
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
+// ICU formatters are costly to build (a card list builds two texts per card), so each thread keeps
+// the last one it built for a locale and time zone and formats with it until either changes.
+template <class Format>
+struct CachedFormat {
+    std::string locale;
+    QByteArray zone;
+    std::unique_ptr<Format> format;
+};
+
 // The abbreviated date with the short time ("Mar 4, 2025, 9:15 AM"): QLocale has no medium date style.
+icu::DateFormat* abbreviatedDateTimeFormat(const CardClock& clock) {
+    thread_local CachedFormat<icu::DateFormat> cached;
+    const std::string locale = clock.locale.name().toStdString();
+    const QByteArray zone = clock.zone.id();
+    if (!cached.format || cached.locale != locale || cached.zone != zone) {
+        cached.format.reset(
+            icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort, icu::Locale(locale.c_str())));
+        if (cached.format) {
+            cached.format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.toStdString())));
+        }
+        cached.locale = locale;
+        cached.zone = zone;
+    }
+    return cached.format.get();
+}
+
 QString abbreviatedDateTime(const QDateTime& local, const CardClock& clock) {
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort, icuLocale(clock.locale)));
+    icu::DateFormat* format = abbreviatedDateTimeFormat(clock);
     if (!format) {
         return clock.locale.toString(local, QLocale::ShortFormat);
     }
-    const QByteArray zoneId = clock.zone.id();
-    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId.toStdString())));
     icu::UnicodeString out;
     format->format(static_cast<UDate>(local.toMSecsSinceEpoch()), out);
     return fromIcu(out);
+}
+
+// The short measure format of a locale with its three units, built once per thread and locale.
+struct DurationFormat {
+    std::unique_ptr<icu::MeasureFormat> format;
+    std::unique_ptr<icu::MeasureUnit> units[3];
+};
+
+const DurationFormat* durationFormat(const QLocale& locale) {
+    thread_local std::string cachedLocale;
+    thread_local std::unique_ptr<DurationFormat> cached;
+    const std::string name = locale.name().toStdString();
+    if (!cached || cachedLocale != name) {
+        auto built = std::make_unique<DurationFormat>();
+        UErrorCode status = U_ZERO_ERROR;
+        built->format = std::make_unique<icu::MeasureFormat>(icu::Locale(name.c_str()), UMEASFMT_WIDTH_SHORT, status);
+        built->units[0].reset(icu::MeasureUnit::createHour(status));
+        built->units[1].reset(icu::MeasureUnit::createMinute(status));
+        built->units[2].reset(icu::MeasureUnit::createSecond(status));
+        if (U_FAILURE(status)) {
+            built.reset();
+        }
+        cached = std::move(built);
+        cachedLocale = name;
+    }
+    return cached.get();
 }
 
 }  // namespace
@@ -91,21 +136,21 @@ QString homeCardDurationText(qint64 seconds, const QLocale& locale) {
     while (first < 2 && parts[first] == 0) {
         ++first;
     }
+    const DurationFormat* format = durationFormat(locale);
+    if (!format) {
+        return locale.toString(seconds) + QStringLiteral(" s");
+    }
     UErrorCode status = U_ZERO_ERROR;
-    icu::MeasureFormat format(icuLocale(locale), UMEASFMT_WIDTH_SHORT, status);
     std::vector<icu::Measure> measures;
     for (int i = first; i < std::min(first + 2, 3); ++i) {
         if (parts[i] == 0 && !(seconds == 0 && i == 2)) {
             continue;
         }
-        icu::MeasureUnit* unit = i == 0   ? icu::MeasureUnit::createHour(status)
-                                 : i == 1 ? icu::MeasureUnit::createMinute(status)
-                                          : icu::MeasureUnit::createSecond(status);
-        measures.emplace_back(icu::Formattable(static_cast<int64_t>(parts[i])), unit, status);
+        measures.emplace_back(icu::Formattable(static_cast<int64_t>(parts[i])), format->units[i]->clone(), status);
     }
     icu::UnicodeString out;
     icu::FieldPosition pos;
-    format.formatMeasures(measures.data(), static_cast<int32_t>(measures.size()), out, pos, status);
+    format->format->formatMeasures(measures.data(), static_cast<int32_t>(measures.size()), out, pos, status);
     if (U_FAILURE(status)) {
         return locale.toString(seconds) + QStringLiteral(" s");
     }

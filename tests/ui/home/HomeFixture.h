@@ -38,7 +38,7 @@ protected:
         account = state;
     }
 
-    std::unique_ptr<home::HomeModel> makeModel() {
+    std::unique_ptr<home::HomeModel> makeModel(const std::function<void(home::HomeModel::Sources&)>& adjust = {}) {
         home::HomeModel::Sources s;
         s.library = library.get();
         s.workspaceMeetings = &workspace;
@@ -54,6 +54,8 @@ protected:
         s.now = [this] { return now; };
         s.locale = QLocale(QLocale::English, QLocale::UnitedStates);
         s.zone = QTimeZone::utc();
+        s.isOnline = [] { return true; };
+        if (adjust) adjust(s);
         return std::make_unique<home::HomeModel>(std::move(s));
     }
 

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import Velto.Kit
+import Velto.Meeting
+import Velto.SignIn
 import Velto.Home
 
 // The home page: one scrolling column, at most 900 wide and centred, with the verification
@@ -11,6 +13,8 @@ import Velto.Home
 Rectangle {
     id: root
     property HomeModel model: HomeEnvironment.model
+    // The e-mail verification reminder's model while the address waits for its confirmation.
+    property VerificationReminderModel verification: HomeEnvironment.verificationHost ? HomeEnvironment.verificationHost.reminder : null
     property VeltoPalette palette: VeltoTheme.current
     // Previews show the page as it ends up, without its entrance.
     property bool animated: true
@@ -24,7 +28,13 @@ Rectangle {
     Accessible.role: Accessible.Pane
     Accessible.name: root.model ? root.model.title : ""
 
-    Component.onCompleted: if (root.model) root.model.appear()
+    onWidthChanged: root.measure()
+    onHeightChanged: root.measure()
+    function measure() { if (root.model && width > 0 && height > 0) root.model.agenda.availableSize = Qt.size(width, height) }
+    Component.onCompleted: {
+        if (root.model) root.model.appear()
+        root.measure()
+    }
     Component.onDestruction: if (root.model) root.model.disappear()
 
     Shortcut {
@@ -38,6 +48,36 @@ Rectangle {
         anchors.fill: parent
         active: root.model !== null
         sourceComponent: column
+    }
+
+    // The result of a filing, 72 above the page's bottom edge, and the row menu's dialogs.
+    Loader {
+        anchors.fill: parent
+        z: 2
+        active: root.model !== null
+        sourceComponent: Item {
+            HomeBulkToast {
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 72
+                bulk: root.model.bulk
+                palette: root.palette
+            }
+            RenameMeetingAlert {
+                model: root.model.bulk.renameModel
+                palette: root.palette
+            }
+            DeleteMeetingDialog {
+                id: deleteDialog
+                model: root.model.bulk.deleteModel
+                palette: root.palette
+                onIsPresentedChanged: if (!isPresented && root.model.bulk.deleting) root.model.bulk.dismissDelete()
+            }
+            Connections {
+                target: root.model.bulk
+                function onDialogsChanged() { deleteDialog.isPresented = root.model.bulk.deleting }
+            }
+        }
     }
 
     Component {
@@ -75,10 +115,10 @@ Rectangle {
                 width: root.columnWidth
                 spacing: 28
 
-                HomeVerificationSlot {
+                VerificationReminder {
+                    objectName: "verificationReminder"
                     width: parent.width
-                    visible: root.model.showsVerification
-                    address: root.model.verificationAddress
+                    model: root.verification
                     palette: root.palette
                 }
                 HomeGreeting {
@@ -87,7 +127,11 @@ Rectangle {
                     greeting: root.model.greeting
                     palette: root.palette
                 }
-                HomeAgendaSlot { width: parent.width }
+                HomeAgendaCard {
+                    width: parent.width
+                    agenda: root.model.agenda
+                    palette: root.palette
+                }
                 Column {
                     width: parent.width
                     spacing: 18
@@ -118,12 +162,12 @@ Rectangle {
                             palette: root.palette
                             Accessible.role: Accessible.Heading
                         }
-                        HomeBulkBarSlot {
+                        HomeBulkBar {
                             anchors.verticalCenter: parent.verticalCenter
                             opacity: root.model.selecting ? 1 : 0
                             visible: opacity > 0
                             Behavior on opacity { enabled: !root.still; NumberAnimation { duration: 240; easing.type: Easing.InOutQuad } }
-                            count: root.model.selectedCount
+                            bulk: root.model.bulk
                             palette: root.palette
                         }
                         Row {

@@ -21,7 +21,7 @@ Item {
         function makePage(setup) {
             const sample = createTemporaryObject(sampleComponent, stage, setup)
             this.sample = sample
-            const page = createTemporaryObject(pageComponent, stage, { model: sample.model })
+            const page = createTemporaryObject(pageComponent, stage, { model: sample.model, verification: sample.verification })
             tryCompare(page.model, "appeared", true)
             waitForRendering(page)
             return page
@@ -44,7 +44,7 @@ Item {
             compare(select.visible, data.cards)
             tryCompare(find(page, "timelineEmpty"), "visible", data.empty)
             if (data.reminder)
-                compare(find(page, "verificationAddress").text, "dana@example.com")
+                verify(find(page, "verificationCardMessage").text.indexOf("dana@example.com") >= 0)
             verify(VeltoTest.verifyAccessible(page))
         }
 
@@ -101,6 +101,88 @@ Item {
             verify(card !== null)
             mouseClick(card)
             compare(sample.opened, 1)
+        }
+
+        function cardsOf(item, out) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const c = item.children[i]
+                if (c.objectName && c.objectName.indexOf("card.") === 0) out[c.entry.title] = c
+                cardsOf(c, out)
+            }
+            return out
+        }
+        function test_selectModeShowsMarksCheckingAndRefusedCards() {
+            const page = makePage({})
+            sample.select(["Design review"])
+            sample.showChecking("Roadmap review")
+            waitForRendering(page)
+            const cards = cardsOf(find(page, "timelineList").contentItem, {})
+            const selected = cards["Design review"]
+            tryCompare(findChild(selected, "selectionMark"), "visible", true)
+            compare(findChild(selected, "selectionGlyph").systemName, "checkmark.circle.fill")
+            compare(selected.Accessible.name, AppStrings.homeBulkSelectRow("Design review"))
+            const checking = cards["Roadmap review"]
+            verify(findChild(checking, "checkingLine").visible)
+            verify(findChild(checking, "checkingSpinner").visible)
+            verify(!checking.isEnabled)
+            const note = cards[VeltoStrings.text("mac.recording.voice_note_title")]
+            compare(note.opacity, 0.55)
+            compare(note.cardState.tooltip, VeltoStrings.text("mac.home.bulk.voice_note"))
+            compare(find(page, "bulkCount").text, page.model.bulk.barText)
+            verify(VeltoTest.verifyAccessible(page))
+            // A click on the refused card changes nothing; on a free one it selects it.
+            note.activate()
+            compare(page.model.selectedCount, 1)
+            cards["Quarterly planning"].activate()
+            compare(page.model.selectedCount, 2)
+        }
+
+        function test_theToastReportsTheFilingAndUndoes() {
+            const page = makePage({})
+            sample.select(["Design review", "Quarterly planning"])
+            sample.fileSelection("Roadmap")
+            const toast = find(page, "bulkToast")
+            tryCompare(toast, "visible", true)
+            compare(find(page, "toastMessage").text, AppStrings.homeBulkAdded(2, "Roadmap"))
+            verify(!page.model.selecting)
+            verify(VeltoTest.verifyAccessible(page))
+            mouseClick(find(page, "toastUndo"))
+            tryCompare(toast, "visible", false)
+        }
+
+        function test_agendaCardStates_data() {
+            return [
+                { tag: "nothing connected", agenda: "", connect: true, button: false, status: "connect" },
+                { tag: "nothing soon", agenda: "empty", connect: false, button: false, status: "empty" },
+                { tag: "events", agenda: "events", connect: false, button: true, status: "none" },
+                { tag: "warning", agenda: "warning", connect: false, button: true, status: "warning" },
+            ]
+        }
+        function test_agendaCardStates(data) {
+            const page = makePage({ agenda: data.agenda })
+            const card = find(page, "agendaCard")
+            compare(find(card, "agendaConnect").visible, data.connect)
+            compare(find(card, "agendaButton").visible, data.button)
+            compare(find(card, "agendaPrompt").visible, data.status === "connect" || data.status === "empty")
+            compare(find(card, "agendaStatus").visible, data.status === "warning")
+            verify(VeltoTest.verifyAccessible(card))
+        }
+
+        function test_theConnectButtonAsksForTheCalendarSettings() {
+            const page = makePage({})
+            mouseClick(find(page, "agendaConnect"))
+            compare(sample.settingsRequests, 1)
+        }
+
+        function test_thePopoverOpensAndEscapeClosesIt() {
+            const page = makePage({ agenda: "imminent" })
+            mouseClick(find(page, "agendaButton"))
+            verify(page.model.agenda.showsAgenda)
+            const panel = find(page, "agendaPanel")
+            tryCompare(panel, "visible", true)
+            keyClick(Qt.Key_Escape)
+            tryCompare(page.model.agenda, "showsAgenda", false)
+            tryCompare(panel, "visible", false)
         }
     }
 }

@@ -10,6 +10,7 @@ Item {
     HomeView {
         anchors.fill: parent
         model: sample.model
+        verification: sample.verification
         animated: false
     }
 }
