@@ -77,8 +77,8 @@ bool OpenFileDialogs::anyVisible() const {
 // ---- The controller
 
 LivePanelController::LivePanelController(recorder::MeetingRecorder& recorder, MeetingWorkspaceModel& workspace,
-                                         LivePanelLayout& layout, accounts::AssistSettings* assist, QQmlEngine& engine,
-                                         Desktop desktop, QObject* parent)
+                                         LivePanelLayout& layout, accounts::AssistSettings* assist, Desktop desktop,
+                                         QObject* parent)
     : QObject(parent), recorder_(recorder), workspace_(workspace), layout_(layout), assist_(assist),
       desktop_(std::move(desktop)) {
     if (!desktop_.pointer) desktop_.pointer = [] { return QCursor::pos(); };
@@ -89,7 +89,7 @@ LivePanelController::LivePanelController(recorder::MeetingRecorder& recorder, Me
     layout_.setCompact(true);
     layout_.setActiveSurface(std::nullopt);
     layout_.setCompactTooltipBelow(isTop(layout_.corner()));
-    buildWindow(engine);
+    buildWindow();
     applyCompact(false);
     placePanelAtCorner(layout_.corner(), false);
 
@@ -128,10 +128,13 @@ LivePanelController::~LivePanelController() {
     globalClicks_.reset();
     if (desktop_.hotKeys) desktop_.hotKeys->unregisterAll();
     delete window_;
+    engine_.reset();
 }
 
-void LivePanelController::buildWindow(QQmlEngine& engine) {
-    QQmlComponent component(&engine, desktop_.window);
+void LivePanelController::buildWindow() {
+    engine_ = std::make_unique<QQmlEngine>();
+    engine_->addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(engine_.get(), desktop_.window);
     QObject* made = component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue<QObject*>(this)}});
     window_ = qobject_cast<QQuickWindow*>(made);
     if (!window_) {

@@ -62,6 +62,20 @@ private:
     std::vector<QPointer<QObject>> dialogs_;
 };
 
+// What the controller asks of the desktop; tests replace each piece.
+struct LivePanelDesktop {
+    // The pointer's position on the screen (QCursor::pos()).
+    std::function<QPoint()> pointer;
+    // The screens; the first is the main one (QGuiApplication's screens).
+    std::function<std::vector<geometry::ScreenArea>()> screens;
+    // The global hot keys (HotKeyCenter::shared()).
+    HotKeyCenter* hotKeys = nullptr;
+    // Clicks outside the application (the X11 monitor; none elsewhere).
+    std::function<std::unique_ptr<platform::hotkeys::ClickMonitor>(platform::hotkeys::ClickHandler)> clickMonitor;
+    // The root view's window file.
+    QUrl window = QUrl(QStringLiteral("qrc:/Velto/Live/MeetingCompanionPanel.qml"));
+};
+
 class LivePanelController : public QObject, public prompts::LivePanelPort {
     Q_OBJECT
     QML_ELEMENT
@@ -73,23 +87,10 @@ class LivePanelController : public QObject, public prompts::LivePanelPort {
 
 public:
     using ScreenArea = geometry::ScreenArea;
-    // What the controller asks of the desktop; tests replace each piece.
-    struct Desktop {
-        // The pointer's position on the screen (QCursor::pos()).
-        std::function<QPoint()> pointer;
-        // The screens; the first is the main one (QGuiApplication's screens).
-        std::function<std::vector<ScreenArea>()> screens;
-        // The global hot keys (HotKeyCenter::shared()).
-        HotKeyCenter* hotKeys = nullptr;
-        // Clicks outside the application (the X11 monitor; none elsewhere).
-        std::function<std::unique_ptr<platform::hotkeys::ClickMonitor>(platform::hotkeys::ClickHandler)> clickMonitor;
-        // The root view's window file.
-        QUrl window = QUrl(QStringLiteral("qrc:/Velto/Live/MeetingCompanionPanel.qml"));
-    };
+    using Desktop = LivePanelDesktop;
 
     LivePanelController(recorder::MeetingRecorder& recorder, MeetingWorkspaceModel& workspace, LivePanelLayout& layout,
-                        accounts::AssistSettings* assist, QQmlEngine& engine, Desktop desktop = {},
-                        QObject* parent = nullptr);
+                        accounts::AssistSettings* assist, Desktop desktop = {}, QObject* parent = nullptr);
     ~LivePanelController() override;
 
     // The panel's port of the capture coordinator.
@@ -144,7 +145,7 @@ signals:
     void isDraggingCapsuleChanged();
 
 private:
-    void buildWindow(QQmlEngine& engine);
+    void buildWindow();
     void moveWindow(const QPoint& origin, const QSize& size, bool animate);
     void placeCapsule(bool tooltipBelow, const QPointF& center);
     void watchScreens();
@@ -157,6 +158,8 @@ private:
     LivePanelLayout& layout_;
     QPointer<accounts::AssistSettings> assist_;
     Desktop desktop_;
+    // The panel's own engine: the window lives exactly as long as the controller.
+    std::unique_ptr<QQmlEngine> engine_;
     QQuickWindow* window_ = nullptr;
     QVariantAnimation* frameAnimation_ = nullptr;
     bool movedItself_ = false;

@@ -12,6 +12,7 @@ namespace velto::ui::live::testing {
 namespace {
 
 using Surface = LivePanelLayout::Surface;
+using recorder::testing::runToEnd;
 using recorder::testing::spinUntil;
 
 TEST_F(LivePanelTest, ConstructionPlacesTheHiddenWindowInTheStoredCorner) {

@@ -21,7 +21,6 @@ protected:
     Preferences preferences;
     std::unique_ptr<MeetingWorkspaceModel> workspace;
     std::unique_ptr<LivePanelLayout> layout;
-    std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<HotKeyCenter> hotKeys;
     platform::hotkeys::FakeHotKeys* keys = nullptr;
     std::unique_ptr<LivePanelController> controller;
@@ -34,13 +33,10 @@ protected:
     void SetUp() override {
         InMeetingTest::SetUp();
         workspace = std::make_unique<MeetingWorkspaceModel>(*recorder, [] {});
-        engine = std::make_unique<QQmlEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/"));
     }
     void TearDown() override {
         controller.reset();
         hotKeys.reset();
-        engine.reset();
         layout.reset();
         workspace.reset();
         InMeetingTest::TearDown();
@@ -59,7 +55,7 @@ protected:
             desktop.hotKeys = hotKeys.get();
             desktop.clickMonitor = [](platform::hotkeys::ClickHandler) { return std::unique_ptr<platform::hotkeys::ClickMonitor>(); };
         }
-        controller = std::make_unique<LivePanelController>(*recorder, *workspace, *layout, nullptr, *engine, desktop);
+        controller = std::make_unique<LivePanelController>(*recorder, *workspace, *layout, nullptr, desktop);
         return *controller;
     }
     static void settle() {

@@ -117,6 +117,7 @@ Item {
             sourceComponent: root.surfaceCard
             property int surface: root.activeSurface
             property bool focused: root.focusedSurface >= 0 && root.focusedSurface === root.activeSurface
+            focus: focused
             onLoaded: {
                 item.width = Qt.binding(() => cardLoader.width)
                 if (item.hasOwnProperty("surface")) item.surface = Qt.binding(() => cardLoader.surface)
