@@ -284,8 +284,10 @@ std::unique_ptr<ClickMonitor> makeGlobalClickMonitor(ClickHandler handler) {
     Display* display = x11()->display();
     int opcode = 0, event = 0, error = 0;
     if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error)) return nullptr;
+    // Raw events need XInput 2 on this connection; Qt may have asked for a later version already,
+    // which the server keeps (Qt's handler swallows the error an older server would send).
     int major = 2, minor = 0;
-    if (XIQueryVersion(display, &major, &minor) != Success) return nullptr;
+    XIQueryVersion(display, &major, &minor);
     return std::make_unique<X11ClickMonitor>(x11()->connection(), display, opcode, std::move(handler));
 }
 

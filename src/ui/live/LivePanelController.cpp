@@ -144,8 +144,8 @@ void LivePanelController::buildWindow() {
         window_->setColor(Qt::transparent);
     }
     QQmlEngine::setObjectOwnership(window_, QQmlEngine::CppOwnership);
+    if (!inputRegion_.isEmpty()) window_->setMask(inputRegion_);
     window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint);
-    window_->setTitle(QStringLiteral("Velto live panel"));
     window_->resize(geometry::contentWidth, geometry::contentHeight);
     window_->create();
     hk::makeStickyWithoutActivation(window_);
@@ -332,7 +332,7 @@ bool LivePanelController::isHiddenFromShare() const { return layout_.isHiddenFro
 void LivePanelController::setHiddenFromShare(bool hidden) { layout_.setHiddenFromShare(hidden); }
 
 void LivePanelController::takeKeyboard() {
-    if (window_->isVisible()) window_->requestActivate();
+    if (window_ && window_->isVisible()) window_->requestActivate();
 }
 
 void LivePanelController::setInputRegion(const QVariantList& rects) {
@@ -341,10 +341,11 @@ void LivePanelController::setInputRegion(const QVariantList& rects) {
         const QRect rect = value.toRectF().toAlignedRect();
         if (!rect.isEmpty()) region += rect.adjusted(-kInputMargin, -kInputMargin, kInputMargin, kInputMargin);
     }
-    region &= QRect(QPoint(0, 0), window_->size());
+    // The view reports its parts while the window is still being made.
+    region &= QRect(QPoint(0, 0), window_ ? window_->size() : QSize(geometry::contentWidth, geometry::contentHeight));
     if (region == inputRegion_) return;
     inputRegion_ = region;
-    window_->setMask(region);
+    if (window_) window_->setMask(region);
 }
 
 // ---- Hot keys

@@ -94,7 +94,7 @@ TEST_F(LivePanelTest, AMoveByTheDesktopAdoptsTheQuarterAndSwapsTheRoom) {
     EXPECT_EQ(layout->corner(), PanelCorner::topLeft);
 }
 
-TEST_F(LivePanelTest, ShowingCollapsesDropsTheRequestAndTakesNoFocus) {
+TEST_F(LivePanelTest, ShowingCollapsesAndDropsTheRequest) {
     make();
     layout->setActiveSurface(Surface::transcript);
     layout->setQuickAnswerRequest(QStringLiteral("m-1"));
@@ -102,9 +102,9 @@ TEST_F(LivePanelTest, ShowingCollapsesDropsTheRequestAndTakesNoFocus) {
     EXPECT_TRUE(controller->isVisible());
     EXPECT_FALSE(layout->activeSurface());
     EXPECT_FALSE(layout->quickAnswerRequest());
+    // Mapped with a user time of 0 (the offscreen platform activates every window it shows;
+    // the X11 test checks the focus).
     EXPECT_TRUE(controller->window()->property("_q_showWithoutActivating").toBool());
-    settle();
-    EXPECT_NE(QGuiApplication::focusWindow(), controller->window());
 }
 
 TEST_F(LivePanelTest, ShortcutsFollowTheirSwitchAndTheMeeting) {
