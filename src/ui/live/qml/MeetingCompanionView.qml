@@ -204,32 +204,30 @@ Item {
         }
     }
 
-    // ---- The status stack: the toast, then the pill while collapsed
-    Column {
+    // ---- The status stack: the toast, then the pill while collapsed (9 apart), beyond the
+    // capsule on the side its room is on.
+    Item {
         id: status
         objectName: "statusStack"
+        readonly property bool toastShown: toast.visible
+        readonly property bool pillInStack: root.paused && !root.expanded && pill.item !== null
+        readonly property real offset: root.paused && toastShown ? 89 : 44
         x: (root.width - width) / 2
-        spacing: 9
-        readonly property real offset: root.paused && toast.visible ? 89 : 44
+        width: Math.max(toastShown ? toast.width : 0, pillInStack ? pill.width : 0)
+        height: (toastShown ? toast.height : 0) + (toastShown && pillInStack ? 9 : 0) + (pillInStack ? pill.height : 0)
         y: root.below ? root.capsuleBottom + offset - height : root.capsuleTop - offset
-        Loader {
-            id: toast
-            objectName: "screenshotToastSlot"
-            anchors.horizontalCenter: parent.horizontalCenter
-            active: root.screenshotFeedback >= 0 && root.screenshotToast !== null
-            visible: active && item !== null
-            sourceComponent: root.screenshotToast
-            opacity: visible ? 1 : 0
-            Behavior on opacity { enabled: !root.reduceMotion; NumberAnimation { duration: 180; easing.type: Easing.OutQuad } }
-        }
-        // Holds the pill's place in the stack; the pill itself moves between here and the card.
-        Item {
-            id: pillPlace
-            anchors.horizontalCenter: parent.horizontalCenter
-            visible: root.paused && !root.expanded
-            width: pill.width
-            height: pill.height
-        }
+        readonly property real pillY: y + (toastShown ? toast.height + 9 : 0)
+    }
+    Loader {
+        id: toast
+        objectName: "screenshotToastSlot"
+        x: (root.width - width) / 2
+        y: status.y
+        active: root.screenshotFeedback >= 0 && root.screenshotToast !== null
+        visible: active && item !== null
+        sourceComponent: root.screenshotToast
+        opacity: visible ? 1 : 0
+        Behavior on opacity { enabled: !root.reduceMotion; NumberAnimation { duration: 180; easing.type: Easing.OutQuad } }
     }
 
     // ---- The listening-off pill: in the status stack while collapsed, above the card while
@@ -240,7 +238,7 @@ Item {
         sourceComponent: root.listeningOffPill
         visible: root.paused && item !== null
         x: (root.width - width) / 2
-        y: root.expanded ? card.y - 44 : status.y + pillPlace.y
+        y: root.expanded ? card.y - 44 : status.pillY
         Behavior on y { enabled: !root.reduceMotion; NumberAnimation { duration: 320; easing.type: Easing.OutCubic } }
         opacity: visible ? 1 : 0
         Behavior on opacity { enabled: !root.reduceMotion; NumberAnimation { duration: 180; easing.type: Easing.OutQuad } }

@@ -45,6 +45,11 @@ Item {
         }
     }
 
+    Component {
+        id: toastComponent
+        Rectangle { width: 120; height: 36; color: "gray" }
+    }
+
     TestCase {
         name: "LivePanelView"
         when: windowShown
@@ -118,6 +123,18 @@ Item {
             compare(view.tooltipYOffset, -62)
             view.layout.activeSurface = 0
             compare(view.tooltipYOffset, 0)
+        }
+
+        function test_toast_takes_the_pills_place() {
+            const view = make({reduceMotion: true})
+            view.screenshotToast = toastComponent
+            view.screenshotFeedback = 0
+            view.recorder.isPaused = true
+            const k = capsule(view), p = pill(view), t = findChild(view, "screenshotToastSlot")
+            verify(t.visible)
+            compare(t.y - (k.y + k.height), 8)
+            compare(p.y - (t.y + t.height), 9)
+            compare(p.y + p.height - (k.y + k.height), 89)
         }
 
         function test_live_meeting() {
