@@ -106,8 +106,8 @@ private:
     std::vector<QUuid> asked_;
 };
 
-// Stands in for the live panel until its window exists: keeps whether it is shown and the
-// hidden-from-share setting ("livePanel.hiddenFromShare").
+// Stands in for the live panel where no window can exist (a core application without a GUI):
+// keeps whether it is shown and the hidden-from-share setting ("livePanel.hiddenFromShare").
 class HeadlessLivePanel final : public prompts::LivePanelPort {
 public:
     static constexpr const char* hiddenFromShareKey = "livePanel.hiddenFromShare";

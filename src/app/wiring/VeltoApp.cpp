@@ -49,6 +49,8 @@
 #include "transcription/Glossary.h"
 #include "transcription/ServiceGlossarySource.h"
 #include "transcription/cloud/TranscriptionGrants.h"
+#include "ui/live/LivePanelController.h"
+#include "ui/live/LivePanelLayout.h"
 #include "ui/live/MeetingWorkspaceModel.h"
 #include "uploads/ParkedAccountUploads.h"
 #include "uploads/RecordingLibrary.h"
@@ -411,7 +413,8 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     trace("microphoneMute");  // the recorder follows the input mute from its start
     permissions_ = std::make_unique<PermissionCenter>(*probes_, preferences_, Clock::system());
     trace("permissions");
-    slot("panelLayout");
+    panelLayout_ = std::make_unique<ui::live::LivePanelLayout>(preferences_);
+    trace("panelLayout");
 
     // The capture coordinator's references; the live panel comes after launch, the way to open
     // the main window from the root view.
@@ -427,9 +430,13 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     };
     capture_->signedIn = [accounts] { return accounts->isSignedIn(); };
     capture_->upcoming = upcoming_.get();
+    // The live panel's window where there is a GUI; without one (a bare core application) the
+    // stand-in keeps its settings.
     Preferences* preferences = &preferences_;
-    capture_->makePanel = [preferences]() -> std::unique_ptr<prompts::LivePanelPort> {
-        return std::make_unique<HeadlessLivePanel>(*preferences);
+    capture_->makePanel = [this, preferences]() -> std::unique_ptr<prompts::LivePanelPort> {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return std::make_unique<HeadlessLivePanel>(*preferences);
+        return std::make_unique<ui::live::LivePanelController>(*recorder_, *workspace_, *panelLayout_, assist_.get());
     };
     capture_->openMainWindow = [] { qCInfo(lcApp, "The main window would come forward (no window)"); };
     trace("capture");

@@ -79,6 +79,7 @@ namespace recorder {
 class MeetingRecorder;
 }
 namespace ui::live {
+class LivePanelLayout;
 class MeetingWorkspaceModel;
 }
 namespace store {
@@ -187,6 +188,8 @@ public:
     [[nodiscard]] recorder::MeetingRecorder& recorder() const { return *recorder_; }
     // The one model every live view sees the running capture through.
     [[nodiscard]] ui::live::MeetingWorkspaceModel& workspace() const { return *workspace_; }
+    // The floating live panel's settings and state, shared by the panel and its settings rows.
+    [[nodiscard]] ui::live::LivePanelLayout& panelLayout() const { return *panelLayout_; }
     [[nodiscard]] PermissionCenter& permissions() const { return *permissions_; }
     [[nodiscard]] DeviceTranscriptionEngines& engines() const { return *engines_; }
     [[nodiscard]] LibraryRecorderStore& recorderStore() const { return *recorderStore_; }
@@ -233,6 +236,7 @@ private:
     std::shared_ptr<DeviceTranscriptionEngines> engines_;
     std::unique_ptr<recorder::MeetingRecorder> recorder_;
     std::unique_ptr<ui::live::MeetingWorkspaceModel> workspace_;
+    std::unique_ptr<ui::live::LivePanelLayout> panelLayout_;
     std::unique_ptr<PermissionCenter> permissions_;
     std::unique_ptr<RecorderPortAdapter> recorderPort_;
     std::unique_ptr<CenterPermissionGate> permissionGate_;

@@ -1,0 +1,175 @@
+#pragma once
+// LivePanelController: the owner of the floating live panel. One frameless, transparent,
+// shadowless tool window, above the others and on every desktop, made once and never closed,
+// only shown and hidden. It keeps the panel in a corner of a screen or wherever the user drags
+// its capsule, remembers the corner, answers the panel's global hot keys (rebuilt whenever what
+// they depend on changes) and closes an open surface when the user clicks outside the panel.
+//
+// The window's input region is what the panel draws (capsule, card, status items): clicks in
+// its transparent room reach the windows below. Hiding from screen sharing has no Linux
+// counterpart: the setting is kept, the window is not changed.
+//
+// Main thread only.
+
+#include "detection/prompts/CapturePorts.h"
+#include "platform/hotkeys/HotKeys.h"
+#include "ui/live/LivePanelGeometry.h"
+#include "ui/live/LivePanelLayout.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QRect>
+#include <QRegion>
+#include <QUrl>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QQuickWindow;
+class QVariantAnimation;
+
+namespace velto::accounts {
+class AssistSettings;
+}
+namespace velto::recorder {
+class MeetingRecorder;
+}
+
+namespace velto::ui::live {
+
+class HotKeyCenter;
+class MeetingWorkspaceModel;
+
+// The application's open-file dialogs: while one of them shows, clicks outside the panel leave
+// its surface open (the dialog was probably opened from it).
+class OpenFileDialogs : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    static OpenFileDialogs& shared();
+    static OpenFileDialogs* create(QQmlEngine*, QJSEngine*) { return &shared(); }
+    // Follows a dialog (anything with a "visible" property) until it is destroyed.
+    Q_INVOKABLE void track(QObject* dialog);
+    Q_INVOKABLE void untrack(QObject* dialog);
+    [[nodiscard]] bool anyVisible() const;
+
+private:
+    OpenFileDialogs() = default;
+    std::vector<QPointer<QObject>> dialogs_;
+};
+
+// What the controller asks of the desktop; tests replace each piece.
+struct LivePanelDesktop {
+    // The pointer's position on the screen (QCursor::pos()).
+    std::function<QPoint()> pointer;
+    // The screens; the first is the main one (QGuiApplication's screens).
+    std::function<std::vector<geometry::ScreenArea>()> screens;
+    // The global hot keys (HotKeyCenter::shared()).
+    HotKeyCenter* hotKeys = nullptr;
+    // Clicks outside the application (the X11 monitor; none elsewhere).
+    std::function<std::unique_ptr<platform::hotkeys::ClickMonitor>(platform::hotkeys::ClickHandler)> clickMonitor;
+    // The root view's window file.
+    QUrl window = QUrl(QStringLiteral("qrc:/Velto/Live/MeetingCompanionPanel.qml"));
+};
+
+class LivePanelController : public QObject, public prompts::LivePanelPort {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The capture coordinator creates the one panel controller.")
+    Q_PROPERTY(velto::ui::live::LivePanelLayout* layout READ layoutObject CONSTANT)
+    Q_PROPERTY(velto::ui::live::MeetingWorkspaceModel* workspace READ workspaceObject CONSTANT)
+    Q_PROPERTY(QObject* assist READ assistObject CONSTANT)
+    Q_PROPERTY(bool isDraggingCapsule READ isDraggingCapsule NOTIFY isDraggingCapsuleChanged)
+
+public:
+    using ScreenArea = geometry::ScreenArea;
+    using Desktop = LivePanelDesktop;
+
+    LivePanelController(recorder::MeetingRecorder& recorder, MeetingWorkspaceModel& workspace, LivePanelLayout& layout,
+                        accounts::AssistSettings* assist, Desktop desktop = {}, QObject* parent = nullptr);
+    ~LivePanelController() override;
+
+    // The panel's port of the capture coordinator.
+    void show(bool activate) override;
+    void orderFront() override;
+    void orderOut() override;
+    [[nodiscard]] bool isHiddenFromShare() const override;
+    void setHiddenFromShare(bool hidden) override;
+    // Nothing on Linux: no desktop there keeps a window out of screen captures.
+    void setExcludedFromCapture(bool) override {}
+    // Replaces the panel's hot keys with those that apply now.
+    void registerPanelHotKeys() override;
+
+    // Stores the corner and moves the window into it.
+    void placePanelAtCorner(PanelCorner corner, bool animate);
+    // The compact size in the current corner.
+    void applyCompact(bool animate);
+    // The capsule follows the pointer (called by the root view on every change of a drag).
+    Q_INVOKABLE void capsuleDragChanged();
+    Q_INVOKABLE void capsuleDragEnded();
+    // After a move or a drag: the corner of the quarter the capsule is in.
+    void adoptCornerFromFrame();
+
+    // The hot keys' actions.
+    void togglePanelVisibility();
+    void movePanelToAdjacentCorner(PanelDirection direction);
+    void togglePauseRecording();
+    void takeScreenshotFromHotKey();
+    void requestQuickAnswer();
+    // A press at the point (screen coordinates) outside the panel closes its surface.
+    void closeSurfaceOnOutsideClick(QPoint point);
+
+    // The root view's drawn parts, in window coordinates: the window takes input only there.
+    Q_INVOKABLE void setInputRegion(const QVariantList& rects);
+    // A text field of the panel was clicked, or the note opened: the panel takes the keyboard.
+    Q_INVOKABLE void takeKeyboard();
+
+    [[nodiscard]] QQuickWindow* window() const { return window_; }
+    [[nodiscard]] bool isVisible() const;
+    [[nodiscard]] bool isDraggingCapsule() const { return isDraggingCapsule_; }
+    [[nodiscard]] LivePanelLayout& layout() const { return layout_; }
+    [[nodiscard]] LivePanelLayout* layoutObject() const { return &layout_; }
+    [[nodiscard]] MeetingWorkspaceModel* workspaceObject() const { return &workspace_; }
+    [[nodiscard]] QObject* assistObject() const;
+    // The combinations of the panel's hot keys, in registration order (the last one only while a
+    // cloud meeting records and may use Ask).
+    [[nodiscard]] static std::vector<platform::hotkeys::KeyCombination> panelCombinations();
+    // The window's screen, else the main one; none while there is no screen.
+    [[nodiscard]] std::optional<ScreenArea> currentScreen() const;
+
+signals:
+    void isDraggingCapsuleChanged();
+
+private:
+    void buildWindow();
+    void moveWindow(const QPoint& origin, const QSize& size, bool animate);
+    void placeCapsule(bool tooltipBelow, const QPointF& center);
+    void watchScreens();
+    void scheduleHotKeys();
+    [[nodiscard]] std::optional<QString> quickAnswerMeeting() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    recorder::MeetingRecorder& recorder_;
+    MeetingWorkspaceModel& workspace_;
+    LivePanelLayout& layout_;
+    QPointer<accounts::AssistSettings> assist_;
+    Desktop desktop_;
+    // The panel's own engine: the window lives exactly as long as the controller.
+    std::unique_ptr<QQmlEngine> engine_;
+    QQuickWindow* window_ = nullptr;
+    QVariantAnimation* frameAnimation_ = nullptr;
+    bool movedItself_ = false;
+    bool isDraggingCapsule_ = false;
+    bool hotKeysScheduled_ = false;
+    bool hiddenForNoScreen_ = false;
+    std::optional<QPointF> capsuleDragCenter_;
+    std::optional<QPointF> capsuleDragPointerOrigin_;
+    QRegion inputRegion_;
+    std::unique_ptr<platform::hotkeys::ClickMonitor> globalClicks_;
+};
+
+}  // namespace velto::ui::live

@@ -1,0 +1,4 @@
+import QtQuick
+
+// The capsule alone, in a top corner.
+LivePanelStage {}

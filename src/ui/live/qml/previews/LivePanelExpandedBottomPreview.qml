@@ -1,0 +1,4 @@
+import QtQuick
+
+// A surface open above the capsule (bottom corner).
+LivePanelStage { surface: 2; below: false }
