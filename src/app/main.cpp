@@ -18,6 +18,7 @@
 #include "app/updates/FeedUpdater.h"
 #include "app/updates/StandardUpdateDriver.h"
 #include "app/wiring/HomePorts.h"
+#include "app/wiring/SettingsPorts.h"
 #include "app/wiring/ShellPorts.h"
 #include "app/wiring/VeltoApp.h"
 #include "audio/MicGate.h"
@@ -285,6 +286,10 @@ int main(int argc, char** argv) {
     // The home page's model, found by the page through its environment.
     std::unique_ptr<home::HomeModel> homeModel = makeHomeModel(*graph, shell.controller().router());
     home::HomeEnvironment::shared().setModel(homeModel.get());
+    // The settings section's models, found by its views through their environment.
+    SettingsModels settingsModels({permissions, &graph->models(), assist, graph->upcoming()}, shell.controller(),
+                                  shell.sidebarAccounts(), shell.captureRecorder(), capture);
+    settingsModels.install(QStringLiteral(VELTO_VERSION));
 
     // Every way of quitting passes the delegate's gate.
     TerminationSignals terminationSignals;
