@@ -19,6 +19,7 @@
 #include "app/updates/FeedUpdater.h"
 #include "app/updates/StandardUpdateDriver.h"
 #include "app/wiring/HomePorts.h"
+#include "app/wiring/SettingsPorts.h"
 #include "app/wiring/ShellPorts.h"
 #include "app/wiring/VeltoApp.h"
 #include "audio/MicGate.h"
@@ -311,6 +312,10 @@ int main(int argc, char** argv) {
     // The home page's e-mail verification reminder, kept while the address waits for its confirmation.
     auto verificationHost = std::make_unique<signin::VerificationReminderHost>(*accountStore, Preferences::shared());
     home::HomeEnvironment::shared().setVerificationHost(verificationHost.get());
+    // The settings section's models, found by its views through their environment.
+    SettingsModels settingsModels({permissions, &graph->models(), assist, graph->upcoming()}, shell.controller(),
+                                  shell.sidebarAccounts(), shell.captureRecorder(), capture);
+    settingsModels.install(QStringLiteral(VELTO_VERSION));
 
     // Every way of quitting passes the delegate's gate.
     TerminationSignals terminationSignals;

@@ -301,3 +301,32 @@ TEST(DesktopEndToEnd, DISABLED_GoogleInTheBrowserSignsInThroughTheLinkTheBrowser
     velto.process.terminate();
     EXPECT_TRUE(velto.exits(30000));
 }
+
+// A settings link of a later start reaches the running Velto over its user-only channel: the
+// first shows the privacy page, scrolls to the permissions card and lights it.
+TEST(DesktopEndToEnd, ASettingsLinkOfALaterStartLightsItsCardInTheFirst) {
+    if (!QFileInfo::exists(kVelto)) GTEST_SKIP() << "the velto program is not built";
+    fakes::FakeVeltoService service;
+    ASSERT_TRUE(service.listen());
+    const QString user = service.addUser(QStringLiteral("erin@example.test")).id;
+    {
+        const auto issued = service.issueTokens(user);
+        accounts::KeychainTokenStore tokens(keychain::Keychain::system(), QStringLiteral("velto.mac"));
+        tokens.save({issued.accessToken, issued.refreshToken});
+        Preferences preferences(paths::configDirectory() + QStringLiteral("/preferences.json"));
+        preferences.setValue("setup.readinessReviewed", true);
+        preferences.setValue("permissions.hasCompletedReview", true);
+    }
+    Velto first(service.rootUrl());
+    ASSERT_TRUE(first.says("Velto is running", 20000)) << first.log.toStdString();
+
+    Velto second(service.rootUrl(), {QStringLiteral("velto.mac://settings/privacy/permissions")});
+    ASSERT_TRUE(second.exits(10000));
+    EXPECT_EQ(second.process.exitCode(), 0) << second.log.toStdString();
+    EXPECT_TRUE(first.says("Settings open at privacy", 20000)) << first.log.toStdString();
+    const bool lit = first.says("Settings page privacy lights permissions", 20000);
+    screenshot(QStringLiteral("app-e2e-settings-link"));
+    EXPECT_TRUE(lit) << first.log.toStdString();
+    first.process.terminate();
+    EXPECT_TRUE(first.exits(30000));
+}

@@ -122,3 +122,8 @@ write("accessibility_readers", [p.read_text() for p in sorted((tests / "speakers
 
 # diagnostics_report: the reports written in the tests.
 write("diagnostics_report", json_texts("diagnostics/*.cpp") + raw_strings("diagnostics/*.cpp"))
+
+# settings_links: the words of the links in the tests, last byte odd for the application's scheme.
+links = ["meetings/call-detection", "general/call-detection", "calendar", "calendar/calendars", "privacy/nonsense",
+         "help/about/extra", "", "/", "nonsense", "Meetings", "privacy/permissions", "%6Deetings/audio"]
+write("settings_links", [l.encode() + bytes([1]) for l in links] + [l.encode() + bytes([0]) for l in links])

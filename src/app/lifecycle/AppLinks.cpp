@@ -1,38 +1,15 @@
 #include "app/lifecycle/AppLinks.h"
 
-#include <array>
-#include <utility>
+#include "ui/settings/links/SettingsLinks.h"
 
 namespace velto::app {
 
-namespace {
-constexpr std::array<const char*, 9> kCategories = {"account",     "general", "meetings",  "notes", "templates",
-                                                    "connections", "privacy", "workspace", "help"};
-
-// Each anchor's word and the word of the category that owns it.
-constexpr std::array<std::pair<const char*, const char*>, 26> kAnchors = {{
-    {"startup", "general"},           {"appearance", "general"},      {"language", "general"},
-    {"shortcuts", "general"},         {"transcription", "meetings"},  {"call-detection", "meetings"},
-    {"live-panel", "general"},        {"summaries", "notes"},         {"templates", "templates"},
-    {"live-assist", "notes"},         {"calendars", "connections"},   {"meeting-storage", "privacy"},
-    {"what-leaves", "privacy"},       {"audio", "meetings"},          {"export", "help"},
-    {"tools", "connections"},         {"account", "account"},         {"workspace", "workspace"},
-    {"workspace-members", "workspace"}, {"ownership", "workspace"},   {"passkeys", "account"},
-    {"session", "account"},           {"accounts", "account"},        {"delete-account", "account"},
-    {"permissions", "privacy"},       {"about", "help"},
-}};
-}  // namespace
-
-bool isSettingsCategory(const QString& word) {
-    for (const char* category : kCategories)
-        if (word == QLatin1String(category)) return true;
-    return false;
-}
+bool isSettingsCategory(const QString& word) { return settings::SettingsCategories::fromRawValue(word).has_value(); }
 
 std::optional<QString> settingsAnchorCategory(const QString& anchor) {
-    for (const auto& [word, category] : kAnchors)
-        if (anchor == QLatin1String(word)) return QString::fromLatin1(category);
-    return std::nullopt;
+    const auto found = settings::SettingsAnchors::fromRawValue(anchor);
+    if (!found) return std::nullopt;
+    return settings::SettingsCategories::rawValue(settings::SettingsAnchors::category(*found));
 }
 
 AppLink AppLink::parse(const QString& text) {
@@ -86,17 +63,12 @@ QStringList AppLink::pathComponents() const {
 }
 
 std::optional<SettingsLink> settingsDestination(const AppLink& link, const QString& scheme) {
-    if (link.scheme.isEmpty() || link.scheme != scheme) return std::nullopt;
-    if (!link.hasHost || link.host != QLatin1String("settings")) return std::nullopt;
-    const QStringList components = link.pathComponents();
-    if (components.isEmpty()) return std::nullopt;
-    QString category = components.front();
-    if (category == QLatin1String("calendar")) category = QStringLiteral("connections");
-    if (!isSettingsCategory(category)) return std::nullopt;
-    if (components.size() > 1)
-        if (const auto owner = settingsAnchorCategory(components[1]))
-            return SettingsLink{*owner, components[1]};
-    return SettingsLink{category, std::nullopt};
+    const auto destination =
+        settings::settingsDestination(settings::LinkParts{link.scheme, link.hasHost, link.host, link.pathComponents()}, scheme);
+    if (!destination || !destination->category) return std::nullopt;
+    SettingsLink words{settings::SettingsCategories::rawValue(*destination->category), std::nullopt};
+    if (destination->anchor) words.anchor = settings::SettingsAnchors::rawValue(*destination->anchor);
+    return words;
 }
 
 LinkRoute routeOf(const AppLink& link, const QString& scheme) {

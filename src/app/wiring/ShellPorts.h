@@ -40,6 +40,9 @@ public:
                 accounts::AssistSettings* assist = nullptr, folders::WorkspaceMeetings* workspaceMeetings = nullptr);
     ~ShellModels();
     [[nodiscard]] ui::shell::ShellController& controller() const { return *controller_; }
+    // The sidebar's accounts and recorder, which the settings sidebar's footer reads too.
+    [[nodiscard]] ui::shell::SidebarAccounts& sidebarAccounts() const { return *sidebarAccounts_; }
+    [[nodiscard]] ui::shell::CaptureRecorder* captureRecorder() const { return captureRecorder_.get(); }
 
 private:
     std::unique_ptr<ui::shell::ShellAccount> account_;

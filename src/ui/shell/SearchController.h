@@ -11,7 +11,7 @@
 #include "ui/shell/ShellPorts.h"
 #include "ui/shell/search/MeetingSearchMerge.h"
 #include "ui/shell/search/SearchRows.h"
-#include "ui/shell/search/SettingsAnchor.h"
+#include "ui/settings/links/SettingsAnchor.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,6 +21,9 @@
 #include <qcoro/qcorotask.h>
 
 namespace velto::ui::shell {
+
+using settings::SettingsAnchor;
+using settings::SettingsAnchors;
 
 // What the search reads and does outside the shell; any part may be left out.
 struct SearchModels {

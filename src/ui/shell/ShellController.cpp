@@ -17,10 +17,11 @@ constexpr const char* kCollapsedKey = "shell.sidebarCollapsed";
 bool isLive(const QList<AppRoute>& path) { return !path.isEmpty() && path.last().kind == AppRoute::Kind::liveMeeting; }
 }  // namespace
 
-QStringList SettingsCategories::all() {
-    return {QStringLiteral("account"), QStringLiteral("general"),     QStringLiteral("meetings"),
-            QStringLiteral("notes"),   QStringLiteral("templates"),   QStringLiteral("connections"),
-            QStringLiteral("privacy"), QStringLiteral("workspace"),   QStringLiteral("help")};
+QStringList ShellController::settingsCategories() {
+    QStringList words;
+    for (settings::SettingsCategory category : settings::SettingsCategories::all())
+        words << settings::SettingsCategories::rawValue(category);
+    return words;
 }
 
 ShellController::ShellController(Models models, QObject* parent)
@@ -99,6 +100,16 @@ void ShellController::setSettingsCategory(const QString& category) {
     if (category == settingsCategory_) return;
     settingsCategory_ = category;
     emit settingsChanged();
+}
+
+void ShellController::showSettings(settings::SettingsCategory category, std::optional<SettingsFocus> focus) {
+    settingsCategory_ = settings::SettingsCategories::rawValue(category);
+    settingsFocus_ = focus;
+    emit settingsChanged();
+}
+
+QString ShellController::settingsFocusAnchor() const {
+    return settingsFocus_ ? settings::SettingsAnchors::rawValue(settingsFocus_->anchor) : QString();
 }
 
 QString ShellController::settingsFocusId() const {
@@ -280,10 +291,11 @@ void ShellController::applySettingsRequest() {
     router_->setPath({});
     setSelection(AppSection::settings);
     if (!destination) return;
-    setSettingsCategory(destination->category);
-    if (destination->anchor) settingsFocus_ = SettingsFocus{*destination->anchor, QUuid::createUuid()};
-    else settingsFocus_.reset();
-    emit settingsChanged();
+    // Words that name no page leave the page shown before; an unknown anchor only picks the page.
+    const auto category = settings::SettingsCategories::fromRawValue(destination->category);
+    if (!category) return;
+    const auto anchor = destination->anchor ? settings::SettingsAnchors::fromRawValue(*destination->anchor) : std::nullopt;
+    showSettings(*category, anchor ? std::optional(SettingsFocus::request(*anchor)) : std::nullopt);
 }
 
 void ShellController::finishedRecording() {

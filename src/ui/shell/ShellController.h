@@ -7,6 +7,7 @@
 #include "ui/shell/AppRouter.h"
 #include "ui/shell/SearchController.h"
 #include "ui/shell/ShellPorts.h"
+#include "ui/settings/links/SettingsAnchor.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,17 +23,7 @@ class CaptureCoordinator;
 
 namespace velto::ui::shell {
 
-// A request to scroll to and highlight one settings anchor; a new id for every request.
-struct SettingsFocus {
-    QString anchor;
-    QUuid id;
-};
-
-// The settings pages, "account" first.
-struct SettingsCategories {
-    static QStringList all();
-    static QString first() { return QStringLiteral("account"); }
-};
+using settings::SettingsFocus;
 
 class ShellController : public QObject {
     Q_OBJECT
@@ -108,9 +99,12 @@ public:
     [[nodiscard]] QString settingsCategory() const { return settingsCategory_; }
     void setSettingsCategory(const QString& category);
     [[nodiscard]] const std::optional<SettingsFocus>& settingsFocus() const { return settingsFocus_; }
-    [[nodiscard]] QString settingsFocusAnchor() const { return settingsFocus_ ? settingsFocus_->anchor : QString(); }
+    // The settings window's own choice: the category and the focus at once (one change signal).
+    void showSettings(settings::SettingsCategory category, std::optional<SettingsFocus> focus);
+    [[nodiscard]] QString settingsFocusAnchor() const;
     [[nodiscard]] QString settingsFocusId() const;
-    [[nodiscard]] QStringList settingsCategories() const { return SettingsCategories::all(); }
+    // The categories' link words in declaration order.
+    [[nodiscard]] static QStringList settingsCategories();
     [[nodiscard]] AppRouter* router() const { return router_; }
     [[nodiscard]] bool showsSearch() const { return showsSearch_; }
     [[nodiscard]] SearchController* search() const { return search_; }
@@ -199,7 +193,7 @@ private:
     std::optional<AppSection> selection_ = AppSection::home;
     AppSection lastSection_ = AppSection::home;
     AppSection chatOrigin_ = AppSection::home;
-    QString settingsCategory_ = SettingsCategories::first();
+    QString settingsCategory_ = QStringLiteral("account");
     std::optional<SettingsFocus> settingsFocus_;
     bool showsSearch_ = false;
     bool sidebarCollapsed_ = false;

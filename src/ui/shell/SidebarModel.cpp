@@ -77,8 +77,9 @@ QString SidebarModel::userName() const {
     return state ? state->user.displayName() : QString();
 }
 
-QString SidebarModel::workspaceLabel() const {
-    const auto state = m_.accounts->state();
+QString SidebarModel::workspaceLabel() const { return workspaceLabelOf(m_.accounts->state()); }
+
+QString SidebarModel::workspaceLabelOf(const std::optional<accounts::AccountState>& state) {
     if (!state || !state->organization) return {};
     if (state->organization->kind == QLatin1String("personal")) return strings::text("mac.sidebar.workspace.personal");
     return state->organization->name;

@@ -46,6 +46,8 @@ public:
     explicit SidebarModel(Models models, QObject* parent = nullptr);
 
     static QString initialOf(const QString& name);
+    // "mac.sidebar.workspace.personal" for a personal organisation, else its name; empty without one.
+    static QString workspaceLabelOf(const std::optional<accounts::AccountState>& state);
     // The section's icon in the sidebar.
     static QString sectionIcon(AppSection section);
     [[nodiscard]] std::vector<AppSection> visibleSections() const;

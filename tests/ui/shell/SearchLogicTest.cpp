@@ -2,13 +2,14 @@
 // asking, the merge of local and workspace hits, and what the result rows show.
 #include "ui/shell/search/MeetingSearchMerge.h"
 #include "ui/shell/search/SearchRows.h"
-#include "ui/shell/search/SettingsAnchor.h"
 #include "ui/shell/search/SettingsSearch.h"
+#include "ui/settings/links/SettingsAnchor.h"
 
 #include <gtest/gtest.h>
 
 using namespace velto;
 using namespace velto::ui::shell;
+using namespace velto::settings;
 
 namespace {
 
@@ -70,10 +71,10 @@ TEST(SettingsAnchors, MatchingKeepsDeclarationOrder) {
     // The category's title counts: every anchor of "Privacy".
     EXPECT_EQ(raw("privacy"), (QStringList{"meeting-storage", "what-leaves", "permissions"}));
     EXPECT_EQ(SettingsAnchors::all().size(), 26u);
-    EXPECT_EQ(SettingsAnchors::category(SettingsAnchor::callDetection), "meetings");
+    EXPECT_EQ(SettingsAnchors::category(SettingsAnchor::callDetection), SettingsCategory::meetings);
     EXPECT_EQ(SettingsAnchors::fromRawValue("delete-account"), SettingsAnchor::deleteAccount);
     EXPECT_EQ(SettingsAnchors::fromRawValue("Delete-account"), std::nullopt);
-    EXPECT_EQ(SettingsCategoryTexts::icon("templates"), "note-pencil");
+    EXPECT_EQ(SettingsCategories::icon(SettingsCategory::templates), "note-pencil");
 }
 
 TEST(MeetingSearchMerge, WorkspaceQueriesHaveTwoCharacters) {

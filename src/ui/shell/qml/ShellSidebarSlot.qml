@@ -4,19 +4,20 @@ import Velto.Kit
 import Velto.Shell
 
 // The sidebar's place: the settings sidebar while Settings shows, the section sidebar otherwise.
-// Until the settings window's module exists, plain rows stand in for its sidebar.
+// Where the application carries no settings module, plain rows stand in for its sidebar.
 Item {
     id: root
     required property ShellController controller
     property VeltoPalette colors: VeltoTheme.current
     readonly property bool inSettings: controller.selection === "Settings"
     readonly property bool collapsed: controller.sidebarCollapsed && !inSettings
+    readonly property string settingsSidebarUrl: controller.pageUrl("SettingsSidebar")
     objectName: "shellSidebar"
     clip: true
 
     Column {
         objectName: "settingsSidebar"
-        visible: root.inSettings
+        visible: root.inSettings && root.settingsSidebarUrl.length === 0
         x: 8
         width: root.width - 16
         spacing: 2
@@ -42,6 +43,15 @@ Item {
                 onClicked: root.controller.settingsCategory = modelData
             }
         }
+    }
+
+    Loader {
+        objectName: "settingsSidebarLoader"
+        anchors.fill: parent
+        active: root.inSettings && root.settingsSidebarUrl.length > 0
+        visible: active
+        source: active ? root.settingsSidebarUrl : ""
+        onLoaded: item.palette = Qt.binding(() => root.colors)
     }
 
     // The section sidebar, once the application has made its model.

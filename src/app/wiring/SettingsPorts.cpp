@@ -1,0 +1,108 @@
+#include "app/wiring/SettingsPorts.h"
+
+#include "accounts/AssistSettings.h"
+#include "detection/calendar/UpcomingMeetings.h"
+#include "permissions/PermissionCenter.h"
+#include "transcription/ondevice/ModelLibrary.h"
+#include "ui/shell/ShellController.h"
+
+#include <QPointer>
+
+namespace velto::app {
+
+namespace {
+using settings::SettingsFacts;
+
+// The settings' reads of the application's models; every change of them is passed on.
+class AppSettingsStatus : public settings::SettingsStatus {
+public:
+    explicit AppSettingsStatus(SettingsModels::Sources s) : s_(s) {
+        auto changed = [this] { emit this->changed(); };
+        if (s_.permissions) connect(s_.permissions, &PermissionCenter::essentialsGrantedChanged, this, changed);
+        if (s_.permissions) connect(s_.permissions, &PermissionCenter::reviewRequestedChanged, this, changed);
+        if (s_.models) {
+            connect(s_.models, &ondevice::ModelLibrary::statesChanged, this, changed);
+            connect(s_.models, &ondevice::ModelLibrary::selectedChanged, this, changed);
+            connect(s_.models, &ondevice::ModelLibrary::appleAvailableChanged, this, changed);
+            connect(s_.models, &ondevice::ModelLibrary::prefersCloudChanged, this, changed);
+        }
+        if (s_.assist) {
+            connect(s_.assist, &accounts::AssistSettings::couldNotCheckPolicyChanged, this, changed);
+            connect(s_.assist, &accounts::AssistSettings::policyChanged, this, changed);
+        }
+        if (s_.upcoming) {
+            connect(s_.upcoming, &calendar::UpcomingMeetings::failedConnectionIdsChanged, this, changed);
+            connect(s_.upcoming, &calendar::UpcomingMeetings::calendarsNoticeChanged, this, changed);
+        }
+    }
+
+    SettingsFacts facts() const override {
+        SettingsFacts f;
+        if (s_.permissions) f.essentialsGranted = s_.permissions->essentialsGranted();
+        if (s_.models) {
+            const TranscriptionModel selected = s_.models->selected();
+            f.selectedModel = selected == TranscriptionModel::whisperLargeTurbo ? SettingsFacts::Model::enhanced
+                                                                                          : SettingsFacts::Model::standard;
+            using K = ondevice::ModelLibrary::DownloadState;
+            switch (s_.models->downloadState(selected).kind) {
+            case K::notDownloaded: f.selectedDownload = SettingsFacts::Download::notDownloaded; break;
+            case K::downloading: f.selectedDownload = SettingsFacts::Download::downloading; break;
+            case K::optimizing: f.selectedDownload = SettingsFacts::Download::optimizing; break;
+            case K::ready: f.selectedDownload = SettingsFacts::Download::ready; break;
+            case K::failed: f.selectedDownload = SettingsFacts::Download::failed; break;
+            }
+            f.systemTranscriberAvailable = s_.models->appleAvailable();
+            const bool blocked =
+                s_.assist && s_.assist->policy().blocks(accounts::PolicyState::Feature::cloudTranscription);
+            f.usesCloud = s_.models->prefersCloud() && !blocked;
+        }
+        if (s_.assist) f.couldNotCheckPolicy = s_.assist->couldNotCheckPolicy();
+        if (s_.upcoming) {
+            const auto catalog = s_.upcoming->integrations().catalog();
+            f.connectionNeedsReconnect = std::any_of(catalog.begin(), catalog.end(), [](const calendar::IntegrationSummary& i) {
+                return std::find(i.connectionStatuses.begin(), i.connectionStatuses.end(), QStringLiteral("needs_reconnect")) !=
+                       i.connectionStatuses.end();
+            });
+        }
+        return f;
+    }
+    bool reviewRequested() const override { return s_.permissions && s_.permissions->reviewRequested(); }
+    void setReviewRequested(bool value) override {
+        if (s_.permissions) s_.permissions->setReviewRequested(value);
+    }
+    void retryPolicyCheck() override {
+        if (!s_.assist) return;
+        auto refreshing = retry(QPointer<accounts::AssistSettings>(s_.assist));
+    }
+
+private:
+    static QCoro::Task<void> retry(QPointer<accounts::AssistSettings> assist) {
+        if (!assist) co_return;
+        auto refreshing = assist->refreshPolicy();
+        co_await refreshing;
+    }
+    SettingsModels::Sources s_;
+};
+}  // namespace
+
+SettingsModels::SettingsModels(Sources sources, ui::shell::ShellController& shell, ui::shell::SidebarAccounts& accounts,
+                               ui::shell::CaptureRecorder* recorder, prompts::CaptureCoordinator& capture)
+    : status_(std::make_unique<AppSettingsStatus>(sources)) {
+    sidebar_ = std::make_unique<settings::SettingsSidebarModel>(
+        settings::SettingsSidebarModel::Models{&shell, &accounts, recorder, status_.get()});
+    page_ = std::make_unique<settings::SettingsPageModel>(shell);
+    attention_ = std::make_unique<settings::SettingsAttentionModel>(*status_, &capture);
+}
+
+SettingsModels::~SettingsModels() {
+    auto& env = settings::SettingsEnvironment::shared();
+    if (env.page() == page_.get()) env.setModels(nullptr, nullptr, nullptr);
+}
+
+void SettingsModels::install(const QString& versionText) {
+    auto& env = settings::SettingsEnvironment::shared();
+    env.setVersionText(versionText);
+    env.setModels(sidebar_.get(), page_.get(), attention_.get());
+}
+
+}  // namespace velto::app

@@ -1,0 +1,55 @@
+#pragma once
+// The settings window's models over the application's: what its sidebar dots and attention items
+// read of the permission centre, the model library, the assist settings and the integrations
+// catalogue, and the sidebar, page and attention models the settings views find through their
+// environment.
+#include "ui/settings/SettingsEnvironment.h"
+#include "ui/settings/SettingsPorts.h"
+
+#include <memory>
+
+namespace velto {
+class PermissionCenter;
+}
+namespace velto::accounts {
+class AssistSettings;
+}
+namespace velto::ondevice {
+class ModelLibrary;
+}
+namespace velto::calendar {
+class UpcomingMeetings;
+}
+namespace velto::prompts {
+class CaptureCoordinator;
+}
+namespace velto::ui::shell {
+class ShellController;
+class SidebarAccounts;
+class CaptureRecorder;
+}
+
+namespace velto::app {
+
+class SettingsModels {
+public:
+    struct Sources {
+        PermissionCenter* permissions = nullptr;
+        ondevice::ModelLibrary* models = nullptr;
+        accounts::AssistSettings* assist = nullptr;
+        calendar::UpcomingMeetings* upcoming = nullptr;
+    };
+    SettingsModels(Sources sources, ui::shell::ShellController& shell, ui::shell::SidebarAccounts& accounts,
+                   ui::shell::CaptureRecorder* recorder, prompts::CaptureCoordinator& capture);
+    ~SettingsModels();
+    // Makes these the models the settings views find.
+    void install(const QString& versionText);
+
+private:
+    std::unique_ptr<settings::SettingsStatus> status_;
+    std::unique_ptr<settings::SettingsSidebarModel> sidebar_;
+    std::unique_ptr<settings::SettingsPageModel> page_;
+    std::unique_ptr<settings::SettingsAttentionModel> attention_;
+};
+
+}  // namespace velto::app

@@ -1,0 +1,57 @@
+#include "ui/settings/SettingsEnvironment.h"
+
+#include <QFile>
+#include <QQmlEngine>
+#include <QRegularExpression>
+
+namespace velto::settings {
+
+SettingsEnvironment* SettingsEnvironment::create(QQmlEngine*, QJSEngine*) {
+    SettingsEnvironment* env = &shared();
+    QQmlEngine::setObjectOwnership(env, QQmlEngine::CppOwnership);
+    return env;
+}
+
+SettingsEnvironment& SettingsEnvironment::shared() {
+    static auto* env = new SettingsEnvironment;
+    return *env;
+}
+
+QString SettingsEnvironment::supportEmail() {
+#ifdef VELTO_SUPPORT_EMAIL
+    return QStringLiteral(VELTO_SUPPORT_EMAIL);
+#else
+    return QStringLiteral("support@velto.app");
+#endif
+}
+
+void SettingsEnvironment::setModels(SettingsSidebarModel* sidebar, SettingsPageModel* page, SettingsAttentionModel* attention) {
+    disconnect(highlight_);
+    sidebar_ = sidebar;
+    page_ = page;
+    attention_ = attention;
+    if (page) highlight_ = connect(page, &SettingsPageModel::highlightedChanged, this, &SettingsEnvironment::highlightedChanged);
+    emit modelsChanged();
+    emit highlightedChanged();
+}
+
+void SettingsEnvironment::setVersionText(const QString& text) {
+    if (text == versionText_) return;
+    versionText_ = text;
+    emit modelsChanged();
+}
+
+QString SettingsEnvironment::viewUrl(const QString& module, const QString& name) {
+    static const QRegularExpression moduleForm(QStringLiteral("^Velto/[A-Z][A-Za-z]*$"));
+    static const QRegularExpression nameForm(QStringLiteral("^[A-Z][A-Za-z]*$"));
+    if (!moduleForm.match(module).hasMatch() || !nameForm.match(name).hasMatch()) return {};
+    const QString file = QStringLiteral(":/") + module + QLatin1Char('/') + name + QStringLiteral(".qml");
+    return QFile::exists(file) ? QStringLiteral("qrc") + file : QString();
+}
+
+QString SettingsEnvironment::anchorTitle(const QString& anchor) {
+    const auto found = SettingsAnchors::fromRawValue(anchor);
+    return found ? SettingsAnchors::title(*found) : QString();
+}
+
+}  // namespace velto::settings

@@ -1,0 +1,17 @@
+import QtQuick
+import Velto.Settings
+
+// The connections page: the integrations list (carrying the tools anchor, where the calendars
+// scroll to too); choosing an integration opens its detail in place of the page.
+Column {
+    id: root
+    property SettingsPageModel model: SettingsEnvironment.page
+    spacing: 28
+    SettingsSlot {
+        width: parent.width
+        module: "Velto/Integrations"
+        name: "IntegrationsSettingsView"
+        settingsAnchor: "tools"
+        properties: ({ scope: "all", page: root.model })
+    }
+}

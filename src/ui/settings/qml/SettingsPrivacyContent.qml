@@ -1,0 +1,24 @@
+import QtQuick
+import Velto.Settings
+
+// The privacy page: the permissions with their readiness badge, where meetings are kept, and what
+// leaves this computer.
+Column {
+    spacing: 28
+    SettingsGroup {
+        width: parent.width
+        anchor: "permissions"
+        headerAccessory: SettingsSlot { width: 120; module: "Velto/Permissions"; name: "SettingsPermissionsReadinessBadge" }
+        SettingsSlot { width: parent.width; module: "Velto/Permissions"; name: "SettingsPermissionsRows" }
+    }
+    SettingsGroup {
+        width: parent.width
+        anchor: "meeting-storage"
+        SettingsSlot { width: parent.width; module: "Velto/Settings"; name: "MeetingModeSettingsRow" }
+    }
+    SettingsGroup {
+        width: parent.width
+        anchor: "what-leaves"
+        SettingsSlot { width: parent.width; module: "Velto/Settings"; name: "WhatLeavesThisMacView" }
+    }
+}

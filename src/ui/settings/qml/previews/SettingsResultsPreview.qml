@@ -1,0 +1,3 @@
+import Velto.Settings
+
+SettingsPreviewFrame { category: "general"; query: "record" }
