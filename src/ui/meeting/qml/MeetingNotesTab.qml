@@ -17,7 +17,10 @@ Flickable {
     clip: true
     contentHeight: column.implicitHeight + 22 + 112
     boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+    ScrollBar.vertical: ScrollBar {
+        policy: ScrollBar.AsNeeded
+        Accessible.name: root.model ? root.model.pageTitle : ""
+    }
 
     Column {
         id: column

@@ -34,7 +34,10 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             reuseItems: false
             model: root.model.entries
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            ScrollBar.vertical: ScrollBar {
+                policy: ScrollBar.AsNeeded
+                Accessible.name: root.model ? root.model.pageTitle : ""
+            }
             opacity: root.model.isVisible ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: root.still ? 80 : 320; easing.type: Easing.OutCubic } }
             transform: Translate {

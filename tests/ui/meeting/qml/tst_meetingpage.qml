@@ -9,10 +9,18 @@ Item {
     width: 1000
     height: 900
 
-    Component { id: sampleComponent; MeetingPageSample {} }
+    // The page and its sample live and go together, as in the previews.
     Component {
         id: pageComponent
-        MeetingDetailView { width: 1000; height: 900 }
+        Item {
+            property alias kind: sample.kind
+            readonly property alias sample: sample
+            readonly property alias view: view
+            width: 1000
+            height: 900
+            MeetingPageSample { id: sample }
+            MeetingDetailView { id: view; anchors.fill: parent; model: sample.model }
+        }
     }
 
     TestCase {
@@ -20,11 +28,10 @@ Item {
         when: windowShown
 
         function open(kind) {
-            const sample = createTemporaryObject(sampleComponent, stage, { kind: kind })
-            const view = createTemporaryObject(pageComponent, stage, { model: sample.model })
-            tryCompare(sample.model, "loaded", true)
-            waitForRendering(view)
-            return { sample: sample, view: view, model: sample.model }
+            const holder = createTemporaryObject(pageComponent, stage, { kind: kind })
+            tryCompare(holder.sample.model, "loaded", true)
+            waitForRendering(holder.view)
+            return { sample: holder.sample, view: holder.view, model: holder.sample.model }
         }
 
         function test_pages_data() {
