@@ -129,7 +129,7 @@ QString homeCardTimeText(const QDateTime& start, const CardClock& clock) {
     return AppStrings::homeCardTimeWeekday(clock.locale.dayName(local.date().dayOfWeek(), QLocale::LongFormat), t);
 }
 
-QString homeCardDurationText(qint64 seconds, const QLocale& locale) {
+QString homeCardDurationText(qint64 seconds, const QLocale& locale, int maxUnits) {
     seconds = std::max<qint64>(seconds, 0);
     const qint64 parts[3] = {seconds / 3600, (seconds / 60) % 60, seconds % 60};
     int first = 0;
@@ -142,7 +142,7 @@ QString homeCardDurationText(qint64 seconds, const QLocale& locale) {
     }
     UErrorCode status = U_ZERO_ERROR;
     std::vector<icu::Measure> measures;
-    for (int i = first; i < std::min(first + 2, 3); ++i) {
+    for (int i = first; i < std::min(first + maxUnits, 3); ++i) {
         if (parts[i] == 0 && !(seconds == 0 && i == 2)) {
             continue;
         }

@@ -57,8 +57,8 @@ struct CardClock {
 
 // "Today at 9:15 AM", "Yesterday at …", "Monday at …" within six days, else "Mar 4, 2025, 9:15 AM".
 QString homeCardTimeText(const QDateTime& start, const CardClock& clock = {});
-// Whole seconds in abbreviated units, at most the two largest, zero units left out ("1 hr, 5 min").
-QString homeCardDurationText(qint64 seconds, const QLocale& locale = {});
+// Whole seconds in abbreviated units, at most the `maxUnits` largest, zero units left out ("1 hr, 5 min").
+QString homeCardDurationText(qint64 seconds, const QLocale& locale = {}, int maxUnits = 2);
 // Seconds to the nearest whole second, halves away from zero.
 qint64 roundedSeconds(double seconds);
 

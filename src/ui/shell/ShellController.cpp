@@ -387,7 +387,7 @@ QString ShellController::pageFocusKind(const QVariantMap& route) const {
 QString ShellController::pageUrl(const QString& name) {
     static const QHash<QString, QString> modules{
         {QStringLiteral("HomeView"), QStringLiteral("Velto/Home")},
-        {QStringLiteral("MeetingDetailView"), QStringLiteral("Velto/Home")},
+        {QStringLiteral("MeetingDetailView"), QStringLiteral("Velto/Meeting")},
         {QStringLiteral("FoldersPage"), QStringLiteral("Velto/Folders")},
         {QStringLiteral("FolderPage"), QStringLiteral("Velto/Folders")},
         {QStringLiteral("FollowDoneLine"), QStringLiteral("Velto/Folders")},

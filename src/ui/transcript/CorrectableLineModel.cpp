@@ -90,20 +90,9 @@ void CorrectableLineModel::assign(SpeakerChoice choice) {
     runCorrection([this, choice, line, meeting]() { return store().reassignLineSpeaker(choice, line, meeting); });
 }
 
-QCoro::Task<> CorrectableLineModel::pickPerson(api::DirectoryPerson person) {
-    if (!picker()) co_return;
-    QPointer<CorrectableLineModel> self(this);
-    const PickerPurpose purpose = *picker();
-    TranscriptCorrections& corrections = store();
-    const StoredMeeting meeting = inputs_.meeting;
-    if (purpose.kind == PickerPurpose::Kind::speaker) {
-        auto pending = corrections.linkSpeakerToPerson(purpose.id, person, meeting);
-        co_await pending;
-    } else {
-        auto pending = corrections.reassignLineSpeaker(SpeakerChoice::person(person), inputs_.segment, meeting);
-        co_await pending;
-    }
-    if (self) emit changed();
+QCoro::Task<> CorrectableLineModel::assignToPerson(api::DirectoryPerson person) {
+    auto pending = store().reassignLineSpeaker(SpeakerChoice::person(person), inputs_.segment, inputs_.meeting);
+    co_await pending;
 }
 
 }  // namespace velto::ui::transcript

@@ -62,11 +62,13 @@ public:
     Q_INVOKABLE void copyText();
     Q_INVOKABLE void play();
     void assign(SpeakerChoice choice);
-    QCoro::Task<> pickPerson(api::DirectoryPerson person) override;
 
 signals:
     void draftChanged();
     void canSaveChanged();
+
+protected:
+    QCoro::Task<> assignToPerson(api::DirectoryPerson person) override;
 
 private:
     CorrectableLineInputs inputs_;

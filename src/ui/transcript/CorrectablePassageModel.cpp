@@ -136,30 +136,9 @@ void CorrectablePassageModel::assignSpeaker(SpeakerChoice choice) {
                   true);
 }
 
-QCoro::Task<> CorrectablePassageModel::pickPerson(api::DirectoryPerson person) {
-    if (!picker()) co_return;
-    QPointer<CorrectablePassageModel> self(this);
-    const PickerPurpose purpose = *picker();
-    TranscriptCorrections& corrections = store();
-    const StoredMeeting meeting = inputs_.meeting;
-    if (purpose.kind == PickerPurpose::Kind::speaker) {
-        auto pending = corrections.linkSpeakerToPerson(purpose.id, person, meeting);
-        co_await pending;
-    } else {
-        std::exception_ptr failure;
-        try {
-            auto pending = corrections.reassignPassageSpeaker(SpeakerChoice::person(person), inputs_.segments, meeting);
-            co_await pending;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        // Lines before a failure were changed: the page reloads, the picker shows the failure.
-        if (failure) {
-            if (self) emit changed();
-            std::rethrow_exception(failure);
-        }
-    }
-    if (self) emit changed();
+QCoro::Task<> CorrectablePassageModel::assignToPerson(api::DirectoryPerson person) {
+    auto pending = store().reassignPassageSpeaker(SpeakerChoice::person(person), inputs_.segments, inputs_.meeting);
+    co_await pending;
 }
 
 }  // namespace velto::ui::transcript

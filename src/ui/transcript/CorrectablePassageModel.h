@@ -71,11 +71,14 @@ public:
     Q_INVOKABLE void playFirst();
     // The speaker menu's direct choice, for every line of the passage.
     void assignSpeaker(SpeakerChoice choice);
-    QCoro::Task<> pickPerson(api::DirectoryPerson person) override;
 
 signals:
     void heardIdChanged();
     void linesChanged();
+
+protected:
+    QCoro::Task<> assignToPerson(api::DirectoryPerson person) override;
+    [[nodiscard]] bool assignsLineByLine() const override { return true; }
 
 private:
     CorrectableLineInputs lineInputs(const TranscriptSegment& segment) const;

@@ -1,6 +1,7 @@
 #include "ui/transcript/CorrectionViewModel.h"
 
 #include "ui/transcript/SpeakerNaming.h"
+#include "ui/transcript/TranscriptCorrections.h"
 
 #include <QPointer>
 
@@ -68,6 +69,30 @@ void CorrectionViewModel::setPicker(std::optional<PickerPurpose> purpose) {
         });
     }
     emit pickerChanged();
+}
+
+QCoro::Task<> CorrectionViewModel::pickPerson(api::DirectoryPerson person) {
+    if (!picker_) co_return;
+    QPointer<CorrectionViewModel> self(this);
+    const PickerPurpose purpose = *picker_;
+    if (purpose.kind == PickerPurpose::Kind::speaker) {
+        auto pending = store().linkSpeakerToPerson(purpose.id, person, meeting_);
+        co_await pending;
+    } else {
+        std::exception_ptr failure;
+        try {
+            auto pending = assignToPerson(person);
+            co_await pending;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // Lines before a failure may have been changed: the page reloads, the picker shows the failure.
+        if (failure) {
+            if (self && assignsLineByLine()) emit changed();
+            std::rethrow_exception(failure);
+        }
+    }
+    if (self) emit changed();
 }
 
 void CorrectionViewModel::runCorrection(std::function<QCoro::Task<>()> work, bool reloadAfterFailure) {

@@ -64,8 +64,10 @@ public:
     // The naming button or the voice's naming form saves: the name goes to the store under the key,
     // then changed(); the form is told the outcome.
     Q_INVOKABLE void saveName(const QString& key, const QString& name, velto::ui::transcript::NameSpeakerFormModel* form);
-    // The people picker's choice, for the sheet's purpose; throws what the store threw.
-    virtual QCoro::Task<> pickPerson(api::DirectoryPerson person) = 0;
+    // The people picker's choice, for the sheet's purpose: a speaker's person link, or this view's
+    // lines given to the person; emits changed() on success, and also after a failure that may
+    // have changed some lines. Throws what the store threw.
+    QCoro::Task<> pickPerson(api::DirectoryPerson person);
 
 signals:
     void isEditingChanged();
@@ -78,6 +80,10 @@ signals:
     void changed();
 
 protected:
+    // Gives this view's lines (one line, or a passage's lines) to the person.
+    virtual QCoro::Task<> assignToPerson(api::DirectoryPerson person) = 0;
+    // Whether a failed assignment may have changed some of the lines already.
+    [[nodiscard]] virtual bool assignsLineByLine() const { return false; }
     // Runs the work as a correction; with `reloadAfterFailure` a failed run also emits changed()
     // (for work that may have changed part of the transcript before it failed).
     void runCorrection(std::function<QCoro::Task<>()> work, bool reloadAfterFailure = false);

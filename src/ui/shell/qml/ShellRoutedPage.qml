@@ -69,7 +69,11 @@ Rectangle {
     }
     Component {
         id: fromModule
-        Loader { source: root.moduleUrl }
+        // A page that takes its route (the meeting page) is given it.
+        Loader {
+            source: root.moduleUrl
+            onLoaded: if ("route" in item) item.route = root.route
+        }
     }
     Component {
         id: unavailable

@@ -1,0 +1,182 @@
+#pragma once
+// What the meeting page reads and does of the rest of the application: the meeting library and
+// its recordings, the recorder, the note writer, the account and its policy, the workspace's
+// meetings on the service, the folder store and the connection. The application adapts its models
+// to these; tests and previews give fakes. Main thread only, except `readContent`'s job.
+
+#include "accounts/MeetingAccess.h"
+#include "api/WorkspaceRecords.h"
+#include "recorder/RecorderTypes.h"
+#include "store/annotations/AnnotationQueue.h"
+#include "store/model/MeetingNote.h"
+#include "store/model/MeetingTranscript.h"
+#include "store/model/StoredMeeting.h"
+#include "ui/transcript/PeoplePickerModel.h"
+#include "uploads/RecordingTake.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+#include <qcoro/qcorotask.h>
+
+namespace velto::ui {
+
+using recorder::RecorderState;
+
+class ShareControlModel;
+class ExportMenuModel;
+class DeleteMeetingModel;
+class RecordingSectionModel;
+
+// Which of a meeting's stored material one read brings.
+struct ContentParts {
+    bool transcript = true;  // with the latest correction's time
+    bool notebook = true;
+    bool note = true;
+    bool screenshots = true;
+    bool personalNotes = true;
+    bool takes = true;
+    static ContentParts all() { return {}; }
+    static ContentParts onlyNote() { return {false, false, true, false, false, false}; }
+    static ContentParts onlyTranscript() { return {true, false, false, false, false, false}; }
+    static ContentParts onlyTakes() { return {false, false, false, false, false, true}; }
+};
+
+// What one read found; a failed read of a part leaves it empty.
+struct MeetingContent {
+    std::optional<MeetingTranscript> transcript;
+    std::optional<QDateTime> latestCorrection;
+    std::optional<QString> notebookText;
+    std::optional<MeetingNote> note;
+    std::vector<store::MeetingScreenshot> screenshots;
+    std::vector<store::PersonalNote> personalNotes;
+    std::vector<uploads::MeetingRecordingTake> takes;
+};
+
+// The note writer as the page follows it. `changed` on any change; `writingChanged` when the
+// meeting being written changes.
+class PageNoteWriter : public QObject {
+    Q_OBJECT
+public:
+    enum class State { failed, idle, writing };
+    using QObject::QObject;
+    [[nodiscard]] virtual std::optional<QUuid> writing() const = 0;
+    [[nodiscard]] virtual std::optional<QUuid> pending() const = 0;
+    [[nodiscard]] virtual State state() const = 0;
+    [[nodiscard]] virtual QString failureMessage() const = 0;
+    [[nodiscard]] virtual std::optional<QUuid> failedMeeting() const = 0;
+    [[nodiscard]] virtual std::optional<MeetingNote> draft(const QUuid& meetingId) const = 0;
+    // The streamed preview of the note being written, as text; none without one.
+    [[nodiscard]] virtual std::optional<QString> preview(const QUuid& meetingId) const = 0;
+    // Writes the meeting's notes with the template (none: without one); never throws.
+    virtual QCoro::Task<> write(StoredMeeting meeting, std::optional<QString> templateId) = 0;
+    // A failed state becomes idle.
+    virtual void clearFailure() = 0;
+
+signals:
+    void changed();
+    void writingChanged();
+};
+
+// A note writer whose fields are set by hand, until the note writer is joined to the page. Its
+// write records the meeting and ends at once.
+class StandInPageNoteWriter final : public PageNoteWriter {
+    Q_OBJECT
+public:
+    using PageNoteWriter::PageNoteWriter;
+    std::optional<QUuid> writing() const override { return writing_; }
+    std::optional<QUuid> pending() const override { return pending_; }
+    State state() const override { return state_; }
+    QString failureMessage() const override { return message_; }
+    std::optional<QUuid> failedMeeting() const override { return failedMeeting_; }
+    std::optional<MeetingNote> draft(const QUuid& meetingId) const override;
+    std::optional<QString> preview(const QUuid& meetingId) const override;
+    QCoro::Task<> write(StoredMeeting meeting, std::optional<QString> templateId) override;
+    void clearFailure() override;
+
+    void setWriting(std::optional<QUuid> id);
+    void setPending(std::optional<QUuid> id);
+    void fail(std::optional<QUuid> meeting, QString message);
+    void setDraft(const QUuid& meetingId, std::optional<MeetingNote> note);
+    void setPreview(const QUuid& meetingId, std::optional<QString> text);
+    [[nodiscard]] const std::vector<std::pair<QUuid, std::optional<QString>>>& writes() const { return writes_; }
+
+private:
+    std::optional<QUuid> writing_, pending_, failedMeeting_;
+    State state_ = State::idle;
+    QString message_;
+    std::map<QUuid, MeetingNote> drafts_;
+    std::map<QUuid, QString> previews_;
+    std::vector<std::pair<QUuid, std::optional<QString>>> writes_;
+};
+
+class MeetingPageServices : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // ---- Library
+    [[nodiscard]] virtual std::optional<StoredMeeting> storedMeeting(const QUuid& id) const = 0;
+    // The entry of the library's published list.
+    [[nodiscard]] virtual std::optional<StoredMeeting> listedMeeting(const QUuid& id) const = 0;
+    [[nodiscard]] virtual bool isCloudMeeting(const QUuid& id) const = 0;
+    // The workspace identifier of a cloud meeting that has a remote id.
+    [[nodiscard]] virtual std::optional<QString> workspaceId(const QUuid& id) const = 0;
+    [[nodiscard]] virtual std::optional<QString> generatedTitle(const QUuid& id) const = 0;
+    [[nodiscard]] virtual std::optional<QDateTime> generatedTitleAt(const QUuid& id) const = 0;
+    virtual QCoro::Task<> rename(QString title, QUuid id) = 0;
+    virtual QCoro::Task<> pushPendingTitles() = 0;
+    virtual void applyGeneratedTitle(const api::WorkspaceMeeting& meeting, const QUuid& id) = 0;
+    virtual void syncFolderMemberships(const std::map<QString, std::vector<QString>>& folders,
+                                       const std::optional<QUuid>& leaveAlone) = 0;
+    // One job on the database queue; resumes on the main thread.
+    virtual QCoro::Task<MeetingContent> readContent(QUuid id, ContentParts parts) = 0;
+    [[nodiscard]] virtual int recordingMixRevision(const QUuid& id) const = 0;
+    [[nodiscard]] virtual std::set<QUuid> unmixableRecordings() const = 0;
+    virtual void mixedRecording(const QUuid& id) = 0;
+
+    // ---- Recorder
+    [[nodiscard]] virtual std::optional<StoredMeeting> finishingMeeting() const = 0;
+    [[nodiscard]] virtual std::optional<QUuid> lastFinished() const = 0;
+    [[nodiscard]] virtual RecorderState recorderState() const = 0;
+    [[nodiscard]] virtual std::optional<QUuid> recordingMeetingId() const = 0;
+
+    // ---- Account, policy, assist settings, connection
+    [[nodiscard]] virtual bool can(const QString& capability) const = 0;
+    [[nodiscard]] virtual bool notesBlocked() const = 0;
+    [[nodiscard]] virtual bool writesNotesAfterMeeting() const = 0;
+    [[nodiscard]] virtual bool isOnline() const = 0;
+    [[nodiscard]] virtual bool reduceMotion() const { return false; }
+
+    // ---- Workspace meetings and folders
+    [[nodiscard]] virtual std::optional<api::WorkspaceMeeting> workspaceMeeting(const QString& id) const = 0;
+    // Throws on any failure.
+    virtual QCoro::Task<api::WorkspaceMeeting> fetchWorkspaceMeeting(QString id) = 0;
+    virtual void updateWorkspaceMeeting(const api::WorkspaceMeeting& meeting) = 0;
+    virtual QCoro::Task<bool> setFiled(StoredMeeting meeting, QString folderId, bool filed) = 0;
+
+    // ---- Note writer and navigation
+    [[nodiscard]] virtual PageNoteWriter* noteWriter() const = 0;
+    virtual void goBack() = 0;
+
+    // ---- What the page's parts are given
+    [[nodiscard]] virtual transcript::CorrectionServices correctionServices() const { return {}; }
+    virtual void prepare(ShareControlModel&) {}
+    virtual void prepare(ExportMenuModel&) {}
+    virtual void prepare(DeleteMeetingModel&) {}
+    virtual void prepare(RecordingSectionModel&) {}
+
+signals:
+    void libraryChanged();
+    void recorderChanged();
+    void lastFinishedChanged();
+    void mixRevisionChanged(const QUuid& id);
+    void environmentChanged();
+};
+
+}  // namespace velto::ui

@@ -1,0 +1,173 @@
+#include "ui/meeting/NotesTabModel.h"
+
+#include "core/Strings.h"
+#include "ui/meeting/MeetingDetailModel.h"
+
+#include <QPointer>
+
+namespace velto::ui {
+
+NotesTabModel::NotesTabModel(MeetingDetailModel* page)
+    : QObject(page), page_(page), screenshots_(new ScreenshotListModel(this)) {
+    connect(page_, &MeetingDetailModel::changed, this, &NotesTabModel::changed);
+    connect(page_, &MeetingDetailModel::contentChanged, this, [this] { screenshots_->setScreenshots(page_->screenshots()); });
+}
+
+const std::vector<std::pair<MeetingNote::Kind, const char*>>& NotesTabModel::noteSections() {
+    static const std::vector<std::pair<MeetingNote::Kind, const char*>> sections{
+        {MeetingNote::Kind::keyPoint, "mac.home.notes.section.key_points"},
+        {MeetingNote::Kind::decision, "mac.home.notes.section.decisions"},
+        {MeetingNote::Kind::actionItem, "mac.home.notes.section.action_items"},
+        {MeetingNote::Kind::openQuestion, "mac.home.notes.section.open_questions"},
+        {MeetingNote::Kind::risk, "mac.home.notes.section.risks"},
+    };
+    return sections;
+}
+
+std::optional<MeetingNote> NotesTabModel::shownNote() const {
+    if (page_->note()) return page_->note();
+    return page_->draftNote();
+}
+
+bool NotesTabModel::showsScreenshots() const { return !page_->screenshots().empty(); }
+
+QString NotesTabModel::body() const {
+    if (shownNote() && page_->hasStoredMeeting()) return QStringLiteral("note");
+    if (!page_->note()) return QStringLiteral("noNote");
+    return QStringLiteral("none");
+}
+
+bool NotesTabModel::isDraft() const { return !page_->note().has_value(); }
+
+bool NotesTabModel::canView() const {
+    const auto* services = page_->services();
+    return services && services->can(QStringLiteral("notes.view"));
+}
+
+bool NotesTabModel::canWriteHere() const { return canView() && page_->allows(QStringLiteral("write_notes")); }
+
+bool NotesTabModel::notesBlocked() const {
+    const auto* services = page_->services();
+    return services && services->notesBlocked();
+}
+
+bool NotesTabModel::isWritingThis() const {
+    const auto* services = page_->services();
+    if (!services || !services->noteWriter() || !page_->meeting().meetingId) return false;
+    return services->noteWriter()->writing() == page_->meeting().meetingId;
+}
+
+bool NotesTabModel::sendsTranscript() const {
+    const auto stored = page_->storedMeeting();
+    const auto* services = page_->services();
+    return !(stored && services && services->isCloudMeeting(stored->id));
+}
+
+QString NotesTabModel::header() const {
+    const auto note = shownNote();
+    if (!note) return QStringLiteral("none");
+    if (isDraft()) return QStringLiteral("checking");
+    const auto& corrected = page_->latestCorrection();
+    if (canWriteHere() && corrected && *corrected > note->generatedAt) return QStringLiteral("outdated");
+    return QStringLiteral("none");
+}
+
+bool NotesTabModel::canEdit() const { return !isDraft() && page_->allows(QStringLiteral("edit_notes")); }
+
+bool NotesTabModel::canRewrite() const {
+    return !isDraft() && canView() && !notesBlocked() && page_->allows(QStringLiteral("write_notes"));
+}
+
+bool NotesTabModel::showsAnnotations() const {
+    return !page_->personalNotes().empty() || !page_->notes().value_or(QString()).isEmpty();
+}
+
+QString NotesTabModel::prompt() const {
+    const auto* services = page_->services();
+    const bool afterEach = services && services->writesNotesAfterMeeting();
+    if (isWritingThis() || (!notesBlocked() && afterEach)) return QStringLiteral("write");
+    if (page_->hasStoredMeeting() && canWriteHere()) return QStringLiteral("off");
+    return QStringLiteral("none");
+}
+
+bool NotesTabModel::promptCanWrite() const { return prompt() == u"write" ? canWriteHere() : !notesBlocked(); }
+
+std::optional<QString> NotesTabModel::noteFailure() const {
+    const auto* services = page_->services();
+    const auto* writer = services ? services->noteWriter() : nullptr;
+    if (!writer || writer->state() != PageNoteWriter::State::failed || writer->failureMessage().isEmpty()) return std::nullopt;
+    if (writer->failedMeeting() != page_->meeting().meetingId || writer->writing()) return std::nullopt;
+    return writer->failureMessage();
+}
+
+QString NotesTabModel::overview() const {
+    const auto note = shownNote();
+    return note ? note->overview : QString();
+}
+
+QVariantList NotesTabModel::sectionList() const {
+    QVariantList out;
+    const auto note = shownNote();
+    if (!note) return out;
+    for (const auto& [kind, key] : noteSections()) {
+        QStringList items;
+        for (const auto& item : note->items)
+            if (item.kind == kind) items << item.text;
+        out << QVariantMap{{QStringLiteral("kind"), rawText(kind)},
+                           {QStringLiteral("title"), strings::text(key)},
+                           {QStringLiteral("items"), items}};
+    }
+    return out;
+}
+
+QVariantList NotesTabModel::personalNoteList() const {
+    QVariantList out;
+    for (const auto& note : page_->personalNotes())
+        out << QVariantMap{{QStringLiteral("id"), referenceText(note.id)},
+                           {QStringLiteral("text"), note.text},
+                           {QStringLiteral("time"), screenshotTimeLabel(note.at)}};
+    return out;
+}
+
+QString NotesTabModel::olderNotes() const { return page_->notes().value_or(QString()); }
+
+QString NotesTabModel::finishingState() const {
+    if (page_->isFinishingThisMeeting()) return QStringLiteral("thinking");
+    return isWritingThis() ? QStringLiteral("writing") : QStringLiteral("thinking");
+}
+
+bool NotesTabModel::showsFinishingExtras() const { return !page_->isFinishingThisMeeting() && page_->selectedTab() == 0; }
+
+QString NotesTabModel::previewText() const {
+    const auto* services = page_->services();
+    if (!services || !services->noteWriter() || !page_->meeting().meetingId) return {};
+    return services->noteWriter()->preview(*page_->meeting().meetingId).value_or(QString());
+}
+
+void NotesTabModel::jumpToScreenshotAt(int index) {
+    const auto& shots = page_->screenshots();
+    if (index >= 0 && size_t(index) < shots.size()) page_->jumpToEntry(shots[size_t(index)].id, QStringLiteral("screenshot-"));
+}
+
+void NotesTabModel::writeNotes() { write(std::nullopt); }
+
+void NotesTabModel::rewriteNotes(const QString& templateId) { write(templateId); }
+
+QCoro::Task<> NotesTabModel::write(std::optional<QString> templateId) {
+    auto* services = page_->services();
+    auto* writer = services ? services->noteWriter() : nullptr;
+    if (!writer) co_return;
+    if (writer->state() == PageNoteWriter::State::failed) writer->clearFailure();
+    const auto id = page_->meeting().meetingId;
+    if (!id) co_return;
+    const auto listed = services->listedMeeting(*id);
+    if (!listed) co_return;
+    QPointer<MeetingDetailModel> page(page_);
+    auto writing = writer->write(*listed, std::move(templateId));
+    co_await writing;
+    if (!page) co_return;
+    auto reading = page->reloadNote(*id);
+    co_await reading;
+}
+
+}  // namespace velto::ui

@@ -1,0 +1,101 @@
+#pragma once
+// The notes tab of the meeting page and the status that replaces both tabs while the meeting is
+// finished or its notes are written: which note views show, in which order, with which inputs,
+// behind three gates (the account's "notes.view", the meeting's "write_notes" and "edit_notes",
+// the organisation's policy for notes), and the page's write and rewrite actions with the failure
+// of the last write. Everything is worked out anew from the page on every change; no own state.
+
+#include "ui/meeting/ScreenshotViews.h"
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QVariantList>
+#include <optional>
+
+namespace velto::ui {
+
+class MeetingDetailModel;
+
+class NotesTabModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the meeting page")
+    Q_PROPERTY(bool showsScreenshots READ showsScreenshots NOTIFY changed)
+    Q_PROPERTY(velto::ui::ScreenshotListModel* screenshots READ screenshots CONSTANT)
+    // "note" (the shown note), "noNote" (annotations and a prompt) or "none".
+    Q_PROPERTY(QString body READ body NOTIFY changed)
+    // Above the note: "checking" (a draft), "outdated" (corrected since) or "none".
+    Q_PROPERTY(QString header READ header NOTIFY changed)
+    Q_PROPERTY(bool isDraft READ isDraft NOTIFY changed)
+    Q_PROPERTY(bool canView READ canView NOTIFY changed)
+    Q_PROPERTY(bool canWriteHere READ canWriteHere NOTIFY changed)
+    Q_PROPERTY(bool notesBlocked READ notesBlocked NOTIFY changed)
+    Q_PROPERTY(bool isWritingThis READ isWritingThis NOTIFY changed)
+    Q_PROPERTY(bool sendsTranscript READ sendsTranscript NOTIFY changed)
+    Q_PROPERTY(bool canEdit READ canEdit NOTIFY changed)
+    Q_PROPERTY(bool canRewrite READ canRewrite NOTIFY changed)
+    Q_PROPERTY(bool showsAnnotations READ showsAnnotations NOTIFY changed)
+    // Without a note: "write" (the write prompt), "off" (notes are off) or "none".
+    Q_PROPERTY(QString prompt READ prompt NOTIFY changed)
+    Q_PROPERTY(bool promptCanWrite READ promptCanWrite NOTIFY changed)
+    Q_PROPERTY(QString noteFailure READ noteFailureText NOTIFY changed)
+    Q_PROPERTY(QString overview READ overview NOTIFY changed)
+    // The shown note's sections in order: {kind, title, items: [text]}.
+    Q_PROPERTY(QVariantList sections READ sectionList NOTIFY changed)
+    // The personal notes: {id, text, time}; and the notebook text.
+    Q_PROPERTY(QVariantList personalNotes READ personalNoteList NOTIFY changed)
+    Q_PROPERTY(QString olderNotes READ olderNotes NOTIFY changed)
+    // The finishing status: the assistant's state ("thinking" or "writing"), whether the
+    // annotations and streamed preview follow it, and the preview's text.
+    Q_PROPERTY(QString finishingState READ finishingState NOTIFY changed)
+    Q_PROPERTY(bool showsFinishingExtras READ showsFinishingExtras NOTIFY changed)
+    Q_PROPERTY(QString previewText READ previewText NOTIFY changed)
+
+public:
+    explicit NotesTabModel(MeetingDetailModel* page);
+
+    // The five sections of a generated note: kind raw value and title key.
+    static const std::vector<std::pair<MeetingNote::Kind, const char*>>& noteSections();
+
+    [[nodiscard]] std::optional<MeetingNote> shownNote() const;
+    [[nodiscard]] bool showsScreenshots() const;
+    [[nodiscard]] ScreenshotListModel* screenshots() const { return screenshots_; }
+    [[nodiscard]] QString body() const;
+    [[nodiscard]] QString header() const;
+    [[nodiscard]] bool isDraft() const;
+    [[nodiscard]] bool canView() const;
+    [[nodiscard]] bool canWriteHere() const;
+    [[nodiscard]] bool notesBlocked() const;
+    [[nodiscard]] bool isWritingThis() const;
+    [[nodiscard]] bool sendsTranscript() const;
+    [[nodiscard]] bool canEdit() const;
+    [[nodiscard]] bool canRewrite() const;
+    [[nodiscard]] bool showsAnnotations() const;
+    [[nodiscard]] QString prompt() const;
+    [[nodiscard]] bool promptCanWrite() const;
+    [[nodiscard]] std::optional<QString> noteFailure() const;
+    [[nodiscard]] QString noteFailureText() const { return noteFailure().value_or(QString()); }
+    [[nodiscard]] QString overview() const;
+    [[nodiscard]] QVariantList sectionList() const;
+    [[nodiscard]] QVariantList personalNoteList() const;
+    [[nodiscard]] QString olderNotes() const;
+    [[nodiscard]] QString finishingState() const;
+    [[nodiscard]] bool showsFinishingExtras() const;
+    [[nodiscard]] QString previewText() const;
+
+    // A screenshot card of the section (by its place in the list) shows its row on the transcript.
+    Q_INVOKABLE void jumpToScreenshotAt(int index);
+    Q_INVOKABLE void writeNotes();
+    Q_INVOKABLE void rewriteNotes(const QString& templateId);
+    // What writeNotes and rewriteNotes start (tests await it).
+    QCoro::Task<> write(std::optional<QString> templateId);
+
+signals:
+    void changed();
+
+private:
+    MeetingDetailModel* page_;
+    ScreenshotListModel* screenshots_;
+};
+
+}  // namespace velto::ui

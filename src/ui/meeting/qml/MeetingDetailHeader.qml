@@ -1,0 +1,234 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Kit
+import Velto.Meeting
+import Velto.Transcript
+
+// The top of the meeting page's card: the kind badge with the time and duration, the editable
+// title with the share control and the more menu, the people, the offline note, a failed finish,
+// the recording and the reading tabs.
+ColumnLayout {
+    id: root
+    property MeetingDetailModel model: null
+    property VeltoPalette palette: VeltoTheme.current
+    readonly property bool voiceNote: root.model !== null && root.model.showsVoiceNote
+
+    spacing: 14
+    visible: root.model !== null
+
+    RowLayout {
+        objectName: "metaRow"
+        spacing: 8
+        Rectangle {
+            id: badge
+            objectName: "kindBadge"
+            implicitWidth: badgeRow.implicitWidth + 16
+            implicitHeight: badgeRow.implicitHeight + 6
+            radius: height / 2
+            color: root.voiceNote ? root.palette.coralSoft : root.palette.accentSoft
+            border.width: 1
+            border.color: Qt.alpha(root.voiceNote ? root.palette.coral : root.palette.accent, 0.18)
+            Accessible.role: Accessible.StaticText
+            Accessible.name: badgeText.text
+            Row {
+                id: badgeRow
+                anchors.centerIn: parent
+                spacing: 5
+                PhIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    systemName: root.voiceNote ? "sidebar-voicemail-bold" : "waveform"
+                    size: 12
+                    color: badgeText.color
+                }
+                VeltoText {
+                    id: badgeText
+                    objectName: "kindBadgeText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: VeltoStrings.text(root.voiceNote ? "mac.recording.voice_note_title" : "mac.shell.back.meeting")
+                    font: VeltoType.fixed(11, VeltoType.Semibold)
+                    color: root.voiceNote ? root.palette.coral : root.palette.selection
+                }
+            }
+        }
+        InPersonChip {
+            objectName: "inPersonChip"
+            visible: root.model !== null && root.model.isInPerson
+            palette: root.palette
+        }
+        VeltoText {
+            objectName: "metaText"
+            text: root.model ? root.model.metaText : ""
+            font: VeltoType.fixed(12, VeltoType.Medium, true)
+            color: root.palette.inkTertiary
+        }
+    }
+
+    EditableMeetingTitle {
+        id: title
+        objectName: "meetingTitle"
+        Layout.fillWidth: true
+        title: root.model ? root.model.pageTitle : ""
+        currentName: root.model ? root.model.currentName : ""
+        canEdit: root.model !== null && root.model.canEditTitle
+        generatedChangeTitle: root.model ? root.model.generatedTitle : ""
+        fontSize: 30
+        palette: root.palette
+        onSaveRequested: text => root.model.saveTitleFrom(text, title.editor)
+
+        Row {
+            objectName: "titleActions"
+            spacing: 10
+            visible: root.model !== null && root.model.hasStoredMeeting
+            enabled: root.model !== null && !root.model.isFinishingThisMeeting
+            ShareControl {
+                objectName: "shareControl"
+                model: root.model.shareControl
+                palette: root.palette
+            }
+            VeltoDropdownMenu {
+                id: more
+                objectName: "moreMenu"
+                title: VeltoStrings.text("mac.home.detail.actions.more")
+                systemImage: "ellipsis"
+                accessibleName: VeltoStrings.text("mac.home.detail.actions.more_help")
+                kind: VeltoButtons.Secondary
+                size: VeltoButtons.Regular
+                color: root.palette.ink
+                minWidth: 44
+                palette: root.palette
+                ToolTip.text: VeltoStrings.text("mac.home.detail.actions.more_help")
+
+                // The folder filing submenu of the folders' views goes here; until then its slot
+                // files nothing.
+                Item {
+                    objectName: "filingSlot"
+                    visible: root.model !== null && root.model.showsFiling
+                    width: parent ? parent.width : 0
+                    height: 0
+                }
+                ExportMenu {
+                    objectName: "moreExportMenu"
+                    model: root.model.exportMenu
+                    dropdown: more
+                    insideDropdown: true
+                    palette: root.palette
+                }
+                Rectangle {
+                    objectName: "moreDivider"
+                    visible: root.model !== null && root.model.canDelete
+                    width: parent ? parent.width : 0
+                    height: 1
+                    color: root.palette.hairline
+                }
+                VeltoDropdownItem {
+                    objectName: "deleteMeetingItem"
+                    visible: root.model !== null && root.model.canDelete
+                    dropdown: more
+                    text: VeltoStrings.text("mac.home.detail.actions.delete")
+                    systemImage: "trash"
+                    destructive: true
+                    onTriggered: root.model.requestDelete()
+                }
+            }
+        }
+    }
+
+    Flickable {
+        objectName: "peopleRow"
+        visible: root.model !== null && root.model.participantNames.length > 0
+        Layout.fillWidth: true
+        Layout.preferredHeight: people.implicitHeight
+        contentWidth: people.implicitWidth
+        clip: true
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        Row {
+            id: people
+            spacing: 6
+            Repeater {
+                model: root.model ? root.model.participantNames : []
+                delegate: Rectangle {
+                    required property string modelData
+                    objectName: "personChip"
+                    implicitWidth: chipRow.implicitWidth + 13
+                    implicitHeight: chipRow.implicitHeight + 6
+                    radius: height / 2
+                    color: root.palette.surfaceSecondary
+                    border.width: 1
+                    border.color: root.palette.hairline
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: modelData
+                    Row {
+                        id: chipRow
+                        x: 4
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 6
+                        Rectangle {
+                            width: 18
+                            height: 18
+                            radius: 9
+                            color: root.palette.accentSoft
+                            anchors.verticalCenter: parent.verticalCenter
+                            VeltoText {
+                                anchors.centerIn: parent
+                                text: modelData.length > 0 ? modelData.charAt(0).toUpperCase() : ""
+                                font: VeltoType.fixed(9.5, VeltoType.Bold)
+                                color: root.palette.selection
+                            }
+                        }
+                        VeltoText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: modelData
+                            font: VeltoType.fixed(12, VeltoType.Medium)
+                            color: root.palette.ink
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    VeltoText {
+        objectName: "offlineNote"
+        visible: root.model !== null && root.model.showsOfflineNote
+        text: VeltoStrings.text("mac.offline.read_only")
+        font: VeltoType.style("callout")
+        color: root.palette.inkSecondary
+    }
+
+    Row {
+        objectName: "finishFailure"
+        visible: root.model !== null && root.model.finishFailure.length > 0
+        spacing: 6
+        PhIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            systemName: "exclamationmark.triangle"
+            size: 14
+            color: root.palette.warningInk
+        }
+        VeltoText {
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.model ? root.model.finishFailure : ""
+            color: root.palette.warningInk
+        }
+    }
+
+    RecordingSection {
+        objectName: "meetingRecording"
+        visible: root.model !== null && root.model.showsRecordingSection
+        Layout.fillWidth: true
+        Layout.topMargin: 2
+        model: root.model ? root.model.recordingSection : null
+        palette: root.palette
+    }
+
+    MeetingReadingTabs {
+        objectName: "readingTabs"
+        Layout.topMargin: 4
+        showsDivider: false
+        selection: root.model ? root.model.selectedTab : 0
+        palette: root.palette
+        onSelectionChanged: if (root.model) root.model.selectedTab = selection
+    }
+}

@@ -1,0 +1,122 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Kit
+import Velto.Meeting
+
+// The page of one stored meeting: one rounded card, at most 920 wide and centred, holding the
+// header (kind, time, title with its share and more menus, people, notes, recording, tabs), a
+// divider and the scrolling content (the finishing status, the notes tab or the transcript). The
+// shell hands it its route; previews and tests hand it a model. Every action goes to the model.
+Rectangle {
+    id: root
+    // The shell's meeting route ({meetingId, focusKind, focusRef}); the page's model is made from it.
+    property var route: null
+    property MeetingDetailModel model: root.route ? MeetingPageEnvironment.open(root.route, root) : null
+    property VeltoPalette palette: VeltoTheme.current
+    readonly property bool still: AccessibilitySettings.reduceMotion || (root.model !== null && root.model.reduceMotion)
+    readonly property real cardWidth: Math.max(0, Math.min(920, root.width - 64))
+
+    objectName: "meetingDetailView"
+    color: root.palette.background
+    Accessible.role: Accessible.Pane
+    Accessible.name: root.model ? root.model.pageTitle : ""
+
+    property MeetingDetailModel appeared: null
+    onModelChanged: root.show()
+    Component.onCompleted: root.show()
+    Component.onDestruction: if (root.appeared) root.appeared.disappear()
+    function show() {
+        if (root.appeared === root.model) return
+        if (root.appeared) root.appeared.disappear()
+        root.appeared = root.model
+        if (root.model) root.model.appear()
+    }
+
+    // The card's shadow: black at 4.5 %, 12 soft, 4 down.
+    Rectangle {
+        x: card.x
+        y: card.y + 4
+        width: card.width
+        height: card.height
+        radius: 16
+        color: "#0b000000"
+        visible: root.model !== null
+    }
+
+    Rectangle {
+        id: card
+        objectName: "meetingCard"
+        visible: root.model !== null
+        x: Math.round((root.width - width) / 2)
+        y: 12
+        width: root.cardWidth
+        height: Math.max(0, root.height - 28)
+        radius: 16
+        color: root.palette.surface
+        border.width: 1
+        border.color: root.palette.hairline
+        clip: true
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 1
+            spacing: 0
+
+            MeetingDetailHeader {
+                id: header
+                Layout.fillWidth: true
+                Layout.leftMargin: 28
+                Layout.rightMargin: 28
+                Layout.topMargin: 24
+                Layout.bottomMargin: 18
+                model: root.model
+                palette: root.palette
+            }
+            Rectangle {
+                objectName: "headerDivider"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 1
+                color: root.palette.hairline
+            }
+            Loader {
+                id: content
+                objectName: "meetingContent"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                readonly property string kind: root.model ? root.model.contentKind : "none"
+                sourceComponent: kind === "finishing" ? finishing : kind === "notes" ? notes
+                                 : kind === "transcript" ? transcript : null
+            }
+        }
+    }
+
+    Component {
+        id: finishing
+        MeetingFinishingStatus { model: root.model; palette: root.palette }
+    }
+    Component {
+        id: notes
+        MeetingNotesTab { model: root.model; palette: root.palette }
+    }
+    Component {
+        id: transcript
+        MeetingTranscriptTab { model: root.model; palette: root.palette; still: root.still }
+    }
+
+    Loader {
+        active: root.model !== null
+        sourceComponent: DeleteMeetingDialog {
+            id: dialog
+            objectName: "meetingDeleteDialog"
+            model: root.model.deleteDialog
+            palette: root.palette
+            isPresented: root.model.confirmsDelete
+            onIsPresentedChanged: if (!isPresented) root.model.confirmsDelete = false
+            Connections {
+                target: root.model
+                function onConfirmsDeleteChanged() { dialog.isPresented = root.model.confirmsDelete }
+            }
+        }
+    }
+}
