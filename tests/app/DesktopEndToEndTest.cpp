@@ -101,6 +101,16 @@ void screenshot(const QString& name) {
                                                  folder + "/" + name + ".png"});
 }
 
+// A user of the service signed in already, past the permission review and the readiness screen.
+void signInStored(fakes::FakeVeltoService& service, const QString& email) {
+    const auto issued = service.issueTokens(service.addUser(email).id);
+    accounts::KeychainTokenStore tokens(keychain::Keychain::system(), QStringLiteral("velto.mac"));
+    tokens.save({issued.accessToken, issued.refreshToken});
+    Preferences preferences(paths::configDirectory() + QStringLiteral("/preferences.json"));
+    preferences.setValue("setup.readinessReviewed", true);
+    preferences.setValue("permissions.hasCompletedReview", true);
+}
+
 class Velto {
 public:
     explicit Velto(const QUrl& service, QStringList arguments = {}, QProcessEnvironment environment =
@@ -138,16 +148,7 @@ TEST(DesktopEndToEnd, DISABLED_TrayLinksHandOverARecordingSurvivesSigtermAndTheN
     if (!QFileInfo::exists(kVelto)) GTEST_SKIP() << "the velto program is not built";
     fakes::FakeVeltoService service;
     ASSERT_TRUE(service.listen());
-    const QString user = service.addUser(QStringLiteral("dana@example.test")).id;
-    {
-        // Signed in already, past the permission review and the readiness screen.
-        const auto issued = service.issueTokens(user);
-        accounts::KeychainTokenStore tokens(keychain::Keychain::system(), QStringLiteral("velto.mac"));
-        tokens.save({issued.accessToken, issued.refreshToken});
-        Preferences preferences(paths::configDirectory() + QStringLiteral("/preferences.json"));
-        preferences.setValue("setup.readinessReviewed", true);
-        preferences.setValue("permissions.hasCompletedReview", true);
-    }
+    signInStored(service, QStringLiteral("dana@example.test"));
     QDBusMessage enable = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
                                                          QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
     enable << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(true));
@@ -308,15 +309,7 @@ TEST(DesktopEndToEnd, ASettingsLinkOfALaterStartLightsItsCardInTheFirst) {
     if (!QFileInfo::exists(kVelto)) GTEST_SKIP() << "the velto program is not built";
     fakes::FakeVeltoService service;
     ASSERT_TRUE(service.listen());
-    const QString user = service.addUser(QStringLiteral("erin@example.test")).id;
-    {
-        const auto issued = service.issueTokens(user);
-        accounts::KeychainTokenStore tokens(keychain::Keychain::system(), QStringLiteral("velto.mac"));
-        tokens.save({issued.accessToken, issued.refreshToken});
-        Preferences preferences(paths::configDirectory() + QStringLiteral("/preferences.json"));
-        preferences.setValue("setup.readinessReviewed", true);
-        preferences.setValue("permissions.hasCompletedReview", true);
-    }
+    signInStored(service, QStringLiteral("erin@example.test"));
     Velto first(service.rootUrl());
     ASSERT_TRUE(first.says("Velto is running", 20000)) << first.log.toStdString();
 

@@ -78,8 +78,9 @@ TEST_F(Settings, SidebarSearch) {
     sidebar.setQuery("calend");
     sidebar.chooseResult(0);
     EXPECT_NE(controller().settingsFocus()->id, firstId);
-    sidebar.chooseResult(7);  // out of range: nothing
-    EXPECT_FALSE(sidebar.query().isEmpty());
+    sidebar.setQuery("calend");
+    sidebar.chooseResult(int(sidebar.matches().size()));  // out of range: nothing
+    EXPECT_EQ(sidebar.query(), "calend");
 
     // A category row: no focus, then the category.
     sidebar.chooseCategory("privacy");

@@ -87,7 +87,7 @@ Item {
             tryCompare(frame.fixture.page, "highlighted", "permissions")
             const outline = findChild(findChild(frame, "settingsGroup.permissions"), "settingsGroupOutline")
             compare(outline.border.width, 2)
-            compare(outline.border.color, VeltoTheme.current.selection)
+            tryVerify(() => Qt.colorEqual(outline.border.color, VeltoTheme.current.selection))
             compare(findChild(findChild(frame, "settingsGroup.meeting-storage"), "settingsGroupOutline").border.width, 1)
 
             frame.fixture.sidebar.query = "budgetx"
@@ -101,9 +101,10 @@ Item {
 
         function test_categoryRowsAndDots() {
             const frame = makeFrame("general", false)
-            const meetings = findChild(frame, "settingsCategory.meetings")
-            verify(!meetings.showsAttentionDot)
+            verify(!findChild(frame, "settingsCategory.meetings").showsAttentionDot)
             frame.fixture.needsAttention(true, false, false, false)
+            waitForRendering(frame)
+            const meetings = findChild(frame, "settingsCategory.meetings")
             verify(meetings.showsAttentionDot)
             verify(findChild(frame, "settingsCategory.privacy").showsAttentionDot)
             verify(!findChild(frame, "settingsCategory.connections").showsAttentionDot)
