@@ -29,6 +29,8 @@
 #include "permissions/PermissionCenter.h"
 #include "recorder/MeetingRecorder.h"
 #include "ui/home/HomeEnvironment.h"
+#include "app/wiring/MeetingPagePorts.h"
+#include "ui/meeting/MeetingPageEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
@@ -285,6 +287,10 @@ int main(int argc, char** argv) {
     // The home page's model, found by the page through its environment.
     std::unique_ptr<home::HomeModel> homeModel = makeHomeModel(*graph, shell.controller().router());
     home::HomeEnvironment::shared().setModel(homeModel.get());
+    // The meeting route's page, built for each route through its environment.
+    AppMeetingPage meetingPage(*graph, shell.controller().router());
+    ui::MeetingPageEnvironment::shared().setFactory(
+        [&meetingPage](const QVariantMap& route, QObject* parent) { return meetingPage.makePage(route, parent); });
 
     // Every way of quitting passes the delegate's gate.
     TerminationSignals terminationSignals;
