@@ -34,6 +34,8 @@
 #include "ui/home/HomeEnvironment.h"
 #include "ui/live/LiveMeetingEnvironment.h"
 #include "ui/live/LiveMeetingPageModel.h"
+#include "app/wiring/MeetingPagePorts.h"
+#include "ui/meeting/MeetingPageEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
@@ -316,6 +318,10 @@ int main(int argc, char** argv) {
     SettingsModels settingsModels({permissions, &graph->models(), assist, graph->upcoming()}, shell.controller(),
                                   shell.sidebarAccounts(), shell.captureRecorder(), capture);
     settingsModels.install(QStringLiteral(VELTO_VERSION));
+    // The meeting route's page, built for each route through its environment.
+    AppMeetingPage meetingPage(*graph, shell.controller().router());
+    ui::MeetingPageEnvironment::shared().setFactory(
+        [&meetingPage](const QVariantMap& route, QObject* parent) { return meetingPage.makePage(route, parent); });
 
     // Every way of quitting passes the delegate's gate.
     TerminationSignals terminationSignals;
