@@ -355,7 +355,7 @@ TEST_F(VeltoAppTest, ModelsAreBuiltOnceInTheStartUpOrder) {
         "client", "database", "library", "models", "account", "assist", "glossary", "recorder", "slot:dictation",
         "meetingWorkspace", "noteWriter", "slot:templates", "slot:exporter", "slot:noteReview", "slot:sharing",
         "folders", "workspaceMeetings", "reminder", "slot:legacyCalendarTokens", "slot:updater",
-        "integrations", "upcoming", "microphoneMute", "permissions", "slot:panelLayout", "capture",
+        "integrations", "upcoming", "microphoneMute", "permissions", "panelLayout", "capture",
         "parkedUploads", "callDetection", "detector", "prompt", "follower"};
     EXPECT_EQ(graph->constructionTrace(), expected);
     graph->start();  // a second start builds nothing and starts nothing again

@@ -63,15 +63,19 @@ Rectangle {
             anchors.margins: 1
             spacing: 0
 
-            MeetingDetailHeader {
+            // Made only with a page to show: its menus read the page's parts as they are made.
+            Loader {
                 id: header
                 Layout.fillWidth: true
                 Layout.leftMargin: 28
                 Layout.rightMargin: 28
                 Layout.topMargin: 24
                 Layout.bottomMargin: 18
-                model: root.model
-                palette: root.palette
+                active: root.model !== null
+                sourceComponent: MeetingDetailHeader {
+                    model: root.model
+                    palette: root.palette
+                }
             }
             Rectangle {
                 objectName: "headerDivider"
