@@ -259,10 +259,14 @@ TEST_F(VeltoAppTest, AMeetingLeftUnfinishedIsCompletedWhenItsOwnerSignsIn) {
     }
     build(true);
     ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn(); }, 10000));
-    const bool completed = graph->database().queue().read([&](store::Database& db) {
-        return db.fetchOne<bool>("SELECT completed_at IS NOT NULL FROM meetings WHERE id = ?", ids::upper(id)).value_or(false);
-    });
-    EXPECT_TRUE(completed);
+    // The follower adopts the user on a later turn of the event loop, and completes the meeting then.
+    const auto completed = [&] {
+        return graph->database().queue().read([&](store::Database& db) {
+            return db.fetchOne<bool>("SELECT completed_at IS NOT NULL FROM meetings WHERE id = ?", ids::upper(id))
+                .value_or(false);
+        });
+    };
+    EXPECT_TRUE(spinUntil(completed, 10000));
     EXPECT_EQ(graph->library().transcript(id).segments.size(), 1u);
 }
 
