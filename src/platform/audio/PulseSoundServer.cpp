@@ -272,18 +272,18 @@ private:
     }
 
     void open(std::uint32_t sinkInput) {
-        pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, std::uint32_t(format_.sampleRate), std::uint8_t(format_.channels)};
+        pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32LE, std::uint32_t(format_.sampleRate), std::uint8_t(format_.channels)};
         pa_channel_map map;
-        pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+        pa_channel_map_init_auto(&map, sampleFormat.channels, PA_CHANNEL_MAP_DEFAULT);
         auto other = std::make_unique<Other>();
         other->owner = this;
-        other->stream = pa_stream_new(server_->context(), "Velto capture of another program", &spec, &map);
+        other->stream = pa_stream_new(server_->context(), "Velto capture of another program", &sampleFormat, &map);
         if (!other->stream) return;  // that program stays out of the capture until its next change
         pa_stream_set_monitor_stream(other->stream, sinkInput);
         pa_stream_set_read_callback(other->stream, &OwnPlaybackExclusion::readOther, other.get());
         pa_buffer_attr attr{};
         attr.maxlength = std::uint32_t(-1);
-        attr.fragsize = std::uint32_t(framesPerBuffer_ * pa_frame_size(&spec));
+        attr.fragsize = std::uint32_t(framesPerBuffer_ * pa_frame_size(&sampleFormat));
         if (pa_stream_connect_record(other->stream, monitorSource_.c_str(), &attr,
                                      pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE)) < 0) {
             close(*other);
