@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <optional>
 #include <vector>
@@ -102,17 +103,32 @@ template <class Local, class RemoteId, class StartOf>
 std::vector<WorkspaceMeetingEntry<Local>> mergeWorkspaceMeetings(const std::vector<Local>& locals,
                                                                  const std::vector<WorkspaceMeeting>& remote,
                                                                  RemoteId remoteId, StartOf startOf) {
-    std::vector<std::pair<QDateTime, WorkspaceMeetingEntry<Local>>> pairs;
+    // Sorted as indices on their start times, so that each service meeting is copied once.
+    struct Key {
+        qint64 at;  // invalid times first, as QDateTime orders them
+        size_t index;
+    };
+    const auto keyOf = [](const QDateTime& at) {
+        return at.isValid() ? at.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    };
+    std::vector<Key> keys;
+    keys.reserve(locals.size() + remote.size());
     QSet<QString> known;
-    for (const Local& local : locals) {
-        if (std::optional<QString> id = remoteId(local)) known.insert(*id);
-        pairs.push_back({startOf(local), {local, std::nullopt}});
+    for (size_t i = 0; i < locals.size(); ++i) {
+        if (std::optional<QString> id = remoteId(locals[i])) known.insert(*id);
+        keys.push_back({keyOf(startOf(locals[i])), i});
     }
-    for (const WorkspaceMeeting& meeting : remote)
-        if (!known.contains(meeting.id)) pairs.push_back({meeting.startedAt, {std::nullopt, meeting}});
-    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t i = 0; i < remote.size(); ++i)
+        if (!known.contains(remote[i].id)) keys.push_back({keyOf(remote[i].startedAt), locals.size() + i});
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.at > b.at; });
     std::vector<WorkspaceMeetingEntry<Local>> out;
-    for (auto& pair : pairs) out.push_back(std::move(pair.second));
+    out.reserve(keys.size());
+    for (const Key& key : keys) {
+        if (key.index < locals.size())
+            out.push_back({locals[key.index], std::nullopt});
+        else
+            out.push_back({std::nullopt, remote[key.index - locals.size()]});
+    }
     return out;
 }
 

@@ -12,9 +12,11 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace velto::ui {
@@ -31,10 +33,19 @@ struct CachedFormat {
     std::string locale;
     QByteArray zone;
     std::unique_ptr<Format> format;
+    std::unordered_map<qint64, QString> texts;  // made with this format, by instant
 };
 
+// Keeps a text made for a key, forgetting all of them when there are too many.
+QString& remember(std::unordered_map<qint64, QString>& texts, qint64 key, QString text) {
+    if (texts.size() >= 8192) {
+        texts.clear();
+    }
+    return texts.insert_or_assign(key, std::move(text)).first->second;
+}
+
 // The abbreviated date with the short time ("Mar 4, 2025, 9:15 AM"): QLocale has no medium date style.
-icu::DateFormat* abbreviatedDateTimeFormat(const CardClock& clock) {
+CachedFormat<icu::DateFormat>& abbreviatedDateTimeFormat(const CardClock& clock) {
     thread_local CachedFormat<icu::DateFormat> cached;
     const std::string locale = clock.locale.name().toStdString();
     const QByteArray zone = clock.zone.id();
@@ -46,27 +57,35 @@ icu::DateFormat* abbreviatedDateTimeFormat(const CardClock& clock) {
         }
         cached.locale = locale;
         cached.zone = zone;
+        cached.texts.clear();
     }
-    return cached.format.get();
+    return cached;
 }
 
 QString abbreviatedDateTime(const QDateTime& local, const CardClock& clock) {
-    icu::DateFormat* format = abbreviatedDateTimeFormat(clock);
-    if (!format) {
+    CachedFormat<icu::DateFormat>& cached = abbreviatedDateTimeFormat(clock);
+    if (!cached.format) {
         return clock.locale.toString(local, QLocale::ShortFormat);
     }
+    const qint64 at = local.toMSecsSinceEpoch();
+    if (const auto it = cached.texts.find(at); it != cached.texts.end()) {
+        return it->second;
+    }
     icu::UnicodeString out;
-    format->format(static_cast<UDate>(local.toMSecsSinceEpoch()), out);
-    return fromIcu(out);
+    cached.format->format(static_cast<UDate>(at), out);
+    return remember(cached.texts, at, fromIcu(out));
 }
 
 // The short measure format of a locale with its three units, built once per thread and locale.
 struct DurationFormat {
     std::unique_ptr<icu::MeasureFormat> format;
     std::unique_ptr<icu::MeasureUnit> units[3];
+    // Texts already made, by seconds and unit count: the formatter builds a number formatter on
+    // every call, and a list of cards shows the same durations each time it is rebuilt.
+    std::unordered_map<qint64, QString> texts;
 };
 
-const DurationFormat* durationFormat(const QLocale& locale) {
+DurationFormat* durationFormat(const QLocale& locale) {
     thread_local std::string cachedLocale;
     thread_local std::unique_ptr<DurationFormat> cached;
     const std::string name = locale.name().toStdString();
@@ -108,13 +127,13 @@ QString FixtureMeeting::rowKey() const {
 QString homeCardTimeText(const QDateTime& start, const CardClock& clock) {
     const QDateTime local = start.toTimeZone(clock.zone);
     const QDateTime now = clock.now.toTimeZone(clock.zone);
-    const QString t = clock.locale.toString(local.time(), QLocale::ShortFormat);
+    const auto t = [&] { return clock.locale.toString(local.time(), QLocale::ShortFormat); };
     const qint64 dayGap = local.date().daysTo(now.date());
     if (dayGap == 0) {
-        return AppStrings::homeCardTimeToday(t);
+        return AppStrings::homeCardTimeToday(t());
     }
     if (dayGap == 1) {
-        return AppStrings::homeCardTimeYesterday(t);
+        return AppStrings::homeCardTimeYesterday(t());
     }
     // Whole days from the start to now, as the calendar counts them.
     qint64 wholeDays = dayGap;
@@ -126,7 +145,7 @@ QString homeCardTimeText(const QDateTime& start, const CardClock& clock) {
     if (!start.isValid() || wholeDays > 6) {
         return abbreviatedDateTime(local, clock);
     }
-    return AppStrings::homeCardTimeWeekday(clock.locale.dayName(local.date().dayOfWeek(), QLocale::LongFormat), t);
+    return AppStrings::homeCardTimeWeekday(clock.locale.dayName(local.date().dayOfWeek(), QLocale::LongFormat), t());
 }
 
 QString homeCardDurationText(qint64 seconds, const QLocale& locale, int maxUnits) {
@@ -136,9 +155,13 @@ QString homeCardDurationText(qint64 seconds, const QLocale& locale, int maxUnits
     while (first < 2 && parts[first] == 0) {
         ++first;
     }
-    const DurationFormat* format = durationFormat(locale);
+    DurationFormat* format = durationFormat(locale);
     if (!format) {
         return locale.toString(seconds) + QStringLiteral(" s");
+    }
+    const qint64 key = seconds * 4 + std::clamp(maxUnits, 0, 3);
+    if (const auto it = format->texts.find(key); it != format->texts.end()) {
+        return it->second;
     }
     UErrorCode status = U_ZERO_ERROR;
     std::vector<icu::Measure> measures;
@@ -154,7 +177,7 @@ QString homeCardDurationText(qint64 seconds, const QLocale& locale, int maxUnits
     if (U_FAILURE(status)) {
         return locale.toString(seconds) + QStringLiteral(" s");
     }
-    return fromIcu(out);
+    return remember(format->texts, key, fromIcu(out));
 }
 
 qint64 roundedSeconds(double seconds) {
