@@ -55,6 +55,23 @@ bool waitForFrame(QQuickView& view) {
     return swapped;
 }
 
+// A view whose root has a `ready` property is drawn once it turns true (its model loads in the
+// background) and what came with it has settled, or after ten seconds.
+void waitUntilReady(QObject* root) {
+    if (root->metaObject()->indexOfProperty("ready") < 0) return;
+    QElapsedTimer clock;
+    clock.start();
+    while (!root->property("ready").toBool() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    if (!root->property("ready").toBool()) {
+        std::fprintf(stderr, "%s: never ready, drawn as it is\n", root->metaObject()->className());
+        return;
+    }
+    // What the loaded content brings in fades and slides for a few hundred milliseconds.
+    clock.restart();
+    while (clock.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,6 +116,7 @@ int main(int argc, char** argv) {
                 continue;
             }
             view.show();
+            waitUntilReady(view.rootObject());
             waitForFrame(view);
             const QImage image = view.grabWindow();
             view.hide();

@@ -6,6 +6,8 @@ import Velto.Meeting
 Item {
     implicitWidth: 1000
     implicitHeight: 900
+    // Drawn once the page has read its meeting.
+    readonly property bool ready: sample.model !== null && sample.model.loaded
     MeetingPageSample { id: sample; kind: "offline" }
     MeetingDetailView {
         anchors.fill: parent
