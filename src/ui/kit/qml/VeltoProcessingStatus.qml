@@ -9,7 +9,8 @@ Rectangle {
     property int iconState: VeltoAssistantIcon.Thinking
     property VeltoPalette palette: VeltoTheme.current
 
-    implicitWidth: row.implicitWidth + 32
+    // From the label's natural width: the label takes the width the card is given.
+    implicitWidth: 32 + 44 + label.implicitWidth
     implicitHeight: row.implicitHeight + 32
     radius: 12
     color: root.palette.surface
@@ -35,9 +36,10 @@ Rectangle {
             palette: root.palette
         }
         VeltoText {
+            id: label
             objectName: "processingLabel"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(0, row.width - 44)
+            width: Math.max(0, root.width - 32 - 44)
             text: root.label
             elide: Text.ElideRight
             maximumLineCount: 1
