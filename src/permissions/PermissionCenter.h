@@ -70,7 +70,7 @@ public:
     [[nodiscard]] AccessibilityGuide& accessibilityGuide() { return *guide_; }
 
     // Re-reads all four statuses; writes only those that changed.
-    void refreshPermissions();
+    Q_INVOKABLE void refreshPermissions();
     void completeReview();
     // One request at a time each: a second call while one runs returns at once.
     QCoro::Task<> requestMicrophone();

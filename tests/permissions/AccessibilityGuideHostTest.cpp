@@ -60,8 +60,10 @@ TEST(AccessibilityGuideHost, OnePanelAtTheBottomCentreThatEscapeCloses) {
 
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    EXPECT_EQ(window->position(), AccessibilityGuideHost::placement(available, window->size()));
-    EXPECT_EQ(window->y() + window->height(), available.bottom() + 1 - AccessibilityGuideHost::kBottomMargin);
+    const int bottom = available.bottom() + 1 - AccessibilityGuideHost::kBottomMargin;
+    QTest::qWaitFor([&] { return window->y() + window->height() == bottom; }, 2000);
+    EXPECT_EQ(window->y() + window->height(), bottom);
+    EXPECT_EQ(window->x() + window->width() / 2, available.x() + available.width() / 2);
 
     // Focused as shown, so Escape works without a click.
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));

@@ -77,6 +77,11 @@ void AccessibilityGuideHost::hide() {
     if (window_) window_->hide();
 }
 
+void AccessibilityGuideHost::place() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (window_ && screen) window_->setPosition(placement(screen->availableGeometry(), window_->size()));
+}
+
 void AccessibilityGuideHost::present() {
     takeDown();
     QQmlEngine* engine = engine_ ? engine_.data() : qmlEngine(this);
@@ -99,11 +104,12 @@ void AccessibilityGuideHost::present() {
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
     window->create();
     platform::keepOnEveryDesktop(*window);
-    if (!compositorPlaces()) {
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            window->setPosition(placement(screen->availableGeometry(), window->size()));
-    }
     window_ = window;
+    if (!compositorPlaces()) {
+        // The text wraps once laid out: the panel keeps its bottom edge where it belongs.
+        place();
+        connect(window, &QWindow::heightChanged, this, &AccessibilityGuideHost::place);
+    }
     window->show();
     window->raise();
     window->requestActivate();

@@ -47,6 +47,7 @@ private:
     [[nodiscard]] QObject* guideObject() const;
     void setGuideObject(QObject* guide);
     void present();
+    void place();
     void takeDown();
     void hide();
 

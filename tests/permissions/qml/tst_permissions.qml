@@ -94,7 +94,10 @@ Item {
             const card0 = findChild(frame, "permissionCard0")
             verify(findChild(card0, "deniedBadge").visible)
             compare(findChild(card0, "cardButton").text, VeltoStrings.text("common.open_settings"))
+            // A desktop without a pane to open: nothing to press on a refused permission.
             frame.fixture.panes = false
+            frame.fixture.state = "nothing"
+            frame.fixture.state = "denied"
             verify(!findChild(card0, "cardButton").visible)
             verify(!findChild(findChild(frame, "permissionCard2"), "deniedBadge").visible)
         }

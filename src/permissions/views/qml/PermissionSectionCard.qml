@@ -18,6 +18,8 @@ Item {
     signal requested()
 
     objectName: "permissionCard" + root.index
+    Accessible.role: Accessible.Grouping
+    Accessible.name: VeltoStrings.text(root.card.titleKey)
     implicitHeight: Math.max(row.implicitHeight + 36, 88)
     opacity: Math.min(1, base + lift)
     property real base: root.card.opacity
