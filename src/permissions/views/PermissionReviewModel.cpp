@@ -80,41 +80,20 @@ void requestPermission(PermissionCenter& center, PermissionIconKind kind) {
     }
 }
 
-PermissionReviewModel::PermissionReviewModel(QObject* parent) : QObject(parent) {}
+PermissionReviewModel::PermissionReviewModel(QObject* parent) : PermissionViewModel(parent) {}
 
 PermissionReviewModel::~PermissionReviewModel() {
-    if (polling_ && center_) center_->stopPolling();
+    if (polling_ && center()) center()->stopPolling();
 }
 
-void PermissionReviewModel::setCenterObject(QObject* center) { setCenter(qobject_cast<PermissionCenter*>(center)); }
-
-void PermissionReviewModel::setCenter(PermissionCenter* center) {
-    if (center_ == center) return;
-    const bool wasPolling = polling_;
-    if (wasPolling) stopPolling();
-    for (const auto& c : connections_) disconnect(c);
-    connections_.clear();
-    center_ = center;
-    if (center) {
-        for (auto signal : {&PermissionCenter::microphoneChanged, &PermissionCenter::systemAudioChanged,
-                            &PermissionCenter::accessibilityChanged, &PermissionCenter::screenRecordingChanged,
-                            &PermissionCenter::essentialsGrantedChanged})
-            connections_.push_back(connect(center, signal, this, &PermissionReviewModel::changed));
-    }
-    emit centerChanged();
-    emit changed();
-    if (wasPolling) startPolling();
+void PermissionReviewModel::leavingCenter() {
+    resumePolling_ = polling_;
+    if (polling_) stopPolling();
 }
 
-void PermissionReviewModel::setPalette(ui::VeltoPalette* palette) {
-    if (palette_ == palette) return;
-    palette_ = palette;
-    emit paletteChanged();
-    emit changed();
-}
-
-const ui::VeltoPalette& PermissionReviewModel::colors() const {
-    return palette_ ? *palette_ : *ui::VeltoTheme::shared().current();
+void PermissionReviewModel::enteredCenter() {
+    if (resumePolling_) startPolling();
+    resumePolling_ = false;
 }
 
 QColor PermissionReviewModel::reviewCardFill() const { return pair(colors(), "#F9F9F7", "#1B1E25"); }
@@ -127,8 +106,8 @@ PermissionReviewModel::Step PermissionReviewModel::stepFor(Status microphone, St
 }
 
 PermissionReviewModel::Step PermissionReviewModel::currentStep() const {
-    if (!center_) return Step::microphone;
-    return stepFor(center_->microphone(), center_->systemAudio(), center_->accessibility());
+    if (!center()) return Step::microphone;
+    return stepFor(center()->microphone(), center()->systemAudio(), center()->accessibility());
 }
 
 PermissionReviewModel::CardLook PermissionReviewModel::cardLook(bool isActive, bool isOptional, bool allRequiredReady,
@@ -162,7 +141,7 @@ std::vector<PermissionReviewModel::Card> PermissionReviewModel::cardStates() con
         card.detailKey = QString::fromLatin1(text.detail);
         card.actionKey = QString::fromLatin1(text.action);
         card.isOptional = text.optional;
-        card.status = center_ ? permissionStatus(*center_, text.icon) : Status::notAsked;
+        card.status = center() ? permissionStatus(*center(), text.icon) : Status::notAsked;
         // Cards 1 to 3 stand for the steps in order; the optional card for none.
         card.isActive = !text.optional && int(step) == index + 1;
         const bool granted = card.status == Status::granted;
@@ -170,7 +149,7 @@ std::vector<PermissionReviewModel::Card> PermissionReviewModel::cardStates() con
         card.buttonKey = card.showsDenied ? QStringLiteral("common.open_settings") : card.actionKey;
         card.buttonProminent = card.isActive && !card.isOptional;
         // A refused permission's button only opens its pane: none where the desktop has no such pane.
-        card.showsButton = !granted && (!card.showsDenied || (center_ && center_->canOpenPrivacySettingsPane(permissionPane(text.icon))));
+        card.showsButton = !granted && (!card.showsDenied || (center() && center()->canOpenPrivacySettingsPane(permissionPane(text.icon))));
         card.look = cardLook(card.isActive, card.isOptional, ready, granted, palette);
         card.tile = tileLook(granted, card.isActive, palette);
         cards.push_back(std::move(card));
@@ -207,13 +186,13 @@ QVariantList PermissionReviewModel::cards() const {
 }
 
 void PermissionReviewModel::request(int card) {
-    if (!center_ || card < 0 || card >= int(std::size(kCards))) return;
-    requestPermission(*center_, kCards[card].icon);
+    if (!center() || card < 0 || card >= int(std::size(kCards))) return;
+    requestPermission(*center(), kCards[card].icon);
 }
 
 void PermissionReviewModel::startPolling() {
-    if (!center_) return;
-    center_->startPolling();
+    if (!center()) return;
+    center()->startPolling();
     if (!polling_) {
         polling_ = true;
         emit pollingChanged();
@@ -221,7 +200,7 @@ void PermissionReviewModel::startPolling() {
 }
 
 void PermissionReviewModel::stopPolling() {
-    if (center_) center_->stopPolling();
+    if (center()) center()->stopPolling();
     if (polling_) {
         polling_ = false;
         emit pollingChanged();

@@ -5,8 +5,7 @@
 // dark pairs beside the theme), and the Continue button's style. Each card's button runs the
 // centre's request for its permission. The screen starts the centre's one-second poll while it
 // shows and stops it when it goes.
-#include "permissions/PermissionCenter.h"
-#include "ui/kit/Theme.h"
+#include "permissions/views/PermissionViewModel.h"
 
 #include <QColor>
 #include <QObject>
@@ -29,11 +28,9 @@ PermissionCenter::Status permissionStatus(const PermissionCenter& center, Permis
 // recording at once.
 void requestPermission(PermissionCenter& center, PermissionIconKind kind);
 
-class PermissionReviewModel : public QObject {
+class PermissionReviewModel : public PermissionViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject* center READ centerObject WRITE setCenterObject NOTIFY centerChanged)
-    Q_PROPERTY(velto::ui::VeltoPalette* palette READ palette WRITE setPalette NOTIFY paletteChanged)
     Q_PROPERTY(Step currentStep READ currentStep NOTIFY changed)
     Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
     Q_PROPERTY(bool allRequiredReady READ allRequiredReady NOTIFY changed)
@@ -81,15 +78,10 @@ public:
     explicit PermissionReviewModel(QObject* parent = nullptr);
     ~PermissionReviewModel() override;
 
-    [[nodiscard]] PermissionCenter* center() const { return center_; }
-    void setCenter(PermissionCenter* center);
-    [[nodiscard]] ui::VeltoPalette* palette() const { return palette_; }
-    void setPalette(ui::VeltoPalette* palette);
-
     [[nodiscard]] Step currentStep() const;
     [[nodiscard]] std::vector<Card> cardStates() const;
     [[nodiscard]] QVariantList cards() const;
-    [[nodiscard]] bool allRequiredReady() const { return center_ && center_->essentialsGranted(); }
+    [[nodiscard]] bool allRequiredReady() const { return center() && center()->essentialsGranted(); }
     [[nodiscard]] double continueOpacity() const { return allRequiredReady() ? 1.0 : 0.82; }
     [[nodiscard]] QColor reviewCardFill() const;
     [[nodiscard]] bool polling() const { return polling_; }
@@ -108,20 +100,15 @@ public:
     Q_INVOKABLE void stopPolling();
 
 signals:
-    void centerChanged();
-    void paletteChanged();
-    void changed();
     void pollingChanged();
 
-private:
-    [[nodiscard]] QObject* centerObject() const { return center_.data(); }
-    void setCenterObject(QObject* center);
-    [[nodiscard]] const ui::VeltoPalette& colors() const;
+protected:
+    void leavingCenter() override;
+    void enteredCenter() override;
 
-    QPointer<PermissionCenter> center_;
-    QPointer<ui::VeltoPalette> palette_;
-    std::vector<QMetaObject::Connection> connections_;
+private:
     bool polling_ = false;
+    bool resumePolling_ = false;
 };
 
 }  // namespace velto

@@ -28,46 +28,26 @@ constexpr RowText kRows[] = {
 
 }  // namespace
 
-SettingsPermissionsModel::SettingsPermissionsModel(QObject* parent) : QObject(parent) {}
+SettingsPermissionsModel::SettingsPermissionsModel(QObject* parent) : PermissionViewModel(parent) {}
 
 SettingsPermissionsModel::~SettingsPermissionsModel() { setRefreshing(false); }
 
-void SettingsPermissionsModel::setCenterObject(QObject* center) { setCenter(qobject_cast<PermissionCenter*>(center)); }
-
-void SettingsPermissionsModel::setCenter(PermissionCenter* center) {
-    if (center_ == center) return;
-    const bool wasRefreshing = refreshing();
+void SettingsPermissionsModel::leavingCenter() {
+    resumeRefreshing_ = refreshing();
     setRefreshing(false);
-    for (const auto& c : connections_) disconnect(c);
-    connections_.clear();
-    center_ = center;
-    if (center) {
-        for (auto signal : {&PermissionCenter::microphoneChanged, &PermissionCenter::systemAudioChanged,
-                            &PermissionCenter::accessibilityChanged, &PermissionCenter::screenRecordingChanged})
-            connections_.push_back(connect(center, signal, this, &SettingsPermissionsModel::changed));
-    }
-    emit centerChanged();
-    emit changed();
-    setRefreshing(wasRefreshing);
 }
 
-void SettingsPermissionsModel::setPalette(ui::VeltoPalette* palette) {
-    if (palette_ == palette) return;
-    palette_ = palette;
-    emit paletteChanged();
-    emit changed();
-}
-
-const ui::VeltoPalette& SettingsPermissionsModel::colors() const {
-    return palette_ ? *palette_ : *ui::VeltoTheme::shared().current();
+void SettingsPermissionsModel::enteredCenter() {
+    setRefreshing(resumeRefreshing_);
+    resumeRefreshing_ = false;
 }
 
 void SettingsPermissionsModel::setRefreshing(bool on) {
     if (on == refreshing()) return;
     if (on) {
-        if (!center_) return;
+        if (!center()) return;
         refresh_ = std::make_shared<Refresh>();
-        refreshLoop(QPointer<SettingsPermissionsModel>(this), center_, refresh_);
+        refreshLoop(QPointer<SettingsPermissionsModel>(this), QPointer<PermissionCenter>(center()), refresh_);
     } else {
         refresh_->cancelled = true;
         refresh_.reset();
@@ -97,8 +77,8 @@ std::vector<SettingsPermissionsModel::Row> SettingsPermissionsModel::rowStates()
         row.symbol = QString::fromLatin1(text.symbol);
         row.pane = permissionPane(text.kind);
         row.isOptional = text.optional;
-        row.status = center_ ? permissionStatus(*center_, text.kind) : Status::notAsked;
-        const bool paneExists = center_ && center_->canOpenPrivacySettingsPane(row.pane);
+        row.status = center() ? permissionStatus(*center(), text.kind) : Status::notAsked;
+        const bool paneExists = center() && center()->canOpenPrivacySettingsPane(row.pane);
         if (row.status == Status::granted) {
             row.symbolColor = palette.successInk();
             row.tileFill = palette.successSoft();
@@ -145,9 +125,9 @@ QVariantList SettingsPermissionsModel::rows() const {
 }
 
 int SettingsPermissionsModel::missingCount() const {
-    if (!center_) return 3;
+    if (!center()) return 3;
     int missing = 0;
-    for (const Status status : {center_->microphone(), center_->systemAudio(), center_->accessibility()})
+    for (const Status status : {center()->microphone(), center()->systemAudio(), center()->accessibility()})
         if (status != Status::granted) ++missing;
     return missing;
 }
@@ -165,13 +145,13 @@ QColor SettingsPermissionsModel::badgeFill() const {
 }
 
 void SettingsPermissionsModel::request(int row) {
-    if (!center_ || row < 0 || row >= int(std::size(kRows))) return;
-    requestPermission(*center_, kRows[row].kind);
+    if (!center() || row < 0 || row >= int(std::size(kRows))) return;
+    requestPermission(*center(), kRows[row].kind);
 }
 
 void SettingsPermissionsModel::manage(int row) {
-    if (!center_ || row < 0 || row >= int(std::size(kRows))) return;
-    center_->openPrivacySettingsPane(permissionPane(kRows[row].kind));
+    if (!center() || row < 0 || row >= int(std::size(kRows))) return;
+    center()->openPrivacySettingsPane(permissionPane(kRows[row].kind));
 }
 
 }  // namespace velto

@@ -13,11 +13,9 @@
 
 namespace velto {
 
-class SettingsPermissionsModel : public QObject {
+class SettingsPermissionsModel : public PermissionViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject* center READ centerObject WRITE setCenterObject NOTIFY centerChanged)
-    Q_PROPERTY(velto::ui::VeltoPalette* palette READ palette WRITE setPalette NOTIFY paletteChanged)
     Q_PROPERTY(bool refreshing READ refreshing WRITE setRefreshing NOTIFY refreshingChanged)
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     Q_PROPERTY(int missingCount READ missingCount NOTIFY changed)
@@ -46,10 +44,6 @@ public:
     explicit SettingsPermissionsModel(QObject* parent = nullptr);
     ~SettingsPermissionsModel() override;
 
-    [[nodiscard]] PermissionCenter* center() const { return center_; }
-    void setCenter(PermissionCenter* center);
-    [[nodiscard]] ui::VeltoPalette* palette() const { return palette_; }
-    void setPalette(ui::VeltoPalette* palette);
     [[nodiscard]] bool refreshing() const { return refresh_ != nullptr; }
     void setRefreshing(bool on);
 
@@ -67,25 +61,21 @@ public:
     Q_INVOKABLE void manage(int row);
 
 signals:
-    void centerChanged();
-    void paletteChanged();
     void refreshingChanged();
-    void changed();
+
+protected:
+    void leavingCenter() override;
+    void enteredCenter() override;
 
 private:
     struct Refresh {
         bool cancelled = false;
     };
-    [[nodiscard]] QObject* centerObject() const { return center_.data(); }
-    void setCenterObject(QObject* center);
-    [[nodiscard]] const ui::VeltoPalette& colors() const;
     static QCoro::Task<> refreshLoop(QPointer<SettingsPermissionsModel> self, QPointer<PermissionCenter> center,
                                      std::shared_ptr<Refresh> refresh);
 
-    QPointer<PermissionCenter> center_;
-    QPointer<ui::VeltoPalette> palette_;
-    std::vector<QMetaObject::Connection> connections_;
     std::shared_ptr<Refresh> refresh_;
+    bool resumeRefreshing_ = false;
 };
 
 }  // namespace velto
