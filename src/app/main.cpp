@@ -29,6 +29,7 @@
 #include "core/Preferences.h"
 #include "detection/prompts/CaptureCoordinator.h"
 #include "permissions/PermissionCenter.h"
+#include "permissions/views/PermissionsEnvironment.h"
 #include "recorder/MeetingRecorder.h"
 #include "store/MeetingLibrary.h"
 #include "ui/home/HomeEnvironment.h"
@@ -318,6 +319,8 @@ int main(int argc, char** argv) {
     SettingsModels settingsModels({permissions, &graph->models(), assist, graph->upcoming()}, shell.controller(),
                                   shell.sidebarAccounts(), shell.captureRecorder(), capture);
     settingsModels.install(QStringLiteral(VELTO_VERSION));
+    // The permission screens' centre, found by the privacy settings' rows through their environment.
+    PermissionsEnvironment::shared().setCenter(permissions);
     // The meeting route's page, built for each route through its environment.
     AppMeetingPage meetingPage(*graph, shell.controller().router());
     ui::MeetingPageEnvironment::shared().setFactory(

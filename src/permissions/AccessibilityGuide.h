@@ -1,6 +1,7 @@
 #pragma once
-// Whether the floating accessibility guide is on screen. The guide's panel follows `showing`; the
-// permission centre orders it out whenever it sees the permission granted.
+// Whether the floating accessibility guide is on screen. The guide's panel follows `showing`, and
+// is built anew at each `shown` (every show, even while it is up); the permission centre orders it
+// out whenever it sees the permission granted.
 
 #include <QObject>
 
@@ -12,15 +13,19 @@ class AccessibilityGuide : public QObject {
 public:
     using QObject::QObject;
     [[nodiscard]] bool isShowing() const { return showing_; }
-    void show() { setShowing(true); }
+    void show() {
+        setShowing(true);
+        emit shown();
+    }
     // Takes the guide off screen; harmless when it is not showing.
-    void orderOut() {
+    Q_INVOKABLE void orderOut() {
         setShowing(false);
         emit orderedOut();
     }
 
 signals:
     void showingChanged();
+    void shown();
     void orderedOut();
 
 private:

@@ -148,6 +148,8 @@ void PermissionCenter::requestAccessibility() {
 
 bool PermissionCenter::openPrivacySettingsPane(const QString& pane) { return probes_.openPrivacySettings(pane); }
 
+bool PermissionCenter::canOpenPrivacySettingsPane(const QString& pane) const { return probes_.canOpenPrivacySettings(pane); }
+
 void PermissionCenter::startPolling() {
     if (poller_) poller_->cancel();
     auto task = std::make_shared<PollTask>();

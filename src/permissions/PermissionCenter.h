@@ -70,7 +70,7 @@ public:
     [[nodiscard]] AccessibilityGuide& accessibilityGuide() { return *guide_; }
 
     // Re-reads all four statuses; writes only those that changed.
-    void refreshPermissions();
+    Q_INVOKABLE void refreshPermissions();
     void completeReview();
     // One request at a time each: a second call while one runs returns at once.
     QCoro::Task<> requestMicrophone();
@@ -79,6 +79,12 @@ public:
     // The accessibility flow of the screens that offer it: opens the settings pane and shows the
     // guide when the permission is missing, then refreshes.
     void requestAccessibility();
+    // Opens one settings pane of the desktop (see openPrivacySettings below); whether the desktop
+    // has that pane at all.
+    bool openPrivacySettingsPane(const QString& pane);
+    [[nodiscard]] bool canOpenPrivacySettingsPane(const QString& pane) const;
+    // The clock the polls sleep on.
+    [[nodiscard]] Clock& clock() const { return clock_; }
 
     // Starts the one-second refresh, cancelling a poll already running.
     void startPolling();
@@ -102,7 +108,6 @@ signals:
 
 private:
     AccessibilityGuide* accessibilityGuidePointer() const { return guide_; }
-    bool openPrivacySettingsPane(const QString& pane);
     void setStatus(Status PermissionCenter::*field, Status value, void (PermissionCenter::*changed)());
     void setFlag(bool PermissionCenter::*field, bool value, void (PermissionCenter::*changed)());
     static QCoro::Task<> poll(QPointer<PermissionCenter> center, Clock* clock, std::shared_ptr<PollTask> task);

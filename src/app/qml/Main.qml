@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Kit
+import Velto.Permissions
 import Velto.Shell
 import Velto.SignIn
 
@@ -101,8 +102,10 @@ ApplicationWindow {
     }
     Component {
         id: permissionsPage
-        PermissionsPage { center: permissions; texts: window.texts; onContinued: rootView.continueFromPermissions() }
+        PermissionsView { center: window.permissions; onContinued: rootView.continueFromPermissions() }
     }
+    // The floating accessibility guide, whenever a permission screen shows it.
+    AccessibilityGuideHost { guide: window.permissions.accessibilityGuide }
     Component { id: readinessPage; ReadinessPage { texts: window.texts; onContinued: rootView.continueFromReadiness() } }
     Component { id: shellPage; AppShellView { controller: window.shell } }
 

@@ -2,16 +2,14 @@
 
 #include "core/Logging.h"
 #include "detection/views/PromptActions.h"
+#include "platform/desktop/FloatingWindows.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QScreen>
-#include <QtGui/qguiapplication_platform.h>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cmath>
-#include <cstring>
-#include <xcb/xcb.h>
 
 // The prompt views' module and the kit's, linked here so that whoever makes this window has its
 // views (a module imported twice registers once).
@@ -56,25 +54,7 @@ PromptPanelWindow::~PromptPanelWindow() {
     if (actions_) delete actions_.data();
 }
 
-void PromptPanelWindow::keepOnEveryDesktop() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11) return;
-    xcb_connection_t* c = x11->connection();
-    const auto atom = [c](const char* name) {
-        const auto cookie = xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name);
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_NONE);
-        std::free(reply);
-        return a;
-    };
-    const auto w = xcb_window_t(window_->winId());
-    const uint32_t everyDesktop = 0xFFFFFFFF;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1, &everyDesktop);
-    const xcb_atom_t states[] = {atom("_NET_WM_STATE_STICKY"), atom("_NET_WM_STATE_SKIP_TASKBAR"),
-                                 atom("_NET_WM_STATE_SKIP_PAGER")};
-    xcb_change_property(c, XCB_PROP_MODE_APPEND, w, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 3, states);
-    xcb_flush(c);
-}
+void PromptPanelWindow::keepOnEveryDesktop() { platform::keepOnEveryDesktop(*window_); }
 
 void PromptPanelWindow::takeDown() {
     // Menus first: their panels are windows of their own and could still take a click.

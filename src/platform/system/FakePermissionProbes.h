@@ -29,8 +29,9 @@ public:
     }
     bool openPrivacySettings(const QString& pane) override {
         openedPanes << pane;
-        return true;
+        return !missingPanes.contains(pane);
     }
+    [[nodiscard]] bool canOpenPrivacySettings(const QString& pane) override { return !missingPanes.contains(pane); }
 
     ProbeStatus microphoneStatus = ProbeStatus::notAsked;
     std::atomic<ProbeStatus> systemAudioStatus{ProbeStatus::notAsked};
@@ -44,6 +45,8 @@ public:
     int systemAudioRequests = 0;
     int screenCaptureRequests = 0;
     QStringList openedPanes;
+    // Panes this desktop lacks.
+    QStringList missingPanes;
 };
 
 }  // namespace velto::platform

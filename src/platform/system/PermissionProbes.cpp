@@ -2,7 +2,6 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusVariant>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtGlobal>
@@ -134,16 +133,17 @@ ProbeStatus LinuxPermissionProbes::systemAudio() {
 QCoro::Task<> LinuxPermissionProbes::requestMicrophone() { co_return; }
 QCoro::Task<> LinuxPermissionProbes::requestSystemAudio() { co_return; }
 
-bool LinuxPermissionProbes::accessibilityEnabled() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return false;
+bool LinuxPermissionProbes::accessibilityEnabled() { return accessibilityBusAnswers(QDBusConnection::sessionBus()); }
+
+bool LinuxPermissionProbes::accessibilityBusAnswers(const QDBusConnection& session) {
+    if (!session.isConnected()) return false;
+    // The session flag org.a11y.Status.IsEnabled says nothing here: it is off at rest and the
+    // speaker monitor switches it on for each meeting. What the monitor needs is a bus to reach.
     QDBusMessage get = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
-    const QDBusMessage reply = bus.call(get, QDBus::Block, kAccessibilityBusTimeoutMs);
-    // The bus answering is the grant: the session flag itself is switched on by the recording that
-    // reads the call window, and put back after it.
-    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
+                                                      QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+    const QDBusMessage reply = QDBusConnection(session).call(get, QDBus::Block, kAccessibilityBusTimeoutMs);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           !reply.arguments().constFirst().toString().isEmpty();
 }
 
 bool LinuxPermissionProbes::screenCaptureAllowed() { return !isWaylandSession() && canOpenX11Display(); }
@@ -167,6 +167,11 @@ std::optional<std::pair<QString, QStringList>> LinuxPermissionProbes::settingsCo
         if (accessibility) return std::pair{QStringLiteral("systemsettings"), QStringList{QStringLiteral("kcm_access")}};
     }
     return std::nullopt;
+}
+
+bool LinuxPermissionProbes::canOpenPrivacySettings(const QString& pane) {
+    const auto command = settingsCommand(pane, qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
+    return command && !QStandardPaths::findExecutable(command->first).isEmpty();
 }
 
 bool LinuxPermissionProbes::openPrivacySettings(const QString& pane) {

@@ -4,8 +4,8 @@
 // that decides whether the capability works:
 //  - microphone: the sound server offers a capture source (a source that is not a sink's monitor);
 //  - system audio: the sound server offers a monitor source of an output;
-//  - accessibility: the accessibility bus answers for its IsEnabled flag (org.a11y.Status on
-//    org.a11y.Bus); the flag itself is switched on while a meeting records;
+//  - accessibility: the session's accessibility bus answers (org.a11y.Bus GetAddress); its
+//    IsEnabled flag is no answer, as the speaker monitor switches it on for each meeting;
 //  - screen capture: an X11 display is open to us (any client may read it); under Wayland only the
 //    desktop portal captures, asking the user at each capture, so nothing is granted ahead of time.
 // Requests do what the desktop allows: there is no prompt to raise for the microphone or system
@@ -15,8 +15,11 @@
 // FakePermissionProbes (beside this file) stands in for tests.
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <qcoro/qcorotask.h>
+
+class QDBusConnection;
 
 namespace velto::platform {
 
@@ -39,6 +42,9 @@ public:
     // Opens the settings for one of the panes "Privacy_Microphone", "Privacy_AudioCapture",
     // "Privacy_Accessibility", "Privacy_ScreenCapture"; false when nothing could be opened.
     virtual bool openPrivacySettings(const QString& pane) = 0;
+    // Whether this desktop has a settings pane to open for it; a control whose only effect
+    // would be opening it is hidden when not.
+    [[nodiscard]] virtual bool canOpenPrivacySettings(const QString& pane) { return !pane.isEmpty(); }
 
     // The probes of the process (the Linux ones unless a test replaced them).
     static PermissionProbes& shared();
@@ -59,6 +65,10 @@ public:
     [[nodiscard]] bool screenCaptureAllowed() override;
     std::optional<bool> requestScreenCapture() override;
     bool openPrivacySettings(const QString& pane) override;
+    [[nodiscard]] bool canOpenPrivacySettings(const QString& pane) override;
+
+    // Whether the accessibility bus of this session answers.
+    static bool accessibilityBusAnswers(const QDBusConnection& session);
 
     struct SoundSources {
         bool reachable = false;

@@ -5,6 +5,11 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using velto::platform::LinuxPermissionProbes;
@@ -19,7 +24,71 @@ void setAccessibilityBusEnabled(bool enabled) {
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
 }
 
+// A session bus of the test's own that starts no service by itself; an accessibility bus appears on
+// it only when the test launches one.
+class PrivateSessionBus {
+public:
+    PrivateSessionBus() {
+        QFile config(dir.filePath("session.conf"));
+        config.open(QIODevice::WriteOnly);
+        config.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                                    "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">"
+                                    "<busconfig><type>session</type><listen>unix:dir=%1</listen>"
+                                    "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                    "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>")
+                         .arg(dir.path())
+                         .toUtf8());
+        config.close();
+        daemon.start("dbus-daemon", {"--config-file=" + config.fileName(), "--print-address", "--nofork"});
+        if (daemon.waitForReadyRead(5000)) address = QString::fromUtf8(daemon.readLine()).trimmed();
+    }
+    ~PrivateSessionBus() {
+        if (launcher.state() != QProcess::NotRunning) {
+            launcher.terminate();  // it takes its own bus daemon down with it
+            if (!launcher.waitForFinished(3000)) launcher.kill();
+        }
+        QDBusConnection::disconnectFromBus("velto-private-session");
+        daemon.kill();
+        daemon.waitForFinished(2000);
+    }
+    QDBusConnection connect() const { return QDBusConnection::connectToBus(address, "velto-private-session"); }
+    // The desktop's accessibility bus launcher on this bus, the session flag left off.
+    bool launchAccessibilityBus() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+        launcher.setProcessEnvironment(env);
+        launcher.start("/usr/libexec/at-spi-bus-launcher", {});
+        return launcher.waitForStarted(5000);
+    }
+
+    QTemporaryDir dir;
+    QProcess daemon;
+    QProcess launcher;
+    QString address;
+};
+
 }  // namespace
+
+TEST(LinuxPermissionProbes, AccessibilityIsTheAccessibilityBusAnsweringNotTheSessionFlag) {
+    PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address.isEmpty()) << "dbus-daemon";
+    const QDBusConnection session = bus.connect();
+    ASSERT_TRUE(session.isConnected());
+    EXPECT_FALSE(LinuxPermissionProbes::accessibilityBusAnswers(session)) << "no accessibility bus: not asked";
+
+    ASSERT_TRUE(bus.launchAccessibilityBus());
+    bool answers = false;
+    for (int i = 0; i < 50 && !answers; ++i) {
+        answers = LinuxPermissionProbes::accessibilityBusAnswers(session);
+        if (!answers) QThread::msleep(100);
+    }
+    EXPECT_TRUE(answers);
+    QDBusMessage get = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get");
+    get << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
+    const QDBusMessage flag = QDBusConnection(session).call(get, QDBus::Block, 5000);
+    ASSERT_EQ(flag.type(), QDBusMessage::ReplyMessage);
+    EXPECT_FALSE(flag.arguments().constFirst().value<QDBusVariant>().variant().toBool()) << "granted with the flag off";
+}
 
 TEST(LinuxPermissionProbes, SoundServerSources) {
     const auto sources = LinuxPermissionProbes::querySoundSources();

@@ -1,0 +1,33 @@
+#include "permissions/views/PermissionViewModel.h"
+
+namespace velto {
+
+void PermissionViewModel::setCenter(PermissionCenter* center) {
+    if (center_ == center) return;
+    leavingCenter();
+    for (const auto& c : connections_) disconnect(c);
+    connections_.clear();
+    center_ = center;
+    if (center) {
+        for (auto signal : {&PermissionCenter::microphoneChanged, &PermissionCenter::systemAudioChanged,
+                            &PermissionCenter::accessibilityChanged, &PermissionCenter::screenRecordingChanged,
+                            &PermissionCenter::essentialsGrantedChanged})
+            connections_.push_back(connect(center, signal, this, &PermissionViewModel::changed));
+    }
+    emit centerChanged();
+    emit changed();
+    enteredCenter();
+}
+
+void PermissionViewModel::setPalette(ui::VeltoPalette* palette) {
+    if (palette_ == palette) return;
+    palette_ = palette;
+    emit paletteChanged();
+    emit changed();
+}
+
+const ui::VeltoPalette& PermissionViewModel::colors() const {
+    return palette_ ? *palette_ : *ui::VeltoTheme::shared().current();
+}
+
+}  // namespace velto

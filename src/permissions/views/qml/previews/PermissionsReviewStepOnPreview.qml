@@ -1,0 +1,3 @@
+import QtQuick
+
+PermissionsReviewPreview { permissionState: "microphone" }
