@@ -37,6 +37,7 @@
 #include "ui/live/LiveMeetingPageModel.h"
 #include "app/wiring/MeetingPagePorts.h"
 #include "ui/meeting/MeetingPageEnvironment.h"
+#include "ui/settings/AccountSettingsModel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -321,6 +322,10 @@ int main(int argc, char** argv) {
     settingsModels.install(QStringLiteral(VELTO_VERSION));
     // The permission screens' centre, found by the privacy settings' rows through their environment.
     PermissionsEnvironment::shared().setCenter(permissions);
+    // The account page's model over the account store, found by its views through their environment.
+    settings::StoreAccountSettings accountSettingsPort(*accountStore);
+    settings::AccountSettingsModel accountSettings(accountSettingsPort, shell.captureRecorder());
+    settings::AccountSettingsEnvironment::shared().setAccount(&accountSettings);
     // The meeting route's page, built for each route through its environment.
     AppMeetingPage meetingPage(*graph, shell.controller().router());
     ui::MeetingPageEnvironment::shared().setFactory(

@@ -1,5 +1,6 @@
 #include "fakes/PasskeyRoutes.h"
 
+#include <QDateTime>
 #include <QUuid>
 
 namespace velto::fakes {
@@ -57,9 +58,30 @@ HttpResponse tokensFor(FakeVeltoService& service, const QString& user) {
                                {"refresh_token", tokens.refreshToken.toStdString()},
                                {"user_id", user.toStdString()}});
 }
+
+// A seeded passkey may give its last use as "last_used_minutes_ago": it becomes "last_used_at",
+// that long before the service started.
+void placeSeededPasskeyUse(FakeVeltoService& service) {
+    json& all = service.state["passkeys"];
+    if (!all.is_object()) {
+        if (all.is_null()) service.state.erase("passkeys");
+        return;
+    }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (auto& [user, list] : all.items()) {
+        if (!list.is_array()) continue;
+        for (auto& passkey : list) {
+            if (!passkey.is_object() || !passkey["last_used_minutes_ago"].is_number()) continue;
+            const qint64 minutes = passkey["last_used_minutes_ago"].get<qint64>();
+            passkey["last_used_at"] = now.addSecs(-minutes * 60).toString(Qt::ISODate).toStdString();
+            passkey.erase("last_used_minutes_ago");
+        }
+    }
+}
 }  // namespace
 
 void installPasskeyRoutes(FakeVeltoService& service) {
+    placeSeededPasskeyUse(service);
     service.open("POST", QStringLiteral("auth/passkeys/verify"), [&service](const HttpRequest& request) {
         const auto user = verifiedUser(service, request.json());
         if (!user) return HttpResponse::error(401, QStringLiteral("invalid_passkey"), QStringLiteral("Passkey not accepted"));

@@ -8,7 +8,8 @@
 //   GET  account/passkeys                          state["passkeys"][<user>] (a list of summaries)
 //   POST account/passkeys/registration/options     {"challenge", "rp": {"id", "name"}, "user": {…}}
 //   POST account/passkeys/registration/verify      checks the WebAuthn credential shape, lists the passkey
-// Challenges are issued once each and remembered in state["passkey_challenges"].
+// Challenges are issued once each and remembered in state["passkey_challenges"]. A seeded passkey's
+// "last_used_minutes_ago" becomes its "last_used_at" when the routes are installed.
 #include "fakes/FakeVeltoService.h"
 
 namespace velto::fakes {

@@ -6,6 +6,7 @@
 // when it stops, and read back at the next start; the seed applies only when there is no state yet.
 #include "fakes/FakeVeltoService.h"
 #include "fakes/FolderRoutes.h"
+#include "fakes/PasskeyRoutes.h"
 #include "fakes/ServerSignInRoutes.h"
 #include "fakes/updates/UpdateRoutes.h"
 
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
     // the application's scheme (the seed's "browser_user", or the e-mail's user for single sign-on
     // in one of the seed's "sso_domains").
     velto::fakes::installServerSignInRoutes(service, parser.value(schemeOption));
+    // The account's passkeys (the seed's "passkeys" section) and making new ones.
+    velto::fakes::installPasskeyRoutes(service);
     // The update feed, signed with a key made for this run (printed with the feed's address).
     velto::fakes::UpdateSigner updateSigner;
     velto::fakes::installUpdateRoutes(service, updateSigner);

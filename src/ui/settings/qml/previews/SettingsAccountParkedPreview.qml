@@ -1,0 +1,3 @@
+import Velto.Settings
+
+AccountSettingsPreviewFrame { parked: true }
