@@ -17,7 +17,7 @@ namespace velto::platform {
 namespace {
 
 QString failure(const QString& path, const QString& reason) {
-    return strings::format("mac.settings.login.error", {QDir::toNativeSeparators(path), reason});
+    return strings::substitute(strings::text("mac.settings.login.error"), {QDir::toNativeSeparators(path), reason});
 }
 
 bool isTrue(const QString& value) { return value.trimmed() == QLatin1String("true"); }
@@ -69,7 +69,7 @@ QString XdgAutostartService::entryText() const {
     QTextStream out(&text);
     out << "[Desktop Entry]\n"
         << "Type=Application\n"
-        << "Version=1.5\n"
+        << "Version=1.4\n"
         << "Name=" << escapedValue(options_.displayName) << "\n"
         << "Exec=" << execArgument(options_.executable) << "\n"
         << "Icon=" << escapedValue(options_.identifier) << "\n"
@@ -120,7 +120,7 @@ void XdgAutostartService::registerItem() {
         throw LoginItemError(failure(path, strings::text("mac.settings.login.error.no_program")));
     if (read().found == Found::foreign) {
         qCWarning(lcLoginItem, "An autostart entry not written by Velto is in the way; left as it is");
-        throw LoginItemError(strings::format("mac.settings.login.error.foreign", {QDir::toNativeSeparators(path)}));
+        throw LoginItemError(strings::substitute(strings::text("mac.settings.login.error.foreign"), {QDir::toNativeSeparators(path)}));
     }
     const QString text = entryText();
     const QString folder = QFileInfo(path).absolutePath();

@@ -23,6 +23,8 @@ namespace velto::settings {
 // The account's language as the row uses it.
 class AccountLanguage : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the application gives the account's language")
 public:
     using QObject::QObject;
     // The account's value as stored; none when it has none.

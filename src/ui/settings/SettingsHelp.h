@@ -22,6 +22,8 @@ QString aboutVersionText();
 // check itself (the same as the check-for-updates command).
 class SettingsUpdater : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the application gives its updater")
     Q_PROPERTY(bool canCheck READ canCheck NOTIFY canCheckChanged)
 public:
     struct Hooks {

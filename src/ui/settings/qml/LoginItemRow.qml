@@ -54,6 +54,8 @@ Column {
             enabled: !!root.loginItem
             checked: root.isOn
             padding: 0
+            implicitWidth: 32
+            implicitHeight: 18
             Accessible.name: VeltoStrings.text("mac.settings.login.title")
             indicator: Rectangle {
                 implicitWidth: 32

@@ -114,7 +114,7 @@ Column {
                             selectionColor: root.palette.accentSoft
                             selectedTextColor: root.palette.ink
                             Accessible.role: Accessible.StaticText
-                            Accessible.name: root.version
+                            Accessible.name: root.version.length > 0 ? root.version : VeltoStrings.text("Velto")
                         }
                     }
                     VeltoButton {

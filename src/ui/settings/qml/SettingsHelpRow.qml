@@ -69,7 +69,7 @@ Item {
             selectionColor: root.palette.accentSoft
             selectedTextColor: root.palette.ink
             Accessible.role: Accessible.StaticText
-            Accessible.name: root.detail
+            Accessible.name: root.detail.length > 0 ? root.detail : root.title
         }
     }
     Item {
