@@ -1,6 +1,7 @@
 #include "ui/settings/preview/SettingsRowsPreviewFixture.h"
 
 #include "ui/QmlFixtures.h"
+#include "ui/settings/SettingsEnvironment.h"
 
 namespace velto::settings {
 
@@ -56,4 +57,6 @@ VELTO_QML_FIXTURES(settingsRowsFixtures) {
         return fixture;
     }();
     if (!velto::settings::SettingsRowsEnvironment::shared().loginItem()) pictures->install();
+    auto& settings = velto::settings::SettingsEnvironment::shared();
+    if (settings.versionText().isEmpty()) settings.setVersionText(velto::settings::aboutVersionText());
 }

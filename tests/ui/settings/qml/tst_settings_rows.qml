@@ -167,6 +167,7 @@ Item {
             compare(f.registrations(), 1)
             verify(toggle.checked)
             f.failLoginChanges("The autostart folder is read-only")
+            ignoreWarning("Launch at login could not be turned off")
             mouseClick(toggle)
             compare(f.removals(), 1)
             verify(toggle.checked)  // still registered
