@@ -30,6 +30,7 @@
 #include "detection/prompts/CaptureCoordinator.h"
 #include "permissions/PermissionCenter.h"
 #include "permissions/views/PermissionsEnvironment.h"
+#include "platform/loginitem/LoginItemService.h"
 #include "recorder/MeetingRecorder.h"
 #include "store/MeetingLibrary.h"
 #include "ui/home/HomeEnvironment.h"
@@ -38,6 +39,8 @@
 #include "app/wiring/MeetingPagePorts.h"
 #include "ui/meeting/MeetingPageEnvironment.h"
 #include "ui/settings/AccountSettingsModel.h"
+#include "ui/settings/AppearanceSettings.h"
+#include "ui/settings/SettingsRowsEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
@@ -217,7 +220,7 @@ int main(int argc, char** argv) {
     hooks.activate = [&desktop] { desktop.activate(); };
     hooks.quit = [] { QCoreApplication::quit(); };
     hooks.applyIcon = [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/Velto/App/AppIcon.svg"))); };
-    hooks.applyAppearance = [&desktop](AppAppearance) { desktop.followStoredAppearance(); };
+    hooks.applyAppearance = [](AppAppearance) { settings::applyStoredAppearance(); };
     hooks.completeSignIn = [scheme](const QUrl& url) { return accounts::ServerSignInFlow::shared(scheme).handleCallback(url); };
     AppDelegate delegate(capture, scheme, Preferences::shared(), std::move(hooks));
     capture.activateApplication = [&desktop] { desktop.activate(); };
@@ -319,13 +322,24 @@ int main(int argc, char** argv) {
     // The settings section's models, found by its views through their environment.
     SettingsModels settingsModels({permissions, &graph->models(), assist, graph->upcoming()}, shell.controller(),
                                   shell.sidebarAccounts(), shell.captureRecorder(), capture);
-    settingsModels.install(QStringLiteral(VELTO_VERSION));
     // The permission screens' centre, found by the privacy settings' rows through their environment.
     PermissionsEnvironment::shared().setCenter(permissions);
     // The account page's model over the account store, found by its views through their environment.
     settings::StoreAccountSettings accountSettingsPort(*accountStore);
     settings::AccountSettingsModel accountSettings(accountSettingsPort, shell.captureRecorder());
     settings::AccountSettingsEnvironment::shared().setAccount(&accountSettings);
+    settingsModels.install(settings::aboutVersionText());
+    // The general and help pages' rows: launch at login (its first-run default whenever the
+    // window shows), the account's language, and the web site's pages.
+    const QString program = QCoreApplication::applicationFilePath();
+    platform::XdgAutostartService autostart({AppConfig::appBundleIdentifier(), program, AppConfig::appDisplayName(), {}});
+    settings::LoginItem loginItem(autostart, Preferences::shared(), program);
+    QObject::connect(&desktop, &DesktopShell::mainWindowContentShown, &loginItem, &settings::LoginItem::applyLoginItemDefault);
+    settings::AccountStoreLanguage accountLanguage(*accountStore);
+    auto& settingsRows = settings::SettingsRowsEnvironment::shared();
+    settingsRows.setLoginItem(&loginItem);
+    settingsRows.setLanguage(&accountLanguage);
+    settingsRows.setWebBaseUrl(webAppBaseURL().value_or(QString()));
     // The meeting route's page, built for each route through its environment.
     AppMeetingPage meetingPage(*graph, shell.controller().router());
     ui::MeetingPageEnvironment::shared().setFactory(
@@ -360,6 +374,10 @@ int main(int argc, char** argv) {
     updater = makeUpdater(desktop.engine(), capture, delegate, relaunchProgram);
     QObject::connect(updater.get(), &updates::AppUpdater::canCheckChanged, &menu, refreshMenu);
     QObject::connect(&desktop, &DesktopShell::mainWindowContentShown, updater.get(), &updates::AppUpdater::probeForUpdate);
+    settings::SettingsUpdater settingsUpdater({[&updater] { return updater && updater->canCheck(); },
+                                               [&updater] { if (updater) updater->checkForUpdates(); }});
+    QObject::connect(updater.get(), &updates::AppUpdater::canCheckChanged, &settingsUpdater, &settings::SettingsUpdater::refresh);
+    if (updater->hasUpdater()) settingsRows.setUpdater(&settingsUpdater);
     menu.refresh();
     QObject::connect(&desktop, &DesktopShell::trayActivated, graph.get(), &VeltoApp::applicationBecameActive);
     desktop.showTray();
@@ -371,6 +389,7 @@ int main(int argc, char** argv) {
     // The gate let the loop end only with the recorder idle; the views go before the models.
     updater.reset();
     desktop.unload();
+    settingsRows.clear();
     home::HomeEnvironment::shared().setModel(nullptr);
     home::HomeEnvironment::shared().setVerificationHost(nullptr);
     verificationHost.reset();

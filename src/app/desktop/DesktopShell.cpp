@@ -84,11 +84,6 @@ void DesktopShell::activate() {
     window_->requestActivate();
 }
 
-void DesktopShell::followStoredAppearance() {
-    // The theme reads "app.appearance" itself; the system's choice leaves it to the desktop.
-    ui::VeltoTheme::shared();
-}
-
 void DesktopShell::showTray() {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         qCWarning(lcDesktop, "No tray on this desktop: Velto runs on without its tray item");

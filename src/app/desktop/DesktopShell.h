@@ -44,8 +44,6 @@ public:
     // The tray item; without a tray host the item is left out and Velto runs on.
     void showTray();
     [[nodiscard]] bool hasTray() const { return tray_ != nullptr; }
-    // The stored appearance into the views' theme.
-    void followStoredAppearance();
     // The one QML engine, for the other windows of the application.
     [[nodiscard]] QQmlEngine& engine() { return engine_; }
 

@@ -10,12 +10,7 @@ VELTO_LOGGING_CATEGORY(lcDelegate, "velto.app")
 
 namespace velto::app {
 
-AppAppearance storedAppearance(const Preferences& preferences) {
-    const auto value = preferences.stringValue("app.appearance");
-    if (value == "light") return AppAppearance::light;
-    if (value == "dark") return AppAppearance::dark;
-    return AppAppearance::system;
-}
+AppAppearance storedAppearance(const Preferences& preferences) { return AppAppearance::stored(preferences); }
 
 AppDelegate::AppDelegate(prompts::CaptureCoordinator& capture, QString scheme, const Preferences& preferences,
                          Hooks hooks, QObject* parent)

@@ -4,6 +4,7 @@
 // the quit is refused, the recording is stopped with the quick finish, and then the quit is asked
 // again. Nothing but the gate ends the event loop. Main thread only.
 #include "detection/prompts/CaptureCoordinator.h"
+#include "ui/settings/AppAppearance.h"
 
 #include <QList>
 #include <QObject>
@@ -18,7 +19,7 @@ class Preferences;
 namespace velto::app {
 
 // The appearance the user chose under "app.appearance": light, dark, or the system's.
-enum class AppAppearance { system, light, dark };
+using AppAppearance = settings::AppAppearance;
 AppAppearance storedAppearance(const Preferences& preferences);
 
 class AppDelegate : public QObject {

@@ -104,7 +104,7 @@ Rectangle {
         contentHeight: column.height + 24 + 42
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded; Accessible.name: VeltoStrings.text("mac.settings.page.title") }
 
         Column {
             id: column
