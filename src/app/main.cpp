@@ -20,6 +20,7 @@
 #include "app/updates/StandardUpdateDriver.h"
 #include "app/wiring/HomePorts.h"
 #include "app/wiring/SettingsPorts.h"
+#include "ui/models/ModelsEnvironment.h"
 #include "app/wiring/ShellPorts.h"
 #include "app/wiring/VeltoApp.h"
 #include "audio/MicGate.h"
@@ -318,6 +319,9 @@ int main(int argc, char** argv) {
     SettingsModels settingsModels({permissions, &graph->models(), assist, graph->upcoming()}, shell.controller(),
                                   shell.sidebarAccounts(), shell.captureRecorder(), capture);
     settingsModels.install(QStringLiteral(VELTO_VERSION));
+    // The transcription settings and the readiness screen, over the model library.
+    models::ModelsViews modelsViews(graph->models(), *accountStore, *assist);
+    modelsViews.install();
     // The meeting route's page, built for each route through its environment.
     AppMeetingPage meetingPage(*graph, shell.controller().router());
     ui::MeetingPageEnvironment::shared().setFactory(

@@ -33,6 +33,8 @@ class ReadinessModel : public QObject {
     Q_PROPERTY(double installFraction READ installFraction NOTIFY changed)
     Q_PROPERTY(qint64 downloadBytes READ downloadBytes NOTIFY changed)
     Q_PROPERTY(qint64 downloadTotal READ downloadTotal NOTIFY changed)
+    // The bar's value: the bytes received over the greater of those expected and 1.
+    Q_PROPERTY(double downloadFraction READ downloadFraction NOTIFY changed)
     Q_PROPERTY(QString offlineNotice READ offlineNotice NOTIFY changed)
     Q_PROPERTY(QString offlineSymbol READ offlineSymbol NOTIFY changed)
     // The failure's message; empty unless the engine's state is failed.
@@ -62,6 +64,7 @@ public:
     [[nodiscard]] double installFraction() const;
     [[nodiscard]] qint64 downloadBytes() const { return snapshot().enhanced.bytes; }
     [[nodiscard]] qint64 downloadTotal() const { return snapshot().enhanced.total; }
+    [[nodiscard]] double downloadFraction() const { return models::downloadFraction(downloadBytes(), downloadTotal()); }
     [[nodiscard]] QString offlineNotice() const;
     [[nodiscard]] QString offlineSymbol() const;
     [[nodiscard]] QString failureMessage() const;

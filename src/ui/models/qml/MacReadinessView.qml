@@ -200,7 +200,7 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 4
                                 Bar {
-                                    value: whisperFigures.bytes / Math.max(whisperFigures.total, 1)
+                                    value: root.model ? root.model.downloadFraction : 0
                                     Accessible.name: whisperFigures.readinessAmounts
                                 }
                                 VeltoText {
