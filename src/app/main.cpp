@@ -20,6 +20,7 @@
 #include "app/updates/StandardUpdateDriver.h"
 #include "app/wiring/HomePorts.h"
 #include "app/wiring/SettingsPorts.h"
+#include "ui/models/ModelsEnvironment.h"
 #include "app/wiring/ShellPorts.h"
 #include "app/wiring/VeltoApp.h"
 #include "audio/MicGate.h"
@@ -340,6 +341,9 @@ int main(int argc, char** argv) {
     settingsRows.setLoginItem(&loginItem);
     settingsRows.setLanguage(&accountLanguage);
     settingsRows.setWebBaseUrl(webAppBaseURL().value_or(QString()));
+    // The transcription settings and the readiness screen, over the model library.
+    models::ModelsViews modelsViews(graph->models(), *accountStore, *assist);
+    modelsViews.install();
     // The meeting route's page, built for each route through its environment.
     AppMeetingPage meetingPage(*graph, shell.controller().router());
     ui::MeetingPageEnvironment::shared().setFactory(

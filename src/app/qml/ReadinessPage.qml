@@ -1,41 +1,29 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Velto.Kit
+import Velto.Models
 
-// Whether this computer can transcribe, shown until the user has continued once.
+// The readiness screen, centred in the window (scrolling when the window is shorter), shown until
+// the user has continued once.
 Item {
     id: page
     required property QtObject texts
-    property VeltoPalette colors: VeltoTheme.current
     signal continued()
-    implicitWidth: 480
-    implicitHeight: 320
+    implicitWidth: 640
+    implicitHeight: 480
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        width: 420
-        spacing: 12
-        Label {
-            text: texts.text("app.readiness.title")
-            font: VeltoType.style("title2", VeltoType.Bold)
-            color: colors.ink
-            Layout.fillWidth: true
-            wrapMode: Text.WordWrap
-        }
-        Label {
-            text: texts.text("app.readiness.message")
-            color: colors.inkSecondary
-            Layout.fillWidth: true
-            wrapMode: Text.WordWrap
-        }
-        Button {
-            objectName: "readinessContinue"
-            Layout.alignment: Qt.AlignRight
-            highlighted: true
-            text: texts.text("app.continue")
-            Accessible.name: text
-            onClicked: page.continued()
+    Flickable {
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, readiness.height)
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+        MacReadinessView {
+            id: readiness
+            x: Math.max(0, (parent.width - width) / 2)
+            y: Math.max(0, (page.height - height) / 2)
+            onContinued: page.continued()
         }
     }
 }

@@ -1,0 +1,86 @@
+#pragma once
+// What the transcription settings page and the readiness screen read and drive: the speech model
+// library, seen as one snapshot of its observable state plus its operations, and the signed-in
+// account with its organisation policy. The application adapts its models to these
+// (LibraryPorts.h); ModelsStandIns.h serves previews and view tests. Main thread.
+#include "accounts/model/Policy.h"
+#include "transcription/MeetingLanguage.h"
+#include "transcription/ondevice/ModelLibrary.h"
+
+#include <QObject>
+#include <array>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+namespace velto::models {
+
+using DownloadState = ondevice::ModelLibrary::DownloadState;
+using LanguageState = ondevice::ModelLibrary::LanguageState;
+
+// The library's state at one moment.
+struct ModelsSnapshot {
+    bool appleAvailable = false;
+    // The built-in recogniser's state of each meeting language, in declaration order.
+    std::array<LanguageState, 13> appleLanguages{};
+    DownloadState standard;  // the built-in recogniser's download state
+    DownloadState enhanced;  // the Whisper model's download state
+    TranscriptionModel selected = TranscriptionModel::appleBuiltIn;
+    MeetingLanguage language = MeetingLanguage::english;
+    std::optional<MeetingLanguage> wantedLanguage;
+    bool prefersCloud = true;
+    bool downloading = false;  // a Whisper download task runs
+    // The languages the built-in recogniser serves (the library's rule), in declaration order.
+    std::vector<MeetingLanguage> standardLanguages;
+
+    [[nodiscard]] const LanguageState& appleLanguage(MeetingLanguage l) const { return appleLanguages[std::size_t(l.value)]; }
+    [[nodiscard]] const DownloadState& state(TranscriptionModel m) const {
+        return m == TranscriptionModel::appleBuiltIn ? standard : enhanced;
+    }
+    bool operator==(const ModelsSnapshot&) const = default;
+};
+
+class SpeechModels : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    [[nodiscard]] virtual ModelsSnapshot snapshot() const = 0;
+    virtual void chooseLanguage(MeetingLanguage language) = 0;
+    virtual void selectModel(TranscriptionModel model) = 0;
+    // The settings page's "use the built-in recogniser".
+    virtual void useAppleSpeech() = 0;
+    virtual void setPrefersCloud(bool value) = 0;
+    // The Whisper model's download, and its cancellation.
+    virtual void download() = 0;
+    virtual void cancelDownload() = 0;
+    virtual void installAppleLanguage(MeetingLanguage language) = 0;
+    virtual QCoro::Task<void> refreshAppleSpeech() = 0;
+    virtual QCoro::Task<void> refreshAppleLanguages() = 0;
+signals:
+    // Any part of the snapshot may have changed.
+    void changed();
+};
+
+class ModelsAccount : public QObject {
+    Q_OBJECT
+public:
+    using Feature = accounts::OrganizationPolicy::Feature;
+    using QObject::QObject;
+    // The user's identifier, "/", the organisation's identifier; each empty when there is none.
+    [[nodiscard]] virtual QString accountKey() const = 0;
+    [[nodiscard]] virtual accounts::PolicyState policy() const = 0;
+    // The known policy's message for an unavailable feature; none otherwise.
+    [[nodiscard]] virtual std::optional<QString> blockedMessage(Feature feature) const = 0;
+    // Fetches the policy or joins the fetch in flight; never throws.
+    virtual QCoro::Task<void> refreshPolicy() = 0;
+signals:
+    void accountKeyChanged();
+    void policyChanged();
+};
+
+// Whether meetings are transcribed in the cloud: the user prefers it and no known policy blocks
+// cloud transcription (an unknown policy, or a stale one that allows it, counts as allowing).
+bool usesCloud(bool prefersCloud, const accounts::PolicyState& policy);
+bool usesCloud(const ModelsSnapshot& models, const accounts::PolicyState& policy);
+
+}  // namespace velto::models

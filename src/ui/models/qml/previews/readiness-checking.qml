@@ -1,0 +1,3 @@
+import Velto.Models
+
+ReadinessPreviewFrame { scenario: "checking" }

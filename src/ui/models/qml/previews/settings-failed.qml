@@ -1,0 +1,3 @@
+import Velto.Models
+
+ModelsPreviewFrame { scenario: "failed" }
