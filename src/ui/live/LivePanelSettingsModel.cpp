@@ -20,7 +20,7 @@ QStringList linuxKeycaps(const QStringList& keys) {
 }
 
 LivePanelSettingsModel& LivePanelSettingsModel::shared() {
-    static auto* model = new LivePanelSettingsModel;
+    static auto* model = new LivePanelSettingsModel(nullptr);
     return *model;
 }
 

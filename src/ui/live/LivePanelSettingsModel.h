@@ -43,7 +43,8 @@ class LivePanelSettingsModel : public QObject {
 public:
     static LivePanelSettingsModel* create(QQmlEngine*, QJSEngine*);
     static LivePanelSettingsModel& shared();
-    explicit LivePanelSettingsModel(QObject* parent = nullptr) : QObject(parent) {}
+    // Not default-constructible, so that QML takes the shared instance from `create`.
+    explicit LivePanelSettingsModel(QObject* parent) : QObject(parent) {}
 
     // The layout the rows show (none: nothing is stored) and the coordinator's actions.
     void attach(LivePanelLayout* layout, LivePanelSettingsActions actions);

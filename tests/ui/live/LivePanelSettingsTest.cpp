@@ -14,7 +14,7 @@ using testing::LivePanelTest;
 
 class LivePanelSettingsTest : public LivePanelTest {
 protected:
-    LivePanelSettingsModel model;
+    LivePanelSettingsModel model{nullptr};
     std::vector<std::pair<PanelCorner, bool>> placed;
     bool hasPanel = true;
 

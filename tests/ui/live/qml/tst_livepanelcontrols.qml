@@ -116,7 +116,7 @@ Item {
             const ask = Qt.createQmlObject("import Velto.Live; PanelFakeAsk { content: 3; showsAssistButton: true; assistForm: 2; assistTitle: 'Turn on' }", s)
             s.ask = ask
             waitForRendering(s)
-            const button = findChild(s, "assistButton")
+            const button = findChild(s, "askAssistButton")
             verify(findChild(button, "assistTurnOn").visible)
             ask.assistForm = 0
             verify(!findChild(button, "assistTurnOn").visible)

@@ -17,28 +17,33 @@ Item {
     width: implicitWidth
     height: implicitHeight
 
-    Row {
+    Item {
         id: label
         objectName: "assistLabel"
         visible: root.form !== 2
-        spacing: 6
+        implicitWidth: labelRow.implicitWidth
+        implicitHeight: labelRow.implicitHeight
         Accessible.role: Accessible.StaticText
         Accessible.name: root.model ? root.model.assistTitle : ""
         Accessible.description: root.form === 1 && root.model ? root.model.assistTooltip : ""
-        PhIcon {
-            anchors.verticalCenter: parent.verticalCenter
-            systemName: "sparkles"
-            size: 15
-            palette: root.palette
-            color: labelText.color
-        }
-        VeltoText {
-            id: labelText
-            anchors.verticalCenter: parent.verticalCenter
-            text: root.model ? root.model.assistTitle : ""
-            font: root.form === 0 ? VeltoType.style("callout", VeltoType.Medium) : VeltoType.style("caption")
-            color: root.form === 0 ? root.palette.accentInk : root.palette.inkSecondary
-            Accessible.ignored: true
+        Row {
+            id: labelRow
+            spacing: 6
+            PhIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                systemName: "sparkles"
+                size: 15
+                palette: root.palette
+                color: labelText.color
+            }
+            VeltoText {
+                id: labelText
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.model ? root.model.assistTitle : ""
+                font: root.form === 0 ? VeltoType.style("callout", VeltoType.Medium) : VeltoType.style("caption")
+                color: root.form === 0 ? root.palette.accentInk : root.palette.inkSecondary
+                Accessible.ignored: true
+            }
         }
         VeltoIconTooltip {
             title: root.model ? root.model.assistTooltip : ""
