@@ -36,6 +36,8 @@
 #include "store/MeetingLibrary.h"
 #include "ui/home/HomeEnvironment.h"
 #include "ui/live/LiveMeetingEnvironment.h"
+#include "ui/live/LivePanelController.h"
+#include "ui/live/LivePanelSettingsModel.h"
 #include "ui/live/LiveMeetingPageModel.h"
 #include "app/wiring/MeetingPagePorts.h"
 #include "ui/meeting/MeetingPageEnvironment.h"
@@ -317,6 +319,21 @@ int main(int argc, char** argv) {
     };
     auto livePage = std::make_unique<ui::live::LiveMeetingPageModel>(graph->workspace(), std::move(livePorts));
     ui::live::LiveMeetingEnvironment::shared().set(&graph->workspace(), livePage.get());
+    // The settings window's live panel rows act on the coordinator's panel.
+    {
+        auto* coordinator = &graph->capture();
+        auto controllerOf = [coordinator] { return dynamic_cast<ui::live::LivePanelController*>(coordinator->panel()); };
+        ui::live::LivePanelSettingsModel::shared().attach(
+            &graph->panelLayout(),
+            {[coordinator] {
+                 coordinator->ensurePanel();
+                 return coordinator->panel() != nullptr;
+             },
+             [controllerOf](ui::live::PanelCorner corner, bool animate) {
+                 if (auto* controller = controllerOf()) controller->placePanelAtCorner(corner, animate);
+             },
+             [coordinator] { coordinator->applyPanelShortcuts(); }});
+    }
     // The home page's e-mail verification reminder, kept while the address waits for its confirmation.
     auto verificationHost = std::make_unique<signin::VerificationReminderHost>(*accountStore, Preferences::shared());
     home::HomeEnvironment::shared().setVerificationHost(verificationHost.get());
@@ -399,6 +416,7 @@ int main(int argc, char** argv) {
     verificationHost.reset();
     homeModel.reset();
     ui::live::LiveMeetingEnvironment::shared().set(nullptr, nullptr);
+    ui::live::LivePanelSettingsModel::shared().attach(nullptr, {});
     livePage.reset();
     graph.reset();
     // An installed update starts as this process ends.

@@ -45,12 +45,17 @@ void CaptureCoordinator::ensurePanel() {
     panel_ = makePanel();
 }
 
+void CaptureCoordinator::setHiddenFromShare(bool hidden) {
+    ensurePanel();
+    if (!panel_) return;
+    panel_->setHiddenFromShare(hidden);
+    panel_->setExcludedFromCapture(hidden);
+}
+
 void CaptureCoordinator::toggleHiddenFromShare() {
     ensurePanel();
     if (!panel_) return;
-    const bool hidden = !panel_->isHiddenFromShare();
-    panel_->setHiddenFromShare(hidden);
-    panel_->setExcludedFromCapture(hidden);
+    setHiddenFromShare(!panel_->isHiddenFromShare());
 }
 
 void CaptureCoordinator::applyPanelShortcuts() {

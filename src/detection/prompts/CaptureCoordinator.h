@@ -54,6 +54,9 @@ public:
     void open(std::optional<SettingsDestination> destination);
     void ensurePanel();
     [[nodiscard]] LivePanelPort* panel() const { return panel_.get(); }
+    // Stores the chosen value (a repeated event keeps it) and keeps the window's capture state
+    // with it; nothing while there is no panel.
+    void setHiddenFromShare(bool hidden);
     void toggleHiddenFromShare();
     void applyPanelShortcuts();
 

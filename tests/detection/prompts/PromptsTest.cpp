@@ -416,3 +416,12 @@ TEST_F(CoordinatorTest, SettingsRequestsAndShareToggle) {
     EXPECT_TRUE(capture.panel()->isHiddenFromShare());
     EXPECT_EQ(panelLog.back(), "excluded");
 }
+
+TEST_F(CoordinatorTest, ShareSetterStoresTheChosenValueEvenWhenRepeated) {
+    for (bool hidden : {true, true, false, false}) {
+        capture.setHiddenFromShare(hidden);
+        ASSERT_NE(capture.panel(), nullptr);
+        EXPECT_EQ(capture.panel()->isHiddenFromShare(), hidden);
+        EXPECT_EQ(panelLog.back(), hidden ? "excluded" : "included");
+    }
+}
