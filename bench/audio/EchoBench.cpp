@@ -19,6 +19,7 @@
 // near end is there, the echo reaches the microphone) and exits 1 when a check fails.
 
 #include "audio/EchoCanceller.h"
+#include "support/SpeechScene.h"
 
 #include <webrtc/modules/audio_processing/include/audio_processing.h>
 #include <webrtc/modules/interface/module_common_types.h>
@@ -35,66 +36,11 @@
 
 namespace {
 
-constexpr std::size_t rate = 16000;
+using namespace velto::test::speech;
 constexpr std::size_t total = rate * 20;
 constexpr std::size_t frame = 160;
 constexpr std::size_t nearStart = rate * 13;
 constexpr std::size_t farStart = rate / 2;
-
-using Signal = std::vector<float>;
-
-// One espeak-ng sentence at 16 kHz (through sox).
-Signal speak(const std::string& voice, const std::string& text) {
-    const std::string command = "espeak-ng -v " + voice + " -s 150 --stdout \"" + text +
-                                "\" | sox -q -R -t wav - -t raw -r 16000 -e floating-point -b 32 -c 1 -";
-    Signal out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    float buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, sizeof(float), 4096, pipe)) > 0) out.insert(out.end(), buffer, buffer + n);
-    pclose(pipe);
-    return out;
-}
-
-// Sentences one after another from `start`, 0.3 s apart, scaled to a peak of `peak`, until `end`.
-Signal talker(const std::string& voice, const std::vector<std::string>& sentences, std::size_t start,
-              std::size_t end, float peak) {
-    Signal out(total, 0.0f);
-    std::size_t at = start;
-    for (std::size_t i = 0; at < end; ++i) {
-        const auto s = speak(voice, sentences[i % sentences.size()]);
-        if (s.empty()) break;
-        for (std::size_t k = 0; k < s.size() && at + k < end; ++k) out[at + k] = s[k];
-        at += s.size() + rate * 3 / 10;
-    }
-    float m = 0;
-    for (float v : out) m = std::max(m, std::fabs(v));
-    if (m > 0)
-        for (auto& v : out) v *= peak / m;
-    return out;
-}
-
-Signal convolve(const Signal& x, const Signal& h, std::size_t from = 0, std::size_t to = total) {
-    Signal y(total, 0.0f);
-    std::vector<std::size_t> nonzero;
-    for (std::size_t k = 0; k < h.size(); ++k)
-        if (h[k] != 0.0f) nonzero.push_back(k);
-    for (std::size_t i = from; i < to; ++i) {
-        double acc = 0;
-        for (std::size_t k : nonzero)
-            if (k <= i) acc += double(h[k]) * x[i - k];
-        y[i] = float(acc);
-    }
-    return y;
-}
-
-Signal twoTap() {
-    Signal h(800, 0.0f);
-    h[640] = 0.6f;
-    h[720] = -0.3f;
-    return h;
-}
 
 Signal decaying700(unsigned seed = 7) {
     std::mt19937 rng(seed);
@@ -150,71 +96,23 @@ struct Clip {
     Signal far, nearEnd, hiss;
 };
 
-struct Result {
-    double erle = 0, t20 = 0, dtErle = 0, nearDb = 0, cpuMsPerSecond = 0;
-    std::vector<double> perSecond;
-};
-
-double sumSq(const Signal& s, std::size_t from, std::size_t to) {
-    double acc = 0;
-    for (std::size_t i = from; i < to; ++i) acc += double(s[i]) * s[i];
-    return acc;
-}
-
-double db(double ratio) { return 10 * std::log10(std::max(ratio, 1e-20)); }
-
 double cpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-Result measure(const Scene& scene, const Clip& clip, const Signal& mic, const Signal& out, double cpu) {
-    Result r;
-    r.cpuMsPerSecond = cpu * 1000.0 / (double(total) / rate);
-    // Whole clip outside double talk.
-    r.erle = db(sumSq(mic, 0, nearStart) / sumSq(out, 0, nearStart));
-    // Convergence: 0.5 s windows, 0.1 s apart, skipping windows where the far end is nearly silent.
-    const double loud = sumSq(scene.echo, farStart, nearStart) / double(nearStart - farStart);
-    r.t20 = -1;
-    for (std::size_t end = farStart + rate / 2; end <= nearStart; end += rate / 10) {
-        const std::size_t from = end - rate / 2;
-        if (sumSq(scene.echo, from, end) / double(rate / 2) < 0.1 * loud) continue;
-        if (db(sumSq(mic, from, end) / sumSq(out, from, end)) >= 20) {
-            r.t20 = double(end - farStart) / rate;
-            break;
-        }
-    }
-    for (std::size_t s = 0; s + rate <= nearStart; s += rate)
-        r.perSecond.push_back(db(sumSq(mic, s, s + rate) / std::max(sumSq(out, s, s + rate), 1e-20)));
-    // Double talk: the output's least-squares gain on the near end, at the best lag within ±10 ms.
-    const std::size_t from = nearStart, to = total - 200;
-    double bestGain = 0, bestCorr = -1e300;
-    long bestLag = 0;
-    for (long lag = -160; lag <= 160; ++lag) {
-        double on = 0, nn = 0;
-        for (std::size_t i = from; i < to; ++i) {
-            const float n = clip.nearEnd[std::size_t(long(i) - lag)];
-            on += double(out[i]) * n;
-            nn += double(n) * n;
-        }
-        if (on > bestCorr) {
-            bestCorr = on;
-            bestGain = on / nn;
-            bestLag = lag;
-        }
-    }
-    double residual = 0;
-    for (std::size_t i = from; i < to; ++i) {
-        const double e = out[i] - bestGain * clip.nearEnd[std::size_t(long(i) - bestLag)];
-        residual += e * e;
-    }
-    r.dtErle = db(sumSq(scene.echo, from, to) / residual);
-    r.nearDb = 20 * std::log10(std::max(bestGain, 1e-10));
-    return r;
+// The figures of one run, with its processor time per second of audio.
+struct Run {
+    Figures figures;
+    double cpuMsPerSecond = 0;
+};
+
+Run measured(const Scene& scene, const Clip& clip, const Signal& mic, const Signal& out, double cpu) {
+    return {measure(scene.echo, clip.nearEnd, mic, out, farStart, nearStart), cpu * 1000.0 / (double(total) / rate)};
 }
 
-Result runOurs(const Scene& scene, const Clip& clip, const Signal& mic) {
+Run runOurs(const Scene& scene, const Clip& clip, const Signal& mic) {
     const double start = cpuSeconds();
     auto ec = velto::audio::EchoCanceller::live();
     Signal out;
@@ -229,10 +127,10 @@ Result runOurs(const Scene& scene, const Clip& clip, const Signal& mic) {
     out.insert(out.end(), rest.begin(), rest.end());
     const double cpu = cpuSeconds() - start;
     out.resize(total, 0.0f);
-    return measure(scene, clip, mic, out, cpu);
+    return measured(scene, clip, mic, out, cpu);
 }
 
-Result runWebRtc(const Scene& scene, const Clip& clip, const Signal& mic) {
+Run runWebRtc(const Scene& scene, const Clip& clip, const Signal& mic) {
     const double start = cpuSeconds();
     webrtc::Config config;
     config.Set<webrtc::ExtendedFilter>(new webrtc::ExtendedFilter(true));
@@ -255,7 +153,7 @@ Result runWebRtc(const Scene& scene, const Clip& clip, const Signal& mic) {
         apm->ProcessStream(&src, stream, stream, &dst);
     }
     const double cpu = cpuSeconds() - start;
-    return measure(scene, clip, mic, out, cpu);
+    return measured(scene, clip, mic, out, cpu);
 }
 
 // Far end resampled as a microphone whose clock runs `ppm` fast would record it.
@@ -288,15 +186,15 @@ int main() {
     const std::vector<std::string> nearText = {"Yes, I can take the migration plan this week.",
                                                "But I need the test cluster back by Wednesday."};
     Clip clip;
-    clip.far = talker("en-us", farText, farStart, total, 0.6f);
-    clip.nearEnd = talker("en-gb+f3", nearText, nearStart, total, 0.4f);
+    clip.far = talker("en-us", farText, farStart, total, total, 0.6f);
+    clip.nearEnd = talker("en-gb+f3", nearText, nearStart, total, total, 0.4f);
     clip.hiss.resize(total);
     std::mt19937 rng(11);
     std::normal_distribution<float> hiss(0.0f, 0.0003f);
     for (auto& v : clip.hiss) v = hiss(rng);
 
     std::vector<Scene> scenes;
-    scenes.push_back({"two-tap", convolve(clip.far, twoTap())});
+    scenes.push_back({"two-tap", convolve(clip.far, twoTapPath())});
     const auto path700 = decaying700();
     scenes.push_back({"700-tap", convolve(clip.far, path700)});
     const auto roomA = room(2.6, 2.3, 1.1);
@@ -317,16 +215,16 @@ int main() {
 
     // The signals themselves.
     bool ok = true;
-    const double nearIn = sumSq(clip.nearEnd, nearStart, total), nearOut = sumSq(clip.nearEnd, 0, nearStart);
+    const double nearIn = sumSquares(clip.nearEnd, nearStart, total), nearOut = sumSquares(clip.nearEnd, 0, nearStart);
     ok &= check(nearIn / double(total - nearStart) > 1e-4, "the near end talks in double talk");
     ok &= check(nearOut == 0, "the near end is silent before double talk");
-    ok &= check(sumSq(clip.far, 0, farStart) == 0 && sumSq(clip.far, farStart, farStart + rate) > 0,
+    ok &= check(sumSquares(clip.far, 0, farStart) == 0 && sumSquares(clip.far, farStart, farStart + rate) > 0,
                 "the far end starts at 0.5 s");
     for (const auto& s : scenes) {
-        const double echo = sumSq(s.echo, farStart, nearStart) / double(nearStart - farStart);
-        const double hissPower = sumSq(clip.hiss, 0, total) / double(total);
+        const double echo = sumSquares(s.echo, farStart, nearStart) / double(nearStart - farStart);
+        const double hissPower = sumSquares(clip.hiss, 0, total) / double(total);
         ok &= check(db(echo / hissPower) > 35, s.name + ": the echo reaches the microphone well above the hiss");
-        const double echoDt = sumSq(s.echo, nearStart, total);
+        const double echoDt = sumSquares(s.echo, nearStart, total);
         ok &= check(std::fabs(db(echoDt / nearIn)) < 15, s.name + ": echo and near end are comparable in double talk");
         std::printf("%-9s echo %.1f dBFS, echo/near in double talk %+.1f dB\n", s.name.c_str(), db(echo),
                     db(echoDt / nearIn));
@@ -335,7 +233,7 @@ int main() {
 
     std::printf("\n%-9s | %-37s | %-37s\n", "scene", "ours: erle  t20   dt-erle near   cpu",
                 "webrtc: erle  t20   dt-erle near   cpu");
-    std::vector<std::pair<Result, Result>> results;
+    std::vector<std::pair<Figures, Figures>> results;
     for (const auto& s : scenes) {
         Signal mic(total);
         for (std::size_t i = 0; i < total; ++i) mic[i] = s.echo[i] + clip.nearEnd[i] + clip.hiss[i];
@@ -347,9 +245,10 @@ int main() {
             ref.cpuMsPerSecond = std::min(ref.cpuMsPerSecond, runWebRtc(s, clip, mic).cpuMsPerSecond);
         }
         std::printf("%-9s | %5.1f %5.1f %6.1f %+5.1f %5.2f        | %5.1f %5.1f %6.1f %+5.1f %5.2f\n",
-                    s.name.c_str(), ours.erle, ours.t20, ours.dtErle, ours.nearDb, ours.cpuMsPerSecond, ref.erle,
-                    ref.t20, ref.dtErle, ref.nearDb, ref.cpuMsPerSecond);
-        results.emplace_back(ours, ref);
+                    s.name.c_str(), ours.figures.erle, ours.figures.t20, ours.figures.dtErle, ours.figures.nearDb,
+                    ours.cpuMsPerSecond, ref.figures.erle, ref.figures.t20, ref.figures.dtErle, ref.figures.nearDb,
+                    ref.cpuMsPerSecond);
+        results.emplace_back(ours.figures, ref.figures);
     }
     std::printf("\nERLE per second (dB), before double talk:\n");
     for (std::size_t i = 0; i < scenes.size(); ++i) {

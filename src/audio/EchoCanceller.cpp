@@ -362,8 +362,10 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
     if (pEcho > 1e-9f && !nearTalks_) meanShare_ += meanSmoothing * (std::min(pOut / pEcho, 1.0f) - meanShare_);
     residual_ = std::max(meanShare_ * pEcho, tailDecay * residual_);
     // Suppress what the block holds beyond the residual; near-end speech, far above it, passes.
+    // The residual outlasts the echo estimate: a room's tail goes on ringing after the far end's
+    // last word has left the filter's window.
     float target = 1.0f;
-    if (pEcho > 1e-9f)
+    if (residual_ > 1e-9f)
         target = pOut > 0 ? std::max(1.0f - (nearTalks_ ? nearMargin : suppressionMargin) * residual_ / pOut, floorGain_)
                           : floorGain_;
     if (gain_ < target)

@@ -1,5 +1,6 @@
 #include "audio/Dsp.h"
 #include "audio/EchoCanceller.h"
+#include "support/SpeechScene.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,38 @@ TEST(EchoCanceller, DoubleTalkKeepsTheNearEndAndTheEchoPath) {
     EXPECT_GT(erleDb(echo, residual, from, nearTo), 10.0);
     // (The last samples of the flush pass through: their reference never came.)
     EXPECT_GT(erleDb(mic, out, nearTo + rate / 2, total - rate / 4), 40.0);
+}
+
+// Speech as a meeting starts: the far end talks from 0.5 s over a 40 ms two-tap path, the near
+// end (another voice) joins at 5.5 s. The canceller removes the far end's echo within its first
+// second and keeps the near end nearly whole in double talk.
+TEST(EchoCanceller, SpeechSceneRemovesTheEchoAndKeepsTheNearEnd) {
+    namespace sp = velto::test::speech;
+    constexpr std::size_t rate = sp::rate, total = rate * 8, farStart = rate / 2, nearStart = rate * 11 / 2;
+    const auto far = sp::talker("en-us",
+                                {"Good morning everyone, thanks for joining the weekly planning call.",
+                                 "First, the release moved to the second week of March because of the audit."},
+                                farStart, total, total, 0.6f);
+    const auto nearEnd =
+        sp::talker("en-gb+f3", {"Yes, I can take the migration plan this week."}, nearStart, total, total, 0.4f);
+    ASSERT_GT(sp::sumSquares(far, farStart, nearStart), 1.0) << "espeak-ng and sox make the far end";
+    ASSERT_GT(sp::sumSquares(nearEnd, nearStart, total), 1.0) << "espeak-ng and sox make the near end";
+    const auto echo = sp::convolve(far, sp::twoTapPath());
+    const auto hiss = noise(total, 12, 0.0003f);
+    std::vector<float> mic(total);
+    for (std::size_t i = 0; i < total; ++i) mic[i] = echo[i] + nearEnd[i] + hiss[i];
+
+    auto ec = EchoCanceller::live();
+    const auto out = cancel(ec, far, mic);
+    ASSERT_EQ(out.size(), mic.size());
+    const auto figures = sp::measure(echo, nearEnd, mic, out, farStart, nearStart);
+    std::printf("erle %.1f dB, 20 dB after %.1f s, double talk %.1f dB, near end %+.1f dB\n", figures.erle,
+                figures.t20, figures.dtErle, figures.nearDb);
+    EXPECT_GT(figures.erle, 25.0);
+    EXPECT_GE(figures.t20, 0.0);
+    EXPECT_LE(figures.t20, 1.0);
+    EXPECT_GT(figures.dtErle, 8.0);
+    EXPECT_GT(figures.nearDb, -1.5);
 }
 
 // The transform behind the filter: bins as the textbook sum gives them, and back to the samples.
