@@ -178,7 +178,8 @@ Statement::Statement(Statement&& other) noexcept
       sql_(std::move(other.sql_)),
       deleteTargets_(std::move(other.deleteTargets_)),
       columnNames_(std::move(other.columnNames_)),
-      started_(std::exchange(other.started_, false)) {
+      started_(std::exchange(other.started_, false)),
+      rowEventsAtStart_(other.rowEventsAtStart_) {
     if (started_) std::replace(database_->active_.begin(), database_->active_.end(), &other, this);
 }
 
@@ -200,6 +201,7 @@ void Statement::reset() {
 bool Statement::step() {
     if (!started_) {
         started_ = true;
+        rowEventsAtStart_ = database_->rowEvents_;
         database_->active_.push_back(this);
     }
     const int rc = sqlite3_step(stmt_);
@@ -217,8 +219,12 @@ bool Statement::step() {
 
 void Statement::finishedRun() {
     // A DELETE without a condition may empty a table without calling the update hook.
-    if (!deleteTargets_.empty() && sqlite3_changes64(database_->handle_) > 0)
-        for (const auto& table : deleteTargets_) database_->noteTableWide(table);
+    // When the row hook saw none of its rows, the table was emptied at once.
+    if (!deleteTargets_.empty() && sqlite3_changes64(database_->handle_) > 0) {
+        const bool rowByRow = database_->rowEvents_ != rowEventsAtStart_;
+        for (const auto& table : deleteTargets_)
+            rowByRow ? database_->noteChanged(table) : database_->noteTableWide(table);
+    }
     if (started_) {
         started_ = false;
         std::erase(database_->active_, this);
@@ -295,12 +301,13 @@ void Database::execute(std::string_view sql) {
         const std::string text(begin, size_t(tail - begin));
         const auto deletes = std::move(preparingDeletes_);
         preparingDeletes_.clear();
+        const uint64_t rowEventsAtStart = rowEvents_;
         int step;
         while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
         }
         if (step != SQLITE_DONE) fail(step, text);
         if (!deletes.empty() && sqlite3_changes64(handle_) > 0)
-            for (const auto& table : deletes) noteTableWide(table);
+            for (const auto& table : deletes) rowEvents_ != rowEventsAtStart ? noteChanged(table) : noteTableWide(table);
         begin = tail;
     }
 }
@@ -427,6 +434,7 @@ void Database::updateHook(void* self, int, const char* database, const char* tab
 void Database::preupdateHook(void* self, sqlite3* handle, int operation, const char* database, const char* table,
                              sqlite3_int64, sqlite3_int64) {
     auto* db = static_cast<Database*>(self);
+    ++db->rowEvents_;
     if (db->trackedTables_.empty() || std::strcmp(database, "main") != 0) return;
     auto* tracked = db->trackedTable(table);
     if (!tracked) return;

@@ -172,6 +172,7 @@ private:
     std::vector<std::string> deleteTargets_;  // tables a DELETE of this statement may empty
     mutable std::vector<std::string> columnNames_;
     bool started_ = false;
+    uint64_t rowEventsAtStart_ = 0;
 };
 
 // The tables changed by one committed transaction.
@@ -290,6 +291,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
     std::vector<std::string> changedTables_;  // small; linear search beats hashing here
     std::vector<TrackedTable> trackedTables_;
+    uint64_t rowEvents_ = 0;  // rows the row hook has seen on this connection
     std::vector<std::string> preparingDeletes_;
     bool sawWrite_ = false;
     std::vector<std::string> virtualTables_;
