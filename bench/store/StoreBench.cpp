@@ -1,8 +1,12 @@
 // The database-access layer against the bare SQLite C API, same statements, same file, same run:
 // appending transcript lines (one per transaction, and batched; the full-text triggers fire) and
-// the full-text search over a store of 1,000 meetings of 500 lines each; and the meeting library's
-// cost of one final line with the list reload that follows it.
+// the full-text search over a store of 1,000 meetings of 500 lines each; the meeting library's
+// cost of one final line with the whole list load that used to follow it; and, through the
+// library's own list observation, one final line of the meeting being recorded and one change
+// of a listed meeting's first line, each until the list on the main thread is up to date
+// (goal: 2 ms on 1,000 meetings).
 #include "core/Ids.h"
+#include "core/Preferences.h"
 #include "store/AppDatabase.h"
 #include "store/MeetingLibrary.h"
 #include "store/Records.h"
@@ -339,13 +343,11 @@ void BM_Search_Bare(benchmark::State& state) {
     state.SetLabel(kQueries[state.range(0)]);
 }
 
-// The recorder's final line with what follows it: the append, then the list load that the
-// observation runs after the commit, then the list values the main thread compares and keeps.
-void BM_AppendLineWithListReload(benchmark::State& state) {
-    Store& s = sharedStore();
-    static const QUuid recording = [&] {
+// The meeting being recorded: not completed, so not listed.
+const QUuid& recordingMeeting() {
+    static const QUuid recording = [] {
         const QUuid id = ids::newUuid();
-        s.layer->queue().write([&](Database& db) {
+        sharedStore().layer->queue().write([&](Database& db) {
             db.execute("INSERT INTO meetings (id, owner_user_id, title, started_at, ended_at, transcriber_id, "
                        "created_at, updated_at) VALUES (?, 'owner', 'Recording', '2026-01-01 09:00:00.000', "
                        "'2026-01-01 09:00:00.000', 't', 'd', 'd')",
@@ -353,6 +355,14 @@ void BM_AppendLineWithListReload(benchmark::State& state) {
         });
         return id;
     }();
+    return recording;
+}
+
+// The recorder's final line with what follows it: the append, then the list load that the
+// observation ran after every commit, then the list values the main thread compares and keeps.
+void BM_AppendLineWithListReload(benchmark::State& state) {
+    Store& s = sharedStore();
+    const QUuid recording = recordingMeeting();
     const auto scope = MeetingLibrary::Scope{QStringLiteral("1"), {}, {}};
     std::vector<StoredMeeting> shown;
     size_t listed = 0;
@@ -374,6 +384,78 @@ void BM_AppendLineWithListReload(benchmark::State& state) {
         listed = shown.size();
     }
     state.counters["meetings"] = double(listed);
+}
+
+// The library of the store's owner, its list observed; waits for the first list.
+MeetingLibrary& observedLibrary() {
+    static Preferences preferences;
+    static MeetingLibrary* library = [] {
+        auto* l = new MeetingLibrary(sharedStore().layer, nullptr, &preferences);
+        l->setOwnerId(QStringLiteral("owner"));
+        while (l->meetings().size() < size_t(kMeetings)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return l;
+    }();
+    return *library;
+}
+
+// Until every job handed in so far, and the list fetch the last commit queued, have run, and the
+// main thread has taken what they delivered.
+void settle(AppDatabase& db) {
+    db.queue().drain();
+    db.queue().drain();
+    QCoreApplication::processEvents();
+}
+
+int64_t storedLines(AppDatabase& db, const QUuid& meeting) {
+    return db.queue().read([&](Database& d) {
+        return *d.fetchOne<int64_t>("SELECT COUNT(*) FROM transcript_segments WHERE meeting_id = ?", ids::upper(meeting));
+    });
+}
+
+// One final line the way the recorder hands it in (queued, not awaited), until the list observation
+// has dealt with its commit and the main thread holds the list it leads to.
+void BM_LineWithListUpdate(benchmark::State& state) {
+    Store& s = sharedStore();
+    MeetingLibrary& library = observedLibrary();
+    const QUuid recording = recordingMeeting();
+    const int64_t before = storedLines(*s.layer, recording);
+    const auto listBefore = library.meetings();
+    int lines = 0;
+    for (auto _ : state) {
+        SegmentRecord r = s.layerLines.next();
+        library.appendSegmentLater(recording, transcriptSegment(r));
+        settle(*s.layer);
+        ++lines;
+    }
+    // Every line stored; the list still the completed meetings only, unchanged.
+    if (storedLines(*s.layer, recording) != before + lines) state.SkipWithError("a line was not stored");
+    if (library.meetings() != listBefore) state.SkipWithError("the list changed");
+    state.counters["meetings"] = double(library.meetings().size());
+}
+
+// A line stored before the first one of a listed meeting (a correction or an import): the list's
+// preview of that meeting follows.
+void BM_FirstLineWithListUpdate(benchmark::State& state) {
+    Store& s = sharedStore();
+    MeetingLibrary& library = observedLibrary();
+    const StoredMeeting listed = library.meetings()[library.meetings().size() / 2];
+    const QString meetingKey = ids::upper(listed.id);
+    int lines = 0;
+    QString text;
+    for (auto _ : state) {
+        ++lines;
+        text = QStringLiteral("A new first line %1").arg(lines);
+        SegmentRecord r = s.layerLines.next();
+        r.meetingId = meetingKey;
+        r.startSeconds = -lines;
+        r.text = text;
+        s.layer->queue().writeDetached([r](Database& db) { records::insert(db, r); });
+        settle(*s.layer);
+    }
+    auto preview = library.listPreviews().find(listed.id);
+    if (preview == library.listPreviews().end() || preview->second.firstLine != text)
+        state.SkipWithError("the list does not show the new first line");
+    state.counters["meetings"] = double(library.meetings().size());
 }
 
 }  // namespace
@@ -398,6 +480,8 @@ BENCHMARK(BM_AppendLine_LayerAsync)->Iterations(50)->MeasureProcessCPUTime()->Us
 BENCHMARK(BM_AppendBatch_Layer)->Arg(100)->Iterations(100)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppendBatch_Bare)->Arg(100)->Iterations(100)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppendLineWithListReload)->Iterations(200)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LineWithListUpdate)->Iterations(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstLineWithListUpdate)->Iterations(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

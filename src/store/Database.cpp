@@ -7,6 +7,18 @@
 #include <algorithm>
 #include <cstring>
 
+// The row hook that sees a change before it is made, with the old and new values. Debian's SQLite
+// is built with it; its header declares it only when the build defines the option, so the
+// declarations are given here as the header has them.
+extern "C" {
+void* sqlite3_preupdate_hook(sqlite3* db,
+                             void (*xPreUpdate)(void* pCtx, sqlite3* db, int op, char const* zDb, char const* zName,
+                                                sqlite3_int64 iKey1, sqlite3_int64 iKey2),
+                             void*);
+int sqlite3_preupdate_old(sqlite3*, int, sqlite3_value**);
+int sqlite3_preupdate_new(sqlite3*, int, sqlite3_value**);
+}
+
 namespace velto::store {
 
 // Binding
@@ -166,7 +178,8 @@ Statement::Statement(Statement&& other) noexcept
       sql_(std::move(other.sql_)),
       deleteTargets_(std::move(other.deleteTargets_)),
       columnNames_(std::move(other.columnNames_)),
-      started_(std::exchange(other.started_, false)) {
+      started_(std::exchange(other.started_, false)),
+      rowEventsAtStart_(other.rowEventsAtStart_) {
     if (started_) std::replace(database_->active_.begin(), database_->active_.end(), &other, this);
 }
 
@@ -188,6 +201,7 @@ void Statement::reset() {
 bool Statement::step() {
     if (!started_) {
         started_ = true;
+        rowEventsAtStart_ = database_->rowEvents_;
         database_->active_.push_back(this);
     }
     const int rc = sqlite3_step(stmt_);
@@ -205,8 +219,12 @@ bool Statement::step() {
 
 void Statement::finishedRun() {
     // A DELETE without a condition may empty a table without calling the update hook.
-    if (!deleteTargets_.empty() && sqlite3_changes64(database_->handle_) > 0)
-        for (const auto& table : deleteTargets_) database_->noteChanged(table);
+    // When the row hook saw none of its rows, the table was emptied at once.
+    if (!deleteTargets_.empty() && sqlite3_changes64(database_->handle_) > 0) {
+        const bool rowByRow = database_->rowEvents_ != rowEventsAtStart_;
+        for (const auto& table : deleteTargets_)
+            rowByRow ? database_->noteChanged(table) : database_->noteTableWide(table);
+    }
     if (started_) {
         started_ = false;
         std::erase(database_->active_, this);
@@ -248,6 +266,7 @@ Database::Database(const QString& path) : path_(path) {
     handle_ = connection_->getHandle();
     sqlite3_extended_result_codes(handle_, 1);
     sqlite3_update_hook(handle_, &Database::updateHook, this);
+    sqlite3_preupdate_hook(handle_, &Database::preupdateHook, this);
     sqlite3_set_authorizer(handle_, &Database::authorizer, this);
 }
 
@@ -256,6 +275,7 @@ Database::~Database() {
     active_.clear();
     if (handle_) {
         sqlite3_update_hook(handle_, nullptr, nullptr);
+        sqlite3_preupdate_hook(handle_, nullptr, nullptr);
         sqlite3_set_authorizer(handle_, nullptr, nullptr);
     }
     connection_.reset();
@@ -281,12 +301,13 @@ void Database::execute(std::string_view sql) {
         const std::string text(begin, size_t(tail - begin));
         const auto deletes = std::move(preparingDeletes_);
         preparingDeletes_.clear();
+        const uint64_t rowEventsAtStart = rowEvents_;
         int step;
         while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
         }
         if (step != SQLITE_DONE) fail(step, text);
         if (!deletes.empty() && sqlite3_changes64(handle_) > 0)
-            for (const auto& table : deletes) noteChanged(table);
+            for (const auto& table : deletes) rowEvents_ != rowEventsAtStart ? noteChanged(table) : noteTableWide(table);
         begin = tail;
     }
 }
@@ -330,6 +351,67 @@ TableSet Database::takeChangedTables() {
     return tables;
 }
 
+ChangeSet Database::takeChanges() {
+    ChangeSet changes;
+    changes.tables = takeChangedTables();
+    for (auto& tracked : trackedTables_) {
+        if (changes.tables.contains(tracked.name)) {
+            if (tracked.overflow)
+                changes.rowKeys.emplace(tracked.name, std::nullopt);
+            else
+                changes.rowKeys.emplace(tracked.name, std::move(tracked.keys));
+        }
+        tracked.keys.clear();
+        tracked.overflow = false;
+        tracked.sawPreupdate = false;
+    }
+    return changes;
+}
+
+void Database::discardChangedTables() {
+    changedTables_.clear();
+    for (auto& tracked : trackedTables_) {
+        tracked.keys.clear();
+        tracked.overflow = false;
+        tracked.sawPreupdate = false;
+    }
+}
+
+void Database::trackRowKeys(std::string_view table, std::string_view column, size_t limit) {
+    if (trackedTable(std::string(table).c_str())) return;
+    std::optional<int> index;
+    auto& info = cached("SELECT cid, name FROM pragma_table_info(?)");
+    info.bind(table);
+    while (info.step())
+        if (info.row().get<std::string>(1) == column) index = info.row().get<int>(0);
+    info.reset();
+    if (!index) throw DatabaseError(SQLITE_ERROR, "no column " + std::string(column) + " in " + std::string(table));
+    trackedTables_.push_back(TrackedTable{std::string(table), *index, limit, {}, false, false});
+}
+
+Database::TrackedTable* Database::trackedTable(const char* name) {
+    for (auto& tracked : trackedTables_)
+        if (std::strcmp(tracked.name.c_str(), name) == 0) return &tracked;
+    return nullptr;
+}
+
+void Database::noteTableWide(const std::string& table) {
+    noteChanged(table);
+    if (auto* tracked = trackedTable(table.c_str())) tracked->overflow = true;
+}
+
+void ChangeSet::merge(const ChangeSet& other) {
+    tables.insert(other.tables.begin(), other.tables.end());
+    for (const auto& [table, keys] : other.rowKeys) {
+        auto [it, added] = rowKeys.try_emplace(table, keys);
+        if (added) continue;
+        if (!it->second || !keys)
+            it->second.reset();
+        else
+            it->second->insert(keys->begin(), keys->end());
+    }
+}
+
 void Database::refreshVirtualTables() {
     virtualTables_.clear();
     auto& s = cached("SELECT name FROM sqlite_master WHERE type = 'table' AND sql LIKE 'CREATE VIRTUAL TABLE%'");
@@ -339,7 +421,39 @@ void Database::refreshVirtualTables() {
 
 void Database::updateHook(void* self, int, const char* database, const char* table, sqlite3_int64) {
     if (std::strcmp(database, "main") != 0 && std::strcmp(database, "temp") != 0) return;
-    static_cast<Database*>(self)->noteChanged(table);
+    auto* db = static_cast<Database*>(self);
+    db->noteChanged(table);
+    if (db->trackedTables_.empty() || std::strcmp(database, "main") != 0) return;
+    if (auto* tracked = db->trackedTable(table)) {
+        // Each row change reaches the row hook first; one that did not is a row whose key is unknown.
+        if (!tracked->sawPreupdate) tracked->overflow = true;
+        tracked->sawPreupdate = false;
+    }
+}
+
+void Database::preupdateHook(void* self, sqlite3* handle, int operation, const char* database, const char* table,
+                             sqlite3_int64, sqlite3_int64) {
+    auto* db = static_cast<Database*>(self);
+    ++db->rowEvents_;
+    if (db->trackedTables_.empty() || std::strcmp(database, "main") != 0) return;
+    auto* tracked = db->trackedTable(table);
+    if (!tracked) return;
+    tracked->sawPreupdate = true;
+    if (tracked->overflow) return;
+    auto keep = [&](sqlite3_value* value) {
+        if (!value || sqlite3_value_type(value) == SQLITE_NULL) return;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        if (!text) return;
+        tracked->keys.insert(QString::fromUtf8(text, sqlite3_value_bytes(value)));
+        if (tracked->keys.size() > tracked->limit) {
+            tracked->overflow = true;
+            tracked->keys.clear();
+        }
+    };
+    sqlite3_value* value = nullptr;
+    if (operation != SQLITE_INSERT && sqlite3_preupdate_old(handle, tracked->column, &value) == SQLITE_OK) keep(value);
+    value = nullptr;
+    if (operation != SQLITE_DELETE && sqlite3_preupdate_new(handle, tracked->column, &value) == SQLITE_OK) keep(value);
 }
 
 int Database::authorizer(void* self, int action, const char* a, const char*, const char*, const char*) {

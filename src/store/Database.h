@@ -14,6 +14,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -171,10 +172,24 @@ private:
     std::vector<std::string> deleteTargets_;  // tables a DELETE of this statement may empty
     mutable std::vector<std::string> columnNames_;
     bool started_ = false;
+    uint64_t rowEventsAtStart_ = 0;
 };
 
 // The tables changed by one committed transaction.
 using TableSet = std::set<std::string, std::less<>>;
+
+// What one committed transaction changed: its tables, and for each table whose rows are tracked by
+// a key column (Database::trackRowKeys) the keys of the rows it changed, old and new values both.
+// A table whose keys are not known (more rows than are kept, or a change that bypassed the row
+// hooks, such as a whole-table delete) maps to none.
+struct ChangeSet {
+    TableSet tables;
+    std::map<std::string, std::optional<std::set<QString>>, std::less<>> rowKeys;
+
+    // Adds another transaction's changes.
+    void merge(const ChangeSet& other);
+    [[nodiscard]] bool empty() const { return tables.empty(); }
+};
 
 class Database {
 public:
@@ -232,7 +247,13 @@ public:
     // Change tracking: the tables changed since the last take, full-text shadow tables reported
     // under their virtual table's name.
     TableSet takeChangedTables();
-    void discardChangedTables() { changedTables_.clear(); }
+    // The same, with the keys of the changed rows of the tracked tables.
+    ChangeSet takeChanges();
+    void discardChangedTables();
+    // Keeps, for every row of `table` that a transaction inserts, updates or deletes, the text of
+    // its `column` (before and after the change). At most `limit` keys per transaction and table;
+    // beyond that the table's keys count as unknown. Calling it again for a table changes nothing.
+    void trackRowKeys(std::string_view table, std::string_view column, size_t limit = 64);
     // Reloads the names of the virtual tables (call after the schema changes).
     void refreshVirtualTables();
 
@@ -245,9 +266,23 @@ public:
 private:
     friend class Statement;
     static void updateHook(void* self, int operation, const char* database, const char* table, sqlite3_int64 rowid);
+    static void preupdateHook(void* self, sqlite3* db, int operation, const char* database, const char* table,
+                              sqlite3_int64 oldRowid, sqlite3_int64 newRowid);
     static int authorizer(void* self, int action, const char* a, const char* b, const char* c, const char* d);
     void noteChanged(const char* table);
     void noteChanged(const std::string& table) { noteChanged(table.c_str()); }
+    // A change of the whole table, past the row hooks: its row keys are unknown.
+    void noteTableWide(const std::string& table);
+
+    struct TrackedTable {
+        std::string name;
+        int column = 0;
+        size_t limit = 64;
+        std::set<QString> keys;
+        bool overflow = false;      // keys unknown for this transaction
+        bool sawPreupdate = false;  // the row hook saw the row the update hook reports
+    };
+    TrackedTable* trackedTable(const char* name);
 
     QString path_;
     std::unique_ptr<SQLite::Database> connection_;
@@ -255,6 +290,8 @@ private:
     bool readOnlyAccess_ = false;
     std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
     std::vector<std::string> changedTables_;  // small; linear search beats hashing here
+    std::vector<TrackedTable> trackedTables_;
+    uint64_t rowEvents_ = 0;  // rows the row hook has seen on this connection
     std::vector<std::string> preparingDeletes_;
     bool sawWrite_ = false;
     std::vector<std::string> virtualTables_;

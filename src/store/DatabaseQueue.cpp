@@ -32,7 +32,7 @@ void DatabaseQueue::commit() {
         rollback();
         throw;
     }
-    auto changed = database_->takeChangedTables();
+    auto changed = database_->takeChanges();
     if (!changed.empty()) notify(changed);
 }
 
@@ -45,17 +45,21 @@ void DatabaseQueue::rollback() noexcept {
     database_->discardChangedTables();
 }
 
-void DatabaseQueue::notify(const TableSet& tables) {
-    std::vector<TransactionObserver> observers;
+void DatabaseQueue::notify(const ChangeSet& changes) {
+    std::vector<ChangeObserver> observers;
     {
         std::lock_guard lock(observersMutex_);
         observers.reserve(observers_.size());
         for (const auto& [id, observer] : observers_) observers.push_back(observer);
     }
-    for (const auto& observer : observers) observer(tables);
+    for (const auto& observer : observers) observer(changes);
 }
 
 int DatabaseQueue::addTransactionObserver(TransactionObserver observer) {
+    return addChangeObserver([observer = std::move(observer)](const ChangeSet& changes) { observer(changes.tables); });
+}
+
+int DatabaseQueue::addChangeObserver(ChangeObserver observer) {
     std::lock_guard lock(observersMutex_);
     const int id = nextObserverId_++;
     observers_.emplace_back(id, std::move(observer));

@@ -29,6 +29,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <vector>
 #include <qcoro/qcorotask.h>
 
@@ -110,6 +112,9 @@ public:
     // Transaction observers run on the queue after every commit that changed a table.
     using TransactionObserver = std::function<void(const TableSet&)>;
     int addTransactionObserver(TransactionObserver observer);
+    // The same with the keys of the changed rows (Database::trackRowKeys); removed the same way.
+    using ChangeObserver = std::function<void(const ChangeSet&)>;
+    int addChangeObserver(ChangeObserver observer);
     void removeTransactionObserver(int id);
 
     // Observes a value: fetch runs on the queue now and after each commit touching `tables`; each
@@ -119,6 +124,16 @@ public:
     std::shared_ptr<ObservationHandle> observe(TableSet tables, std::function<T(Database&)> fetch, QObject* receiver,
                                                std::function<void(T)> onValue,
                                                std::function<void(const std::exception_ptr&)> onError = {});
+
+    // The same for a value that can be brought up to date from the changes alone: `fetch` builds it
+    // the first time (and after a failure); after that `update` is given the last value and the
+    // changes of the commits since (merged), brings the value up to date and answers whether it
+    // changed. An unchanged value is not handed over again.
+    template <class T>
+    std::shared_ptr<ObservationHandle> observeChanges(TableSet tables, std::function<T(Database&)> fetch,
+                                                      std::function<bool(Database&, T&, const ChangeSet&)> update,
+                                                      QObject* receiver, std::function<void(T)> onValue,
+                                                      std::function<void(const std::exception_ptr&)> onError = {});
 
     // Waits until every job handed in so far has run.
     void drain() { queue_.drain(); }
@@ -144,13 +159,13 @@ private:
     void begin();
     void commit();
     void rollback() noexcept;
-    void notify(const TableSet& tables);
+    void notify(const ChangeSet& changes);
 
     QString path_;
     SerialQueue queue_;
     std::unique_ptr<Database> database_;
     std::mutex observersMutex_;
-    std::vector<std::pair<int, TransactionObserver>> observers_;
+    std::vector<std::pair<int, ChangeObserver>> observers_;
     int nextObserverId_ = 1;
     int writeDepth_ = 0;
     std::mutex groupMutex_;
@@ -220,15 +235,22 @@ public:
         schedule();
     }
 
+    void setUpdate(std::function<bool(Database&, T&, const ChangeSet&)> update) { update_ = std::move(update); }
+
     bool concerns(const TableSet& changed) const {
         for (const auto& t : changed)
             if (tables_.contains(t)) return true;
         return false;
     }
 
-    // Queues one fetch unless one is waiting already.
-    void schedule() {
-        if (cancelled_.load() || pending_.exchange(true)) return;
+    // Queues one fetch unless one is waiting already; the changes wait with it.
+    void schedule(const ChangeSet* changes = nullptr) {
+        if (cancelled_.load()) return;
+        if (update_ && changes) {
+            std::lock_guard lock(changesMutex_);
+            changes_.merge(*changes);
+        }
+        if (pending_.exchange(true)) return;
         std::weak_ptr<Observation> weak = this->shared_from_this();
         queue_->serialQueue().async([weak] {
             auto self = weak.lock();
@@ -247,12 +269,29 @@ private:
     void runFetch() {
         std::weak_ptr<Observation> weak = this->shared_from_this();
         try {
-            auto value = std::make_shared<T>(queue_->read(fetch_));
+            std::shared_ptr<T> value;
+            if (update_) {
+                ChangeSet changes;
+                {
+                    std::lock_guard lock(changesMutex_);
+                    changes = std::exchange(changes_, ChangeSet{});
+                }
+                if (last_) {
+                    const bool changed = queue_->read([&](Database& db) { return update_(db, *last_, changes); });
+                    if (!changed) return;
+                } else {
+                    last_ = queue_->read(fetch_);
+                }
+                value = std::make_shared<T>(*last_);
+            } else {
+                value = std::make_shared<T>(queue_->read(fetch_));
+            }
             deliver([weak, value] {
                 if (auto self = weak.lock(); self && !self->cancelled_.load() && self->onValue_)
                     self->onValue_(std::move(*value));
             });
         } catch (...) {
+            last_.reset();  // the next fetch starts afresh
             auto error = std::current_exception();
             deliver([weak, error] {
                 if (auto self = weak.lock(); self && !self->cancelled_.load() && self->onError_) self->onError_(error);
@@ -279,6 +318,10 @@ private:
     std::function<void(const std::exception_ptr&)> onError_;
     DatabaseQueue* queue_ = nullptr;
     std::function<void()> unregister_;
+    std::function<bool(Database&, T&, const ChangeSet&)> update_;
+    std::optional<T> last_;  // touched on the queue only
+    std::mutex changesMutex_;
+    ChangeSet changes_;  // of the commits since the last fetch
     std::atomic<bool> pending_{false};
     std::atomic<bool> cancelled_{false};
 };
@@ -293,6 +336,21 @@ std::shared_ptr<ObservationHandle> DatabaseQueue::observe(TableSet tables, std::
     std::weak_ptr<detail::Observation<T>> weak = observation;
     const int id = addTransactionObserver([weak](const TableSet& changed) {
         if (auto o = weak.lock(); o && o->concerns(changed)) o->schedule();
+    });
+    observation->start(*this, [this, id] { removeTransactionObserver(id); });
+    return observation;
+}
+
+template <class T>
+std::shared_ptr<ObservationHandle> DatabaseQueue::observeChanges(
+    TableSet tables, std::function<T(Database&)> fetch, std::function<bool(Database&, T&, const ChangeSet&)> update,
+    QObject* receiver, std::function<void(T)> onValue, std::function<void(const std::exception_ptr&)> onError) {
+    auto observation = std::make_shared<detail::Observation<T>>(std::move(tables), std::move(fetch), receiver,
+                                                                std::move(onValue), std::move(onError));
+    observation->setUpdate(std::move(update));
+    std::weak_ptr<detail::Observation<T>> weak = observation;
+    const int id = addChangeObserver([weak](const ChangeSet& changed) {
+        if (auto o = weak.lock(); o && o->concerns(changed.tables)) o->schedule(&changed);
     });
     observation->start(*this, [this, id] { removeTransactionObserver(id); });
     return observation;

@@ -172,12 +172,50 @@ std::vector<QString> MeetingLibrary::participantNames(const std::vector<SpeakerR
     return names;
 }
 
-MeetingLibrary::ListSnapshot MeetingLibrary::loadList(Database& db, const QString& ownerId, const Scope& scope) {
-    ListSnapshot snapshot;
+namespace {
+
+// The tables the list reads, each with the column that names a row's meeting.
+struct ListSourceTable {
+    const char* name;
+    const char* meetingColumn;
+};
+constexpr ListSourceTable kListSourceTables[] = {{"meetings", "id"},
+                                                 {"folder_memberships", "meeting_id"},
+                                                 {"transcript_segments", "meeting_id"},
+                                                 {"meeting_annotations", "meeting_id"},
+                                                 {"meeting_speakers", "meeting_id"}};
+// More meetings than this in one change are read again with the whole list.
+constexpr size_t kListMeetingsReadOneByOne = 32;
+
+constexpr const char* kListPreviewSelect =
+    "SELECT id, (SELECT text FROM transcript_segments WHERE meeting_id = meetings.id ORDER BY start_seconds "
+    "LIMIT 1) AS first_line, (SELECT text FROM meeting_annotations WHERE meeting_id = meetings.id AND kind = "
+    "'note' AND text IS NOT NULL ORDER BY at_seconds, created_at LIMIT 1) AS first_note FROM meetings";
+
+struct ListPreviewRow {
+    QString id;
+    std::optional<QString> firstLine, firstNote;
+    static ListPreviewRow decode(const Row& r) {
+        return {r.get<QString>(0), r.get<std::optional<QString>>(1), r.get<std::optional<QString>>(2)};
+    }
+};
+
+std::string listCondition(const MeetingLibrary::Scope& scope) {
+    return " WHERE owner_user_id = ? AND completed_at IS NOT NULL AND " + scope.condition.toStdString();
+}
+
+Arguments listArguments(const QString& ownerId, const MeetingLibrary::Scope& scope) {
     Arguments args{Argument(ownerId)};
     args.insert(args.end(), scope.arguments.begin(), scope.arguments.end());
-    const std::string where = " WHERE owner_user_id = ? AND completed_at IS NOT NULL AND " +
-                              scope.condition.toStdString();
+    return args;
+}
+
+}  // namespace
+
+MeetingLibrary::ListSnapshot MeetingLibrary::loadList(Database& db, const QString& ownerId, const Scope& scope) {
+    ListSnapshot snapshot;
+    const Arguments args = listArguments(ownerId, scope);
+    const std::string where = listCondition(scope);
     snapshot.records = db.fetchAllArguments<MeetingRecord>(records::selectSQL<MeetingRecord>() + where +
                                                                " ORDER BY started_at DESC",
                                                            args);
@@ -190,19 +228,8 @@ MeetingLibrary::ListSnapshot MeetingLibrary::loadList(Database& db, const QStrin
 
     // Previews and speakers of the listed meetings, in the same read.
     const std::string listed = "SELECT id FROM meetings" + where;
-    struct PreviewRow {
-        QString id;
-        std::optional<QString> firstLine, firstNote;
-        static PreviewRow decode(const Row& r) {
-            return {r.get<QString>(0), r.get<std::optional<QString>>(1), r.get<std::optional<QString>>(2)};
-        }
-    };
-    const auto previews = db.fetchAllArguments<PreviewRow>(
-        "SELECT id, (SELECT text FROM transcript_segments WHERE meeting_id = meetings.id ORDER BY start_seconds "
-        "LIMIT 1) AS first_line, (SELECT text FROM meeting_annotations WHERE meeting_id = meetings.id AND kind = "
-        "'note' AND text IS NOT NULL ORDER BY at_seconds, created_at LIMIT 1) AS first_note FROM meetings WHERE id "
-        "IN (" + listed + ")",
-        args);
+    const auto previews =
+        db.fetchAllArguments<ListPreviewRow>(std::string(kListPreviewSelect) + " WHERE id IN (" + listed + ")", args);
     std::map<QString, std::vector<SpeakerRecord>> speakers;
     for (auto& s : db.fetchAllArguments<SpeakerRecord>(records::selectSQL<SpeakerRecord>() + " WHERE meeting_id IN (" +
                                                            listed + ") ORDER BY client_id",
@@ -217,6 +244,90 @@ MeetingLibrary::ListSnapshot MeetingLibrary::loadList(Database& db, const QStrin
             group == speakers.end() ? std::vector<QString>{} : participantNames(group->second)};
     }
     return snapshot;
+}
+
+void MeetingLibrary::trackListChanges(Database& db) {
+    for (const auto& table : kListSourceTables) db.trackRowKeys(table.name, table.meetingColumn);
+}
+
+bool MeetingLibrary::updateList(Database& db, const QString& ownerId, const Scope& scope, ListSnapshot& snapshot,
+                                const ChangeSet& changes) {
+    // The meetings whose rows changed; the whole list when they are not known or too many.
+    std::set<QString> touched;
+    bool reload = false;
+    for (const auto& table : kListSourceTables) {
+        if (!changes.tables.contains(table.name)) continue;
+        auto keys = changes.rowKeys.find(table.name);
+        if (keys == changes.rowKeys.end() || !keys->second) {
+            reload = true;
+            break;
+        }
+        touched.insert(keys->second->begin(), keys->second->end());
+    }
+    if (reload || touched.size() > kListMeetingsReadOneByOne) {
+        snapshot = loadList(db, ownerId, scope);
+        return true;
+    }
+
+    const std::string recordSQL = records::selectSQL<MeetingRecord>() + listCondition(scope) + " AND id = ?";
+    const std::string previewSQL = std::string(kListPreviewSelect) + " WHERE id = ?";
+    const std::string speakersSQL = records::selectSQL<SpeakerRecord>() + " WHERE meeting_id = ? ORDER BY client_id";
+    Arguments args = listArguments(ownerId, scope);
+    args.emplace_back(QString());
+    auto& list = snapshot.records;
+    bool changed = false;
+    for (const QString& id : touched) {
+        auto folders = db.fetchAll<QString>(
+            "SELECT folder_id FROM folder_memberships WHERE meeting_id = ? ORDER BY folder_id", id);
+        if (auto known = snapshot.folderIds.find(id); folders.empty()) {
+            if (known != snapshot.folderIds.end()) {
+                snapshot.folderIds.erase(known);
+                changed = true;
+            }
+        } else if (known == snapshot.folderIds.end() || known->second != folders) {
+            snapshot.folderIds[id] = std::move(folders);
+            changed = true;
+        }
+
+        args.back() = Argument(id);
+        auto record = db.fetchOneArguments<MeetingRecord>(recordSQL, args);
+        auto listed = std::find_if(list.begin(), list.end(), [&](const MeetingRecord& r) { return r.id == id; });
+        const auto uuid = ids::parse(id);
+        if (!record) {
+            if (listed != list.end()) {
+                list.erase(listed);
+                changed = true;
+            }
+            if (uuid && snapshot.previews.erase(*uuid)) changed = true;
+            continue;
+        }
+        if (listed == list.end() || !(*listed == *record)) {
+            changed = true;
+            if (listed != list.end() && listed->startedAt == record->startedAt) {
+                *listed = std::move(*record);
+            } else {
+                // Newest first: after the meetings that start later or at the same time.
+                if (listed != list.end()) list.erase(listed);
+                auto at = std::upper_bound(list.begin(), list.end(), record->startedAt,
+                                           [](const QDateTime& start, const MeetingRecord& r) { return start > r.startedAt; });
+                list.insert(at, std::move(*record));
+            }
+        }
+        if (!uuid) continue;
+        auto row = db.fetchOne<ListPreviewRow>(previewSQL, id);
+        if (!row) continue;
+        ListPreview preview{row->firstLine, row->firstNote,
+                            participantNames(db.fetchAll<SpeakerRecord>(speakersSQL, id))};
+        auto known = snapshot.previews.find(*uuid);
+        if (known == snapshot.previews.end()) {
+            snapshot.previews.emplace(*uuid, std::move(preview));
+            changed = true;
+        } else if (!(known->second == preview)) {
+            known->second = std::move(preview);
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 void MeetingLibrary::restartObservation() {
@@ -241,9 +352,14 @@ void MeetingLibrary::restartObservation() {
     const Scope scope = scopeClause(QStringLiteral("organization_id"));
     const uint64_t generation = ++observationGeneration_;
     QPointer<MeetingLibrary> self(this);
-    observation_ = database_->queue().observe<ListSnapshot>(
+    database_->queue().read([](Database& db) { trackListChanges(db); });
+    observation_ = database_->queue().observeChanges<ListSnapshot>(
         {"meetings", "folder_memberships", "transcript_segments", "meeting_annotations", "meeting_speakers"},
-        [owner, scope](Database& db) { return loadList(db, owner, scope); }, this,
+        [owner, scope](Database& db) { return loadList(db, owner, scope); },
+        [owner, scope](Database& db, ListSnapshot& snapshot, const ChangeSet& changes) {
+            return updateList(db, owner, scope, snapshot, changes);
+        },
+        this,
         [self, generation](ListSnapshot snapshot) {
             if (!self || self->observationGeneration_ != generation) return;  // an older observation
             self->applySnapshot(std::move(snapshot));

@@ -176,6 +176,13 @@ public:
     [[nodiscard]] bool isObserving() const { return observation_ != nullptr; }
     void restartObservation();
     static ListSnapshot loadList(Database& db, const QString& ownerId, const Scope& scope);
+    // Brings a snapshot up to date with the changes of later commits: only the meetings whose rows
+    // changed are read again, unless the changes do not name them or name many; then the whole
+    // list is loaded. Answers whether the snapshot changed.
+    static bool updateList(Database& db, const QString& ownerId, const Scope& scope, ListSnapshot& snapshot,
+                           const ChangeSet& changes);
+    // Has the connection keep the meetings named by the changed rows of the list's tables.
+    static void trackListChanges(Database& db);
     static StoredMeeting storedMeetingFromRecord(const MeetingRecord& record, std::vector<QString> folderIds);
 
     // One meeting (of the owner).

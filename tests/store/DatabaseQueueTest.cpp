@@ -360,3 +360,96 @@ TEST_F(GroupCommit, ACommitRefusedForOneJobFailsOnlyThatJob) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("FOREIGN KEY"), std::string::npos);
 }
+
+// The keys of changed rows: old and new values of the tracked column, per committed transaction;
+// unknown past the limit and for a delete of a whole table; nothing of a rolled-back transaction.
+TEST_F(Layer, ChangeObserversHearTheKeysOfChangedRows) {
+    std::vector<ChangeSet> changes;
+    const int id = db->queue().addChangeObserver([&](const ChangeSet& c) {
+        std::lock_guard lock(mutex);
+        changes.push_back(c);
+    });
+    db->queue().read([](Database& d) {
+        d.trackRowKeys("transcript_segments", "meeting_id", 3);
+        d.trackRowKeys("meetings", "id");
+    });
+    auto take = [&] {
+        db->queue().drain();
+        std::lock_guard lock(mutex);
+        return std::exchange(changes, {});
+    };
+    using Keys = std::optional<std::set<QString>>;
+    db->queue().write([](Database& d) {
+        insertMeeting(d, "A");
+        insertMeeting(d, "B");
+        insertSegment(d, "s1", "A");
+    });
+    auto c = take();
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0].rowKeys.at("meetings"), (Keys{{"A", "B"}}));
+    EXPECT_EQ(c[0].rowKeys.at("transcript_segments"), (Keys{{"A"}}));
+    EXPECT_FALSE(c[0].rowKeys.contains("search_index"));  // not tracked, still reported as a table
+    EXPECT_TRUE(c[0].tables.contains("search_index"));
+
+    // An update that moves a row names both meetings; a delete names the row's meeting.
+    db->queue().write([](Database& d) { d.execute("UPDATE transcript_segments SET meeting_id = 'B' WHERE id = 's1'"); });
+    db->queue().write([](Database& d) { d.execute("DELETE FROM transcript_segments WHERE id = 's1'"); });
+    c = take();
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(c[0].rowKeys.at("transcript_segments"), (Keys{{"A", "B"}}));
+    EXPECT_EQ(c[1].rowKeys.at("transcript_segments"), (Keys{{"B"}}));
+    EXPECT_FALSE(c[1].rowKeys.contains("meetings"));
+
+    // Cascaded deletes are rows too.
+    db->queue().write([](Database& d) { insertSegment(d, "s2", "B"); });
+    db->queue().write([](Database& d) { d.execute("DELETE FROM meetings WHERE id = 'B'"); });
+    c = take();
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(c[1].rowKeys.at("meetings"), (Keys{{"B"}}));
+    EXPECT_EQ(c[1].rowKeys.at("transcript_segments"), (Keys{{"B"}}));
+
+    // More meetings than the limit: unknown.
+    db->queue().write([](Database& d) {
+        for (const char* m : {"C", "D", "E", "F"}) {
+            insertMeeting(d, m);
+            insertSegment(d, QString("s-") + m, m);
+        }
+    });
+    db->queue().write([](Database& d) {
+        d.execute("CREATE TABLE plain (k TEXT)");
+        d.trackRowKeys("plain", "k");
+        d.execute("INSERT INTO plain VALUES ('x'), ('y')");
+    });
+    // With the row hook set SQLite never empties a table at once: every row is seen.
+    db->queue().write([](Database& d) { d.execute("DELETE FROM plain"); });
+    db->queue().write([](Database& d) { d.execute("DELETE FROM transcript_segments"); });  // row by row (triggers)
+    c = take();
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_EQ(c[0].rowKeys.at("transcript_segments"), Keys{});
+    EXPECT_EQ(c[0].rowKeys.at("meetings"), (Keys{{"C", "D", "E", "F"}}));
+    EXPECT_EQ(c[1].rowKeys.at("plain"), (Keys{{"x", "y"}}));
+    EXPECT_EQ(c[2].rowKeys.at("plain"), (Keys{{"x", "y"}}));
+    EXPECT_EQ(c[3].rowKeys.at("transcript_segments"), Keys{});  // four meetings, more than three
+
+    // A rolled-back write leaves nothing for the next one.
+    EXPECT_THROW(db->queue().write([](Database& d) {
+        insertSegment(d, "s3", "C");
+        throw std::runtime_error("no");
+    }),
+                 std::runtime_error);
+    db->queue().write([](Database& d) { insertSegment(d, "s4", "D"); });
+    c = take();
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0].rowKeys.at("transcript_segments"), (Keys{{"D"}}));
+
+    // Merging: unknown wins, known keys add up.
+    ChangeSet merged = c[0];
+    ChangeSet other;
+    other.tables = {"transcript_segments", "meetings"};
+    other.rowKeys["transcript_segments"] = std::set<QString>{"E"};
+    other.rowKeys["meetings"] = std::nullopt;
+    merged.merge(other);
+    EXPECT_EQ(merged.rowKeys.at("transcript_segments"), (Keys{{"D", "E"}}));
+    EXPECT_EQ(merged.rowKeys.at("meetings"), Keys{});
+    db->queue().removeTransactionObserver(id);
+}

@@ -462,3 +462,122 @@ TEST_F(LibraryTest, FolderMembershipsFollowTheService) {
     write([&](Database& d) { MeetingLibrary::setFolderMembership(d, false, local.id, "nope"); });
     EXPECT_EQ(folders(local), std::vector<QString>{"a"});
 }
+
+// The list follows each change by reading again only the meetings it names: after every step it
+// holds what a load of the whole list gives, in the same order.
+TEST_F(LibraryTest, TheListFollowsEachChangeAsAWholeLoadWould) {
+    library->setOwnerId(QString("u"));
+    auto a = meeting("A", "2025-03-01 09:00:00.000"), b = meeting("B", "2025-03-02 09:00:00.000"),
+         c = meeting("C", "2025-03-03 09:00:00.000"), live = meeting("Live", "2025-03-05 09:00:00.000");
+    for (auto* m : {&a, &b, &c, &live}) library->insertMeeting(*m);
+    for (auto* m : {&a, &b, &c}) complete(*m, {line("first words")});
+    settle();
+    const auto wholeLoad = [&] {
+        auto snapshot = read([&](Database& d) {
+            return MeetingLibrary::loadList(d, "u", library->scopeClause("organization_id"));
+        });
+        std::vector<StoredMeeting> list;
+        for (const auto& r : snapshot.records) {
+            auto f = snapshot.folderIds.find(r.id);
+            list.push_back(MeetingLibrary::storedMeetingFromRecord(
+                r, f == snapshot.folderIds.end() ? std::vector<QString>{} : f->second));
+        }
+        return std::pair{list, snapshot.previews};
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const auto notes = [&](const StoredMeeting& m, const char* text, double at) {
+        write([&](Database& d) {
+            d.execute("INSERT INTO meeting_annotations (id, meeting_id, kind, at_seconds, text, created_at) VALUES (?, ?, "
+                      "'note', ?, ?, 'd')",
+                      ids::newUpper(), idText(m), at, QString(text));
+        });
+    };
+    const TranscriptSegment earlier = line("said before", -5);
+    const std::vector<Step> steps = {
+        {"a line of the meeting being recorded", [&] { library->appendSegmentLater(live.id, line("live words")); }},
+        {"a line before a listed meeting's first", [&] {
+             write([&](Database& d) {
+                 d.execute("INSERT INTO transcript_segments (id, meeting_id, start_seconds, end_seconds, text, channel) "
+                           "VALUES (?, ?, -5, -4, 'said before', 'system')",
+                           ids::upper(earlier.id), idText(b));
+             });
+         }},
+        {"that line removed", [&] { write([&](Database& d) { MeetingLibrary::deleteSegment(d, earlier.id); }); }},
+        {"a personal note", [&] { notes(a, "remember", 3); }},
+        {"speakers", [&] {
+             write([&](Database& d) {
+                 d.execute("INSERT INTO meeting_speakers (meeting_id, client_id, name) VALUES (?, 's1', 'Dana')", idText(c));
+                 d.execute("INSERT INTO meeting_speakers (meeting_id, client_id, name) VALUES (?, 's2', 'Lee')", idText(c));
+             });
+         }},
+        {"a folder membership", [&] {
+             write([&](Database& d) { MeetingLibrary::setFolderMembership(d, true, a.id, "folder-2"); });
+             write([&](Database& d) { MeetingLibrary::setFolderMembership(d, true, a.id, "folder-1"); });
+         }},
+        {"a rename", [&] { write([&](Database& d) { d.execute("UPDATE meetings SET title = 'A2' WHERE id = ?", idText(a)); }); }},
+        {"a new start that moves a meeting first",
+         [&] {
+             write([&](Database& d) {
+                 d.execute("UPDATE meetings SET started_at = '2025-03-09 09:00:00.000' WHERE id = ?", idText(a));
+             });
+         }},
+        {"the same start as another meeting",
+         [&] {
+             write([&](Database& d) {
+                 d.execute("UPDATE meetings SET started_at = '2025-03-03 09:00:00.000' WHERE id = ?", idText(b));
+             });
+         }},
+        {"the recording completed", [&] { complete(live, {line("live words")}); }},
+        {"a meeting of another workspace", [&] {
+             library->setOrganizationId(QString("mine"));
+             settle();
+             write([&](Database& d) { d.execute("UPDATE meetings SET organization_id = 'other' WHERE id = ?", idText(c)); });
+         }},
+        {"back in scope", [&] { write([&](Database& d) { d.execute("UPDATE meetings SET organization_id = NULL WHERE id = ?", idText(c)); }); }},
+        {"a meeting given to another owner",
+         [&] { write([&](Database& d) { d.execute("UPDATE meetings SET owner_user_id = 'x' WHERE id = ?", idText(b)); }); }},
+        {"many meetings at once", [&] {
+             write([&](Database& d) {
+                 for (int i = 0; i < 40; ++i)
+                     d.execute("INSERT INTO meetings (id, owner_user_id, title, started_at, ended_at, transcriber_id, "
+                               "created_at, updated_at, completed_at) VALUES (?1, 'u', ?2, ?3, ?3, 't', ?3, ?3, ?3)",
+                               ids::newUpper(), QStringLiteral("Bulk %1").arg(i), QString("2025-02-01 09:00:00.000"));
+             });
+         }},
+        {"every line of every meeting", [&] { write([&](Database& d) { d.execute("DELETE FROM transcript_segments"); }); }},
+        {"a meeting deleted", [&] { write([&](Database& d) { d.execute("DELETE FROM meetings WHERE id = ?", idText(live)); }); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        settle();
+        const auto [list, previews] = wholeLoad();
+        // Newest first; meetings that start together come in no fixed order.
+        const auto& shown = library->meetings();
+        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end(),
+                                   [](const auto& x, const auto& y) { return x.startedAt > y.startedAt; }));
+        const auto byStartAndId = [](std::vector<StoredMeeting> v) {
+            std::sort(v.begin(), v.end(), [](const auto& x, const auto& y) {
+                return x.startedAt != y.startedAt ? x.startedAt > y.startedAt : x.id < y.id;
+            });
+            std::vector<std::string> out;
+            for (const auto& m : v)
+                out.push_back((m.title.value_or("-") + " " + m.startedAt.toString(Qt::ISODate) + " " +
+                               QString::number(m.folderIds.size()) + " " + m.transcriberId)
+                                  .toStdString());
+            return std::pair{out, v};
+        };
+        EXPECT_EQ(byStartAndId(shown).first, byStartAndId(list).first);
+        EXPECT_TRUE(byStartAndId(shown).second == byStartAndId(list).second);
+        EXPECT_TRUE(library->listPreviews() == previews);
+    }
+    // The steps showed what they changed.
+    EXPECT_EQ(library->meetings().size(), 42u);
+    EXPECT_EQ(library->meetings()[0].id, a.id);
+    EXPECT_EQ(library->meetings()[0].folderIds, (std::vector<QString>{"folder-1", "folder-2"}));
+    EXPECT_EQ(library->listPreviews().at(a.id).firstNote, QString("remember"));
+    EXPECT_EQ(library->listPreviews().at(c.id).participantNames, (std::vector<QString>{"Dana", "Lee"}));
+}
