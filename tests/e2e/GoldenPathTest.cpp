@@ -81,11 +81,16 @@ protected:
     std::unique_ptr<AppProcess> velto;
     QStringList logs;  // of the starts before the running one
     QString speechFolder;
+    QElapsedTimer clock;
+
+    // A step of the walk, with the time since the test began.
+    void step(const QString& what) { std::printf("[ e2e %6.1f s] %s\n", double(clock.elapsed()) / 1000.0, qPrintable(what)); }
 
     void SetUp() override {
         if (!QFileInfo::exists(kBuild + QStringLiteral("/src/app/velto"))) GTEST_SKIP() << "the velto program is not built";
         for (const char* tool : {"espeak-ng", "paplay", "ffmpeg"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << tool << " is missing";
+        clock.start();
         ASSERT_TRUE(home.isValid());
         // Signed out: the session's keyring holds no tokens of an earlier run.
         accounts::KeychainTokenStore(keychain::Keychain::system(), QStringLiteral("velto.mac")).clear();
@@ -150,7 +155,7 @@ protected:
     // Every text on screen, joined, that holds the sentence's words; empty when none does.
     QString shownLineHolding(const QString& sentence) {
         Match line;
-        line.where = [&](const Element& element) { return holds(element.name(), sentence); };
+        line.where = [&](const Seen& seen) { return holds(seen.name, sentence); };
         line.what = QStringLiteral("a line holding \"%1\"").arg(sentence);
         const Element found = bus->find(line);
         return found ? found.name() : QString();
@@ -175,8 +180,7 @@ protected:
             if (which < 0) break;
             // A screen's Continue may wait for what it checks.
             bus->waitUntil([&] { return element.isEnabled(); }, 20000);
-            std::printf("[ e2e      ] passing a screen by its Continue: %s, actions %s\n", qPrintable(element.describe()),
-                        qPrintable(element.actionNames().join(QLatin1Char(','))));
+            step(QStringLiteral("passing a screen by its Continue"));
             bus->press(element);
             bus->waitUntil([&] { return !element.isShowing(); }, 10000);
         }
@@ -196,6 +200,7 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
     ASSERT_TRUE(signInSwitch) << "no sign-in window";
 
     // ---- Sign in with the e-mailed code.
+    step(QStringLiteral("sign-in window shown"));
     ASSERT_TRUE(bus->press(signInSwitch));
     const Element email = bus->waitFor(Match::field(text("mac.auth.form.email")), 10000);
     ASSERT_TRUE(email);
@@ -221,12 +226,14 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
     bus->type(codeField, *code);
 
     // ---- Home, past the screens shown once.
+    step(QStringLiteral("code typed"));
     const Element startMeeting = passScreensUntilHome(60000);
     const qint64 signInToHome = signIn.elapsed();
     ASSERT_TRUE(startMeeting) << "the home page did not show after sign-in";
     EXPECT_TRUE(bus->find(accountCell())) << "the account cell names the user";
 
     // ---- Record a call, with its transcript in view.
+    step(QStringLiteral("home shown"));
     ASSERT_TRUE(bus->press(startMeeting));
     const Element end = bus->waitFor(Match::button(text("mac.meeting.live.end")), 40000);
     ASSERT_TRUE(end) << "no live meeting page";
@@ -234,6 +241,7 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
     transcriptTab.role = ATSPI_ROLE_PAGE_TAB;
     const Element tab = bus->waitFor(transcriptTab, 10000);
     ASSERT_TRUE(tab) << "no transcript tab on the live page";
+    step(QStringLiteral("recording"));
     ASSERT_TRUE(bus->press(tab));
 
     // One sentence into the microphone, then another on the speaker; each is shown live. A
@@ -246,12 +254,14 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
             QElapsedTimer spoken;
             spoken.start();
             qint64 endedAt = -1, shownAt = -1;
-            // While it plays, and up to 25 s after: the recogniser may run behind on a loaded machine.
+            // While it plays, and a while after: a recogniser's first utterance is often garbled,
+            // so the first try is short; later ones wait long, as it may run behind on a loaded machine.
+            const qint64 grace = attempt == 0 ? 8000 : 30000;
             bus->waitUntil(
                 [&] {
                     if (endedAt < 0 && player.state() == QProcess::NotRunning) endedAt = spoken.elapsed();
                     if (shownAt < 0 && !shownLineHolding(sentence).isEmpty()) shownAt = spoken.elapsed();
-                    return endedAt >= 0 && (shownAt >= 0 || spoken.elapsed() - endedAt > 25000);
+                    return endedAt >= 0 && (shownAt >= 0 || spoken.elapsed() - endedAt > grace);
                 },
                 60000, 50);
             if (player.state() != QProcess::NotRunning) {
@@ -262,7 +272,7 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
                 sinceEnd = shownAt - endedAt;
                 return true;
             }
-            std::printf("[ e2e      ] no line of \"%s\" yet; said again\n", qPrintable(sentence));
+            step(QStringLiteral("no line of \"%1\" yet; said again").arg(sentence));
         }
         return false;
     };
@@ -273,6 +283,7 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
         << "no line of the speaker's sentence while recording";
 
     // ---- Stop; the meeting is listed on the home timeline.
+    step(QStringLiteral("both sentences shown"));
     QElapsedTimer stopped;
     stopped.start();
     ASSERT_TRUE(bus->press(end));
@@ -284,6 +295,7 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
     ASSERT_TRUE(card) << "the meeting is not listed";
 
     // ---- Read it back: each sentence on its own side, the speaker's not on the microphone's.
+    step(QStringLiteral("meeting listed"));
     ASSERT_TRUE(bus->press(card));
     bus->waitUntil([] { return false; }, 8000);
     std::printf("[ timings  ] start -> window shown %lld ms; sign-in -> home %lld ms; stop -> meeting listed %lld ms; "

@@ -2,8 +2,12 @@
 
 #include "support/TaskWait.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,7 +15,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <atspi/atspi.h>
-#include <deque>
+#include <functional>
 
 namespace velto::test::atspi {
 
@@ -47,152 +51,152 @@ std::optional<unsigned> modifierMask(const QString& name) {
 
 }  // namespace
 
+// ---- The bus
+
+namespace {
+
+const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kRegistry = QStringLiteral("org.a11y.atspi.Registry");
+const QString kRoot = QStringLiteral("/org/a11y/atspi/accessible/root");
+int g_timeoutMs = 2000;
+
+// The accessibility bus, whose address the session bus gives.
+QDBusConnection& a11yBus() {
+    static QDBusConnection bus = [] {
+        QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                          QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(ask, QDBus::Block, 10000);
+        const QString address = reply.arguments().value(0).toString();
+        return QDBusConnection::connectToBus(address, QStringLiteral("velto-test-a11y"));
+    }();
+    return bus;
+}
+
+QDBusMessage call(const Element& element, const QString& interface, const QString& method, const QVariantList& arguments = {}) {
+    QDBusMessage message = QDBusMessage::createMethodCall(element.service(), element.path(), interface, method);
+    message.setArguments(arguments);
+    return message;
+}
+
+QDBusMessage property(const Element& element, const QString& interface, const QString& name) {
+    return call(element, kProperties, QStringLiteral("Get"), {interface, name});
+}
+
+QDBusMessage ask(const QDBusMessage& message) { return a11yBus().call(message, QDBus::Block, g_timeoutMs); }
+
+bool ok(const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; }
+
+QVariant first(const QDBusMessage& reply) {
+    if (!ok(reply) || reply.arguments().isEmpty()) return {};
+    QVariant value = reply.arguments().first();
+    if (value.canConvert<QDBusVariant>()) value = value.value<QDBusVariant>().variant();
+    return value;
+}
+
+std::vector<Element> elementsIn(const QVariant& value) {
+    std::vector<Element> found;
+    if (!value.canConvert<QDBusArgument>()) return found;
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QString service;
+        QDBusObjectPath path;
+        argument.beginStructure();
+        argument >> service >> path;
+        argument.endStructure();
+        found.emplace_back(service, path.path());
+    }
+    argument.endArray();
+    return found;
+}
+
+quint64 statesIn(const QVariant& value) {
+    QList<uint> words;
+    if (value.canConvert<QDBusArgument>()) value.value<QDBusArgument>() >> words;
+    else words = value.value<QList<uint>>();
+    return (words.size() > 0 ? quint64(words[0]) : 0) | (words.size() > 1 ? quint64(words[1]) << 32 : 0);
+}
+
+bool holdsState(quint64 states, int state) { return state >= 0 && state < 64 && (states >> state) & 1; }
+bool showingIn(quint64 states) { return holdsState(states, ATSPI_STATE_SHOWING) && holdsState(states, ATSPI_STATE_VISIBLE); }
+
+}  // namespace
+
 // ---- Element
 
-Element::Element(const Element& other) : node_(other.node_) {
-    if (node_) g_object_ref(node_);
-}
-
-Element& Element::operator=(const Element& other) {
-    if (this == &other) return *this;
-    if (other.node_) g_object_ref(other.node_);
-    if (node_) g_object_unref(node_);
-    node_ = other.node_;
-    return *this;
-}
-
-Element& Element::operator=(Element&& other) noexcept {
-    if (this == &other) return *this;
-    if (node_) g_object_unref(node_);
-    node_ = other.node_;
-    other.node_ = nullptr;
-    return *this;
-}
-
-Element::~Element() {
-    if (node_) g_object_unref(node_);
-}
-
 int Element::role() const {
-    if (!node_) return ATSPI_ROLE_INVALID;
-    GError* error = nullptr;
-    const AtspiRole role = atspi_accessible_get_role(node_, &error);
-    if (error) {
-        g_error_free(error);
-        return ATSPI_ROLE_INVALID;
-    }
-    return role;
+    const QVariant value = first(ask(call(*this, kAccessible, QStringLiteral("GetRole"))));
+    return value.isValid() ? int(value.toUInt()) : int(ATSPI_ROLE_INVALID);
 }
 
-QString Element::roleName() const {
-    if (!node_) return {};
-    return taken(atspi_accessible_get_role_name(node_, nullptr));
-}
+QString Element::roleName() const { return taken(atspi_role_get_name(AtspiRole(role()))); }
 
-QString Element::name() const {
-    if (!node_) return {};
-    return taken(atspi_accessible_get_name(node_, nullptr));
-}
+QString Element::name() const { return first(ask(property(*this, kAccessible, QStringLiteral("Name")))).toString(); }
 
 QString Element::description() const {
-    if (!node_) return {};
-    return taken(atspi_accessible_get_description(node_, nullptr));
+    return first(ask(property(*this, kAccessible, QStringLiteral("Description")))).toString();
 }
 
 QString Element::text() const {
-    if (!node_) return {};
-    if (AtspiText* text = atspi_accessible_get_text_iface(node_)) {
-        const int count = atspi_text_get_character_count(text, nullptr);
-        QString contents = count > 0 ? taken(atspi_text_get_text(text, 0, count, nullptr)) : QString();
-        g_object_unref(text);
-        if (count >= 0) return contents;
-    }
+    const QDBusMessage reply =
+        ask(call(*this, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetText"), {QVariant(0), QVariant(-1)}));
+    if (ok(reply)) return first(reply).toString();
     return name();
 }
 
 bool Element::hasState(int state) const {
-    if (!node_) return false;
-    AtspiStateSet* states = atspi_accessible_get_state_set(node_);
-    if (!states) return false;
-    const bool has = atspi_state_set_contains(states, AtspiStateType(state));
-    g_object_unref(states);
-    return has;
+    const QDBusMessage reply = ask(call(*this, kAccessible, QStringLiteral("GetState")));
+    return ok(reply) && holdsState(statesIn(first(reply)), state);
 }
 
 bool Element::isShowing() const {
-    if (!node_) return false;
-    AtspiStateSet* states = atspi_accessible_get_state_set(node_);
-    if (!states) return false;
-    const bool showing = atspi_state_set_contains(states, ATSPI_STATE_SHOWING) &&
-                         atspi_state_set_contains(states, ATSPI_STATE_VISIBLE);
-    g_object_unref(states);
-    return showing;
+    const QDBusMessage reply = ask(call(*this, kAccessible, QStringLiteral("GetState")));
+    return ok(reply) && showingIn(statesIn(first(reply)));
 }
 
-bool Element::isEnabled() const {
-    return hasState(ATSPI_STATE_ENABLED) || hasState(ATSPI_STATE_SENSITIVE);
-}
+bool Element::isEnabled() const { return hasState(ATSPI_STATE_ENABLED) || hasState(ATSPI_STATE_SENSITIVE); }
 
-int Element::childCount() const {
-    if (!node_) return -1;
-    GError* error = nullptr;
-    const int count = atspi_accessible_get_child_count(node_, &error);
-    if (error) {
-        g_error_free(error);
-        return -1;
-    }
-    return count;
-}
-
-Element Element::child(int index) const {
-    if (!node_) return {};
-    GError* error = nullptr;
-    AtspiAccessible* child = atspi_accessible_get_child_at_index(node_, index, &error);
-    if (error) g_error_free(error);
-    return Element(child);
-}
-
-Element Element::parent() const {
-    if (!node_) return {};
-    return Element(atspi_accessible_get_parent(node_, nullptr));
+std::vector<Element> Element::children() const {
+    return elementsIn(first(ask(call(*this, kAccessible, QStringLiteral("GetChildren")))));
 }
 
 std::optional<QRect> Element::screenExtents() const {
-    if (!node_) return std::nullopt;
-    AtspiComponent* component = atspi_accessible_get_component_iface(node_);
-    if (!component) return std::nullopt;
-    AtspiRect* box = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr);
-    g_object_unref(component);
-    if (!box) return std::nullopt;
-    const QRect rect(box->x, box->y, box->width, box->height);
-    g_free(box);
-    return rect;
-}
-
-qint64 Element::processId() const {
-    if (!node_) return 0;
-    GError* error = nullptr;
-    const guint pid = atspi_accessible_get_process_id(node_, &error);
-    if (error) {
-        g_error_free(error);
-        return 0;
-    }
-    return qint64(pid);
+    const QDBusMessage reply = ask(call(*this, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"),
+                                        {QVariant::fromValue(uint(ATSPI_COORD_TYPE_SCREEN))}));
+    const QVariant value = first(reply);
+    if (!value.canConvert<QDBusArgument>()) return std::nullopt;
+    int x = 0, y = 0, width = 0, height = 0;
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    argument.beginStructure();
+    argument >> x >> y >> width >> height;
+    argument.endStructure();
+    return QRect(x, y, width, height);
 }
 
 QStringList Element::actionNames() const {
     QStringList names;
-    if (!node_) return names;
-    AtspiAction* action = atspi_accessible_get_action_iface(node_);
-    if (!action) return names;
-    const int count = atspi_action_get_n_actions(action, nullptr);
-    for (int i = 0; i < count; ++i) names << taken(atspi_action_get_action_name(action, i, nullptr));
-    g_object_unref(action);
+    const QVariant value = first(ask(call(*this, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("GetActions"))));
+    if (!value.canConvert<QDBusArgument>()) return names;
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QString name, description, keys;
+        argument.beginStructure();
+        argument >> name >> description >> keys;
+        argument.endStructure();
+        names << name;
+    }
+    argument.endArray();
     return names;
 }
 
+bool Element::doAction(int index) const {
+    return first(ask(call(*this, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"), {QVariant(index)}))).toBool();
+}
+
 QString Element::describe() const {
-    if (!node_) return QStringLiteral("(none)");
+    if (!*this) return QStringLiteral("(none)");
     QString line = roleName() + QStringLiteral(" \"") + name() + QLatin1Char('"');
     if (const auto box = screenExtents())
         line += QStringLiteral(" at %1,%2 %3x%4").arg(box->x()).arg(box->y()).arg(box->width()).arg(box->height());
@@ -242,17 +246,21 @@ bool Match::roleMatches(int actual) const {
     return false;
 }
 
+bool Match::matches(const Seen& seen) const {
+    if (role && !roleMatches(seen.role)) return false;
+    if (!name.isEmpty()) {
+        const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        if (nameContains ? !seen.name.contains(name, cs) : seen.name.compare(name, cs) != 0) return false;
+    }
+    if (showingOnly && !seen.showing) return false;
+    if (where && !where(seen)) return false;
+    return true;
+}
+
 bool Match::matches(const Element& element) const {
     if (!element) return false;
-    if (role && !roleMatches(element.role())) return false;
-    if (!name.isEmpty()) {
-        const QString actual = element.name();
-        const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-        if (nameContains ? !actual.contains(name, cs) : actual.compare(name, cs) != 0) return false;
-    }
-    if (where && !where(element)) return false;
-    if (showingOnly && !element.isShowing()) return false;
-    return true;
+    const QString actual = element.name();
+    return matches(Seen{element, element.role(), actual, element.isShowing()});
 }
 
 QString Match::describe() const {
@@ -268,9 +276,11 @@ QString Match::describe() const {
 Driver::Driver(int callTimeoutMs) {
     // The flag Qt reads at start-up; applications started earlier keep their choice.
     QDBusMessage enable = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                                         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+                                                         kProperties, QStringLiteral("Set"));
     enable << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(true));
     QDBusConnection::sessionBus().call(enable);
+    g_timeoutMs = callTimeoutMs;
+    // libatspi only for the input it makes through the registry (mouse and keys).
     atspi_init();
     atspi_set_timeout(callTimeoutMs, callTimeoutMs * 3);
 }
@@ -284,42 +294,71 @@ void Driver::setApplication(const QString& name, qint64 processId) {
 
 std::vector<Element> Driver::applications() const {
     std::vector<Element> found;
-    Element desktop(atspi_get_desktop(0));
-    const int count = desktop.childCount();
-    for (int i = 0; i < count; ++i) {
-        Element app = desktop.child(i);
-        if (!app || app.name().compare(application_, Qt::CaseInsensitive) != 0) continue;
-        if (processId_ && app.processId() != processId_) continue;
-        // Read afresh each time: the client-side cache goes stale while the views change.
-        atspi_accessible_set_cache_mask(app.raw(), AtspiCache(ATSPI_CACHE_INTERFACES));
+    for (Element& app : Element(kRegistry, kRoot).children()) {
+        if (app.name().compare(application_, Qt::CaseInsensitive) != 0) continue;
+        if (processId_) {
+            const QDBusMessage pid = a11yBus().call(
+                QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                               QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"))
+                    << app.service(),
+                QDBus::Block, g_timeoutMs);
+            if (first(pid).toLongLong() != processId_) continue;
+        }
         found.push_back(std::move(app));
     }
     return found;
 }
 
-void Driver::walk(const std::function<bool(const Element&, int depth)>& visit, bool pruneHidden) const {
-    std::deque<std::pair<Element, int>> queue;
-    for (Element& app : applications()) queue.emplace_back(std::move(app), 0);
+void Driver::walk(const std::function<bool(const Seen&, int depth)>& visit, bool pruneHidden) const {
+    std::vector<Element> level = applications();
+    std::vector<int> parents(level.size(), -1);
     int seen = 0;
-    while (!queue.empty() && seen < maxElements) {
-        auto [node, depth] = std::move(queue.front());
-        queue.pop_front();
-        ++seen;
-        if (!visit(node, depth)) return;
-        // Below the application, a subtree off screen holds nothing a person can reach.
-        if (pruneHidden && depth > 0 && !node.isShowing()) continue;
-        const int count = std::min(node.childCount(), maxChildren);
-        for (int i = 0; i < count; ++i)
-            if (Element child = node.child(i)) queue.emplace_back(std::move(child), depth + 1);
+    for (int depth = 0; !level.empty() && seen < maxElements; ++depth) {
+        // One round of questions for the whole level: the answers come together.
+        struct Asked {
+            QDBusPendingCall role, name, state, children;
+        };
+        std::vector<Asked> asked;
+        asked.reserve(level.size());
+        for (const Element& node : level)
+            asked.push_back({a11yBus().asyncCall(call(node, kAccessible, QStringLiteral("GetRole")), g_timeoutMs),
+                             a11yBus().asyncCall(property(node, kAccessible, QStringLiteral("Name")), g_timeoutMs),
+                             a11yBus().asyncCall(call(node, kAccessible, QStringLiteral("GetState")), g_timeoutMs),
+                             a11yBus().asyncCall(call(node, kAccessible, QStringLiteral("GetChildren")), g_timeoutMs)});
+        std::vector<Element> next;
+        std::vector<int> nextParents;
+        for (std::size_t i = 0; i < level.size() && seen < maxElements; ++i) {
+            Asked& question = asked[i];
+            for (QDBusPendingCall* pending : {&question.role, &question.name, &question.state, &question.children})
+                pending->waitForFinished();
+            const QVariant role = first(question.role.reply());
+            const QString name = first(question.name.reply()).toString();
+            const bool showing = ok(question.state.reply()) && showingIn(statesIn(first(question.state.reply())));
+            const int order = seen++;
+            if (!visit(Seen{level[i], role.isValid() ? int(role.toUInt()) : int(ATSPI_ROLE_INVALID), name, showing, order,
+                            parents[i]},
+                       depth))
+                return;
+            // Below the application, a subtree off screen holds nothing a person can reach.
+            if (pruneHidden && depth > 0 && !showing) continue;
+            std::vector<Element> children = elementsIn(first(question.children.reply()));
+            if (int(children.size()) > maxChildren) children.resize(std::size_t(maxChildren));
+            for (Element& child : children) {
+                next.push_back(std::move(child));
+                nextParents.push_back(order);
+            }
+        }
+        level = std::move(next);
+        parents = std::move(nextParents);
     }
 }
 
 Element Driver::find(const Match& match) const {
     Element found;
     walk(
-        [&](const Element& node, int) {
+        [&](const Seen& node, int) {
             if (!match.matches(node)) return true;
-            found = node;
+            found = node.element;
             return false;
         },
         match.showingOnly);
@@ -329,8 +368,8 @@ Element Driver::find(const Match& match) const {
 std::vector<Element> Driver::findAll(const Match& match, int limit) const {
     std::vector<Element> found;
     walk(
-        [&](const Element& node, int) {
-            if (match.matches(node)) found.push_back(node);
+        [&](const Seen& node, int) {
+            if (match.matches(node)) found.push_back(node.element);
             return int(found.size()) < limit;
         },
         match.showingOnly);
@@ -350,10 +389,10 @@ std::pair<int, Element> Driver::waitForAny(const std::vector<Match>& matches, in
     waitUntil(
         [&] {
             walk(
-                [&](const Element& node, int) {
+                [&](const Seen& node, int) {
                     for (std::size_t i = 0; i < matches.size(); ++i)
                         if (matches[i].matches(node)) {
-                            result = {int(i), node};
+                            result = {int(i), node.element};
                             return false;
                         }
                     return true;
@@ -392,20 +431,12 @@ bool Driver::press(const Element& element) const {
 
 bool Driver::act(const Element& element) const {
     if (!element) return false;
-    AtspiAction* action = atspi_accessible_get_action_iface(element.raw());
-    if (!action) return false;
     static const char* const preferred[] = {"press", "click", "activate", "toggle", "jump"};
-    const int count = atspi_action_get_n_actions(action, nullptr);
-    int chosen = -1;
-    for (const char* wanted : preferred) {
-        for (int i = 0; i < count && chosen < 0; ++i)
-            if (taken(atspi_action_get_action_name(action, i, nullptr)).compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0)
-                chosen = i;
-        if (chosen >= 0) break;
-    }
-    const bool done = chosen >= 0 && atspi_action_do_action(action, chosen, nullptr);
-    g_object_unref(action);
-    return done;
+    const QStringList names = element.actionNames();
+    for (const char* wanted : preferred)
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i].compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0) return element.doAction(i);
+    return false;
 }
 
 bool Driver::click(const Element& element) const {
@@ -476,36 +507,45 @@ bool Driver::type(const Element& field, const QString& text) const {
 
 std::vector<Element> Driver::windows() const {
     std::vector<Element> found;
-    for (const Element& app : applications()) {
-        const int count = app.childCount();
-        for (int i = 0; i < count; ++i) {
-            Element window = app.child(i);
-            if (!window) continue;
+    for (const Element& app : applications())
+        for (Element& window : app.children()) {
             const int role = window.role();
             const bool topLevel = role == ATSPI_ROLE_FRAME || role == ATSPI_ROLE_WINDOW || role == ATSPI_ROLE_DIALOG ||
                                   role == ATSPI_ROLE_POPUP_MENU || role == ATSPI_ROLE_MENU;
             if (topLevel && window.isShowing()) found.push_back(std::move(window));
         }
-    }
     return found;
 }
 
 QString Driver::dump() const {
-    QString lines;
-    int seen = 0;
-    std::function<void(const Element&, int)> visit = [&](const Element& node, int depth) {
-        if (++seen > maxElements) return;
-        QString line = QString(depth * 2, QLatin1Char(' ')) + node.describe();
-        if (!node.isShowing()) line += QStringLiteral(" [hidden]");
-        const QString text = node.role() == ATSPI_ROLE_ENTRY || node.role() == ATSPI_ROLE_TEXT ? node.text() : QString();
-        if (!text.isEmpty()) line += QStringLiteral(" text=\"") + text + QLatin1Char('"');
-        lines += line + QLatin1Char('\n');
-        const int count = std::min(node.childCount(), maxChildren);
-        for (int i = 0; i < count; ++i)
-            if (Element child = node.child(i)) visit(child, depth + 1);
+    // Read level by level as the walks do, then written depth first.
+    struct Line {
+        QString text;
+        std::vector<int> children;
     };
-    for (const Element& app : applications()) visit(app, 0);
-    return lines;
+    std::vector<Line> lines;
+    std::vector<int> roots;
+    walk(
+        [&](const Seen& node, int) {
+            QString text = taken(atspi_role_get_name(AtspiRole(node.role))) + QStringLiteral(" \"") + node.name + QLatin1Char('"');
+            if (!node.showing) text += QStringLiteral(" [hidden]");
+            else if (const auto box = node.element.screenExtents())
+                text += QStringLiteral(" at %1,%2 %3x%4").arg(box->x()).arg(box->y()).arg(box->width()).arg(box->height());
+            if (node.role == ATSPI_ROLE_ENTRY || node.role == ATSPI_ROLE_TEXT || node.role == ATSPI_ROLE_PASSWORD_TEXT)
+                text += QStringLiteral(" text=\"") + node.element.text() + QLatin1Char('"');
+            lines.push_back({text, {}});
+            if (node.parent >= 0) lines[std::size_t(node.parent)].children.push_back(node.order);
+            else roots.push_back(node.order);
+            return true;
+        },
+        true);
+    QString out;
+    std::function<void(int, int)> write = [&](int at, int depth) {
+        out += QString(depth * 2, QLatin1Char(' ')) + lines[std::size_t(at)].text + QLatin1Char('\n');
+        for (int child : lines[std::size_t(at)].children) write(child, depth + 1);
+    };
+    for (int root : roots) write(root, 0);
+    return out;
 }
 
 namespace {

@@ -5,9 +5,11 @@
 // xcb with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 (Qt 6.4 shows up on the bus only so).
 //
 // Every lookup walks the tree afresh (no client-side cache, which goes stale when the views
-// change), breadth first and bounded, so a wait polls with walks of a few hundred milliseconds.
-// Calls into the application give up after the driver's time-out; a call that timed out reads as
-// an empty name or a child count of -1, which the walk treats as no children.
+// change), breadth first and bounded. The application answers the bus on its main thread between
+// frames, so one call can wait tens of milliseconds while it animates: a walk sends the questions
+// about a whole level of the tree at once and waits once per level. Calls give up after the
+// driver's time-out; what timed out reads as empty (no name, no children, not showing).
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -15,24 +17,19 @@
 #include <optional>
 #include <vector>
 
-typedef struct _AtspiAccessible AtspiAccessible;
-
 namespace velto::test::atspi {
 
-// One element of an application's tree; holds a reference of its own.
+// One element of an application's tree: its address on the accessibility bus. Every read asks
+// the application afresh.
 class Element {
 public:
     Element() = default;
-    // Takes over the reference the caller holds (null makes an empty element).
-    explicit Element(AtspiAccessible* adopted) : node_(adopted) {}
-    Element(const Element& other);
-    Element& operator=(const Element& other);
-    Element(Element&& other) noexcept : node_(other.node_) { other.node_ = nullptr; }
-    Element& operator=(Element&& other) noexcept;
-    ~Element();
+    Element(QString service, QString path) : service_(std::move(service)), path_(std::move(path)) {}
 
-    explicit operator bool() const { return node_ != nullptr; }
-    [[nodiscard]] AtspiAccessible* raw() const { return node_; }
+    explicit operator bool() const { return !service_.isEmpty() && !path_.isEmpty(); }
+    [[nodiscard]] const QString& service() const { return service_; }
+    [[nodiscard]] const QString& path() const { return path_; }
+    bool operator==(const Element& other) const { return service_ == other.service_ && path_ == other.path_; }
 
     // ATSPI_ROLE_… (AtspiRole); ATSPI_ROLE_INVALID when unreadable.
     [[nodiscard]] int role() const;
@@ -43,21 +40,29 @@ public:
     [[nodiscard]] QString text() const;
     // ATSPI_STATE_… (AtspiStateType).
     [[nodiscard]] bool hasState(int state) const;
-    // On screen: showing and visible.
+    // On screen: showing and visible. False for an element that is gone.
     [[nodiscard]] bool isShowing() const;
     [[nodiscard]] bool isEnabled() const;
-    // -1 when the call failed or timed out.
-    [[nodiscard]] int childCount() const;
-    [[nodiscard]] Element child(int index) const;
-    [[nodiscard]] Element parent() const;
+    [[nodiscard]] std::vector<Element> children() const;
     [[nodiscard]] std::optional<QRect> screenExtents() const;
-    [[nodiscard]] qint64 processId() const;
     [[nodiscard]] QStringList actionNames() const;
+    bool doAction(int index) const;
     // One line: role, "name", and the extents.
     [[nodiscard]] QString describe() const;
 
 private:
-    AtspiAccessible* node_ = nullptr;
+    QString service_, path_;
+};
+
+// An element as a walk read it, for a match to judge without asking again.
+struct Seen {
+    const Element& element;
+    int role;
+    const QString& name;
+    bool showing;
+    // The element's place in the walk, and its parent's (-1 for an application).
+    int order = 0;
+    int parent = -1;
 };
 
 // What an element must be to match. An unset role matches any; an empty name matches any name.
@@ -70,7 +75,7 @@ struct Match {
     bool caseSensitive = true;
     // Only elements on screen (showing and visible).
     bool showingOnly = true;
-    std::function<bool(const Element&)> where;
+    std::function<bool(const Seen&)> where;
     QString what;  // said in failure messages instead of the generated description
 
     static Match named(const QString& name);
@@ -82,6 +87,8 @@ struct Match {
     static Match withRole(int role);
 
     [[nodiscard]] bool roleMatches(int role) const;
+    [[nodiscard]] bool matches(const Seen& seen) const;
+    // Reads the element afresh.
     [[nodiscard]] bool matches(const Element& element) const;
     [[nodiscard]] QString describe() const;
 };
@@ -145,7 +152,7 @@ public:
     int maxChildren = 400;
 
 private:
-    void walk(const std::function<bool(const Element&, int depth)>& visit, bool pruneHidden) const;
+    void walk(const std::function<bool(const Seen&, int depth)>& visit, bool pruneHidden) const;
 
     QString application_ = QStringLiteral("velto");
     qint64 processId_ = 0;
