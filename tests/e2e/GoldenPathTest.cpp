@@ -167,6 +167,33 @@ protected:
         return strings::format("mac.home.timeline.open_meeting", {text("mac.home.timeline.row.untitled")});
     }
 
+    // Quits as a person does: the tray item's menu, its last item "Quit Velto"; Velto ends with
+    // 0. The menu is a plain popup the bus does not show: it is seen open on the display, and its
+    // item chosen with the keyboard (Up from the top wraps to the last item, Return).
+    void quitFromTray() {
+        const auto tray = bus->trayItem();
+        ASSERT_TRUE(tray) << "no tray item";
+        for (int attempt = 0; attempt < 3 && velto->running(); ++attempt) {
+            const QStringList before = bus->mappedWindows();
+            ASSERT_TRUE(bus->clickAt(tray->center(), 3));
+            QString menu;
+            bus->waitUntil(
+                [&] {
+                    for (const QString& window : bus->mappedWindows())
+                        if (!before.contains(window)) menu = window;
+                    return !menu.isEmpty();
+                },
+                10000, 200);
+            if (menu.isEmpty()) continue;
+            bus->key(QStringLiteral("Up"));
+            bus->key(QStringLiteral("Return"));
+            velto->exits(30000);
+        }
+        ASSERT_FALSE(velto->running()) << "Velto did not quit from its tray menu";
+        EXPECT_EQ(velto->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(velto->exitCode(), 0);
+    }
+
     // Presses the screens shown once after sign-in (the permission review, the readiness
     // screen) by their Continue, until the home page's capture button shows.
     Element passScreensUntilHome(int timeoutMs) {
@@ -297,7 +324,43 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
     // ---- Read it back: each sentence on its own side, the speaker's not on the microphone's.
     step(QStringLiteral("meeting listed"));
     ASSERT_TRUE(bus->press(card));
-    bus->waitUntil([] { return false; }, 8000);
+    const QString me = text("core.transcript.speaker.me"), others = text("core.transcript.speaker.others");
+    QString microphoneText, systemText;
+    // The transcript's passages are named "<speaker>, <time>" and hold their lines.
+    const QRegularExpression turn(QStringLiteral("^(.+), \\d+:\\d\\d$"));
+    auto readTurns = [&] {
+        microphoneText.clear();
+        systemText.clear();
+        Match passage;
+        passage.role = ATSPI_ROLE_PANEL;
+        passage.where = [&](const Seen& seen) { return turn.match(seen.name).hasMatch(); };
+        for (const Element& found : bus->findAll(passage)) {
+            const QString speaker = turn.match(found.name()).captured(1);
+            QString said;
+            for (const Element& child : found.children())
+                if (child.role() == ATSPI_ROLE_LABEL) said += child.name() + QLatin1Char(' ');
+            if (speaker == me) microphoneText += said;
+            else if (speaker == others) systemText += said;
+        }
+        return holds(microphoneText, kMicrophoneSentence) && holds(systemText, kSpeakerSentence);
+    };
+    EXPECT_TRUE(bus->waitUntil(readTurns, 30000))
+        << "microphone: " << microphoneText.toStdString() << "\nsystem: " << systemText.toStdString();
+    EXPECT_FALSE(holds(microphoneText, kSpeakerSentence)) << "the speaker's sentence on the microphone's side (echo): "
+                                                          << microphoneText.toStdString();
+    step(QStringLiteral("transcript read back"));
+
+    // ---- Quit from the tray; the next start is still signed in and lists the meeting.
+    quitFromTray();
+    step(QStringLiteral("quit"));
+    start();
+    const Element signedIn = bus->waitFor(accountCell(), 60000);
+    ASSERT_TRUE(signedIn) << "not signed in after the restart";
+    EXPECT_FALSE(bus->find(Match::button(text("mac.auth.form.switch_to_sign_in")))) << "the sign-in window came back";
+    EXPECT_TRUE(bus->waitFor(Match::button(openMeeting()), 30000)) << "the meeting is not listed after the restart";
+    step(QStringLiteral("started again, signed in, the meeting listed"));
+    quitFromTray();
+
     std::printf("[ timings  ] start -> window shown %lld ms; sign-in -> home %lld ms; stop -> meeting listed %lld ms; "
                 "end of speech -> line shown %lld ms (microphone), %lld ms (speaker)\n",
                 windowShown, signInToHome, stopToListed, microphoneLine, speakerLine);

@@ -476,6 +476,22 @@ std::optional<QRect> Driver::trayItem() const {
     return std::nullopt;
 }
 
+QStringList Driver::mappedWindows() const {
+    QStringList mapped;
+    QProcess tree;
+    tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+    if (!tree.waitForFinished(10000)) return mapped;
+    const QRegularExpression window(QStringLiteral("^\\s*(0x[0-9a-f]+) .*\\(\"([^\"]*)\" \"[^\"]*\"\\)"));
+    for (const QString& line : QString::fromUtf8(tree.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = window.match(line);
+        if (!match.hasMatch() || match.captured(2).compare(application_, Qt::CaseInsensitive) != 0) continue;
+        QProcess one;
+        one.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), match.captured(1)});
+        if (one.waitForFinished(5000) && one.readAllStandardOutput().contains("IsViewable")) mapped << match.captured(1);
+    }
+    return mapped;
+}
+
 bool Driver::key(const QString& keyName) const {
     const auto symbol = keySymbol(keyName);
     if (!symbol) return false;

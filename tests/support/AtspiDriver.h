@@ -134,6 +134,9 @@ public:
     // Where the application's item sits in the tray host, from the display's window tree (a tray
     // item is a window of the tray host's panel, which the bus does not show); none without one.
     [[nodiscard]] std::optional<QRect> trayItem() const;
+    // The application's windows on the display that are mapped (viewable), by X window id, from
+    // the display's window tree: popups the bus does not show (the tray item's menu) among them.
+    [[nodiscard]] QStringList mappedWindows() const;
     // Types the text into the field as keystrokes, after clicking it for the keyboard focus;
     // true when the field then reads the text (a secret field: when it holds as many characters).
     bool type(const Element& field, const QString& text) const;
