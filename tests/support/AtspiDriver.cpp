@@ -280,12 +280,17 @@ Driver::Driver(int callTimeoutMs) {
     enable << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(true));
     QDBusConnection::sessionBus().call(enable);
     g_timeoutMs = callTimeoutMs;
-    // libatspi only for the input it makes through the registry (mouse and keys).
-    atspi_init();
+    // libatspi only for the input it makes through the registry (mouse and keys); set up once
+    // per process (it cannot be set up again after atspi_exit).
+    static const bool initialised = [] {
+        atspi_init();
+        return true;
+    }();
+    (void)initialised;
     atspi_set_timeout(callTimeoutMs, callTimeoutMs * 3);
 }
 
-Driver::~Driver() { atspi_exit(); }
+Driver::~Driver() = default;
 
 void Driver::setApplication(const QString& name, qint64 processId) {
     application_ = name;
