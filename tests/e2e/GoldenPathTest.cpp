@@ -152,7 +152,7 @@ protected:
         return file;
     }
 
-    // Every text on screen, joined, that holds the sentence's words; empty when none does.
+    // The first text on screen that holds the sentence's words; empty when none does.
     QString shownLineHolding(const QString& sentence) {
         Match line;
         line.where = [&](const Seen& seen) { return holds(seen.name, sentence); };
