@@ -8,87 +8,28 @@
 #include "api/TokenStore.h"
 #include "core/Paths.h"
 #include "core/Preferences.h"
+#include "core/Strings.h"
 #include "fakes/FakeVeltoService.h"
 #include "fakes/ServerSignInRoutes.h"
 #include "platform/keychain/Keychain.h"
+#include "support/AtspiDriver.h"
 #include "support/TaskWait.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <atspi/atspi.h>
-#include <functional>
 #include <gtest/gtest.h>
 
 using namespace velto;
+using velto::test::atspi::Driver;
+using velto::test::atspi::Element;
+using velto::test::atspi::Match;
 
 namespace {
 
 const QString kVelto = QStringLiteral(VELTO_APP_BINARY);
-
-struct Atspi {
-    Atspi() { atspi_init(); atspi_set_timeout(2000, 5000); }
-    ~Atspi() { atspi_exit(); }
-};
-
-QString nameOf(AtspiAccessible* node) {
-    gchar* name = atspi_accessible_get_name(node, nullptr);
-    const QString text = QString::fromUtf8(name ? name : "");
-    g_free(name);
-    return text;
-}
-
-// The first element under the running Velto that matches, breadth first.
-AtspiAccessible* findInVelto(const std::function<bool(AtspiAccessible*)>& match) {
-    AtspiAccessible* desktop = atspi_get_desktop(0);
-    std::vector<AtspiAccessible*> queue;
-    const int apps = atspi_accessible_get_child_count(desktop, nullptr);
-    for (int i = 0; i < apps; ++i)
-        if (AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, i, nullptr)) {
-            if (nameOf(app).compare(QLatin1String("velto"), Qt::CaseInsensitive) == 0) queue.push_back(app);
-            else g_object_unref(app);
-        }
-    g_object_unref(desktop);
-    AtspiAccessible* found = nullptr;
-    for (size_t at = 0; at < queue.size() && at < 4000; ++at) {
-        AtspiAccessible* node = queue[at];
-        if (!found && match(node)) {
-            found = node;
-            continue;
-        }
-        if (found) continue;
-        const int count = atspi_accessible_get_child_count(node, nullptr);
-        for (int i = 0; i < count && i < 200; ++i)
-            if (AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr)) queue.push_back(child);
-    }
-    for (AtspiAccessible* node : queue)
-        if (node != found) g_object_unref(node);
-    return found;
-}
-
-AtspiAccessible* waitFor(const std::function<bool(AtspiAccessible*)>& match, int timeoutMs) {
-    AtspiAccessible* found = nullptr;
-    test::spinUntil([&] { return (found = findInVelto(match)) != nullptr; }, timeoutMs);
-    return found;
-}
-
-// A click in the middle of the element, through the display as a mouse would.
-bool click(AtspiAccessible* node) {
-    AtspiComponent* component = atspi_accessible_get_component_iface(node);
-    if (!component) return false;
-    AtspiRect* box = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr);
-    g_object_unref(component);
-    if (!box) return false;
-    const bool done = box->width > 0 && box->height > 0 &&
-                      atspi_generate_mouse_event(box->x + box->width / 2, box->y + box->height / 2, "b1c", nullptr);
-    g_free(box);
-    return done;
-}
 
 // The display as it is, into <build>/screenshots/<name>.png (ffmpeg's X11 grab), when the test
 // fails or VELTO_E2E_SCREENSHOTS is set.
@@ -140,20 +81,16 @@ public:
 
 }  // namespace
 
-// Held back: under the new sidebar and sign-in window the AT-SPI lookups of the account cell and the
-// Google button found nothing. The account cell is named "Open settings for <name>" after the
-// user's display name (the fake service's first name), never after the e-mail, and is looked up so
-// now; the walks still wait for a run against the application's accessible tree on the display.
-TEST(DesktopEndToEnd, DISABLED_TrayLinksHandOverARecordingSurvivesSigtermAndTheNextStartListsIt) {
+// The account cell is named after the user's display name (the fake service's first name, the
+// e-mail's local part), never after the e-mail.
+Match accountCell(const QString& name) { return Match::named(strings::format("mac.sidebar.account.open_settings", {name})); }
+
+TEST(DesktopEndToEnd, TrayLinksHandOverARecordingSurvivesSigtermAndTheNextStartListsIt) {
     if (!QFileInfo::exists(kVelto)) GTEST_SKIP() << "the velto program is not built";
     fakes::FakeVeltoService service;
     ASSERT_TRUE(service.listen());
     signInStored(service, QStringLiteral("dana@example.test"));
-    QDBusMessage enable = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                                         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
-    enable << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(true));
-    QDBusConnection::sessionBus().call(enable);
-    Atspi atspi;
+    Driver bus;
 
     auto first = std::make_unique<Velto>(service.rootUrl());
     ASSERT_TRUE(first->says("Velto is running", 20000)) << first->log.toStdString();
@@ -166,34 +103,23 @@ TEST(DesktopEndToEnd, DISABLED_TrayLinksHandOverARecordingSurvivesSigtermAndTheN
     EXPECT_EQ(second.process.exitCode(), 0) << second.log.toStdString();
     EXPECT_TRUE(first->says("Settings open at general", 20000)) << first->log.toStdString();
 
-    // The shell shows the signed-in account: the sidebar's account cell names the user (the fake
-    // service's first name, the e-mail's local part).
-    AtspiAccessible* account = waitFor([](AtspiAccessible* node) {
-        return nameOf(node) == QLatin1String("Open settings for dana");
-    }, 20000);
-    EXPECT_NE(account, nullptr) << "signed in from the stored session";
-    if (account) g_object_unref(account);
-
-    // The link opened Settings; its sidebar leads back to the section with the capture controls.
-    AtspiAccessible* back = waitFor([](AtspiAccessible* node) {
-        return atspi_accessible_get_role(node, nullptr) == ATSPI_ROLE_PUSH_BUTTON && nameOf(node) == QLatin1String("Back to Home");
-    }, 20000);
-    ASSERT_NE(back, nullptr);
-    test::spinUntil([] { return false; }, 500);  // laid out
-    ASSERT_TRUE(click(back));
-    g_object_unref(back);
+    // The link opened Settings; its sidebar leads back to the section with the capture controls,
+    // where the account cell shows the signed-in account.
+    const Element back = bus.waitFor(
+        Match::button(strings::format("mac.shell.back.accessibility", {strings::text("mac.sidebar.section.home")})), 20000);
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(bus.press(back));
+    EXPECT_TRUE(bus.waitFor(accountCell(QStringLiteral("dana")), 20000)) << "signed in from the stored session";
 
     // Record, then SIGTERM: the quit gate stops the recording before Velto exits 0.
-    AtspiAccessible* record = waitFor([](AtspiAccessible* node) {
-        return atspi_accessible_get_role(node, nullptr) == ATSPI_ROLE_PUSH_BUTTON && nameOf(node) == QLatin1String("Start Meeting");
-    }, 20000);
-    ASSERT_NE(record, nullptr);
-    ASSERT_TRUE(click(record));
-    g_object_unref(record);
+    const Element record = bus.waitFor(Match::button(strings::text("mac.home.capture.start_meeting")), 20000);
+    ASSERT_TRUE(record);
+    ASSERT_TRUE(bus.press(record));
     const bool recording = first->says("Recorder: recording", 30000);
     screenshot(QStringLiteral("app-e2e-recording"));
     ASSERT_TRUE(recording) << first->log.toStdString();
-    test::spinUntil([] { return false; }, 1500);  // a little of the meeting
+    // A little of the meeting: the live page's elapsed time moves past the start.
+    EXPECT_TRUE(bus.waitFor(Match::button(strings::text("mac.meeting.live.end")), 20000));
     first->process.terminate();
     ASSERT_TRUE(first->exits(60000)) << first->log.toStdString();
     EXPECT_EQ(first->process.exitStatus(), QProcess::NormalExit);
@@ -201,19 +127,12 @@ TEST(DesktopEndToEnd, DISABLED_TrayLinksHandOverARecordingSurvivesSigtermAndTheN
     EXPECT_TRUE(first->log.contains("Recorder: idle")) << "stopped before the exit";
     first.reset();
 
-    // The next start is still signed in.
+    // The next start is still signed in and lists the meeting on the home timeline.
     Velto again(service.rootUrl());
     ASSERT_TRUE(again.says("Velto is running", 20000)) << again.log.toStdString();
-    AtspiAccessible* signedIn = waitFor([](AtspiAccessible* node) {
-        return nameOf(node) == QLatin1String("Open settings for dana");
-    }, 20000);
-    EXPECT_NE(signedIn, nullptr) << again.log.toStdString();
-    if (signedIn) g_object_unref(signedIn);
-    AtspiAccessible* listed = waitFor([](AtspiAccessible* node) {
-        return atspi_accessible_get_role(node, nullptr) == ATSPI_ROLE_LIST_ITEM;
-    }, 20000);
-    EXPECT_NE(listed, nullptr) << "the stored meeting is listed";
-    if (listed) g_object_unref(listed);
+    EXPECT_TRUE(bus.waitFor(accountCell(QStringLiteral("dana")), 20000)) << again.log.toStdString();
+    const QString row = strings::format("mac.home.timeline.open_meeting", {strings::text("mac.home.timeline.row.untitled")});
+    EXPECT_TRUE(bus.waitFor(Match::button(row), 20000)) << "the stored meeting is listed";
     screenshot(QStringLiteral("app-e2e-shell"));
     again.process.terminate();
     EXPECT_TRUE(again.exits(30000));
@@ -243,7 +162,7 @@ TEST(DesktopEndToEnd, ADatabaseThatCannotBeOpenedIsNamedAndTheStartEndsWithExitO
     if (hadOne) QFile::rename(aside, database);
 }
 
-TEST(DesktopEndToEnd, DISABLED_GoogleInTheBrowserSignsInThroughTheLinkTheBrowserHandsBack) {
+TEST(DesktopEndToEnd, GoogleInTheBrowserSignsInThroughTheLinkTheBrowserHandsBack) {
     if (!QFileInfo::exists(kVelto)) GTEST_SKIP() << "the velto program is not built";
     fakes::FakeVeltoService service;
     ASSERT_TRUE(service.listen());
@@ -274,30 +193,18 @@ TEST(DesktopEndToEnd, DISABLED_GoogleInTheBrowserSignsInThroughTheLinkTheBrowser
     environment.insert(QStringLiteral("DEFAULT_BROWSER"), browser);
     environment.insert(QStringLiteral("BROWSER"), browser);
     environment.insert(QStringLiteral("PATH"), bin.path() + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
-    QDBusMessage enable = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                                         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
-    enable << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(true));
-    QDBusConnection::sessionBus().call(enable);
-    Atspi atspi;
+    Driver bus;
 
     Velto velto(service.rootUrl(), {}, environment);
     ASSERT_TRUE(velto.says("Velto is running", 20000)) << velto.log.toStdString();
-    AtspiAccessible* google = waitFor([](AtspiAccessible* node) {
-        return atspi_accessible_get_role(node, nullptr) == ATSPI_ROLE_PUSH_BUTTON &&
-               nameOf(node) == QLatin1String("Continue with Google");
-    }, 20000);
+    const Element google = bus.waitFor(Match::button(strings::text("mac.auth.form.continue_google")), 20000);
     screenshot(QStringLiteral("app-e2e-sign-in"));
-    ASSERT_NE(google, nullptr) << velto.log.toStdString();
-    test::spinUntil([] { return false; }, 500);  // laid out
-    ASSERT_TRUE(click(google));
-    g_object_unref(google);
+    ASSERT_TRUE(google) << velto.log.toStdString();
+    ASSERT_TRUE(bus.press(google));
 
-    AtspiAccessible* account = waitFor([](AtspiAccessible* node) {
-        return nameOf(node) == QLatin1String("Open settings for gail");
-    }, 30000);
+    const bool signedIn = bool(bus.waitFor(accountCell(QStringLiteral("gail")), 30000));
     screenshot(QStringLiteral("app-e2e-signed-in"));
-    EXPECT_NE(account, nullptr) << velto.log.toStdString();
-    if (account) g_object_unref(account);
+    EXPECT_TRUE(signedIn) << velto.log.toStdString();
     EXPECT_EQ(service.http().count("POST", service.v1(QStringLiteral("auth/handoff"))), 1);
     velto.process.terminate();
     EXPECT_TRUE(velto.exits(30000));
