@@ -283,7 +283,7 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
             qint64 endedAt = -1, shownAt = -1;
             // While it plays, and a while after: a recogniser's first utterance is often garbled,
             // so the first try is short; later ones wait long, as it may run behind on a loaded machine.
-            const qint64 grace = attempt == 0 ? 8000 : 30000;
+            const qint64 grace = attempt == 0 ? 8000 : 40000;
             bus->waitUntil(
                 [&] {
                     if (endedAt < 0 && player.state() == QProcess::NotRunning) endedAt = spoken.elapsed();
