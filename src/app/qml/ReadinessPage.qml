@@ -1,10 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import Velto.Kit
-import Velto.Models
 
-// The readiness screen, centred in the window (scrolling when the window is shorter), shown until
-// the user has continued once.
+// The readiness screen of the models' module (loaded by its resource URL, so that this module
+// does not import it), centred in the window and scrolling when the window is shorter; shown
+// until the user has continued once.
 Item {
     id: page
     required property QtObject texts
@@ -19,11 +19,13 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         ScrollBar.vertical: ScrollBar {}
-        MacReadinessView {
+        Loader {
             id: readiness
+            objectName: "readinessView"
             x: Math.max(0, (parent.width - width) / 2)
             y: Math.max(0, (page.height - height) / 2)
-            onContinued: page.continued()
+            source: "qrc:/Velto/Models/MacReadinessView.qml"
+            onLoaded: item.continued.connect(page.continued)
         }
     }
 }
