@@ -253,6 +253,77 @@ void BM_AppendLine_Bare(benchmark::State& state) {
     sqlite3_finalize(commit);
 }
 
+// The recorder's whole line write (MeetingLibrary::appendSegments: the meeting's completion read,
+// the line's upsert, the meeting's end), one line per transaction, beside the same three
+// statements through the C API.
+const char* kCompletedOf = "SELECT completed_at FROM meetings WHERE id = ?";
+const char* kUpsertLine =
+    "INSERT INTO \"transcript_segments\" (\"id\", \"meeting_id\", \"start_seconds\", \"end_seconds\", \"text\", "
+    "\"channel\", \"speaker_client_id\", \"language\", \"confidence\", \"original_text\", \"edited_at\", "
+    "\"speaker_corrected_at\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(\"id\") DO UPDATE SET "
+    "\"meeting_id\" = excluded.\"meeting_id\", \"start_seconds\" = excluded.\"start_seconds\", \"end_seconds\" = "
+    "excluded.\"end_seconds\", \"text\" = excluded.\"text\", \"channel\" = excluded.\"channel\", "
+    "\"speaker_client_id\" = excluded.\"speaker_client_id\", \"language\" = excluded.\"language\", \"confidence\" = "
+    "excluded.\"confidence\", \"original_text\" = excluded.\"original_text\", \"edited_at\" = excluded.\"edited_at\", "
+    "\"speaker_corrected_at\" = excluded.\"speaker_corrected_at\"";
+const char* kMeetingEnd = "UPDATE meetings SET ended_at = MAX(ended_at, ?) WHERE id = ? AND completed_at IS NULL";
+
+const QUuid& recordingMeeting();
+
+void BM_AppendSegments_Layer(benchmark::State& state) {
+    Store& s = sharedStore();
+    const QUuid recording = recordingMeeting();
+    for (auto _ : state) {
+        SegmentRecord r = s.layerLines.next();
+        const TranscriptSegment segment = transcriptSegment(r);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        s.layer->queue().write([&](Database& db) { MeetingLibrary::appendSegments(db, recording, segment, now); });
+    }
+}
+
+void BM_AppendSegments_Bare(benchmark::State& state) {
+    Store& s = sharedStore();
+    const QByteArray meeting = ids::upper(recordingMeeting()).toUtf8();
+    // The bare file has the recording meeting too.
+    static bool inserted = [&] {
+        const std::string sql = "INSERT INTO meetings (id, owner_user_id, title, started_at, ended_at, transcriber_id, "
+                                "created_at, updated_at) VALUES ('" + meeting.toStdString() +
+                                "', 'owner', 'Recording', '2026-01-01 09:00:00.000', '2026-01-01 09:00:00.000', 't', "
+                                "'d', 'd')";
+        check(sqlite3_exec(s.bare, sql.c_str(), nullptr, nullptr, nullptr), s.bare);
+        return true;
+    }();
+    (void)inserted;
+    sqlite3_stmt *completed = nullptr, *upsert = nullptr, *end = nullptr, *begin = nullptr, *commit = nullptr;
+    sqlite3_prepare_v3(s.bare, kCompletedOf, -1, SQLITE_PREPARE_PERSISTENT, &completed, nullptr);
+    sqlite3_prepare_v3(s.bare, kUpsertLine, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
+    sqlite3_prepare_v3(s.bare, kMeetingEnd, -1, SQLITE_PREPARE_PERSISTENT, &end, nullptr);
+    sqlite3_prepare_v2(s.bare, "BEGIN IMMEDIATE TRANSACTION", -1, &begin, nullptr);
+    sqlite3_prepare_v2(s.bare, "COMMIT TRANSACTION", -1, &commit, nullptr);
+    for (auto _ : state) {
+        SegmentRecord r = s.bareLines.next();
+        r.meetingId = QString::fromUtf8(meeting);
+        const QByteArray now = QDateTime::currentDateTimeUtc().toString("yyyy-MM-dd HH:mm:ss.zzz").toUtf8();
+        check(sqlite3_step(begin), s.bare);
+        sqlite3_reset(begin);
+        sqlite3_bind_text(completed, 1, meeting.constData(), int(meeting.size()), SQLITE_TRANSIENT);
+        const bool open = sqlite3_step(completed) == SQLITE_ROW && sqlite3_column_type(completed, 0) == SQLITE_NULL;
+        sqlite3_reset(completed);
+        if (open) {
+            bindLine(upsert, r);
+            check(sqlite3_step(upsert), s.bare);
+            sqlite3_reset(upsert);
+            sqlite3_bind_text(end, 1, now.constData(), int(now.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(end, 2, meeting.constData(), int(meeting.size()), SQLITE_TRANSIENT);
+            check(sqlite3_step(end), s.bare);
+            sqlite3_reset(end);
+        }
+        check(sqlite3_step(commit), s.bare);
+        sqlite3_reset(commit);
+    }
+    for (auto* stmt : {completed, upsert, end, begin, commit}) sqlite3_finalize(stmt);
+}
+
 // The hand-off alone: an empty job to the queue and back, the share of the layer's single
 // append that is not SQLite's.
 void BM_QueueRoundTrip(benchmark::State& state) {
@@ -475,6 +546,8 @@ BENCHMARK(BM_Search_Bare)->Arg(3)->UseRealTime()->Unit(benchmark::kMicrosecond);
 // busy with other work the wall times mostly measure waiting for a processor.
 BENCHMARK(BM_AppendLine_Layer)->Iterations(3000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppendLine_Bare)->Iterations(3000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendSegments_Layer)->Iterations(3000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendSegments_Bare)->Iterations(3000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QueueRoundTrip)->Iterations(3000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppendLine_LayerAsync)->Iterations(50)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppendBatch_Layer)->Arg(100)->Iterations(100)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
