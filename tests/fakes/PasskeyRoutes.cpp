@@ -71,8 +71,10 @@ void placeSeededPasskeyUse(FakeVeltoService& service) {
     for (auto& [user, list] : all.items()) {
         if (!list.is_array()) continue;
         for (auto& passkey : list) {
-            if (!passkey.is_object() || !passkey["last_used_minutes_ago"].is_number()) continue;
-            const qint64 minutes = passkey["last_used_minutes_ago"].get<qint64>();
+            if (!passkey.is_object()) continue;
+            const auto ago = passkey.find("last_used_minutes_ago");
+            if (ago == passkey.end() || !ago->is_number()) continue;
+            const qint64 minutes = ago->get<qint64>();
             passkey["last_used_at"] = now.addSecs(-minutes * 60).toString(Qt::ISODate).toStdString();
             passkey.erase("last_used_minutes_ago");
         }

@@ -70,7 +70,9 @@ QString PasskeysSettingsModel::relativePhrase(const QDateTime& at, const QDateTi
         amount = span / minute;
     }
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale where(locale.name().toStdString().c_str());
+    // Without a locale of its own (the "C" locale) the phrase is in the catalog's language.
+    const QString name = locale.language() == QLocale::C ? strings::language() : locale.name();
+    const icu::Locale where(name.toStdString().c_str());
     icu::RelativeDateTimeFormatter formatter(where, nullptr, UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE, status);
     if (U_FAILURE(status)) return locale.toString(at, QLocale::ShortFormat);
     icu::UnicodeString out;

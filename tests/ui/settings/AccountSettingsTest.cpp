@@ -244,6 +244,8 @@ TEST_F(AccountPageTest, PasskeysShowTheirKindAndLastUse) {
     const std::vector<std::pair<qint64, const char*>> ago = {
         {-3600, "1 hour ago"}, {-5400, "1 hour ago"}, {-120, "2 minutes ago"}, {-86400, "yesterday"},
         {-3 * 86400, "3 days ago"}, {-14 * 86400, "2 weeks ago"}, {-400 * 86400, "last year"}, {0, "now"}};
+    // The "C" locale speaks the catalog's language.
+    EXPECT_EQ(PasskeysSettingsModel::relativePhrase(now.addSecs(-3600), now, QLocale::c()), QStringLiteral("1 hour ago"));
     for (const auto& [seconds, phrase] : ago)
         EXPECT_EQ(PasskeysSettingsModel::lastUseText(now.addSecs(seconds), now, english),
                   strings::format("mac.passkeys.settings.used", {QString::fromLatin1(phrase)}))

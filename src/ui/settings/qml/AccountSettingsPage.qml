@@ -125,7 +125,7 @@ Item {
         }
 
         SettingsGroup {
-            anchor: "deleteAccount"
+            anchor: "delete-account"
             width: parent.width
             palette: root.palette
             AccountActionRow {
@@ -162,6 +162,7 @@ Item {
         id: nameEditor
         editor: root.model ? root.model.nameEditor : null
         palette: root.palette
+        visible: !!root.model && root.model.editingName
         onDismissed: if (root.model) root.model.nameEditorClosed()
     }
 
@@ -174,6 +175,7 @@ Item {
         modal: true
         focus: true
         closePolicy: Popup.CloseOnEscape
+        visible: !!root.model && root.model.confirmingDelete
         title: VeltoStrings.text("mac.settings.account.delete.title")
         onClosed: if (root.model && root.model.confirmingDelete) root.model.cancelDelete()
 
@@ -203,20 +205,4 @@ Item {
             }
         }
     }
-
-    // The sheet and the dialog follow the model's flags.
-    function follow() {
-        const editing = !!root.model && root.model.editingName
-        if (editing && !nameEditor.visible) nameEditor.open()
-        else if (!editing && nameEditor.visible) nameEditor.close()
-        const confirming = !!root.model && root.model.confirmingDelete
-        if (confirming && !confirmation.visible) confirmation.open()
-        else if (!confirming && confirmation.visible) confirmation.close()
-    }
-    Connections {
-        target: root.model
-        function onEditingNameChanged() { root.follow() }
-        function onConfirmingDeleteChanged() { root.follow() }
-    }
-    Component.onCompleted: root.follow()
 }

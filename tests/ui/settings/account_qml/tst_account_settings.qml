@@ -53,7 +53,7 @@ Item {
             compare(findChild(frame, "accountDisplayName").text, "Ada Lovelace")
             compare(findChild(frame, "accountEmail").text, "ada@velto.test")
             compare(findChild(frame, "accountInitials").text, "AL")
-            for (const anchor of ["account", "passkeys", "accounts", "deleteAccount"])
+            for (const anchor of ["account", "passkeys", "accounts", "delete-account"])
                 verify(findChild(frame, "settingsGroup." + anchor).visible, anchor)
             compare(findChild(frame, "signOutRow").settingsAnchor, "session")
             tryVerify(() => findChild(frame, "passkey.pk-synced") !== null)
