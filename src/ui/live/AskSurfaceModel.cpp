@@ -4,6 +4,7 @@
 #include "core/Strings.h"
 #include "recorder/MeetingRecorder.h"
 #include "ui/live/CapsuleModel.h"
+#include "ui/live/LiveTranscriptPreviewModel.h"
 #include "ui/live/MeetingWorkspaceModel.h"
 
 namespace velto::ui::live {
@@ -106,10 +107,7 @@ void AskSurfaceModel::refresh() {
 }
 
 QVariantMap AskSurfaceModel::inPersonChange() const {
-    if (!workspace_) return {};
-    const auto& change = workspace_->recorder().lastInPersonChange();
-    if (!change) return {};
-    return {{QStringLiteral("enabled"), change->enabled}, {QStringLiteral("at"), change->at}};
+    return workspace_ ? inPersonChangeValue(workspace_->recorder()) : QVariantMap();
 }
 
 void AskSurfaceModel::setConfirming(bool on) {

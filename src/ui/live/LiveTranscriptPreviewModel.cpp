@@ -74,11 +74,14 @@ void LiveTranscriptPreviewModel::freeze() {
     emit frozenChanged();
 }
 
-QVariantMap LiveTranscriptPreviewModel::inPersonChange() const {
-    if (!workspace_) return {};
-    const auto& change = workspace_->recorder().lastInPersonChange();
+QVariantMap inPersonChangeValue(const recorder::MeetingRecorder& recorder) {
+    const auto& change = recorder.lastInPersonChange();
     if (!change) return {};
     return {{QStringLiteral("enabled"), change->enabled}, {QStringLiteral("at"), change->at}};
+}
+
+QVariantMap LiveTranscriptPreviewModel::inPersonChange() const {
+    return workspace_ ? inPersonChangeValue(workspace_->recorder()) : QVariantMap();
 }
 
 void LiveTranscriptPreviewModel::togglePause() {

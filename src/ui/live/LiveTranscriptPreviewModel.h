@@ -32,6 +32,9 @@ struct FocusWindow {
 // Focused: the last passage whose first line starts at or before `focusTime`, else the first.
 [[nodiscard]] FocusWindow focusWindow(const std::vector<LivePassage>& passages, double focusTime);
 
+// The recorder's last in-person switch for a view: {enabled, at}, empty while there was none.
+[[nodiscard]] QVariantMap inPersonChangeValue(const recorder::MeetingRecorder& recorder);
+
 class LiveTranscriptPreviewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
