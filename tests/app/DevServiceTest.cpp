@@ -52,7 +52,7 @@ TEST(DevService, TheSeedAndTheStateCarryTheDemoAccountAcrossStarts) {
     for (const auto& event : first.state["calendar_events"]) {
         const QDateTime start = QDateTime::fromString(QString::fromStdString(event["start_at"]), Qt::ISODate);
         EXPECT_GT(start, QDateTime::currentDateTimeUtc()) << "seeded events are soon";
-        EXPECT_LT(start, QDateTime::currentDateTimeUtc().addSecs(24 * 3600));
+        EXPECT_LE(start, QDateTime::currentDateTimeUtc().addSecs(24 * 3600));  // the last one a day ahead, to the second
     }
 
     const auto tokens = first.issueTokens(demo->id);

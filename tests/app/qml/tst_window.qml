@@ -90,7 +90,9 @@ TestCase {
         tryCompare(popover, "opened", true)
         mouseClick(findChild(popover.contentItem, "switcherAccountSettings"))
         compare(fixture.controller.selection, "Settings")
-        verify(findChild(page, "settingsSidebar").visible)
+        // The settings module's own sidebar where the application carries it, else the plain rows.
+        const settingsSidebar = findChild(page, "settingsSidebarLoader")
+        verify(findChild(page, "settingsSidebar").visible || (settingsSidebar.visible && settingsSidebar.item !== null))
         verify(!findChild(page, "sidebarToggle").enabled)
     }
 }

@@ -143,6 +143,8 @@ TEST_F(LivePanelX11Test, ThePauseKeyResumesAPausedRecording) {
     EXPECT_FALSE(recorder->isPaused());
     start();
     recorder->pause();
+    ASSERT_TRUE(spinUntil([&] { return recorder->isPaused(); }, 3000));
+    settle();
     other.press(row(6));
     ASSERT_TRUE(spinUntil([&] { return !recorder->isPaused(); }, 3000));
 }

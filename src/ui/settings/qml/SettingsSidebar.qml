@@ -272,7 +272,7 @@ Item {
                     }
                     contentItem: AccountSwitcherMenu {
                         objectName: "settingsSwitcherMenu"
-                        model: root.model.switcher
+                        model: root.model ? root.model.switcher : null
                         palette: root.palette
                     }
                 }

@@ -61,7 +61,7 @@ Column {
 
     Column {
         objectName: "switcherWorkspaces"
-        visible: root.model.showsWorkspaces
+        visible: root.model !== null && root.model.showsWorkspaces
         width: root.rowWidth
         spacing: 4
 
@@ -160,11 +160,11 @@ Column {
         }
         VeltoText {
             objectName: "switchFailure"
-            visible: root.model.switchFailure.length > 0
+            visible: root.model !== null && root.model.switchFailure.length > 0
             width: parent.width
             leftPadding: 10
             rightPadding: 10
-            text: root.model.switchFailure
+            text: root.model ? root.model.switchFailure : ""
             palette: root.palette
             color: root.palette.dangerInk
             font: VeltoType.fixed(11, VeltoType.Regular)
@@ -189,7 +189,7 @@ Column {
         palette: root.palette
         icon: "plus"
         title: ShellStrings.text("mac.settings.accounts.add")
-        isEnabled: root.model.addAccountEnabled
+        isEnabled: root.model !== null && root.model.addAccountEnabled
         onClicked: root.model.addAccount()
     }
     ActionRow {
