@@ -51,42 +51,6 @@ Signal decaying700(unsigned seed = 7) {
     return h;
 }
 
-// Image method (Allen & Berkley) for a shoebox room with walls of one reflection coefficient,
-// delayed by 20 ms of playback latency, truncated to 0.3 s of tail, direct sound at 0.5.
-Signal room(double micX, double micY, double micZ) {
-    const double L[3] = {6.0, 4.5, 3.0};
-    const double src[3] = {2.0, 2.0, 1.2};
-    const double mic[3] = {micX, micY, micZ};
-    const double beta = 0.85, c = 343.0;
-    const std::size_t latency = 320, length = 320 + 4800;
-    std::vector<double> h(length, 0.0);
-    const int order = int(std::ceil(0.3 * c / (2 * 3.0))) + 1;
-    double direct = 0;
-    for (int nx = -order; nx <= order; ++nx)
-        for (int ny = -order; ny <= order; ++ny)
-            for (int nz = -order; nz <= order; ++nz)
-                for (int q = 0; q < 8; ++q) {
-                    const int p[3] = {q & 1, (q >> 1) & 1, (q >> 2) & 1};
-                    const int n[3] = {nx, ny, nz};
-                    double d2 = 0;
-                    int reflections = 0;
-                    for (int a = 0; a < 3; ++a) {
-                        const double image = (1 - 2 * p[a]) * src[a] + 2 * n[a] * L[a];
-                        d2 += (image - mic[a]) * (image - mic[a]);
-                        reflections += std::abs(n[a] - p[a]) + std::abs(n[a]);
-                    }
-                    const double d = std::sqrt(d2);
-                    const auto at = std::size_t(std::lround(d / c * double(rate)));
-                    if (at >= length - latency) continue;
-                    const double gain = std::pow(beta, reflections) / (4 * M_PI * d);
-                    if (reflections == 0) direct = gain;
-                    h[latency + at] += gain;
-                }
-    Signal out(length);
-    for (std::size_t k = 0; k < length; ++k) out[k] = float(0.5 * h[k] / direct);
-    return out;
-}
-
 struct Scene {
     std::string name;
     Signal echo;  // what the microphone hears of the far end
