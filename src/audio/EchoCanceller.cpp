@@ -28,7 +28,18 @@ constexpr float tailDecay = 0.9f;
 // The suppressor takes this many times the residual off a block's power (`nearMargin` times in
 // near-end speech, which then passes nearly whole).
 constexpr float suppressionMargin = 6.0f;
-constexpr float nearMargin = 1.0f;
+constexpr float nearMargin = 0.5f;
+// Coherence between the microphone and the echo estimate, smoothed per bin with `coherenceSmoothing`
+// per filter block: the share of the microphone's power it explains. A misadjusted filter (a room's
+// tail, a drifting clock) leaves it high, near-end speech lowers it. Above `coherentEcho` a block
+// counts as echo whatever its residual; in a block taken for near-end speech the suppressor's margin
+// grows from `nearMargin` to `suppressionMargin` as the share goes from `marginFrom` to `marginTo`.
+// The share of uncorrelated signals comes out near `coherenceBias` with this smoothing.
+constexpr float coherenceSmoothing = 0.7f;
+constexpr float coherentEcho = 0.6f;
+constexpr float marginFrom = 0.5f;
+constexpr float marginTo = 0.9f;
+constexpr float coherenceBias = 0.25f;
 // Near-end speech: once the filter removes 13 dB (share 0.05 of the microphone's power left), or
 // after 4 s of echo (a reverberant room may never allow that much), a block whose output exceeds
 // both 8 times the lowest residual and half the echo estimate holds near-end speech; the learning
@@ -56,6 +67,14 @@ EchoCanceller::EchoCanceller(int taps, double front, double delay, double maxWai
     scratchBins_.resize(bins);
     errorBins_.resize(bins);
     scratch_.resize(fftSize);
+    hann_.resize(fftSize);
+    for (int n = 0; n < fftSize; ++n)
+        hann_[std::size_t(n)] = 0.5f - 0.5f * std::cos(2.0f * float(M_PI) * (float(n) + 0.5f) / float(fftSize));
+    micBins_.resize(bins);
+    echoBins_.resize(bins);
+    micPsd_.assign(bins, 0.0f);
+    echoPsd_.assign(bins, 0.0f);
+    crossPsd_.assign(bins, Bin{});
 }
 
 double EchoCanceller::echoReduction() const {
@@ -224,10 +243,13 @@ void EchoCanceller::filterBlock(std::int64_t block) {
         backPower += error[n] * error[n];
         echoPower += front[n] * front[n];
     }
-    // Near-end speech in this very block: neither learn from it nor take what was learnt.
+    coherence(block, front);
+    // Near-end speech in this very block: neither learn from it nor take what was learnt. The last
+    // output block's verdict stands only while the microphone is not coherent with the echo
+    // estimate (then it holds echo that the filter has yet to learn).
     const bool nearHere =
-        nearTalks_ || (converged_ && frontPower > std::max(nearOverResidual * left_ * float(part),
-                                                           nearOverEcho * echoPower) + 1e-8f);
+        (nearTalks_ && coherentShare_ <= coherentEcho) ||
+        (converged_ && frontPower > std::max(nearOverResidual * left_ * float(part), nearOverEcho * echoPower) + 1e-8f);
     frontError_ += errorSmoothing * (frontPower - frontError_);
     backError_ += errorSmoothing * (backPower - backError_);
     if (nearHere) {
@@ -247,6 +269,36 @@ void EchoCanceller::filterBlock(std::int64_t block) {
         for (int n = 0; n < part; ++n) error[n] = mic[n] - front[n];
     }
     adapt(error);
+}
+
+// The share of the microphone's power, over the last two filter blocks (Hann-windowed) and smoothed
+// per bin, that is coherent with the echo estimate.
+void EchoCanceller::coherence(std::int64_t block, const float* echo) {
+    if (previousEchoBlock_ != block - part) std::fill_n(previousEcho_, part, 0.0f);
+    const float* mic = mic_.data() + (block - micStart_);
+    const bool micBefore = block - part >= micStart_;
+    float frame[fftSize];
+    for (int n = 0; n < fftSize; ++n)
+        frame[n] = (n >= part ? mic[n - part] : micBefore ? mic[n - part] : 0.0f) * hann_[std::size_t(n)];
+    fft_.forward(frame, micBins_.data());
+    for (int n = 0; n < fftSize; ++n) frame[n] = (n < part ? previousEcho_[n] : echo[n - part]) * hann_[std::size_t(n)];
+    fft_.forward(frame, echoBins_.data());
+    std::copy_n(echo, part, previousEcho_);
+    previousEchoBlock_ = block;
+
+    constexpr float a = coherenceSmoothing, b = 1.0f - coherenceSmoothing;
+    float total = 0, explained = 0;
+    for (std::size_t f = 1; f + 1 < std::size_t(bins); ++f) {
+        const Bin d = micBins_[f], y = echoBins_[f];
+        micPsd_[f] = a * micPsd_[f] + b * std::norm(d);
+        echoPsd_[f] = a * echoPsd_[f] + b * std::norm(y);
+        crossPsd_[f] = a * crossPsd_[f] + b * (d * std::conj(y));
+        total += micPsd_[f];
+        if (echoPsd_[f] > 1e-12f) explained += std::min(std::norm(crossPsd_[f]) / echoPsd_[f], micPsd_[f]);
+    }
+    coherentShare_ = total > 1e-10f ? explained / total : 0.0f;
+    blockCoherence_ += coherentShare_;
+    ++coherenceCount_;
 }
 
 void EchoCanceller::echoOf(const std::vector<Bin>& spectra, float* echo) {
@@ -358,16 +410,28 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
         ++echoBlocks_;
         if (removedShare_ < convergedShare || echoBlocks_ > learningBlocks) converged_ = true;
     }
+    const float coherent = coherenceCount_ > 0 ? blockCoherence_ / float(coherenceCount_) : 0.0f;
+    blockCoherence_ = 0;
+    coherenceCount_ = 0;
     nearTalks_ = converged_ && pOut > std::max(nearOverResidual * left_, nearOverEcho * pEcho) + 1e-8f;
     if (pEcho > 1e-9f && !nearTalks_) meanShare_ += meanSmoothing * (std::min(pOut / pEcho, 1.0f) - meanShare_);
     residual_ = std::max(meanShare_ * pEcho, tailDecay * residual_);
     // Suppress what the block holds beyond the residual; near-end speech, far above it, passes.
     // The residual outlasts the echo estimate: a room's tail goes on ringing after the far end's
     // last word has left the filter's window.
+    const float margin =
+        nearTalks_ ? nearMargin + (suppressionMargin - nearMargin) *
+                                      std::clamp((coherent - marginFrom) / (marginTo - marginFrom), 0.0f, 1.0f)
+                   : suppressionMargin;
     float target = 1.0f;
-    if (residual_ > 1e-9f)
-        target = pOut > 0 ? std::max(1.0f - (nearTalks_ ? nearMargin : suppressionMargin) * residual_ / pOut, floorGain_)
-                          : floorGain_;
+    if (residual_ > 1e-9f) target = pOut > 0 ? std::max(1.0f - margin * residual_ / pOut, floorGain_) : floorGain_;
+    // Whatever the output holds beyond the near end's share of the microphone (the part that is not
+    // coherent with the echo estimate) is echo, too.
+    if (pEcho > 1e-9f && pOut > 1e-10f) {
+        const float echoShare = std::clamp((coherent - coherenceBias) / (1.0f - coherenceBias), 0.0f, 1.0f);
+        const float nearPower = (1.0f - echoShare) * pMic;
+        target = std::min(target, std::max(1.0f - std::max(pOut - nearPower, 0.0f) / pOut, floorGain_));
+    }
     if (gain_ < target)
         gain_ = target;
     else

@@ -15,7 +15,10 @@
 // that hold near-end speech. A sample whose block is not complete yet (its reference or the rest
 // of the microphone block is still missing) is filtered in the time domain with the same
 // coefficients, so every sample leaves as soon as its reference is there. The output stage's gain
-// takes off what a block holds beyond the residual echo that the filter is known to leave.
+// takes off what a block holds beyond the residual echo that the filter is known to leave, and
+// beyond the near end's share of the microphone: the part of its spectrum that is not coherent with
+// the echo estimate. That coherence also tells echo the filter has yet to learn (a room's tail, a
+// drifting clock) from near-end speech.
 // Until the first lock, the delay search looks at what there is of the first 3 s, and its first
 // estimates come every 0.25 s, so the echo is found within the far end's first words.
 
@@ -82,6 +85,7 @@ private:
     void filterBlock(std::int64_t block);
     void adapt(const float* error);
     void echoOf(const std::vector<Bin>& spectra, float* echo);
+    void coherence(std::int64_t block, const float* echo);
     [[nodiscard]] float referenceAt(std::int64_t position) const;
     void referenceSpectrum(std::int64_t newest, Bin* out);
     void syncWeights() const;
@@ -147,6 +151,14 @@ private:
     float leftShare_ = 1.0f, left_ = 0.0f;
     float meanShare_ = 1.0f, residual_ = 0.0f;
     int constrainTurn_ = 0;
+    // Coherence of the microphone with the echo estimate: smoothed spectra, the last share and the
+    // sum of the shares since the last output block.
+    std::vector<float> hann_, micPsd_, echoPsd_;
+    std::vector<Bin> crossPsd_, micBins_, echoBins_;
+    float previousEcho_[part] = {};
+    std::int64_t previousEchoBlock_ = -1;
+    float coherentShare_ = 0, blockCoherence_ = 0;
+    int coherenceCount_ = 0;
     // Scratch space.
     std::vector<Bin> scratchBins_, errorBins_;
     std::vector<float> scratch_;

@@ -246,6 +246,39 @@ TEST(EchoCanceller, SpeechSceneRemovesTheEchoAndKeepsTheNearEnd) {
     EXPECT_GT(figures.nearDb, -1.5);
 }
 
+// The same voices in a reverberant room, whose tail outlasts the filter's window: once the filter
+// has converged, the echo it cannot model must not pass for near-end speech (the suppressor would
+// let it through), and the near end that joins at 9 s stays nearly whole.
+TEST(EchoCanceller, RoomSceneSuppressesTheTailAndKeepsTheNearEnd) {
+    namespace sp = velto::test::speech;
+    constexpr std::size_t rate = sp::rate, total = rate * 11, farStart = rate / 2, nearStart = rate * 9;
+    const auto far = sp::talker("en-us",
+                                {"Good morning everyone, thanks for joining the weekly planning call.",
+                                 "First, the release moved to the second week of March because of the audit.",
+                                 "Second, we still need two reviewers for the storage changes."},
+                                farStart, total, total, 0.6f);
+    const auto nearEnd =
+        sp::talker("en-gb+f3", {"Yes, I can take the migration plan this week."}, nearStart, total, total, 0.4f);
+    ASSERT_GT(sp::sumSquares(far, farStart, nearStart), 1.0) << "espeak-ng and sox make the far end";
+    ASSERT_GT(sp::sumSquares(nearEnd, nearStart, total), 1.0) << "espeak-ng and sox make the near end";
+    const auto echo = sp::convolve(far, sp::room(2.6, 2.3, 1.1));
+    const auto hiss = noise(total, 12, 0.0003f);
+    std::vector<float> mic(total);
+    for (std::size_t i = 0; i < total; ++i) mic[i] = echo[i] + nearEnd[i] + hiss[i];
+
+    auto ec = EchoCanceller::live();
+    const auto out = cancel(ec, far, mic);
+    ASSERT_EQ(out.size(), mic.size());
+    const auto figures = sp::measure(echo, nearEnd, mic, out, farStart, nearStart);
+    std::printf("erle %.1f dB, 20 dB after %.1f s, double talk %.1f dB, near end %+.1f dB\n", figures.erle,
+                figures.t20, figures.dtErle, figures.nearDb);
+    EXPECT_GT(figures.erle, 19.5);
+    EXPECT_GE(figures.t20, 0.0);
+    EXPECT_LE(figures.t20, 1.0);
+    EXPECT_GT(figures.dtErle, 6.0);
+    EXPECT_GT(figures.nearDb, -1.5);
+}
+
 // The transform behind the filter: bins as the textbook sum gives them, and back to the samples.
 TEST(RealFft, MatchesTheDefinitionAndInvertsExactly) {
     constexpr int n = 128;
