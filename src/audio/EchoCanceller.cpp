@@ -484,13 +484,30 @@ void EchoCanceller::estimateDelay() {
         return;  // one side is quiet
     if (fastEstimates_ > 0) --fastEstimates_;
 
+    // The correlation at every offset o (lag 6400 − 4·o) at once, through the transform:
+    // Σ m[k] · r[o + k]. No index wraps around, as o + k stays below the reference's length.
+    if (!correlationFft_) {
+        correlationFft_ = std::make_unique<dsp::RealFft>(correlationSize);
+        correlation_.resize(correlationSize);
+        micSpectrum_.resize(correlationSize / 2 + 1);
+        refSpectrum_.resize(correlationSize / 2 + 1);
+    }
+    std::fill(correlation_.begin(), correlation_.end(), 0.0f);
+    std::copy_n(decimatedMic_.data(), micCount, correlation_.data());
+    correlationFft_->forward(correlation_.data(), micSpectrum_.data());
+    std::fill(correlation_.begin(), correlation_.end(), 0.0f);
+    std::copy_n(decimatedRef_.data(), refCount, correlation_.data());
+    correlationFft_->forward(correlation_.data(), refSpectrum_.data());
+    for (std::size_t f = 0; f < micSpectrum_.size(); ++f) refSpectrum_[f] *= std::conj(micSpectrum_[f]);
+    correlationFft_->inverse(refSpectrum_.data(), correlation_.data());
+
     double sum = 0;
     std::int64_t count = 0;
     float best = -1;
     std::int64_t bestLag = minDelay;
     for (std::int64_t lag = minDelay; lag <= maxDelay; lag += std::int64_t(factor)) {
         const auto offset = std::size_t((maxDelay - lag) / std::int64_t(factor));
-        const float c = std::fabs(dsp::dot(decimatedMic_.data(), decimatedRef_.data() + offset, micCount));
+        const float c = std::fabs(correlation_[offset]);
         sum += c;
         ++count;
         if (c > best) {

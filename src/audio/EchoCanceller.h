@@ -27,6 +27,7 @@
 #include <complex>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -163,6 +164,12 @@ private:
     std::vector<Bin> scratchBins_, errorBins_;
     std::vector<float> scratch_;
     std::vector<float> decimatedMic_, decimatedRef_;
+    // The delay search's correlation, through a transform that holds the decimated reference.
+    static constexpr int correlationSize = 16384;
+    std::unique_ptr<dsp::RealFft> correlationFft_;
+    std::vector<float> correlation_;
+    std::vector<Bin> micSpectrum_, refSpectrum_;
+    static_assert((estimateWindow + maxDelay - minDelay) / 4 <= correlationSize);
 };
 
 }  // namespace velto::audio
