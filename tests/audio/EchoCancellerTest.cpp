@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 
 using namespace velto::audio;
 
@@ -214,21 +215,40 @@ TEST(EchoCanceller, DoubleTalkKeepsTheNearEndAndTheEchoPath) {
     EXPECT_GT(erleDb(mic, out, nearTo + rate / 2, total - rate / 4), 40.0);
 }
 
-// Speech as a meeting starts: the far end talks from 0.5 s over a 40 ms two-tap path, the near
-// end (another voice) joins at 5.5 s. The canceller removes the far end's echo within its first
-// second and keeps the near end nearly whole in double talk.
-TEST(EchoCanceller, SpeechSceneRemovesTheEchoAndKeepsTheNearEnd) {
+// Speech as a meeting starts: the far end talks from 0.5 s, the near end (another voice) joins
+// later, each scene with its floors.
+//   TwoTap   a 40 ms two-tap path, the near end from 5.5 s: the echo is removed within the far
+//            end's first second and the near end kept nearly whole in double talk;
+//   Room     a reverberant room whose tail outlasts the filter's window, the near end from 9 s:
+//            once the filter has converged, the echo it cannot model must not pass for near-end
+//            speech (the suppressor would let it through).
+struct SpeechCase {
+    const char* name;
+    std::vector<float> (*path)();
+    std::size_t seconds, nearFrom10ths;
+    std::size_t farSentences;
+    double erle, dtErle;
+    friend void PrintTo(const SpeechCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SpeechScene : public ::testing::TestWithParam<SpeechCase> {};
+
+TEST_P(SpeechScene, RemovesTheEchoAndKeepsTheNearEnd) {
     namespace sp = velto::test::speech;
-    constexpr std::size_t rate = sp::rate, total = rate * 8, farStart = rate / 2, nearStart = rate * 11 / 2;
-    const auto far = sp::talker("en-us",
-                                {"Good morning everyone, thanks for joining the weekly planning call.",
-                                 "First, the release moved to the second week of March because of the audit."},
+    const auto& c = GetParam();
+    const std::size_t rate = sp::rate, total = rate * c.seconds, farStart = rate / 2,
+                      nearStart = rate * c.nearFrom10ths / 10;
+    const std::vector<std::string> sentences = {
+        "Good morning everyone, thanks for joining the weekly planning call.",
+        "First, the release moved to the second week of March because of the audit.",
+        "Second, we still need two reviewers for the storage changes."};
+    const auto far = sp::talker("en-us", std::vector(sentences.begin(), sentences.begin() + long(c.farSentences)),
                                 farStart, total, total, 0.6f);
     const auto nearEnd =
         sp::talker("en-gb+f3", {"Yes, I can take the migration plan this week."}, nearStart, total, total, 0.4f);
     ASSERT_GT(sp::sumSquares(far, farStart, nearStart), 1.0) << "espeak-ng and sox make the far end";
     ASSERT_GT(sp::sumSquares(nearEnd, nearStart, total), 1.0) << "espeak-ng and sox make the near end";
-    const auto echo = sp::convolve(far, sp::twoTapPath());
+    const auto echo = sp::convolve(far, c.path());
     const auto hiss = noise(total, 12, 0.0003f);
     std::vector<float> mic(total);
     for (std::size_t i = 0; i < total; ++i) mic[i] = echo[i] + nearEnd[i] + hiss[i];
@@ -237,47 +257,20 @@ TEST(EchoCanceller, SpeechSceneRemovesTheEchoAndKeepsTheNearEnd) {
     const auto out = cancel(ec, far, mic);
     ASSERT_EQ(out.size(), mic.size());
     const auto figures = sp::measure(echo, nearEnd, mic, out, farStart, nearStart);
-    std::printf("erle %.1f dB, 20 dB after %.1f s, double talk %.1f dB, near end %+.1f dB\n", figures.erle,
-                figures.t20, figures.dtErle, figures.nearDb);
-    EXPECT_GT(figures.erle, 25.0);
+    std::printf("%s: erle %.1f dB, 20 dB after %.1f s, double talk %.1f dB, near end %+.1f dB\n", c.name,
+                figures.erle, figures.t20, figures.dtErle, figures.nearDb);
+    EXPECT_GT(figures.erle, c.erle);
     EXPECT_GE(figures.t20, 0.0);
     EXPECT_LE(figures.t20, 1.0);
-    EXPECT_GT(figures.dtErle, 8.0);
+    EXPECT_GT(figures.dtErle, c.dtErle);
     EXPECT_GT(figures.nearDb, -1.5);
 }
 
-// The same voices in a reverberant room, whose tail outlasts the filter's window: once the filter
-// has converged, the echo it cannot model must not pass for near-end speech (the suppressor would
-// let it through), and the near end that joins at 9 s stays nearly whole.
-TEST(EchoCanceller, RoomSceneSuppressesTheTailAndKeepsTheNearEnd) {
-    namespace sp = velto::test::speech;
-    constexpr std::size_t rate = sp::rate, total = rate * 11, farStart = rate / 2, nearStart = rate * 9;
-    const auto far = sp::talker("en-us",
-                                {"Good morning everyone, thanks for joining the weekly planning call.",
-                                 "First, the release moved to the second week of March because of the audit.",
-                                 "Second, we still need two reviewers for the storage changes."},
-                                farStart, total, total, 0.6f);
-    const auto nearEnd =
-        sp::talker("en-gb+f3", {"Yes, I can take the migration plan this week."}, nearStart, total, total, 0.4f);
-    ASSERT_GT(sp::sumSquares(far, farStart, nearStart), 1.0) << "espeak-ng and sox make the far end";
-    ASSERT_GT(sp::sumSquares(nearEnd, nearStart, total), 1.0) << "espeak-ng and sox make the near end";
-    const auto echo = sp::convolve(far, sp::room(2.6, 2.3, 1.1));
-    const auto hiss = noise(total, 12, 0.0003f);
-    std::vector<float> mic(total);
-    for (std::size_t i = 0; i < total; ++i) mic[i] = echo[i] + nearEnd[i] + hiss[i];
-
-    auto ec = EchoCanceller::live();
-    const auto out = cancel(ec, far, mic);
-    ASSERT_EQ(out.size(), mic.size());
-    const auto figures = sp::measure(echo, nearEnd, mic, out, farStart, nearStart);
-    std::printf("erle %.1f dB, 20 dB after %.1f s, double talk %.1f dB, near end %+.1f dB\n", figures.erle,
-                figures.t20, figures.dtErle, figures.nearDb);
-    EXPECT_GT(figures.erle, 19.5);
-    EXPECT_GE(figures.t20, 0.0);
-    EXPECT_LE(figures.t20, 1.0);
-    EXPECT_GT(figures.dtErle, 6.0);
-    EXPECT_GT(figures.nearDb, -1.5);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, SpeechScene,
+    ::testing::Values(SpeechCase{"TwoTap", velto::test::speech::twoTapPath, 8, 55, 2, 25.0, 8.0},
+                      SpeechCase{"Room", [] { return velto::test::speech::room(2.6, 2.3, 1.1); }, 11, 90, 3, 19.5, 6.0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The transform behind the filter: bins as the textbook sum gives them, and back to the samples.
 TEST(RealFft, MatchesTheDefinitionAndInvertsExactly) {
