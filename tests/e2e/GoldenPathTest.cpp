@@ -2,9 +2,9 @@
 // development service beside it, a fresh home), under the virtual display with the sound server,
 // the keyring and a tray host, and driven over the accessibility bus. Sign in with the code the
 // service prints, pass the screens shown once after sign-in, record a call (one sentence into the
-// virtual microphone, another on the speaker), read the lines live, stop, open the meeting from
-// the home timeline and find each sentence on its own side, quit from the tray; the next start is
-// still signed in and still lists the meeting.
+// virtual microphone, another on the speaker), read the lines live on the main window's live
+// meeting page, end the meeting there, open it from the home timeline and find each sentence on
+// its own side, quit from the tray; the next start is still signed in and still lists the meeting.
 //
 // The timings are printed, not asserted. A failing run leaves the display, each Velto window, the
 // accessible tree and the logs under e2e-artifacts/ beside the test's output (or under
@@ -152,13 +152,23 @@ protected:
         return file;
     }
 
-    // The first text on screen that holds the sentence's words; empty when none does.
-    QString shownLineHolding(const QString& sentence) {
+    // The first text on screen that holds the sentence's words, of the container when one is
+    // given; empty when none does.
+    QString shownLineHolding(const QString& sentence, const std::optional<Match>& container = std::nullopt) {
         Match line;
         line.where = [&](const Seen& seen) { return holds(seen.name, sentence); };
         line.what = QStringLiteral("a line holding \"%1\"").arg(sentence);
-        const Element found = bus->find(line);
+        const Element found = bus->find(container ? line.within(*container) : line);
         return found ? found.name() : QString();
+    }
+
+    // The live meeting page of the main window (not the floating panel): a pane named by the
+    // meeting's title, untitled as a meeting started from the sidebar is.
+    static Match livePage() {
+        Match page = Match::named(text("mac.home.detail.untitled"));
+        page.role = ATSPI_ROLE_PANEL;
+        page.what = QStringLiteral("the live meeting page");
+        return page;
     }
 
     static Match accountCell() { return Match::named(strings::format("mac.sidebar.account.open_settings", {kDemoName})); }
@@ -262,11 +272,11 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
     // ---- Record a call, with its transcript in view.
     step(QStringLiteral("home shown"));
     ASSERT_TRUE(bus->press(startMeeting));
-    const Element end = bus->waitFor(Match::button(text("mac.meeting.live.end")), 40000);
-    ASSERT_TRUE(end) << "no live meeting page";
+    const Element end = bus->waitFor(Match::button(text("mac.meeting.live.end")).within(livePage()), 40000);
+    ASSERT_TRUE(end) << "no live meeting page with its End button";
     Match transcriptTab = Match::named(text("mac.design.reading_tabs.transcript"));
     transcriptTab.role = ATSPI_ROLE_PAGE_TAB;
-    const Element tab = bus->waitFor(transcriptTab, 10000);
+    const Element tab = bus->waitFor(transcriptTab.within(livePage()), 10000);
     ASSERT_TRUE(tab) << "no transcript tab on the live page";
     step(QStringLiteral("recording"));
     ASSERT_TRUE(bus->press(tab));
@@ -287,7 +297,7 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
             bus->waitUntil(
                 [&] {
                     if (endedAt < 0 && player.state() == QProcess::NotRunning) endedAt = spoken.elapsed();
-                    if (shownAt < 0 && !shownLineHolding(sentence).isEmpty()) shownAt = spoken.elapsed();
+                    if (shownAt < 0 && !shownLineHolding(sentence, livePage()).isEmpty()) shownAt = spoken.elapsed();
                     return endedAt >= 0 && (shownAt >= 0 || spoken.elapsed() - endedAt > grace);
                 },
                 60000, 50);
@@ -314,6 +324,18 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
     QElapsedTimer stopped;
     stopped.start();
     ASSERT_TRUE(bus->press(end));
+    // Once the finished meeting is stored the shell puts the meeting's own page (with its back
+    // button) in the live page's place, so the live page's ended card is not reached this way.
+    Match meetingPage;
+    meetingPage.role = ATSPI_ROLE_PUSH_BUTTON;
+    const QString backTo = strings::format("mac.shell.back.accessibility", {QString()});
+    meetingPage.where = [&](const Seen& seen) { return seen.name.startsWith(backTo); };
+    meetingPage.what = QStringLiteral("the stored meeting's page");
+    ASSERT_TRUE(bus->waitFor(meetingPage, 60000)) << "the stored meeting's page did not take the live page's place";
+    const qint64 stopToMeetingPage = stopped.elapsed();
+    EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(Match::button(text("mac.meeting.live.end"))); }, 10000))
+        << "the live page is still shown";
+    step(QStringLiteral("the meeting's page in the live page's place"));
     const Element homeRow = bus->waitFor(Match::button(text("mac.sidebar.section.home")), 10000);
     ASSERT_TRUE(homeRow);
     ASSERT_TRUE(bus->press(homeRow));
@@ -361,9 +383,9 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
     step(QStringLiteral("started again, signed in, the meeting listed"));
     quitFromTray();
 
-    std::printf("[ timings  ] start -> window shown %lld ms; sign-in -> home %lld ms; stop -> meeting listed %lld ms; "
-                "end of speech -> line shown %lld ms (microphone), %lld ms (speaker)\n",
-                windowShown, signInToHome, stopToListed, microphoneLine, speakerLine);
+    std::printf("[ timings  ] start -> window shown %lld ms; sign-in -> home %lld ms; stop -> meeting's page %lld ms; "
+                "stop -> meeting listed %lld ms; end of speech -> line shown %lld ms (microphone), %lld ms (speaker)\n",
+                windowShown, signInToHome, stopToMeetingPage, stopToListed, microphoneLine, speakerLine);
 }
 
 }  // namespace

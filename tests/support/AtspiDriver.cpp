@@ -238,6 +238,12 @@ Match Match::withRole(int role) {
     return match;
 }
 
+Match Match::within(const Match& container) const {
+    Match limited = *this;
+    limited.inside = std::make_shared<const Match>(container);
+    return limited;
+}
+
 bool Match::roleMatches(int actual) const {
     if (!role) return true;
     if (actual == *role) return true;
@@ -268,8 +274,45 @@ QString Match::describe() const {
     QString text = role ? taken(atspi_role_get_name(AtspiRole(*role))) : QStringLiteral("element");
     if (!name.isEmpty()) text += (nameContains ? QStringLiteral(" containing \"") : QStringLiteral(" \"")) + name + QLatin1Char('"');
     if (where) text += QStringLiteral(" (with a condition)");
+    if (inside) text += QStringLiteral(" in ") + inside->describe();
     return text;
 }
+
+// ---- Lookups
+
+namespace {
+
+// A match judged along one walk, in the walk's order: an element matches when the match holds for
+// it and, for a match limited to a container, an earlier element of the walk that holds it (its
+// parent, or one of the parent's holders) matched the container.
+class WalkMatch {
+public:
+    explicit WalkMatch(const Match& match)
+        : match_(match), container_(match.inside ? std::make_unique<WalkMatch>(*match.inside) : nullptr) {}
+
+    bool operator()(const Seen& node) {
+        if (!container_) return match_.matches(node);
+        const bool held = node.parent >= 0 && std::size_t(node.parent) < held_.size() && held_[std::size_t(node.parent)];
+        const bool matches = held && match_.matches(node);
+        // What this element holds is held too, and so is what a container holds.
+        if (held_.size() <= std::size_t(node.order)) held_.resize(std::size_t(node.order) + 1, false);
+        held_[std::size_t(node.order)] = held || (*container_)(node);
+        return matches;
+    }
+
+private:
+    const Match& match_;
+    std::unique_ptr<WalkMatch> container_;
+    std::vector<bool> held_;
+};
+
+bool showingOnly(const Match& match) {
+    for (const Match* m = &match; m; m = m->inside.get())
+        if (!m->showingOnly) return false;
+    return true;
+}
+
+}  // namespace
 
 // ---- Driver
 
@@ -360,24 +403,26 @@ void Driver::walk(const std::function<bool(const Seen&, int depth)>& visit, bool
 
 Element Driver::find(const Match& match) const {
     Element found;
+    WalkMatch matches(match);
     walk(
         [&](const Seen& node, int) {
-            if (!match.matches(node)) return true;
+            if (!matches(node)) return true;
             found = node.element;
             return false;
         },
-        match.showingOnly);
+        showingOnly(match));
     return found;
 }
 
 std::vector<Element> Driver::findAll(const Match& match, int limit) const {
     std::vector<Element> found;
+    WalkMatch matches(match);
     walk(
         [&](const Seen& node, int) {
-            if (match.matches(node)) found.push_back(node.element);
+            if (matches(node)) found.push_back(node.element);
             return int(found.size()) < limit;
         },
-        match.showingOnly);
+        showingOnly(match));
     return found;
 }
 
@@ -390,13 +435,14 @@ Element Driver::waitFor(const Match& match, int timeoutMs) const {
 std::pair<int, Element> Driver::waitForAny(const std::vector<Match>& matches, int timeoutMs) const {
     std::pair<int, Element> result{-1, Element()};
     bool prune = true;
-    for (const Match& match : matches) prune = prune && match.showingOnly;
+    for (const Match& match : matches) prune = prune && showingOnly(match);
     waitUntil(
         [&] {
+            std::vector<WalkMatch> judged(matches.begin(), matches.end());
             walk(
                 [&](const Seen& node, int) {
-                    for (std::size_t i = 0; i < matches.size(); ++i)
-                        if (matches[i].matches(node)) {
+                    for (std::size_t i = 0; i < judged.size(); ++i)
+                        if (judged[i](node)) {
                             result = {int(i), node.element};
                             return false;
                         }

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -76,6 +77,9 @@ struct Match {
     // Only elements on screen (showing and visible).
     bool showingOnly = true;
     std::function<bool(const Seen&)> where;
+    // An element of this match must hold the element (at any depth): a line of one page and not
+    // of another window. Judged by the driver's lookups only; the matches() below ignore it.
+    std::shared_ptr<const Match> inside;
     QString what;  // said in failure messages instead of the generated description
 
     static Match named(const QString& name);
@@ -85,6 +89,8 @@ struct Match {
     // Any element whose name contains the part (case-insensitive).
     static Match containing(const QString& part);
     static Match withRole(int role);
+    // This match, limited to elements that the container holds.
+    [[nodiscard]] Match within(const Match& container) const;
 
     [[nodiscard]] bool roleMatches(int role) const;
     [[nodiscard]] bool matches(const Seen& seen) const;

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
 import Velto.Kit
 import Velto.Meeting
 import Velto.Live
@@ -127,6 +128,28 @@ Rectangle {
                 width: parent.width
                 height: root.layout.compact ? readingCard.height + 24 + askPane.height
                                             : Math.max(readingCard.height, askPane.height)
+                // The card's shadow: black at 4 %, 12 soft, 8 down (drawn from its shape alone).
+                Rectangle {
+                    id: readingCardShape
+                    x: readingCard.x
+                    y: readingCard.y
+                    width: readingCard.width
+                    height: readingCard.height
+                    radius: readingCard.radius
+                    color: root.palette.surface
+                    visible: false
+                }
+                DropShadow {
+                    objectName: "readingCardShadow"
+                    anchors.fill: readingCardShape
+                    source: readingCardShape
+                    transparentBorder: true
+                    horizontalOffset: 0
+                    verticalOffset: 8
+                    radius: 12
+                    samples: 25
+                    color: Qt.rgba(0, 0, 0, 0.04)
+                }
                 LiveMeetingReadingCard {
                     id: readingCard
                     x: 0

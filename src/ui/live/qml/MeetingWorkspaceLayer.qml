@@ -1,4 +1,5 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Velto.Kit
 import Velto.Live
 
@@ -45,6 +46,28 @@ Item {
             preventStealing: true
             onWheel: wheel => wheel.accepted = true
         }
+    }
+
+    // The card's shadow: black at 14 %, 28 soft, 12 down (drawn from its shape alone).
+    Rectangle {
+        id: cardShape
+        anchors.fill: card
+        radius: 22
+        color: root.palette.surface
+        visible: false
+    }
+    DropShadow {
+        objectName: "voiceNoteShadow"
+        anchors.fill: cardShape
+        source: cardShape
+        visible: card.visible
+        opacity: card.opacity
+        transparentBorder: true
+        horizontalOffset: 0
+        verticalOffset: 12
+        radius: 28
+        samples: 57
+        color: Qt.rgba(0, 0, 0, 0.14)
     }
 
     Loader {

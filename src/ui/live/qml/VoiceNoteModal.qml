@@ -200,6 +200,17 @@ Rectangle {
                 enabled: root.model.canToggleKeepAudio
                 padding: 0
                 Accessible.name: text
+                // The label in the card's ink, light or dark.
+                contentItem: VeltoText {
+                    text: keepAudio.text
+                    font: keepAudio.font
+                    color: root.palette.ink
+                    opacity: keepAudio.enabled ? 1 : 0.5
+                    elide: Text.ElideNone
+                    verticalAlignment: Text.AlignVCenter
+                    leftPadding: keepAudio.indicator.width + keepAudio.spacing
+                    Accessible.ignored: true
+                }
                 // The box shows the recorder's take; a change is a request.
                 onToggled: {
                     const wanted = keepAudio.checked

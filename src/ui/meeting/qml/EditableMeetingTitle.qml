@@ -49,9 +49,9 @@ ColumnLayout {
                 spacing: 8
                 GeneratedMeetingTitle {
                     objectName: "meetingTitle"
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
-                    Layout.preferredWidth: implicitWidth
+                    // Its natural width, up to what the pencil leaves; the spacer takes the rest.
+                    Layout.preferredWidth: Math.min(implicitWidth, Math.max(0, shown.width
+                        - (renameButton.visible ? renameButton.implicitWidth + shown.spacing : 0) - shown.spacing))
                     Layout.minimumWidth: 0
                     title: model.shownTitle
                     changeTitle: root.generatedChangeTitle
@@ -61,6 +61,7 @@ ColumnLayout {
                     maximumLineCount: 2
                 }
                 VeltoRowButton {
+                    id: renameButton
                     objectName: "renameButton"
                     Layout.alignment: Qt.AlignTop
                     visible: model.canEdit
@@ -79,6 +80,8 @@ ColumnLayout {
                     }
                     VeltoIconTooltip { title: VeltoStrings.text("mac.home.detail.rename_help") }
                 }
+                // Takes what the title leaves, so that the pencil stays beside the title.
+                Item { Layout.fillWidth: true }
             }
 
             TextField {

@@ -269,6 +269,8 @@ Item {
             verify(holder.overlay.shows, "and does not close the card")
             verify(holder.overlay.card.item !== null)
             VeltoTest.verifyAccessible(holder.overlay.card.item)
+            // The keep-audio label is in the card's ink (readable in the dark appearance too).
+            compare(holder.overlay.card.item.keepAudio.contentItem.color, VeltoTheme.current.ink)
             // Idle: presented no more, nothing shown.
             workspace.recorder.state = 2
             verify(!holder.overlay.shows)
