@@ -14,6 +14,7 @@
 // Counters: rtf = processing seconds / audio seconds. VELTO_BENCH_WHISPER_THREADS sets whisper.cpp's
 // threads (4 unless given).
 
+#include "../ResidentMemory.h"
 #include "fakes/modelhub/GgmlModelWriter.h"
 #include "platform/speech/PocketSphinxRecognition.h"
 #include "transcription/ondevice/WhisperChannelTranscriber.h"
@@ -34,6 +35,7 @@
 #include <thread>
 
 using namespace velto;
+using velto::bench::residentMB;
 using namespace velto::ondevice;
 using Clock = std::chrono::steady_clock;
 
@@ -264,16 +266,6 @@ void BM_WhisperBareDecodeOfChunks(benchmark::State& state) {
     }
     state.counters["rtf"] = benchmark::Counter(30.0 * double(state.iterations()),
                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-// Resident MB of this process (VmRSS).
-double residentMB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toDouble() * 1024.0 / 1e6;
-    }
-    return 0;
 }
 
 // What an engine of its own adds to the process: once loaded, and once it has decoded a final
