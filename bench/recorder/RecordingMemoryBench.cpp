@@ -5,11 +5,14 @@
 //  - during a 60 s meeting recorded on the sound server while espeak-ng speaks into the virtual
 //    microphone, sampled every 250 ms (goal 250 MB at the peak).
 // Run it under scripts/with-services pulse. Each reports VmRSS from /proc/self/status in MB
-// (10^6 bytes) and checks what it measured: the model is loaded; the meeting recorded, was
-// transcribed on the device and its lines were stored.
+// (10^6 bytes; it counts the shared libraries' pages, about 60 MB here) and the process's own dirty
+// memory (SystemInfo's footprint, MiB: anonymous pages, what the graph itself holds), and checks
+// what it measured: the model is loaded; the meeting recorded, was transcribed on the device and
+// its lines were stored.
 #include "../ResidentMemory.h"
 #include "fakes/modelhub/GgmlModelWriter.h"
 #include "platform/system/FakePermissionProbes.h"
+#include "platform/system/SystemInfo.h"
 #include "recorder/MeetingRecorder.h"
 #include "support/RecordingGraph.h"
 #include "support/TempDir.h"
@@ -109,15 +112,17 @@ void BM_GraphResidentIdle(benchmark::State& state) {
         state.SkipWithError(f.problem.toUtf8().constData());
         return;
     }
-    double resident = 0;
+    double resident = 0, footprint = 0;
     for (auto _ : state) {
         spinFor(3000);  // what start-up left to do settles
         resident = residentMB();
+        footprint = platform::SystemInfo::real().footprintMB();
         state.SetIterationTime(3.0);
     }
     if (!f.graph->models().whisper()) state.SkipWithError("the model is not loaded");
     state.counters["resident_mb"] = resident;
-    std::printf("resident idle with the model loaded: %.1f MB (goal 120 MB)\n", resident);
+    state.counters["footprint_mib"] = footprint;
+    std::printf("resident idle with the model loaded: %.1f MB, own dirty memory %.1f MiB (goal 120 MB)\n", resident, footprint);
 }
 
 void BM_GraphResidentRecording(benchmark::State& state) {
@@ -126,7 +131,7 @@ void BM_GraphResidentRecording(benchmark::State& state) {
         state.SkipWithError(f.problem.toUtf8().constData());
         return;
     }
-    double peak = 0, sum = 0;
+    double peak = 0, sum = 0, footprintPeak = 0;
     int samples = 0;
     std::size_t lines = 0;
     for (auto _ : state) {
@@ -152,6 +157,7 @@ void BM_GraphResidentRecording(benchmark::State& state) {
             spinFor(250);
             const double now = residentMB();
             peak = std::max(peak, now);
+            footprintPeak = std::max(footprintPeak, platform::SystemInfo::real().footprintMB());
             sum += now;
             ++samples;
         }
@@ -171,7 +177,9 @@ void BM_GraphResidentRecording(benchmark::State& state) {
     state.counters["peak_mb"] = peak;
     state.counters["mean_mb"] = samples ? sum / samples : 0;
     state.counters["lines"] = double(lines);
-    std::printf("resident while recording 60 s: peak %.1f MB, mean %.1f MB (goal 250 MB)\n", peak, samples ? sum / samples : 0);
+    state.counters["footprint_peak_mib"] = footprintPeak;
+    std::printf("resident while recording 60 s: peak %.1f MB, mean %.1f MB, own dirty memory peak %.1f MiB (goal 250 MB)\n", peak,
+                samples ? sum / samples : 0, footprintPeak);
 }
 
 }  // namespace
