@@ -7,10 +7,14 @@
 //    224 tokens per window, about what a real model spends on speech;
 //  - PocketSphinx with the installed English model, fed 1024-sample pieces;
 //  - the Whisper channel transcriber (gate, chunking, pipeline, ladder, lines) over the same audio,
-//    against the time its engine spent decoding: the pipeline's own overhead.
+//    against the time its engine spent decoding: the pipeline's own overhead;
+//  - the transcriber fed spoken sentences with pauses in real time, as a meeting feeds it: the time
+//    from the end of each sentence's speech to its final line (goal 1.5 s), and the decode work of
+//    previews and finals against the finals alone (goal 2×).
 // Counters: rtf = processing seconds / audio seconds. VELTO_BENCH_WHISPER_THREADS sets whisper.cpp's
 // threads (4 unless given).
 
+#include "../ResidentMemory.h"
 #include "fakes/modelhub/GgmlModelWriter.h"
 #include "platform/speech/PocketSphinxRecognition.h"
 #include "transcription/ondevice/WhisperChannelTranscriber.h"
@@ -26,9 +30,12 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <qcoro/qcorotask.h>
+#include <thread>
 
 using namespace velto;
+using velto::bench::residentMB;
 using namespace velto::ondevice;
 using Clock = std::chrono::steady_clock;
 
@@ -50,6 +57,17 @@ std::vector<float> readWav16(const QString& path) {
         samples[i] = float(qFromLittleEndian<qint16>(bytes.constData() + data + 8 + 2 * i)) / 32768.0f;
     }
     return samples;
+}
+
+// A sentence spoken by espeak-ng as 16 kHz samples; empty when espeak-ng or sox is missing.
+std::vector<float> spoken(const QString& text, const QString& name) {
+    const QString raw = workDir().filePath(name + QStringLiteral(".raw.wav"));
+    const QString wav = workDir().filePath(name + QStringLiteral(".wav"));
+    if (QStandardPaths::findExecutable("espeak-ng").isEmpty() ||
+        QProcess::execute("espeak-ng", {"-v", "en-us+m3", "-s", "140", "-w", raw, text}) != 0 ||
+        QProcess::execute("sox", {"-R", raw, "-r", "16000", "-c", "1", "-b", "16", wav}) != 0)
+        return {};
+    return readWav16(wav);
 }
 
 // 30 s of 16 kHz speech.
@@ -102,37 +120,56 @@ std::shared_ptr<WhisperCppEngine> engine() {
         const int threads = qEnvironmentVariableIntValue("VELTO_BENCH_WHISPER_THREADS", &given);
         settings.threads = given && threads > 0 ? threads : 4;
         settings.minimumTimeLimit = std::chrono::minutes(20);  // measure, never stop, on a busy machine
+        // VELTO_BENCH_WHISPER_FLASH=0/1 sets the engine's flash attention (for comparison).
+        if (qEnvironmentVariableIsSet("VELTO_BENCH_WHISPER_FLASH"))
+            settings.flashAttention = qEnvironmentVariableIntValue("VELTO_BENCH_WHISPER_FLASH") == 1;
         return WhisperCppEngine::load(modelFile(), settings);
     }();
     return shared;
 }
 
 // One decode pass: see above.
-DecodingOptions onePass(std::optional<QString> language) {
-    auto options = DecodingOptions::forLanguage(std::move(language));
+DecodingOptions onePass(DecodingOptions options) {
     options.temperatureFallbackCount = 0;
     options.withoutTimestamps = true;
     return options;
 }
+DecodingOptions onePass(std::optional<QString> language) { return onePass(DecodingOptions::forLanguage(std::move(language))); }
 
-// Measures the time spent inside the engine (with one decode pass per call).
+// Measures the time spent inside the engine (with one decode pass per call), previews apart.
 class TimedEngine final : public WhisperEngine {
 public:
     explicit TimedEngine(std::shared_ptr<WhisperEngine> inner) : inner_(std::move(inner)) {}
     WhisperResults transcribe(std::span<const float> samples, const DecodingOptions& options) override {
         const auto start = Clock::now();
-        auto single = options;
-        single.temperatureFallbackCount = 0;
-        single.withoutTimestamps = true;
-        auto results = inner_->transcribe(samples, single);
+        auto results = inner_->transcribe(samples, onePass(options));
         decodeNs += (Clock::now() - start).count();
         ++decodes;
         return results;
+    }
+    WhisperResults transcribePreview(std::span<const float> samples, const DecodingOptions& options,
+                                     const std::atomic<bool>& superseded) override {
+        const auto start = Clock::now();
+        try {
+            auto results = plainPreviews ? inner_->transcribe(samples, onePass(options))
+                                         : inner_->transcribePreview(samples, onePass(options), superseded);
+            previewNs += (Clock::now() - start).count();
+            ++previews;
+            return results;
+        } catch (...) {
+            previewNs += (Clock::now() - start).count();
+            ++previews;
+            throw;
+        }
     }
     QString detectLanguage(std::span<const float> samples) override { return inner_->detectLanguage(samples); }
     void abort() override { inner_->abort(); }
     std::atomic<long long> decodeNs{0};
     std::atomic<int> decodes{0};
+    std::atomic<long long> previewNs{0};
+    std::atomic<int> previews{0};
+    // VELTO_BENCH_PLAIN_PREVIEWS=1: previews decoded as plain decodes that never give way (for comparison).
+    const bool plainPreviews = qEnvironmentVariableIntValue("VELTO_BENCH_PLAIN_PREVIEWS") == 1;
 
 private:
     std::shared_ptr<WhisperEngine> inner_;
@@ -231,12 +268,211 @@ void BM_WhisperBareDecodeOfChunks(benchmark::State& state) {
                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// What an engine of its own adds to the process: once loaded, and once it has decoded a final
+// and a preview. Run on its own (--benchmark_filter=EngineResident) for figures that no other
+// benchmark's engine shares.
+void BM_WhisperEngineResident(benchmark::State& state) {
+    const auto chunk = std::span<const float>(speech30()).subspan(0, 8 * 16000);
+    (void)modelFile();
+    double loaded = 0, decoding = 0;
+    for (auto _ : state) {
+        const double before = residentMB();
+        WhisperCppEngine::Settings settings;
+        settings.threads = 1;
+        settings.minimumTimeLimit = std::chrono::minutes(20);
+        if (qEnvironmentVariableIsSet("VELTO_BENCH_WHISPER_FLASH"))
+            settings.flashAttention = qEnvironmentVariableIntValue("VELTO_BENCH_WHISPER_FLASH") == 1;
+        auto whisper = WhisperCppEngine::load(modelFile(), settings);
+        loaded = residentMB() - before;
+        const std::atomic<bool> never{false};
+        try {
+            benchmark::DoNotOptimize(whisper->transcribe(chunk, onePass(QStringLiteral("en"))));
+            benchmark::DoNotOptimize(whisper->transcribePreview(chunk, onePass(QStringLiteral("en")), never));
+        } catch (const WhisperEngineError& error) {
+            state.SkipWithError(error.what());
+            return;
+        }
+        decoding = residentMB() - before;
+        state.SetIterationTime(1);
+    }
+    state.counters["loaded_mb"] = loaded;
+    state.counters["decoded_mb"] = decoding;
+    std::printf("engine: %.1f MB once loaded, %.1f MB once it has decoded\n", loaded, decoding);
+}
+
+// One 4 s chunk decoded as a final (the whole 30 s encoder window) and as a preview (the window
+// fitted to the audio). Arg 0: final, 1: preview.
+void BM_WhisperChunkDecode(benchmark::State& state) {
+    const auto chunk = std::span<const float>(speech30()).subspan(0, 4 * 16000);
+    auto whisper = engine();
+    const std::atomic<bool> never{false};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        try {
+            auto results = state.range(0) == 1 ? whisper->transcribePreview(chunk, onePass(QStringLiteral("en")), never)
+                                               : whisper->transcribe(chunk, onePass(QStringLiteral("en")));
+            benchmark::DoNotOptimize(results);
+        } catch (const WhisperEngineError& error) {
+            state.SkipWithError(error.what());
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+}
+
+// Spoken sentences with 2 s pauses between them, and where each sentence's speech ends: the end
+// of its last 1024-sample piece that the transcriber's gate calls voiced.
+struct SpokenMeeting {
+    std::vector<float> samples;
+    std::vector<double> speechStarts, speechEnds;  // seconds, one per sentence
+};
+
+constexpr std::size_t feedPiece = 1024;
+
+const SpokenMeeting& spokenMeeting() {
+    static const SpokenMeeting meeting = [] {
+        SpokenMeeting m;
+        const QStringList texts = {
+            QStringLiteral("Good morning everyone and thanks for joining the weekly planning meeting"),
+            QStringLiteral("First we will go through the release schedule"),
+            QStringLiteral("The release is planned for the end of next month and the team feels good about the date"),
+            QStringLiteral("Please write down any risks you see"),
+            QStringLiteral("We can talk about them on Thursday after the design review"),
+            QStringLiteral("The weather is nice today so we will go to the park after lunch"),
+            QStringLiteral("That is all for now and see you next week"),
+        };
+        const std::size_t gap = 2 * 16000;
+        std::vector<std::pair<std::size_t, std::size_t>> spans;
+        m.samples.assign(gap / 2, 0.0f);
+        for (int i = 0; i < texts.size(); ++i) {
+            const auto sentence = spoken(texts[i], QStringLiteral("sentence%1").arg(i));
+            if (sentence.empty()) return SpokenMeeting{};
+            spans.emplace_back(m.samples.size(), m.samples.size() + sentence.size());
+            m.samples.insert(m.samples.end(), sentence.begin(), sentence.end());
+            m.samples.insert(m.samples.end(), gap, 0.0f);
+        }
+        for (const auto& [from, to] : spans) {
+            std::optional<double> first, last;
+            for (std::size_t at = from - from % feedPiece; at < to; at += feedPiece) {
+                const std::size_t end = std::min(at + feedPiece, m.samples.size());
+                float sum = 0;
+                for (std::size_t i = at; i < end; ++i) sum += m.samples[i] * m.samples[i];
+                if (std::sqrt(sum / float(end - at)) < WhisperChannelTranscriber::voiceThreshold) continue;
+                if (!first) first = double(at) / 16000.0;
+                last = double(end) / 16000.0;
+            }
+            if (!first) return SpokenMeeting{};
+            m.speechStarts.push_back(*first);
+            m.speechEnds.push_back(*last);
+        }
+        return m;
+    }();
+    return meeting;
+}
+
+// The transcriber as a meeting drives it: 1024-sample pieces handed in as they would be captured
+// (each at the moment its last sample was heard), the updates read on this thread's event loop.
+void BM_WhisperRealTimeSpeech(benchmark::State& state) {
+    const auto& meeting = spokenMeeting();
+    if (meeting.samples.empty()) {
+        state.SkipWithError("espeak-ng or sox is missing");
+        return;
+    }
+    auto whisper = engine();
+    try {
+        (void)whisper->transcribe(std::span<const float>(meeting.samples).subspan(16000, 16000), onePass(QStringLiteral("en")));
+    } catch (const WhisperEngineError& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    const std::size_t sentences = meeting.speechEnds.size();
+    std::vector<double> latencies;
+    double previewSeconds = 0, finalSeconds = 0;
+    int previewDecodes = 0, previewsShown = 0;
+    for (auto _ : state) {
+        auto timed = std::make_shared<TimedEngine>(whisper);
+        auto pipeline = std::make_shared<WhisperPipeline>();
+        auto transcriber = WhisperChannelTranscriber::create(AudioChannel::microphone, timed, pipeline, QStringLiteral("en"),
+                                                             MeetingLanguage::english);
+        struct Arrival {
+            TranscriptUpdate update;
+            double at;
+        };
+        std::vector<Arrival> arrivals;
+        const auto start = Clock::now();
+        auto since = [start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+        auto reading = [](TranscriptUpdates updates, std::vector<Arrival>& into, auto since) -> QCoro::Task<void> {
+            while (auto update = co_await updates->next()) into.push_back({*update, since()});
+        }(transcriber->updates(), arrivals, since);
+        std::atomic<bool> fed{false};
+        std::thread feeder([&] {
+            for (std::size_t at = 0; at < meeting.samples.size(); at += feedPiece) {
+                const std::size_t end = std::min(at + feedPiece, meeting.samples.size());
+                std::this_thread::sleep_until(start + std::chrono::microseconds(std::int64_t(double(end) / 16.0 * 1000.0)));
+                transcriber->appendSpeechSamples({meeting.samples.begin() + std::ptrdiff_t(at),
+                                                  meeting.samples.begin() + std::ptrdiff_t(end)});
+            }
+            fed = true;
+        });
+        while (!fed) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        feeder.join();
+        QCoro::waitFor(transcriber->finish());
+        QCoro::waitFor(std::move(reading));
+        state.SetIterationTime(since());
+
+        // Each sentence's final line: the last final update of the chunks that start within it.
+        std::vector<std::optional<double>> lineAt(sentences);
+        for (const auto& arrival : arrivals) {
+            if (!arrival.update.isFinal) {
+                ++previewsShown;
+                continue;
+            }
+            for (std::size_t i = 0; i < sentences; ++i) {
+                const double from = meeting.speechStarts[i] - 0.5;
+                const double to = i + 1 < sentences ? meeting.speechStarts[i + 1] - 0.5 : 1e9;
+                if (arrival.update.start >= from && arrival.update.start < to) {
+                    lineAt[i] = std::max(lineAt[i].value_or(0.0), arrival.at);
+                }
+            }
+        }
+        for (std::size_t i = 0; i < sentences; ++i) {
+            if (!lineAt[i]) {
+                state.SkipWithError(QStringLiteral("sentence %1 got no final line").arg(i + 1).toUtf8().constData());
+                return;
+            }
+            latencies.push_back(*lineAt[i] - meeting.speechEnds[i]);
+        }
+        previewSeconds += double(timed->previewNs.load()) / 1e9;
+        finalSeconds += double(timed->decodeNs.load()) / 1e9;
+        previewDecodes += timed->previews.load();
+    }
+    if (previewsShown == 0) state.SkipWithError("no preview was shown");
+    std::sort(latencies.begin(), latencies.end());
+    const double n = double(state.iterations());
+    state.counters["line_after_speech_median_s"] = latencies[latencies.size() / 2];
+    state.counters["line_after_speech_max_s"] = latencies.back();
+    state.counters["decode_work_x"] = (previewSeconds + finalSeconds) / std::max(1e-9, finalSeconds);
+    state.counters["preview_decodes"] = double(previewDecodes) / n;
+    state.counters["previews_shown"] = double(previewsShown) / n;
+    state.counters["final_decode_s"] = finalSeconds / n;
+    state.counters["preview_decode_s"] = previewSeconds / n;
+    std::printf("speech end -> final line: median %.2f s, worst %.2f s (goal 1.5 s); decode work with previews %.2fx the "
+                "finals (goal 2x)\n",
+                latencies[latencies.size() / 2], latencies.back(), (previewSeconds + finalSeconds) / std::max(1e-9, finalSeconds));
+}
+
 }  // namespace
 
 BENCHMARK(BM_WhisperCppRealTimeFactor)->UseManualTime()->Iterations(2)->Unit(benchmark::kSecond);
 BENCHMARK(BM_PocketSphinxRealTimeFactor)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
 BENCHMARK(BM_WhisperBareDecodeOfChunks)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_WhisperPipelineOverhead)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_WhisperEngineResident)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_WhisperChunkDecode)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WhisperRealTimeSpeech)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -177,7 +177,9 @@ void WhisperChannelTranscriber::schedulePreview() {
     if (!self) return;
     std::unique_lock held(pipeline_->lock);
     if (pipeline_->inFlight(held) != 0) return;  // never queue a preview behind other work
-    pipeline_->enqueue(held, [self, job = std::move(job)] { self->runPreview(job); });
+    pipeline_->enqueuePreview(held, [self, job = std::move(job)](const std::atomic<bool>& superseded) {
+        self->runPreview(job, superseded);
+    });
 }
 
 // --- finishing and languages ------------------------------------------------------------------
@@ -228,16 +230,30 @@ std::optional<WhisperResults> WhisperChannelTranscriber::decodeChunk(std::span<c
     try {
         return whisper_->transcribe(samples, DecodingOptions::forLanguage(language));
     } catch (const std::exception& error) {
-        qCCritical(lcWhisper, "%s: %s of %.*f s failed: %s", qUtf8Printable(channelName(channel_)), qUtf8Printable(label), 1,
-                   secondsOf(samples.size()), error.what());
+        logDecodeFailure(label, samples.size(), error);
         return std::nullopt;
     }
 }
 
-void WhisperChannelTranscriber::runPreview(const PreviewJob& job) {
+void WhisperChannelTranscriber::logDecodeFailure(const QString& label, std::size_t samples, const std::exception& error) const {
+    qCCritical(lcWhisper, "%s: %s of %.*f s failed: %s", qUtf8Printable(channelName(channel_)), qUtf8Printable(label), 1,
+               secondsOf(samples), error.what());
+}
+
+void WhisperChannelTranscriber::runPreview(const PreviewJob& job, const std::atomic<bool>& superseded) {
     const std::optional<QString> language = lock_.locked;
-    const auto results = decodeChunk(job.samples, language, QStringLiteral("preview"));
-    if (!results) return;
+    std::optional<WhisperResults> results;
+    try {
+        results = whisper_->transcribePreview(job.samples, DecodingOptions::forLanguage(language), superseded);
+    } catch (const WhisperDecodeSuperseded&) {
+        // Later work came (most often this chunk's own lines): the preview gives way.
+        qCDebug(lcWhisper, "%s: preview of %.*f s given up for later work", qUtf8Printable(channelName(channel_)), 1,
+                secondsOf(job.samples.size()));
+        return;
+    } catch (const std::exception& error) {
+        logDecodeFailure(QStringLiteral("preview"), job.samples.size(), error);
+        return;
+    }
     QStringList texts;
     for (const auto& line : cleanSegments(*results, 0, secondsOf(job.samples.size()))) texts << line.text;
     const QString joined = texts.join(QLatin1Char(' '));

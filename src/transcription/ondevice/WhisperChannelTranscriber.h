@@ -4,7 +4,9 @@
 // Captured buffers are converted to 16 kHz mono on the caller's thread and handed to the serial
 // queue "velto.whisper-chunker", where an energy gate (RMS ≥ 0.006) opens a chunk with 0.3 s of
 // pre-roll, a 0.7 s pause closes it and 12 s cut it at its quietest 20 ms. Each chunk, and now and
-// then a preview of the chunk so far, becomes a job on the meeting's WhisperPipeline. A chunk job
+// then a preview of the chunk so far, becomes a job on the meeting's WhisperPipeline. A preview is
+// decoded the engine's cheaper way (transcribePreview) and gives way as soon as any later job is
+// handed in, so a chunk's lines never wait for a preview of it. A chunk job
 // decodes, climbs a recovery ladder when the model gives up (retry without the first 0.2 s, the
 // meeting's or English, a split at the quietest point), settles the chunk's language through the
 // channel's LanguageLock and yields one final update per clean line.
@@ -112,7 +114,8 @@ private:
     // Pipeline jobs.
     std::optional<WhisperResults> decodeChunk(std::span<const float> samples, const std::optional<QString>& language,
                                               const QString& label);
-    void runPreview(const PreviewJob& job);
+    void logDecodeFailure(const QString& label, std::size_t samples, const std::exception& error) const;
+    void runPreview(const PreviewJob& job, const std::atomic<bool>& superseded);
     void transcribeChunk(ChunkJob job);
     void applyForcedLanguage(const std::optional<QString>& code);
     void count(const std::function<void(WhisperOutcomeCounts&)>& change);

@@ -37,6 +37,7 @@ struct WhisperCppEngine::Impl {
     std::mutex decodeMutex;  // one decode at a time per engine
     std::atomic<bool> abortRequested{false};
     std::atomic<std::int64_t> deadlineNs{0};
+    std::atomic<const std::atomic<bool>*> superseded{nullptr};  // the running preview's flag
 
     ~Impl() {
         if (state) whisper_free_state(state);
@@ -46,6 +47,7 @@ struct WhisperCppEngine::Impl {
     // True when the decode in progress should stop.
     bool shouldStop() const {
         if (abortRequested.load()) return true;
+        if (const auto* flag = superseded.load(); flag && flag->load()) return true;
         const auto deadline = deadlineNs.load();
         if (deadline == 0) return false;
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
@@ -59,6 +61,15 @@ struct WhisperCppEngine::Impl {
             std::chrono::nanoseconds(std::int64_t(audioSeconds * settings.timeLimitPerAudioSecond * 1e9)));
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
         deadlineNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now + limit).count();
+    }
+
+    // The decoder's working memory (caches and compute buffers, tens of MB): made at the first
+    // decode, so that a loaded model costs only its weights until a meeting is transcribed.
+    // With decodeMutex held.
+    whisper_state* workingState() {
+        if (!state) state = whisper_init_state(context);
+        if (!state) throw WhisperEngineError("could not allocate the decoder state");
+        return state;
     }
 
     static bool abortCallback(void* data) { return static_cast<Impl*>(data)->shouldStop(); }
@@ -79,12 +90,10 @@ std::shared_ptr<WhisperCppEngine> WhisperCppEngine::load(const QString& modelFil
     impl->settings = settings;
     whisper_context_params params = whisper_context_default_params();
     params.use_gpu = false;
-    params.flash_attn = false;
+    params.flash_attn = settings.flashAttention;
     const QByteArray path = QFile::encodeName(modelFile);
     impl->context = whisper_init_from_file_with_params_no_state(path.constData(), params);
     if (!impl->context) throw WhisperEngineError("could not load the model " + modelFile.toStdString());
-    impl->state = whisper_init_state(impl->context);
-    if (!impl->state) throw WhisperEngineError("could not allocate the decoder state");
     return std::shared_ptr<WhisperCppEngine>(new WhisperCppEngine(std::move(impl)));
 }
 
@@ -94,7 +103,18 @@ int WhisperCppEngine::audioContextFor(double seconds) {
 }
 
 WhisperResults WhisperCppEngine::transcribe(std::span<const float> samples, const DecodingOptions& options) {
+    return decode(samples, options, impl_->settings.fitAudioContext, nullptr);
+}
+
+WhisperResults WhisperCppEngine::transcribePreview(std::span<const float> samples, const DecodingOptions& options,
+                                                   const std::atomic<bool>& superseded) {
+    return decode(samples, options, true, &superseded);
+}
+
+WhisperResults WhisperCppEngine::decode(std::span<const float> samples, const DecodingOptions& options, bool fitWindow,
+                                        const std::atomic<bool>* superseded) {
     std::lock_guard guard(impl_->decodeMutex);
+    whisper_state* const state = impl_->workingState();
     const double seconds = double(samples.size()) / 16000.0;
 
     whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
@@ -109,7 +129,7 @@ WhisperResults WhisperCppEngine::transcribe(std::span<const float> samples, cons
     params.print_timestamps = false;
     params.token_timestamps = options.wordTimestamps;
     params.max_tokens = 0;
-    params.audio_ctx = impl_->settings.fitAudioContext ? audioContextFor(seconds) : 0;
+    params.audio_ctx = fitWindow ? audioContextFor(seconds) : 0;
     const QByteArray language = options.language ? options.language->toUtf8() : QByteArray("auto");
     params.language = language.constData();
     params.detect_language = false;  // detect and then decode, not detect only
@@ -129,35 +149,38 @@ WhisperResults WhisperCppEngine::transcribe(std::span<const float> samples, cons
     params.encoder_begin_callback_user_data = impl_.get();
 
     impl_->armDeadline(seconds);
-    const int status = whisper_full_with_state(impl_->context, impl_->state, params, samples.data(),
+    impl_->superseded = superseded;
+    const int status = whisper_full_with_state(impl_->context, state, params, samples.data(),
                                                int(samples.size()));
     const bool stopped = impl_->shouldStop();
     impl_->deadlineNs = 0;
+    impl_->superseded = nullptr;
+    if (stopped && superseded && superseded->load()) throw WhisperDecodeSuperseded();
     if (stopped) throw WhisperEngineError("the decode was stopped");
     if (status != 0) throw WhisperEngineError("whisper.cpp failed with status " + std::to_string(status));
 
     WhisperResult result;
-    const int languageId = whisper_full_lang_id_from_state(impl_->state);
+    const int languageId = whisper_full_lang_id_from_state(state);
     if (options.language) {
         result.language = options.language;
     } else if (languageId >= 0) {
         result.language = QString::fromUtf8(whisper_lang_str(languageId));
     }
     const whisper_token endOfText = whisper_token_eot(impl_->context);
-    const int count = whisper_full_n_segments_from_state(impl_->state);
+    const int count = whisper_full_n_segments_from_state(state);
     for (int i = 0; i < count; ++i) {
         WhisperRawSegment segment;
         // Times outside the chunk (whisper.cpp reports odd ones without timestamp tokens) are clamped to it.
         const float length = float(seconds);
-        segment.start = std::clamp(float(whisper_full_get_segment_t0_from_state(impl_->state, i)) / 100.0f, 0.0f, length);
-        segment.end = std::clamp(float(whisper_full_get_segment_t1_from_state(impl_->state, i)) / 100.0f, segment.start, length);
-        segment.text = QString::fromUtf8(whisper_full_get_segment_text_from_state(impl_->state, i));
-        segment.noSpeechProbability = whisper_full_get_segment_no_speech_prob_from_state(impl_->state, i);
+        segment.start = std::clamp(float(whisper_full_get_segment_t0_from_state(state, i)) / 100.0f, 0.0f, length);
+        segment.end = std::clamp(float(whisper_full_get_segment_t1_from_state(state, i)) / 100.0f, segment.start, length);
+        segment.text = QString::fromUtf8(whisper_full_get_segment_text_from_state(state, i));
+        segment.noSpeechProbability = whisper_full_get_segment_no_speech_prob_from_state(state, i);
         double sum = 0;
         int tokens = 0;
-        const int n = whisper_full_n_tokens_from_state(impl_->state, i);
+        const int n = whisper_full_n_tokens_from_state(state, i);
         for (int t = 0; t < n; ++t) {
-            const whisper_token_data data = whisper_full_get_token_data_from_state(impl_->state, i, t);
+            const whisper_token_data data = whisper_full_get_token_data_from_state(state, i, t);
             if (data.id >= endOfText) continue;  // special and timestamp tokens
             sum += data.plog;
             ++tokens;
@@ -171,13 +194,14 @@ WhisperResults WhisperCppEngine::transcribe(std::span<const float> samples, cons
 
 QString WhisperCppEngine::detectLanguage(std::span<const float> samples) {
     std::lock_guard guard(impl_->decodeMutex);
+    whisper_state* const state = impl_->workingState();
     impl_->armDeadline(double(samples.size()) / 16000.0);
     const int threads = std::max(1, impl_->settings.threads);
-    if (whisper_pcm_to_mel_with_state(impl_->context, impl_->state, samples.data(), int(samples.size()), threads) != 0) {
+    if (whisper_pcm_to_mel_with_state(impl_->context, state, samples.data(), int(samples.size()), threads) != 0) {
         impl_->deadlineNs = 0;
         throw WhisperEngineError("could not compute the spectrogram");
     }
-    const int id = whisper_lang_auto_detect_with_state(impl_->context, impl_->state, 0, threads, nullptr);
+    const int id = whisper_lang_auto_detect_with_state(impl_->context, state, 0, threads, nullptr);
     impl_->deadlineNs = 0;
     if (id < 0) throw WhisperEngineError("language detection failed");
     return QString::fromUtf8(whisper_lang_str(id));

@@ -23,6 +23,9 @@ public:
         // Off: the model was trained on the full window, and nothing shows that a shortened one
         // leaves a chunk's lines as they are.
         bool fitAudioContext = false;
+        // Attention without its full score matrices: the 30 s window's encoder otherwise holds
+        // 1500×1500 scores per head (about 54 MB for the tiny model, more for larger ones).
+        bool flashAttention = true;
     };
 
     // Loads the model file; throws WhisperEngineError when it cannot be read or parsed.
@@ -31,6 +34,9 @@ public:
     ~WhisperCppEngine() override;
 
     WhisperResults transcribe(std::span<const float> samples, const DecodingOptions& options) override;
+    // With the encoder's window fitted to the preview's audio (audioContextFor).
+    WhisperResults transcribePreview(std::span<const float> samples, const DecodingOptions& options,
+                                     const std::atomic<bool>& superseded) override;
     QString detectLanguage(std::span<const float> samples) override;
     void abort() override;
 
@@ -41,6 +47,8 @@ public:
 
 private:
     explicit WhisperCppEngine(std::unique_ptr<Impl> impl);
+    WhisperResults decode(std::span<const float> samples, const DecodingOptions& options, bool fitWindow,
+                          const std::atomic<bool>* superseded);
     std::unique_ptr<Impl> impl_;
 };
 

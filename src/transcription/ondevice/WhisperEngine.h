@@ -4,6 +4,7 @@
 // The real back end runs whisper.cpp (WhisperCppEngine); tests script a fake.
 
 #include <QString>
+#include <atomic>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -79,6 +80,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A preview's decode given up because later work came (see transcribePreview).
+class WhisperDecodeSuperseded : public WhisperEngineError {
+public:
+    WhisperDecodeSuperseded() : WhisperEngineError("the preview was superseded") {}
+};
+
 class WhisperEngine {
 public:
     virtual ~WhisperEngine() = default;
@@ -86,6 +93,16 @@ public:
     // Decodes one chunk. Blocks the calling thread until done; throws WhisperEngineError on
     // failure, including a decode stopped by abort() or by the engine's time limit.
     virtual WhisperResults transcribe(std::span<const float> samples, const DecodingOptions& options) = 0;
+
+    // Decodes a preview of an open chunk with the same options. A preview is shown only until the
+    // chunk's own lines come, so the engine may make it cheaper: whisper.cpp encodes only as much of
+    // its 30 s window as the audio fills. It stops as soon as `superseded` is raised and then throws
+    // WhisperDecodeSuperseded. By default a plain decode.
+    virtual WhisperResults transcribePreview(std::span<const float> samples, const DecodingOptions& options,
+                                             const std::atomic<bool>& superseded) {
+        (void)superseded;
+        return transcribe(samples, options);
+    }
 
     // The most likely language of a chunk (two-letter code); throws WhisperEngineError.
     virtual QString detectLanguage(std::span<const float> samples) = 0;

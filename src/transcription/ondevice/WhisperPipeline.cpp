@@ -19,6 +19,21 @@ WhisperPipeline::~WhisperPipeline() {
 
 void WhisperPipeline::enqueue(const std::unique_lock<std::mutex>& held, Job job) {
     Q_ASSERT(held.owns_lock() && held.mutex() == &lock);
+    if (preview_) {
+        preview_->store(true);
+        preview_.reset();
+    }
+    hand(std::move(job));
+}
+
+void WhisperPipeline::enqueuePreview(const std::unique_lock<std::mutex>& held, PreviewJob job) {
+    Q_ASSERT(held.owns_lock() && held.mutex() == &lock);
+    auto superseded = std::make_shared<std::atomic<bool>>(false);
+    preview_ = superseded;
+    hand([job = std::move(job), superseded] { job(*superseded); });
+}
+
+void WhisperPipeline::hand(Job job) {
     ++inFlight_;
     auto done = std::make_shared<std::promise<void>>();
     tail_ = done->get_future().share();

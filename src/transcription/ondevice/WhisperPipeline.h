@@ -10,6 +10,7 @@
 #include "audio/SpeechTimeline.h"
 #include "core/SerialQueue.h"
 
+#include <atomic>
 #include <functional>
 #include <future>
 #include <memory>
@@ -20,6 +21,8 @@ namespace velto::ondevice {
 class WhisperPipeline {
 public:
     using Job = std::function<void()>;
+    // A preview: gives way (`superseded` is raised) once another job is handed in after it.
+    using PreviewJob = std::function<void(const std::atomic<bool>& superseded)>;
 
     WhisperPipeline();
     ~WhisperPipeline();
@@ -32,7 +35,10 @@ public:
 
     // With `lock` held: hands in a job. It runs after every job handed in before it; a job that
     // throws is contained (jobs catch their own failures).
+    // A preview still decoding then gives way, so that no job waits behind one.
     void enqueue(const std::unique_lock<std::mutex>& held, Job job);
+    // With `lock` held: hands in a preview job.
+    void enqueuePreview(const std::unique_lock<std::mutex>& held, PreviewJob job);
 
     // With `lock` held: jobs handed in and not yet finished.
     [[nodiscard]] int inFlight(const std::unique_lock<std::mutex>& held) const;
@@ -40,8 +46,11 @@ public:
     [[nodiscard]] std::shared_future<void> tail(const std::unique_lock<std::mutex>& held) const;
 
 private:
+    void hand(Job job);
+
     int inFlight_ = 0;
     std::shared_future<void> tail_;
+    std::shared_ptr<std::atomic<bool>> preview_;  // the last preview handed in, until another job comes
     std::shared_ptr<SerialQueue> worker_;
 };
 

@@ -1,11 +1,14 @@
 #pragma once
 // A scripted Whisper engine: each decode asks the script for its answer (or a thrown error) and is
-// recorded with its samples and language.
+// recorded with its samples, its language and whether it was a preview. With `holdPreviews` a
+// preview decodes until it is superseded (at most 10 s) and then gives up.
 
 #include "transcription/ondevice/WhisperEngine.h"
 
+#include <chrono>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 namespace velto::test {
 
@@ -14,6 +17,7 @@ public:
     struct Call {
         std::vector<float> samples;
         std::optional<QString> language;
+        bool preview = false;
     };
     // Returns the results of one decode; throw to fail it.
     using Script = std::function<ondevice::WhisperResults(const Call& call, int index)>;
@@ -21,7 +25,21 @@ public:
     explicit FakeWhisperEngine(Script script = {}) : script_(std::move(script)) {}
 
     ondevice::WhisperResults transcribe(std::span<const float> samples, const ondevice::DecodingOptions& options) override {
-        Call call{{samples.begin(), samples.end()}, options.language};
+        return decode(Call{{samples.begin(), samples.end()}, options.language, false});
+    }
+    ondevice::WhisperResults transcribePreview(std::span<const float> samples, const ondevice::DecodingOptions& options,
+                                               const std::atomic<bool>& superseded) override {
+        if (holdPreviews) {
+            record(Call{{samples.begin(), samples.end()}, options.language, true});
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!superseded && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            throw ondevice::WhisperDecodeSuperseded();
+        }
+        return decode(Call{{samples.begin(), samples.end()}, options.language, true});
+    }
+    std::atomic<bool> holdPreviews{false};
+
+    ondevice::WhisperResults decode(const Call& call) {
         int index = 0;
         Script script;
         {
@@ -36,6 +54,10 @@ public:
     QString detectLanguage(std::span<const float>) override { return QStringLiteral("en"); }
     void abort() override {}
 
+    void record(const Call& call) {
+        std::lock_guard guard(mutex_);
+        calls_.push_back(call);
+    }
     void setScript(Script script) {
         std::lock_guard guard(mutex_);
         script_ = std::move(script);

@@ -10,6 +10,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
+#include <thread>
 
 using namespace velto;
 using namespace velto::ondevice;
@@ -248,6 +249,24 @@ TEST_F(TranscriberTest, APreviewIsSkippedWhileAnyJobWaitsOrRunsAndTheWaitRestart
     waitIdle(*pipeline);
     EXPECT_EQ(engine->calls().size(), 1u);
     finishAndRead(*t);
+}
+
+TEST_F(TranscriberTest, APreviewStillDecodingGivesWayToTheChunkAndShowsNothing) {
+    engine->holdPreviews = true;
+    test::LogCapture log;
+    auto t = make();
+    for (int i = 0; i < 15; ++i) feed(*t, voiced(1600));  // the preview at 1.5 s decodes until superseded
+    feed(*t, silence(11200));                              // the pause hands in the chunk
+    const auto updates = finishAndRead(*t);
+    const auto calls = engine->calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_TRUE(calls[0].preview);
+    EXPECT_EQ(calls[0].samples.size(), 24000u);
+    EXPECT_FALSE(calls[1].preview);
+    EXPECT_EQ(calls[1].samples.size(), 24000u + 11200u);
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_TRUE(updates[0].isFinal);
+    EXPECT_FALSE(log.contains(QStringLiteral("failed"))) << log.all().toStdString();
 }
 
 // --- the recovery ladder ------------------------------------------------------------------------
@@ -507,6 +526,39 @@ TEST(WhisperPipelineTest, JobsOfAllChannelsRunOneAtATimeInHandInOrder) {
     EXPECT_FALSE(overlapped);
     ASSERT_EQ(order.size(), 20u);
     for (int i = 0; i < 20; ++i) EXPECT_EQ(order[i], i);
+}
+
+// A preview gives way to any job handed in after it, never to one handed in before.
+TEST(WhisperPipelineTest, APreviewGivesWayOnlyToJobsHandedInAfterIt) {
+    WhisperPipeline pipeline;
+    auto waitForRaise = [](const std::atomic<bool>& superseded, std::chrono::milliseconds longest) {
+        const auto until = std::chrono::steady_clock::now() + longest;
+        while (!superseded && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return superseded.load();
+    };
+    std::atomic<int> raisedBefore{-1}, raisedAfter{-1};
+    std::vector<int> order;
+    {
+        Blocker before(pipeline);
+        std::unique_lock held(pipeline.lock);
+        pipeline.enqueuePreview(held, [&](const std::atomic<bool>& superseded) {
+            raisedBefore = waitForRaise(superseded, std::chrono::milliseconds(50)) ? 1 : 0;
+            order.push_back(1);
+        });
+    }
+    waitIdle(pipeline);
+    {
+        std::unique_lock held(pipeline.lock);
+        pipeline.enqueuePreview(held, [&](const std::atomic<bool>& superseded) {
+            raisedAfter = waitForRaise(superseded, std::chrono::seconds(10)) ? 1 : 0;
+            order.push_back(2);
+        });
+        pipeline.enqueue(held, [&] { order.push_back(3); });
+    }
+    waitIdle(pipeline);
+    EXPECT_EQ(raisedBefore, 0);
+    EXPECT_EQ(raisedAfter, 1);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
 // --- result functions ---------------------------------------------------------------------------

@@ -194,6 +194,29 @@ TEST_F(WhisperCppEngineTest, AbortFromAnotherThreadStopsTheDecode) {
     EXPECT_NO_THROW(engine->transcribe(tone(1.5), options));
 }
 
+// A preview decodes with the encoder's window fitted to its audio, stops once superseded, and
+// leaves the engine as it was.
+TEST_F(WhisperCppEngineTest, APreviewDecodesAndGivesUpOnceSuperseded) {
+    auto engine = WhisperCppEngine::load(modelPath(), patient());
+    auto options = DecodingOptions::forLanguage(QStringLiteral("en"));
+    options.temperatureFallbackCount = 0;
+    options.withoutTimestamps = true;
+    const std::atomic<bool> never{false};
+    const auto results = engine->transcribePreview(tone(2.0), options, never);
+    ASSERT_EQ(results.size(), 1u);
+    for (const auto& segment : results[0].segments) EXPECT_LE(segment.end, 2.0f);
+
+    std::atomic<bool> superseded{false};
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        superseded = true;
+    });
+    EXPECT_THROW(engine->transcribePreview(tone(10.0), DecodingOptions::forLanguage(QStringLiteral("en")), superseded),
+                 WhisperDecodeSuperseded);
+    later.join();
+    EXPECT_NO_THROW(engine->transcribe(tone(1.5), options));
+}
+
 TEST_F(WhisperCppEngineTest, MissingTruncatedAndForeignFilesFailToLoad) {
     velto::test::TempDir dir(false);
     EXPECT_THROW(WhisperCppEngine::load(dir.file("absent.bin")), WhisperEngineError);
