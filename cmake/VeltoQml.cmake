@@ -59,6 +59,11 @@
 
 find_package(Qt6 REQUIRED COMPONENTS Gui Qml Quick QuickTest Svg Test)
 set(VELTO_QML_DIR ${CMAKE_CURRENT_LIST_DIR})
+# qmlcachegen checks every QML file and compiles it to byte code at build time. Its ahead-of-time
+# compiler can also turn bindings and functions into C++, which then costs more to compile than
+# the views' own C++ models; byte code alone runs the same views (the engine compiles functions
+# that run often itself), so that C++ is made only on request.
+option(VELTO_QML_AOT "Compile the QML files' bindings and functions to C++ as well as to byte code" OFF)
 
 function(_velto_qml_uri_path out uri)
   string(REPLACE "." "/" path "${uri}")
@@ -117,6 +122,9 @@ function(velto_qml_module name)
     QML_FILES ${qml_files}
     ${extra}
     NO_LINT)
+  if(NOT VELTO_QML_AOT)
+    set_property(TARGET ${target} APPEND PROPERTY QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
+  endif()
   add_library(velto::${name}_plugin ALIAS ${target}_plugin)
 
   set_property(GLOBAL PROPERTY VELTO_QML_URI_${ARG_URI} ${name})

@@ -199,6 +199,13 @@ function(velto_finish_targets)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     get_target_property(dir ${target} SOURCE_DIR)
+    # The object libraries that qt_add_qml_module adds beside a module (its compiled resources,
+    # the loader of its compiled QML, the import of its static plugin) hold no Qt objects; a moc
+    # pass over each would only cost a process and a scan.
+    if(type STREQUAL "OBJECT_LIBRARY" AND target MATCHES "_(resources_[0-9]+|qmlcache|plugin_init)$")
+      set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+      continue()
+    endif()
     if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$"
        OR NOT dir MATCHES "^${PROJECT_SOURCE_DIR}/(src|tests|bench)(/|$)"
        OR target MATCHES "^velto_pch_")
