@@ -5,8 +5,8 @@
 // kills it, then starts the graph again on the same folder; the start-up alone recovers, and the
 // test checks that every reported line is stored, the database is sound, the meeting is completed,
 // the take is repaired with tracks that decode up to about the moment of the kill, and the meeting
-// and its recording upload to the fake service. VELTO_KILL_TRIALS sets the number of trials (scripts/kill-test runs 100), VELTO_KILL_SEED
-// the random moments.
+// and its recording upload to the fake service. VELTO_KILL_TRIALS sets the number of trials (the
+// suite runs 20, scripts/kill-test 100), VELTO_KILL_SEED the random moments.
 #include "RecordingHarness.h"
 
 #include "audio/AacFile.h"
@@ -122,9 +122,10 @@ ChildReport parse(const QByteArray& output) {
     return report;
 }
 
-// Seconds of recording after which a trial must have seen final lines: the recogniser publishes
-// its first lines some time after the speech (much later on a busy machine).
-constexpr double linesExpectedAfter = 35.0;
+// Seconds of recording after which a trial must have seen final lines. The recogniser's set-up
+// (both channels' models) and the first sentence take a few seconds; on a busy machine the
+// recogniser also runs behind the audio, and its first lines come some 10 s into the recording.
+constexpr double linesExpectedAfter = 12.0;
 
 struct Figures {
     int trials = 0, recording = 0, passed = 0, emptyTakes = 0;
@@ -327,16 +328,21 @@ TEST_F(KillTest, AKilledRecordingIsRecoveredOnTheNextStart) {
     const int trials = trialCount();
     const unsigned seed = env("VELTO_KILL_SEED").isEmpty() ? std::random_device{}() : env("VELTO_KILL_SEED").toUInt();
     std::mt19937 random(seed);
-    // From the child's start-up (sign-in, engine set-up) to well past the recogniser's first
-    // final lines, so that the lines shown before the kill are checked, not only the audio.
-    std::uniform_int_distribution<int> moment(2000, 45000);
+    // From the child's start-up (sign-in, engine set-up) to past the recogniser's first final
+    // lines, so that the lines shown before the kill are checked, not only the audio. Each trial
+    // draws its moment from its own share of that span, so every run reaches both ends of it.
+    constexpr int earliest = 2000, latest = 18000;
+    std::uniform_real_distribution<double> within(0.0, 1.0);
+    const auto moment = [&](int n) {
+        return earliest + int((latest - earliest) * (double(n - 1) + within(random)) / double(trials));
+    };
     bool fixed = false;
     const int fixedMoment = env("VELTO_KILL_AFTER_MS").toInt(&fixed);
     Figures figures;
     for (int n = 1; n <= trials; ++n) {
         const int failures = failureCount();
         const QString folder = temp.file(QStringLiteral("trial-%1").arg(n));
-        trial(n, fixed ? fixedMoment : moment(random), figures);
+        trial(n, fixed ? fixedMoment : moment(n), figures);
         if (failureCount() != failures) {
             QFile log(folder + "/child.log");
             if (log.open(QIODevice::ReadOnly))
