@@ -211,6 +211,14 @@ void KillTest::trial(int number, int killAfterMs, Figures& figures) {
     auto graph = makeGraph({service.rootUrl(), again.accessToken, again.refreshToken, folder + "/velto.sqlite",
                             folder + "/Models"},
                            preferences);
+    // However the trial ends, the graph goes only once its policy fetch is back: the fetch's task
+    // would otherwise resume on a client that is gone.
+    struct Settle {
+        app::VeltoApp& graph;
+        ~Settle() {
+            spinUntil([&] { return !graph.assist().isFetching(); }, 15000);
+        }
+    } settle{*graph};
     ASSERT_TRUE(startSignedIn(*graph, 15000));
     auto& queue = graph->database().queue();
     EXPECT_EQ(queue.read([](store::Database& db) { return *db.fetchOne<QString>("PRAGMA integrity_check"); }), "ok");
