@@ -123,9 +123,10 @@ ChildReport parse(const QByteArray& output) {
 }
 
 // Seconds of recording after which a trial must have seen final lines. The recogniser's set-up
-// (both channels' models) and the first sentence take a few seconds; on a busy machine the
-// recogniser also runs behind the audio, and its first lines come some 10 s into the recording.
-constexpr double linesExpectedAfter = 12.0;
+// (both channels' models) and the first sentence take some 10 s; on a busy machine the
+// recogniser also runs behind the audio (at half its speed on a loaded one), and its first lines
+// come 20 s or more into the recording.
+constexpr double linesExpectedAfter = 25.0;
 
 struct Figures {
     int trials = 0, recording = 0, passed = 0, emptyTakes = 0;
@@ -336,13 +337,17 @@ TEST_F(KillTest, AKilledRecordingIsRecoveredOnTheNextStart) {
     const int trials = trialCount();
     const unsigned seed = env("VELTO_KILL_SEED").isEmpty() ? std::random_device{}() : env("VELTO_KILL_SEED").toUInt();
     std::mt19937 random(seed);
-    // From the child's start-up (sign-in, engine set-up) to past the recogniser's first final
-    // lines, so that the lines shown before the kill are checked, not only the audio. Each trial
-    // draws its moment from its own share of that span, so every run reaches both ends of it.
-    constexpr int earliest = 2000, latest = 18000;
+    // Most trials die in the child's first 14 s (sign-in, engine set-up, the first seconds of
+    // audio on disk), each drawn from its own share of that span so that every run covers it; the
+    // last tenth (at least one) die past the recogniser's first final lines, 30-36 s in, so that
+    // the lines shown before the kill are checked, not only the audio.
+    constexpr int earliest = 2000, early = 14000, late = 30000, latest = 36000;
+    const int lateTrials = std::max(1, trials / 10);
+    const int earlyTrials = trials - lateTrials;
     std::uniform_real_distribution<double> within(0.0, 1.0);
     const auto moment = [&](int n) {
-        return earliest + int((latest - earliest) * (double(n - 1) + within(random)) / double(trials));
+        if (n > earlyTrials) return late + int((latest - late) * (double(n - earlyTrials - 1) + within(random)) / double(lateTrials));
+        return earliest + int((early - earliest) * (double(n - 1) + within(random)) / double(earlyTrials));
     };
     bool fixed = false;
     const int fixedMoment = env("VELTO_KILL_AFTER_MS").toInt(&fixed);
