@@ -77,7 +77,7 @@ QCoro::Task<void> VeltoClient::addNoteAnnotation(QString meetingId, QString clie
 }
 
 QCoro::Task<void> VeltoClient::uploadRecordingTrack(QString meetingId, QString clientId, RecordingTrack track, int64_t startMs,
-                                                    int64_t endMs, QString filePath) {
+                                                    int64_t endMs, QString filePath, std::shared_ptr<RequestCancel> cancel) {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + filePath.toStdString() + ": " + file.errorString().toStdString());
     const QByteArray bytes = file.readAll();
@@ -88,7 +88,7 @@ QCoro::Task<void> VeltoClient::uploadRecordingTrack(QString meetingId, QString c
                                                {QStringLiteral("end_ms"), QString::number(endMs)}},
                                               QFileInfo(filePath).fileName(), QStringLiteral("audio/mp4"), bytes);
     auto request = send({.path = QStringLiteral("meetings/") + pathSegment(meetingId) + QStringLiteral("/recordings"),
-                         .method = "POST", .rawBody = RawBody{body.bytes, body.contentType()}});
+                         .method = "POST", .rawBody = RawBody{body.bytes, body.contentType()}, .cancel = std::move(cancel)});
     co_await request;
 }
 

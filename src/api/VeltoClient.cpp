@@ -252,7 +252,9 @@ QCoro::Task<QByteArray> VeltoClient::send(SendRequest r) {
     }
     co_await raw;
     if (r.cancel) r.cancel->abort_ = nullptr;
-
+    // Only the caller's cancel makes an abort a cancellation: a transfer that timed out is
+    // aborted too, and stays a failure of the connection.
+    if (r.cancel && r.cancel->cancelled() && raw->error() == QNetworkReply::OperationCanceledError) throw RequestCancelled();
 
     if (isTransportFailure(raw)) {
         qCInfo(lcApi) << r.method.constData() << r.path.section(QLatin1Char('?'), 0, 0) << "failed:" << raw->error();

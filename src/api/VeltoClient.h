@@ -35,6 +35,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <qcoro/qcorotask.h>
 #include <utility>
 
@@ -52,8 +53,8 @@ struct RawBody {
 
 // The arguments of one request; the defaults are what most operations use.
 // Lets the caller of a request end it early: cancel() aborts the request's reply (at once when
-// it is in flight, on sending when it is not sent yet), and the request then fails as a broken
-// connection does. Cancelling a request that has ended does nothing.
+// it is in flight, on sending when it is not sent yet), and the request then fails with
+// RequestCancelled. Cancelling a request that has ended does nothing.
 class RequestCancel {
 public:
     void cancel() {
@@ -66,6 +67,13 @@ private:
     friend class VeltoClient;
     bool cancelled_ = false;
     std::function<void()> abort_;
+};
+
+// A request ended by its caller's RequestCancel: neither a failure of the service nor of the
+// connection.
+class RequestCancelled : public std::runtime_error {
+public:
+    RequestCancelled() : std::runtime_error("the request was cancelled") {}
 };
 
 struct SendRequest {
@@ -269,7 +277,7 @@ public:
     // POST meetings/{id}/recordings, multipart: client_id, kind "audio", track, start_ms, end_ms, file
     // (audio/mp4). An unreadable file throws std::runtime_error before anything is sent.
     QCoro::Task<void> uploadRecordingTrack(QString meetingId, QString clientId, RecordingTrack track, int64_t startMs,
-                                           int64_t endMs, QString filePath);
+                                           int64_t endMs, QString filePath, std::shared_ptr<RequestCancel> cancel = {});
     QCoro::Task<void> deleteRecordings(QString meetingId);  // DELETE meetings/{id}/recordings
     QCoro::Task<void> deleteMeeting(QString meetingId);     // DELETE meetings/{id}
     QCoro::Task<QDateTime> remoteMeeting(QString meetingId);  // GET meetings/{id} → "created_at"

@@ -10,9 +10,14 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace velto::audio {
 
@@ -74,59 +79,153 @@ private:
     std::vector<Ramp> ramps_;
 };
 
+// Blocks of samples made on a thread of their own, a few ahead of the one who takes them: the
+// decoding of the two tracks, the mixing and the encoding each keep a core busy, and memory stays
+// a few blocks whatever the take's length. `fill` fills its block and says how many samples it
+// holds, fewer only at the end; what it throws reaches next().
+class ReadAhead {
+public:
+    using Fill = std::function<std::size_t(std::vector<float>&)>;
+    explicit ReadAhead(Fill fill) : fill_(std::move(fill)), worker_([this] { run(); }) {}
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+    ~ReadAhead() {
+        {
+            std::lock_guard guard(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        worker_.join();
+    }
+
+    // The next block; empty at the end. Throws what `fill` threw.
+    std::span<const float> next() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !ready_.empty() || error_; });
+        if (ready_.empty()) std::rethrow_exception(error_);
+        if (!current_.empty()) spare_.push_back(std::move(current_));
+        current_ = std::move(ready_.front());
+        ready_.pop_front();
+        lock.unlock();
+        changed_.notify_all();
+        return {current_.data(), current_.size()};
+    }
+
+private:
+    static constexpr std::size_t depth = 4;
+
+    void run() {
+        while (true) {
+            std::vector<float> block;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stopping_ || ready_.size() < depth; });
+                if (stopping_) return;
+                if (!spare_.empty()) {
+                    block = std::move(spare_.back());
+                    spare_.pop_back();
+                }
+            }
+            block.resize(mixBlock);
+            try {
+                block.resize(fill_(block));
+            } catch (...) {
+                std::lock_guard guard(mutex_);
+                error_ = std::current_exception();
+                changed_.notify_all();
+                return;
+            }
+            const bool last = block.empty();
+            {
+                std::lock_guard guard(mutex_);
+                ready_.push_back(std::move(block));
+            }
+            changed_.notify_all();
+            if (last) return;
+        }
+    }
+
+    Fill fill_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::vector<float>> ready_;
+    std::vector<std::vector<float>> spare_;
+    std::vector<float> current_;
+    std::exception_ptr error_;
+    bool stopping_ = false;
+    std::thread worker_;  // last: it starts once everything it uses is in place
+};
+
 // The composition read a block at a time: both tracks from time zero, each at its volume,
-// lasting as long as the longer one.
+// lasting as long as the longer one. Each track is decoded ahead on a thread of its own.
 class MixStream {
 public:
     MixStream(const QString& microphone, const std::optional<QString>& system, Envelope* micVolume, Envelope* callVolume)
-        : mic_(open(microphone)), micVolume_(micVolume), callVolume_(callVolume) {
-        if (system) system_.emplace(open(*system));
+        : mic_(decoding(microphone)), micVolume_(micVolume), callVolume_(callVolume) {
+        if (system) system_.emplace(decoding(*system));
         if (micVolume_) micVolume_->rewind();
         if (callVolume_) callVolume_->rewind();
     }
 
-    // The next block of the mix; empty at the end.
-    std::span<const float> next() {
-        const std::size_t got = read(*mic_, micBlock_);
-        const std::size_t gotSystem = system_ ? read(**system_, systemBlock_) : 0;
+    // Fills `out` (mixBlock samples) with the next block of the mix; 0 at the end.
+    std::size_t next(std::vector<float>& out) {
+        const auto mic = nextOf(*mic_, micEnded_);
+        const auto system = system_ ? nextOf(**system_, systemEnded_) : std::span<const float>{};
+        const std::size_t got = mic.size();
+        const std::size_t gotSystem = system.size();
         const std::size_t n = std::max(got, gotSystem);
         for (std::size_t i = 0; i < n; ++i) {
             const double t = double(position_ + std::int64_t(i)) / mixRate;
             float s = 0;
-            if (i < got) s += micBlock_[i] * (system_ ? micVolume_->at(t) : 1.0f);
+            if (i < got) s += mic[i] * (system_ ? micVolume_->at(t) : 1.0f);
             if (system_) {
                 const float call = callVolume_->at(t);
-                if (i < gotSystem) s += systemBlock_[i] * call;
+                if (i < gotSystem) s += system[i] * call;
             }
-            out_[i] = s;
+            out[i] = s;
         }
         position_ += std::int64_t(n);
-        return {out_.data(), n};
+        return n;
+    }
+
+    // The next block of the mix; empty at the end.
+    std::span<const float> next() {
+        out_.resize(mixBlock);
+        return {out_.data(), next(out_)};
     }
 
 private:
-    static std::unique_ptr<AudioFileReader> open(const QString& path) {
+    // A track's next block; once it has ended, empty every time.
+    static std::span<const float> nextOf(ReadAhead& track, bool& ended) {
+        if (ended) return {};
+        const auto block = track.next();
+        ended = block.empty();
+        return block;
+    }
+
+    static std::unique_ptr<ReadAhead> decoding(const QString& path) {
+        std::shared_ptr<AudioFileReader> reader;
         try {
-            return std::make_unique<AudioFileReader>(path, mixRate);
+            reader = std::make_shared<AudioFileReader>(path, mixRate);
         } catch (const TrackFileError& e) {
             throw MixError::failed(QString::fromUtf8(e.what()));
         }
-    }
-    static std::size_t read(AudioFileReader& reader, std::vector<float>& block) {
-        try {
-            return reader.read(block);
-        } catch (const TrackFileError& e) {
-            throw MixError::failed(QStringLiteral("read failed: ") + QString::fromUtf8(e.what()));
-        }
+        return std::make_unique<ReadAhead>([reader](std::vector<float>& block) -> std::size_t {
+            try {
+                return reader->read(block);
+            } catch (const TrackFileError& e) {
+                throw MixError::failed(QStringLiteral("read failed: ") + QString::fromUtf8(e.what()));
+            }
+        });
     }
 
-    std::unique_ptr<AudioFileReader> mic_;
-    std::optional<std::unique_ptr<AudioFileReader>> system_;
+    std::unique_ptr<ReadAhead> mic_;
+    std::optional<std::unique_ptr<ReadAhead>> system_;
+    bool micEnded_ = false;     // the microphone has ended
+    bool systemEnded_ = false;  // the call has ended
     Envelope* micVolume_;
     Envelope* callVolume_;
-    std::vector<float> micBlock_ = std::vector<float>(mixBlock);
-    std::vector<float> systemBlock_ = std::vector<float>(mixBlock);
-    std::vector<float> out_ = std::vector<float>(mixBlock);
+    std::vector<float> out_;
     std::int64_t position_ = 0;
 };
 
@@ -259,14 +358,15 @@ void mix(const RecordingTakeFiles& take, std::span<const TranscriptSegment> segm
     QDir().mkpath(QFileInfo(destination).absolutePath());
     QFile::remove(partial);
     {
-        MixStream mixed(take.microphoneAudioFile, systemFile, &micVolume, &callVolume);
+        // Mixed and raised on one thread while this one encodes.
+        auto mixed = std::make_shared<MixStream>(take.microphoneAudioFile, systemFile, &micVolume, &callVolume);
+        ReadAhead raised([mixed, gain](std::vector<float>& block) {
+            const std::size_t n = mixed->next(block);
+            dsp::scale(block.data(), gain, n);
+            return n;
+        });
         AacFileWriter writer(partial, trackFileSettings());
-        std::vector<float> raised(mixBlock);
-        for (auto block = mixed.next(); !block.empty(); block = mixed.next()) {
-            std::copy(block.begin(), block.end(), raised.begin());
-            dsp::scale(raised.data(), gain, block.size());
-            writer.write(std::span<const float>(raised.data(), block.size()));
-        }
+        for (auto block = raised.next(); !block.empty(); block = raised.next()) writer.write(block);
         writer.close();
     }
     if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(destination).constData()) != 0)

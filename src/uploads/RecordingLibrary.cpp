@@ -77,7 +77,11 @@ signals:
 QCoro::Task<void> ClientRecordingService::uploadRecordingTrack(QString remoteId, QString clientId, RecordingTrack track,
                                                                int64_t startMs, int64_t endMs, QString file) {
     auto upload = client_.uploadRecordingTrack(remoteId, clientId, track, startMs, endMs, file);
-    co_await upload;
+    try {
+        co_await upload;
+    } catch (const api::RequestCancelled&) {
+        throw UploadCancelled();
+    }
 }
 
 QCoro::Task<void> ClientRecordingService::deleteRecordings(QString remoteId) {

@@ -6,7 +6,9 @@
 #include "core/Strings.h"
 #include "fakes/FakeHttpServer.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
+#include <QTimer>
 
 using namespace velto::api;
 using namespace velto::api::testing;
@@ -223,6 +225,28 @@ TEST_F(ClientTest, TransportFailuresAndTimeoutsReadAsOffline) {
 
     VeltoClient nowhere(QUrl("http://127.0.0.1:1"), store, VeltoClient::sharedSession(), nullptr, "en");
     EXPECT_EQ(failure<APIError>(nowhere.send({.path = "state"})), APIError::offline());
+}
+
+// A cancel is the caller's own decision, not a lost connection: a request cancelled in flight or
+// before it was sent fails as cancelled, and a timed-out one with a cancel that never fired
+// still reads as offline.
+TEST_F(ClientTest, ACancelledRequestFailsAsCancelledNotOffline) {
+    service.http().script("GET", service.v1("thing"), HttpResponse::data(1).after(10000));
+    auto inFlight = std::make_shared<RequestCancel>();
+    QTimer::singleShot(200, [inFlight] { inFlight->cancel(); });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    failure<RequestCancelled>(client->send({.path = "thing", .authorized = false, .cancel = inFlight}));
+    EXPECT_LT(elapsed.elapsed(), 5000);
+
+    auto before = std::make_shared<RequestCancel>();
+    before->cancel();
+    failure<RequestCancelled>(client->send({.path = "thing", .authorized = false, .cancel = before}));
+
+    service.http().script("GET", service.v1("thing"), HttpResponse::data(1).after(2000));
+    EXPECT_EQ(failure<APIError>(client->send(
+                  {.path = "thing", .authorized = false, .timeout = 0.2, .cancel = std::make_shared<RequestCancel>()})),
+              APIError::offline());
 }
 
 TEST_F(ClientTest, CookiesAreNeverStoredOrSent) {

@@ -5,8 +5,8 @@
 // kills it, then starts the graph again on the same folder; the start-up alone recovers, and the
 // test checks that every reported line is stored, the database is sound, the meeting is completed,
 // the take is repaired with tracks that decode up to about the moment of the kill, and the meeting
-// and its recording upload to the fake service. VELTO_KILL_TRIALS sets the number of trials (scripts/kill-test runs 100), VELTO_KILL_SEED
-// the random moments.
+// and its recording upload to the fake service. VELTO_KILL_TRIALS sets the number of trials (the
+// suite runs 20, scripts/kill-test 100), VELTO_KILL_SEED the random moments.
 #include "RecordingHarness.h"
 
 #include "audio/AacFile.h"
@@ -122,9 +122,11 @@ ChildReport parse(const QByteArray& output) {
     return report;
 }
 
-// Seconds of recording after which a trial must have seen final lines: the recogniser publishes
-// its first lines some time after the speech (much later on a busy machine).
-constexpr double linesExpectedAfter = 35.0;
+// Seconds of recording after which a trial must have seen final lines. The recogniser's set-up
+// (both channels' models) and the first sentence take some 10 s; on a busy machine the
+// recogniser also runs behind the audio (at half its speed on a loaded one), and its first lines
+// come 20 s or more into the recording.
+constexpr double linesExpectedAfter = 25.0;
 
 struct Figures {
     int trials = 0, recording = 0, passed = 0, emptyTakes = 0;
@@ -210,6 +212,14 @@ void KillTest::trial(int number, int killAfterMs, Figures& figures) {
     auto graph = makeGraph({service.rootUrl(), again.accessToken, again.refreshToken, folder + "/velto.sqlite",
                             folder + "/Models"},
                            preferences);
+    // However the trial ends, the graph goes only once its policy fetch is back: the fetch's task
+    // would otherwise resume on a client that is gone.
+    struct Settle {
+        app::VeltoApp& graph;
+        ~Settle() {
+            spinUntil([&] { return !graph.assist().isFetching(); }, 15000);
+        }
+    } settle{*graph};
     ASSERT_TRUE(startSignedIn(*graph, 15000));
     auto& queue = graph->database().queue();
     EXPECT_EQ(queue.read([](store::Database& db) { return *db.fetchOne<QString>("PRAGMA integrity_check"); }), "ok");
@@ -327,16 +337,25 @@ TEST_F(KillTest, AKilledRecordingIsRecoveredOnTheNextStart) {
     const int trials = trialCount();
     const unsigned seed = env("VELTO_KILL_SEED").isEmpty() ? std::random_device{}() : env("VELTO_KILL_SEED").toUInt();
     std::mt19937 random(seed);
-    // From the child's start-up (sign-in, engine set-up) to well past the recogniser's first
-    // final lines, so that the lines shown before the kill are checked, not only the audio.
-    std::uniform_int_distribution<int> moment(2000, 45000);
+    // Most trials die in the child's first 14 s (sign-in, engine set-up, the first seconds of
+    // audio on disk), each drawn from its own share of that span so that every run covers it; the
+    // last tenth (at least one) die past the recogniser's first final lines, 30-36 s in, so that
+    // the lines shown before the kill are checked, not only the audio.
+    constexpr int earliest = 2000, early = 14000, late = 30000, latest = 36000;
+    const int lateTrials = std::max(1, trials / 10);
+    const int earlyTrials = trials - lateTrials;
+    std::uniform_real_distribution<double> within(0.0, 1.0);
+    const auto moment = [&](int n) {
+        if (n > earlyTrials) return late + int((latest - late) * (double(n - earlyTrials - 1) + within(random)) / double(lateTrials));
+        return earliest + int((early - earliest) * (double(n - 1) + within(random)) / double(earlyTrials));
+    };
     bool fixed = false;
     const int fixedMoment = env("VELTO_KILL_AFTER_MS").toInt(&fixed);
     Figures figures;
     for (int n = 1; n <= trials; ++n) {
         const int failures = failureCount();
         const QString folder = temp.file(QStringLiteral("trial-%1").arg(n));
-        trial(n, fixed ? fixedMoment : moment(random), figures);
+        trial(n, fixed ? fixedMoment : moment(n), figures);
         if (failureCount() != failures) {
             QFile log(folder + "/child.log");
             if (log.open(QIODevice::ReadOnly))
