@@ -283,9 +283,9 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
 
     // One sentence into the microphone, then another on the speaker; each is shown live. The
     // recogniser's provisional text can differ from what it settles on (and what is stored), so a
-    // line counts once it has stayed unchanged for a while, and the microphone's is looked at again
-    // after the speaker's sentence, when its final is in. A sentence is said again (up to three
-    // times) until the recogniser makes it out.
+    // line counts once it has stayed unchanged for a while, and both are looked at again before the
+    // end (the microphone's final is in by then). A sentence is said again (up to three times)
+    // until the recogniser makes it out.
     constexpr int attemptsPerSentence = 3;
     constexpr qint64 settledMs = 2500;
     // The line on the live page holding a sentence, and since when (in ms) it has read so.
@@ -334,16 +334,19 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
         }
         return false;
     };
-    // The line as it was kept, or within a few seconds a line holding the sentence that stays unchanged.
-    auto stillHeld = [&](const QString& sentence, const QString& kept) {
+    // The line as it was kept, or within a few seconds a line holding the sentence that stays
+    // unchanged (then kept).
+    auto stillHeld = [&](const QString& sentence, QString& kept) {
         Watched line;
         if (shownLineHolding(sentence, livePage()) == kept) return true;
-        return bus->waitUntil(
+        const bool held = bus->waitUntil(
             [&] {
                 look(line, sentence, clock.elapsed());
                 return line.settled(clock.elapsed());
             },
             3 * settledMs, 50);
+        if (held) kept = line.text;
+        return held;
     };
     qint64 microphoneLine = 0, speakerLine = 0;
     int microphoneAttempts = 0, speakerAttempts = 0;
@@ -353,12 +356,21 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
         return sayUntilKept(microphoneSpeech, microphone, kMicrophoneSentence, microphoneAttempts, microphoneLine,
                             microphoneKept);
     };
+    auto saySpeaker = [&] {
+        return sayUntilKept(speakerSpeech, {}, kSpeakerSentence, speakerAttempts, speakerLine, speakerKept);
+    };
     ASSERT_TRUE(sayMicrophone()) << "no line of the microphone's sentence while recording";
-    ASSERT_TRUE(sayUntilKept(speakerSpeech, {}, kSpeakerSentence, speakerAttempts, speakerLine, speakerKept))
-        << "no line of the speaker's sentence while recording";
-    while (!stillHeld(kMicrophoneSentence, microphoneKept)) {
-        step(QStringLiteral("the microphone's settled line no longer holds its sentence"));
-        ASSERT_TRUE(sayMicrophone()) << "no lasting line of the microphone's sentence while recording";
+    ASSERT_TRUE(saySpeaker()) << "no line of the speaker's sentence while recording";
+    for (;;) {
+        if (!stillHeld(kMicrophoneSentence, microphoneKept)) {
+            step(QStringLiteral("the microphone's line no longer holds its sentence"));
+            ASSERT_TRUE(sayMicrophone()) << "no lasting line of the microphone's sentence while recording";
+        } else if (!stillHeld(kSpeakerSentence, speakerKept)) {
+            step(QStringLiteral("the speaker's line no longer holds its sentence"));
+            ASSERT_TRUE(saySpeaker()) << "no lasting line of the speaker's sentence while recording";
+        } else {
+            break;
+        }
     }
 
     // ---- Stop; the meeting is listed on the home timeline.
