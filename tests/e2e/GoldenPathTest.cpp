@@ -281,43 +281,97 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
     step(QStringLiteral("recording"));
     ASSERT_TRUE(bus->press(tab));
 
-    // One sentence into the microphone, then another on the speaker; each is shown live. A
-    // sentence is said again (up to three times) until the recogniser makes it out.
-    auto sayUntilShown = [&](const QString& file, const QStringList& device, const QString& sentence, qint64& sinceEnd) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
+    // One sentence into the microphone, then another on the speaker; each is shown live. The
+    // recogniser's provisional text can differ from what it settles on (and what is stored), so a
+    // line counts once it has stayed unchanged for a while, and both are looked at again before the
+    // end (the microphone's final is in by then). A sentence is said again (up to three times)
+    // until the recogniser makes it out.
+    constexpr int attemptsPerSentence = 3;
+    constexpr qint64 settledMs = 2500;
+    // The line on the live page holding a sentence, and since when (in ms) it has read so.
+    struct Watched {
+        QString text;
+        qint64 since = -1;
+        bool settled(qint64 now) const { return since >= 0 && now - since >= settledMs; }
+    };
+    auto look = [&](Watched& line, const QString& sentence, qint64 now) {
+        const QString shown = shownLineHolding(sentence, livePage());
+        if (shown == line.text) return;
+        line.text = shown;
+        line.since = shown.isEmpty() ? -1 : now;
+    };
+    auto sayUntilKept = [&](const QString& file, const QStringList& device, const QString& sentence, int& attempts,
+                            qint64& sinceEnd, QString& kept) {
+        while (attempts < attemptsPerSentence) {
+            const int attempt = attempts++;
             QProcess player;
             player.start(QStringLiteral("paplay"), QStringList(device) << file);
             if (!player.waitForStarted(5000)) return false;
             QElapsedTimer spoken;
             spoken.start();
-            qint64 endedAt = -1, shownAt = -1;
+            qint64 endedAt = -1;
+            Watched line;
             // While it plays, and a while after: a recogniser's first utterance is often garbled,
             // so the first try is short; later ones wait long, as it may run behind on a loaded machine.
             const qint64 grace = attempt == 0 ? 8000 : 40000;
             bus->waitUntil(
                 [&] {
                     if (endedAt < 0 && player.state() == QProcess::NotRunning) endedAt = spoken.elapsed();
-                    if (shownAt < 0 && !shownLineHolding(sentence, livePage()).isEmpty()) shownAt = spoken.elapsed();
-                    return endedAt >= 0 && (shownAt >= 0 || spoken.elapsed() - endedAt > grace);
+                    look(line, sentence, spoken.elapsed());
+                    return endedAt >= 0 && (line.settled(spoken.elapsed()) || spoken.elapsed() - endedAt > grace);
                 },
-                60000, 50);
+                60000 + settledMs, 50);
             if (player.state() != QProcess::NotRunning) {
                 player.kill();
                 player.waitForFinished(2000);
             }
-            if (shownAt >= 0) {
-                sinceEnd = shownAt - endedAt;
+            if (endedAt >= 0 && line.settled(spoken.elapsed())) {
+                sinceEnd = line.since - endedAt;
+                kept = line.text;
                 return true;
             }
-            step(QStringLiteral("no line of \"%1\" yet; said again").arg(sentence));
+            step(QStringLiteral("no settled line of \"%1\" yet; said again").arg(sentence));
         }
         return false;
     };
+    // The line as it was kept, or within a few seconds a line holding the sentence that stays
+    // unchanged (then kept).
+    auto stillHeld = [&](const QString& sentence, QString& kept) {
+        Watched line;
+        if (shownLineHolding(sentence, livePage()) == kept) return true;
+        const bool held = bus->waitUntil(
+            [&] {
+                look(line, sentence, clock.elapsed());
+                return line.settled(clock.elapsed());
+            },
+            3 * settledMs, 50);
+        if (held) kept = line.text;
+        return held;
+    };
     qint64 microphoneLine = 0, speakerLine = 0;
-    ASSERT_TRUE(sayUntilShown(microphoneSpeech, {QStringLiteral("--device=micfeed")}, kMicrophoneSentence, microphoneLine))
-        << "no line of the microphone's sentence while recording";
-    ASSERT_TRUE(sayUntilShown(speakerSpeech, {}, kSpeakerSentence, speakerLine))
-        << "no line of the speaker's sentence while recording";
+    int microphoneAttempts = 0, speakerAttempts = 0;
+    QString microphoneKept, speakerKept;
+    const QStringList microphone = {QStringLiteral("--device=micfeed")};
+    auto sayMicrophone = [&] {
+        return sayUntilKept(microphoneSpeech, microphone, kMicrophoneSentence, microphoneAttempts, microphoneLine,
+                            microphoneKept);
+    };
+    auto saySpeaker = [&] {
+        return sayUntilKept(speakerSpeech, {}, kSpeakerSentence, speakerAttempts, speakerLine, speakerKept);
+    };
+    ASSERT_TRUE(sayMicrophone()) << "no line of the microphone's sentence while recording";
+    ASSERT_TRUE(saySpeaker()) << "no line of the speaker's sentence while recording";
+    for (;;) {
+        if (!stillHeld(kMicrophoneSentence, microphoneKept)) {
+            step(QStringLiteral("the microphone's line no longer holds its sentence"));
+            ASSERT_TRUE(sayMicrophone()) << "no lasting line of the microphone's sentence while recording";
+        } else if (!stillHeld(kSpeakerSentence, speakerKept)) {
+            step(QStringLiteral("the speaker's line no longer holds its sentence"));
+            ASSERT_TRUE(saySpeaker()) << "no lasting line of the speaker's sentence while recording";
+        } else {
+            break;
+        }
+    }
 
     // ---- Stop; the meeting is listed on the home timeline.
     step(QStringLiteral("both sentences shown"));
