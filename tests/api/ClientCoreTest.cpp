@@ -243,9 +243,10 @@ TEST_F(ClientTest, ACancelledRequestFailsAsCancelledNotOffline) {
     before->cancel();
     failure<RequestCancelled>(client->send({.path = "thing", .authorized = false, .cancel = before}));
 
-    service.http().script("GET", service.v1("thing"), HttpResponse::data(1).after(2000));
+    // A path of its own, so that no answer scripted above can reach this request.
+    service.http().script("GET", service.v1("slow"), HttpResponse::data(1).after(2000));
     EXPECT_EQ(failure<APIError>(client->send(
-                  {.path = "thing", .authorized = false, .timeout = 0.2, .cancel = std::make_shared<RequestCancel>()})),
+                  {.path = "slow", .authorized = false, .timeout = 0.2, .cancel = std::make_shared<RequestCancel>()})),
               APIError::offline());
 }
 
