@@ -179,6 +179,8 @@ QCoro::Task<void> AssistSettings::runFetch() {
     try {
         auto policyTask = organizationPolicy(client);
         OrganizationPolicy policy = co_await policyTask;
+        // The client is owned with this object: once it is gone, the client may be too.
+        if (!self) co_return;
         std::optional<PolicyFeature> inPerson;
         try {
             auto featuresTask = policyFeatures(client);
@@ -194,6 +196,7 @@ QCoro::Task<void> AssistSettings::runFetch() {
     } catch (const std::exception& error) {
         qCInfo(lcAssist, "policy fetch failed: %s", error.what());
     }
+    if (!self) co_return;
     if (forbidden) {
         try {
             auto featuresTask = policyFeatures(client);

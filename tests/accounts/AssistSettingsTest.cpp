@@ -245,6 +245,22 @@ TEST_F(AssistSettingsTest, AnswerAfterAnAccountSwitchIsDropped) {
     EXPECT_FALSE(assist->isRetrying());
 }
 
+TEST_F(AssistSettingsTest, FetchOutlivingItsOwnerSendsNothingMore) {
+    // The owner and its client go away together; the policy answer comes back after that.
+    service.http().script("GET", service.v1(QStringLiteral("policy")), [this](const HttpRequest& request) {
+        return service.http().routeAnswer(request).after(200);
+    });
+    assist->adoptAccount(QStringLiteral("u1"), QStringLiteral("o1"));
+    auto pending = assist->refreshPolicy();
+    assist.reset();
+    QCoro::waitFor(std::move(pending));
+    client.reset();
+    QTest::qWait(50);
+    EXPECT_EQ(policyGets(), 1);
+    EXPECT_EQ(featureGets(), 0);
+    EXPECT_FALSE(defaults.contains("account.u1.policy.lastKnown.o1"));
+}
+
 TEST_F(AssistSettingsTest, RefreshIfStaleAndBlockedMessages) {
     assist->adoptAccount(QStringLiteral("u1"), QStringLiteral("o1"));
     EXPECT_TRUE(QCoro::waitFor(assist->refreshPolicyIfStale(Feature::ask)));  // unknown: fetches
