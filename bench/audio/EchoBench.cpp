@@ -17,6 +17,7 @@
 //   cpu           processor milliseconds per second of audio (the least of three runs)
 // and the ERLE of each second outside double talk. The run checks its own signals first (the
 // near end is there, the echo reaches the microphone) and exits 1 when a check fails.
+// Arguments: scene names limit the run to those scenes; --once runs each canceller once.
 
 #include "audio/EchoCanceller.h"
 #include "support/SpeechScene.h"
@@ -140,7 +141,15 @@ bool check(bool ok, const std::string& what) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    std::vector<std::string> only;
+    bool once = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--once")
+            once = true;
+        else
+            only.emplace_back(argv[i]);
+    }
     const std::vector<std::string> farText = {
         "Good morning everyone, thanks for joining the weekly planning call.",
         "First, the release moved to the second week of March because of the audit.",
@@ -194,6 +203,8 @@ int main() {
                     db(echoDt / nearIn));
     }
     if (!ok) return 1;
+    if (!only.empty())
+        std::erase_if(scenes, [&](const Scene& s) { return std::find(only.begin(), only.end(), s.name) == only.end(); });
 
     std::printf("\n%-9s | %-37s | %-37s\n", "scene", "ours: erle  t20   dt-erle near   cpu",
                 "webrtc: erle  t20   dt-erle near   cpu");
@@ -204,7 +215,7 @@ int main() {
         // The machine is shared: each canceller runs three times and keeps its least processor time.
         auto ours = runOurs(s, clip, mic);
         auto ref = runWebRtc(s, clip, mic);
-        for (int again = 0; again < 2; ++again) {
+        for (int again = 0; again < (once ? 0 : 2); ++again) {
             ours.cpuMsPerSecond = std::min(ours.cpuMsPerSecond, runOurs(s, clip, mic).cpuMsPerSecond);
             ref.cpuMsPerSecond = std::min(ref.cpuMsPerSecond, runWebRtc(s, clip, mic).cpuMsPerSecond);
         }
