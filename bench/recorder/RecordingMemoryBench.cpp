@@ -116,6 +116,7 @@ void BM_GraphResidentIdle(benchmark::State& state) {
     for (auto _ : state) {
         spinFor(3000);  // what start-up left to do settles
         resident = residentMB();
+        velto::bench::dumpMappings("idle");
         footprint = platform::SystemInfo::real().footprintMB();
         state.SetIterationTime(3.0);
     }
@@ -156,6 +157,7 @@ void BM_GraphResidentRecording(benchmark::State& state) {
         while (elapsed.elapsed() < 60000) {
             spinFor(250);
             const double now = residentMB();
+            if (now > peak) velto::bench::dumpMappings("recording-peak");
             peak = std::max(peak, now);
             footprintPeak = std::max(footprintPeak, platform::SystemInfo::real().footprintMB());
             sum += now;
