@@ -61,7 +61,7 @@ struct Fixture {
         const QString folder = models + QStringLiteral("/huggingface/models/") + manifest.repository + QLatin1Char('/') + manifest.variant;
         QDir().mkpath(folder);
         const QString file = folder + QLatin1Char('/') + manifest.engineFile;
-        if (!test::writeGgmlModel(file)) {
+        if (!test::writeGgmlModel(file, test::GgmlModelShape::tiny(), true, 1, test::GgmlDecoder::fixedLine)) {
             problem = QStringLiteral("the model could not be written");
             return;
         }

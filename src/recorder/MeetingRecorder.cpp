@@ -845,6 +845,7 @@ QCoro::Task<void> MeetingRecorder::buildAndPrepare(std::vector<std::shared_ptr<L
 std::shared_ptr<ondevice::WhisperChannelTranscriber> MeetingRecorder::makeWhisper(
     AudioChannel channel, std::shared_ptr<ondevice::WhisperEngine> engine,
     std::shared_ptr<ondevice::WhisperPipeline> pipeline, double offset) {
+    whisperEngine_ = engine;
     return ondevice::WhisperChannelTranscriber::create(
         channel, std::move(engine), std::move(pipeline), forcedLanguage_, language_, offset,
         [](double audioSeconds, double decodeSeconds, double queueWait) {
@@ -1046,6 +1047,9 @@ QCoro::Task<TeardownCounts> MeetingRecorder::tearDown(double budget, double setu
     };
     for (const auto& transcriber : transcribers) collect(transcriber);
     for (const auto& transcriber : takeovers_) collect(transcriber);
+    // Whisper's caches and compute buffers (tens of MB) are not kept between meetings; a
+    // decode still running frees them when it ends.
+    if (auto engine = std::exchange(whisperEngine_, {})) engine->releaseWorkingState();
 
     cloudTranscribers_.clear();
     takeovers_.clear();

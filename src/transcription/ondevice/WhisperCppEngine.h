@@ -39,6 +39,9 @@ public:
                                      const std::atomic<bool>& superseded) override;
     QString detectLanguage(std::span<const float> samples) override;
     void abort() override;
+    void releaseWorkingState() override;
+    // Whether the decoder's working memory is allocated now.
+    [[nodiscard]] bool holdsWorkingState() const;
 
     // The encoder window for a chunk of this many seconds: 1500·seconds/30 + 128, at most 1500.
     static int audioContextFor(double seconds);
