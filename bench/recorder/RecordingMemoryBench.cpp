@@ -1,6 +1,7 @@
 // Resident memory of the application graph (the models as the application builds them, without
 // its windows) with the on-device Whisper engine on a generated model of the tiny model's shapes
-// (random weights; whisper.cpp with the application's own settings and options):
+// and precision (16-bit weights, random in the encoder; a decoder that writes one short line per
+// decode, GgmlDecoder::fixedLine), whisper.cpp with the application's own settings and options:
 //  - idle, signed in, the model loaded (goal 120 MB);
 //  - during a 60 s meeting recorded on the sound server while espeak-ng speaks into the virtual
 //    microphone, sampled every 250 ms (goal 250 MB at the peak).

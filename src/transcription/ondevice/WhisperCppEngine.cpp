@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <sched.h>
+#include <thread>
 
 Q_LOGGING_CATEGORY(lcWhisperCpp, "velto.whisper.engine", QtInfoMsg)
 
@@ -106,6 +108,7 @@ std::shared_ptr<WhisperCppEngine> WhisperCppEngine::load(const QString& modelFil
         throw WhisperEngineError("model file not found: " + modelFile.toStdString());
     }
     auto impl = std::make_unique<Impl>();
+    if (settings.threads <= 0) settings.threads = defaultThreads();
     impl->settings = settings;
     whisper_context_params params = whisper_context_default_params();
     params.use_gpu = false;
@@ -114,6 +117,15 @@ std::shared_ptr<WhisperCppEngine> WhisperCppEngine::load(const QString& modelFil
     impl->context = whisper_init_from_file_with_params_no_state(path.constData(), params);
     if (!impl->context) throw WhisperEngineError("could not load the model " + modelFile.toStdString());
     return std::shared_ptr<WhisperCppEngine>(new WhisperCppEngine(std::move(impl)));
+}
+
+int WhisperCppEngine::defaultThreads() {
+    int processors = 0;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) processors = CPU_COUNT(&allowed);
+    if (processors <= 0) processors = int(std::thread::hardware_concurrency());
+    return std::clamp(processors, 1, 4);
 }
 
 int WhisperCppEngine::audioContextFor(double seconds) {

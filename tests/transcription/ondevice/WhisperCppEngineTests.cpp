@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QtEndian>
 #include <chrono>
+#include <sched.h>
 #include <thread>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -289,6 +290,15 @@ TEST_F(WhisperCppEngineTest, MissingTruncatedAndForeignFilesFailToLoad) {
     truncated.write(source.read(source.size() / 2));
     truncated.close();
     EXPECT_THROW(WhisperCppEngine::load(dir.file("truncated.bin")), WhisperEngineError);
+}
+
+TEST(WhisperCppEngineThreads, NeverMoreThanTheProcessorsThisProcessMayRunOn) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    const int threads = WhisperCppEngine::defaultThreads();
+    EXPECT_GE(threads, 1);
+    EXPECT_LE(threads, std::min(4, CPU_COUNT(&allowed)));
 }
 
 TEST(WhisperCppEngineAudioContext, FollowsTheChunkLengthUpToTheFullWindow) {
