@@ -135,6 +135,9 @@ WhisperCppEngine::Settings benchSettings() {
     // VELTO_BENCH_WHISPER_FLASH=0/1 sets the engine's flash attention (for comparison).
     if (qEnvironmentVariableIsSet("VELTO_BENCH_WHISPER_FLASH"))
         settings.flashAttention = qEnvironmentVariableIntValue("VELTO_BENCH_WHISPER_FLASH") == 1;
+    // VELTO_BENCH_WHISPER_FIT=1 fits the finals' encoder window to their audio too (for comparison).
+    if (qEnvironmentVariableIsSet("VELTO_BENCH_WHISPER_FIT"))
+        settings.fitAudioContext = qEnvironmentVariableIntValue("VELTO_BENCH_WHISPER_FIT") == 1;
     return settings;
 }
 
