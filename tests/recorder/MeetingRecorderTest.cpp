@@ -393,8 +393,11 @@ TEST_F(RecorderTest, WhisperMeetingsShareOnePipelineAndReportTheirCounts) {
     ASSERT_EQ(counts.whisper.size(), 2u);
     EXPECT_EQ(counts.whisper[0].channel, AudioChannel::microphone);
     EXPECT_EQ(counts.whisper[1].channel, AudioChannel::system);
-    // The meeting's end lets the engine free it (the next decode makes it again: the engine's test).
-    EXPECT_EQ(whisper->releases, 1);
+    // The meeting's end lets the engine free it, once its work chain has run dry (the next decode
+    // makes it again: the engine's test).
+    EXPECT_TRUE(spinUntil([&] { return whisper->releases == 1; }));
+    spinFor(100);
+    EXPECT_EQ(whisper->releases, 1) << "one work chain, one release";
 }
 
 TEST_F(RecorderTest, FailedSetupFailsTheRecordingAndDeletesItsRow) {
