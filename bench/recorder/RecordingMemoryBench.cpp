@@ -1,11 +1,14 @@
 // Resident memory of the application graph (the models as the application builds them, without
 // its windows) with the on-device Whisper engine on a generated model of the tiny model's shapes
-// (random weights; whisper.cpp with the application's own settings and options):
+// and precision (16-bit weights, random in the encoder; a decoder that writes one short line per
+// decode, GgmlDecoder::fixedLine), whisper.cpp with the application's own settings and options:
 //  - idle, signed in, the model loaded (goal 120 MB);
 //  - during a 60 s meeting recorded on the sound server while espeak-ng speaks into the virtual
-//    microphone, sampled every 250 ms (goal 250 MB at the peak).
+//    microphone, sampled every 250 ms (goal 250 MB at the peak), and once the meeting has ended
+//    (Whisper's working memory freed, FFmpeg still loaded).
 // Run it under scripts/with-services pulse. Each reports VmRSS from /proc/self/status in MB
-// (10^6 bytes; it counts the shared libraries' pages, about 60 MB here) and the process's own dirty
+// (10^6 bytes; it counts the pages of the program and its shared libraries: about 42 MB idle, 62 MB
+// recording, FFmpeg's 20 MB among them) and the process's own dirty
 // memory (SystemInfo's footprint, MiB: anonymous pages, what the graph itself holds), and checks
 // what it measured: the model is loaded; the meeting recorded, was transcribed on the device and
 // its lines were stored.
@@ -17,6 +20,7 @@
 #include "support/RecordingGraph.h"
 #include "support/TempDir.h"
 #include "transcription/ondevice/ModelLibrary.h"
+#include "transcription/ondevice/WhisperCppEngine.h"
 #include "transcription/ondevice/WhisperModelFiles.h"
 
 #include <QCoreApplication>
@@ -61,7 +65,7 @@ struct Fixture {
         const QString folder = models + QStringLiteral("/huggingface/models/") + manifest.repository + QLatin1Char('/') + manifest.variant;
         QDir().mkpath(folder);
         const QString file = folder + QLatin1Char('/') + manifest.engineFile;
-        if (!test::writeGgmlModel(file)) {
+        if (!test::writeGgmlModel(file, test::GgmlModelShape::tiny(), true, 1, test::GgmlDecoder::fixedLine)) {
             problem = QStringLiteral("the model could not be written");
             return;
         }
@@ -116,6 +120,7 @@ void BM_GraphResidentIdle(benchmark::State& state) {
     for (auto _ : state) {
         spinFor(3000);  // what start-up left to do settles
         resident = residentMB();
+        velto::bench::dumpMappings("idle");
         footprint = platform::SystemInfo::real().footprintMB();
         state.SetIterationTime(3.0);
     }
@@ -131,7 +136,7 @@ void BM_GraphResidentRecording(benchmark::State& state) {
         state.SkipWithError(f.problem.toUtf8().constData());
         return;
     }
-    double peak = 0, sum = 0, footprintPeak = 0;
+    double peak = 0, sum = 0, footprintPeak = 0, after = 0;
     int samples = 0;
     std::size_t lines = 0;
     for (auto _ : state) {
@@ -156,6 +161,7 @@ void BM_GraphResidentRecording(benchmark::State& state) {
         while (elapsed.elapsed() < 60000) {
             spinFor(250);
             const double now = residentMB();
+            if (now > peak) velto::bench::dumpMappings("recording-peak");
             peak = std::max(peak, now);
             footprintPeak = std::max(footprintPeak, platform::SystemInfo::real().footprintMB());
             sum += now;
@@ -167,6 +173,15 @@ void BM_GraphResidentRecording(benchmark::State& state) {
         runToEnd(recorder.tearDown(5, 0), 60000);
         speaker.kill();
         speaker.waitForFinished(2000);
+        // Decodes still queued when the teardown's budget ran out finish first; then the meeting's
+        // work chain frees Whisper's working memory.
+        const auto whisper = std::dynamic_pointer_cast<ondevice::WhisperCppEngine>(f.graph->models().whisper());
+        if (!whisper || !spinUntil([&] { return !whisper->holdsWorkingState(); }, 120000)) {
+            state.SkipWithError("Whisper's working memory was not freed after the meeting");
+            return;
+        }
+        spinFor(500);
+        after = residentMB();
         state.SetIterationTime(60.0);
         if (!onDevice) {
             state.SkipWithError("the meeting was not transcribed by Whisper");
@@ -178,8 +193,10 @@ void BM_GraphResidentRecording(benchmark::State& state) {
     state.counters["mean_mb"] = samples ? sum / samples : 0;
     state.counters["lines"] = double(lines);
     state.counters["footprint_peak_mib"] = footprintPeak;
-    std::printf("resident while recording 60 s: peak %.1f MB, mean %.1f MB, own dirty memory peak %.1f MiB (goal 250 MB)\n", peak,
-                samples ? sum / samples : 0, footprintPeak);
+    state.counters["after_mb"] = after;
+    std::printf("resident while recording 60 s: peak %.1f MB, mean %.1f MB, own dirty memory peak %.1f MiB (goal 250 MB); "
+                "%.1f MB once the meeting ended\n",
+                peak, samples ? sum / samples : 0, footprintPeak, after);
 }
 
 }  // namespace

@@ -1,18 +1,20 @@
 // On-device transcription benchmarks over 30 s of speech spoken by espeak-ng (a synthetic signal
 // when it is missing):
 //  - whisper.cpp on a generated model with the tiny model's shapes (random weights: the decode
-//    cost is real, the text is not), 4 threads. Random weights fail every quality threshold and
+//    cost is real, the text is not), the engine's threads. Random weights fail every quality threshold and
 //    emit random timestamps (which makes whisper.cpp crawl through the audio in tiny seeks), so
 //    decodes here run one temperature pass without timestamps: one encoder window and at most
 //    224 tokens per window, about what a real model spends on speech;
 //  - PocketSphinx with the installed English model, fed 1024-sample pieces;
 //  - the Whisper channel transcriber (gate, chunking, pipeline, ladder, lines) over the same audio,
 //    against the time its engine spent decoding: the pipeline's own overhead;
-//  - the transcriber fed spoken sentences with pauses in real time, as a meeting feeds it: the time
-//    from the end of each sentence's speech to its final line (goal 1.5 s), and the decode work of
-//    previews and finals against the finals alone (goal 2×).
+//  - the transcriber fed spoken sentences with pauses in real time, as a meeting feeds it, on the
+//    generated model whose decoder writes one short line (GgmlDecoder::fixedLine) with the
+//    application's own decoding options and engine settings: the time from the end of each
+//    sentence's speech to its final line (goal 1.5 s), and the decode work of previews and finals
+//    against the finals alone (goal 2×).
 // Counters: rtf = processing seconds / audio seconds. VELTO_BENCH_WHISPER_THREADS sets whisper.cpp's
-// threads (4 unless given).
+// threads (the engine's own choice unless given).
 
 #include "../ResidentMemory.h"
 #include "fakes/modelhub/GgmlModelWriter.h"
@@ -111,20 +113,41 @@ const QString& modelFile() {
     return path;
 }
 
-std::shared_ptr<WhisperCppEngine> engine() {
-    static std::shared_ptr<WhisperCppEngine> shared = [] {
-        WhisperCppEngine::Settings settings;
-        // VELTO_BENCH_WHISPER_THREADS: ggml's threads spin at barriers and stall on a machine
-        // already busy with other work, where one thread measures more steadily.
-        bool given = false;
-        const int threads = qEnvironmentVariableIntValue("VELTO_BENCH_WHISPER_THREADS", &given);
-        settings.threads = given && threads > 0 ? threads : 4;
-        settings.minimumTimeLimit = std::chrono::minutes(20);  // measure, never stop, on a busy machine
-        // VELTO_BENCH_WHISPER_FLASH=0/1 sets the engine's flash attention (for comparison).
-        if (qEnvironmentVariableIsSet("VELTO_BENCH_WHISPER_FLASH"))
-            settings.flashAttention = qEnvironmentVariableIntValue("VELTO_BENCH_WHISPER_FLASH") == 1;
-        return WhisperCppEngine::load(modelFile(), settings);
+// The generated model whose decoder writes one fixed short line (GgmlDecoder::fixedLine): decodes
+// with the application's own options cost what a trained model's do on a spoken line.
+const QString& lineModelFile() {
+    static const QString path = [] {
+        const QString file = workDir().filePath("line.bin");
+        test::writeGgmlModel(file, test::GgmlModelShape::tiny(), true, 1, test::GgmlDecoder::fixedLine);
+        return file;
     }();
+    return path;
+}
+
+WhisperCppEngine::Settings benchSettings() {
+    WhisperCppEngine::Settings settings;
+    // VELTO_BENCH_WHISPER_THREADS: ggml's threads spin at barriers and stall on a machine
+    // already busy with other work, where one thread measures more steadily.
+    bool given = false;
+    const int threads = qEnvironmentVariableIntValue("VELTO_BENCH_WHISPER_THREADS", &given);
+    if (given && threads > 0) settings.threads = threads;
+    settings.minimumTimeLimit = std::chrono::minutes(20);  // measure, never stop, on a busy machine
+    // VELTO_BENCH_WHISPER_FLASH=0/1 sets the engine's flash attention (for comparison).
+    if (qEnvironmentVariableIsSet("VELTO_BENCH_WHISPER_FLASH"))
+        settings.flashAttention = qEnvironmentVariableIntValue("VELTO_BENCH_WHISPER_FLASH") == 1;
+    // VELTO_BENCH_WHISPER_FIT=1 fits the finals' encoder window to their audio too (for comparison).
+    if (qEnvironmentVariableIsSet("VELTO_BENCH_WHISPER_FIT"))
+        settings.fitAudioContext = qEnvironmentVariableIntValue("VELTO_BENCH_WHISPER_FIT") == 1;
+    return settings;
+}
+
+std::shared_ptr<WhisperCppEngine> lineEngine() {
+    static std::shared_ptr<WhisperCppEngine> shared = WhisperCppEngine::load(lineModelFile(), benchSettings());
+    return shared;
+}
+
+std::shared_ptr<WhisperCppEngine> engine() {
+    static std::shared_ptr<WhisperCppEngine> shared = WhisperCppEngine::load(modelFile(), benchSettings());
     return shared;
 }
 
@@ -139,10 +162,13 @@ DecodingOptions onePass(std::optional<QString> language) { return onePass(Decodi
 // Measures the time spent inside the engine (with one decode pass per call), previews apart.
 class TimedEngine final : public WhisperEngine {
 public:
-    explicit TimedEngine(std::shared_ptr<WhisperEngine> inner) : inner_(std::move(inner)) {}
+    // appOptions: the decodes keep the transcriber's options (for the fixed-line model).
+    explicit TimedEngine(std::shared_ptr<WhisperEngine> inner, bool appOptions = false)
+        : inner_(std::move(inner)), appOptions_(appOptions) {}
+    DecodingOptions passed(const DecodingOptions& options) const { return appOptions_ ? options : onePass(options); }
     WhisperResults transcribe(std::span<const float> samples, const DecodingOptions& options) override {
         const auto start = Clock::now();
-        auto results = inner_->transcribe(samples, onePass(options));
+        auto results = inner_->transcribe(samples, passed(options));
         decodeNs += (Clock::now() - start).count();
         ++decodes;
         return results;
@@ -151,8 +177,8 @@ public:
                                      const std::atomic<bool>& superseded) override {
         const auto start = Clock::now();
         try {
-            auto results = plainPreviews ? inner_->transcribe(samples, onePass(options))
-                                         : inner_->transcribePreview(samples, onePass(options), superseded);
+            auto results = plainPreviews ? inner_->transcribe(samples, passed(options))
+                                         : inner_->transcribePreview(samples, passed(options), superseded);
             previewNs += (Clock::now() - start).count();
             ++previews;
             return results;
@@ -173,6 +199,7 @@ public:
 
 private:
     std::shared_ptr<WhisperEngine> inner_;
+    bool appOptions_ = false;
 };
 
 void BM_WhisperCppRealTimeFactor(benchmark::State& state) {
@@ -378,9 +405,10 @@ void BM_WhisperRealTimeSpeech(benchmark::State& state) {
         state.SkipWithError("espeak-ng or sox is missing");
         return;
     }
-    auto whisper = engine();
+    auto whisper = lineEngine();
     try {
-        (void)whisper->transcribe(std::span<const float>(meeting.samples).subspan(16000, 16000), onePass(QStringLiteral("en")));
+        (void)whisper->transcribe(std::span<const float>(meeting.samples).subspan(16000, 16000),
+                                  DecodingOptions::forLanguage(QStringLiteral("en")));
     } catch (const WhisperEngineError& error) {
         state.SkipWithError(error.what());
         return;
@@ -390,7 +418,7 @@ void BM_WhisperRealTimeSpeech(benchmark::State& state) {
     double previewSeconds = 0, finalSeconds = 0;
     int previewDecodes = 0, previewsShown = 0;
     for (auto _ : state) {
-        auto timed = std::make_shared<TimedEngine>(whisper);
+        auto timed = std::make_shared<TimedEngine>(whisper, true);
         auto pipeline = std::make_shared<WhisperPipeline>();
         auto transcriber = WhisperChannelTranscriber::create(AudioChannel::microphone, timed, pipeline, QStringLiteral("en"),
                                                              MeetingLanguage::english);

@@ -8,6 +8,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "audio/FfmpegLibrary.h"
+
 #include <QFile>
 #include <algorithm>
 #include <cmath>
@@ -20,7 +22,7 @@ namespace {
 
 std::string averror(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {0};
-    av_strerror(code, text, sizeof text);
+    ffmpeg().av_strerror(code, text, sizeof text);
     return text;
 }
 
@@ -30,7 +32,7 @@ std::string averror(int code) {
 void quietLibraries() {
     static std::once_flag once;
     std::call_once(once, [] {
-        if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
+        if (ffmpeg().av_log_get_level() > AV_LOG_ERROR) ffmpeg().av_log_set_level(AV_LOG_ERROR);
     });
 }
 
@@ -42,16 +44,21 @@ const TrackFileSettings& trackFileSettings() {
 }
 
 int aacEncoderDelay(int sampleRate) {
-    const AVCodec* codec = avcodec_find_encoder_by_name("aac");
+    try {
+        (void)ffmpeg();
+    } catch (const TrackFileError&) {
+        return 0;
+    }
+    const AVCodec* codec = ffmpeg().avcodec_find_encoder_by_name("aac");
     if (!codec) return 0;
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    AVCodecContext* ctx = ffmpeg().avcodec_alloc_context3(codec);
     ctx->sample_fmt = AV_SAMPLE_FMT_FLTP;
     ctx->sample_rate = sampleRate;
-    av_channel_layout_default(&ctx->ch_layout, 1);
+    ffmpeg().av_channel_layout_default(&ctx->ch_layout, 1);
     ctx->bit_rate = 32000;
     int delay = 0;
-    if (avcodec_open2(ctx, codec, nullptr) >= 0) delay = ctx->initial_padding;
-    avcodec_free_context(&ctx);
+    if (ffmpeg().avcodec_open2(ctx, codec, nullptr) >= 0) delay = ctx->initial_padding;
+    ffmpeg().avcodec_free_context(&ctx);
     return delay;
 }
 
@@ -70,33 +77,33 @@ struct AacFileWriter::Impl {
     bool closed = false;
 
     ~Impl() {
-        if (format && headerWritten && !closed) av_write_trailer(format);
-        if (format && !(format->oformat->flags & AVFMT_NOFILE) && format->pb) avio_closep(&format->pb);
-        avformat_free_context(format);
-        avcodec_free_context(&codec);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
+        if (format && headerWritten && !closed) ffmpeg().av_write_trailer(format);
+        if (format && !(format->oformat->flags & AVFMT_NOFILE) && format->pb) ffmpeg().avio_closep(&format->pb);
+        ffmpeg().avformat_free_context(format);
+        ffmpeg().avcodec_free_context(&codec);
+        ffmpeg().av_frame_free(&frame);
+        ffmpeg().av_packet_free(&packet);
     }
 
     void drain() {
         while (true) {
-            const int r = avcodec_receive_packet(codec, packet);
+            const int r = ffmpeg().avcodec_receive_packet(codec, packet);
             if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return;
             if (r < 0) fail("encode", r);
             packet->stream_index = stream->index;
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-            const int w = av_interleaved_write_frame(format, packet);
+            ffmpeg().av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            const int w = ffmpeg().av_interleaved_write_frame(format, packet);
             if (w < 0) fail("write", w);
         }
     }
 
     void encode(const float* samples, int count) {
         frame->nb_samples = count;
-        if (av_frame_make_writable(frame) < 0) fail("frame", AVERROR(ENOMEM));
+        if (ffmpeg().av_frame_make_writable(frame) < 0) fail("frame", AVERROR(ENOMEM));
         std::copy_n(samples, count, reinterpret_cast<float*>(frame->data[0]));
         frame->pts = nextPts;
         nextPts += count;
-        const int r = avcodec_send_frame(codec, frame);
+        const int r = ffmpeg().avcodec_send_frame(codec, frame);
         if (r < 0) fail("encode", r);
         drain();
     }
@@ -107,38 +114,38 @@ AacFileWriter::AacFileWriter(const QString& path, TrackFileSettings settings)
     quietLibraries();
     auto& d = *impl_;
     const QByteArray file = QFile::encodeName(path);
-    int r = avformat_alloc_output_context2(&d.format, nullptr, nullptr, file.constData());
+    int r = ffmpeg().avformat_alloc_output_context2(&d.format, nullptr, nullptr, file.constData());
     if (r < 0 || !d.format) fail("output format", r < 0 ? r : AVERROR(EINVAL));
-    const AVCodec* codec = avcodec_find_encoder_by_name("aac");
+    const AVCodec* codec = ffmpeg().avcodec_find_encoder_by_name("aac");
     if (!codec) throw TrackFileError("no AAC encoder");
-    d.codec = avcodec_alloc_context3(codec);
+    d.codec = ffmpeg().avcodec_alloc_context3(codec);
     d.codec->sample_fmt = AV_SAMPLE_FMT_FLTP;
     d.codec->sample_rate = settings.sampleRate;
-    av_channel_layout_default(&d.codec->ch_layout, settings.channels);
+    ffmpeg().av_channel_layout_default(&d.codec->ch_layout, settings.channels);
     d.codec->bit_rate = settings.bitRate;
     d.codec->time_base = AVRational{1, settings.sampleRate};
     if (d.format->oformat->flags & AVFMT_GLOBALHEADER) d.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    r = avcodec_open2(d.codec, codec, nullptr);
+    r = ffmpeg().avcodec_open2(d.codec, codec, nullptr);
     if (r < 0) fail("open encoder", r);
-    d.stream = avformat_new_stream(d.format, nullptr);
+    d.stream = ffmpeg().avformat_new_stream(d.format, nullptr);
     if (!d.stream) throw TrackFileError("new stream");
     d.stream->time_base = AVRational{1, settings.sampleRate};
-    r = avcodec_parameters_from_context(d.stream->codecpar, d.codec);
+    r = ffmpeg().avcodec_parameters_from_context(d.stream->codecpar, d.codec);
     if (r < 0) fail("stream parameters", r);
     if (!(d.format->oformat->flags & AVFMT_NOFILE)) {
-        r = avio_open(&d.format->pb, file.constData(), AVIO_FLAG_WRITE);
+        r = ffmpeg().avio_open(&d.format->pb, file.constData(), AVIO_FLAG_WRITE);
         if (r < 0) fail("create file", r);
     }
-    r = avformat_write_header(d.format, nullptr);
+    r = ffmpeg().avformat_write_header(d.format, nullptr);
     if (r < 0) fail("write header", r);
     d.headerWritten = true;
-    d.frame = av_frame_alloc();
-    d.packet = av_packet_alloc();
+    d.frame = ffmpeg().av_frame_alloc();
+    d.packet = ffmpeg().av_packet_alloc();
     d.frame->format = AV_SAMPLE_FMT_FLTP;
     d.frame->sample_rate = settings.sampleRate;
-    av_channel_layout_copy(&d.frame->ch_layout, &d.codec->ch_layout);
+    ffmpeg().av_channel_layout_copy(&d.frame->ch_layout, &d.codec->ch_layout);
     d.frame->nb_samples = d.codec->frame_size;
-    r = av_frame_get_buffer(d.frame, 0);
+    r = ffmpeg().av_frame_get_buffer(d.frame, 0);
     if (r < 0) fail("frame", r);
 }
 
@@ -167,7 +174,7 @@ void AacFileWriter::write(std::span<const float> samples) {
     // about its last second, where the file's buffer alone would hold several seconds back.
     d.unflushed += std::int64_t(offset);
     if (d.unflushed >= d.codec->sample_rate && d.format->pb) {
-        avio_flush(d.format->pb);
+        ffmpeg().avio_flush(d.format->pb);
         if (d.format->pb->error < 0) fail("write", d.format->pb->error);
         d.unflushed = 0;
     }
@@ -182,13 +189,13 @@ void AacFileWriter::close() {
         d.encode(d.pending.data(), int(d.pending.size()));
         d.pending.clear();
     }
-    int r = avcodec_send_frame(d.codec, nullptr);
+    int r = ffmpeg().avcodec_send_frame(d.codec, nullptr);
     if (r < 0) fail("encode", r);
     d.drain();
-    r = av_write_trailer(d.format);
+    r = ffmpeg().av_write_trailer(d.format);
     if (r < 0) fail("finish file", r);
     if (!(d.format->oformat->flags & AVFMT_NOFILE)) {
-        r = avio_closep(&d.format->pb);
+        r = ffmpeg().avio_closep(&d.format->pb);
         if (r < 0) fail("close file", r);
     }
 }
@@ -199,14 +206,14 @@ namespace {
 
 struct Input {
     AVFormatContext* format = nullptr;
-    ~Input() { avformat_close_input(&format); }
+    ~Input() { ffmpeg().avformat_close_input(&format); }
     int open(const QString& path) {
         const QByteArray file = QFile::encodeName(path);
-        int r = avformat_open_input(&format, file.constData(), nullptr, nullptr);
+        int r = ffmpeg().avformat_open_input(&format, file.constData(), nullptr, nullptr);
         if (r < 0) return r;
-        r = avformat_find_stream_info(format, nullptr);
+        r = ffmpeg().avformat_find_stream_info(format, nullptr);
         if (r < 0) return r;
-        return av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        return ffmpeg().av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     }
 };
 
@@ -234,10 +241,10 @@ struct AudioFileReader::Impl {
     std::int64_t delivered = 0;
 
     ~Impl() {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        swr_free(&swr);
-        avcodec_free_context(&codec);
+        ffmpeg().av_frame_free(&frame);
+        ffmpeg().av_packet_free(&packet);
+        ffmpeg().swr_free(&swr);
+        ffmpeg().avcodec_free_context(&codec);
     }
 
     void open(const QString& path, int sampleRate) {
@@ -245,15 +252,15 @@ struct AudioFileReader::Impl {
         index = in.open(path);
         if (index < 0) fail("read " + path.toStdString(), index);
         stream = in.format->streams[index];
-        const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+        const AVCodec* decoder = ffmpeg().avcodec_find_decoder(stream->codecpar->codec_id);
         if (!decoder) throw TrackFileError("no decoder");
-        codec = avcodec_alloc_context3(decoder);
+        codec = ffmpeg().avcodec_alloc_context3(decoder);
         if (!codec) throw TrackFileError("no decoder");
-        avcodec_parameters_to_context(codec, stream->codecpar);
-        const int r = avcodec_open2(codec, decoder, nullptr);
+        ffmpeg().avcodec_parameters_to_context(codec, stream->codecpar);
+        const int r = ffmpeg().avcodec_open2(codec, decoder, nullptr);
         if (r < 0) fail("open decoder", r);
-        packet = av_packet_alloc();
-        frame = av_frame_alloc();
+        packet = ffmpeg().av_packet_alloc();
+        frame = ffmpeg().av_frame_alloc();
         // Decoding trims the priming but not the tail: the stream's duration ends the samples.
         double duration = -1;
         if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
@@ -268,23 +275,23 @@ struct AudioFileReader::Impl {
         if (!swr) {
             if (!f) return;
             AVChannelLayout mono;
-            av_channel_layout_default(&mono, 1);
-            r = swr_alloc_set_opts2(&swr, &mono, AV_SAMPLE_FMT_FLT, rate, &f->ch_layout, AVSampleFormat(f->format),
+            ffmpeg().av_channel_layout_default(&mono, 1);
+            r = ffmpeg().swr_alloc_set_opts2(&swr, &mono, AV_SAMPLE_FMT_FLT, rate, &f->ch_layout, AVSampleFormat(f->format),
                                     f->sample_rate, 0, nullptr);
             if (r < 0) fail("resampler", r);
             // A plain average of the channels.
             if (f->ch_layout.nb_channels > 1) {
                 std::vector<double> matrix(std::size_t(f->ch_layout.nb_channels), 1.0 / f->ch_layout.nb_channels);
-                swr_set_matrix(swr, matrix.data(), f->ch_layout.nb_channels);
+                ffmpeg().swr_set_matrix(swr, matrix.data(), f->ch_layout.nb_channels);
             }
-            r = swr_init(swr);
+            r = ffmpeg().swr_init(swr);
             if (r < 0) fail("resampler", r);
         }
-        const int capacity = swr_get_out_samples(swr, f ? f->nb_samples : 0) + 32;
+        const int capacity = ffmpeg().swr_get_out_samples(swr, f ? f->nb_samples : 0) + 32;
         const std::size_t at = ready.size();
         ready.resize(at + std::size_t(std::max(capacity, 0)));
         uint8_t* dst = reinterpret_cast<uint8_t*>(ready.data() + at);
-        const int got = swr_convert(swr, &dst, capacity, f ? const_cast<const uint8_t**>(f->extended_data) : nullptr,
+        const int got = ffmpeg().swr_convert(swr, &dst, capacity, f ? const_cast<const uint8_t**>(f->extended_data) : nullptr,
                                     f ? f->nb_samples : 0);
         if (got < 0) fail("resample", got);
         ready.resize(at + std::size_t(got));
@@ -292,9 +299,9 @@ struct AudioFileReader::Impl {
 
     void receive() {
         int r = 0;
-        while ((r = avcodec_receive_frame(codec, frame)) >= 0) {
+        while ((r = ffmpeg().avcodec_receive_frame(codec, frame)) >= 0) {
             convert(frame);
-            av_frame_unref(frame);
+            ffmpeg().av_frame_unref(frame);
         }
         if (r != AVERROR(EAGAIN) && r != AVERROR_EOF) fail("decode", r);
     }
@@ -307,21 +314,21 @@ struct AudioFileReader::Impl {
         }
         while (!inputEnded) {
             const std::size_t before = ready.size();
-            const int r = av_read_frame(in.format, packet);
+            const int r = ffmpeg().av_read_frame(in.format, packet);
             if (r == AVERROR_EOF) {
-                avcodec_send_packet(codec, nullptr);
+                ffmpeg().avcodec_send_packet(codec, nullptr);
                 receive();
                 inputEnded = true;
                 break;
             }
             if (r < 0) fail("read", r);
             if (packet->stream_index == index) {
-                const int sent = avcodec_send_packet(codec, packet);
-                av_packet_unref(packet);
+                const int sent = ffmpeg().avcodec_send_packet(codec, packet);
+                ffmpeg().av_packet_unref(packet);
                 if (sent < 0 && sent != AVERROR_INVALIDDATA) fail("decode", sent);
                 receive();
             } else {
-                av_packet_unref(packet);
+                ffmpeg().av_packet_unref(packet);
             }
             if (ready.size() > before) return;
         }
@@ -385,19 +392,19 @@ RemuxResult remuxAacToM4a(const QString& source, const QString& destination, std
     struct Free {
         std::vector<AVPacket*>& list;
         ~Free() {
-            for (auto* p : list) av_packet_free(&p);
+            for (auto* p : list) ffmpeg().av_packet_free(&p);
         }
     } freeing{packets};
     while (true) {
-        AVPacket* p = av_packet_alloc();
-        const int r = av_read_frame(in.format, p);
+        AVPacket* p = ffmpeg().av_packet_alloc();
+        const int r = ffmpeg().av_read_frame(in.format, p);
         if (r < 0) {
-            av_packet_free(&p);
+            ffmpeg().av_packet_free(&p);
             if (r != AVERROR_EOF) fail("read", r);
             break;
         }
         if (p->stream_index != index) {
-            av_packet_free(&p);
+            ffmpeg().av_packet_free(&p);
             continue;
         }
         packets.push_back(p);
@@ -410,22 +417,22 @@ RemuxResult remuxAacToM4a(const QString& source, const QString& destination, std
     QFile::remove(destination);
     AVFormatContext* out = nullptr;
     const QByteArray file = QFile::encodeName(destination);
-    int r = avformat_alloc_output_context2(&out, nullptr, nullptr, file.constData());
+    int r = ffmpeg().avformat_alloc_output_context2(&out, nullptr, nullptr, file.constData());
     if (r < 0 || !out) fail("output format", r < 0 ? r : AVERROR(EINVAL));
     std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> outGuard(out, [](AVFormatContext* f) {
-        if (f->pb) avio_closep(&f->pb);
-        avformat_free_context(f);
+        if (f->pb) ffmpeg().avio_closep(&f->pb);
+        ffmpeg().avformat_free_context(f);
     });
-    AVStream* outStream = avformat_new_stream(out, nullptr);
+    AVStream* outStream = ffmpeg().avformat_new_stream(out, nullptr);
     if (!outStream) throw TrackFileError("new stream");
-    r = avcodec_parameters_copy(outStream->codecpar, inStream->codecpar);
+    r = ffmpeg().avcodec_parameters_copy(outStream->codecpar, inStream->codecpar);
     if (r < 0) fail("stream parameters", r);
     outStream->codecpar->codec_tag = 0;
     outStream->codecpar->initial_padding = priming;
     outStream->time_base = AVRational{1, rate};
-    r = avio_open(&out->pb, file.constData(), AVIO_FLAG_WRITE);
+    r = ffmpeg().avio_open(&out->pb, file.constData(), AVIO_FLAG_WRITE);
     if (r < 0) fail("create file", r);
-    r = avformat_write_header(out, nullptr);
+    r = ffmpeg().avformat_write_header(out, nullptr);
     if (r < 0) fail("write header", r);
     const AVRational samples{1, rate};
     std::int64_t pts = 0;
@@ -434,14 +441,14 @@ RemuxResult remuxAacToM4a(const QString& source, const QString& destination, std
         p->stream_index = 0;
         // Times count from the first real sample: the priming lies before zero, which the muxer
         // records as the start of the edit so that players skip it.
-        p->pts = p->dts = av_rescale_q(pts - priming, samples, outStream->time_base);
-        p->duration = av_rescale_q(std::min<std::int64_t>(frameSize, end - pts), samples, outStream->time_base);
+        p->pts = p->dts = ffmpeg().av_rescale_q(pts - priming, samples, outStream->time_base);
+        p->duration = ffmpeg().av_rescale_q(std::min<std::int64_t>(frameSize, end - pts), samples, outStream->time_base);
         p->pos = -1;
         pts += frameSize;
-        r = av_write_frame(out, p);
+        r = ffmpeg().av_write_frame(out, p);
         if (r < 0) fail("write", r);
     }
-    r = av_write_trailer(out);
+    r = ffmpeg().av_write_trailer(out);
     if (r < 0) fail("finish file", r);
     return {end - priming};
 }

@@ -11,13 +11,15 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
+#include "audio/FfmpegLibrary.h"
+
 namespace velto::audio {
 
 namespace {
 
 [[noreturn]] void frameReadFailure(const std::string& what, int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    ffmpeg().av_strerror(code, text, sizeof text);
     throw TrackFileError(what + ": " + text);
 }
 
@@ -25,7 +27,7 @@ namespace {
 void appendInterleaved(const AVFrame* f, int channels, std::vector<float>& out) {
     const int n = f->nb_samples;
     const auto format = AVSampleFormat(f->format);
-    const bool planar = av_sample_fmt_is_planar(format);
+    const bool planar = ffmpeg().av_sample_fmt_is_planar(format);
     const std::size_t at = out.size();
     out.resize(at + std::size_t(n) * std::size_t(channels));
     float* dst = out.data() + at;
@@ -69,45 +71,45 @@ struct AudioFrameReader::Impl {
     std::vector<float> leftover;  // samples decoded from `cursor` on and not yet read
 
     ~Impl() {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        ffmpeg().av_frame_free(&frame);
+        ffmpeg().av_packet_free(&packet);
+        ffmpeg().avcodec_free_context(&codec);
+        ffmpeg().avformat_close_input(&format);
     }
 
     void open(const QString& path) {
         const QByteArray file = QFile::encodeName(path);
-        int r = avformat_open_input(&format, file.constData(), nullptr, nullptr);
+        int r = ffmpeg().avformat_open_input(&format, file.constData(), nullptr, nullptr);
         if (r < 0) frameReadFailure("open " + path.toStdString(), r);
-        r = avformat_find_stream_info(format, nullptr);
+        r = ffmpeg().avformat_find_stream_info(format, nullptr);
         if (r < 0) frameReadFailure("read " + path.toStdString(), r);
-        index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        index = ffmpeg().av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         if (index < 0) frameReadFailure("no audio in " + path.toStdString(), index);
         stream = format->streams[index];
-        const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+        const AVCodec* decoder = ffmpeg().avcodec_find_decoder(stream->codecpar->codec_id);
         if (!decoder) throw TrackFileError("no decoder");
-        codec = avcodec_alloc_context3(decoder);
+        codec = ffmpeg().avcodec_alloc_context3(decoder);
         if (!codec) throw TrackFileError("no decoder");
-        avcodec_parameters_to_context(codec, stream->codecpar);
-        r = avcodec_open2(codec, decoder, nullptr);
+        ffmpeg().avcodec_parameters_to_context(codec, stream->codecpar);
+        r = ffmpeg().avcodec_open2(codec, decoder, nullptr);
         if (r < 0) frameReadFailure("open decoder", r);
-        packet = av_packet_alloc();
-        frame = av_frame_alloc();
+        packet = ffmpeg().av_packet_alloc();
+        frame = ffmpeg().av_frame_alloc();
         rate = codec->sample_rate;
         channels = codec->ch_layout.nb_channels;
         if (rate <= 0 || channels <= 0) throw TrackFileError("no audio format");
         startPts = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
         if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-            frames = av_rescale_q(stream->duration, stream->time_base, AVRational{1, rate});
+            frames = ffmpeg().av_rescale_q(stream->duration, stream->time_base, AVRational{1, rate});
         else if (format->duration > 0)
-            frames = av_rescale(format->duration, rate, AV_TIME_BASE);
+            frames = ffmpeg().av_rescale(format->duration, rate, AV_TIME_BASE);
     }
 
     // The frame index of a decoded frame's first sample on the stream's timeline.
     std::optional<std::int64_t> firstFrameOf(const AVFrame* f) const {
         const std::int64_t pts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
         if (pts == AV_NOPTS_VALUE) return std::nullopt;
-        return av_rescale_q(pts - startPts, stream->time_base, AVRational{1, rate});
+        return ffmpeg().av_rescale_q(pts - startPts, stream->time_base, AVRational{1, rate});
     }
 
     std::vector<float> read(std::int64_t from, int count) {
@@ -126,13 +128,13 @@ struct AudioFrameReader::Impl {
             next = from + std::int64_t(leftover.size() / std::size_t(channels));
         } else {
             leftover.clear();
-            const std::int64_t target = startPts + av_rescale_q(from, AVRational{1, rate}, stream->time_base);
-            const int sought = av_seek_frame(format, index, target, AVSEEK_FLAG_BACKWARD);
+            const std::int64_t target = startPts + ffmpeg().av_rescale_q(from, AVRational{1, rate}, stream->time_base);
+            const int sought = ffmpeg().av_seek_frame(format, index, target, AVSEEK_FLAG_BACKWARD);
             if (sought < 0) {
                 cursor = -1;
                 frameReadFailure("seek", sought);
             }
-            avcodec_flush_buffers(codec);
+            ffmpeg().avcodec_flush_buffers(codec);
         }
         cursor = -1;  // unknown until this read ends well
 
@@ -140,24 +142,24 @@ struct AudioFrameReader::Impl {
         std::vector<float> decoded;
         bool ended = false;
         while (out.size() < wanted) {
-            r = avcodec_receive_frame(codec, frame);
+            r = ffmpeg().avcodec_receive_frame(codec, frame);
             if (r == AVERROR(EAGAIN)) {
                 if (ended) break;
-                r = av_read_frame(format, packet);
+                r = ffmpeg().av_read_frame(format, packet);
                 if (r == AVERROR_EOF) {
                     ended = true;
-                    avcodec_send_packet(codec, nullptr);
+                    ffmpeg().avcodec_send_packet(codec, nullptr);
                     continue;
                 }
                 if (r < 0) frameReadFailure("read", r);
                 if (packet->stream_index == index) {
-                    const int sent = avcodec_send_packet(codec, packet);
+                    const int sent = ffmpeg().avcodec_send_packet(codec, packet);
                     if (sent < 0 && sent != AVERROR_INVALIDDATA) {
-                        av_packet_unref(packet);
+                        ffmpeg().av_packet_unref(packet);
                         frameReadFailure("decode", sent);
                     }
                 }
-                av_packet_unref(packet);
+                ffmpeg().av_packet_unref(packet);
                 continue;
             }
             if (r == AVERROR_EOF) break;
@@ -166,7 +168,7 @@ struct AudioFrameReader::Impl {
             next = first + frame->nb_samples;
             decoded.clear();
             appendInterleaved(frame, channels, decoded);
-            av_frame_unref(frame);
+            ffmpeg().av_frame_unref(frame);
             if (next <= from) continue;
             const std::int64_t skip = std::max<std::int64_t>(from - first, 0);
             const std::size_t begin = std::size_t(skip) * std::size_t(channels);

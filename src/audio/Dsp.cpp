@@ -9,6 +9,8 @@ extern "C" {
 #include <libavutil/tx.h>
 }
 
+#include "audio/FfmpegLibrary.h"
+
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && \
     !defined(__SANITIZE_THREAD__)
 #define VELTO_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
@@ -62,16 +64,18 @@ struct RealFft::Plan {
     av_tx_fn inverseFn = nullptr;
     mutable std::vector<float> scratch;
     ~Plan() {
-        av_tx_uninit(&forward);
-        av_tx_uninit(&inverse);
+        // Contexts exist only once FFmpeg is loaded.
+        if (forward) ffmpeg().av_tx_uninit(&forward);
+        if (inverse) ffmpeg().av_tx_uninit(&inverse);
     }
 };
 
 RealFft::RealFft(int n) : n_(n), plan_(std::make_unique<Plan>()) {
     const float one = 1.0f, invScale = 1.0f / float(n);
-    if (n < 2 || n % 2 ||
-        av_tx_init(&plan_->forward, &plan_->forwardFn, AV_TX_FLOAT_RDFT, 0, n, &one, AV_TX_UNALIGNED) < 0 ||
-        av_tx_init(&plan_->inverse, &plan_->inverseFn, AV_TX_FLOAT_RDFT, 1, n, &invScale, AV_TX_UNALIGNED) < 0)
+    if (n < 2 || n % 2) throw std::invalid_argument("no real transform of this size");
+    const FfmpegLibrary& av = ffmpeg();
+    if (av.av_tx_init(&plan_->forward, &plan_->forwardFn, AV_TX_FLOAT_RDFT, 0, n, &one, AV_TX_UNALIGNED) < 0 ||
+        av.av_tx_init(&plan_->inverse, &plan_->inverseFn, AV_TX_FLOAT_RDFT, 1, n, &invScale, AV_TX_UNALIGNED) < 0)
         throw std::invalid_argument("no real transform of this size");
     plan_->scratch.resize(std::size_t(n) + 2);
 }

@@ -845,6 +845,9 @@ QCoro::Task<void> MeetingRecorder::buildAndPrepare(std::vector<std::shared_ptr<L
 std::shared_ptr<ondevice::WhisperChannelTranscriber> MeetingRecorder::makeWhisper(
     AudioChannel channel, std::shared_ptr<ondevice::WhisperEngine> engine,
     std::shared_ptr<ondevice::WhisperPipeline> pipeline, double offset) {
+    whisperEngine_ = engine;
+    if (std::find(whisperPipelines_.begin(), whisperPipelines_.end(), pipeline) == whisperPipelines_.end())
+        whisperPipelines_.push_back(pipeline);
     return ondevice::WhisperChannelTranscriber::create(
         channel, std::move(engine), std::move(pipeline), forcedLanguage_, language_, offset,
         [](double audioSeconds, double decodeSeconds, double queueWait) {
@@ -1046,6 +1049,15 @@ QCoro::Task<TeardownCounts> MeetingRecorder::tearDown(double budget, double setu
     };
     for (const auto& transcriber : transcribers) collect(transcriber);
     for (const auto& transcriber : takeovers_) collect(transcriber);
+    // Whisper's caches and compute buffers (tens of MB) are not kept between meetings: each of the
+    // meeting's work chains ends with their release, after the jobs still queued on it (a backlog
+    // that outlived the teardown's budget decodes to its end first).
+    if (auto engine = std::exchange(whisperEngine_, {})) {
+        for (const auto& pipeline : std::exchange(whisperPipelines_, {})) {
+            std::unique_lock held(pipeline->lock);
+            pipeline->enqueue(held, [engine] { engine->releaseWorkingState(); });
+        }
+    }
 
     cloudTranscribers_.clear();
     takeovers_.clear();

@@ -581,6 +581,10 @@ private:
     std::vector<std::shared_ptr<CloudChannel>> cloudTranscribers_;
     std::vector<std::shared_ptr<LiveTranscriber>> takeovers_;
     std::shared_ptr<ondevice::WhisperPipeline> takeoverPipeline_;
+    // The Whisper engine this meeting's transcribers decode with and their work chains, through
+    // which the engine is told at the end to let go of its working memory.
+    std::shared_ptr<ondevice::WhisperEngine> whisperEngine_;
+    std::vector<std::shared_ptr<ondevice::WhisperPipeline>> whisperPipelines_;
     bool transcribesInCloud_ = false;
 
     std::unique_ptr<uploads::LiveTranscriptUploader> uploader_;

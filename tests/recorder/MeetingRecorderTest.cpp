@@ -375,7 +375,8 @@ TEST_F(RecorderTest, WhisperMeetingsShareOnePipelineAndReportTheirCounts) {
     ASSERT_TRUE(spinUntil([&] { return recorder->state().kind == Kind::failed; })) << "no model: the setup fails";
     EXPECT_TRUE(recorder->state().message.contains(QStringLiteral("no model")));
 
-    engines->whisper = std::make_shared<test::FakeWhisperEngine>();
+    auto whisper = std::make_shared<test::FakeWhisperEngine>();
+    engines->whisper = whisper;
     start();
     ASSERT_EQ(recorder->state().kind, Kind::recording);
     EXPECT_EQ(recorder->transcriberId(), MeetingRecorder::whisperTranscriberId);
@@ -383,6 +384,7 @@ TEST_F(RecorderTest, WhisperMeetingsShareOnePipelineAndReportTheirCounts) {
     ASSERT_EQ(recorder->transcribers().size(), 2u);
     for (const auto& transcriber : recorder->transcribers())
         EXPECT_NE(std::dynamic_pointer_cast<ondevice::WhisperChannelTranscriber>(transcriber), nullptr);
+    EXPECT_EQ(whisper->releases, 0) << "the engine keeps its working memory while the meeting runs";
     TeardownCounts counts;
     runToEnd([&]() -> QCoro::Task<void> {
         auto teardown = recorder->tearDown(15, 0);
@@ -391,6 +393,11 @@ TEST_F(RecorderTest, WhisperMeetingsShareOnePipelineAndReportTheirCounts) {
     ASSERT_EQ(counts.whisper.size(), 2u);
     EXPECT_EQ(counts.whisper[0].channel, AudioChannel::microphone);
     EXPECT_EQ(counts.whisper[1].channel, AudioChannel::system);
+    // The meeting's end lets the engine free it, once its work chain has run dry (the next decode
+    // makes it again: the engine's test).
+    EXPECT_TRUE(spinUntil([&] { return whisper->releases == 1; }));
+    spinFor(100);
+    EXPECT_EQ(whisper->releases, 1) << "one work chain, one release";
 }
 
 TEST_F(RecorderTest, FailedSetupFailsTheRecordingAndDeletesItsRow) {

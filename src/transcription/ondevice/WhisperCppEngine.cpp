@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <sched.h>
+#include <thread>
 
 Q_LOGGING_CATEGORY(lcWhisperCpp, "velto.whisper.engine", QtInfoMsg)
 
@@ -38,6 +40,8 @@ struct WhisperCppEngine::Impl {
     std::atomic<bool> abortRequested{false};
     std::atomic<std::int64_t> deadlineNs{0};
     std::atomic<const std::atomic<bool>*> superseded{nullptr};  // the running preview's flag
+    std::atomic<bool> releaseWhenIdle{false};  // asked while a decode ran: free the state after it
+    std::atomic<bool> holdsState{false};
 
     ~Impl() {
         if (state) whisper_free_state(state);
@@ -69,8 +73,25 @@ struct WhisperCppEngine::Impl {
     whisper_state* workingState() {
         if (!state) state = whisper_init_state(context);
         if (!state) throw WhisperEngineError("could not allocate the decoder state");
+        holdsState = true;
         return state;
     }
+
+    // With decodeMutex held.
+    void freeWorkingState() {
+        if (state) whisper_free_state(state);
+        state = nullptr;
+        holdsState = false;
+    }
+
+    // Held with decodeMutex by every decode: frees the state on the way out when a release was
+    // asked for meanwhile (after the decode's results were read from it).
+    struct ReleaseAfterDecode {
+        Impl& impl;
+        ~ReleaseAfterDecode() {
+            if (impl.releaseWhenIdle.exchange(false)) impl.freeWorkingState();
+        }
+    };
 
     static bool abortCallback(void* data) { return static_cast<Impl*>(data)->shouldStop(); }
     static bool encoderBeginCallback(whisper_context*, whisper_state*, void* data) {
@@ -87,6 +108,7 @@ std::shared_ptr<WhisperCppEngine> WhisperCppEngine::load(const QString& modelFil
         throw WhisperEngineError("model file not found: " + modelFile.toStdString());
     }
     auto impl = std::make_unique<Impl>();
+    if (settings.threads <= 0) settings.threads = defaultThreads();
     impl->settings = settings;
     whisper_context_params params = whisper_context_default_params();
     params.use_gpu = false;
@@ -95,6 +117,15 @@ std::shared_ptr<WhisperCppEngine> WhisperCppEngine::load(const QString& modelFil
     impl->context = whisper_init_from_file_with_params_no_state(path.constData(), params);
     if (!impl->context) throw WhisperEngineError("could not load the model " + modelFile.toStdString());
     return std::shared_ptr<WhisperCppEngine>(new WhisperCppEngine(std::move(impl)));
+}
+
+int WhisperCppEngine::defaultThreads() {
+    int processors = 0;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) processors = CPU_COUNT(&allowed);
+    if (processors <= 0) processors = int(std::thread::hardware_concurrency());
+    return std::clamp(processors, 1, 4);
 }
 
 int WhisperCppEngine::audioContextFor(double seconds) {
@@ -115,6 +146,7 @@ WhisperResults WhisperCppEngine::decode(std::span<const float> samples, const De
                                         const std::atomic<bool>* superseded) {
     std::lock_guard guard(impl_->decodeMutex);
     whisper_state* const state = impl_->workingState();
+    const Impl::ReleaseAfterDecode release{*impl_};
     const double seconds = double(samples.size()) / 16000.0;
 
     whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
@@ -195,6 +227,7 @@ WhisperResults WhisperCppEngine::decode(std::span<const float> samples, const De
 QString WhisperCppEngine::detectLanguage(std::span<const float> samples) {
     std::lock_guard guard(impl_->decodeMutex);
     whisper_state* const state = impl_->workingState();
+    const Impl::ReleaseAfterDecode release{*impl_};
     impl_->armDeadline(double(samples.size()) / 16000.0);
     const int threads = std::max(1, impl_->settings.threads);
     if (whisper_pcm_to_mel_with_state(impl_->context, state, samples.data(), int(samples.size()), threads) != 0) {
@@ -208,5 +241,17 @@ QString WhisperCppEngine::detectLanguage(std::span<const float> samples) {
 }
 
 void WhisperCppEngine::abort() { impl_->abortRequested = true; }
+
+void WhisperCppEngine::releaseWorkingState() {
+    std::unique_lock guard(impl_->decodeMutex, std::try_to_lock);
+    if (!guard.owns_lock()) {
+        // A decode runs (or is about to start): it frees the state when it ends.
+        impl_->releaseWhenIdle = true;
+        return;
+    }
+    impl_->freeWorkingState();
+}
+
+bool WhisperCppEngine::holdsWorkingState() const { return impl_->holdsState; }
 
 }  // namespace velto::ondevice

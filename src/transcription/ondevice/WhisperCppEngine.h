@@ -14,8 +14,8 @@ namespace velto::ondevice {
 class WhisperCppEngine final : public WhisperEngine {
 public:
     struct Settings {
-        // About 4 threads decode best on an 8-core machine; more stall at times.
-        int threads = 4;
+        // Worker threads of a decode; 0: defaultThreads().
+        int threads = 0;
         // A decode is stopped after max(minimumTimeLimit, timeLimitPerAudioSecond × audio seconds).
         std::chrono::milliseconds minimumTimeLimit{30000};
         double timeLimitPerAudioSecond = 5.0;
@@ -39,6 +39,15 @@ public:
                                      const std::atomic<bool>& superseded) override;
     QString detectLanguage(std::span<const float> samples) override;
     void abort() override;
+    void releaseWorkingState() override;
+    // Whether the decoder's working memory is allocated now.
+    [[nodiscard]] bool holdsWorkingState() const;
+
+    // About 4 threads decode best on an 8-core machine (more stall at times), and never more than
+    // the processors this process may run on: ggml's threads spin at their barriers, so a thread
+    // without a processor of its own holds up all the others (on 2 processors, 4 threads decode
+    // several times slower than 2).
+    static int defaultThreads();
 
     // The encoder window for a chunk of this many seconds: 1500·seconds/30 + 128, at most 1500.
     static int audioContextFor(double seconds);

@@ -109,6 +109,11 @@ public:
 
     // Stops the decode in progress, if any, from any thread; it then throws. Later decodes run normally.
     virtual void abort() = 0;
+
+    // Frees the decoder's working memory (caches and compute buffers) once no decode runs: at
+    // once when the engine is idle, otherwise when the running decode ends. The next decode makes
+    // it again. Called when a meeting's transcription ends. By default nothing is held.
+    virtual void releaseWorkingState() {}
 };
 
 }  // namespace velto::ondevice

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,9 +45,12 @@ public:
         return (float((state_ >> 40) & 0xffffff) / float(1 << 24) * 2.0f - 1.0f) * scale;
     }
 
-    enum class Fill { random, ones, zeros };
+    enum class Fill { random, ones, zeros, given };
+    // The value at a flat index (ggml order: the first dimension fastest); NaN: a random one.
+    using Given = std::function<float(std::int64_t)>;
 
-    void tensor(const std::string& name, std::vector<int> dims, std::int32_t type, Fill fill, float scale = 0.05f) {
+    void tensor(const std::string& name, std::vector<int> dims, std::int32_t type, Fill fill, float scale = 0.05f,
+                const Given& given = {}) {
         put<std::int32_t>(std::int32_t(dims.size()));
         put<std::int32_t>(std::int32_t(name.size()));
         put<std::int32_t>(type);
@@ -61,7 +66,7 @@ public:
             data.reserve(block);
             for (std::int64_t i = 0; i < count; i += block) {
                 data.clear();
-                for (std::int64_t j = i; j < std::min(count, i + block); ++j) data.push_back(toHalf(value(fill, scale)));
+                for (std::int64_t j = i; j < std::min(count, i + block); ++j) data.push_back(toHalf(value(fill, scale, given, j)));
                 file_.write(reinterpret_cast<const char*>(data.data()), qint64(data.size() * 2));
             }
         } else {
@@ -69,18 +74,22 @@ public:
             data.reserve(block);
             for (std::int64_t i = 0; i < count; i += block) {
                 data.clear();
-                for (std::int64_t j = i; j < std::min(count, i + block); ++j) data.push_back(value(fill, scale));
+                for (std::int64_t j = i; j < std::min(count, i + block); ++j) data.push_back(value(fill, scale, given, j));
                 file_.write(reinterpret_cast<const char*>(data.data()), qint64(data.size() * 4));
             }
         }
     }
 
 private:
-    float value(Fill fill, float scale) {
+    float value(Fill fill, float scale, const Given& given, std::int64_t index) {
         switch (fill) {
         case Fill::ones: return 1.0f;
         case Fill::zeros: return 0.0f;
         case Fill::random: return random(scale);
+        case Fill::given: {
+            const float v = given(index);
+            return std::isnan(v) ? random(scale) : v;
+        }
         }
         return 0.0f;
     }
@@ -89,9 +98,46 @@ private:
     std::uint64_t state_;
 };
 
+// The decoder of a fixedLine model. Its attention layers add nothing (their output projections
+// are zero) and its positional embedding is zero, so the residual stream at a token is that
+// token's embedding until the first layer's MLP, which maps each token of the chain below to the
+// next: token c has the embedding A·e[dim(c)]; hidden unit unit(c) reads dim(c) of the normalised
+// stream (about 19.5 there, about -0.05 elsewhere) and writes it into dim(next(c)). The tied
+// output projection then scores next(c) about 39 and every other token below 2.
+struct FixedLineDecoder {
+    static constexpr float A = 2.0f;
+    // Multilingual special tokens (whisper.cpp's numbering for a 51865-token vocabulary).
+    static constexpr int eot = 50257, sot = 50258, english = 50259, transcribe = 50359, firstTimestamp = 50364,
+                         lastTimestamp = 51864;
+    std::vector<int> chain;  // each token's successor is the next one
+    std::map<int, std::string> words;
+
+    FixedLineDecoder() {
+        const std::vector<std::string> line = {" we", " talk", " about", " the", " plan"};
+        chain = {sot, english};  // the language detection's answer
+        chain.push_back(transcribe);
+        chain.push_back(firstTimestamp);
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const int token = 1000 + int(i);
+            words[token] = line[i];
+            chain.push_back(token);
+        }
+        chain.push_back(lastTimestamp);
+        chain.push_back(eot);
+    }
+    // The position of a token in the chain (its dimension and hidden unit), or -1.
+    int index(int token) const {
+        for (std::size_t i = 0; i < chain.size(); ++i)
+            if (chain[i] == token) return int(i);
+        return -1;
+    }
+};
+
 }  // namespace
 
-bool writeGgmlModel(const QString& path, const GgmlModelShape& s, bool withWeights, std::uint64_t seed) {
+bool writeGgmlModel(const QString& path, const GgmlModelShape& s, bool withWeights, std::uint64_t seed, GgmlDecoder decoder) {
+    const bool fixed = decoder == GgmlDecoder::fixedLine;
+    const FixedLineDecoder line;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     Writer w(file, seed);
@@ -114,6 +160,7 @@ bool writeGgmlModel(const QString& path, const GgmlModelShape& s, bool withWeigh
             word.push_back(char('a' + n % 26));
             if (n < 26) break;
         }
+        if (fixed && line.words.count(i)) word = line.words.at(i);
         w.put<std::uint32_t>(std::uint32_t(word.size()));
         w.bytes(word);
     }
@@ -146,17 +193,37 @@ bool writeGgmlModel(const QString& path, const GgmlModelShape& s, bool withWeigh
             w.tensor(p + "attn.out.weight", {a, a}, typeF16, F::random);
             w.tensor(p + "attn.out.bias", {a}, typeF32, F::zeros);
         }
-        w.tensor("decoder.positional_embedding", {t, s.textContext}, typeF32, F::random);
-        w.tensor("decoder.token_embedding.weight", {t, s.vocabulary}, typeF16, F::random);
+        const F learned = fixed ? F::given : F::random;  // the decoder tensors that fixedLine sets
+        const F projection = fixed ? F::zeros : F::random;
+        const int chainLength = int(line.chain.size());
+        // Token embedding: A on the chain token's own dimension, zero elsewhere; others random.
+        const auto embedding = [&](std::int64_t at) {
+            const int token = int(at / t), k = int(at % t);
+            const int c = line.index(token);
+            if (c < 0) return std::nanf("");
+            return k == c ? FixedLineDecoder::A : 0.0f;
+        };
+        // First layer's MLP: unit c reads dimension c; unit c writes dimension c + 1.
+        const auto reads = [&](std::int64_t at) {
+            const int unit = int(at / t), k = int(at % t);
+            return unit < chainLength && k == unit ? 1.0f : 0.0f;
+        };
+        const auto writes = [&](std::int64_t at) {
+            const int out = int(at / (4 * t)), unit = int(at % (4 * t));
+            return unit + 1 < chainLength && out == unit + 1 ? 1.0f : 0.0f;
+        };
+        w.tensor("decoder.positional_embedding", {t, s.textContext}, typeF32, fixed ? F::zeros : F::random);
+        w.tensor("decoder.token_embedding.weight", {t, s.vocabulary}, typeF16, learned, 0.05f, embedding);
         w.tensor("decoder.ln.weight", {t}, typeF32, F::ones);
         w.tensor("decoder.ln.bias", {t}, typeF32, F::zeros);
         for (int i = 0; i < s.textLayers; ++i) {
             const std::string p = "decoder.blocks." + std::to_string(i) + ".";
+            const F mlp = !fixed ? F::random : i == 0 ? F::given : F::zeros;
             w.tensor(p + "mlp_ln.weight", {t}, typeF32, F::ones);
             w.tensor(p + "mlp_ln.bias", {t}, typeF32, F::zeros);
-            w.tensor(p + "mlp.0.weight", {t, 4 * t}, typeF16, F::random);
+            w.tensor(p + "mlp.0.weight", {t, 4 * t}, typeF16, mlp, 0.05f, reads);
             w.tensor(p + "mlp.0.bias", {4 * t}, typeF32, F::zeros);
-            w.tensor(p + "mlp.2.weight", {4 * t, t}, typeF16, F::random);
+            w.tensor(p + "mlp.2.weight", {4 * t, t}, typeF16, mlp, 0.05f, writes);
             w.tensor(p + "mlp.2.bias", {t}, typeF32, F::zeros);
             for (const std::string attn : {"attn", "cross_attn"}) {
                 w.tensor(p + attn + "_ln.weight", {t}, typeF32, F::ones);
@@ -166,7 +233,7 @@ bool writeGgmlModel(const QString& path, const GgmlModelShape& s, bool withWeigh
                 w.tensor(p + attn + ".key.weight", {t, t}, typeF16, F::random);
                 w.tensor(p + attn + ".value.weight", {t, t}, typeF16, F::random);
                 w.tensor(p + attn + ".value.bias", {t}, typeF32, F::zeros);
-                w.tensor(p + attn + ".out.weight", {t, t}, typeF16, F::random);
+                w.tensor(p + attn + ".out.weight", {t, t}, typeF16, projection);
                 w.tensor(p + attn + ".out.bias", {t}, typeF32, F::zeros);
             }
         }

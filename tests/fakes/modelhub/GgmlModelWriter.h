@@ -24,9 +24,26 @@ struct GgmlModelShape {
     static GgmlModelShape tiny() { return {}; }
 };
 
+// What the decoder of a generated model writes.
+enum class GgmlDecoder {
+    // Random weights throughout: every decode fails Whisper's thresholds, emits random timestamps
+    // and runs to the token limit (bounded only with one pass without timestamps).
+    random,
+    // The encoder's weights random (its cost is a real model's), the decoder's set so that every
+    // decode, with the application's own options, writes one line: "<|0.00|> we talk about the
+    // plan <|30.00|>" (the end past any chunk, as a segment that runs to the end of the audio), at
+    // a probability near 1, with "en" as the detected language and no-speech near 0. Its cost per
+    // decode is that of a short spoken line on a trained model of this shape: one encoder pass,
+    // one pass of the prompt and seven of the decoder, with no fall-back.
+    fixedLine,
+};
+
+// The text tokens of the fixed line, joined (what a decode of a fixedLine model returns).
+inline constexpr const char* ggmlFixedLine = " we talk about the plan";
+
 // Writes the file; false when it cannot be written. Without weights only the header, the mel
 // filters and the vocabulary are written (whisper.cpp then loads an empty model).
 bool writeGgmlModel(const QString& path, const GgmlModelShape& shape = GgmlModelShape::tiny(),
-                    bool withWeights = true, std::uint64_t seed = 1);
+                    bool withWeights = true, std::uint64_t seed = 1, GgmlDecoder decoder = GgmlDecoder::random);
 
 }  // namespace velto::test

@@ -53,6 +53,8 @@ public:
     }
     QString detectLanguage(std::span<const float>) override { return QStringLiteral("en"); }
     void abort() override {}
+    void releaseWorkingState() override { ++releases; }
+    std::atomic<int> releases{0};
 
     void record(const Call& call) {
         std::lock_guard guard(mutex_);

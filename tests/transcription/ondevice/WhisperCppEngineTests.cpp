@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QtEndian>
 #include <chrono>
+#include <sched.h>
+#include <thread>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <atomic>
@@ -96,6 +98,28 @@ TEST_F(WhisperCppEngineTest, GeneratedTinyModelLoadsAndDecodesAChunk) {
     }
 }
 
+// The fixed-line model, which the benchmarks decode with the application's own options: one short
+// line, no fall-back, English detected, a segment from the chunk's start to its end.
+TEST_F(WhisperCppEngineTest, FixedLineModelWritesItsLineWithTheAppsOptions) {
+    velto::test::TempDir dir(false);
+    ASSERT_TRUE(velto::test::writeGgmlModel(dir.file("line.bin"), velto::test::GgmlModelShape::tiny(), true, 1,
+                                            velto::test::GgmlDecoder::fixedLine));
+    auto engine = WhisperCppEngine::load(dir.file("line.bin"), patient());
+    const auto samples = tone(3.0);
+    for (const auto& language : {std::optional<QString>(QStringLiteral("en")), std::optional<QString>()}) {
+        const auto results = engine->transcribe(samples, DecodingOptions::forLanguage(language));
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].language, QStringLiteral("en"));
+        ASSERT_EQ(results[0].segments.size(), 1u);
+        const auto& segment = results[0].segments[0];
+        EXPECT_EQ(segment.text, QString::fromUtf8(velto::test::ggmlFixedLine));
+        EXPECT_FLOAT_EQ(segment.start, 0.0f);
+        EXPECT_FLOAT_EQ(segment.end, 3.0f);
+        EXPECT_GT(segment.averageLogProbability, -0.1f);
+        EXPECT_LT(segment.noSpeechProbability, 0.01f);
+    }
+}
+
 // The transcriber as a meeting runs it: the app's own options (timestamps, the fall-backs, no cap on
 // the first timestamp) on the real engine, over speech. The generated model recognises nothing,
 // so what is checked is the pipeline: every chunk is decoded to its end and accounted for, and
@@ -145,6 +169,38 @@ TEST_F(WhisperCppEngineTest, TheTranscriberDecodesSpeechWithTheAppsOptions) {
     EXPECT_TRUE(finals > 0 || counts.gaveUp > 0) << "a chunk vanished without a line or a count";
     EXPECT_LE(counts.recoveredOnRetry + counts.recoveredInOtherLanguage + counts.recoveredBySplit + counts.lostChunks,
               counts.gaveUp);
+}
+
+// The working state is made at the first decode and freed between meetings: a release while a
+// decode runs waits for it to end, and a decode after a release makes the state again and decodes
+// as the first did.
+TEST_F(WhisperCppEngineTest, ReleasedWorkingStateIsMadeAgainByTheNextDecode) {
+    auto engine = WhisperCppEngine::load(modelPath(), patient());
+    auto options = DecodingOptions::forLanguage(QStringLiteral("en"));
+    options.temperatureFallbackCount = 0;  // bounded decodes on random weights (see above)
+    options.withoutTimestamps = true;
+    const auto samples = tone(2.0);
+    EXPECT_FALSE(engine->holdsWorkingState()) << "a loaded model holds only its weights";
+    engine->releaseWorkingState();  // nothing to free yet
+
+    const auto first = engine->transcribe(samples, options);
+    EXPECT_TRUE(engine->holdsWorkingState());
+    engine->releaseWorkingState();
+    EXPECT_FALSE(engine->holdsWorkingState());
+
+    // A release asked for while a decode may be running: the decode ends normally, and the state
+    // is gone once both are done.
+    WhisperResults during;
+    std::thread decoding([&] { during = engine->transcribe(samples, options); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    engine->releaseWorkingState();
+    decoding.join();
+    EXPECT_FALSE(engine->holdsWorkingState());
+
+    const auto again = engine->transcribe(samples, options);
+    EXPECT_TRUE(engine->holdsWorkingState());
+    EXPECT_EQ(during, first);
+    EXPECT_EQ(again, first) << "the state made again decodes as the first one did";
 }
 
 TEST_F(WhisperCppEngineTest, DetectsSomeLanguageWhenNoneIsGiven) {
@@ -234,6 +290,15 @@ TEST_F(WhisperCppEngineTest, MissingTruncatedAndForeignFilesFailToLoad) {
     truncated.write(source.read(source.size() / 2));
     truncated.close();
     EXPECT_THROW(WhisperCppEngine::load(dir.file("truncated.bin")), WhisperEngineError);
+}
+
+TEST(WhisperCppEngineThreads, NeverMoreThanTheProcessorsThisProcessMayRunOn) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    const int threads = WhisperCppEngine::defaultThreads();
+    EXPECT_GE(threads, 1);
+    EXPECT_LE(threads, std::min(4, CPU_COUNT(&allowed)));
 }
 
 TEST(WhisperCppEngineAudioContext, FollowsTheChunkLengthUpToTheFullWindow) {
