@@ -68,44 +68,32 @@ public:
         return queue_;
     }
 
-    // The jobs' own types reach only the hand-over of their results: the transaction and the
-    // waiting are the same code for every job (readRun, writeRun).
+    // The jobs' own types reach only the hand-over of their results (handOver): the transaction
+    // and the waiting are the same code for every job (readRun, writeRun).
     template <class F>
     auto read(F&& job) -> std::invoke_result_t<F, Database&> {
-        using R = std::invoke_result_t<F, Database&>;
-        if constexpr (std::is_void_v<R>) {
-            readRun(job);
-        } else {
-            velto::detail::JobResult<R> result;
-            readRun([&](Database& db) { result.set(job(db)); });
-            return result.take();
-        }
+        return handOver(job, &DatabaseQueue::readRun);
     }
 
     template <class F>
     auto write(F&& job) -> std::invoke_result_t<F, Database&> {
-        using R = std::invoke_result_t<F, Database&>;
-        if constexpr (std::is_void_v<R>) {
-            writeRun(job);
-        } else {
-            velto::detail::JobResult<R> result;
-            writeRun([&](Database& db) { result.set(job(db)); });
-            return result.take();
-        }
+        return handOver(job, &DatabaseQueue::writeRun);
     }
 
     template <class F>
     auto readAsync(F job) -> QCoro::Task<std::invoke_result_t<F, Database&>> {
         using R = std::invoke_result_t<F, Database&>;
         closeGroup();
-        return queue_.run([this, job = std::move(job)]() mutable -> R { return inRead(job); });
+        return queue_.run(
+            [this, job = std::move(job)]() mutable -> R { return handOver(job, &DatabaseQueue::runRead); });
     }
 
     template <class F>
     auto writeAsync(F job) -> QCoro::Task<std::invoke_result_t<F, Database&>> {
         using R = std::invoke_result_t<F, Database&>;
         closeGroup();
-        return queue_.run([this, job = std::move(job)]() mutable -> R { return inWrite(job); });
+        return queue_.run(
+            [this, job = std::move(job)]() mutable -> R { return handOver(job, &DatabaseQueue::runWrite); });
     }
 
     // Hands a write to the queue without waiting; a failure goes to onError (on the queue), or is
@@ -164,10 +152,10 @@ private:
     // On the queue: a read without write access, a write in its transaction (joining a running one).
     void runRead(FunctionRef<void(Database&)> job);
     void runWrite(FunctionRef<void(Database&)> job);
+    using Runner = void (DatabaseQueue::*)(FunctionRef<void(Database&)>);
+    // Runs the job through one of the four above and hands back what it returned.
     template <class F>
-    auto inRead(F& job) -> std::invoke_result_t<F, Database&>;
-    template <class F>
-    auto inWrite(F& job) -> std::invoke_result_t<F, Database&>;
+    auto handOver(F& job, Runner run) -> std::invoke_result_t<F, Database&>;
     void begin();
     void commit();
     void rollback() noexcept;
@@ -185,25 +173,13 @@ private:
 };
 
 template <class F>
-auto DatabaseQueue::inRead(F& job) -> std::invoke_result_t<F, Database&> {
+auto DatabaseQueue::handOver(F& job, Runner run) -> std::invoke_result_t<F, Database&> {
     using R = std::invoke_result_t<F, Database&>;
     if constexpr (std::is_void_v<R>) {
-        runRead(job);
+        (this->*run)(job);
     } else {
         velto::detail::JobResult<R> result;
-        runRead([&](Database& db) { result.set(job(db)); });
-        return result.take();
-    }
-}
-
-template <class F>
-auto DatabaseQueue::inWrite(F& job) -> std::invoke_result_t<F, Database&> {
-    using R = std::invoke_result_t<F, Database&>;
-    if constexpr (std::is_void_v<R>) {
-        runWrite(job);
-    } else {
-        velto::detail::JobResult<R> result;
-        runWrite([&](Database& db) { result.set(job(db)); });
+        (this->*run)([&](Database& db) { result.set(job(db)); });
         return result.take();
     }
 }
