@@ -65,6 +65,45 @@ set(VELTO_QML_DIR ${CMAKE_CURRENT_LIST_DIR})
 # that run often itself), so that C++ is made only on request.
 option(VELTO_QML_AOT "Compile the QML files' bindings and functions to C++ as well as to byte code" OFF)
 
+# Qt's qt_target_qml_sources copies each QML file into the build tree at configure time with a
+# `cmake -E copy_if_different` process of its own: with a few hundred files that was most of the
+# configure step. While velto_qml_module adds a module (_VELTO_QML_COPY_IN_PROCESS), that one
+# command is done in this process instead; every other call goes to the command as it is, its
+# arguments passed through unchanged and its output variables set in the caller's scope.
+if(NOT COMMAND _velto_execute_process_wrapped)
+  function(_velto_execute_process_wrapped)
+  endfunction()
+  function(execute_process)
+    if(_VELTO_QML_COPY_IN_PROCESS AND ARGC EQUAL 6 AND "${ARGV0}" STREQUAL "COMMAND"
+       AND "${ARGV1}" STREQUAL "${CMAKE_COMMAND}" AND "${ARGV2}" STREQUAL "-E"
+       AND "${ARGV3}" STREQUAL "copy_if_different")
+      file(COPY_FILE "${ARGV4}" "${ARGV5}" ONLY_IF_DIFFERENT RESULT copied)
+      if(copied STREQUAL "0")
+        return()
+      endif()
+    endif()
+    set(call "_execute_process(")
+    set(outputs "")
+    set(output_next OFF)
+    math(EXPR last "${ARGC} - 1")
+    foreach(i RANGE ${last})
+      set(arg "${ARGV${i}}")
+      if(output_next)
+        list(APPEND outputs "${arg}")
+        set(output_next OFF)
+      elseif(arg MATCHES "^(OUTPUT|ERROR|RESULT|RESULTS)_VARIABLE$")
+        set(output_next ON)
+      endif()
+      string(APPEND call " [==[${arg}]==]")
+    endforeach()
+    string(APPEND call ")")
+    cmake_language(EVAL CODE "${call}")
+    foreach(var IN LISTS outputs)
+      set(${var} "${${var}}" PARENT_SCOPE)
+    endforeach()
+  endfunction()
+endif()
+
 function(_velto_qml_uri_path out uri)
   string(REPLACE "." "/" path "${uri}")
   set(${out} "${path}" PARENT_SCOPE)
@@ -113,6 +152,7 @@ function(velto_qml_module name)
   if(ARG_RESOURCES)
     set(extra RESOURCES ${ARG_RESOURCES})
   endif()
+  set(_VELTO_QML_COPY_IN_PROCESS ON)
   qt_add_qml_module(${target}
     URI ${ARG_URI}
     VERSION 1.0

@@ -65,6 +65,14 @@ endfunction()
 #   set_source_files_properties(File.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # or the whole target: set_target_properties(<target> PROPERTIES VELTO_NO_UNITY ON)
 # (VELTO_NO_PCH likewise for the precompiled header).
+# The libraries and programs under src/ are compiled with -O1 in the optimised configurations,
+# except those of the folders below, which decode or measure audio and speech: -O1 keeps the
+# code fast for what the rest does (a store, models, services, the recorder's bookkeeping) and
+# compiles a quarter quicker than -O2. -DVELTO_LIGHT_OPT=OFF compiles everything with the
+# configuration's own flags.
+option(VELTO_LIGHT_OPT "Compile the libraries outside VELTO_FULL_OPT_DIRS with -O1" ON)
+set(VELTO_FULL_OPT_DIRS audio transcription speakers platform/audio platform/playback platform/speech
+    CACHE STRING "Folders under src/ whose libraries keep the configuration's optimisation")
 option(VELTO_PCH "Precompile the heavy shared headers (standard, Qt Core, QCoro, JSON, GoogleTest)" ON)
 option(VELTO_UNITY "Compile each target's sources in unity batches" ON)
 set(VELTO_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
@@ -235,6 +243,18 @@ function(velto_finish_targets)
       # namespace that a class of the file derives from (as TEST_F does); in a source file that is
       # as meant.
       target_compile_options(${target} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
+    endif()
+
+    if(VELTO_LIGHT_OPT AND dir MATCHES "^${PROJECT_SOURCE_DIR}/src(/|$)")
+      set(light ON)
+      foreach(keep IN LISTS VELTO_FULL_OPT_DIRS)
+        if(dir MATCHES "^${PROJECT_SOURCE_DIR}/src/${keep}(/|$)")
+          set(light OFF)
+        endif()
+      endforeach()
+      if(light)
+        target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O1>)
+      endif()
     endif()
 
     # The test programs and their helpers, unoptimised (see velto_test).

@@ -79,6 +79,27 @@ void SerialQueue::async(std::function<void()> job) {
     wake_.notify_one();
 }
 
+void SerialQueue::syncRun(FunctionRef<void()> job) {
+    if (isCurrent()) return job();
+    if (syncJobs_ == SyncJobs::onCallerWhenIdle) {
+        if (InlineRun held{*this}; held.claimed) return job();
+    }
+    // Shared with the queued job, which may still be returning from set_value as this caller
+    // wakes; a job the queue drops unrun breaks the promise, and the caller hears of it.
+    auto done = std::make_shared<std::promise<void>>();
+    auto finished = done->get_future();
+    async([job, done] {
+        try {
+            job();
+        } catch (...) {
+            done->set_exception(std::current_exception());
+            return;
+        }
+        done->set_value();
+    });
+    finished.get();
+}
+
 void SerialQueue::drain() {
     if (isCurrent()) return;
     sync([] {});

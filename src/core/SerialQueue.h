@@ -27,7 +27,51 @@
 
 namespace velto {
 
+// A non-owning reference to a callable, for a call that ends before the callable goes.
+template <class Signature>
+class FunctionRef;
+
+template <class R, class... Args>
+class FunctionRef<R(Args...)> {
+public:
+    template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, FunctionRef> && std::is_invocable_r_v<R, F&, Args...>)
+    FunctionRef(F&& f) noexcept  // NOLINT: converts like a function pointer
+        : object_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+          call_([](void* object, Args... args) -> R {
+              return (*static_cast<std::add_pointer_t<std::remove_reference_t<F>>>(object))(
+                  std::forward<Args>(args)...);
+          }) {}
+
+    R operator()(Args... args) const { return call_(object_, std::forward<Args>(args)...); }
+
+private:
+    void* object_;
+    R (*call_)(void*, Args...);
+};
+
 namespace detail {
+// Where a job's result waits for its caller (a reference result is kept as a pointer).
+template <class R>
+class JobResult {
+public:
+    void set(R&& value) { value_.emplace(std::forward<R>(value)); }
+    R take() { return std::move(*value_); }
+
+private:
+    std::optional<R> value_;
+};
+
+template <class R>
+class JobResult<R&> {
+public:
+    void set(R& value) { value_ = &value; }
+    R& take() { return *value_; }
+
+private:
+    R* value_ = nullptr;
+};
+
 // An object living on the calling thread, through which results are handed back; null when the
 // thread has no event loop.
 QObject* resumeContext();
@@ -50,17 +94,19 @@ public:
     void async(std::function<void()> job);
 
     // Runs the job on the queue and waits for it; called from the queue itself it runs inline.
+    // Only the result's hand-over depends on the job's type: the waiting is the same for every
+    // job (syncRun), which keeps each caller's lambda from instantiating a task, a future and
+    // their shared state of its own.
     template <class F>
     auto sync(F&& f) -> std::invoke_result_t<F> {
         using R = std::invoke_result_t<F>;
-        if (isCurrent()) return f();
-        if (syncJobs_ == SyncJobs::onCallerWhenIdle) {
-            if (InlineRun held{*this}; held.claimed) return f();
+        if constexpr (std::is_void_v<R>) {
+            syncRun(f);
+        } else {
+            detail::JobResult<R> result;
+            syncRun([&] { result.set(f()); });
+            return result.take();
         }
-        auto task = std::make_shared<std::packaged_task<R()>>(std::forward<F>(f));
-        auto future = task->get_future();
-        async([task] { (*task)(); });
-        return future.get();
     }
 
     template <class R>
@@ -97,25 +143,34 @@ public:
         }
     };
 
-    // Runs the job on the queue; the awaiting coroutine resumes on its own thread.
+    // Runs the job on the queue; the awaiting coroutine resumes on its own thread. The coroutine
+    // is made once per result type (runJob), not once per job.
     template <class F>
     auto run(F f) -> QCoro::Task<std::invoke_result_t<F>> {
         using R = std::invoke_result_t<F>;
+        // Held through a shared pointer: the job may be move-only, a std::function is copyable.
         auto shared = std::make_shared<F>(std::move(f));
-        // The awaiter is a named local: g++ 12 mishandles temporaries inside co_await expressions.
-        if constexpr (std::is_void_v<R>) {
-            Awaiter<void> awaiter{this, [shared] { (*shared)(); }};
-            co_await awaiter;
-        } else {
-            Awaiter<R> awaiter{this, [shared]() -> R { return (*shared)(); }};
-            co_return co_await awaiter;
-        }
+        return runJob<R>([shared]() -> R { return (*shared)(); });
     }
 
     // Waits until every job handed in so far has run.
     void drain();
 
 private:
+    template <class R>
+    QCoro::Task<R> runJob(std::function<R()> job) {
+        // The awaiter is a named local: g++ 12 mishandles temporaries inside co_await expressions.
+        Awaiter<R> awaiter{this, std::move(job)};
+        if constexpr (std::is_void_v<R>) {
+            co_await awaiter;
+        } else {
+            co_return co_await awaiter;
+        }
+    }
+
+    // Runs the job on the queue (or inline, as sync says) and waits for it; rethrows its exception.
+    void syncRun(FunctionRef<void()> job);
+
     // Holds the idle queue for a job run on the calling thread; lets it go when destroyed.
     struct InlineRun {
         explicit InlineRun(SerialQueue& queue);

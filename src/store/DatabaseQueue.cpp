@@ -103,6 +103,47 @@ void DatabaseQueue::report(const DetachedWrite& write, const std::exception_ptr&
     }
 }
 
+void DatabaseQueue::readRun(FunctionRef<void(Database&)> job) {
+    closeGroup();
+    queue_.sync([this, job] { runRead(job); });
+}
+
+void DatabaseQueue::writeRun(FunctionRef<void(Database&)> job) {
+    closeGroup();
+    queue_.sync([this, job] { runWrite(job); });
+}
+
+void DatabaseQueue::runRead(FunctionRef<void(Database&)> job) {
+    Database& db = *database_;
+    if (writeDepth_ > 0) return job(db);  // a read inside a write sees the write's changes
+    struct Guard {
+        Database& db;
+        ~Guard() {
+            db.resetActiveStatements();
+            db.setReadOnlyAccess(false);
+        }
+    } guard{db};
+    db.setReadOnlyAccess(true);
+    job(db);
+}
+
+void DatabaseQueue::runWrite(FunctionRef<void(Database&)> job) {
+    Database& db = *database_;
+    if (writeDepth_ > 0) return job(db);  // nested writes join the running transaction
+    begin();
+    ++writeDepth_;
+    try {
+        job(db);
+        --writeDepth_;
+        db.resetActiveStatements();
+        commit();
+    } catch (...) {
+        if (writeDepth_ > 0) --writeDepth_;
+        rollback();
+        throw;
+    }
+}
+
 void DatabaseQueue::runGroup(const std::shared_ptr<WriteGroup>& group) {
     std::vector<DetachedWrite> writes;
     {

@@ -68,38 +68,32 @@ public:
         return queue_;
     }
 
+    // The jobs' own types reach only the hand-over of their results (handOver): the transaction
+    // and the waiting are the same code for every job (readRun, writeRun).
     template <class F>
     auto read(F&& job) -> std::invoke_result_t<F, Database&> {
-        closeGroup();
-        return queue_.sync([this, &job]() -> std::invoke_result_t<F, Database&> { return runRead(job); });
+        return handOver(job, &DatabaseQueue::readRun);
     }
 
     template <class F>
     auto write(F&& job) -> std::invoke_result_t<F, Database&> {
-        closeGroup();
-        return queue_.sync([this, &job]() -> std::invoke_result_t<F, Database&> { return runWrite(job); });
+        return handOver(job, &DatabaseQueue::writeRun);
     }
 
     template <class F>
     auto readAsync(F job) -> QCoro::Task<std::invoke_result_t<F, Database&>> {
         using R = std::invoke_result_t<F, Database&>;
         closeGroup();
-        auto task = queue_.run([this, job = std::move(job)]() mutable -> R { return runRead(job); });
-        if constexpr (std::is_void_v<R>)
-            co_await task;
-        else
-            co_return co_await task;
+        return queue_.run(
+            [this, job = std::move(job)]() mutable -> R { return handOver(job, &DatabaseQueue::runRead); });
     }
 
     template <class F>
     auto writeAsync(F job) -> QCoro::Task<std::invoke_result_t<F, Database&>> {
         using R = std::invoke_result_t<F, Database&>;
         closeGroup();
-        auto task = queue_.run([this, job = std::move(job)]() mutable -> R { return runWrite(job); });
-        if constexpr (std::is_void_v<R>)
-            co_await task;
-        else
-            co_return co_await task;
+        return queue_.run(
+            [this, job = std::move(job)]() mutable -> R { return handOver(job, &DatabaseQueue::runWrite); });
     }
 
     // Hands a write to the queue without waiting; a failure goes to onError (on the queue), or is
@@ -152,10 +146,16 @@ private:
     void runGroupTogether(std::vector<DetachedWrite>& writes);
     static void report(const DetachedWrite& write, const std::exception_ptr& error) noexcept;
 
+    // Blocking: closes the open group and waits on the queue.
+    void readRun(FunctionRef<void(Database&)> job);
+    void writeRun(FunctionRef<void(Database&)> job);
+    // On the queue: a read without write access, a write in its transaction (joining a running one).
+    void runRead(FunctionRef<void(Database&)> job);
+    void runWrite(FunctionRef<void(Database&)> job);
+    using Runner = void (DatabaseQueue::*)(FunctionRef<void(Database&)>);
+    // Runs the job through one of the four above and hands back what it returned.
     template <class F>
-    auto runRead(F& job) -> std::invoke_result_t<F, Database&>;
-    template <class F>
-    auto runWrite(F& job) -> std::invoke_result_t<F, Database&>;
+    auto handOver(F& job, Runner run) -> std::invoke_result_t<F, Database&>;
     void begin();
     void commit();
     void rollback() noexcept;
@@ -173,44 +173,14 @@ private:
 };
 
 template <class F>
-auto DatabaseQueue::runRead(F& job) -> std::invoke_result_t<F, Database&> {
-    Database& db = *database_;
-    if (writeDepth_ > 0) return job(db);  // a read inside a write sees the write's changes
-    struct Guard {
-        Database& db;
-        ~Guard() {
-            db.resetActiveStatements();
-            db.setReadOnlyAccess(false);
-        }
-    } guard{db};
-    db.setReadOnlyAccess(true);
-    return job(db);
-}
-
-template <class F>
-auto DatabaseQueue::runWrite(F& job) -> std::invoke_result_t<F, Database&> {
+auto DatabaseQueue::handOver(F& job, Runner run) -> std::invoke_result_t<F, Database&> {
     using R = std::invoke_result_t<F, Database&>;
-    Database& db = *database_;
-    if (writeDepth_ > 0) return job(db);  // nested writes join the running transaction
-    begin();
-    ++writeDepth_;
-    try {
-        if constexpr (std::is_void_v<R>) {
-            job(db);
-            --writeDepth_;
-            db.resetActiveStatements();
-            commit();
-        } else {
-            R result = job(db);
-            --writeDepth_;
-            db.resetActiveStatements();
-            commit();
-            return result;
-        }
-    } catch (...) {
-        if (writeDepth_ > 0) --writeDepth_;
-        rollback();
-        throw;
+    if constexpr (std::is_void_v<R>) {
+        (this->*run)(job);
+    } else {
+        velto::detail::JobResult<R> result;
+        (this->*run)([&](Database& db) { result.set(job(db)); });
+        return result.take();
     }
 }
 
