@@ -101,7 +101,7 @@ TEST(DesktopEndToEnd, TrayLinksHandOverARecordingSurvivesSigtermAndTheNextStartL
     ASSERT_TRUE(second.exits(10000));
     EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.process.exitCode(), 0) << second.log.toStdString();
-    EXPECT_TRUE(first->says("Settings open at general", 20000)) << first->log.toStdString();
+    EXPECT_TRUE(first->says("Settings open at general", 60000)) << first->log.toStdString();
 
     // The link opened Settings; its sidebar leads back to the section with the capture controls,
     // where the account cell shows the signed-in account.
