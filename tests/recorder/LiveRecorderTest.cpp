@@ -49,7 +49,11 @@ TEST_F(LiveRecorderTest, AModelLoadOfTwentySecondsLosesNoAudio) {
     ASSERT_EQ(recorder->state().kind, Kind::recording) << recorder->state().message.toStdString();
     ASSERT_TRUE(recorder->hasSystemCapture());
     ASSERT_TRUE(spinUntil([&] { return !recorder->isPreparingTranscription(); }, 30000));
-    EXPECT_NEAR(recorder->backlogSeconds(), 20, 1.0);
+    // Everything heard while the engines were made is held: at least their 20 s, and no more than
+    // the time they took (a busy machine can hand them over late).
+    const double ready = double(elapsed.elapsed()) / 1000.0;
+    EXPECT_GE(recorder->backlogSeconds(), 19.0);
+    EXPECT_LE(recorder->backlogSeconds(), ready + 0.5);
     spinFor(1000);
     const double captured = double(elapsed.elapsed()) / 1000.0;
     runToEnd(recorder->tearDown(15, 0));
