@@ -84,11 +84,11 @@ void SerialQueue::syncRun(FunctionRef<void()> job) {
     if (syncJobs_ == SyncJobs::onCallerWhenIdle) {
         if (InlineRun held{*this}; held.claimed) return job();
     }
-    // Shared with the queued job, which may still be returning from set_value as this caller
+    // Held by the queued job alone, which may still be returning from set_value as this caller
     // wakes; a job the queue drops unrun breaks the promise, and the caller hears of it.
     auto done = std::make_shared<std::promise<void>>();
     auto finished = done->get_future();
-    async([job, done] {
+    async([job, done = std::move(done)] {
         try {
             job();
         } catch (...) {
