@@ -76,6 +76,11 @@ set(VELTO_FULL_OPT_DIRS audio transcription speakers platform/audio platform/pla
 option(VELTO_PCH "Precompile the heavy shared headers (standard, Qt Core, QCoro, JSON, GoogleTest)" ON)
 option(VELTO_UNITY "Compile each target's sources in unity batches" ON)
 set(VELTO_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+# Labels whose test programs this build leaves out of `all`: the test command builds and runs
+# them only in the instrumented build of its sanitizer run (scripts/test passes its labels), so
+# each test program is compiled and run once.
+set(VELTO_INSTRUMENTED_ONLY_LABELS "" CACHE STRING
+    "Test labels built only on request here (the instrumented build runs them)")
 
 function(_velto_collect_targets dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -203,6 +208,12 @@ function(_velto_mocs_in_sources target sources out)
 endfunction()
 
 function(velto_finish_targets)
+  foreach(label IN LISTS VELTO_INSTRUMENTED_ONLY_LABELS)
+    if(TARGET velto_tests_${label})
+      get_target_property(programs velto_tests_${label} MANUALLY_ADDED_DEPENDENCIES)
+      set_target_properties(${programs} PROPERTIES EXCLUDE_FROM_ALL ON)
+    endif()
+  endforeach()
   _velto_collect_targets(${PROJECT_SOURCE_DIR} targets)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
@@ -288,10 +299,20 @@ function(velto_finish_targets)
     get_target_property(automoc ${target} AUTOMOC)
     if(automoc)
       _velto_mocs_in_sources(${target} "${sources}" own_mocs)
+      get_target_property(bin ${target} BINARY_DIR)
+      set(mocs ${bin}/${target}_autogen/mocs_compilation.cpp)
+      get_target_property(unity ${target} UNITY_BUILD)
       if(NOT own_mocs)
-        get_target_property(bin ${target} BINARY_DIR)
-        set_property(SOURCE ${bin}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${target}
-                     PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+        set_property(SOURCE ${mocs} TARGET_DIRECTORY ${target} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+      elseif(unity)
+        # The moc output of the target's headers is compiled in its last unity batch rather than on
+        # its own: there the precompiled header is loaded once and the headers the batch shares
+        # are parsed once.
+        set(wrapper ${bin}/${target}_autogen_unity/mocs.cpp)
+        file(CONFIGURE OUTPUT ${wrapper} CONTENT "#include \"${mocs}\"\n")
+        target_sources(${target} PRIVATE ${wrapper})
+        set_property(SOURCE ${wrapper} TARGET_DIRECTORY ${target} PROPERTY SKIP_AUTOMOC ON)
+        set_property(SOURCE ${mocs} TARGET_DIRECTORY ${target} PROPERTY HEADER_FILE_ONLY ON)
       endif()
     endif()
   endforeach()
