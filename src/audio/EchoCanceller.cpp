@@ -32,13 +32,10 @@ constexpr float nearMargin = 0.5f;
 // Coherence between the microphone and the echo estimate, smoothed per bin with `coherenceSmoothing`
 // per filter block: the share of the microphone's power it explains. A misadjusted filter (a room's
 // tail, a drifting clock) leaves it high, near-end speech lowers it. Above `coherentEcho` a block
-// counts as echo whatever its residual; in a block taken for near-end speech the suppressor's margin
-// grows from `nearMargin` to `suppressionMargin` as the share goes from `marginFrom` to `marginTo`.
-// The share of uncorrelated signals comes out near `coherenceBias` with this smoothing.
+// counts as echo whatever its residual, and the output holds no more near end than the share leaves
+// unexplained. The share of uncorrelated signals comes out near `coherenceBias` with this smoothing.
 constexpr float coherenceSmoothing = 0.7f;
 constexpr float coherentEcho = 0.6f;
-constexpr float marginFrom = 0.5f;
-constexpr float marginTo = 0.9f;
 constexpr float coherenceBias = 0.25f;
 // Near-end speech: once the filter removes 13 dB (share 0.05 of the microphone's power left), or
 // after 4 s of echo (a reverberant room may never allow that much), a block whose output exceeds
@@ -467,10 +464,7 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
     // Suppress what the block holds beyond the residual; near-end speech, far above it, passes.
     // The residual outlasts the echo estimate: a room's tail goes on ringing after the far end's
     // last word has left the filter's window.
-    const float margin =
-        nearTalks_ ? nearMargin + (suppressionMargin - nearMargin) *
-                                      std::clamp((coherent - marginFrom) / (marginTo - marginFrom), 0.0f, 1.0f)
-                   : suppressionMargin;
+    const float margin = nearTalks_ ? nearMargin : suppressionMargin;
     float target = 1.0f;
     if (residual_ > 1e-9f) target = pOut > 0 ? std::max(1.0f - margin * residual_ / pOut, floorGain_) : floorGain_;
     // Whatever the output holds beyond the near end's share of the microphone (the part that is not
