@@ -32,13 +32,10 @@ constexpr float nearMargin = 0.5f;
 // Coherence between the microphone and the echo estimate, smoothed per bin with `coherenceSmoothing`
 // per filter block: the share of the microphone's power it explains. A misadjusted filter (a room's
 // tail, a drifting clock) leaves it high, near-end speech lowers it. Above `coherentEcho` a block
-// counts as echo whatever its residual; in a block taken for near-end speech the suppressor's margin
-// grows from `nearMargin` to `suppressionMargin` as the share goes from `marginFrom` to `marginTo`.
-// The share of uncorrelated signals comes out near `coherenceBias` with this smoothing.
+// counts as echo whatever its residual, and the output holds no more near end than the share leaves
+// unexplained. The share of uncorrelated signals comes out near `coherenceBias` with this smoothing.
 constexpr float coherenceSmoothing = 0.7f;
 constexpr float coherentEcho = 0.6f;
-constexpr float marginFrom = 0.5f;
-constexpr float marginTo = 0.9f;
 constexpr float coherenceBias = 0.25f;
 // Near-end speech: once the filter removes 13 dB (share 0.05 of the microphone's power left), or
 // after 4 s of echo (a reverberant room may never allow that much), a block whose output exceeds
@@ -48,6 +45,17 @@ constexpr float convergedShare = 0.05f;
 constexpr int learningBlocks = 400;
 constexpr float nearOverResidual = 8.0f;
 constexpr float nearOverEcho = 0.5f;
+// A changed echo path looks like near-end speech to the test above, but what the learning filter
+// leaves is still coherent with the reference, which near-end speech is not. That coherence is
+// taken against `relearnFrames` reference frames, 128 samples apart from the echo's own delay on,
+// smoothed per bin with `relearnSmoothing`. Once it has stayed above `relearnAbove` for
+// `relearnAfter` filter blocks, the filter learns and the suppressor takes the block for echo,
+// until the coherence falls below `relearnBelow`.
+constexpr int relearnFrames = 4;
+constexpr float relearnSmoothing = 0.9f;
+constexpr float relearnAbove = 0.3f;
+constexpr float relearnBelow = 0.2f;
+constexpr int relearnAfter = 20;
 std::int64_t samplesOf(double seconds) { return std::int64_t(seconds * EchoCanceller::sampleRate); }
 }  // namespace
 
@@ -75,6 +83,9 @@ EchoCanceller::EchoCanceller(int taps, double front, double delay, double maxWai
     micPsd_.assign(bins, 0.0f);
     echoPsd_.assign(bins, 0.0f);
     crossPsd_.assign(bins, Bin{});
+    errorPsd_.assign(bins, 0.0f);
+    framePsd_.assign(std::size_t(relearnFrames) * bins, 0.0f);
+    errorCrossPsd_.assign(std::size_t(relearnFrames) * bins, Bin{});
 }
 
 double EchoCanceller::echoReduction() const {
@@ -244,12 +255,15 @@ void EchoCanceller::filterBlock(std::int64_t block) {
         echoPower += front[n] * front[n];
     }
     coherence(block, front);
+    errorCoherence(error);
     // Near-end speech in this very block: neither learn from it nor take what was learnt. The last
     // output block's verdict stands only while the microphone is not coherent with the echo
-    // estimate (then it holds echo that the filter has yet to learn).
+    // estimate (then it holds echo that the filter has yet to learn), and no verdict stands while
+    // the echo path is being learnt anew.
     const bool nearHere =
-        (nearTalks_ && coherentShare_ <= coherentEcho) ||
-        (converged_ && frontPower > std::max(nearOverResidual * left_ * float(part), nearOverEcho * echoPower) + 1e-8f);
+        !relearning_ &&
+        ((nearTalks_ && coherentShare_ <= coherentEcho) ||
+         (converged_ && frontPower > std::max(nearOverResidual * left_ * float(part), nearOverEcho * echoPower) + 1e-8f));
     frontError_ += errorSmoothing * (frontPower - frontError_);
     backError_ += errorSmoothing * (backPower - backError_);
     if (nearHere) {
@@ -269,6 +283,37 @@ void EchoCanceller::filterBlock(std::int64_t block) {
         for (int n = 0; n < part; ++n) error[n] = mic[n] - front[n];
     }
     adapt(error);
+}
+
+// The share of the learning filter's error, smoothed per bin, that is coherent with the reference
+// around the echo's delay; it decides whether the echo path is being learnt anew.
+void EchoCanceller::errorCoherence(const float* error) {
+    const auto P = partitions_;
+    float frame[fftSize] = {};
+    std::copy_n(error, part, frame + part);
+    fft_.forward(frame, errorBins_.data());
+    constexpr float a = relearnSmoothing, b = 1.0f - relearnSmoothing;
+    float total = 0, explained = 0;
+    for (std::size_t f = 1; f + 1 < std::size_t(bins); ++f) {
+        errorPsd_[f] = a * errorPsd_[f] + b * std::norm(errorBins_[f]);
+        total += errorPsd_[f];
+    }
+    const int first = int(front_ / part);
+    for (int j = 0; j < relearnFrames; ++j) {
+        const int k = std::clamp(first + 2 * j, 0, P - 1);
+        const Bin* x = history_.data() + std::size_t((historyHead_ + k) % P) * bins;
+        float* xx = framePsd_.data() + std::size_t(j) * bins;
+        Bin* ex = errorCrossPsd_.data() + std::size_t(j) * bins;
+        for (std::size_t f = 1; f + 1 < std::size_t(bins); ++f) {
+            xx[f] = a * xx[f] + b * std::norm(x[f]);
+            ex[f] = a * ex[f] + b * (errorBins_[f] * std::conj(x[f]));
+            if (xx[f] > 1e-12f) explained += std::norm(ex[f]) / xx[f];
+        }
+    }
+    const float share = total > 1e-10f ? std::min(explained, total) / total : 0.0f;
+    coherentBlocks_ = share > relearnAbove ? coherentBlocks_ + 1 : 0;
+    if (coherentBlocks_ >= relearnAfter) relearning_ = true;
+    if (share < relearnBelow) relearning_ = false;
 }
 
 // The share of the microphone's power, over the last two filter blocks (Hann-windowed) and smoothed
@@ -413,16 +458,13 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
     const float coherent = coherenceCount_ > 0 ? blockCoherence_ / float(coherenceCount_) : 0.0f;
     blockCoherence_ = 0;
     coherenceCount_ = 0;
-    nearTalks_ = converged_ && pOut > std::max(nearOverResidual * left_, nearOverEcho * pEcho) + 1e-8f;
+    nearTalks_ = converged_ && !relearning_ && pOut > std::max(nearOverResidual * left_, nearOverEcho * pEcho) + 1e-8f;
     if (pEcho > 1e-9f && !nearTalks_) meanShare_ += meanSmoothing * (std::min(pOut / pEcho, 1.0f) - meanShare_);
     residual_ = std::max(meanShare_ * pEcho, tailDecay * residual_);
     // Suppress what the block holds beyond the residual; near-end speech, far above it, passes.
     // The residual outlasts the echo estimate: a room's tail goes on ringing after the far end's
     // last word has left the filter's window.
-    const float margin =
-        nearTalks_ ? nearMargin + (suppressionMargin - nearMargin) *
-                                      std::clamp((coherent - marginFrom) / (marginTo - marginFrom), 0.0f, 1.0f)
-                   : suppressionMargin;
+    const float margin = nearTalks_ ? nearMargin : suppressionMargin;
     float target = 1.0f;
     if (residual_ > 1e-9f) target = pOut > 0 ? std::max(1.0f - margin * residual_ / pOut, floorGain_) : floorGain_;
     // Whatever the output holds beyond the near end's share of the microphone (the part that is not

@@ -18,7 +18,9 @@
 // takes off what a block holds beyond the residual echo that the filter is known to leave, and
 // beyond the near end's share of the microphone: the part of its spectrum that is not coherent with
 // the echo estimate. That coherence also tells echo the filter has yet to learn (a room's tail, a
-// drifting clock) from near-end speech.
+// drifting clock) from near-end speech. A changed echo path, which the near-end test would take for
+// speech, is told by what the learning filter leaves still being coherent with the reference: then
+// the filter learns on.
 // Until the first lock, the delay search looks at what there is of the first 3 s, and its first
 // estimates come every 0.25 s, so the echo is found within the far end's first words.
 
@@ -47,8 +49,9 @@ public:
     // Durations in seconds become sample counts (× 16000, truncated). `taps` ≥ 0.
     EchoCanceller(int taps, double front, double delay, double maxWait, float stepSize, float residualShare,
                   float quietCall);
-    // The constants of the live stage: 1536 taps, 30 ms front, −30 ms delay, 1 s wait.
-    static EchoCanceller live() { return EchoCanceller(1536, 0.03, -0.03, 1.0, 0.25f, 0.1f, 0.02f); }
+    // The constants of the live stage: 2560 taps (a room's echo rings on for some 100 ms after the
+    // direct sound), 30 ms front, −30 ms delay, 1 s wait.
+    static EchoCanceller live() { return EchoCanceller(2560, 0.03, -0.03, 1.0, 0.25f, 0.1f, 0.02f); }
 
     // Appends far-end samples.
     void addReference(std::span<const float> samples);
@@ -87,6 +90,7 @@ private:
     void adapt(const float* error);
     void echoOf(const std::vector<Bin>& spectra, float* echo);
     void coherence(std::int64_t block, const float* echo);
+    void errorCoherence(const float* error);
     [[nodiscard]] float referenceAt(std::int64_t position) const;
     void referenceSpectrum(std::int64_t newest, Bin* out);
     void syncWeights() const;
@@ -160,6 +164,12 @@ private:
     std::int64_t previousEchoBlock_ = -1;
     float coherentShare_ = 0, blockCoherence_ = 0;
     int coherenceCount_ = 0;
+    // Coherence of the learning filter's error with the reference frames around the echo's delay:
+    // smoothed spectra, the blocks in a row it has been high, and whether the path is learnt anew.
+    std::vector<float> errorPsd_, framePsd_;
+    std::vector<Bin> errorCrossPsd_;
+    int coherentBlocks_ = 0;
+    bool relearning_ = false;
     // Scratch space.
     std::vector<Bin> scratchBins_, errorBins_;
     std::vector<float> scratch_;

@@ -221,13 +221,18 @@ TEST(EchoCanceller, DoubleTalkKeepsTheNearEndAndTheEchoPath) {
 //            end's first second and the near end kept nearly whole in double talk;
 //   Room     a reverberant room whose tail outlasts the filter's window, the near end from 9 s:
 //            once the filter has converged, the echo it cannot model must not pass for near-end
-//            speech (the suppressor would let it through).
+//            speech (the suppressor would let it through);
+//   Moved    that room, the talker moving at 5 s to where the echo comes by another path, the near
+//            end from 10 s: what the filter learnt no longer fits, and what it leaves must not
+//            pass for near-end speech either, or the filter stops learning (14 dB over the clip).
 struct SpeechCase {
     const char* name;
     std::vector<float> (*path)();
     std::size_t seconds, nearFrom10ths;
     std::size_t farSentences;
     double erle, dtErle;
+    std::vector<float> (*movedTo)() = nullptr;
+    std::size_t movedAt10ths = 0;
     friend void PrintTo(const SpeechCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -248,7 +253,12 @@ TEST_P(SpeechScene, RemovesTheEchoAndKeepsTheNearEnd) {
         sp::talker("en-gb+f3", {"Yes, I can take the migration plan this week."}, nearStart, total, total, 0.4f);
     ASSERT_GT(sp::sumSquares(far, farStart, nearStart), 1.0) << "espeak-ng and sox make the far end";
     ASSERT_GT(sp::sumSquares(nearEnd, nearStart, total), 1.0) << "espeak-ng and sox make the near end";
-    const auto echo = sp::convolve(far, c.path());
+    auto echo = sp::convolve(far, c.path());
+    const std::size_t movedAt = rate * c.movedAt10ths / 10;
+    if (c.movedTo) {
+        const auto after = sp::convolve(far, c.movedTo(), movedAt, total);
+        std::copy(after.begin() + long(movedAt), after.end(), echo.begin() + long(movedAt));
+    }
     const auto hiss = noise(total, 12, 0.0003f);
     std::vector<float> mic(total);
     for (std::size_t i = 0; i < total; ++i) mic[i] = echo[i] + nearEnd[i] + hiss[i];
@@ -269,7 +279,9 @@ TEST_P(SpeechScene, RemovesTheEchoAndKeepsTheNearEnd) {
 INSTANTIATE_TEST_SUITE_P(
     Scenes, SpeechScene,
     ::testing::Values(SpeechCase{"TwoTap", velto::test::speech::twoTapPath, 8, 55, 2, 25.0, 8.0},
-                      SpeechCase{"Room", [] { return velto::test::speech::room(2.6, 2.3, 1.1); }, 11, 90, 3, 19.5, 6.0}),
+                      SpeechCase{"Room", [] { return velto::test::speech::room(2.6, 2.3, 1.1); }, 11, 90, 3, 19.5, 6.0},
+                      SpeechCase{"Moved", [] { return velto::test::speech::room(2.6, 2.3, 1.1); }, 13, 100, 3, 16.0, 6.0,
+                                 [] { return velto::test::speech::room(3.4, 1.2, 1.3); }, 50}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The transform behind the filter: bins as the textbook sum gives them, and back to the samples.
