@@ -33,6 +33,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <qcoro/qcorotask.h>
 #include <thread>
 
@@ -135,7 +136,7 @@ WhisperCppEngine::Settings benchSettings() {
     // VELTO_BENCH_WHISPER_FLASH=0/1 sets the engine's flash attention (for comparison).
     if (qEnvironmentVariableIsSet("VELTO_BENCH_WHISPER_FLASH"))
         settings.flashAttention = qEnvironmentVariableIntValue("VELTO_BENCH_WHISPER_FLASH") == 1;
-    // VELTO_BENCH_WHISPER_FIT=1 fits the finals' encoder window to their audio too (for comparison).
+    // VELTO_BENCH_WHISPER_FIT=0 runs the finals' encoder on the whole 30 s window (for comparison).
     if (qEnvironmentVariableIsSet("VELTO_BENCH_WHISPER_FIT"))
         settings.fitAudioContext = qEnvironmentVariableIntValue("VELTO_BENCH_WHISPER_FIT") == 1;
     return settings;
@@ -415,13 +416,20 @@ void BM_WhisperRealTimeSpeech(benchmark::State& state) {
     }
     const std::size_t sentences = meeting.speechEnds.size();
     std::vector<double> latencies;
+    std::vector<double> waits;
+    std::mutex waitsLock;
     double previewSeconds = 0, finalSeconds = 0;
     int previewDecodes = 0, previewsShown = 0;
     for (auto _ : state) {
         auto timed = std::make_shared<TimedEngine>(whisper, true);
         auto pipeline = std::make_shared<WhisperPipeline>();
+        // How long each chunk waited for the work before it (a preview giving way, or another chunk).
+        auto recordChunk = [&waits, &waitsLock](double, double, double queueWaitSeconds) {
+            const std::lock_guard guard(waitsLock);
+            waits.push_back(queueWaitSeconds);
+        };
         auto transcriber = WhisperChannelTranscriber::create(AudioChannel::microphone, timed, pipeline, QStringLiteral("en"),
-                                                             MeetingLanguage::english);
+                                                             MeetingLanguage::english, 0, recordChunk);
         struct Arrival {
             TranscriptUpdate update;
             double at;
@@ -479,7 +487,12 @@ void BM_WhisperRealTimeSpeech(benchmark::State& state) {
     }
     if (previewsShown == 0) state.SkipWithError("no preview was shown");
     std::sort(latencies.begin(), latencies.end());
+    std::sort(waits.begin(), waits.end());
     const double n = double(state.iterations());
+    if (!waits.empty()) {
+        state.counters["chunk_wait_median_ms"] = waits[waits.size() / 2] * 1000.0;
+        state.counters["chunk_wait_max_ms"] = waits.back() * 1000.0;
+    }
     state.counters["line_after_speech_median_s"] = latencies[latencies.size() / 2];
     state.counters["line_after_speech_max_s"] = latencies.back();
     state.counters["decode_work_x"] = (previewSeconds + finalSeconds) / std::max(1e-9, finalSeconds);

@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 #include <algorithm>
 #include <cmath>
+#include <dlfcn.h>
 
 Q_LOGGING_CATEGORY(lcSpeech, "velto.speech", QtInfoMsg)
 
@@ -15,6 +16,39 @@ namespace velto::platform::speech {
 namespace {
 
 constexpr double framesPerSecond = 100.0;  // PocketSphinx frames are 10 ms
+
+// PocketSphinx, loaded when a recognizer is first made rather than at start-up: with SphinxBase,
+// LAPACK, BLAS and the Fortran runtime it brings about 1 MB of mapped pages into every process,
+// and only a meeting on the built-in transcriber uses it.
+#define VELTO_SPHINX_FUNCTIONS(X) \
+    X(cmd_ln_init) X(cmd_ln_free_r) X(ps_args) X(ps_init) X(ps_free) X(ps_start_utt) X(ps_end_utt) \
+    X(ps_process_raw) X(ps_get_hyp) X(ps_get_in_speech) X(ps_seg_iter) X(ps_seg_next) X(ps_seg_word) X(ps_seg_frames)
+
+struct Sphinx {
+#define VELTO_SPHINX_POINTER(name) decltype(&::name) name = nullptr;
+    VELTO_SPHINX_FUNCTIONS(VELTO_SPHINX_POINTER)
+#undef VELTO_SPHINX_POINTER
+};
+
+// Loaded once for the process and never closed; throws SpeechError when it cannot be.
+const Sphinx& sphinx() {
+    static const Sphinx loaded = [] {
+        // SphinxBase's functions come with PocketSphinx, which needs it.
+        void* handle = dlopen(VELTO_POCKETSPHINX_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            throw SpeechError(std::string("PocketSphinx could not be loaded: ") + (why ? why : VELTO_POCKETSPHINX_SONAME));
+        }
+        Sphinx api;
+#define VELTO_SPHINX_RESOLVE(name)                                              \
+    api.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));       \
+    if (!api.name) throw SpeechError("PocketSphinx has no function " #name);
+        VELTO_SPHINX_FUNCTIONS(VELTO_SPHINX_RESOLVE)
+#undef VELTO_SPHINX_RESOLVE
+        return api;
+    }();
+    return loaded;
+}
 
 // "en-us" → "en-US"
 QString localeOfFolder(const QString& name) {
@@ -35,12 +69,13 @@ std::optional<QString> spokenWord(const char* raw) {
 
 class PocketSphinxRecognizer final : public SpeechRecognizer {
 public:
-    PocketSphinxRecognizer(cmd_ln_t* config, ps_decoder_t* decoder) : config_(config), decoder_(decoder) {}
+    PocketSphinxRecognizer(const Sphinx& api, cmd_ln_t* config, ps_decoder_t* decoder)
+        : api_(api), config_(config), decoder_(decoder) {}
     PocketSphinxRecognizer(const PocketSphinxRecognizer&) = delete;
     PocketSphinxRecognizer& operator=(const PocketSphinxRecognizer&) = delete;
     ~PocketSphinxRecognizer() override {
-        ps_free(decoder_);
-        cmd_ln_free_r(config_);
+        api_.ps_free(decoder_);
+        api_.cmd_ln_free_r(config_);
     }
 
     std::vector<RecognitionResult> process(std::span<const float> samples) override {
@@ -58,7 +93,7 @@ public:
         if (!block_.empty()) feedBlock(results);
         if (ended_) return results;
         ended_ = true;
-        if (ps_end_utt(decoder_) < 0) throw SpeechError("could not finish recognition");
+        if (api_.ps_end_utt(decoder_) < 0) throw SpeechError("could not finish recognition");
         if (heardSpeech_) results.push_back(finalResult());
         return results;
     }
@@ -71,16 +106,16 @@ private:
             block_.clear();
             return;
         }
-        if (ps_process_raw(decoder_, block_.data(), block_.size(), FALSE, FALSE) < 0) {
+        if (api_.ps_process_raw(decoder_, block_.data(), block_.size(), FALSE, FALSE) < 0) {
             qCWarning(lcSpeech) << "PocketSphinx rejected a block of audio";
         }
         samplesFed_ += long(block_.size());
         block_.clear();
-        const bool inSpeech = ps_get_in_speech(decoder_) != 0;
+        const bool inSpeech = api_.ps_get_in_speech(decoder_) != 0;
         if (inSpeech) {
             heardSpeech_ = true;
             int32 score = 0;
-            const char* hyp = ps_get_hyp(decoder_, &score);
+            const char* hyp = api_.ps_get_hyp(decoder_, &score);
             const QString text = QString::fromUtf8(hyp ? hyp : "");
             if (text != lastPartial_) {
                 lastPartial_ = text;
@@ -88,11 +123,11 @@ private:
             }
         } else if (heardSpeech_) {
             // Speech ended: settle the utterance and open the next one here.
-            if (ps_end_utt(decoder_) >= 0) results.push_back(finalResult());
+            if (api_.ps_end_utt(decoder_) >= 0) results.push_back(finalResult());
             heardSpeech_ = false;
             lastPartial_.clear();
             utteranceStart_ = samplesFed_;
-            if (ps_start_utt(decoder_) < 0) {
+            if (api_.ps_start_utt(decoder_) < 0) {
                 ended_ = true;
                 throw SpeechError("could not restart recognition");
             }
@@ -103,16 +138,16 @@ private:
         RecognitionResult result;
         result.isFinal = true;
         int32 score = 0;
-        const char* hyp = ps_get_hyp(decoder_, &score);
+        const char* hyp = api_.ps_get_hyp(decoder_, &score);
         result.text = QString::fromUtf8(hyp ? hyp : "");
         // The decoder numbers its frames from the first sample of the run, not from the start of
         // the utterance: the frames are times on the run's timeline as they stand.
-        for (ps_seg_t* seg = ps_seg_iter(decoder_); seg; seg = ps_seg_next(seg)) {
-            const auto word = spokenWord(ps_seg_word(seg));
+        for (ps_seg_t* seg = api_.ps_seg_iter(decoder_); seg; seg = api_.ps_seg_next(seg)) {
+            const auto word = spokenWord(api_.ps_seg_word(seg));
             if (!word) continue;
             int startFrame = 0;
             int endFrame = 0;
-            ps_seg_frames(seg, &startFrame, &endFrame);
+            api_.ps_seg_frames(seg, &startFrame, &endFrame);
             result.words.push_back({*word, startFrame / framesPerSecond, (endFrame + 1) / framesPerSecond});
         }
         if (!result.words.empty()) {
@@ -125,6 +160,7 @@ private:
         return result;
     }
 
+    const Sphinx& api_;
     cmd_ln_t* config_;
     ps_decoder_t* decoder_;
     std::vector<int16> block_;
@@ -192,16 +228,17 @@ std::unique_ptr<SpeechRecognizer> PocketSphinxRecognition::makeRecognizer(const 
         const QByteArray hmm = QFile::encodeName(model.acousticModel);
         const QByteArray lm = QFile::encodeName(model.languageModel);
         const QByteArray dict = QFile::encodeName(model.dictionary);
-        cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(),
-                                       "-dict", dict.constData(), "-logfn", "/dev/null", nullptr);
+        const Sphinx& api = sphinx();
+        cmd_ln_t* config = api.cmd_ln_init(nullptr, api.ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(),
+                                           "-dict", dict.constData(), "-logfn", "/dev/null", nullptr);
         if (!config) throw SpeechError("could not configure recognition for " + locale.toStdString());
-        ps_decoder_t* decoder = ps_init(config);
+        ps_decoder_t* decoder = api.ps_init(config);
         if (!decoder) {
-            cmd_ln_free_r(config);
+            api.cmd_ln_free_r(config);
             throw SpeechError("could not load the speech model for " + locale.toStdString());
         }
-        auto recognizer = std::make_unique<PocketSphinxRecognizer>(config, decoder);
-        if (ps_start_utt(decoder) < 0) throw SpeechError("could not start recognition");
+        auto recognizer = std::make_unique<PocketSphinxRecognizer>(api, config, decoder);
+        if (api.ps_start_utt(decoder) < 0) throw SpeechError("could not start recognition");
         return recognizer;
     }
     throw SpeechError("no installed speech model for " + locale.toStdString());

@@ -140,7 +140,9 @@ void WhisperChannelTranscriber::gateAndChunk(std::vector<float> samples) {
         emitChunk(std::size_t(cut));
         return;
     }
-    if (double(samplesSeen_ - lastPreviewAt_) / sampleRate >= previewEverySeconds &&
+    // Not while the speaker pauses: a pause may be the end of the chunk, whose own decode would
+    // then have to stop the preview first. A preview due in a pause comes with the next voiced buffer.
+    if (voiced && double(samplesSeen_ - lastPreviewAt_) / sampleRate >= previewEverySeconds &&
         double(speechSamples_) / sampleRate >= previewSpeechSeconds) {
         schedulePreview();
     }

@@ -4,7 +4,8 @@
 // Captured buffers are converted to 16 kHz mono on the caller's thread and handed to the serial
 // queue "velto.whisper-chunker", where an energy gate (RMS ≥ 0.006) opens a chunk with 0.3 s of
 // pre-roll, a 0.7 s pause closes it and 12 s cut it at its quietest 20 ms. Each chunk, and now and
-// then a preview of the chunk so far, becomes a job on the meeting's WhisperPipeline. A preview is
+// then a preview of the chunk so far (asked for on a voiced buffer only, never in what may be the
+// chunk's closing pause), becomes a job on the meeting's WhisperPipeline. A preview is
 // decoded the engine's cheaper way (transcribePreview) and gives way as soon as any later job is
 // handed in, so a chunk's lines never wait for a preview of it. A chunk job
 // decodes, climbs a recovery ladder when the model gives up (retry without the first 0.2 s, the

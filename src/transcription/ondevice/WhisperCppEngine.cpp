@@ -128,21 +128,27 @@ int WhisperCppEngine::defaultThreads() {
     return std::clamp(processors, 1, 4);
 }
 
-int WhisperCppEngine::audioContextFor(double seconds) {
-    const int context = int(std::ceil(1500.0 * seconds / 30.0)) + 128;
-    return std::min(context, 1500);
-}
+namespace {
+
+// 50 encoder frames a second.
+int framesOf(double seconds) { return int(std::ceil(1500.0 * seconds / 30.0)); }
+
+}  // namespace
+
+int WhisperCppEngine::audioContextFor(double seconds) { return std::min(framesOf(seconds) + 64, 1500); }
+
+int WhisperCppEngine::finalAudioContextFor(double seconds) { return std::min(framesOf(seconds) + 320, 1500); }
 
 WhisperResults WhisperCppEngine::transcribe(std::span<const float> samples, const DecodingOptions& options) {
-    return decode(samples, options, impl_->settings.fitAudioContext, nullptr);
+    return decode(samples, options, impl_->settings.fitAudioContext ? Window::final : Window::full, nullptr);
 }
 
 WhisperResults WhisperCppEngine::transcribePreview(std::span<const float> samples, const DecodingOptions& options,
                                                    const std::atomic<bool>& superseded) {
-    return decode(samples, options, true, &superseded);
+    return decode(samples, options, Window::preview, &superseded);
 }
 
-WhisperResults WhisperCppEngine::decode(std::span<const float> samples, const DecodingOptions& options, bool fitWindow,
+WhisperResults WhisperCppEngine::decode(std::span<const float> samples, const DecodingOptions& options, Window window,
                                         const std::atomic<bool>* superseded) {
     std::lock_guard guard(impl_->decodeMutex);
     whisper_state* const state = impl_->workingState();
@@ -161,7 +167,11 @@ WhisperResults WhisperCppEngine::decode(std::span<const float> samples, const De
     params.print_timestamps = false;
     params.token_timestamps = options.wordTimestamps;
     params.max_tokens = 0;
-    params.audio_ctx = fitWindow ? audioContextFor(seconds) : 0;
+    switch (window) {
+    case Window::full: params.audio_ctx = 0; break;
+    case Window::final: params.audio_ctx = finalAudioContextFor(seconds); break;
+    case Window::preview: params.audio_ctx = audioContextFor(seconds); break;
+    }
     const QByteArray language = options.language ? options.language->toUtf8() : QByteArray("auto");
     params.language = language.constData();
     params.detect_language = false;  // detect and then decode, not detect only

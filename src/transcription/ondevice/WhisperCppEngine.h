@@ -2,7 +2,8 @@
 // The real Whisper engine: whisper.cpp over one ggml model file, on the CPU.
 // A decode runs on the calling thread with a few worker threads of its own; it is stopped by
 // abort() from another thread or when it runs past its time limit (temperature fall-back on
-// garbage audio can take many times longer than a normal decode).
+// garbage audio can take many times longer than a normal decode), within one step of the model's
+// graphs (third_party/whisper/patches: whisper.cpp itself asks only between its passes).
 
 #include "transcription/ondevice/WhisperEngine.h"
 
@@ -19,10 +20,10 @@ public:
         // A decode is stopped after max(minimumTimeLimit, timeLimitPerAudioSecond × audio seconds).
         std::chrono::milliseconds minimumTimeLimit{30000};
         double timeLimitPerAudioSecond = 5.0;
-        // Shortens the encoder's window to the chunk (the encoder otherwise always runs 30 s).
-        // Off: the model was trained on the full window, and nothing shows that a shortened one
-        // leaves a chunk's lines as they are.
-        bool fitAudioContext = false;
+        // Shortens the encoder's window of a final decode to its chunk and a wide margin after it
+        // (finalAudioContextFor); the encoder otherwise always runs 30 s, three times the work for a
+        // 5 s chunk, most of the time from the end of speech to its line. Off: the full window.
+        bool fitAudioContext = true;
         // Attention without its full score matrices: the 30 s window's encoder otherwise holds
         // 1500×1500 scores per head (about 54 MB for the tiny model, more for larger ones).
         bool flashAttention = true;
@@ -49,14 +50,21 @@ public:
     // several times slower than 2).
     static int defaultThreads();
 
-    // The encoder window for a chunk of this many seconds: 1500·seconds/30 + 128, at most 1500.
+    // The encoder window of a preview of this many seconds: its 1500·seconds/30 frames and 64 more
+    // (1.3 s), at most 1500. A preview only stands until its chunk's lines come.
     static int audioContextFor(double seconds);
+    // The encoder window of a final decode: its frames and 320 more, at most 1500. Trained on full
+    // 30 s windows, a model cut short just past the audio may lose a line's last words or repeat
+    // itself; whisper.cpp's own streaming example runs 7.5 s windows with 137 frames past them.
+    // 320 frames (6.4 s) after a chunk that already ends in its 0.7 s pause keep well clear of that.
+    static int finalAudioContextFor(double seconds);
 
     struct Impl;
 
 private:
     explicit WhisperCppEngine(std::unique_ptr<Impl> impl);
-    WhisperResults decode(std::span<const float> samples, const DecodingOptions& options, bool fitWindow,
+    enum class Window { full, final, preview };
+    WhisperResults decode(std::span<const float> samples, const DecodingOptions& options, Window window,
                           const std::atomic<bool>* superseded);
     std::unique_ptr<Impl> impl_;
 };

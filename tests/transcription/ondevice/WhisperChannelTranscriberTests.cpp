@@ -231,6 +231,34 @@ TEST_F(TranscriberTest, APreviewNeedsOneSecondOfSpeech) {
     finishAndRead(*t);
 }
 
+// A preview falls due in a pause: it waits for the next voiced buffer, and one due in the pause
+// that closes the chunk never runs (the chunk's own decode would only have to stop it).
+TEST_F(TranscriberTest, APreviewDueInAPauseWaitsForSpeech) {
+    auto t = make();
+    for (int i = 0; i < 14; ++i) feed(*t, voiced(1600));  // 1.4 s
+    feed(*t, silence(3200));                              // 1.6 s, in a pause
+    t->drainChunker();
+    waitIdle(*pipeline);
+    EXPECT_TRUE(engine->calls().empty());
+    feed(*t, voiced(1600));  // speech again at 1.7 s
+    t->drainChunker();
+    waitIdle(*pipeline);
+    ASSERT_EQ(engine->calls().size(), 1u);
+    EXPECT_TRUE(engine->calls()[0].preview);
+    EXPECT_EQ(engine->calls()[0].samples.size(), 27200u);
+
+    for (int i = 0; i < 13; ++i) feed(*t, voiced(1600));  // 3.0 s: 1.3 s since the preview
+    feed(*t, silence(3200));                              // 3.2 s: the next falls due in a pause,
+    feed(*t, silence(8000));                              // which closes the chunk
+    t->drainChunker();
+    waitIdle(*pipeline);
+    const auto calls = engine->calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_FALSE(calls[1].preview);
+    EXPECT_EQ(calls[1].samples.size(), 27200u + 13u * 1600u + 11200u);
+    finishAndRead(*t);
+}
+
 TEST_F(TranscriberTest, APreviewIsSkippedWhileAnyJobWaitsOrRunsAndTheWaitRestarts) {
     auto t = make();
     {

@@ -301,9 +301,16 @@ TEST(WhisperCppEngineThreads, NeverMoreThanTheProcessorsThisProcessMayRunOn) {
     EXPECT_LE(threads, std::min(4, CPU_COUNT(&allowed)));
 }
 
+// 50 frames a second and a margin: 64 frames for a preview, 320 for a final.
 TEST(WhisperCppEngineAudioContext, FollowsTheChunkLengthUpToTheFullWindow) {
-    EXPECT_EQ(WhisperCppEngine::audioContextFor(0.0), 128);
-    EXPECT_EQ(WhisperCppEngine::audioContextFor(12.0), 728);
-    EXPECT_EQ(WhisperCppEngine::audioContextFor(30.0), 1500);
-    EXPECT_EQ(WhisperCppEngine::audioContextFor(45.0), 1500);
+    struct Case {
+        double seconds;
+        int preview;
+        int final;
+    };
+    for (const auto& c : {Case{0.0, 64, 320}, Case{0.01, 65, 321}, Case{5.0, 314, 570}, Case{12.0, 664, 920},
+                          Case{24.0, 1264, 1500}, Case{30.0, 1500, 1500}, Case{45.0, 1500, 1500}}) {
+        EXPECT_EQ(WhisperCppEngine::audioContextFor(c.seconds), c.preview) << c.seconds;
+        EXPECT_EQ(WhisperCppEngine::finalAudioContextFor(c.seconds), c.final) << c.seconds;
+    }
 }
