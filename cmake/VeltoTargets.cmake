@@ -32,6 +32,7 @@ function(velto_test name)
     set(cmd ${PROJECT_SOURCE_DIR}/scripts/with-services ${services} -- $<TARGET_FILE:${name}>)
   endif()
   add_test(NAME ${name} COMMAND ${cmd})
+  set_target_properties(${name} PROPERTIES VELTO_TEST_LABEL "${ARG_LABEL}")
   # velto_tests_<label> builds every test program of a label (the sanitizer run builds only its labels).
   if(ARG_LABEL)
     if(NOT TARGET velto_tests_${ARG_LABEL})
