@@ -71,18 +71,18 @@ endfunction()
 # code fast for what the rest does (a store, models, services, the recorder's bookkeeping) and
 # compiles a quarter quicker than -O2. -DVELTO_LIGHT_OPT=OFF compiles everything with the
 # configuration's own flags.
-option(VELTO_LIGHT_OPT "Compile the libraries outside VELTO_FULL_OPT_DIRS with -O1" ON)
+option(VELTO_LIGHT_OPT "Compile the libraries outside VELTO_FULL_OPT_DIRS with VELTO_LIGHT_OPT_FLAG" ON)
+# The instrumented build of the test command takes -O0: there the sanitizers' checks, not the
+# optimiser, set the pace, and most of a compilation's time at -O1 goes to inlining and code
+# generation.
+set(VELTO_LIGHT_OPT_FLAG -O1 CACHE STRING "Optimisation of the libraries outside VELTO_FULL_OPT_DIRS")
 set(VELTO_FULL_OPT_DIRS audio transcription speakers platform/audio platform/playback platform/speech
     CACHE STRING "Folders under src/ whose libraries keep the configuration's optimisation")
 option(VELTO_PCH "Precompile the heavy shared headers (standard, Qt Core, QCoro, JSON, GoogleTest)" ON)
 option(VELTO_UNITY "Compile each target's sources in unity batches" ON)
-set(VELTO_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
-# Labels whose test programs this build leaves out of `all`: the test command builds and runs
-# them only in the instrumented build of its sanitizer run (scripts/test passes its labels), so
-# each test program is compiled and run once.
-set(VELTO_INSTRUMENTED_ONLY_LABELS "" CACHE STRING
-    "Test labels built only on request here (the instrumented build runs them)")
-
+# 0: each target's sources in one batch. The shared headers are then parsed once per target; three
+# batches of 8 cost a third more than one of 24.
+set(VELTO_UNITY_BATCH 0 CACHE STRING "Sources per unity batch (0: all of a target's in one)")
 function(_velto_collect_targets dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
@@ -209,12 +209,6 @@ function(_velto_mocs_in_sources target sources out)
 endfunction()
 
 function(velto_finish_targets)
-  foreach(label IN LISTS VELTO_INSTRUMENTED_ONLY_LABELS)
-    if(TARGET velto_tests_${label})
-      get_target_property(programs velto_tests_${label} MANUALLY_ADDED_DEPENDENCIES)
-      set_target_properties(${programs} PROPERTIES EXCLUDE_FROM_ALL ON)
-    endif()
-  endforeach()
   _velto_collect_targets(${PROJECT_SOURCE_DIR} targets)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
@@ -257,6 +251,7 @@ function(velto_finish_targets)
       target_compile_options(${target} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
     endif()
 
+    set(light OFF)
     if(VELTO_LIGHT_OPT AND dir MATCHES "^${PROJECT_SOURCE_DIR}/src(/|$)")
       set(light ON)
       foreach(keep IN LISTS VELTO_FULL_OPT_DIRS)
@@ -265,12 +260,15 @@ function(velto_finish_targets)
         endif()
       endforeach()
       if(light)
-        target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O1>)
+        target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:${VELTO_LIGHT_OPT_FLAG}>)
       endif()
     endif()
 
     # The test programs and their helpers, unoptimised (see velto_test).
     set(plain OFF)
+    if(light AND VELTO_LIGHT_OPT_FLAG STREQUAL "-O0")
+      set(plain ON)
+    endif()
     get_target_property(optimized ${target} VELTO_OPTIMIZED)
     if(dir MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)" AND NOT dir MATCHES "^${PROJECT_SOURCE_DIR}/tests/fuzz(/|$)"
        AND NOT optimized)

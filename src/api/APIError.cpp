@@ -46,4 +46,9 @@ TransportError::TransportError(int code, QString description) : code_(code), des
     what_ = description_.toStdString();
 }
 
+QString describeError(const std::exception& error) {
+    if (const auto* api = dynamic_cast<const APIError*>(&error)) return api->localizedDescription();
+    return QString::fromUtf8(error.what());
+}
+
 }  // namespace velto::api

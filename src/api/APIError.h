@@ -111,4 +111,7 @@ private:
     std::string what_;
 };
 
+// What a failure says to the user: a service error's localized description, else its what().
+[[nodiscard]] QString describeError(const std::exception& error);
+
 }  // namespace velto::api

@@ -121,6 +121,13 @@ std::optional<T> lenient(const json& object, std::string_view key) noexcept {
     }
 }
 
+// A text member that reads, and is not empty; anything else gives none.
+inline std::optional<QString> lenientText(const json& object, std::string_view key) noexcept {
+    auto text = lenient<QString>(object, key);
+    if (text && text->isEmpty()) return std::nullopt;
+    return text;
+}
+
 // The answer bytes as JSON; invalid JSON (an empty body included) throws DecodingError.
 json parse(const QByteArray& bytes);
 

@@ -14,11 +14,7 @@ namespace {
 using wire::json;
 using ojson = nlohmann::ordered_json;
 
-std::optional<QString> nonEmpty(std::optional<QString> text) {
-    if (text && text->isEmpty()) return std::nullopt;
-    return text;
-}
-std::optional<QString> lenientText(const json& object, std::string_view key) { return nonEmpty(wire::lenient<QString>(object, key)); }
+using wire::lenientText;
 
 // A right: its own reader, or the fallback for anything missing, null or unreadable.
 PolicyFeature lenientFeature(const json& object, std::string_view key) {

@@ -41,9 +41,8 @@ struct MeetingSpeakers {
     }
 };
 
-QString meetingPath(const QString& meetingId) { return QStringLiteral("meetings/") + VeltoClient::pathSegment(meetingId); }
 QString speakerPath(const QString& meetingId, const QString& speakerId) {
-    return meetingPath(meetingId) + QStringLiteral("/speakers/") + VeltoClient::pathSegment(speakerId);
+    return VeltoClient::meetingPath(meetingId) + QStringLiteral("/speakers/") + VeltoClient::pathSegment(speakerId);
 }
 }  // namespace
 

@@ -200,6 +200,8 @@ QUrl VeltoClient::makeURL(const QUrl& baseURL, const QString& path) {
     return url;
 }
 
+QString VeltoClient::meetingPath(const QString& meetingId) { return QStringLiteral("meetings/") + pathSegment(meetingId); }
+
 QString VeltoClient::pathSegment(const QString& identifier) {
     // A URL cannot carry "." or ".." as a plain segment (it would address the parent), nor an
     // empty one; no service object has such an identifier.

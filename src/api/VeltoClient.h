@@ -133,6 +133,8 @@ public:
     // "#", "&" and "%" included), so an identifier can never re-target a request. An empty
     // identifier, "." and ".." throw APIError::notFound before anything is sent.
     static QString pathSegment(const QString& identifier);
+    // "meetings/<id>", the id as one path segment.
+    static QString meetingPath(const QString& meetingId);
     // A query value with only ASCII letters and digits left as they are.
     static QString queryValue(const QString& value);
 

@@ -6,7 +6,6 @@
 namespace velto::api {
 
 namespace {
-QString meetingPath(const QString& id) { return QStringLiteral("meetings/") + VeltoClient::pathSegment(id); }
 
 struct SegmentPayload {
     QString id;

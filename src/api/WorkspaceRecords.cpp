@@ -8,12 +8,7 @@ namespace velto::api {
 
 namespace {
 using wire::json;
-
-std::optional<QString> nonEmpty(std::optional<QString> text) {
-    if (text && text->isEmpty()) return std::nullopt;
-    return text;
-}
-std::optional<QString> lenientText(const json& object, std::string_view key) { return nonEmpty(wire::lenient<QString>(object, key)); }
+using wire::lenientText;
 }  // namespace
 
 nlohmann::ordered_json MeetingTag::toJson() const {

@@ -15,11 +15,6 @@ namespace velto::folders {
 
 namespace {
 
-QString describe(const std::exception& error) {
-    if (const auto* api = dynamic_cast<const api::APIError*>(&error)) return api->localizedDescription();
-    return QString::fromUtf8(error.what());
-}
-
 std::optional<api::APIError::Kind> apiKind(const std::exception& error) {
     if (const auto* api = dynamic_cast<const api::APIError*>(&error)) return api->kind();
     return std::nullopt;
@@ -331,7 +326,7 @@ QCoro::Task<void> FolderStore::refresh() {
     } catch (const std::exception& error) {
         if (!self) co_return;
         if (scope() == started)
-            setProblem(strings::format("mac.folders.error.refresh", {describe(error)}));
+            setProblem(strings::format("mac.folders.error.refresh", {api::describeError(error)}));
         else
             dropped = true;
     }
@@ -354,7 +349,7 @@ QCoro::Task<void> FolderStore::refresh() {
             if (!self) co_return;
         } catch (const std::exception& error) {
             if (!self) co_return;
-            writeError = describe(error);
+            writeError = api::describeError(error);
         }
         if (scope() != started) {
             dropped = true;
@@ -489,7 +484,7 @@ QCoro::Task<void> FolderStore::follow(FollowQuestion question) {
         putDetail(question.folderId, std::move(detail));
     } catch (const std::exception& error) {
         if (!self) co_return;
-        setProblem(strings::format("mac.folders.error.change", {question.folderName, describe(error)}));
+        setProblem(strings::format("mac.folders.error.change", {question.folderName, api::describeError(error)}));
         co_return;
     }
     followUndo_->show({question.folderId, question.folderName, question.meetingTitle, question.seriesUid,
@@ -507,7 +502,7 @@ QCoro::Task<void> FolderStore::change(Folder folder, QCoro::Task<FolderDetail> r
         putDetail(folder.id, std::move(detail));
     } catch (const std::exception& error) {
         if (!self) co_return;
-        setProblem(strings::format("mac.folders.error.change", {folder.name, describe(error)}));
+        setProblem(strings::format("mac.folders.error.change", {folder.name, api::describeError(error)}));
         co_return;
     }
     co_await refresh();
@@ -527,7 +522,7 @@ QCoro::Task<std::optional<Folder>> FolderStore::createFolder(QString name, std::
         if (!self) co_return std::nullopt;
     } catch (const std::exception& error) {
         if (!self) co_return std::nullopt;
-        setProblem(strings::format("mac.folders.error.create", {describe(error)}));
+        setProblem(strings::format("mac.folders.error.create", {api::describeError(error)}));
         co_return std::nullopt;
     }
     analytics::trackFolderCreated();
@@ -587,7 +582,7 @@ QCoro::Task<bool> FolderStore::loadDetail(QString folderId) {
         if (apiKind(error) == api::APIError::Kind::notFound)
             missing = true;
         else
-            setProblem(strings::format("mac.folders.people.load_failed", {describe(error)}));
+            setProblem(strings::format("mac.folders.people.load_failed", {api::describeError(error)}));
     }
     if (!missing) co_return true;
     removeDetail(folderId);
@@ -604,7 +599,7 @@ QCoro::Task<void> FolderStore::join(Folder folder) {
         putDetail(folder.id, std::move(detail));
     } catch (const std::exception& error) {
         if (!self) co_return;
-        setProblem(strings::format("mac.folders.join.failed", {folder.name, describe(error)}));
+        setProblem(strings::format("mac.folders.join.failed", {folder.name, api::describeError(error)}));
         co_return;
     }
     setProblem(std::nullopt);
@@ -619,7 +614,7 @@ QCoro::Task<bool> FolderStore::leave(Folder folder) {
         if (!self) co_return false;
     } catch (const std::exception& error) {
         if (!self) co_return false;
-        setProblem(strings::format("mac.folders.leave.failed", {folder.name, describe(error)}));
+        setProblem(strings::format("mac.folders.leave.failed", {folder.name, api::describeError(error)}));
         co_return true;
     }
     setProblem(std::nullopt);
@@ -659,7 +654,7 @@ QCoro::Task<void> FolderStore::undoFollow() {
         if (!self) co_return;
     } catch (const std::exception& error) {
         if (!self) co_return;
-        setProblem(strings::format("mac.folders.error.change", {*folderName, describe(error)}));
+        setProblem(strings::format("mac.folders.error.change", {*folderName, api::describeError(error)}));
         co_return;
     }
     co_await refresh();
@@ -683,7 +678,7 @@ QCoro::Task<bool> FolderStore::deleteFolder(Folder folder) {
         if (!self) co_return false;
     } catch (const std::exception& error) {
         if (!self) co_return false;
-        setProblem(strings::format("mac.folders.error.delete", {describe(error)}));
+        setProblem(strings::format("mac.folders.error.delete", {api::describeError(error)}));
         co_return false;
     }
     try {
@@ -692,7 +687,7 @@ QCoro::Task<bool> FolderStore::deleteFolder(Folder folder) {
         });
     } catch (const std::exception& error) {
         if (!self) co_return false;
-        setProblem(strings::format("mac.folders.error.delete", {describe(error)}));
+        setProblem(strings::format("mac.folders.error.delete", {api::describeError(error)}));
         co_return true;  // gone on the service; only its local rows stay
     }
     co_await refresh();
@@ -712,7 +707,7 @@ QCoro::Task<bool> FolderStore::setFiled(StoredMeeting meeting, QString folderId,
         } catch (const std::exception& error) {
             if (!self) co_return false;
             const auto known = folder(folderId);
-            setProblem(strings::format("mac.folders.error.change", {known ? known->name : QString(), describe(error)}));
+            setProblem(strings::format("mac.folders.error.change", {known ? known->name : QString(), api::describeError(error)}));
             co_return false;
         }
     }
@@ -843,7 +838,7 @@ QCoro::Task<std::vector<api::OrganizationGroup>> FolderStore::organizationGroups
     } catch (const std::exception& error) {
         if (!self) co_return {};
         if (apiKind(error) != api::APIError::Kind::forbidden)
-            setProblem(strings::format("mac.folders.people.load_failed", {describe(error)}));
+            setProblem(strings::format("mac.folders.people.load_failed", {api::describeError(error)}));
     }
     co_return groups;
 }
@@ -927,7 +922,7 @@ QCoro::Task<bool> FolderStore::setActionDone(QString itemId, bool done, std::opt
         try {
             library_->setNoteItemCompleted(itemId, done ? std::optional(QDateTime::currentDateTimeUtc()) : std::nullopt);
         } catch (const std::exception& error) {
-            setProblem(describe(error));
+            setProblem(api::describeError(error));
             co_return false;
         }
     }
@@ -939,10 +934,10 @@ QCoro::Task<bool> FolderStore::setActionDone(QString itemId, bool done, std::opt
     } catch (const std::exception& error) {
         if (!self) co_return false;
         if (localMeetingId) {
-            setProblem(strings::format("mac.folders.error.saved_not_synced", {describe(error)}));
+            setProblem(strings::format("mac.folders.error.saved_not_synced", {api::describeError(error)}));
             co_return true;  // the local row stays marked
         }
-        setProblem(strings::format("mac.folders.error.save", {describe(error)}));
+        setProblem(strings::format("mac.folders.error.save", {api::describeError(error)}));
         co_return false;
     }
     co_return true;

@@ -20,8 +20,7 @@ namespace {
 
 QString describe(const std::exception& error) {
     if (const auto* mix = dynamic_cast<const audio::MixError*>(&error)) return mix->localizedDescription();
-    if (const auto* api = dynamic_cast<const api::APIError*>(&error)) return api->localizedDescription();
-    return QString::fromUtf8(error.what());
+    return api::describeError(error);
 }
 
 audio::RecordingTakeFiles filesOf(const MeetingRecordingTake& take) {

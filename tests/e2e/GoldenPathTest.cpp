@@ -212,7 +212,9 @@ protected:
         const Match startMeeting = Match::button(text("mac.home.capture.start_meeting"));
         Match continueButton = Match::button(text("common.continue"));
         while (timer.elapsed() < timeoutMs) {
-            auto [which, element] = bus->waitForAny({startMeeting, continueButton}, int(timeoutMs - timer.elapsed()));
+            auto found = bus->waitForAny({startMeeting, continueButton}, int(timeoutMs - timer.elapsed()));
+            const int which = found.first;
+            Element element = found.second;
             if (which == 0) return element;
             if (which < 0) break;
             // A screen's Continue may wait for what it checks.

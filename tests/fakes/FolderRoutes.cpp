@@ -11,7 +11,7 @@ using json = nlohmann::json;
 std::string now() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString(); }
 std::string text(const QString& s) { return s.toStdString(); }
 
-HttpResponse missing() { return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No such folder")); }
+HttpResponse missingFolder() { return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No such folder")); }
 HttpResponse refused() { return HttpResponse::error(403, QStringLiteral("forbidden"), QStringLiteral("You cannot manage this folder")); }
 HttpResponse badRequest(const QString& message) { return HttpResponse::error(400, QStringLiteral("bad_request"), message); }
 
@@ -178,7 +178,7 @@ void FolderRoutes::install() {
         return [this, manage, body](const HttpRequest& request, const QString& user) {
             json& org = organizationOf(user);
             json* f = folder(org, request.param(QStringLiteral("id")));
-            if (!f) return missing();
+            if (!f) return missingFolder();
             if (manage && !canManage(*f)) return refused();
             return body(request, org, *f, user);
         };
@@ -262,7 +262,7 @@ void FolderRoutes::install() {
         if (body.contains("description") && body["description"].is_string()) f["description"] = body["description"];
         if (!str(body, "parent_id").empty()) {
             json* parent = folder(org, QString::fromStdString(str(body, "parent_id")));
-            if (!parent) return missing();
+            if (!parent) return missingFolder();
             f["parent_id"] = body["parent_id"];
             f["visibility"] = parent->value("visibility", "private");
         }
@@ -284,7 +284,7 @@ void FolderRoutes::install() {
             } else {
                 const QString parentId = QString::fromStdString(str(body, "parent_id"));
                 if (parentId == QString::fromStdString(str(f, "id"))) return badRequest(QStringLiteral("A folder cannot hold itself"));
-                if (!folder(org, parentId)) return missing();
+                if (!folder(org, parentId)) return missingFolder();
                 f["parent_id"] = text(parentId);
             }
             return answerDetail(org, f);

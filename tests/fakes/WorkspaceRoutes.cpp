@@ -19,7 +19,7 @@ nlohmann::json* findMeeting(nlohmann::json& state, const QString& id) {
         if (meeting.is_object() && meeting.value("id", "") == id.toStdString()) return &meeting;
     return nullptr;
 }
-HttpResponse missing() { return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No such meeting")); }
+HttpResponse missingMeeting() { return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No such meeting")); }
 }  // namespace
 
 void FakeVeltoService::installWorkspaceRoutes() {
@@ -80,7 +80,7 @@ void FakeVeltoService::installWorkspaceRoutes() {
     });
     authed("GET", QStringLiteral("meetings/{id}"), [this](const HttpRequest& request, const QString&) {
         nlohmann::json* meeting = findMeeting(state, request.param("id"));
-        if (!meeting) return missing();
+        if (!meeting) return missingMeeting();
         nlohmann::json answer = *meeting;
         if (!answer.contains("speakers")) answer["speakers"] = nlohmann::json::array();
         answer.erase("segments");
@@ -89,12 +89,12 @@ void FakeVeltoService::installWorkspaceRoutes() {
     });
     authed("GET", QStringLiteral("meetings/{id}/segments"), [this](const HttpRequest& request, const QString&) {
         nlohmann::json* meeting = findMeeting(state, request.param("id"));
-        if (!meeting) return missing();
+        if (!meeting) return missingMeeting();
         return HttpResponse::data(meeting->value("segments", nlohmann::json::array()));
     });
     authed("GET", QStringLiteral("meetings/{id}/access"), [this](const HttpRequest& request, const QString&) {
         nlohmann::json* meeting = findMeeting(state, request.param("id"));
-        if (!meeting) return missing();
+        if (!meeting) return missingMeeting();
         return HttpResponse::data(meeting->value("access", nlohmann::json{{"summary", "Only you"}}));
     });
     authed("GET", QStringLiteral("tags"), [this](const HttpRequest&, const QString&) {
@@ -108,23 +108,23 @@ void FakeVeltoService::installWorkspaceRoutes() {
     };
     authed("GET", QStringLiteral("meetings/{id}/tags"), [tagsOf](const HttpRequest& request, const QString&) {
         nlohmann::json* tags = tagsOf(request);
-        return tags ? HttpResponse::data(*tags) : missing();
+        return tags ? HttpResponse::data(*tags) : missingMeeting();
     });
     authed("GET", QStringLiteral("meetings/{id}/tags/status"), [this](const HttpRequest& request, const QString&) {
         nlohmann::json* meeting = findMeeting(state, request.param("id"));
-        if (!meeting) return missing();
+        if (!meeting) return missingMeeting();
         return HttpResponse::data(meeting->value("tag_status", nlohmann::json{{"status", "ready"}}));
     });
     authed("POST", QStringLiteral("meetings/{id}/tags"), [this, tagsOf](const HttpRequest& request, const QString&) {
         nlohmann::json* tags = tagsOf(request);
-        if (!tags) return missing();
+        if (!tags) return missingMeeting();
         const auto body = request.json();
         tags->push_back({{"id", "tag_" + std::to_string(++tagCounter_)}, {"name", body.value("name", "")}, {"source", "person"}});
         return HttpResponse::data(*tags);
     });
     authed("DELETE", QStringLiteral("meetings/{id}/tags/{tag}"), [tagsOf](const HttpRequest& request, const QString&) {
         nlohmann::json* tags = tagsOf(request);
-        if (!tags) return missing();
+        if (!tags) return missingMeeting();
         nlohmann::json kept = nlohmann::json::array();
         for (const auto& tag : *tags)
             if (tag.value("id", "") != request.param("tag").toStdString()) kept.push_back(tag);
@@ -133,7 +133,7 @@ void FakeVeltoService::installWorkspaceRoutes() {
     });
     authed("POST", QStringLiteral("meetings/{id}/tags/generate"), [this, tagsOf](const HttpRequest& request, const QString&) {
         nlohmann::json* tags = tagsOf(request);
-        if (!tags) return missing();
+        if (!tags) return missingMeeting();
         tags->push_back({{"id", "tag_" + std::to_string(++tagCounter_)}, {"name", "Planning"}, {"source", "generated"}});
         return HttpResponse::data(*tags);
     });

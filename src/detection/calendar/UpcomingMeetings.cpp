@@ -13,10 +13,6 @@ void assign(UpcomingMeetings* self, T& field, T value, Signal signal) {
     emit(self->*signal)();
 }
 
-QString describe(const std::exception& error) {
-    if (const auto* apiError = dynamic_cast<const api::APIError*>(&error)) return apiError->localizedDescription();
-    return QString::fromUtf8(error.what());
-}
 }  // namespace
 
 UpcomingMeetings::UpcomingMeetings(CalendarIntegrations& integrations, MeetingReminder& reminder,
@@ -86,7 +82,7 @@ QCoro::Task<> UpcomingMeetings::refreshOnce(Generation::Token token) {
         auto fetching = client_.calendarEvents();
         page = co_await fetching;
     } catch (const std::exception& error) {
-        failure = describe(error);
+        failure = api::describeError(error);
     }
     if (stale()) co_return;
 

@@ -43,9 +43,8 @@ struct PushRow {
 };
 
 QString describe(const std::exception& error) {
-    if (const auto* api = dynamic_cast<const api::APIError*>(&error)) return api->localizedDescription();
     if (const auto* library = dynamic_cast<const LibraryError*>(&error)) return library->localizedDescription();
-    return QString::fromUtf8(error.what());
+    return api::describeError(error);
 }
 
 QString describe(const std::exception_ptr& error) {

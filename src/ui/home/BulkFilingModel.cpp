@@ -23,11 +23,6 @@ namespace velto::home {
 
 namespace {
 
-QString describeFailure(const std::exception& error) {
-    if (const auto* api = dynamic_cast<const api::APIError*>(&error)) return api->localizedDescription();
-    return QString::fromUtf8(error.what());
-}
-
 std::optional<accounts::PolicyFeature> fileRight(const api::WorkspaceMeeting& meeting) {
     if (const auto it = meeting.actions.find(QStringLiteral("file")); it != meeting.actions.end()) return it->second;
     return std::nullopt;
@@ -384,7 +379,7 @@ void BulkFilingModel::fileInto(const QString& folderId) {
 // ---- Filing ----
 
 BulkDone BulkFilingModel::failureToast(const api::Folder& folder, const std::exception& error) const {
-    return BulkDone{QUuid::createUuid(), strings::format("mac.folders.error.change", {folder.name, describeFailure(error)}),
+    return BulkDone{QUuid::createUuid(), strings::format("mac.folders.error.change", {folder.name, api::describeError(error)}),
                     std::nullopt, std::nullopt};
 }
 

@@ -10,15 +10,6 @@
 
 namespace velto::home {
 
-namespace {
-
-QString describeFailure(const std::exception& error) {
-    if (const auto* api = dynamic_cast<const api::APIError*>(&error)) return api->localizedDescription();
-    return QString::fromUtf8(error.what());
-}
-
-}  // namespace
-
 TopicFilter::TopicFilter(api::VeltoClient* client, QObject* parent) : QObject(parent), client_(client) {}
 
 void TopicFilter::setTopics(std::vector<Topic> value) {
@@ -127,7 +118,7 @@ QCoro::Task<void> TopicFilter::select(std::optional<Topic> topic, store::Meeting
         auto request = client_->meetingsWithTag(*topic->serverTagId);
         meetings = co_await request;
     } catch (const std::exception& error) {
-        failure = describeFailure(error);
+        failure = api::describeError(error);
     }
     if (!self) co_return;
     if (ticket != selectTicket_) {
