@@ -72,9 +72,8 @@ endfunction()
 # compiles a quarter quicker than -O2. -DVELTO_LIGHT_OPT=OFF compiles everything with the
 # configuration's own flags.
 option(VELTO_LIGHT_OPT "Compile the libraries outside VELTO_FULL_OPT_DIRS with VELTO_LIGHT_OPT_FLAG" ON)
-# The instrumented build of the test command takes -O0: there the sanitizers' checks, not the
-# optimiser, set the pace, and most of a compilation's time at -O1 goes to inlining and code
-# generation.
+# The instrumented build (scripts/configure-instrumented) takes -O0: at -O1 most of a compilation's
+# time goes to inlining and code generation, and there the sanitizers' checks set the pace anyway.
 set(VELTO_LIGHT_OPT_FLAG -O1 CACHE STRING "Optimisation of the libraries outside VELTO_FULL_OPT_DIRS")
 set(VELTO_FULL_OPT_DIRS audio transcription speakers platform/audio platform/playback platform/speech
     CACHE STRING "Folders under src/ whose libraries keep the configuration's optimisation")
@@ -83,6 +82,12 @@ option(VELTO_UNITY "Compile each target's sources in unity batches" ON)
 # 0: each target's sources in one batch. The shared headers are then parsed once per target; three
 # batches of 8 cost a third more than one of 24.
 set(VELTO_UNITY_BATCH 0 CACHE STRING "Sources per unity batch (0: all of a target's in one)")
+# Labels whose test programs this build leaves out of `all`: the test command builds and runs
+# them only in the instrumented build of its sanitizer run (scripts/test passes its labels), so
+# each test program is compiled and run once.
+set(VELTO_INSTRUMENTED_ONLY_LABELS "" CACHE STRING
+    "Test labels built only on request here (the instrumented build runs them)")
+
 function(_velto_collect_targets dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
@@ -209,6 +214,12 @@ function(_velto_mocs_in_sources target sources out)
 endfunction()
 
 function(velto_finish_targets)
+  foreach(label IN LISTS VELTO_INSTRUMENTED_ONLY_LABELS)
+    if(TARGET velto_tests_${label})
+      get_target_property(programs velto_tests_${label} MANUALLY_ADDED_DEPENDENCIES)
+      set_target_properties(${programs} PROPERTIES EXCLUDE_FROM_ALL ON)
+    endif()
+  endforeach()
   _velto_collect_targets(${PROJECT_SOURCE_DIR} targets)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
