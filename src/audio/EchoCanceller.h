@@ -96,6 +96,10 @@ private:
     void syncWeights() const;
     void loadWeights();
     void outputStage(std::vector<float>& result);
+    // Band powers of the output and the echo estimate over the last `bandFrame` samples.
+    void bandPowers(float* outPower, float* echoPower, float* micPower);
+    // Applies the band gains to the output block through the crossover filters.
+    void applyBandGains(const float* gains);
     void estimateDelay();
     void changeDelay(std::int64_t newDelay);
     [[nodiscard]] std::int64_t referenceEnd() const { return referenceStart_ + std::int64_t(reference_.size()); }
@@ -125,7 +129,22 @@ private:
     float unmistakable_ = 15;
     float residualShare_;
     float floorGain_ = 0.03f;
+    // The suppressor works band by band: `bands` bands split by second-order low-pass crossovers
+    // that sum to the signal itself, so equal gains are one broadband gain. Each band has its
+    // residual share, residual and gain; the bands' powers come from a Hann-windowed transform of
+    // the output's and echo estimate's last `bandFrame` samples.
+    static constexpr int bands = 16;
+    static constexpr int bandFrame = 256;
+    static constexpr int gainTaps = 32, gainPast = 48;
+    static_assert(gainPast >= gainTaps && gainPast + blockSize + gainTaps <= bandFrame);
     float gain_ = 1.0f;
+    int bandFirst_[bands + 1] = {};  // first bin of each band in the analysis transform
+    float bandGain_[bands], bandShare_[bands], bandResidual_[bands] = {};
+    dsp::RealFft bandFft_{bandFrame};
+    std::vector<float> bandWindow_, bandResponse_, outTail_, echoTail_, micTail_;
+    int coherenceBandEnd_[bands] = {};  // one past each band's last bin in the coherence's transform
+    float bandCoherence_[bands];
+    std::vector<Bin> bandBins_;
     std::vector<float> blockOut_, blockEcho_, blockMic_;
     std::vector<float> reference_;
     std::int64_t referenceStart_ = 0;
