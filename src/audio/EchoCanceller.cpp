@@ -64,8 +64,8 @@ constexpr float relearnSmoothing = 0.9f;
 constexpr float relearnAbove = 0.3f;
 constexpr float relearnBelow = 0.2f;
 constexpr int relearnAfter = 20;
-// Crossover frequencies between the suppressor's bands (Hz).
-constexpr float crossoverHz[] = {250, 500, 750, 1000, 1250, 1500, 1750, 2000, 2500, 3000, 3500, 4000, 5000, 6000, 7000};
+// Edges between the suppressor's bands (Hz).
+constexpr float bandEdgesHz[] = {250, 500, 750, 1000, 1250, 1500, 1750, 2000, 2500, 3000, 3500, 4000, 5000, 6000, 7000};
 std::int64_t samplesOf(double seconds) { return std::int64_t(seconds * EchoCanceller::sampleRate); }
 }  // namespace
 
@@ -97,13 +97,13 @@ EchoCanceller::EchoCanceller(int taps, double front, double delay, double maxWai
     framePsd_.assign(std::size_t(relearnFrames) * bins, 0.0f);
     errorCrossPsd_.assign(std::size_t(relearnFrames) * bins, Bin{});
 
-    static_assert(std::size(crossoverHz) == bands - 1);
+    static_assert(std::size(bandEdgesHz) == bands - 1);
     const float binHz = float(sampleRate) / float(bandFrame);
     bandFirst_[0] = 1;
-    for (int k = 1; k < bands; ++k) bandFirst_[k] = int(std::lround(crossoverHz[k - 1] / binHz));
+    for (int k = 1; k < bands; ++k) bandFirst_[k] = int(std::lround(bandEdgesHz[k - 1] / binHz));
     bandFirst_[bands] = bandFrame / 2;
     const float coherenceHz = float(sampleRate) / float(fftSize);
-    for (int k = 0; k + 1 < bands; ++k) coherenceBandEnd_[k] = int(std::lround(crossoverHz[k] / coherenceHz));
+    for (int k = 0; k + 1 < bands; ++k) coherenceBandEnd_[k] = int(std::lround(bandEdgesHz[k] / coherenceHz));
     coherenceBandEnd_[bands - 1] = bins - 1;
     std::fill_n(bandCoherence_, bands, 0.0f);
     // Each band's part of the gain filter: the band's bins, as taps windowed to ±`gainTaps`.
@@ -123,7 +123,8 @@ EchoCanceller::EchoCanceller(int taps, double front, double delay, double maxWai
                     d <= gainTaps ? 0.5f + 0.5f * std::cos(float(M_PI) * float(d) / float(gainTaps + 1)) : 0.0f;
             }
             bandFft_.forward(taps.data(), spectrum.data());
-            for (int f = 0; f < half; ++f) bandResponse_[std::size_t(k) * half + std::size_t(f)] = spectrum[std::size_t(f)].real();
+            for (int f = 0; f < half; ++f)
+                bandResponse_[std::size_t(k) * half + std::size_t(f)] = spectrum[std::size_t(f)].real();
         }
     }
     std::fill_n(bandGain_, bands, 1.0f);
@@ -544,7 +545,8 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
 
     // Band by band, the same on each band's own residual and coherence: a band may keep more than
     // the block's gain, where near-end speech stands out of an echo that is weak there.
-    const bool speech = converged_ && !relearning_ && pOut > std::max(nearOverResidual * left_, bandSpeechOverEcho * pEcho) + 1e-8f;
+    const bool speech = converged_ && !relearning_ &&
+                        pOut > std::max(nearOverResidual * left_, bandSpeechOverEcho * pEcho) + 1e-8f;
     const float bandMargin = speech ? bandSpeechMargin : bandEchoMargin;
     float outBand[bands], echoBand[bands], micBand[bands];
     bandPowers(outBand, echoBand, micBand);

@@ -6,8 +6,8 @@
 //
 // A delay estimator cross-correlates 3 s of both signals (decimated by 4) and locks onto the echo
 // delay; an adaptive filter models the echo path around that delay and subtracts its estimate; an
-// output stage works on 10 ms blocks, suppressing the residual with a smoothed gain and measuring
-// how much echo is removed. Not thread-safe: call it from one serial context.
+// output stage works on 10 ms blocks, suppressing the residual with a smoothed gain, band by band,
+// and measuring how much echo is removed. Not thread-safe: call it from one serial context.
 //
 // The filter runs in the frequency domain on 64-sample blocks, in partitions of 64 taps, each
 // bin's step normalised by the reference power across the window. A learning copy adapts; the
@@ -18,9 +18,12 @@
 // takes off what a block holds beyond the residual echo that the filter is known to leave, and
 // beyond the near end's share of the microphone: the part of its spectrum that is not coherent with
 // the echo estimate. That coherence also tells echo the filter has yet to learn (a room's tail, a
-// drifting clock) from near-end speech. A changed echo path, which the near-end test would take for
-// speech, is told by what the learning filter leaves still being coherent with the reference: then
-// the filter learns on.
+// drifting clock) from near-end speech. The same gain, on each of 16 bands' own residual and
+// coherence, lets a band keep more than the block's gain: near-end speech survives where the echo
+// is weak, even in a block taken for echo. The band gains make a zero-phase filter that the block
+// runs through at no delay (samples after the block count as silence). A changed echo path, which
+// the near-end test would take for speech, is told by what the learning filter leaves still being
+// coherent with the reference: then the filter learns on.
 // Until the first lock, the delay search looks at what there is of the first 3 s, and its first
 // estimates come every 0.25 s, so the echo is found within the far end's first words.
 
@@ -96,9 +99,10 @@ private:
     void syncWeights() const;
     void loadWeights();
     void outputStage(std::vector<float>& result);
-    // Band powers of the output and the echo estimate over the last `bandFrame` samples.
+    // Band powers of the output, the echo estimate and the microphone over their last `bandFrame`
+    // samples (the block's included).
     void bandPowers(float* outPower, float* echoPower, float* micPower);
-    // Applies the band gains to the output block through the crossover filters.
+    // Runs the output block through the filter that the band gains make.
     void applyBandGains(const float* gains);
     void estimateDelay();
     void changeDelay(std::int64_t newDelay);
@@ -129,10 +133,11 @@ private:
     float unmistakable_ = 15;
     float residualShare_;
     float floorGain_ = 0.03f;
-    // The suppressor works band by band: `bands` bands split by second-order low-pass crossovers
-    // that sum to the signal itself, so equal gains are one broadband gain. Each band has its
-    // residual share, residual and gain; the bands' powers come from a Hann-windowed transform of
-    // the output's and echo estimate's last `bandFrame` samples.
+    // The suppressor works band by band as well: each band has its residual share, residual,
+    // coherence and gain; the bands' powers come from Hann-windowed transforms of the last
+    // `bandFrame` samples. The band gains make a zero-phase filter of ±`gainTaps` taps (each band's
+    // part of its response in `bandResponse_`), run over the block and the `gainPast` samples before
+    // it. Equal gains are one broadband gain.
     static constexpr int bands = 16;
     static constexpr int bandFrame = 256;
     static constexpr int gainTaps = 32, gainPast = 48;
