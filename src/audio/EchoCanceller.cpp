@@ -28,15 +28,17 @@ constexpr float tailDecay = 0.9f;
 // The suppressor takes this many times the residual off a block's power (`nearMargin` times in
 // near-end speech, which then passes nearly whole).
 constexpr float suppressionMargin = 6.0f;
-constexpr float nearMargin = 0.6f;
+constexpr float nearMargin = 0.5f;
 // Band by band, the suppressor takes `bandEchoMargin` times a band's residual off it, or
 // `bandSpeechMargin` times in blocks whose output exceeds `bandSpeechOverEcho` of the echo estimate
 // (and the residual test of near-end speech below). A band keeps what is left when that is more than
 // the block's gain: near-end speech survives in bands where the echo is weak, even in a block the
-// near-end test takes for echo.
+// near-end test takes for echo. In near-end speech, a band whose coherence with the echo estimate
+// exceeds `bandEchoCoherence` holds little of it and takes its own gain even below the block's.
 constexpr float bandEchoMargin = 72.0f;
 constexpr float bandSpeechMargin = 0.125f;
-constexpr float bandSpeechOverEcho = 0.25f;
+constexpr float bandSpeechOverEcho = 0.2f;
+constexpr float bandEchoCoherence = 0.8f;
 // Coherence between the microphone and the echo estimate, smoothed per bin with `coherenceSmoothing`
 // per filter block: the share of the microphone's power it explains. A misadjusted filter (a room's
 // tail, a drifting clock) leaves it high, near-end speech lowers it. Above `coherentEcho` a block
@@ -544,13 +546,15 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
     gain_ = gain_ < target ? target : 0.4f * target + 0.6f * gain_;
 
     // Band by band, the same on each band's own residual and coherence: a band may keep more than
-    // the block's gain, where near-end speech stands out of an echo that is weak there.
+    // the block's gain, where near-end speech stands out of an echo that is weak there, and in
+    // near-end speech a band of echo may keep less.
     const bool speech = converged_ && !relearning_ &&
                         pOut > std::max(nearOverResidual * left_, bandSpeechOverEcho * pEcho) + 1e-8f;
     const float bandMargin = speech ? bandSpeechMargin : bandEchoMargin;
     float outBand[bands], echoBand[bands], micBand[bands];
     bandPowers(outBand, echoBand, micBand);
-    bool lifted = false;
+    float gains[bands];
+    bool banded = false;
     for (int k = 0; k < bands; ++k) {
         if (pEcho > 1e-9f && !nearTalks_ && echoBand[k] > 1e-12f)
             bandShare_[k] += meanSmoothing * (std::min(outBand[k] / echoBand[k], 1.0f) - bandShare_[k]);
@@ -566,11 +570,10 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
         }
         float& g = bandGain_[k];
         g = g < t ? t : 0.4f * t + 0.6f * g;
-        lifted |= g > gain_;
+        gains[k] = nearTalks_ && bandCoherent[k] > bandEchoCoherence ? g : std::max(g, gain_);
+        banded |= gains[k] != gain_;
     }
-    if (lifted) {
-        float gains[bands];
-        for (int k = 0; k < bands; ++k) gains[k] = std::max(bandGain_[k], gain_);
+    if (banded) {
         applyBandGains(gains);
     } else {
         dsp::scale(blockOut_.data(), gain_, n);
