@@ -20,10 +20,11 @@
 // the echo estimate. That coherence also tells echo the filter has yet to learn (a room's tail, a
 // drifting clock) from near-end speech. The same gain, on each of 16 bands' own residual and
 // coherence, lets a band keep more than the block's gain: near-end speech survives where the echo
-// is weak, even in a block taken for echo. The band gains make a zero-phase filter that the block
-// runs through at no delay (samples after the block count as silence). A changed echo path, which
-// the near-end test would take for speech, is told by what the learning filter leaves still being
-// coherent with the reference: then the filter learns on.
+// is weak, even in a block taken for echo, and in near-end speech a band that is mostly echo keeps
+// less. The band gains make a zero-phase filter that the block runs through at no delay (samples
+// after the block count as silence). A changed echo path, which the near-end test would take for
+// speech, is told by what the learning filter leaves still being coherent with the reference: then
+// the filter learns on.
 // Until the first lock, the delay search looks at what there is of the first 3 s, and its first
 // estimates come every 0.25 s, so the echo is found within the far end's first words.
 
