@@ -29,6 +29,16 @@ constexpr float tailDecay = 0.9f;
 // near-end speech, which then passes nearly whole).
 constexpr float suppressionMargin = 6.0f;
 constexpr float nearMargin = 0.5f;
+// Band by band, the suppressor takes `bandEchoMargin` times a band's residual off it, or
+// `bandSpeechMargin` times in blocks whose output exceeds `bandSpeechOverEcho` of the echo estimate
+// (and the residual test of near-end speech below). A band keeps what is left when that is more than
+// the block's gain: near-end speech survives in bands where the echo is weak, even in a block the
+// near-end test takes for echo. In near-end speech, a band whose coherence with the echo estimate
+// exceeds `bandEchoCoherence` holds little of it and takes its own gain even below the block's.
+constexpr float bandEchoMargin = 72.0f;
+constexpr float bandSpeechMargin = 0.125f;
+constexpr float bandSpeechOverEcho = 0.2f;
+constexpr float bandEchoCoherence = 0.8f;
 // Coherence between the microphone and the echo estimate, smoothed per bin with `coherenceSmoothing`
 // per filter block: the share of the microphone's power it explains. A misadjusted filter (a room's
 // tail, a drifting clock) leaves it high, near-end speech lowers it. Above `coherentEcho` a block
@@ -56,6 +66,8 @@ constexpr float relearnSmoothing = 0.9f;
 constexpr float relearnAbove = 0.3f;
 constexpr float relearnBelow = 0.2f;
 constexpr int relearnAfter = 20;
+// Edges between the suppressor's bands (Hz).
+constexpr float bandEdgesHz[] = {250, 500, 750, 1000, 1250, 1500, 1750, 2000, 2500, 3000, 3500, 4000, 5000, 6000, 7000};
 std::int64_t samplesOf(double seconds) { return std::int64_t(seconds * EchoCanceller::sampleRate); }
 }  // namespace
 
@@ -86,6 +98,46 @@ EchoCanceller::EchoCanceller(int taps, double front, double delay, double maxWai
     errorPsd_.assign(bins, 0.0f);
     framePsd_.assign(std::size_t(relearnFrames) * bins, 0.0f);
     errorCrossPsd_.assign(std::size_t(relearnFrames) * bins, Bin{});
+
+    static_assert(std::size(bandEdgesHz) == bands - 1);
+    const float binHz = float(sampleRate) / float(bandFrame);
+    bandFirst_[0] = 1;
+    for (int k = 1; k < bands; ++k) bandFirst_[k] = int(std::lround(bandEdgesHz[k - 1] / binHz));
+    bandFirst_[bands] = bandFrame / 2;
+    const float coherenceHz = float(sampleRate) / float(fftSize);
+    for (int k = 0; k + 1 < bands; ++k) coherenceBandEnd_[k] = int(std::lround(bandEdgesHz[k] / coherenceHz));
+    coherenceBandEnd_[bands - 1] = bins - 1;
+    std::fill_n(bandCoherence_, bands, 0.0f);
+    // Each band's part of the gain filter: the band's bins, as taps windowed to ±`gainTaps`.
+    constexpr int half = bandFrame / 2 + 1;
+    bandResponse_.assign(std::size_t(bands) * half, 0.0f);
+    {
+        std::vector<Bin> spectrum(half);
+        std::vector<float> taps(bandFrame);
+        for (int k = 0; k < bands; ++k) {
+            std::fill(spectrum.begin(), spectrum.end(), Bin{});
+            for (int f = k == 0 ? 0 : bandFirst_[k]; f < (k + 1 == bands ? half : bandFirst_[k + 1]); ++f)
+                spectrum[std::size_t(f)] = 1.0f;
+            bandFft_.inverse(spectrum.data(), taps.data());
+            for (int m = 0; m < bandFrame; ++m) {
+                const int d = std::min(m, bandFrame - m);
+                taps[std::size_t(m)] *=
+                    d <= gainTaps ? 0.5f + 0.5f * std::cos(float(M_PI) * float(d) / float(gainTaps + 1)) : 0.0f;
+            }
+            bandFft_.forward(taps.data(), spectrum.data());
+            for (int f = 0; f < half; ++f)
+                bandResponse_[std::size_t(k) * half + std::size_t(f)] = spectrum[std::size_t(f)].real();
+        }
+    }
+    std::fill_n(bandGain_, bands, 1.0f);
+    std::fill_n(bandShare_, bands, 1.0f);
+    bandWindow_.resize(bandFrame);
+    for (int n = 0; n < bandFrame; ++n)
+        bandWindow_[std::size_t(n)] = 0.5f - 0.5f * std::cos(2.0f * float(M_PI) * (float(n) + 0.5f) / float(bandFrame));
+    outTail_.assign(bandFrame, 0.0f);
+    echoTail_.assign(bandFrame, 0.0f);
+    micTail_.assign(bandFrame, 0.0f);
+    bandBins_.resize(bandFrame / 2 + 1);
 }
 
 double EchoCanceller::echoReduction() const {
@@ -333,13 +385,23 @@ void EchoCanceller::coherence(std::int64_t block, const float* echo) {
 
     constexpr float a = coherenceSmoothing, b = 1.0f - coherenceSmoothing;
     float total = 0, explained = 0;
+    int band = 0;
+    float bandTotal = 0, bandExplained = 0;
     for (std::size_t f = 1; f + 1 < std::size_t(bins); ++f) {
         const Bin d = micBins_[f], y = echoBins_[f];
         micPsd_[f] = a * micPsd_[f] + b * std::norm(d);
         echoPsd_[f] = a * echoPsd_[f] + b * std::norm(y);
         crossPsd_[f] = a * crossPsd_[f] + b * (d * std::conj(y));
+        const float e = echoPsd_[f] > 1e-12f ? std::min(std::norm(crossPsd_[f]) / echoPsd_[f], micPsd_[f]) : 0.0f;
         total += micPsd_[f];
-        if (echoPsd_[f] > 1e-12f) explained += std::min(std::norm(crossPsd_[f]) / echoPsd_[f], micPsd_[f]);
+        explained += e;
+        bandTotal += micPsd_[f];
+        bandExplained += e;
+        if (int(f) + 1 == coherenceBandEnd_[band] || f + 2 == std::size_t(bins)) {
+            bandCoherence_[band] += bandTotal > 1e-12f ? bandExplained / bandTotal : 0.0f;
+            bandTotal = bandExplained = 0;
+            ++band;
+        }
     }
     coherentShare_ = total > 1e-10f ? explained / total : 0.0f;
     blockCoherence_ += coherentShare_;
@@ -456,33 +518,114 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
         if (removedShare_ < convergedShare || echoBlocks_ > learningBlocks) converged_ = true;
     }
     const float coherent = coherenceCount_ > 0 ? blockCoherence_ / float(coherenceCount_) : 0.0f;
+    float bandCoherent[bands];
+    for (int k = 0; k < bands; ++k) {
+        bandCoherent[k] = coherenceCount_ > 0 ? bandCoherence_[k] / float(coherenceCount_) : 0.0f;
+        bandCoherence_[k] = 0;
+    }
     blockCoherence_ = 0;
     coherenceCount_ = 0;
     nearTalks_ = converged_ && !relearning_ && pOut > std::max(nearOverResidual * left_, nearOverEcho * pEcho) + 1e-8f;
     if (pEcho > 1e-9f && !nearTalks_) meanShare_ += meanSmoothing * (std::min(pOut / pEcho, 1.0f) - meanShare_);
     residual_ = std::max(meanShare_ * pEcho, tailDecay * residual_);
-    // Suppress what the block holds beyond the residual; near-end speech, far above it, passes.
-    // The residual outlasts the echo estimate: a room's tail goes on ringing after the far end's
-    // last word has left the filter's window.
-    const float margin = nearTalks_ ? nearMargin : suppressionMargin;
-    float target = 1.0f;
-    if (residual_ > 1e-9f) target = pOut > 0 ? std::max(1.0f - margin * residual_ / pOut, floorGain_) : floorGain_;
     // Whatever the output holds beyond the near end's share of the microphone (the part that is not
     // coherent with the echo estimate) is echo, too.
+    float coherentTarget = 1.0f;
     if (pEcho > 1e-9f && pOut > 1e-10f) {
         const float echoShare = std::clamp((coherent - coherenceBias) / (1.0f - coherenceBias), 0.0f, 1.0f);
         const float nearPower = (1.0f - echoShare) * pMic;
-        target = std::min(target, std::max(1.0f - std::max(pOut - nearPower, 0.0f) / pOut, floorGain_));
+        coherentTarget = std::max(1.0f - std::max(pOut - nearPower, 0.0f) / pOut, floorGain_);
     }
-    if (gain_ < target)
-        gain_ = target;
-    else
-        gain_ = 0.4f * target + 0.6f * gain_;
-    dsp::scale(blockOut_.data(), gain_, n);
+    // The block's gain: suppress what it holds beyond the residual; near-end speech, far above it,
+    // passes. The residual outlasts the echo estimate: a room's tail goes on ringing after the far
+    // end's last word has left the filter's window.
+    const float margin = nearTalks_ ? nearMargin : suppressionMargin;
+    float target = 1.0f;
+    if (residual_ > 1e-9f) target = pOut > 0 ? std::max(1.0f - margin * residual_ / pOut, floorGain_) : floorGain_;
+    target = std::min(target, coherentTarget);
+    gain_ = gain_ < target ? target : 0.4f * target + 0.6f * gain_;
+
+    // Band by band, the same on each band's own residual and coherence: a band may keep more than
+    // the block's gain, where near-end speech stands out of an echo that is weak there, and in
+    // near-end speech a band of echo may keep less.
+    const bool speech = converged_ && !relearning_ &&
+                        pOut > std::max(nearOverResidual * left_, bandSpeechOverEcho * pEcho) + 1e-8f;
+    const float bandMargin = speech ? bandSpeechMargin : bandEchoMargin;
+    float outBand[bands], echoBand[bands], micBand[bands];
+    bandPowers(outBand, echoBand, micBand);
+    float gains[bands];
+    bool banded = false;
+    for (int k = 0; k < bands; ++k) {
+        if (pEcho > 1e-9f && !nearTalks_ && echoBand[k] > 1e-12f)
+            bandShare_[k] += meanSmoothing * (std::min(outBand[k] / echoBand[k], 1.0f) - bandShare_[k]);
+        bandResidual_[k] = std::max(bandShare_[k] * echoBand[k], tailDecay * bandResidual_[k]);
+        float t = 1.0f;
+        if (residual_ > 1e-9f)
+            t = outBand[k] > 0 ? std::max(1.0f - bandMargin * bandResidual_[k] / outBand[k], floorGain_) : floorGain_;
+        t = std::min(t, coherentTarget);
+        if (pEcho > 1e-9f && outBand[k] > 1e-12f) {
+            const float echoShare = std::clamp((bandCoherent[k] - coherenceBias) / (1.0f - coherenceBias), 0.0f, 1.0f);
+            const float nearPower = (1.0f - echoShare) * micBand[k];
+            t = std::min(t, std::max(1.0f - std::max(outBand[k] - nearPower, 0.0f) / outBand[k], floorGain_));
+        }
+        float& g = bandGain_[k];
+        g = g < t ? t : 0.4f * t + 0.6f * g;
+        gains[k] = nearTalks_ && bandCoherent[k] > bandEchoCoherence ? g : std::max(g, gain_);
+        banded |= gains[k] != gain_;
+    }
+    if (banded) {
+        applyBandGains(gains);
+    } else {
+        dsp::scale(blockOut_.data(), gain_, n);
+    }
     result.insert(result.end(), blockOut_.begin(), blockOut_.end());
     blockOut_.clear();
     blockEcho_.clear();
     blockMic_.clear();
+}
+
+void EchoCanceller::bandPowers(float* outPower, float* echoPower, float* micPower) {
+    const auto n = blockOut_.size();
+    const auto roll = [n](std::vector<float>& tail, const std::vector<float>& block) {
+        std::copy(tail.begin() + long(n), tail.end(), tail.begin());
+        std::copy(block.begin(), block.end(), tail.end() - long(n));
+    };
+    roll(outTail_, blockOut_);
+    roll(echoTail_, blockEcho_);
+    roll(micTail_, blockMic_);
+    const auto powers = [this](const std::vector<float>& tail, float* power) {
+        float frame[bandFrame];
+        for (int i = 0; i < bandFrame; ++i) frame[i] = tail[std::size_t(i)] * bandWindow_[std::size_t(i)];
+        bandFft_.forward(frame, bandBins_.data());
+        for (int k = 0; k < bands; ++k) {
+            float sum = 0;
+            for (int f = bandFirst_[k]; f < bandFirst_[k + 1]; ++f) sum += std::norm(bandBins_[std::size_t(f)]);
+            power[k] = sum;
+        }
+    };
+    powers(outTail_, outPower);
+    powers(echoTail_, echoPower);
+    powers(micTail_, micPower);
+}
+
+// The band gains make a zero-phase filter of ±`gainTaps` taps (each band's share precomputed in
+// `bandResponse_`), run over the block with the `gainPast` samples before it; samples after the
+// block count as silence.
+void EchoCanceller::applyBandGains(const float* gains) {
+    const auto n = blockOut_.size();
+    constexpr int half = bandFrame / 2 + 1;
+    float response[half] = {};
+    for (int k = 0; k < bands; ++k) {
+        const float* r = bandResponse_.data() + std::size_t(k) * half;
+        for (int f = 0; f < half; ++f) response[f] += gains[k] * r[f];
+    }
+    float frame[bandFrame] = {};
+    std::copy(outTail_.end() - long(n) - gainPast, outTail_.end() - long(n), frame);
+    std::copy(blockOut_.begin(), blockOut_.end(), frame + gainPast);
+    bandFft_.forward(frame, bandBins_.data());
+    for (int f = 0; f < half; ++f) bandBins_[std::size_t(f)] *= response[f];
+    bandFft_.inverse(bandBins_.data(), frame);
+    std::copy_n(frame + gainPast, n, blockOut_.begin());
 }
 
 void EchoCanceller::estimateDelay() {

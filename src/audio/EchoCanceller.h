@@ -6,8 +6,8 @@
 //
 // A delay estimator cross-correlates 3 s of both signals (decimated by 4) and locks onto the echo
 // delay; an adaptive filter models the echo path around that delay and subtracts its estimate; an
-// output stage works on 10 ms blocks, suppressing the residual with a smoothed gain and measuring
-// how much echo is removed. Not thread-safe: call it from one serial context.
+// output stage works on 10 ms blocks, suppressing the residual with a smoothed gain, band by band,
+// and measuring how much echo is removed. Not thread-safe: call it from one serial context.
 //
 // The filter runs in the frequency domain on 64-sample blocks, in partitions of 64 taps, each
 // bin's step normalised by the reference power across the window. A learning copy adapts; the
@@ -18,7 +18,11 @@
 // takes off what a block holds beyond the residual echo that the filter is known to leave, and
 // beyond the near end's share of the microphone: the part of its spectrum that is not coherent with
 // the echo estimate. That coherence also tells echo the filter has yet to learn (a room's tail, a
-// drifting clock) from near-end speech. A changed echo path, which the near-end test would take for
+// drifting clock) from near-end speech. The same gain, on each of 16 bands' own residual and
+// coherence, lets a band keep more than the block's gain: near-end speech survives where the echo
+// is weak, even in a block taken for echo, and in near-end speech a band that is mostly echo keeps
+// less. The band gains make a zero-phase filter that the block runs through at no delay (samples
+// after the block count as silence). A changed echo path, which the near-end test would take for
 // speech, is told by what the learning filter leaves still being coherent with the reference: then
 // the filter learns on.
 // Until the first lock, the delay search looks at what there is of the first 3 s, and its first
@@ -96,6 +100,11 @@ private:
     void syncWeights() const;
     void loadWeights();
     void outputStage(std::vector<float>& result);
+    // Band powers of the output, the echo estimate and the microphone over their last `bandFrame`
+    // samples (the block's included).
+    void bandPowers(float* outPower, float* echoPower, float* micPower);
+    // Runs the output block through the filter that the band gains make.
+    void applyBandGains(const float* gains);
     void estimateDelay();
     void changeDelay(std::int64_t newDelay);
     [[nodiscard]] std::int64_t referenceEnd() const { return referenceStart_ + std::int64_t(reference_.size()); }
@@ -125,7 +134,23 @@ private:
     float unmistakable_ = 15;
     float residualShare_;
     float floorGain_ = 0.03f;
+    // The suppressor works band by band as well: each band has its residual share, residual,
+    // coherence and gain; the bands' powers come from Hann-windowed transforms of the last
+    // `bandFrame` samples. The band gains make a zero-phase filter of ±`gainTaps` taps (each band's
+    // part of its response in `bandResponse_`), run over the block and the `gainPast` samples before
+    // it. Equal gains are one broadband gain.
+    static constexpr int bands = 16;
+    static constexpr int bandFrame = 256;
+    static constexpr int gainTaps = 32, gainPast = 48;
+    static_assert(gainPast >= gainTaps && gainPast + blockSize + gainTaps <= bandFrame);
     float gain_ = 1.0f;
+    int bandFirst_[bands + 1] = {};  // first bin of each band in the analysis transform
+    float bandGain_[bands], bandShare_[bands], bandResidual_[bands] = {};
+    dsp::RealFft bandFft_{bandFrame};
+    std::vector<float> bandWindow_, bandResponse_, outTail_, echoTail_, micTail_;
+    int coherenceBandEnd_[bands] = {};  // one past each band's last bin in the coherence's transform
+    float bandCoherence_[bands];
+    std::vector<Bin> bandBins_;
     std::vector<float> blockOut_, blockEcho_, blockMic_;
     std::vector<float> reference_;
     std::int64_t referenceStart_ = 0;

@@ -215,6 +215,56 @@ TEST(EchoCanceller, DoubleTalkKeepsTheNearEndAndTheEchoPath) {
     EXPECT_GT(erleDb(mic, out, nearTo + rate / 2, total - rate / 4), 40.0);
 }
 
+// An echo the filter cannot model (a tail beyond its window) below 1 kHz, and a near end 5 dB
+// under it, above 7 kHz: the blocks pass for echo, yet the near end keeps its bands (within 3.5 dB;
+// one gain for the whole block would take it off with the echo), while the echo under it stays at
+// least 10 dB down.
+TEST(EchoCanceller, NearEndKeepsTheBandsWhereTheEchoIsWeak) {
+    const std::size_t rate = 16000, total = rate * 9, nearFrom = rate * 5, nearTo = rate * 7;
+    // Twice a moving average of 8: most of the power below 1 kHz; shifted by half the sample rate for
+    // the near end, above 7 kHz.
+    const auto lowPassed = [](std::vector<float> x) {
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<float> y(x.size(), 0.0f);
+            for (std::size_t i = 7; i < x.size(); ++i) {
+                float sum = 0;
+                for (std::size_t k = 0; k < 8; ++k) sum += x[i - k];
+                y[i] = sum / 8.0f;
+            }
+            x = std::move(y);
+        }
+        return x;
+    };
+    const auto far = lowPassed(noise(total, 21, 0.3f));
+    auto talk = lowPassed(noise(total, 22, 0.3f));
+    for (std::size_t i = 1; i < total; i += 2) talk[i] = -talk[i];
+    std::vector<float> echo(total, 0.0f), nearEnd(total, 0.0f), mic(total, 0.0f);
+    for (std::size_t i = 0; i < total; ++i) {
+        if (i >= 640) echo[i] += 0.5f * far[i - 640];
+        if (i >= 3700) echo[i] += 0.12f * far[i - 3700];
+        if (i >= 4100) echo[i] -= 0.08f * far[i - 4100];
+    }
+    const double scale = std::sqrt(0.3 * power(echo.data() + nearFrom, nearTo - nearFrom) /
+                                   power(talk.data() + nearFrom, nearTo - nearFrom));
+    for (std::size_t i = nearFrom; i < nearTo; ++i) nearEnd[i] = float(scale * talk[i]);
+    for (std::size_t i = 0; i < total; ++i) mic[i] = echo[i] + nearEnd[i];
+    auto ec = EchoCanceller::live();
+    const auto out = cancel(ec, far, mic);
+    ASSERT_EQ(out.size(), mic.size());
+
+    const std::size_t from = nearFrom + rate / 10;
+    double on = 0, nn = 0;
+    for (std::size_t i = from; i < nearTo; ++i) {
+        on += double(out[i]) * nearEnd[i];
+        nn += double(nearEnd[i]) * nearEnd[i];
+    }
+    const double gain = on / nn;
+    EXPECT_GT(20 * std::log10(std::max(gain, 1e-6)), -3.5);
+    std::vector<float> residual(total, 0.0f);
+    for (std::size_t i = from; i < nearTo; ++i) residual[i] = float(out[i] - gain * nearEnd[i]);
+    EXPECT_GT(erleDb(echo, residual, from, nearTo), 10.0);
+}
+
 // Speech as a meeting starts: the far end talks from 0.5 s, the near end (another voice) joins
 // later, each scene with its floors.
 //   TwoTap   a 40 ms two-tap path, the near end from 5.5 s: the echo is removed within the far
