@@ -160,6 +160,22 @@ double erleDb(const std::vector<float>& echo, const std::vector<float>& residual
     return 10 * std::log10(power(echo.data() + from, to - from) / power(residual.data() + from, to - from));
 }
 
+// The least-squares gain of the output on the near end over [from, to), and what is left of the
+// output there once that share of the near end is taken off.
+struct NearEndFit {
+    double gain;
+    std::vector<float> residual;
+};
+NearEndFit fitNearEnd(const std::vector<float>& out, const std::vector<float>& nearEnd, std::size_t from, std::size_t to) {
+    double on = 0, nn = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        on += double(out[i]) * nearEnd[i];
+        nn += double(nearEnd[i]) * nearEnd[i];
+    }
+    NearEndFit fit{on / nn, std::vector<float>(out.size(), 0.0f)};
+    for (std::size_t i = from; i < to; ++i) fit.residual[i] = float(out[i] - fit.gain * nearEnd[i]);
+    return fit;
+}
 }  // namespace
 
 // A 40 ms echo lies outside the filter's window before the first lock: the delay is found and
@@ -199,18 +215,11 @@ TEST(EchoCanceller, DoubleTalkKeepsTheNearEndAndTheEchoPath) {
     const auto out = cancel(ec, far, mic);
     ASSERT_EQ(out.size(), mic.size());
 
-    // Least-squares gain of the output on the near end, over the double talk after its first 0.1 s.
+    // Over the double talk after its first 0.1 s.
     const std::size_t from = nearFrom + rate / 10;
-    double on = 0, nn = 0;
-    for (std::size_t i = from; i < nearTo; ++i) {
-        on += double(out[i]) * nearEnd[i];
-        nn += double(nearEnd[i]) * nearEnd[i];
-    }
-    const double gain = on / nn;
-    EXPECT_GT(20 * std::log10(gain), -1.0);
-    std::vector<float> residual(total, 0.0f);
-    for (std::size_t i = from; i < nearTo; ++i) residual[i] = float(out[i] - gain * nearEnd[i]);
-    EXPECT_GT(erleDb(echo, residual, from, nearTo), 10.0);
+    const auto fit = fitNearEnd(out, nearEnd, from, nearTo);
+    EXPECT_GT(20 * std::log10(fit.gain), -1.0);
+    EXPECT_GT(erleDb(echo, fit.residual, from, nearTo), 10.0);
     // (The last samples of the flush pass through: their reference never came.)
     EXPECT_GT(erleDb(mic, out, nearTo + rate / 2, total - rate / 4), 40.0);
 }
@@ -253,16 +262,9 @@ TEST(EchoCanceller, NearEndKeepsTheBandsWhereTheEchoIsWeak) {
     ASSERT_EQ(out.size(), mic.size());
 
     const std::size_t from = nearFrom + rate / 10;
-    double on = 0, nn = 0;
-    for (std::size_t i = from; i < nearTo; ++i) {
-        on += double(out[i]) * nearEnd[i];
-        nn += double(nearEnd[i]) * nearEnd[i];
-    }
-    const double gain = on / nn;
-    EXPECT_GT(20 * std::log10(std::max(gain, 1e-6)), -3.5);
-    std::vector<float> residual(total, 0.0f);
-    for (std::size_t i = from; i < nearTo; ++i) residual[i] = float(out[i] - gain * nearEnd[i]);
-    EXPECT_GT(erleDb(echo, residual, from, nearTo), 10.0);
+    const auto fit = fitNearEnd(out, nearEnd, from, nearTo);
+    EXPECT_GT(20 * std::log10(std::max(fit.gain, 1e-6)), -3.5);
+    EXPECT_GT(erleDb(echo, fit.residual, from, nearTo), 10.0);
 }
 
 // Speech as a meeting starts: the far end talks from 0.5 s, the near end (another voice) joins
