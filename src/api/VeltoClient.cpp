@@ -41,6 +41,14 @@ struct ReplyDeleter {
 };
 using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
+// Aborts the reply from the event loop, never inside the call that asks for it (a caller's cancel,
+// the client's destructor): the abort resumes the request's coroutine, and so its caller's.
+void abortLater(QNetworkReply* reply) {
+    QMetaObject::invokeMethod(
+        reply, [guard = QPointer<QNetworkReply>(reply)] { if (guard && !guard->isFinished()) guard->abort(); },
+        Qt::QueuedConnection);
+}
+
 int timeoutMs(const std::optional<double>& seconds) {
     const double s = seconds.value_or(60.0);
     if (!(s > 0)) return 1;
@@ -159,6 +167,19 @@ VeltoClient::VeltoClient(QUrl rootURL, std::shared_ptr<TokenStore> tokens, QNetw
     baseURL_ = makeURL(rootURL_, QStringLiteral("v1"));
 }
 
+VeltoClient::~VeltoClient() { requests_->end(); }
+
+VeltoClient::Requests::Requests() : scope_(std::make_unique<QObject>()) {}
+
+VeltoClient::Requests::~Requests() = default;
+
+void VeltoClient::Requests::track(QNetworkReply* reply) {
+    // Dropped with the reply when it is deleted first.
+    QObject::connect(scope_.get(), &QObject::destroyed, reply, [reply] { abortLater(reply); });
+}
+
+void VeltoClient::Requests::end() { scope_.reset(); }
+
 QNetworkAccessManager* VeltoClient::sharedSession() {
     static QNetworkAccessManager* session = [] {
         auto* manager = new QNetworkAccessManager();
@@ -217,6 +238,8 @@ APIError VeltoClient::unexpectedResponse(const QString& path) {
 }
 
 QCoro::Task<QByteArray> VeltoClient::send(SendRequest r) {
+    // Outlives the client in this frame: past each wait, nothing of the client is touched once it is gone.
+    const auto requests = requests_;
     std::optional<QString> bearer = r.token;
     if (!bearer && r.authorized) {
         if (auto stored = tokens_->load()) bearer = stored->accessToken;
@@ -238,20 +261,19 @@ QCoro::Task<QByteArray> VeltoClient::send(SendRequest r) {
 
     ReplyPtr reply(dispatch(session_, request, r.method, payload));
     QNetworkReply* raw = reply.get();
+    requests->track(raw);
     if (r.cancel) {
         if (r.cancel->cancelled()) {
             raw->abort();
         } else {
-            // Aborted from the event loop, never inside the canceller's own call.
             r.cancel->abort_ = [guard = QPointer<QNetworkReply>(raw)] {
-                if (guard)
-                    QMetaObject::invokeMethod(guard.data(), [guard] { if (guard && !guard->isFinished()) guard->abort(); },
-                                              Qt::QueuedConnection);
+                if (guard) abortLater(guard.data());
             };
         }
     }
     co_await raw;
     if (r.cancel) r.cancel->abort_ = nullptr;
+    if (requests->clientGone()) throw RequestCancelled();
     // Only the caller's cancel makes an abort a cancellation: a transfer that timed out is
     // aborted too, and stays a failure of the connection.
     if (r.cancel && r.cancel->cancelled() && raw->error() == QNetworkReply::OperationCanceledError) throw RequestCancelled();
@@ -271,6 +293,7 @@ QCoro::Task<QByteArray> VeltoClient::send(SendRequest r) {
             refreshed = true;
         } catch (...) {
         }
+        if (requests->clientGone()) throw RequestCancelled();
         if (!refreshed) std::rethrow_exception(mapErrorResponse(status, body, true));
         SendRequest again = r;
         again.authorized = true;
@@ -285,6 +308,11 @@ QCoro::Task<QByteArray> VeltoClient::send(SendRequest r) {
 }
 
 QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
+    // As in send: checked past every wait, the caller's line handlers included.
+    const auto requests = requests_;
+    const auto endIfClientGone = [&requests] {
+        if (requests->clientGone()) throw RequestCancelled();
+    };
     std::optional<QString> bearer;
     if (auto stored = tokens_->load()) bearer = stored->accessToken;
 
@@ -300,11 +328,13 @@ QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
 
     ReplyPtr reply(dispatch(session_, request, r.method, payload));
     QNetworkReply* raw = reply.get();
+    requests->track(raw);
     ReplyActivity probe(raw);
 
     // The head.
     while (!raw->isFinished() && !raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
         co_await probe.next();
+        endIfClientGone();
     }
     if (raw->isFinished() && isTransportFailure(raw) && !raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
         throw TransportError(int(raw->error()), raw->errorString());
@@ -314,6 +344,7 @@ QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
     if (status < 200 || status > 299) {
         while (!raw->isFinished()) {
             co_await probe.next();
+            endIfClientGone();
         }
         if (isTransportFailure(raw)) throw TransportError(int(raw->error()), raw->errorString());
         const QByteArray body = raw->readAll();
@@ -328,6 +359,7 @@ QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
                 refreshed = true;
             } catch (...) {
             }
+            endIfClientGone();
             if (refreshed) {
                 StreamRequest again = r;
                 again.allowRefresh = false;
@@ -348,6 +380,7 @@ QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
             if (clean.isEmpty()) continue;
             auto handled = onLine(clean);
             co_await handled;
+            endIfClientGone();
         }
         if (raw->bytesAvailable() > 0) continue;
         if (raw->isFinished()) {
@@ -359,6 +392,7 @@ QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
                 if (clean.isEmpty()) continue;
                 auto handled = onLine(clean);
                 co_await handled;
+                endIfClientGone();
             }
             if (const QByteArray last = cleanUtf8(buffer); !last.isEmpty()) {
                 auto handled = onLine(last);
@@ -367,6 +401,7 @@ QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
             co_return;
         }
         co_await probe.next();
+        endIfClientGone();
     }
 }
 
@@ -469,7 +504,7 @@ QCoro::Task<SessionTokens> RefreshCoordinator::refresh(QString rejectedAccessTok
         flight->error = std::current_exception();
     }
     flight->finished = true;
-    if (inFlight_ == flight) inFlight_.reset();
+    if (!flight->coordinatorGone && inFlight_ == flight) inFlight_.reset();
     emit flight->done();
     if (flight->error) std::rethrow_exception(flight->error);
     co_return *flight->tokens;

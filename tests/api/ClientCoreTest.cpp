@@ -250,6 +250,84 @@ TEST_F(ClientTest, ACancelledRequestFailsAsCancelledNotOffline) {
               APIError::offline());
 }
 
+namespace {
+template <class T>
+QCoro::Task<void> withoutValue(QCoro::Task<T> task) {
+    co_await task;
+}
+}  // namespace
+
+// A client destroyed while its requests wait for the service: each reply is aborted at once, each
+// caller fails as cancelled, and neither the end of a request nor the answer that comes afterwards
+// reaches the freed client (its refresh, its single-sign-on callback, its stores).
+TEST_F(ClientTest, DestroyingTheClientEndsItsRequestsInFlightAsCancelled) {
+    constexpr int heldMs = 800;
+    int singleSignOnCalls = 0;
+    struct Case {
+        const char* name;
+        QByteArray heldMethod;  // the request the service holds unanswered while the client goes
+        QString heldPath;
+        int callers;  // each awaits its own task
+        std::function<void()> serve;
+        std::function<QCoro::Task<void>(VeltoClient&)> start;
+    };
+    auto& http = service.http();
+    const std::vector<Case> cases = {
+        {"an answer that would succeed", "GET", "held/ok", 1,
+         [&] { http.script("GET", service.v1("held/ok"), HttpResponse::data(1).after(heldMs)); },
+         [](VeltoClient& c) { return withoutValue(c.send({.path = "held/ok", .authorized = false})); }},
+        {"a rejected access token, which would start a refresh", "GET", "held/rejected", 1,
+         [&] { http.script("GET", service.v1("held/rejected"), FakeVeltoService::unauthorized().after(heldMs)); },
+         [](VeltoClient& c) { return withoutValue(c.send({.path = "held/rejected"})); }},
+        {"single sign-on required, which would call back", "GET", "held/sso", 1,
+         [&] { http.script("GET", service.v1("held/sso"), HttpResponse::error(403, "sso_required", "Use SSO").after(heldMs)); },
+         [](VeltoClient& c) { return withoutValue(c.send({.path = "held/sso"})); }},
+        {"the refresh two rejected requests wait for", "POST", "auth/refresh", 2,
+         [&] {
+             service.expireAccessTokens();
+             http.script("POST", service.v1("auth/refresh"), [&http](const HttpRequest& r) { return http.routeAnswer(r).after(heldMs); });
+         },
+         [](VeltoClient& c) { return withoutValue(c.send({.path = "state"})); }},
+        {"a verification e-mail's resend", "POST", "auth/email/resend", 1,
+         [&] { http.script("POST", service.v1("auth/email/resend"), HttpResponse::empty().after(heldMs)); },
+         [](VeltoClient& c) { return c.resendVerificationEmail(); }},
+        {"a sign-out, whose failures are otherwise ignored", "POST", "auth/logout", 1,
+         [&] { http.script("POST", service.v1("auth/logout"), HttpResponse::empty().after(heldMs)); },
+         [](VeltoClient& c) { return c.signOut(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn();
+        client = std::make_shared<VeltoClient>(service.rootUrl(), store, VeltoClient::sharedSession(), keys, "en");
+        client->setOnSingleSignOnRequired([&](const SingleSignOnRequired&) { ++singleSignOnCalls; });
+        c.serve();
+        const auto tokensBefore = store->load();
+        const int heldBefore = http.count(c.heldMethod, service.v1(c.heldPath));
+        std::vector<QCoro::Task<void>> callers;
+        for (int i = 0; i < c.callers; ++i) callers.push_back(c.start(*client));
+        ASSERT_TRUE(velto::test::spinUntil([&] { return http.count(c.heldMethod, service.v1(c.heldPath)) > heldBefore; }, 5000));
+
+        client.reset();
+        for (auto& caller : callers) {
+            // Well before the held answer is due: the client's end aborted the request.
+            auto outcome = velto::test::settle(std::move(caller), heldMs / 2);
+            EXPECT_TRUE(outcome.finished) << "the caller still waits for the service";
+            if (!outcome.finished) continue;
+            try {
+                if (outcome.error) std::rethrow_exception(outcome.error);
+                ADD_FAILURE() << "did not fail";
+            } catch (const RequestCancelled&) {
+            } catch (const std::exception& other) {
+                ADD_FAILURE() << "failed otherwise: " << other.what();
+            }
+        }
+        velto::test::spinFor(heldMs);  // the held answer comes, and must reach no freed client
+        EXPECT_EQ(store->load(), tokensBefore);
+        EXPECT_EQ(http.count(c.heldMethod, service.v1(c.heldPath)), heldBefore + 1);
+    }
+    EXPECT_EQ(singleSignOnCalls, 0);
+}
+
 TEST_F(ClientTest, CookiesAreNeverStoredOrSent) {
     service.http().route("GET", service.v1("thing"), [](const HttpRequest&) {
         return HttpResponse::data(1).withHeader("Set-Cookie", "session=abc; Path=/");
