@@ -32,20 +32,31 @@ public:
     bool updateCookie(const QNetworkCookie&) override { return false; }
 };
 
+// Whether a reply is still under way and can be aborted. One that has failed already (an HTTP error
+// status, whose end the network thread has sent along with it) ends by itself: aborting it in
+// between would only fail it a second time and drop the body it read.
+bool abortable(const QNetworkReply* reply) { return !reply->isFinished() && reply->error() == QNetworkReply::NoError; }
+
 struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const {
         if (!reply) return;
-        if (!reply->isFinished()) reply->abort();
+        if (abortable(reply)) reply->abort();
         reply->deleteLater();
     }
 };
 using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
+// Set on a reply once its abort is queued.
+constexpr char kAbortQueued[] = "velto.abortQueued";
+
 // Aborts the reply from the event loop, never inside the call that asks for it (a caller's cancel,
-// the client's destructor): the abort resumes the request's coroutine, and so its caller's.
+// the client's destructor): the abort resumes the request's coroutine, and so its caller's. Each
+// reply is aborted once at most, however many ask; one deleted before its turn is left alone.
 void abortLater(QNetworkReply* reply) {
+    if (!abortable(reply) || reply->property(kAbortQueued).toBool()) return;
+    reply->setProperty(kAbortQueued, true);
     QMetaObject::invokeMethod(
-        reply, [guard = QPointer<QNetworkReply>(reply)] { if (guard && !guard->isFinished()) guard->abort(); },
+        reply, [guard = QPointer<QNetworkReply>(reply)] { if (guard && abortable(guard)) guard->abort(); },
         Qt::QueuedConnection);
 }
 
@@ -169,16 +180,19 @@ VeltoClient::VeltoClient(QUrl rootURL, std::shared_ptr<TokenStore> tokens, QNetw
 
 VeltoClient::~VeltoClient() { requests_->end(); }
 
-VeltoClient::Requests::Requests() : scope_(std::make_unique<QObject>()) {}
-
-VeltoClient::Requests::~Requests() = default;
-
 void VeltoClient::Requests::track(QNetworkReply* reply) {
-    // Dropped with the reply when it is deleted first.
-    QObject::connect(scope_.get(), &QObject::destroyed, reply, [reply] { abortLater(reply); });
+    std::erase_if(replies_, [](const QPointer<QNetworkReply>& tracked) { return !tracked || tracked->isFinished(); });
+    replies_.emplace_back(reply);
 }
 
-void VeltoClient::Requests::end() { scope_.reset(); }
+void VeltoClient::Requests::end() {
+    gone_ = true;
+    // Those finished, failed or deleted meanwhile are skipped; one its caller cancelled is not
+    // aborted again.
+    for (const auto& reply : std::exchange(replies_, {})) {
+        if (reply) abortLater(reply);
+    }
+}
 
 QNetworkAccessManager* VeltoClient::sharedSession() {
     static QNetworkAccessManager* session = [] {

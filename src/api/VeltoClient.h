@@ -30,6 +30,7 @@
 
 #include <QByteArray>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -40,6 +41,7 @@
 #include <stdexcept>
 #include <qcoro/qcorotask.h>
 #include <utility>
+#include <vector>
 
 class QNetworkReply;
 
@@ -394,16 +396,15 @@ private:
     // is gone, and the replies in flight, which are aborted when it goes.
     class Requests {
     public:
-        Requests();
-        ~Requests();
-        // Aborts the reply (from the event loop) when the client goes first.
+        // Aborts the reply (from the event loop) when the client goes before it ends.
         void track(QNetworkReply* reply);
         // The client goes.
         void end();
-        [[nodiscard]] bool clientGone() const { return !scope_; }
+        [[nodiscard]] bool clientGone() const { return gone_; }
 
     private:
-        std::unique_ptr<QObject> scope_;  // the replies' abort connections hang on it
+        bool gone_ = false;
+        std::vector<QPointer<QNetworkReply>> replies_;  // those not seen finished yet
     };
 
     QUrl rootURL_;

@@ -8,6 +8,8 @@
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QTimer>
 
 using namespace velto::api;
@@ -326,6 +328,103 @@ TEST_F(ClientTest, DestroyingTheClientEndsItsRequestsInFlightAsCancelled) {
         EXPECT_EQ(http.count(c.heldMethod, service.v1(c.heldPath)), heldBefore + 1);
     }
     EXPECT_EQ(singleSignOnCalls, 0);
+}
+
+namespace {
+// A reply the test moves along by hand, counting the aborts asked of it (in `aborts`, which
+// outlives it). As Qt's own, an abort keeps an error the reply has already.
+class HeldReply final : public QNetworkReply {
+public:
+    HeldReply(QNetworkAccessManager::Operation operation, const QNetworkRequest& request, int& aborts, QObject* parent)
+        : QNetworkReply(parent), aborts_(aborts) {
+        setOperation(operation);
+        setRequest(request);
+        setUrl(request.url());
+        open(QIODevice::ReadOnly);
+    }
+    // The service's error status has come; the reply's end follows as an event of its own.
+    void fail(int status) {
+        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
+        setError(QNetworkReply::AuthenticationRequiredError, QStringLiteral("rejected"));
+        emit errorOccurred(error());
+    }
+    void end() {
+        if (isFinished()) return;
+        setFinished(true);
+        emit finished();
+    }
+    void abort() override {
+        ++aborts_;
+        if (isFinished()) return;
+        if (error() == NoError) {
+            setError(OperationCanceledError, QStringLiteral("Operation canceled"));
+            emit errorOccurred(OperationCanceledError);
+        }
+        end();
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return isFinished() ? -1 : 0; }
+
+private:
+    int& aborts_;
+};
+
+class HeldSession final : public QNetworkAccessManager {
+public:
+    std::vector<QPointer<HeldReply>> replies;
+    int aborts = 0;  // of all its replies
+
+protected:
+    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice*) override {
+        auto* reply = new HeldReply(operation, request, aborts, this);
+        replies.emplace_back(reply);
+        return reply;
+    }
+};
+}  // namespace
+
+// Destroying the client aborts each reply still under way, once: not again one its caller's cancel
+// is aborting already, and not one that has failed and whose end is on its way (an abort would fail
+// it a second time and drop its body). Each caller fails as cancelled.
+TEST_F(ClientTest, DestroyingTheClientAbortsEachReplyStillUnderWayOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(HeldReply&, RequestCancel&)> before;  // just before the client goes
+        int aborts;
+    };
+    const std::vector<Case> cases = {
+        {"a reply under way", [](HeldReply&, RequestCancel&) {}, 1},
+        {"a reply its caller has cancelled, the abort not run yet", [](HeldReply&, RequestCancel& cancel) { cancel.cancel(); }, 1},
+        {"a reply that has failed, its end not delivered yet", [](HeldReply& reply, RequestCancel&) { reply.fail(401); }, 0},
+    };
+    HeldSession session;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto held = std::make_unique<VeltoClient>(service.rootUrl(), store, &session, keys, "en");
+        auto cancel = std::make_shared<RequestCancel>();
+        auto caller = withoutValue(held->send({.path = "held", .authorized = false, .cancel = cancel}));
+        ASSERT_FALSE(session.replies.empty());
+        const QPointer<HeldReply> reply = session.replies.back();
+        ASSERT_TRUE(reply);
+        session.aborts = 0;
+        c.before(*reply, *cancel);
+        held.reset();
+        velto::test::spinFor(50);
+        EXPECT_EQ(session.aborts, c.aborts);
+        if (reply) reply->end();  // an aborted one has ended, and may be gone with its request
+        auto outcome = velto::test::settle(std::move(caller), 1000);
+        ASSERT_TRUE(outcome.finished);
+        try {
+            if (outcome.error) std::rethrow_exception(outcome.error);
+            ADD_FAILURE() << "did not fail";
+        } catch (const RequestCancelled&) {
+        } catch (const std::exception& other) {
+            ADD_FAILURE() << "failed otherwise: " << other.what();
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const auto& reply : session.replies) EXPECT_FALSE(reply) << "a reply was never deleted";
 }
 
 TEST_F(ClientTest, CookiesAreNeverStoredOrSent) {
