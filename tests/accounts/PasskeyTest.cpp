@@ -42,7 +42,7 @@ TEST(Passkey, CredentialBodies) {
     EXPECT_EQ(registration["name"], "Velto on Studio");
     EXPECT_EQ(registration["response"]["response"].dump(),
               R"({"clientDataJSON":"e30","attestationObject":"YXR0","transports":["internal","hybrid"]})");
-    EXPECT_EQ(registration["response"]["clientExtensionResults"], json::object());
+    EXPECT_EQ(registration["response"]["clientExtensionResults"].dump(), "{}");
 }
 
 TEST(Passkey, DecodingOptionsAndSummaries) {
