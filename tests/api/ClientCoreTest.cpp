@@ -58,7 +58,7 @@ TEST_F(ClientTest, IdentifiersCannotRetargetARequest) {
     EXPECT_THROW(VeltoClient::pathSegment(".."), APIError);
     EXPECT_THROW(VeltoClient::pathSegment("."), APIError);
     EXPECT_THROW(VeltoClient::pathSegment(""), APIError);
-    for (const QString id : {QStringLiteral("a/b"), QStringLiteral("../x"), QStringLiteral("x?y=1&z#f"), QStringLiteral("50%")}) {
+    for (const QString& id : {QStringLiteral("a/b"), QStringLiteral("../x"), QStringLiteral("x?y=1&z#f"), QStringLiteral("50%")}) {
         const QByteArray bytes = wait(client->send({.path = "meetings/" + VeltoClient::pathSegment(id), .authorized = false}));
         EXPECT_EQ(VeltoClient::decodeData<QString>(bytes, "m"), id) << id.toStdString();
         EXPECT_TRUE(last().path.startsWith("/v1/meetings/")) << last().target.constData();
