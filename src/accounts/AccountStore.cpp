@@ -408,6 +408,30 @@ void AccountStore::updateParkedTokens(const QString& usedRefreshToken, const api
 
 QCoro::Task<void> AccountStore::switchTo(QString userId, std::optional<QString> organizationId) {
     QPointer<AccountStore> self(this);
+    // Until a switch has ended, the status still shows the account it leaves while the token store
+    // holds the target's session: a switch begun in between would park the one under the other's
+    // tokens, and the two answers would be adopted in whatever order they came.
+    while (const auto running = switching_) {
+        auto ended = qCoro(running.get(), &AccountSwitchTask::done);
+        co_await ended;
+        if (!self) co_return;
+    }
+    const auto handle = std::make_shared<AccountSwitchTask>();
+    switching_ = handle;
+    std::exception_ptr failure;
+    try {
+        auto task = performSwitch(std::move(userId), std::move(organizationId));
+        co_await task;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self && switching_ == handle) switching_.reset();
+    emit handle->done();  // the next switch starts, in the order they were asked for
+    if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> AccountStore::performSwitch(QString userId, std::optional<QString> organizationId) {
+    QPointer<AccountStore> self(this);
     const auto previousTokens = service_.tokens().load();
     if (!isSignedIn() || !previousTokens) co_return;
     const AccountState previous = *status_.state();
@@ -425,7 +449,7 @@ QCoro::Task<void> AccountStore::switchTo(QString userId, std::optional<QString> 
     list.erase(it);
     list.insert(list.begin(), ParkedAccount(previous, *previousTokens));
     parked_->save(list);
-    generation_.advance();
+    const auto noted = generation_.advance();
     service_.tokens().save(target.tokens);
 
     std::optional<AccountState> loaded;
@@ -445,16 +469,17 @@ QCoro::Task<void> AccountStore::switchTo(QString userId, std::optional<QString> 
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
+    // Another session took over meanwhile (a sign-out, an account added): neither the answer nor
+    // the restore below is for it.
+    if (!self || !generation_.isCurrent(noted)) co_return;
 
     if (loaded) {
         setWorkspaces({});
         auto ensure = ensureWorkspace(std::move(*loaded));
         AccountState ensured = co_await ensure;
-        if (!self) co_return;
+        if (!self || !generation_.isCurrent(noted)) co_return;
         adopt(ensured);
         linkDevice(true);
-        const auto noted = generation_.current();
         try {
             auto task = service_.workspaces();
             auto workspaces = co_await task;

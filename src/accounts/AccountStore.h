@@ -89,6 +89,13 @@ signals:
     void done();
 };
 
+// A switch of accounts under way; a switch asked for meanwhile waits for its end.
+class AccountSwitchTask : public QObject {
+    Q_OBJECT
+signals:
+    void done();
+};
+
 class AccountStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isSignedIn READ isSignedIn NOTIFY statusChanged)
@@ -156,7 +163,9 @@ public:
     // Switching and other accounts.
     // Parks the current account at the front and makes the target current, optionally in a given
     // workspace. Offline, a cached state of the target stands in; any other failure restores the
-    // previous account and raises the service's error.
+    // previous account and raises the service's error. Switches run one at a time: one asked for
+    // while another runs starts when that one has ended, from the account it made current. A
+    // switch whose session is replaced meanwhile (a sign-out, say) applies nothing and ends quietly.
     QCoro::Task<void> switchTo(QString userId, std::optional<QString> organizationId = std::nullopt);
     // Parks the current account and shows the sign-in screens for another one.
     void startAddingAccount(std::optional<QString> email = std::nullopt);
@@ -276,6 +285,7 @@ private:
     // The end of every sign-in: adopt the state, then link this device's session.
     void completeSignIn(const AccountState& state);
     [[nodiscard]] std::optional<QString> sessionUserId() const;
+    QCoro::Task<void> performSwitch(QString userId, std::optional<QString> organizationId);
 
     AccountService& service_;
     AccountPlatform* platform_;
@@ -296,6 +306,7 @@ private:
     Generation generation_;
     std::vector<WorkspaceSummary> workspaces_;
     std::shared_ptr<DeviceLinkTask> deviceLink_;
+    std::shared_ptr<AccountSwitchTask> switching_;  // the switch under way
     std::map<QString, std::shared_ptr<api::VeltoClient>> parkedClients_;
 };
 

@@ -114,12 +114,14 @@ QCoro::Task<VeltoClient::AccountState> VeltoClient::accountState() {
 }
 
 QCoro::Task<void> VeltoClient::signOut() {
+    const auto requests = requests_;
     if (tokens_->load()) {
         try {
             auto request = send({.path = QStringLiteral("auth/logout"), .method = "POST", .allowRefresh = false});
             co_await request;
         } catch (...) {
         }
+        if (requests->clientGone()) throw RequestCancelled();
     }
     tokens_->clear();
     askFileLinks_.clear();
@@ -144,6 +146,7 @@ int VeltoClient::verificationCooldownSeconds(const QByteArray& body) {
 }
 
 QCoro::Task<void> VeltoClient::resendVerificationEmail() {
+    const auto requests = requests_;
     const auto stored = tokens_->load();
     if (!stored) throw APIError::unauthorized();
     QNetworkRequest request(makeURL(baseURL_, QStringLiteral("auth/email/resend")));
@@ -154,7 +157,9 @@ QCoro::Task<void> VeltoClient::resendVerificationEmail() {
     request.setRawHeader("Authorization", "Bearer " + stored->refreshToken.toUtf8());
     QNetworkReply* raw = session_->sendCustomRequest(request, "POST", static_cast<QIODevice*>(nullptr));
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(raw, [](QNetworkReply* r) { r->deleteLater(); });
+    requests->track(raw);
     co_await raw;
+    if (requests->clientGone()) throw RequestCancelled();
     const QVariant statusAttribute = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (raw->error() != QNetworkReply::NoError && (int(raw->error()) < 200 || !statusAttribute.isValid()))
         throw APIError::offline();

@@ -22,12 +22,21 @@ public:
     bool finished = false;
     std::optional<SessionTokens> tokens;
     std::exception_ptr error;
+    // Its coordinator was destroyed (with its client) while the refresh ran.
+    bool coordinatorGone = false;
 signals:
     void done();
 };
 
 class RefreshCoordinator {
 public:
+    RefreshCoordinator() = default;
+    RefreshCoordinator(const RefreshCoordinator&) = delete;
+    RefreshCoordinator& operator=(const RefreshCoordinator&) = delete;
+    ~RefreshCoordinator() {
+        if (inFlight_) inFlight_->coordinatorGone = true;
+    }
+
     // The tokens to re-send with after `rejectedAccessToken` met a 401; throws when there are none.
     QCoro::Task<SessionTokens> refresh(QString rejectedAccessToken, VeltoClient& client);
     [[nodiscard]] bool isRefreshing() const { return inFlight_ != nullptr; }

@@ -32,14 +32,33 @@ public:
     bool updateCookie(const QNetworkCookie&) override { return false; }
 };
 
+// Whether a reply is still under way and can be aborted. One that has failed already (an HTTP error
+// status, whose end the network thread has sent along with it) ends by itself: aborting it in
+// between would only fail it a second time and drop the body it read.
+bool abortable(const QNetworkReply* reply) { return !reply->isFinished() && reply->error() == QNetworkReply::NoError; }
+
 struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const {
         if (!reply) return;
-        if (!reply->isFinished()) reply->abort();
+        if (abortable(reply)) reply->abort();
         reply->deleteLater();
     }
 };
 using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+
+// Set on a reply once its abort is queued.
+constexpr char kAbortQueued[] = "velto.abortQueued";
+
+// Aborts the reply from the event loop, never inside the call that asks for it (a caller's cancel,
+// the client's destructor): the abort resumes the request's coroutine, and so its caller's. Each
+// reply is aborted once at most, however many ask; one deleted before its turn is left alone.
+void abortLater(QNetworkReply* reply) {
+    if (!abortable(reply) || reply->property(kAbortQueued).toBool()) return;
+    reply->setProperty(kAbortQueued, true);
+    QMetaObject::invokeMethod(
+        reply, [guard = QPointer<QNetworkReply>(reply)] { if (guard && abortable(guard)) guard->abort(); },
+        Qt::QueuedConnection);
+}
 
 int timeoutMs(const std::optional<double>& seconds) {
     const double s = seconds.value_or(60.0);
@@ -159,6 +178,22 @@ VeltoClient::VeltoClient(QUrl rootURL, std::shared_ptr<TokenStore> tokens, QNetw
     baseURL_ = makeURL(rootURL_, QStringLiteral("v1"));
 }
 
+VeltoClient::~VeltoClient() { requests_->end(); }
+
+void VeltoClient::Requests::track(QNetworkReply* reply) {
+    std::erase_if(replies_, [](const QPointer<QNetworkReply>& tracked) { return !tracked || tracked->isFinished(); });
+    replies_.emplace_back(reply);
+}
+
+void VeltoClient::Requests::end() {
+    gone_ = true;
+    // Those finished, failed or deleted meanwhile are skipped; one its caller cancelled is not
+    // aborted again.
+    for (const auto& reply : std::exchange(replies_, {})) {
+        if (reply) abortLater(reply);
+    }
+}
+
 QNetworkAccessManager* VeltoClient::sharedSession() {
     static QNetworkAccessManager* session = [] {
         auto* manager = new QNetworkAccessManager();
@@ -219,6 +254,8 @@ APIError VeltoClient::unexpectedResponse(const QString& path) {
 }
 
 QCoro::Task<QByteArray> VeltoClient::send(SendRequest r) {
+    // Outlives the client in this frame: past each wait, nothing of the client is touched once it is gone.
+    const auto requests = requests_;
     std::optional<QString> bearer = r.token;
     if (!bearer && r.authorized) {
         if (auto stored = tokens_->load()) bearer = stored->accessToken;
@@ -240,20 +277,19 @@ QCoro::Task<QByteArray> VeltoClient::send(SendRequest r) {
 
     ReplyPtr reply(dispatch(session_, request, r.method, payload));
     QNetworkReply* raw = reply.get();
+    requests->track(raw);
     if (r.cancel) {
         if (r.cancel->cancelled()) {
             raw->abort();
         } else {
-            // Aborted from the event loop, never inside the canceller's own call.
             r.cancel->abort_ = [guard = QPointer<QNetworkReply>(raw)] {
-                if (guard)
-                    QMetaObject::invokeMethod(guard.data(), [guard] { if (guard && !guard->isFinished()) guard->abort(); },
-                                              Qt::QueuedConnection);
+                if (guard) abortLater(guard.data());
             };
         }
     }
     co_await raw;
     if (r.cancel) r.cancel->abort_ = nullptr;
+    if (requests->clientGone()) throw RequestCancelled();
     // Only the caller's cancel makes an abort a cancellation: a transfer that timed out is
     // aborted too, and stays a failure of the connection.
     if (r.cancel && r.cancel->cancelled() && raw->error() == QNetworkReply::OperationCanceledError) throw RequestCancelled();
@@ -273,6 +309,7 @@ QCoro::Task<QByteArray> VeltoClient::send(SendRequest r) {
             refreshed = true;
         } catch (...) {
         }
+        if (requests->clientGone()) throw RequestCancelled();
         if (!refreshed) std::rethrow_exception(mapErrorResponse(status, body, true));
         SendRequest again = r;
         again.authorized = true;
@@ -287,6 +324,11 @@ QCoro::Task<QByteArray> VeltoClient::send(SendRequest r) {
 }
 
 QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
+    // As in send: checked past every wait, the caller's line handlers included.
+    const auto requests = requests_;
+    const auto endIfClientGone = [&requests] {
+        if (requests->clientGone()) throw RequestCancelled();
+    };
     std::optional<QString> bearer;
     if (auto stored = tokens_->load()) bearer = stored->accessToken;
 
@@ -302,11 +344,13 @@ QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
 
     ReplyPtr reply(dispatch(session_, request, r.method, payload));
     QNetworkReply* raw = reply.get();
+    requests->track(raw);
     ReplyActivity probe(raw);
 
     // The head.
     while (!raw->isFinished() && !raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
         co_await probe.next();
+        endIfClientGone();
     }
     if (raw->isFinished() && isTransportFailure(raw) && !raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
         throw TransportError(int(raw->error()), raw->errorString());
@@ -316,6 +360,7 @@ QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
     if (status < 200 || status > 299) {
         while (!raw->isFinished()) {
             co_await probe.next();
+            endIfClientGone();
         }
         if (isTransportFailure(raw)) throw TransportError(int(raw->error()), raw->errorString());
         const QByteArray body = raw->readAll();
@@ -330,6 +375,7 @@ QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
                 refreshed = true;
             } catch (...) {
             }
+            endIfClientGone();
             if (refreshed) {
                 StreamRequest again = r;
                 again.allowRefresh = false;
@@ -350,6 +396,7 @@ QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
             if (clean.isEmpty()) continue;
             auto handled = onLine(clean);
             co_await handled;
+            endIfClientGone();
         }
         if (raw->bytesAvailable() > 0) continue;
         if (raw->isFinished()) {
@@ -361,6 +408,7 @@ QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
                 if (clean.isEmpty()) continue;
                 auto handled = onLine(clean);
                 co_await handled;
+                endIfClientGone();
             }
             if (const QByteArray last = cleanUtf8(buffer); !last.isEmpty()) {
                 auto handled = onLine(last);
@@ -369,6 +417,7 @@ QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
             co_return;
         }
         co_await probe.next();
+        endIfClientGone();
     }
 }
 
@@ -471,7 +520,7 @@ QCoro::Task<SessionTokens> RefreshCoordinator::refresh(QString rejectedAccessTok
         flight->error = std::current_exception();
     }
     flight->finished = true;
-    if (inFlight_ == flight) inFlight_.reset();
+    if (!flight->coordinatorGone && inFlight_ == flight) inFlight_.reset();
     emit flight->done();
     if (flight->error) std::rethrow_exception(flight->error);
     co_return *flight->tokens;

@@ -5,6 +5,8 @@
 // the bearer token, meets a rejected access token with one shared refresh and maps failures.
 //
 // A client and its session live on one thread (the main thread): call its operations from there.
+// Destroying the client ends its requests in flight: their replies are aborted and every caller
+// still waiting fails with RequestCancelled.
 #include "api/APIError.h"
 #include "api/AccountRecords.h"
 #include "api/AskFileLinks.h"
@@ -28,6 +30,7 @@
 
 #include <QByteArray>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -38,6 +41,9 @@
 #include <stdexcept>
 #include <qcoro/qcorotask.h>
 #include <utility>
+#include <vector>
+
+class QNetworkReply;
 
 namespace velto::api {
 
@@ -69,8 +75,8 @@ private:
     std::function<void()> abort_;
 };
 
-// A request ended by its caller's RequestCancel: neither a failure of the service nor of the
-// connection.
+// A request ended by its caller's RequestCancel, or by the destruction of its client: neither a
+// failure of the service nor of the connection.
 class RequestCancelled : public std::runtime_error {
 public:
     RequestCancelled() : std::runtime_error("the request was cancelled") {}
@@ -108,6 +114,8 @@ public:
 
     VeltoClient(QUrl rootURL, std::shared_ptr<TokenStore> tokens, QNetworkAccessManager* session,
                 std::shared_ptr<DeviceKeyStore> deviceKey, QString locale);
+    // Aborts the requests in flight; their callers resume from the event loop, never inside it.
+    ~VeltoClient();
     VeltoClient(const VeltoClient&) = delete;
     VeltoClient& operator=(const VeltoClient&) = delete;
 
@@ -142,7 +150,8 @@ public:
     QCoro::Task<QByteArray> send(SendRequest request);
 
     // Reads a newline-delimited JSON answer line by line as it arrives. Transport failures are
-    // thrown as TransportError, after the lines received before them were handled.
+    // thrown as TransportError, after the lines received before them were handled; a client
+    // destroyed meanwhile (by a line's handler too) ends it with RequestCancelled.
     QCoro::Task<void> stream(StreamRequest request, LineHandler onLine);
 
     // Decodes an answer; any failure becomes APIError::network with the unexpected-response text
@@ -196,7 +205,8 @@ public:
     QCoro::Task<AccountState> completeSignIn(LoginResponse response);
     QCoro::Task<AccountState> accountState();  // GET state
     // POST auth/logout with the stored access token (answer and failure ignored), then clears the
-    // token store and the Ask link cache. Never fails.
+    // token store and the Ask link cache. Fails only when the client is destroyed meanwhile
+    // (RequestCancelled, nothing cleared).
     QCoro::Task<void> signOut();
     QCoro::Task<void> signOutSession(QString accessToken);  // POST auth/logout with the given token
     // POST auth/email/resend with the stored refresh token; 429 → VerificationCooldown.
@@ -384,6 +394,21 @@ public:
     static int verificationCooldownSeconds(const QByteArray& body);
 
 private:
+    // What a request's coroutine keeps of its client, since it may outlive it: whether the client
+    // is gone, and the replies in flight, which are aborted when it goes.
+    class Requests {
+    public:
+        // Aborts the reply (from the event loop) when the client goes before it ends.
+        void track(QNetworkReply* reply);
+        // The client goes.
+        void end();
+        [[nodiscard]] bool clientGone() const { return gone_; }
+
+    private:
+        bool gone_ = false;
+        std::vector<QPointer<QNetworkReply>> replies_;  // those not seen finished yet
+    };
+
     QUrl rootURL_;
     QUrl baseURL_;
     QNetworkAccessManager* session_;
@@ -395,6 +420,7 @@ private:
     mutable std::mutex callbackMutex_;
     SingleSignOnCallback onSingleSignOnRequired_;
     TokensRotatedCallback onTokensRotatedElsewhere_;
+    std::shared_ptr<Requests> requests_ = std::make_shared<Requests>();
 };
 
 }  // namespace velto::api

@@ -50,13 +50,14 @@ public:
     std::vector<QString> signedOutSessions;  // refresh tokens of POST auth/logout for other sessions
     int signOuts = 0, signOutAllCalls = 0, stateCalls = 0;
     Gate* gate = nullptr;  // while set, GET "state" waits for it to open
+    std::map<QString, Gate*> gateFor;  // per user of the session asked with, overrides `gate`
 
     api::TokenStore& tokens() override { return store; }
     QCoro::Task<AccountState> accountState() override {
         ++stateCalls;
         const auto user = userOfSession();
-        if (gate) {
-            auto opened = qCoro(gate, &Gate::opened);
+        if (Gate* held = user && gateFor.count(*user) ? gateFor[*user] : gate) {
+            auto opened = qCoro(held, &Gate::opened);
             co_await opened;
         }
         auto f = user && failureFor.count(*user) ? failureFor[*user] : failure;
@@ -506,6 +507,51 @@ TEST_F(SwitchingTest, RejectedSwitchRestoresAndMarksTheTarget) {
     EXPECT_TRUE(failureOf<api::APIError>(store->switchTo(QStringLiteral("D"))));
     EXPECT_TRUE(store->parkedNeedSignIn().count(QStringLiteral("D")));
     EXPECT_EQ(store->state()->user.id, QStringLiteral("A"));
+}
+
+// While a switch waits for the target's state, the status still shows the account it leaves and
+// the token store holds the target's session. What is asked for in that time starts from where the
+// switch ends: another switch once it has ended, and a sign-out's resume replaces it, whose answer
+// is then dropped. Every parked account keeps its own session.
+TEST_F(SwitchingTest, WhatIsAskedForDuringASwitchStartsFromWhereItEnds) {
+    const QString A = QStringLiteral("A"), B = QStringLiteral("B"), C = QStringLiteral("C");
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<void>(AccountStore&)> during;  // asked for while B's state is held
+        QString current;
+        std::vector<QString> parked;
+    };
+    const std::vector<Case> cases = {
+        {"a switch back", [&](AccountStore& s) { return s.switchTo(A); }, A, {B, C}},
+        {"a switch on to another account", [&](AccountStore& s) { return s.switchTo(C); }, C, {B, A}},
+        // The sign-out ends B's session, the one in the token store, and A is resumed from the front.
+        {"a sign-out", [](AccountStore& s) { return s.signOut(); }, A, {C}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.store.save(tokensFor(A));
+        parked->save({parkedFor(B, tokensFor(B)), parkedFor(C, tokensFor(C))});
+        make();
+        test::waitOrThrow(store->start());
+        ASSERT_EQ(store->state()->user.id, A);
+
+        Gate held;
+        service.gateFor[B] = &held;
+        auto away = store->switchTo(B);
+        auto during = c.during(*store);
+        test::spinFor(20);
+        service.gateFor.clear();
+        emit held.opened();
+        EXPECT_NO_THROW(test::waitOrThrow(std::move(away)));
+        EXPECT_NO_THROW(test::waitOrThrow(std::move(during)));
+        test::spinFor(20);
+
+        EXPECT_EQ(store->state()->user.id, c.current);
+        EXPECT_EQ(api::jwtStringClaim(QStringLiteral("sub"), service.store.load()->refreshToken), c.current);
+        EXPECT_EQ(parkedIds(), c.parked);
+        for (const auto& account : parked->load()) EXPECT_TRUE(AccountStore::isUsable(account)) << account.userId.toStdString();
+        EXPECT_EQ(store->otherAccounts().size(), c.parked.size());
+    }
 }
 
 TEST_F(SwitchingTest, AddingAnAccountAndCancellingOrSigningInAgain) {

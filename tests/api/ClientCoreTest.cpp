@@ -8,6 +8,8 @@
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QTimer>
 
 using namespace velto::api;
@@ -56,7 +58,7 @@ TEST_F(ClientTest, IdentifiersCannotRetargetARequest) {
     EXPECT_THROW(VeltoClient::pathSegment(".."), APIError);
     EXPECT_THROW(VeltoClient::pathSegment("."), APIError);
     EXPECT_THROW(VeltoClient::pathSegment(""), APIError);
-    for (const QString id : {QStringLiteral("a/b"), QStringLiteral("../x"), QStringLiteral("x?y=1&z#f"), QStringLiteral("50%")}) {
+    for (const QString& id : {QStringLiteral("a/b"), QStringLiteral("../x"), QStringLiteral("x?y=1&z#f"), QStringLiteral("50%")}) {
         const QByteArray bytes = wait(client->send({.path = "meetings/" + VeltoClient::pathSegment(id), .authorized = false}));
         EXPECT_EQ(VeltoClient::decodeData<QString>(bytes, "m"), id) << id.toStdString();
         EXPECT_TRUE(last().path.startsWith("/v1/meetings/")) << last().target.constData();
@@ -248,6 +250,181 @@ TEST_F(ClientTest, ACancelledRequestFailsAsCancelledNotOffline) {
     EXPECT_EQ(failure<APIError>(client->send(
                   {.path = "slow", .authorized = false, .timeout = 0.2, .cancel = std::make_shared<RequestCancel>()})),
               APIError::offline());
+}
+
+namespace {
+template <class T>
+QCoro::Task<void> withoutValue(QCoro::Task<T> task) {
+    co_await task;
+}
+}  // namespace
+
+// A client destroyed while its requests wait for the service: each reply is aborted at once, each
+// caller fails as cancelled, and neither the end of a request nor the answer that comes afterwards
+// reaches the freed client (its refresh, its single-sign-on callback, its stores).
+TEST_F(ClientTest, DestroyingTheClientEndsItsRequestsInFlightAsCancelled) {
+    constexpr int heldMs = 800;
+    int singleSignOnCalls = 0;
+    struct Case {
+        const char* name;
+        QByteArray heldMethod;  // the request the service holds unanswered while the client goes
+        QString heldPath;
+        int callers;  // each awaits its own task
+        std::function<void()> serve;
+        std::function<QCoro::Task<void>(VeltoClient&)> start;
+    };
+    auto& http = service.http();
+    const std::vector<Case> cases = {
+        {"an answer that would succeed", "GET", "held/ok", 1,
+         [&] { http.script("GET", service.v1("held/ok"), HttpResponse::data(1).after(heldMs)); },
+         [](VeltoClient& c) { return withoutValue(c.send({.path = "held/ok", .authorized = false})); }},
+        {"a rejected access token, which would start a refresh", "GET", "held/rejected", 1,
+         [&] { http.script("GET", service.v1("held/rejected"), FakeVeltoService::unauthorized().after(heldMs)); },
+         [](VeltoClient& c) { return withoutValue(c.send({.path = "held/rejected"})); }},
+        {"single sign-on required, which would call back", "GET", "held/sso", 1,
+         [&] { http.script("GET", service.v1("held/sso"), HttpResponse::error(403, "sso_required", "Use SSO").after(heldMs)); },
+         [](VeltoClient& c) { return withoutValue(c.send({.path = "held/sso"})); }},
+        {"the refresh two rejected requests wait for", "POST", "auth/refresh", 2,
+         [&] {
+             service.expireAccessTokens();
+             http.script("POST", service.v1("auth/refresh"), [&http](const HttpRequest& r) { return http.routeAnswer(r).after(heldMs); });
+         },
+         [](VeltoClient& c) { return withoutValue(c.send({.path = "state"})); }},
+        {"a verification e-mail's resend", "POST", "auth/email/resend", 1,
+         [&] { http.script("POST", service.v1("auth/email/resend"), HttpResponse::empty().after(heldMs)); },
+         [](VeltoClient& c) { return c.resendVerificationEmail(); }},
+        {"a sign-out, whose failures are otherwise ignored", "POST", "auth/logout", 1,
+         [&] { http.script("POST", service.v1("auth/logout"), HttpResponse::empty().after(heldMs)); },
+         [](VeltoClient& c) { return c.signOut(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn();
+        client = std::make_shared<VeltoClient>(service.rootUrl(), store, VeltoClient::sharedSession(), keys, "en");
+        client->setOnSingleSignOnRequired([&](const SingleSignOnRequired&) { ++singleSignOnCalls; });
+        c.serve();
+        const auto tokensBefore = store->load();
+        const int heldBefore = http.count(c.heldMethod, service.v1(c.heldPath));
+        std::vector<QCoro::Task<void>> callers;
+        for (int i = 0; i < c.callers; ++i) callers.push_back(c.start(*client));
+        ASSERT_TRUE(velto::test::spinUntil([&] { return http.count(c.heldMethod, service.v1(c.heldPath)) > heldBefore; }, 5000));
+
+        client.reset();
+        for (auto& caller : callers) {
+            // Well before the held answer is due: the client's end aborted the request.
+            auto outcome = velto::test::settle(std::move(caller), heldMs / 2);
+            EXPECT_TRUE(outcome.finished) << "the caller still waits for the service";
+            if (!outcome.finished) continue;
+            try {
+                if (outcome.error) std::rethrow_exception(outcome.error);
+                ADD_FAILURE() << "did not fail";
+            } catch (const RequestCancelled&) {
+            } catch (const std::exception& other) {
+                ADD_FAILURE() << "failed otherwise: " << other.what();
+            }
+        }
+        velto::test::spinFor(heldMs);  // the held answer comes, and must reach no freed client
+        EXPECT_EQ(store->load(), tokensBefore);
+        EXPECT_EQ(http.count(c.heldMethod, service.v1(c.heldPath)), heldBefore + 1);
+    }
+    EXPECT_EQ(singleSignOnCalls, 0);
+}
+
+namespace {
+// A reply the test moves along by hand, counting the aborts asked of it (in `aborts`, which
+// outlives it). As Qt's own, an abort keeps an error the reply has already.
+class HeldReply final : public QNetworkReply {
+public:
+    HeldReply(QNetworkAccessManager::Operation operation, const QNetworkRequest& request, int& aborts, QObject* parent)
+        : QNetworkReply(parent), aborts_(aborts) {
+        setOperation(operation);
+        setRequest(request);
+        setUrl(request.url());
+        open(QIODevice::ReadOnly);
+    }
+    // The service's error status has come; the reply's end follows as an event of its own.
+    void fail(int status) {
+        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
+        setError(QNetworkReply::AuthenticationRequiredError, QStringLiteral("rejected"));
+        emit errorOccurred(error());
+    }
+    void end() {
+        if (isFinished()) return;
+        setFinished(true);
+        emit finished();
+    }
+    void abort() override {
+        ++aborts_;
+        if (isFinished()) return;
+        if (error() == NoError) {
+            setError(OperationCanceledError, QStringLiteral("Operation canceled"));
+            emit errorOccurred(OperationCanceledError);
+        }
+        end();
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return isFinished() ? -1 : 0; }
+
+private:
+    int& aborts_;
+};
+
+class HeldSession final : public QNetworkAccessManager {
+public:
+    std::vector<QPointer<HeldReply>> replies;
+    int aborts = 0;  // of all its replies
+
+protected:
+    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice*) override {
+        auto* reply = new HeldReply(operation, request, aborts, this);
+        replies.emplace_back(reply);
+        return reply;
+    }
+};
+}  // namespace
+
+// Destroying the client aborts each reply still under way, once: not again one its caller's cancel
+// is aborting already, and not one that has failed and whose end is on its way (an abort would fail
+// it a second time and drop its body). Each caller fails as cancelled.
+TEST_F(ClientTest, DestroyingTheClientAbortsEachReplyStillUnderWayOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(HeldReply&, RequestCancel&)> before;  // just before the client goes
+        int aborts;
+    };
+    const std::vector<Case> cases = {
+        {"a reply under way", [](HeldReply&, RequestCancel&) {}, 1},
+        {"a reply its caller has cancelled, the abort not run yet", [](HeldReply&, RequestCancel& cancel) { cancel.cancel(); }, 1},
+        {"a reply that has failed, its end not delivered yet", [](HeldReply& reply, RequestCancel&) { reply.fail(401); }, 0},
+    };
+    HeldSession session;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto held = std::make_unique<VeltoClient>(service.rootUrl(), store, &session, keys, "en");
+        auto cancel = std::make_shared<RequestCancel>();
+        auto caller = withoutValue(held->send({.path = "held", .authorized = false, .cancel = cancel}));
+        ASSERT_FALSE(session.replies.empty());
+        const QPointer<HeldReply> reply = session.replies.back();
+        ASSERT_TRUE(reply);
+        session.aborts = 0;
+        c.before(*reply, *cancel);
+        held.reset();
+        velto::test::spinFor(50);
+        EXPECT_EQ(session.aborts, c.aborts);
+        if (reply) reply->end();  // an aborted one has ended, and may be gone with its request
+        auto outcome = velto::test::settle(std::move(caller), 1000);
+        ASSERT_TRUE(outcome.finished);
+        try {
+            if (outcome.error) std::rethrow_exception(outcome.error);
+            ADD_FAILURE() << "did not fail";
+        } catch (const RequestCancelled&) {
+        } catch (const std::exception& other) {
+            ADD_FAILURE() << "failed otherwise: " << other.what();
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const auto& reply : session.replies) EXPECT_FALSE(reply) << "a reply was never deleted";
 }
 
 TEST_F(ClientTest, CookiesAreNeverStoredOrSent) {

@@ -105,3 +105,43 @@ TEST_F(StreamTest, FailureBeforeTheHeadIsTheTransportError) {
     service.http().script("POST", service.v1("ask/stream"), HttpResponse::dropped(), 2);
     EXPECT_THROW(wait(run()), TransportError);
 }
+
+// A client destroyed while its stream is open ends the stream as cancelled, at once, and nothing
+// of the freed client is touched afterwards: whether it goes while the head is held (a 401 here,
+// which would start a refresh) or from a line's own handler, after which no further line is handed
+// over.
+TEST_F(StreamTest, DestroyingTheClientEndsTheStreamAsCancelled) {
+    constexpr int heldMs = 800;
+    signIn();
+    const auto expectCancelled = [](velto::test::TaskOutcome<void> outcome) {
+        EXPECT_TRUE(outcome.finished) << "the stream still waits for the service";
+        if (!outcome.finished) return;
+        try {
+            if (outcome.error) std::rethrow_exception(outcome.error);
+            ADD_FAILURE() << "did not fail";
+        } catch (const RequestCancelled&) {
+        } catch (const std::exception& other) {
+            ADD_FAILURE() << "failed otherwise: " << other.what();
+        }
+    };
+
+    service.http().script("POST", service.v1("ask/stream"), FakeVeltoService::unauthorized().after(heldMs));
+    auto held = run();
+    ASSERT_TRUE(velto::test::spinUntil([&] { return service.http().count("POST", service.v1("ask/stream")) == 1; }, 5000));
+    client.reset();
+    expectCancelled(velto::test::settle(std::move(held), heldMs / 2));
+    velto::test::spinFor(heldMs);
+    EXPECT_EQ(service.http().count("POST", service.v1("auth/refresh")), 0);
+    EXPECT_TRUE(lines.empty());
+
+    client = std::make_shared<VeltoClient>(service.rootUrl(), store, VeltoClient::sharedSession(), keys, "en");
+    serve({{"{\"a\":1}\n"}, {"{\"b\":2}\n", heldMs}});
+    auto dropping = client->stream({.path = "ask/stream", .method = "POST"}, [this](QByteArray line) -> QCoro::Task<void> {
+        lines.push_back(line);
+        client.reset();
+        co_return;
+    });
+    expectCancelled(velto::test::settle(std::move(dropping), heldMs / 2));
+    velto::test::spinFor(heldMs);
+    EXPECT_EQ(lines, (std::vector<QByteArray>{"{\"a\":1}"}));
+}

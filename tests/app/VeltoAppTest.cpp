@@ -155,16 +155,31 @@ TEST_F(VeltoAppTest, AQuickSwitchAwayAndBackLeavesEveryModelOnTheAccountSwitched
     ASSERT_TRUE(spinUntil([&] { return current() == graceId && pointedAt(graceId); }, 10000));
     ASSERT_TRUE(spinUntil([&] { return !graph->library().syncEnabled(); }, 10000)) << "Grace's policy doesn't";
 
-    // Away to Ada and at once back to Grace, the second switch begun before the first has answered.
-    auto away = accounts.switchTo(userId);
-    auto back = accounts.switchTo(graceId);
-    ASSERT_TRUE(spinUntil([&] { return away.isReady() && back.isReady(); }, 15000));
-    spinUntil([] { return false; }, 500);  // any follower pass still under way
-    EXPECT_EQ(current(), graceId);
-    EXPECT_TRUE(pointedAt(graceId)) << "library " << graph->library().ownerId().value_or("-").toStdString()
-                                    << ", assist " << graph->assist().account().value_or("-").toStdString()
-                                    << ", glossary " << graph->glossary().ownerId().value_or("-").toStdString();
-    EXPECT_FALSE(graph->library().syncEnabled()) << "sending follows Grace's policy";
+    // Away to Ada and at once back to Grace, the second switch begun before the first has answered:
+    // with the answers as they come, then with Ada's state answered only after Grace's would be.
+    for (const bool adaAnsweredLate : {false, true}) {
+        SCOPED_TRACE(adaAnsweredLate ? "Ada's state answered late" : "the answers as they come");
+        if (adaAnsweredLate) {
+            service.http().script("GET", service.v1("state"), [&](const fakes::HttpRequest& request) {
+                auto answer = service.http().routeAnswer(request);
+                return service.authenticate(request) == userId ? answer.after(400) : answer;
+            }, -1);
+        }
+        auto away = accounts.switchTo(userId);
+        auto back = accounts.switchTo(graceId);
+        ASSERT_TRUE(spinUntil([&] { return away.isReady() && back.isReady(); }, 15000));
+        spinUntil([] { return false; }, 500);  // any follower pass still under way
+        EXPECT_EQ(current(), graceId);
+        EXPECT_TRUE(pointedAt(graceId)) << "library " << graph->library().ownerId().value_or("-").toStdString()
+                                        << ", assist " << graph->assist().account().value_or("-").toStdString()
+                                        << ", glossary " << graph->glossary().ownerId().value_or("-").toStdString();
+        EXPECT_FALSE(graph->library().syncEnabled()) << "sending follows Grace's policy";
+        // Ada stays parked with her own session, to switch to again.
+        ASSERT_EQ(accounts.otherAccounts().size(), 1u);
+        EXPECT_EQ(accounts.otherAccounts()[0].userId, userId);
+        EXPECT_FALSE(accounts.otherAccounts()[0].needsSignIn);
+        EXPECT_EQ(accounts.parkedSessions().size(), 1u);
+    }
 }
 
 TEST_F(VeltoAppTest, AParkedAccountsDiagnosticsAreUploadedThroughItsOwnSession) {

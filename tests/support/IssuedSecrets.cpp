@@ -4,23 +4,28 @@
 
 namespace velto::test::secrets {
 namespace {
-std::mutex mutex;
+// Never destroyed: a network thread still running while the process exits may log, and the log
+// watch then reads the registry after the exit has run the static destructors.
+std::mutex& registryMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
 std::vector<Secret>& registry() {
-    static std::vector<Secret> secrets;
-    return secrets;
+    static auto* secrets = new std::vector<Secret>;
+    return *secrets;
 }
 }  // namespace
 
 void issued(const QString& secret, const QString& kind) {
     if (secret.size() < kMinimumLength) return;
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(registryMutex());
     for (const auto& known : registry())
         if (known.text == secret) return;
     registry().push_back({secret, kind});
 }
 
 std::vector<Secret> all() {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(registryMutex());
     return registry();
 }
 
