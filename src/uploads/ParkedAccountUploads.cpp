@@ -108,16 +108,20 @@ QCoro::Task<> ParkedAccountUploads::runPass(ParkedSession session) {
     if (!session.client) co_return;
     Library& account = library(session);
 
-    // This account's policy, through its own client, for this step only.
+    // This account's policy, through its own client, for this step only. The settings are a child
+    // of this object: should it go while the policy is asked for, they go with it, and the answer
+    // that comes after is dropped rather than written to preferences that may be gone.
     bool allowed = false;
     {
-        accounts::AssistSettings settings(*session.client, preferences_, clock_);
-        settings.adoptAccount(session.userId, session.organizationId);
-        auto refresh = settings.refreshPolicy();
+        QPointer<accounts::AssistSettings> settings(
+            new accounts::AssistSettings(*session.client, preferences_, clock_, this));
+        settings->adoptAccount(session.userId, session.organizationId);
+        auto refresh = settings->refreshPolicy();
         co_await refresh;
-        allowed = settings.policy().allowsCloudMeetings();
+        if (!self || !settings) co_return;
+        allowed = settings->policy().allowsCloudMeetings();
+        delete settings.data();
     }
-    if (!self) co_return;
     account.meetings->setSyncEnabled(allowed);
     if (!account.meetings->syncEnabled()) co_return;
 

@@ -158,6 +158,24 @@ TEST_F(ParkedAccountUploadsTest, AsksDuringAPassAddUpToOneMoreRound) {
     EXPECT_EQ(service.http().count("GET", service.v1(QStringLiteral("policy"))), 2);
 }
 
+// The uploads go while a pass waits for an account's policy (the application quitting, say); the
+// answer that comes after is dropped, and nothing of the pass writes to the preferences any more.
+TEST_F(ParkedAccountUploadsTest, APolicyAnswerAfterTheUploadsAreGoneIsDropped) {
+    auto uploads = make({sessionOf(ada, QStringLiteral("ada@example.com"))});
+    service.http().clearScripts();
+    service.state["policy"] = policyAllowing(true);
+    service.http().script("GET", service.v1(QStringLiteral("policy")),
+                          [this](const HttpRequest& request) { return service.http().routeAnswer(request).after(200); }, -1);
+    int writes = 0;
+    QObject::connect(&preferences, &Preferences::changed, [&] { ++writes; });
+    uploads->schedule();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.http().count("GET", service.v1(QStringLiteral("policy"))) > 0; }, 5000));
+    const int writesBefore = writes;
+    uploads.reset();
+    QTest::qWait(600);
+    EXPECT_EQ(writes, writesBefore);
+}
+
 TEST_F(ParkedAccountUploadsTest, OnlyAnAccountWhosePolicyAllowsCloudMeetingsUploadsThroughItsOwnClient) {
     const QString cy = service.addUser(QStringLiteral("cy@example.com")).id;
     policies[bob] = Policy::blocks;
