@@ -271,7 +271,11 @@ function(velto_finish_targets)
         endif()
       endforeach()
       if(light)
-        target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:${VELTO_LIGHT_OPT_FLAG}>)
+        # -freorder-functions, which -O2 brings and -O1 lacks, puts the static initialisers in
+        # .text.startup and the code GCC sees as unlikely in .text.unlikely; kept grouped by the
+        # linker, start-up then faults in a few pages of the program rather than most of it.
+        target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:${VELTO_LIGHT_OPT_FLAG}>
+          $<$<AND:$<CONFIG:RelWithDebInfo,Release,MinSizeRel>,$<COMPILE_LANG_AND_ID:CXX,GNU>>:-freorder-functions>)
       endif()
     endif()
 

@@ -13,6 +13,8 @@
 // what it measured: the model is loaded; the meeting recorded, was transcribed on the device and
 // its lines were stored.
 #include "../ResidentMemory.h"
+#include "fakes/FolderRoutes.h"
+#include "fakes/GlossaryRoutes.h"
 #include "fakes/modelhub/GgmlModelWriter.h"
 #include "platform/system/FakePermissionProbes.h"
 #include "platform/system/SystemInfo.h"
@@ -43,6 +45,9 @@ struct Fixture {
     test::TempDir temp;
     Preferences preferences;
     fakes::FakeVeltoService service;
+    // The folder lists and the glossary that the graph reads once signed in: the user has none,
+    // and the service answers so (an empty list), as it does for any signed-in user.
+    fakes::FolderRoutes folders{service};
     platform::FakePermissionProbes probes;
     std::unique_ptr<app::VeltoApp> graph;
     QString speechFile;
@@ -56,6 +61,7 @@ struct Fixture {
             return;
         }
         installCloudService(service);
+        fakes::installGlossaryRoutes(service);
         const QString user = service.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw")).id;
         const auto issued = service.issueTokens(user);
 

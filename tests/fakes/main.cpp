@@ -6,6 +6,7 @@
 // when it stops, and read back at the next start; the seed applies only when there is no state yet.
 #include "fakes/FakeVeltoService.h"
 #include "fakes/FolderRoutes.h"
+#include "fakes/GlossaryRoutes.h"
 #include "fakes/PasskeyRoutes.h"
 #include "fakes/ServerSignInRoutes.h"
 #include "fakes/updates/UpdateRoutes.h"
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
     // The folders of every workspace come from the seed's "folders" section, kept in the state.
     velto::fakes::FolderRoutes folders(service);
     if (service.state.contains("folders")) folders.seed(service.state["folders"]);
+    // The glossary of each user (the seed's "glossary_terms" section; none for a user not in it).
+    velto::fakes::installGlossaryRoutes(service);
     // Google, Apple and single sign-on in the browser: each start page sends the browser back to
     // the application's scheme (the seed's "browser_user", or the e-mail's user for single sign-on
     // in one of the seed's "sso_domains").
