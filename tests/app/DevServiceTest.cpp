@@ -148,3 +148,34 @@ TEST(DevService, TheProgramServesEveryBrowserSignInAndTheSecondStep) {
     service.terminate();
     service.waitForFinished(5000);
 }
+
+// What the application reads as soon as someone is signed in is answered, as the service answers
+// it: the folder lists of the folder store and the glossary's terms.
+TEST(DevService, TheProgramAnswersWhatTheApplicationReadsOnceSignedIn) {
+    test::TempDir temp;
+    QProcess service;
+    const QString root = startProgram(service, temp.file("state.json"));
+    ASSERT_FALSE(root.isEmpty());
+    QNetworkAccessManager network;
+    auto fetch = [&](const QString& path, const QByteArray& body, const QString& token) {
+        QNetworkRequest request(QUrl(root + QStringLiteral("/v1/") + path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        QNetworkReply* reply = body.isEmpty() ? network.get(request) : network.post(request, body);
+        test::spinUntil([reply] { return reply->isFinished(); }, 5000);
+        reply->deleteLater();
+        return std::make_pair(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                              nlohmann::json::parse(reply->readAll().toStdString(), nullptr, false));
+    };
+    const auto signedIn = fetch(QStringLiteral("auth/login"), R"({"email":"demo@velto.test","password":"any"})", {});
+    ASSERT_EQ(signedIn.first, 200);
+    const QString token = QString::fromStdString(signedIn.second["data"].value("access_token", ""));
+    ASSERT_FALSE(token.isEmpty()) << signedIn.second.dump();
+    for (const char* path : {"folders?include_archived=true", "folders?scope=browse", "knowledge/terms"}) {
+        const auto [status, answer] = fetch(QString::fromLatin1(path), {}, token);
+        EXPECT_EQ(status, 200) << path << ": " << answer.dump();
+        EXPECT_TRUE(answer.is_object() && answer["data"].is_array()) << path << ": " << answer.dump();
+    }
+    service.terminate();
+    service.waitForFinished(5000);
+}
