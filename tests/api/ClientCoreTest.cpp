@@ -312,16 +312,7 @@ TEST_F(ClientTest, DestroyingTheClientEndsItsRequestsInFlightAsCancelled) {
         client.reset();
         for (auto& caller : callers) {
             // Well before the held answer is due: the client's end aborted the request.
-            auto outcome = velto::test::settle(std::move(caller), heldMs / 2);
-            EXPECT_TRUE(outcome.finished) << "the caller still waits for the service";
-            if (!outcome.finished) continue;
-            try {
-                if (outcome.error) std::rethrow_exception(outcome.error);
-                ADD_FAILURE() << "did not fail";
-            } catch (const RequestCancelled&) {
-            } catch (const std::exception& other) {
-                ADD_FAILURE() << "failed otherwise: " << other.what();
-            }
+            expectCancelled(velto::test::settle(std::move(caller), heldMs / 2));
         }
         velto::test::spinFor(heldMs);  // the held answer comes, and must reach no freed client
         EXPECT_EQ(store->load(), tokensBefore);
@@ -413,15 +404,7 @@ TEST_F(ClientTest, DestroyingTheClientAbortsEachReplyStillUnderWayOnce) {
         velto::test::spinFor(50);
         EXPECT_EQ(session.aborts, c.aborts);
         if (reply) reply->end();  // an aborted one has ended, and may be gone with its request
-        auto outcome = velto::test::settle(std::move(caller), 1000);
-        ASSERT_TRUE(outcome.finished);
-        try {
-            if (outcome.error) std::rethrow_exception(outcome.error);
-            ADD_FAILURE() << "did not fail";
-        } catch (const RequestCancelled&) {
-        } catch (const std::exception& other) {
-            ADD_FAILURE() << "failed otherwise: " << other.what();
-        }
+        expectCancelled(velto::test::settle(std::move(caller), 1000));
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const auto& reply : session.replies) EXPECT_FALSE(reply) << "a reply was never deleted";

@@ -64,4 +64,17 @@ protected:
     }
 };
 
+// A caller that ended as cancelled: finished, and failed with RequestCancelled, not otherwise.
+inline void expectCancelled(const velto::test::TaskOutcome<void>& outcome) {
+    EXPECT_TRUE(outcome.finished) << "the caller still waits for the service";
+    if (!outcome.finished) return;
+    try {
+        if (outcome.error) std::rethrow_exception(outcome.error);
+        ADD_FAILURE() << "did not fail";
+    } catch (const RequestCancelled&) {
+    } catch (const std::exception& other) {
+        ADD_FAILURE() << "failed otherwise: " << other.what();
+    }
+}
+
 }  // namespace velto::api::testing

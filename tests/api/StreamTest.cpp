@@ -113,17 +113,6 @@ TEST_F(StreamTest, FailureBeforeTheHeadIsTheTransportError) {
 TEST_F(StreamTest, DestroyingTheClientEndsTheStreamAsCancelled) {
     constexpr int heldMs = 800;
     signIn();
-    const auto expectCancelled = [](velto::test::TaskOutcome<void> outcome) {
-        EXPECT_TRUE(outcome.finished) << "the stream still waits for the service";
-        if (!outcome.finished) return;
-        try {
-            if (outcome.error) std::rethrow_exception(outcome.error);
-            ADD_FAILURE() << "did not fail";
-        } catch (const RequestCancelled&) {
-        } catch (const std::exception& other) {
-            ADD_FAILURE() << "failed otherwise: " << other.what();
-        }
-    };
 
     service.http().script("POST", service.v1("ask/stream"), FakeVeltoService::unauthorized().after(heldMs));
     auto held = run();
