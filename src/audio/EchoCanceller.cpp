@@ -66,6 +66,15 @@ constexpr float relearnSmoothing = 0.9f;
 constexpr float relearnAbove = 0.3f;
 constexpr float relearnBelow = 0.2f;
 constexpr int relearnAfter = 20;
+// The same coherence sets the learning filter's step: an error that the reference explains is echo
+// still to learn (a changed path, a filter not yet converged) and takes the full step, while an
+// error that it does not explain is mostly near end or noise, which would only pull the filter off
+// the path: there the step falls in proportion to the share, below `fullStepShare`, down to
+// `leastStep` of the full one. An error under `smallError` of the echo estimate's power keeps the
+// full step, so that a converged filter goes on tracking a path that drifts.
+constexpr float fullStepShare = 0.5f;
+constexpr float leastStep = 0.6f;
+constexpr float smallError = 0.03f;
 // Edges between the suppressor's bands (Hz).
 constexpr float bandEdgesHz[] = {250, 500, 750, 1000, 1250, 1500, 1750, 2000, 2500, 3000, 3500, 4000, 5000, 6000, 7000};
 std::int64_t samplesOf(double seconds) { return std::int64_t(seconds * EchoCanceller::sampleRate); }
@@ -308,6 +317,8 @@ void EchoCanceller::filterBlock(std::int64_t block) {
     }
     coherence(block, front);
     errorCoherence(error);
+    const float step =
+        backPower > smallError * echoPower ? std::clamp(errorShare_ / fullStepShare, leastStep, 1.0f) : 1.0f;
     // Near-end speech in this very block: neither learn from it nor take what was learnt. The last
     // output block's verdict stands only while the microphone is not coherent with the echo
     // estimate (then it holds echo that the filter has yet to learn), and no verdict stands while
@@ -334,7 +345,7 @@ void EchoCanceller::filterBlock(std::int64_t block) {
         backError_ = frontError_;
         for (int n = 0; n < part; ++n) error[n] = mic[n] - front[n];
     }
-    adapt(error);
+    adapt(error, step);
 }
 
 // The share of the learning filter's error, smoothed per bin, that is coherent with the reference
@@ -363,6 +374,7 @@ void EchoCanceller::errorCoherence(const float* error) {
         }
     }
     const float share = total > 1e-10f ? std::min(explained, total) / total : 0.0f;
+    errorShare_ = share;
     coherentBlocks_ = share > relearnAbove ? coherentBlocks_ + 1 : 0;
     if (coherentBlocks_ >= relearnAfter) relearning_ = true;
     if (share < relearnBelow) relearning_ = false;
@@ -421,8 +433,8 @@ void EchoCanceller::echoOf(const std::vector<Bin>& spectra, float* echo) {
 }
 
 // One step of the learning filter on the block's error, normalised bin by bin by the reference
-// power across the whole window.
-void EchoCanceller::adapt(const float* error) {
+// power across the whole window, `step` times the full one.
+void EchoCanceller::adapt(const float* error, float step) {
     const auto P = partitions_;
     constexpr float windowScale = float(part) / float(fftSize);
     float farEnergy = 0;
@@ -442,7 +454,7 @@ void EchoCanceller::adapt(const float* error) {
     fft_.forward(padded, errorBins_.data());
 
     const float regular = 1e-4f + quietCall_ * quietCall_ * float(taps_);
-    const float mu = stepSize_ * stepScale;
+    const float mu = stepSize_ * stepScale * step;
     Bin gradient[bins];
     for (int f = 0; f < bins; ++f) gradient[f] = errorBins_[std::size_t(f)] * (mu / (denominators[f] + regular));
     for (int k = 0; k < P; ++k) {

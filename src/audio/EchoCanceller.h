@@ -24,7 +24,8 @@
 // less. The band gains make a zero-phase filter that the block runs through at no delay (samples
 // after the block count as silence). A changed echo path, which the near-end test would take for
 // speech, is told by what the learning filter leaves still being coherent with the reference: then
-// the filter learns on.
+// the filter learns on. That coherence also sets the learning filter's step: full while the
+// reference explains its error, smaller while the error is mostly near end or noise.
 // Until the first lock, the delay search looks at what there is of the first 3 s, and its first
 // estimates come every 0.25 s, so the echo is found within the far end's first words.
 
@@ -91,7 +92,7 @@ private:
     void computeUpTo(std::int64_t limit, std::vector<float>& result);
     [[nodiscard]] bool canFilterBlock(std::int64_t block) const;
     void filterBlock(std::int64_t block);
-    void adapt(const float* error);
+    void adapt(const float* error, float step);
     void echoOf(const std::vector<Bin>& spectra, float* echo);
     void coherence(std::int64_t block, const float* echo);
     void errorCoherence(const float* error);
@@ -190,9 +191,11 @@ private:
     float coherentShare_ = 0, blockCoherence_ = 0;
     int coherenceCount_ = 0;
     // Coherence of the learning filter's error with the reference frames around the echo's delay:
-    // smoothed spectra, the blocks in a row it has been high, and whether the path is learnt anew.
+    // smoothed spectra, its last share, the blocks in a row it has been high, and whether the path is
+    // learnt anew.
     std::vector<float> errorPsd_, framePsd_;
     std::vector<Bin> errorCrossPsd_;
+    float errorShare_ = 0;
     int coherentBlocks_ = 0;
     bool relearning_ = false;
     // Scratch space.
