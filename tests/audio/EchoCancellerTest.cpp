@@ -224,6 +224,47 @@ TEST(EchoCanceller, DoubleTalkKeepsTheNearEndAndTheEchoPath) {
     EXPECT_GT(erleDb(mic, out, nearTo + rate / 2, total - rate / 4), 40.0);
 }
 
+// The echo path changes at 4 s (the talker moves): all the filter leaves is echo that the
+// reference explains, so it learns the new path at its full step; 1.5 s after the change its
+// coefficients are off the new path by less than 28 dB of the path's power (at the alignment that
+// fits best). At a step cut as for near-end speech they would still be some 25 dB off.
+TEST(EchoCanceller, RelearnsAChangedEchoPath) {
+    const std::size_t rate = 16000, total = rate * 11 / 2, movedAt = rate * 4;
+    const auto far = noise(total, 9, 0.1f);
+    std::vector<float> before(700, 0.0f), after(700, 0.0f);
+    before[400] = 0.5f;
+    before[470] = -0.2f;
+    before[590] = 0.1f;
+    after[420] = -0.4f;
+    after[500] = 0.3f;
+    after[650] = 0.15f;
+    auto mic = noise(total, 10, 0.001f);
+    for (std::size_t i = 0; i < total; ++i) {
+        const auto& path = i < movedAt ? before : after;
+        for (std::size_t k = 0; k < path.size(); ++k)
+            if (path[k] != 0 && i >= k) mic[i] += path[k] * far[i - k];
+    }
+    auto ec = EchoCanceller::live();
+    cancel(ec, far, mic);
+
+    // Index 0 of the weights multiplies the oldest reference sample: the path runs backwards.
+    const auto& w = ec.weights();
+    const long taps = long(w.size()), length = long(after.size());
+    double pathEnergy = 0;
+    for (float v : after) pathEnergy += double(v) * v;
+    double best = 1e300;
+    for (long shift = 0; shift + length <= taps; ++shift) {
+        double error = 0;
+        for (long k = 0; k < taps; ++k) {
+            const long lag = taps - 1 - k - shift;
+            const double wanted = lag >= 0 && lag < length ? after[std::size_t(lag)] : 0.0;
+            error += (w[std::size_t(k)] - wanted) * (w[std::size_t(k)] - wanted);
+        }
+        best = std::min(best, error);
+    }
+    EXPECT_LT(10 * std::log10(best / pathEnergy), -28.0);
+}
+
 // An echo the filter cannot model (a tail beyond its window) below 1 kHz, and a near end 5 dB
 // under it, above 7 kHz: the blocks pass for echo, yet the near end keeps its bands (within 3.5 dB;
 // one gain for the whole block would take it off with the echo), while the echo under it stays at
