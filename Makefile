@@ -44,6 +44,7 @@ fuzz: setup
 	@BUILD_JOBS=$(JOBS) scripts/fuzz $(FUZZ_SECONDS)
 
 bench: build
+	@cmake --build $(BUILD) -j $(JOBS) --target velto_bench_all
 	@scripts/run-benchmarks $(BUILD)
 
 test-asan:
