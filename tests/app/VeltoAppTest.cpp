@@ -2,6 +2,7 @@
 // it starts, follows the signed-in account, and the capture coordinator reaches the recorder.
 #include "accounts/AccountStore.h"
 #include "accounts/AssistSettings.h"
+#include "core/EventWait.h"
 #include "transcription/Glossary.h"
 #include "accounts/ParkedAccounts.h"
 #include "api/AppLanguage.h"
@@ -42,12 +43,7 @@ using Kind = recorder::RecorderState::Kind;
 
 namespace {
 
-bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+bool spinUntil(const std::function<bool()>& done, int timeoutMs) { return waitForEvents(done, timeoutMs); }
 
 QCoro::Task<> countPass(int& passes) {
     ++passes;

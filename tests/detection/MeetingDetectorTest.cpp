@@ -1,6 +1,7 @@
 // The detector's loop on fake time, with an in-memory sound server (the programs on the microphone)
 // and an in-memory accessibility tree (the browsers' pages).
 
+#include "core/EventWait.h"
 #include "detection/MeetingDetector.h"
 #include "detection/MicrophoneUsers.h"
 #include "platform/accessibility/FakeAccessibility.h"
@@ -98,10 +99,7 @@ protected:
     }
 
     void waitForSleep() {
-        QElapsedTimer timer;
-        timer.start();
-        while (clock.sleeperCount() == 0 && timer.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        waitForEvents([&] { return clock.sleeperCount() != 0; }, 5000);
         ASSERT_EQ(clock.sleeperCount(), 1u);
     }
     void start() {

@@ -10,6 +10,7 @@
 #include "RecordingHarness.h"
 
 #include "audio/AacFile.h"
+#include "core/EventWait.h"
 #include "core/Ids.h"
 #include "core/Paths.h"
 #include "store/AppDatabase.h"
@@ -188,8 +189,9 @@ void KillTest::trial(int number, int killAfterMs, Figures& figures) {
     QByteArray output;
     QElapsedTimer clock;
     clock.start();
+    EventWait wait;
     while (clock.elapsed() < killAfterMs && child.state() == QProcess::Running) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        wait.next();
         output += child.readAllStandardOutput();
     }
     ASSERT_EQ(child.state(), QProcess::Running) << "the child ended before the kill";

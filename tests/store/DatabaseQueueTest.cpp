@@ -1,6 +1,7 @@
 // The database-access layer: serial jobs, transactions, read-only reads, typed decoding and the
 // observation of committed changes.
 #include "RawSqlite.h"
+#include "core/EventWait.h"
 #include "support/TempDir.h"
 #include "store/AppDatabase.h"
 #include "store/DatabaseQueue.h"
@@ -44,11 +45,7 @@ protected:
                   "VALUES (?, ?, 0, 1, ?, 'system')",
                   id, meeting, text);
     }
-    static void pumpUntil(const std::function<bool()>& done) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    static void pumpUntil(const std::function<bool()>& done) { waitForEvents(done, 5000); }
 
     test::TempDir temp;
     std::shared_ptr<AppDatabase> db;

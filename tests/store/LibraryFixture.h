@@ -1,6 +1,7 @@
 #pragma once
 // A meeting library over a temporary database, with fake time, an in-memory preference store and
 // a fake service.
+#include "core/EventWait.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
 #include "core/Dates.h"
@@ -181,12 +182,7 @@ protected:
     }
 
     // Delivers queued results until the condition holds (or five seconds pass).
-    static bool pumpUntil(const std::function<bool()>& done) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return done();
-    }
+    static bool pumpUntil(const std::function<bool()>& done) { return waitForEvents(done, 5000); }
     // Lets every pending database job and delivery run.
     void settle() {
         for (int i = 0; i < 3; ++i) {

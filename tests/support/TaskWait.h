@@ -5,8 +5,11 @@
 // Two ways to run the loop, kept apart because they differ in what Qt delivers (deferred deletes
 // are sent by a nested loop but not by processEvents from outside any loop):
 //  - settle / waitOrThrow: a nested QEventLoop, as QCoro::waitFor runs it;
-//  - runToEnd / spinUntil: processEvents in slices of 10 ms until done or a time-out.
+//  - runToEnd / spinUntil: processEvents from outside any loop until done or a time-out, sleeping
+//    between events (core/EventWait.h).
 // Only Qt Core and QCoro here (no GoogleTest): the fuzz targets use it too.
+#include "core/EventWait.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -22,20 +25,11 @@
 
 namespace velto::test {
 
-// Runs the event loop in slices of 10 ms until `done` holds or `timeoutMs` passed; returns done().
-inline bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+// Handles events until `done` holds or `timeoutMs` passed; returns done().
+inline bool spinUntil(const std::function<bool()>& done, int timeoutMs) { return waitForEvents(done, timeoutMs); }
 
-// Runs the event loop in slices of 10 ms for `ms` milliseconds.
-inline void spinFor(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+// Handles events for `ms` milliseconds.
+inline void spinFor(int ms) { handleEventsFor(ms); }
 
 // How a task ended: its value (true for a task without one) or what it threw; neither while it
 // still runs.

@@ -4,6 +4,7 @@
 //
 //   velto-screenshots --out build/screenshots [--check] [kit-gallery ...]
 
+#include "core/EventWait.h"
 #include "core/Preferences.h"
 #include "ui/QmlFixtures.h"
 #include "ui/kit/Theme.h"
@@ -59,17 +60,13 @@ bool waitForFrame(QQuickView& view) {
 // background) and what came with it has settled, or after ten seconds.
 void waitUntilReady(QObject* root) {
     if (root->metaObject()->indexOfProperty("ready") < 0) return;
-    QElapsedTimer clock;
-    clock.start();
-    while (!root->property("ready").toBool() && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    velto::waitForEvents([root] { return root->property("ready").toBool(); }, 10000);
     if (!root->property("ready").toBool()) {
         std::fprintf(stderr, "%s: never ready, drawn as it is\n", root->metaObject()->className());
         return;
     }
     // What the loaded content brings in fades and slides for a few hundred milliseconds.
-    clock.restart();
-    while (clock.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    velto::handleEventsFor(500);
 }
 
 }  // namespace

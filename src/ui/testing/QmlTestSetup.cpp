@@ -1,5 +1,6 @@
 #include "ui/testing/QmlTestSetup.h"
 
+#include "core/EventWait.h"
 #include "ui/QmlFixtures.h"
 
 #include <QAccessible>
@@ -71,10 +72,7 @@ void QmlTestSetup::applicationAvailable() {
         QDBusInterface bus(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"));
         bus.setTimeout(5000);
         bus.call(QStringLiteral("GetAddress"));
-        QElapsedTimer waited;
-        waited.start();
-        while (!QAccessible::isActive() && waited.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        waitForEvents([] { return QAccessible::isActive(); }, 5000);
     }
 }
 

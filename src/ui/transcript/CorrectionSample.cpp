@@ -3,6 +3,7 @@
 #include "api/DeviceKeyStore.h"
 #include "api/TokenStore.h"
 #include "api/VeltoClient.h"
+#include "core/EventWait.h"
 #include "core/Ids.h"
 #include "core/Preferences.h"
 #include "core/Strings.h"
@@ -204,10 +205,9 @@ void CorrectionSample::failSpeakerChange() {
         if (items[i].choice && items[i].choice->kind() == SpeakerChoice::Kind::others) passage_->speakerMenu()->activate(int(i));
     QElapsedTimer timer;
     timer.start();
-    while (held_.empty() && passage_->isSaving() && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    waitForEvents([this] { return !held_.empty() || !passage_->isSaving(); }, 5000);
     answerService();
-    while (passage_->isSaving() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    waitForEvents([this] { return !passage_->isSaving(); }, int(std::max<qint64>(0, 5000 - timer.elapsed())));
 }
 
 void CorrectionSample::fillPicker(bool withFailure) {

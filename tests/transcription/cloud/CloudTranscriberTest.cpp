@@ -1,4 +1,5 @@
 #include "api/APIError.h"
+#include "core/EventWait.h"
 #include "fakes/speech/FakeSpeechServer.h"
 #include "support/FakeClock.h"
 #include "support/LogCapture.h"
@@ -60,15 +61,7 @@ private:
     TranscriptUpdates stream_ = TranscriptUpdateStream::make();
 };
 
-bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000) { return waitForEvents(done, timeoutMs); }
 
 audio::PcmBuffer tone(std::size_t frames, float level = 0.2f) {
     std::vector<float> samples(frames);

@@ -1,6 +1,7 @@
 #include "ui/meeting/HomeCardListModel.h"
 #include "ui/meeting/ScreenshotViews.h"
 
+#include "core/EventWait.h"
 #include "core/Strings.h"
 
 #include <QCoreApplication>
@@ -47,18 +48,14 @@ TEST(ScreenshotThumbnail, ThePictureLoadsOffTheMainThreadAndFollowsThePath) {
     ScreenshotThumbnailImage thumbnail;
     thumbnail.setPath(writePicture(dir, "big.png", {3000, 2000}));
     EXPECT_EQ(thumbnail.status(), ScreenshotThumbnailImage::Status::Loading);
-    QElapsedTimer timer;
-    timer.start();
-    while (thumbnail.status() == ScreenshotThumbnailImage::Status::Loading && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const auto loaded = [&] { return thumbnail.status() != ScreenshotThumbnailImage::Status::Loading; };
+    waitForEvents(loaded, 5000);
     EXPECT_EQ(thumbnail.status(), ScreenshotThumbnailImage::Status::Ready);
     EXPECT_EQ(thumbnail.imageSize().width(), 640);
     EXPECT_NEAR(thumbnail.imageSize().height(), 427, 1);
 
     thumbnail.setPath(dir.filePath("missing.png"));
-    timer.restart();
-    while (thumbnail.status() == ScreenshotThumbnailImage::Status::Loading && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    waitForEvents(loaded, 5000);
     EXPECT_EQ(thumbnail.status(), ScreenshotThumbnailImage::Status::Missing);
 }
 

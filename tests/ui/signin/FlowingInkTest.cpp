@@ -1,5 +1,6 @@
 // The ink field's rules, and the item in a window: pausing freezes the picture and resuming
 // continues from it; under reduce motion nothing is asked for after the first frame.
+#include "core/EventWait.h"
 #include "ui/kit/AccessibilitySettings.h"
 #include "ui/signin/AuthFlowingInk.h"
 #include "ui/signin/FlowingInk.h"
@@ -143,12 +144,7 @@ TEST(FlowingInk, ClockAccumulatesRunningPeriodsOnly) {
 
 double fakeNow = 1000;
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+bool waitFor(const std::function<bool()>& done, int ms = 5000) { return waitForEvents(done, ms); }
 
 class InkInWindow : public ::testing::Test {
 protected:
@@ -217,9 +213,7 @@ TEST_F(InkInWindow, UnderReduceMotionNothingIsAskedForAfterTheFirstFrame) {
     show();
     EXPECT_FALSE(inkItem->running());
     const int frames = inkItem->frames();
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    handleEventsFor(300);
     EXPECT_EQ(inkItem->frameRequests(), 0);
     EXPECT_EQ(inkItem->frames(), frames);
     EXPECT_DOUBLE_EQ(inkItem->frameTime(), 0);
