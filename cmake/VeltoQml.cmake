@@ -336,7 +336,8 @@ ${entries}    };
     add_test(NAME ui_screenshots
       COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-services display,dbus --
               $<TARGET_FILE:velto-screenshots> --out ${PROJECT_BINARY_DIR}/screenshots-test --check)
-    set_tests_properties(ui_screenshots PROPERTIES LABELS ui TIMEOUT 300
+    # COST: see velto_test.
+    set_tests_properties(ui_screenshots PROPERTIES LABELS ui TIMEOUT 300 COST 80
       ENVIRONMENT "QT_QPA_PLATFORM=xcb")
   endif()
 endfunction()

@@ -11,16 +11,20 @@ function(velto_library name)
   _velto_check_pch(velto_${name})
 endfunction()
 
-# velto_test(<name> LABEL <label> SOURCES ... LINKS ... [ENV k=v ...] [SERVICES pulse;keyring;display])
+# velto_test(<name> LABEL <label> SOURCES ... LINKS ... [ENV k=v ...] [SERVICES pulse;keyring;display]
+#            [TIMEOUT s] [COST s])
 # A GoogleTest executable registered with CTest under its subsystem's label.
 # SERVICES are started around the test by scripts/with-services.
+# COST: about how many seconds the test takes, for a test that runs much longer than the rest.
+# CTest starts the costliest first (until a run has recorded its own times), so that a long test
+# does not start last and run on alone.
 # Test programs are compiled without optimisation (most of their cost is code generation for the
 # test bodies, and the code under test lives in the optimised libraries), except those of the labels
 # in VELTO_OPTIMIZED_TEST_LABELS, whose tests decode or measure, and those given OPTIMIZED.
 set(VELTO_OPTIMIZED_TEST_LABELS audio transcription speakers reliability
     CACHE STRING "Labels whose test programs are compiled with the configuration's optimisation")
 function(velto_test name)
-  cmake_parse_arguments(ARG "OPTIMIZED" "LABEL;TIMEOUT" "SOURCES;LINKS;ENV;SERVICES" ${ARGN})
+  cmake_parse_arguments(ARG "OPTIMIZED" "LABEL;TIMEOUT;COST" "SOURCES;LINKS;ENV;SERVICES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_OPTIMIZED OR "${ARG_LABEL}" IN_LIST VELTO_OPTIMIZED_TEST_LABELS)
     set_target_properties(${name} PROPERTIES VELTO_OPTIMIZED ON)
@@ -45,6 +49,9 @@ function(velto_test name)
   endif()
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELTO_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENV}")
+  if(ARG_COST)
+    set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
+  endif()
   _velto_check_pch(${name})
 endfunction()
 
