@@ -35,6 +35,27 @@ QString startProgram(QProcess& service, const QString& state) {
     }, 10000);
     return QString::fromUtf8(out.left(out.indexOf('\n'))).trimmed();
 }
+// One request to the program's API under `root`: a POST of `body`, or a GET without one.
+// Redirects are not followed (the sign-in pages answer with one back to the application).
+struct Answer {
+    int status = 0;
+    QString location;
+    QByteArray body;
+    nlohmann::json json() const { return nlohmann::json::parse(body.toStdString(), nullptr, false); }
+};
+Answer call(QNetworkAccessManager& network, const QString& root, const QString& path, const QByteArray& body = {},
+            const QString& token = {}) {
+    QNetworkRequest request(QUrl(root + QStringLiteral("/v1/") + path));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    QNetworkReply* reply = body.isEmpty() ? network.get(request) : network.post(request, body);
+    test::spinUntil([reply] { return reply->isFinished(); }, 5000);
+    Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                  QString::fromUtf8(reply->rawHeader("Location")), reply->readAll()};
+    reply->deleteLater();
+    return answer;
+}
 }  // namespace
 
 TEST(DevService, TheSeedAndTheStateCarryTheDemoAccountAcrossStarts) {
@@ -116,34 +137,19 @@ TEST(DevService, TheProgramServesEveryBrowserSignInAndTheSecondStep) {
     const QString root = startProgram(service, temp.file("state.json"));
     ASSERT_FALSE(root.isEmpty());
     QNetworkAccessManager network;
-    auto fetch = [&](const QString& method, const QString& path, const QByteArray& body = {}) {
-        QNetworkRequest request(QUrl(root + QStringLiteral("/v1/") + path));
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        QNetworkReply* reply = method == QLatin1String("GET") ? network.get(request) : network.post(request, body);
-        test::spinUntil([reply] { return reply->isFinished(); }, 5000);
-        reply->deleteLater();
-        return std::make_pair(QString::fromUtf8(reply->rawHeader("Location")), reply->readAll());
-    };
+    const auto fetch = [&](const QString& path, const QByteArray& body = {}) { return call(network, root, path, body); };
     const QString query = QStringLiteral("?client=linux&code_challenge=abc&code_challenge_method=S256&lang=en");
-    EXPECT_TRUE(fetch("GET", QStringLiteral("auth/google/start") + query).first.startsWith("velto.mac://auth?code="));
-    EXPECT_TRUE(fetch("GET", QStringLiteral("auth/apple/start") + query).first.startsWith("velto.mac://auth?code="));
-    EXPECT_TRUE(fetch("GET", QStringLiteral("auth/sso/start?email=alex%40acme.test&client=linux&code_challenge=abc&lang=en"))
-                    .first.startsWith("velto.mac://auth?code="));
-    EXPECT_EQ(nlohmann::json::parse(fetch("GET", QStringLiteral("auth/sso/lookup?email=alex%40acme.test")).second.toStdString(),
-                                    nullptr, false)
-                  .dump(),
-              R"({"data":{"sso":true}})");
+    EXPECT_TRUE(fetch(QStringLiteral("auth/google/start") + query).location.startsWith("velto.mac://auth?code="));
+    EXPECT_TRUE(fetch(QStringLiteral("auth/apple/start") + query).location.startsWith("velto.mac://auth?code="));
+    EXPECT_TRUE(fetch(QStringLiteral("auth/sso/start?email=alex%40acme.test&client=linux&code_challenge=abc&lang=en"))
+                    .location.startsWith("velto.mac://auth?code="));
+    EXPECT_EQ(fetch(QStringLiteral("auth/sso/lookup?email=alex%40acme.test")).json().dump(), R"({"data":{"sso":true}})");
 
-    const auto pending = nlohmann::json::parse(
-        fetch("POST", QStringLiteral("auth/login"), R"({"email":"tess@velto.test","password":"any"})").second.toStdString(),
-        nullptr, false);
+    const auto pending = fetch(QStringLiteral("auth/login"), R"({"email":"tess@velto.test","password":"any"})").json();
     ASSERT_EQ(pending["data"].value("status", ""), "mfa_required") << pending.dump();
     const std::string token = pending["data"].value("pending_authentication_token", "");
     const nlohmann::json step{{"pending_authentication_token", token}, {"code", "abcde-fghij"}};
-    const auto done = nlohmann::json::parse(fetch("POST", QStringLiteral("auth/mfa/verify"), QByteArray::fromStdString(step.dump()))
-                                                .second.toStdString(),
-                                            nullptr, false);
+    const auto done = fetch(QStringLiteral("auth/mfa/verify"), QByteArray::fromStdString(step.dump())).json();
     EXPECT_TRUE(done["data"].contains("access_token")) << done.dump();
     service.terminate();
     service.waitForFinished(5000);
@@ -157,23 +163,14 @@ TEST(DevService, TheProgramAnswersWhatTheApplicationReadsOnceSignedIn) {
     const QString root = startProgram(service, temp.file("state.json"));
     ASSERT_FALSE(root.isEmpty());
     QNetworkAccessManager network;
-    auto fetch = [&](const QString& path, const QByteArray& body, const QString& token) {
-        QNetworkRequest request(QUrl(root + QStringLiteral("/v1/") + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-        QNetworkReply* reply = body.isEmpty() ? network.get(request) : network.post(request, body);
-        test::spinUntil([reply] { return reply->isFinished(); }, 5000);
-        reply->deleteLater();
-        return std::make_pair(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                              nlohmann::json::parse(reply->readAll().toStdString(), nullptr, false));
-    };
-    const auto signedIn = fetch(QStringLiteral("auth/login"), R"({"email":"demo@velto.test","password":"any"})", {});
-    ASSERT_EQ(signedIn.first, 200);
-    const QString token = QString::fromStdString(signedIn.second["data"].value("access_token", ""));
-    ASSERT_FALSE(token.isEmpty()) << signedIn.second.dump();
+    const auto signedIn = call(network, root, QStringLiteral("auth/login"), R"({"email":"demo@velto.test","password":"any"})");
+    ASSERT_EQ(signedIn.status, 200);
+    const QString token = QString::fromStdString(signedIn.json()["data"].value("access_token", ""));
+    ASSERT_FALSE(token.isEmpty()) << signedIn.body.toStdString();
     for (const char* path : {"folders?include_archived=true", "folders?scope=browse", "knowledge/terms"}) {
-        const auto [status, answer] = fetch(QString::fromLatin1(path), {}, token);
-        EXPECT_EQ(status, 200) << path << ": " << answer.dump();
+        const Answer reply = call(network, root, QString::fromLatin1(path), {}, token);
+        const auto answer = reply.json();
+        EXPECT_EQ(reply.status, 200) << path << ": " << answer.dump();
         EXPECT_TRUE(answer.is_object() && answer["data"].is_array()) << path << ": " << answer.dump();
     }
     service.terminate();

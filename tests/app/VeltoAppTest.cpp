@@ -33,7 +33,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -42,8 +41,6 @@ using namespace velto;
 using Kind = recorder::RecorderState::Kind;
 
 namespace {
-
-bool spinUntil(const std::function<bool()>& done, int timeoutMs) { return waitForEvents(done, timeoutMs); }
 
 QCoro::Task<> countPass(int& passes) {
     ++passes;
@@ -100,10 +97,10 @@ TEST_F(VeltoAppTest, StartsHeadlessAndFollowsTheAccount) {
                                {"features", features}};
     service.state["policy_features"] = features;
     build(true);
-    ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn(); }, 10000));
+    ASSERT_TRUE(waitForEvents([&] { return graph->accounts().isSignedIn(); }, 10000));
     // The follower takes the account on its next look, after the sign-in.
-    EXPECT_TRUE(spinUntil([&] { return graph->library().ownerId().has_value(); }, 10000));
-    ASSERT_TRUE(spinUntil([&] { return graph->library().syncEnabled(); }, 10000));
+    EXPECT_TRUE(waitForEvents([&] { return graph->library().ownerId().has_value(); }, 10000));
+    ASSERT_TRUE(waitForEvents([&] { return graph->library().syncEnabled(); }, 10000));
     ASSERT_NE(graph->upcoming(), nullptr);
     ASSERT_NE(graph->detector(), nullptr);
     EXPECT_TRUE(graph->detector()->isStarted());
@@ -112,12 +109,12 @@ TEST_F(VeltoAppTest, StartsHeadlessAndFollowsTheAccount) {
     EXPECT_NE(store::AnnotationQueue::of(graph->library())->notebooks(), nullptr);
     EXPECT_TRUE(graph->parkedUploads().started());
 
-    spinUntil([] { return false; }, 300);  // lets the first passes run
+    waitForEvents([] { return false; }, 300);  // lets the first passes run
     auto signingOut = graph->accounts().signOut();
-    ASSERT_TRUE(spinUntil([&] { return !graph->accounts().isSignedIn(); }, 10000));
+    ASSERT_TRUE(waitForEvents([&] { return !graph->accounts().isSignedIn(); }, 10000));
     // The follower looks once the loop runs again.
-    EXPECT_TRUE(spinUntil([&] { return !graph->library().ownerId().has_value(); }, 10000));
-    EXPECT_TRUE(spinUntil([&] { return !graph->library().syncEnabled(); }, 10000));
+    EXPECT_TRUE(waitForEvents([&] { return !graph->library().ownerId().has_value(); }, 10000));
+    EXPECT_TRUE(waitForEvents([&] { return !graph->library().syncEnabled(); }, 10000));
 }
 
 TEST_F(VeltoAppTest, AQuickSwitchAwayAndBackLeavesEveryModelOnTheAccountSwitchedBackTo) {
@@ -142,14 +139,14 @@ TEST_F(VeltoAppTest, AQuickSwitchAwayAndBackLeavesEveryModelOnTheAccountSwitched
     const auto pointedAt = [&](const QString& id) {
         return graph->library().ownerId() == id && graph->assist().account() == id && graph->glossary().ownerId() == id;
     };
-    ASSERT_TRUE(spinUntil([&] { return current() == userId && pointedAt(userId); }, 10000));
-    ASSERT_TRUE(spinUntil([&] { return graph->library().syncEnabled(); }, 10000)) << "Ada's policy sends";
+    ASSERT_TRUE(waitForEvents([&] { return current() == userId && pointedAt(userId); }, 10000));
+    ASSERT_TRUE(waitForEvents([&] { return graph->library().syncEnabled(); }, 10000)) << "Ada's policy sends";
 
     // Grace is added; Ada is parked.
     accounts.startAddingAccount();
     auto signingIn = accounts.signIn(QStringLiteral("grace@example.com"), QStringLiteral("pw"));
-    ASSERT_TRUE(spinUntil([&] { return current() == graceId && pointedAt(graceId); }, 10000));
-    ASSERT_TRUE(spinUntil([&] { return !graph->library().syncEnabled(); }, 10000)) << "Grace's policy doesn't";
+    ASSERT_TRUE(waitForEvents([&] { return current() == graceId && pointedAt(graceId); }, 10000));
+    ASSERT_TRUE(waitForEvents([&] { return !graph->library().syncEnabled(); }, 10000)) << "Grace's policy doesn't";
 
     // Away to Ada and at once back to Grace, the second switch begun before the first has answered:
     // with the answers as they come, then with Ada's state answered only after Grace's would be.
@@ -163,8 +160,8 @@ TEST_F(VeltoAppTest, AQuickSwitchAwayAndBackLeavesEveryModelOnTheAccountSwitched
         }
         auto away = accounts.switchTo(userId);
         auto back = accounts.switchTo(graceId);
-        ASSERT_TRUE(spinUntil([&] { return away.isReady() && back.isReady(); }, 15000));
-        spinUntil([] { return false; }, 500);  // any follower pass still under way
+        ASSERT_TRUE(waitForEvents([&] { return away.isReady() && back.isReady(); }, 15000));
+        waitForEvents([] { return false; }, 500);  // any follower pass still under way
         EXPECT_EQ(current(), graceId);
         EXPECT_TRUE(pointedAt(graceId)) << "library " << graph->library().ownerId().value_or("-").toStdString()
                                         << ", assist " << graph->assist().account().value_or("-").toStdString()
@@ -190,11 +187,11 @@ TEST_F(VeltoAppTest, AParkedAccountsDiagnosticsAreUploadedThroughItsOwnSession) 
     service.addUser(QStringLiteral("grace@example.com"), QStringLiteral("pw"));
     build(true);
     auto& accounts = graph->accounts();
-    ASSERT_TRUE(spinUntil([&] { return accounts.isSignedIn() && graph->library().ownerId() == userId; }, 10000));
+    ASSERT_TRUE(waitForEvents([&] { return accounts.isSignedIn() && graph->library().ownerId() == userId; }, 10000));
     accounts.startAddingAccount();
     auto signingIn = accounts.signIn(QStringLiteral("grace@example.com"), QStringLiteral("pw"));
-    ASSERT_TRUE(spinUntil([&] { return graph->library().ownerId() && graph->library().ownerId() != userId; }, 10000));
-    ASSERT_TRUE(spinUntil([&] { return !graph->parkedUploads().running(); }, 10000));
+    ASSERT_TRUE(waitForEvents([&] { return graph->library().ownerId() && graph->library().ownerId() != userId; }, 10000));
+    ASSERT_TRUE(waitForEvents([&] { return !graph->parkedUploads().running(); }, 10000));
 
     // Ada, parked now, has a finished local meeting whose report was never sent.
     const QUuid meeting = ids::newUuid();
@@ -210,7 +207,7 @@ TEST_F(VeltoAppTest, AParkedAccountsDiagnosticsAreUploadedThroughItsOwnSession) 
     });
     // Grace's own queue leaves Ada's meetings alone: only Ada's parked pass can send it.
     graph->parkedUploads().schedule();
-    ASSERT_TRUE(spinUntil([&] { return service.state.contains("diagnostics") && !service.state["diagnostics"].empty(); },
+    ASSERT_TRUE(waitForEvents([&] { return service.state.contains("diagnostics") && !service.state["diagnostics"].empty(); },
                           10000));
     ASSERT_EQ(service.state["diagnostics"].size(), 1u);
     EXPECT_EQ(service.state["diagnostics"].begin()->value("duration_seconds", 0.0), 60.0);
@@ -218,7 +215,7 @@ TEST_F(VeltoAppTest, AParkedAccountsDiagnosticsAreUploadedThroughItsOwnSession) 
 
 TEST_F(VeltoAppTest, TheCaptureCoordinatorStartsTheRecorderOnlyWhenItMay) {
     build(true);
-    ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn(); }, 10000));
+    ASSERT_TRUE(waitForEvents([&] { return graph->accounts().isSignedIn(); }, 10000));
     auto& capture = graph->capture();
 
     // Accessibility missing: refused, and the permission review is asked for.
@@ -242,7 +239,7 @@ TEST_F(VeltoAppTest, TheCaptureCoordinatorStartsTheRecorderOnlyWhenItMay) {
     }();
     if (hasServer) GTEST_SKIP() << "a sound server runs here";
     EXPECT_TRUE(capture.startMeeting(QStringLiteral("Standup"), false, std::nullopt));
-    ASSERT_TRUE(spinUntil([&] { return graph->recorder().state().kind == Kind::failed; }, 10000))
+    ASSERT_TRUE(waitForEvents([&] { return graph->recorder().state().kind == Kind::failed; }, 10000))
         << int(graph->recorder().state().kind);
     EXPECT_FALSE(graph->recorder().state().message.isEmpty());
     EXPECT_TRUE(graph->library().meetings().empty());
@@ -269,7 +266,7 @@ TEST_F(VeltoAppTest, AMeetingLeftUnfinishedIsCompletedWhenItsOwnerSignsIn) {
         });
     }
     build(true);
-    ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn(); }, 10000));
+    ASSERT_TRUE(waitForEvents([&] { return graph->accounts().isSignedIn(); }, 10000));
     // The follower adopts the user on a later turn of the event loop, and completes the meeting then.
     const auto completed = [&] {
         return graph->database().queue().read([&](store::Database& db) {
@@ -277,7 +274,7 @@ TEST_F(VeltoAppTest, AMeetingLeftUnfinishedIsCompletedWhenItsOwnerSignsIn) {
                 .value_or(false);
         });
     };
-    EXPECT_TRUE(spinUntil(completed, 10000));
+    EXPECT_TRUE(waitForEvents(completed, 10000));
     EXPECT_EQ(graph->library().transcript(id).segments.size(), 1u);
 }
 
@@ -286,31 +283,31 @@ TEST_F(VeltoAppTest, UploadPassesRunAtLaunchOnceTheAccountIsKnownAndOnEachActiva
     int passes = 0;
     build(true);
     graph->library().setQueuePass(store::MeetingLibrary::QueuePass::annotations, [&passes] { return countPass(passes); });
-    ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn(); }, 10000));
-    ASSERT_TRUE(spinUntil([&] { return passes == 1; }, 10000)) << passes;
+    ASSERT_TRUE(waitForEvents([&] { return graph->accounts().isSignedIn(); }, 10000));
+    ASSERT_TRUE(waitForEvents([&] { return passes == 1; }, 10000)) << passes;
     graph->applicationBecameActive();
-    ASSERT_TRUE(spinUntil([&] { return passes == 2; }, 10000)) << passes;
-    spinUntil([] { return false; }, 200);
+    ASSERT_TRUE(waitForEvents([&] { return passes == 2; }, 10000)) << passes;
+    waitForEvents([] { return false; }, 200);
     EXPECT_EQ(passes, 2) << "no pass of its own at sign-in beside the launch's";
 }
 
 TEST_F(VeltoAppTest, TheSignedInUsersDetectionPreferencesAreAppliedAndKeptAcrossStarts) {
     using Source = detection::CallDetectionPreferences::Source;
     build(true);
-    ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn(); }, 10000));
+    ASSERT_TRUE(waitForEvents([&] { return graph->accounts().isSignedIn(); }, 10000));
     ASSERT_NE(graph->callDetection(), nullptr);
-    ASSERT_TRUE(spinUntil([&] { return graph->callDetection()->preferences().has_value(); }, 10000))
+    ASSERT_TRUE(waitForEvents([&] { return graph->callDetection()->preferences().has_value(); }, 10000))
         << "pointed at the signed-in user";
     graph->callDetection()->setEnabled(false, Source::zoom);
     graph->callDetection()->setStopsWhenCallEnds(false);
     graph.reset();
 
     build(true);
-    ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn(); }, 10000));
-    ASSERT_TRUE(spinUntil([&] { return graph->callDetection()->ignored().count(Source::zoom) == 1; }, 5000));
+    ASSERT_TRUE(waitForEvents([&] { return graph->accounts().isSignedIn(); }, 10000));
+    ASSERT_TRUE(waitForEvents([&] { return graph->callDetection()->ignored().count(Source::zoom) == 1; }, 5000));
     EXPECT_FALSE(graph->callDetection()->stopsWhenCallEnds());
     auto signingOut = graph->accounts().signOut();
-    ASSERT_TRUE(spinUntil([&] { return !graph->callDetection()->preferences().has_value(); }, 10000));
+    ASSERT_TRUE(waitForEvents([&] { return !graph->callDetection()->preferences().has_value(); }, 10000));
 }
 
 TEST_F(VeltoAppTest, ADatabaseThatCannotBeOpenedStopsTheGraphWithItsMessage) {
@@ -335,8 +332,8 @@ TEST_F(VeltoAppTest, AnalyticsStartsWithTheGraphAndIdentifiesTheSignedInUser) {
     }});
     reporting = true;
     build(true);
-    ASSERT_TRUE(spinUntil([&] { return graph->accounts().isSignedIn(); }, 10000));
-    spinUntil([&] { return !client->of("identify").empty(); }, 10000);  // the follower's next look
+    ASSERT_TRUE(waitForEvents([&] { return graph->accounts().isSignedIn(); }, 10000));
+    waitForEvents([&] { return !client->of("identify").empty(); }, 10000);  // the follower's next look
     const auto organization = graph->accounts().state()->organization;
     graph.reset();
     analytics::setEnvironment({});
@@ -356,7 +353,7 @@ TEST_F(VeltoAppTest, TheApplicationsLanguageFollowsTheAccount) {
     service.userById(userId)->accountLocale = QStringLiteral("en-GB");
     build(true);
     const accounts::AppLanguageSettings languages(preferences, api::AppLanguage::shipped());
-    ASSERT_TRUE(spinUntil([&] { return languages.appliedAccountValue().has_value(); }, 10000));
+    ASSERT_TRUE(waitForEvents([&] { return languages.appliedAccountValue().has_value(); }, 10000));
     EXPECT_EQ(languages.appliedAccountValue(), QStringLiteral("en-GB"));
     EXPECT_EQ(languages.languageOverride(), QStringList{QStringLiteral("en")});
 }
