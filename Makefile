@@ -31,7 +31,7 @@ configure: setup
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
 
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@scripts/with-hugepages cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	@scripts/run-app $(BUILD)
@@ -44,7 +44,7 @@ fuzz: setup
 	@BUILD_JOBS=$(JOBS) scripts/fuzz $(FUZZ_SECONDS)
 
 bench: build
-	@cmake --build $(BUILD) -j $(JOBS) --target velto_bench_all
+	@scripts/with-hugepages cmake --build $(BUILD) -j $(JOBS) --target velto_bench_all
 	@scripts/run-benchmarks $(BUILD)
 
 test-asan:
