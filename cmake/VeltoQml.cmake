@@ -332,6 +332,9 @@ ${entries}    };
   add_executable(velto-screenshots ${PROJECT_SOURCE_DIR}/src/ui/screenshots/ScreenshotTool.cpp ${gen} ${setups})
   list(TRANSFORM modules PREPEND velto_)
   target_link_libraries(velto-screenshots PRIVATE ${modules} ${plugin_targets} Qt6::Quick)
+  # Made after velto_finish_targets ran, at the end of the top-level list.
+  set_target_properties(velto-screenshots PROPERTIES VELTO_FOLDER ${PROJECT_SOURCE_DIR}/src/ui/screenshots)
+  _velto_finish_target(velto-screenshots "")
   if(VELTO_BUILD_TESTS)
     add_test(NAME ui_screenshots
       COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-services display,dbus --

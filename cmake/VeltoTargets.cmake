@@ -304,6 +304,135 @@ function(_velto_mocs_in_sources target sources out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
+# Applies the above to one target; fuzzed: the targets that take the fuzzer's coverage. A target
+# made elsewhere than in its sources' folder names that folder in its VELTO_FOLDER property.
+function(_velto_finish_target target fuzzed)
+  get_target_property(type ${target} TYPE)
+  get_target_property(dir ${target} VELTO_FOLDER)
+  if(NOT dir)
+    get_target_property(dir ${target} SOURCE_DIR)
+  endif()
+  # The object libraries that qt_add_qml_module adds beside a module (its compiled resources,
+  # the loader of its compiled QML, the import of its static plugin) hold no Qt objects; a moc
+  # pass over each would only cost a process and a scan.
+  if(type STREQUAL "OBJECT_LIBRARY" AND target MATCHES "_(resources_[0-9]+|qmlcache|plugin_init)$")
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+    return()
+  endif()
+  if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$"
+     OR NOT dir MATCHES "^${PROJECT_SOURCE_DIR}/(src|tests|bench)(/|$)"
+     OR target MATCHES "^velto_pch_")
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  set(has_cxx OFF)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\.(cpp|cc|cxx)$")
+      set(has_cxx ON)
+      get_property(generated SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY GENERATED)
+      if(source MATCHES "\\.rcc/qmlcache/.+_(qml|js|mjs)\\.cpp$")
+        # qmlcachegen's output: every file in a namespace of its own, safe to batch.
+      elseif(generated OR source MATCHES "^${CMAKE_BINARY_DIR}/")
+        set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
+  endforeach()
+  if(NOT has_cxx)
+    return()
+  endif()
+  get_target_property(automoc ${target} AUTOMOC)
+  get_target_property(qml_uri ${target} QT_QML_MODULE_URI)
+  if(automoc AND NOT qml_uri)
+    _velto_needs_moc(${target} "${sources}" needs_moc)
+    if(NOT needs_moc)
+      set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+    endif()
+  endif()
+
+  set(coverage OFF)
+  if(target IN_LIST fuzzed)
+    set(coverage ON)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+
+  get_target_property(no_unity ${target} VELTO_NO_UNITY)
+  if(VELTO_UNITY AND NOT no_unity)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELTO_UNITY_BATCH})
+    # GCC takes the batched files for headers, and warns of every class in a file's anonymous
+    # namespace that a class of the file derives from (as TEST_F does); in a source file that is
+    # as meant.
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
+  endif()
+
+  set(light OFF)
+  if(VELTO_LIGHT_OPT AND dir MATCHES "^${PROJECT_SOURCE_DIR}/src(/|$)")
+    set(light ON)
+    foreach(keep IN LISTS VELTO_FULL_OPT_DIRS)
+      if(dir MATCHES "^${PROJECT_SOURCE_DIR}/src/${keep}(/|$)")
+        set(light OFF)
+      endif()
+    endforeach()
+    if(light)
+      # -freorder-functions, which -O2 brings and -O1 lacks, puts the static initialisers in
+      # .text.startup and the code GCC sees as unlikely in .text.unlikely; kept grouped by the
+      # linker, start-up then faults in a few pages of the program rather than most of it.
+      target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:${VELTO_LIGHT_OPT_FLAG}>
+        $<$<AND:$<CONFIG:RelWithDebInfo,Release,MinSizeRel>,$<COMPILE_LANG_AND_ID:CXX,GNU>>:-freorder-functions>)
+    endif()
+  endif()
+
+  # The test programs and their helpers, unoptimised (see velto_test).
+  set(plain OFF)
+  if(light AND VELTO_LIGHT_OPT_FLAG STREQUAL "-O0")
+    set(plain ON)
+  endif()
+  get_target_property(optimized ${target} VELTO_OPTIMIZED)
+  if(dir MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)" AND NOT dir MATCHES "^${PROJECT_SOURCE_DIR}/tests/fuzz(/|$)"
+     AND NOT optimized)
+    set(plain ON)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+
+  get_target_property(no_pch ${target} VELTO_NO_PCH)
+  get_target_property(own_pch ${target} PRECOMPILE_HEADERS)
+  get_target_property(reuse ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+  if(NOT VELTO_PCH OR no_pch OR own_pch OR reuse)
+    return()
+  endif()
+  _velto_links_qt(${target} with_qt)
+  if(NOT with_qt)
+    return()
+  endif()
+  get_target_property(links ${target} LINK_LIBRARIES)
+  if(TARGET GTest::gtest AND "GTest::gtest" IN_LIST links)
+    _velto_pch_holder(tests ${plain} ${coverage} holder)
+  else()
+    _velto_pch_holder(common ${plain} ${coverage} holder)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${holder})
+  # AUTOMOC's own file is empty when the target's sources include their moc files, and then
+  # loading the precompiled header would be nearly all of its cost.
+  get_target_property(automoc ${target} AUTOMOC)
+  if(automoc)
+    _velto_mocs_in_sources(${target} "${sources}" own_mocs)
+    get_target_property(bin ${target} BINARY_DIR)
+    set(mocs ${bin}/${target}_autogen/mocs_compilation.cpp)
+    get_target_property(unity ${target} UNITY_BUILD)
+    if(NOT own_mocs)
+      set_property(SOURCE ${mocs} TARGET_DIRECTORY ${target} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+    elseif(unity)
+      # The moc output of the target's headers is compiled in its last unity batch rather than on
+      # its own: there the precompiled header is loaded once and the headers the batch shares
+      # are parsed once.
+      set(wrapper ${bin}/${target}_autogen_unity/mocs.cpp)
+      file(CONFIGURE OUTPUT ${wrapper} CONTENT "#include \"${mocs}\"\n")
+      target_sources(${target} PRIVATE ${wrapper})
+      set_property(SOURCE ${wrapper} TARGET_DIRECTORY ${target} PROPERTY SKIP_AUTOMOC ON)
+      set_property(SOURCE ${mocs} TARGET_DIRECTORY ${target} PROPERTY HEADER_FILE_ONLY ON)
+    endif()
+  endif()
+endfunction()
+
 function(velto_finish_targets)
   foreach(label IN LISTS VELTO_INSTRUMENTED_ONLY_LABELS)
     if(TARGET velto_tests_${label})
@@ -317,126 +446,6 @@ function(velto_finish_targets)
     _velto_fuzz_closure(fuzzed)
   endif()
   foreach(target IN LISTS targets)
-    get_target_property(type ${target} TYPE)
-    get_target_property(dir ${target} SOURCE_DIR)
-    # The object libraries that qt_add_qml_module adds beside a module (its compiled resources,
-    # the loader of its compiled QML, the import of its static plugin) hold no Qt objects; a moc
-    # pass over each would only cost a process and a scan.
-    if(type STREQUAL "OBJECT_LIBRARY" AND target MATCHES "_(resources_[0-9]+|qmlcache|plugin_init)$")
-      set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
-      continue()
-    endif()
-    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$"
-       OR NOT dir MATCHES "^${PROJECT_SOURCE_DIR}/(src|tests|bench)(/|$)"
-       OR target MATCHES "^velto_pch_")
-      continue()
-    endif()
-    get_target_property(sources ${target} SOURCES)
-    set(has_cxx OFF)
-    foreach(source IN LISTS sources)
-      if(source MATCHES "\\.(cpp|cc|cxx)$")
-        set(has_cxx ON)
-        get_property(generated SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY GENERATED)
-        if(source MATCHES "\\.rcc/qmlcache/.+_(qml|js|mjs)\\.cpp$")
-          # qmlcachegen's output: every file in a namespace of its own, safe to batch.
-        elseif(generated OR source MATCHES "^${CMAKE_BINARY_DIR}/")
-          set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
-        endif()
-      endif()
-    endforeach()
-    if(NOT has_cxx)
-      continue()
-    endif()
-    get_target_property(automoc ${target} AUTOMOC)
-    get_target_property(qml_uri ${target} QT_QML_MODULE_URI)
-    if(automoc AND NOT qml_uri)
-      _velto_needs_moc(${target} "${sources}" needs_moc)
-      if(NOT needs_moc)
-        set_target_properties(${target} PROPERTIES AUTOMOC OFF)
-      endif()
-    endif()
-
-    set(coverage OFF)
-    if(target IN_LIST fuzzed)
-      set(coverage ON)
-      target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
-    endif()
-
-    get_target_property(no_unity ${target} VELTO_NO_UNITY)
-    if(VELTO_UNITY AND NOT no_unity)
-      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELTO_UNITY_BATCH})
-      # GCC takes the batched files for headers, and warns of every class in a file's anonymous
-      # namespace that a class of the file derives from (as TEST_F does); in a source file that is
-      # as meant.
-      target_compile_options(${target} PRIVATE $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
-    endif()
-
-    set(light OFF)
-    if(VELTO_LIGHT_OPT AND dir MATCHES "^${PROJECT_SOURCE_DIR}/src(/|$)")
-      set(light ON)
-      foreach(keep IN LISTS VELTO_FULL_OPT_DIRS)
-        if(dir MATCHES "^${PROJECT_SOURCE_DIR}/src/${keep}(/|$)")
-          set(light OFF)
-        endif()
-      endforeach()
-      if(light)
-        # -freorder-functions, which -O2 brings and -O1 lacks, puts the static initialisers in
-        # .text.startup and the code GCC sees as unlikely in .text.unlikely; kept grouped by the
-        # linker, start-up then faults in a few pages of the program rather than most of it.
-        target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:${VELTO_LIGHT_OPT_FLAG}>
-          $<$<AND:$<CONFIG:RelWithDebInfo,Release,MinSizeRel>,$<COMPILE_LANG_AND_ID:CXX,GNU>>:-freorder-functions>)
-      endif()
-    endif()
-
-    # The test programs and their helpers, unoptimised (see velto_test).
-    set(plain OFF)
-    if(light AND VELTO_LIGHT_OPT_FLAG STREQUAL "-O0")
-      set(plain ON)
-    endif()
-    get_target_property(optimized ${target} VELTO_OPTIMIZED)
-    if(dir MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)" AND NOT dir MATCHES "^${PROJECT_SOURCE_DIR}/tests/fuzz(/|$)"
-       AND NOT optimized)
-      set(plain ON)
-      target_compile_options(${target} PRIVATE -O0)
-    endif()
-
-    get_target_property(no_pch ${target} VELTO_NO_PCH)
-    get_target_property(own_pch ${target} PRECOMPILE_HEADERS)
-    get_target_property(reuse ${target} PRECOMPILE_HEADERS_REUSE_FROM)
-    if(NOT VELTO_PCH OR no_pch OR own_pch OR reuse)
-      continue()
-    endif()
-    _velto_links_qt(${target} with_qt)
-    if(NOT with_qt)
-      continue()
-    endif()
-    get_target_property(links ${target} LINK_LIBRARIES)
-    if(TARGET GTest::gtest AND "GTest::gtest" IN_LIST links)
-      _velto_pch_holder(tests ${plain} ${coverage} holder)
-    else()
-      _velto_pch_holder(common ${plain} ${coverage} holder)
-    endif()
-    target_precompile_headers(${target} REUSE_FROM ${holder})
-    # AUTOMOC's own file is empty when the target's sources include their moc files, and then
-    # loading the precompiled header would be nearly all of its cost.
-    get_target_property(automoc ${target} AUTOMOC)
-    if(automoc)
-      _velto_mocs_in_sources(${target} "${sources}" own_mocs)
-      get_target_property(bin ${target} BINARY_DIR)
-      set(mocs ${bin}/${target}_autogen/mocs_compilation.cpp)
-      get_target_property(unity ${target} UNITY_BUILD)
-      if(NOT own_mocs)
-        set_property(SOURCE ${mocs} TARGET_DIRECTORY ${target} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
-      elseif(unity)
-        # The moc output of the target's headers is compiled in its last unity batch rather than on
-        # its own: there the precompiled header is loaded once and the headers the batch shares
-        # are parsed once.
-        set(wrapper ${bin}/${target}_autogen_unity/mocs.cpp)
-        file(CONFIGURE OUTPUT ${wrapper} CONTENT "#include \"${mocs}\"\n")
-        target_sources(${target} PRIVATE ${wrapper})
-        set_property(SOURCE ${wrapper} TARGET_DIRECTORY ${target} PROPERTY SKIP_AUTOMOC ON)
-        set_property(SOURCE ${mocs} TARGET_DIRECTORY ${target} PROPERTY HEADER_FILE_ONLY ON)
-      endif()
-    endif()
+    _velto_finish_target(${target} "${fuzzed}")
   endforeach()
 endfunction()
