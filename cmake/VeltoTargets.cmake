@@ -332,6 +332,8 @@ function(_velto_finish_target target fuzzed)
       get_property(generated SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY GENERATED)
       if(source MATCHES "\\.rcc/qmlcache/.+_(qml|js|mjs)\\.cpp$")
         # qmlcachegen's output: every file in a namespace of its own, safe to batch.
+      elseif(source MATCHES "_qmltyperegistrations\\.cpp$")
+        # qmltyperegistrar's: it includes the module's headers, which its batch has parsed already.
       elseif(generated OR source MATCHES "^${CMAKE_BINARY_DIR}/")
         set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
