@@ -231,6 +231,8 @@ ${imports}
 QUICK_TEST_MAIN_WITH_SETUP(${name}, velto::ui::testing::QmlTestSetup)
 " @ONLY)
   add_executable(${name} ${main} ${ARG_SETUP})
+  # Batched with its set-up's sources, which include the same Qt Quick headers.
+  set_property(GLOBAL APPEND PROPERTY VELTO_UNITY_GENERATED_FILES ${main})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} ${plugin_targets} velto::ui_testing Qt6::QuickTest)
   target_compile_definitions(${name} PRIVATE QUICK_TEST_SOURCE_DIR="${ARG_QML_DIR}")
   if(ARG_NO_TEST)

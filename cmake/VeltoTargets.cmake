@@ -325,6 +325,7 @@ function(_velto_finish_target target fuzzed)
     return()
   endif()
   get_target_property(sources ${target} SOURCES)
+  get_property(batched_generated GLOBAL PROPERTY VELTO_UNITY_GENERATED_FILES)
   set(has_cxx OFF)
   foreach(source IN LISTS sources)
     if(source MATCHES "\\.(cpp|cc|cxx)$")
@@ -334,6 +335,8 @@ function(_velto_finish_target target fuzzed)
         # qmlcachegen's output: every file in a namespace of its own, safe to batch.
       elseif(source MATCHES "_qmltyperegistrations\\.cpp$")
         # qmltyperegistrar's: it includes the module's headers, which its batch has parsed already.
+      elseif(source IN_LIST batched_generated)
+        # Written by this project's own functions for a batch (VELTO_UNITY_GENERATED_FILES).
       elseif(generated OR source MATCHES "^${CMAKE_BINARY_DIR}/")
         set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
