@@ -17,7 +17,7 @@ JOBS ?= $(shell nproc)
 LABEL ?=
 CTEST_ARGS ?=
 # The test command also runs every fuzz target this long (seconds), unless one LABEL is asked for.
-FUZZ_SECONDS ?= 5
+FUZZ_SECONDS ?= 10
 # The test command's sanitizer run (1/0; by default only without a LABEL) and its labels.
 SANITIZE ?=
 SANITIZE_LABELS ?= store|recorder|uploads|transcription|app
