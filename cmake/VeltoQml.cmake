@@ -64,6 +64,9 @@ set(VELTO_QML_DIR ${CMAKE_CURRENT_LIST_DIR})
 # the views' own C++ models; byte code alone runs the same views (the engine compiles functions
 # that run often itself), so that C++ is made only on request.
 option(VELTO_QML_AOT "Compile the QML files' bindings and functions to C++ as well as to byte code" OFF)
+# OFF: the QML files go into the modules' resources as text and the engine compiles them when a
+# view loads (the instrumented build, whose views only the app's tests load, takes this).
+option(VELTO_QML_CACHEGEN "Check and compile the QML files at build time" ON)
 
 # Qt's qt_target_qml_sources copies each QML file into the build tree at configure time with a
 # `cmake -E copy_if_different` process of its own: with a few hundred files that was most of the
@@ -152,6 +155,9 @@ function(velto_qml_module name)
   if(ARG_RESOURCES)
     set(extra RESOURCES ${ARG_RESOURCES})
   endif()
+  if(NOT VELTO_QML_CACHEGEN)
+    list(APPEND extra NO_CACHEGEN)
+  endif()
   set(_VELTO_QML_COPY_IN_PROCESS ON)
   qt_add_qml_module(${target}
     URI ${ARG_URI}
@@ -164,6 +170,21 @@ function(velto_qml_module name)
     NO_LINT)
   if(NOT VELTO_QML_AOT)
     set_property(TARGET ${target} APPEND PROPERTY QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
+  endif()
+  # Qt puts two small generated files of a static module in object libraries of their own, so that
+  # every program linking the module takes them: the loader of the compiled QML (a static
+  # constructor) and the import of the static plugin. Each cost a compilation of the Qt headers
+  # (3 s and 2.5 s). The loader is compiled in the module library's batch instead, which every
+  # program that imports the module links (the plugin refers to its type registration, in the same
+  # object); the import is left out, as every program that shows views imports its modules itself
+  # (Q_IMPORT_QML_PLUGIN, velto_qml_plugin_imports). Both object libraries then compile an empty file.
+  set(loader ${CMAKE_CURRENT_BINARY_DIR}/.rcc/qmlcache/${target}_qmlcache_loader.cpp)
+  if(TARGET ${target}_qmlcache)
+    target_sources(${target} PRIVATE ${loader})
+    set_property(TARGET ${target}_qmlcache PROPERTY SOURCES ${VELTO_QML_DIR}/EmptyUnit.cpp)
+  endif()
+  if(TARGET ${target}_plugin_init)
+    set_property(TARGET ${target}_plugin_init PROPERTY SOURCES ${VELTO_QML_DIR}/EmptyUnit.cpp)
   endif()
   add_library(velto::${name}_plugin ALIAS ${target}_plugin)
 

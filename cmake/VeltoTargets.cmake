@@ -333,8 +333,9 @@ function(_velto_finish_target target fuzzed)
       get_property(generated SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY GENERATED)
       if(source MATCHES "\\.rcc/qmlcache/.+_(qml|js|mjs)\\.cpp$")
         # qmlcachegen's output: every file in a namespace of its own, safe to batch.
-      elseif(source MATCHES "_qmltyperegistrations\\.cpp$")
-        # qmltyperegistrar's: it includes the module's headers, which its batch has parsed already.
+      elseif(source MATCHES "_(qmltyperegistrations|qmlcache_loader)\\.cpp$")
+        # qmltyperegistrar's: it includes the module's headers, which its batch has parsed already;
+        # qmlcachegen's loader (see velto_qml_module) needs only the Qt headers the batch has.
       elseif(source IN_LIST batched_generated)
         # Written by this project's own functions for a batch (VELTO_UNITY_GENERATED_FILES).
       elseif(generated OR source MATCHES "^${CMAKE_BINARY_DIR}/")
