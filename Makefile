@@ -27,10 +27,8 @@ SANITIZE_LABELS ?= store|recorder|uploads|transcription|app
 setup:
 	@scripts/setup
 
-# The test command compiles the libraries outside the folders that decode or measure with -O0
-# (scripts/test); the program and the benchmarks take -O1.
 configure: setup
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTO_LIGHT_OPT_FLAG=-O1 $(CMAKE_ARGS) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
 
 build: configure
 	@scripts/with-hugepages cmake --build $(BUILD) -j $(JOBS)

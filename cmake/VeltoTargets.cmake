@@ -81,8 +81,6 @@ endfunction()
 option(VELTO_LIGHT_OPT "Compile the libraries outside VELTO_FULL_OPT_DIRS with VELTO_LIGHT_OPT_FLAG" ON)
 # The instrumented build (scripts/configure-instrumented) takes -O0: at -O1 most of a compilation's
 # time goes to inlining and code generation, and there the sanitizers' checks set the pace anyway.
-# The test command's build (scripts/test) takes -O0 as well: it compiles a fifth quicker, and its
-# tests of these libraries check behaviour, not speed.
 set(VELTO_LIGHT_OPT_FLAG -O1 CACHE STRING "Optimisation of the libraries outside VELTO_FULL_OPT_DIRS")
 set(VELTO_FULL_OPT_DIRS audio transcription speakers platform/audio platform/playback platform/speech
     CACHE STRING "Folders under src/ whose libraries keep the configuration's optimisation")
