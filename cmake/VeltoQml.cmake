@@ -186,9 +186,9 @@ function(velto_qml_module name)
   if(TARGET ${target}_plugin_init)
     set_property(TARGET ${target}_plugin_init PROPERTY SOURCES ${VELTO_QML_DIR}/EmptyUnit.cpp)
   endif()
-  # Without the build-time compiler nothing reads the copies of the QML files that Qt makes in the
-  # build folder for its tools (one process a file).
-  if(NOT VELTO_QML_CACHEGEN AND TARGET ${target}_tooling)
+  # Nothing reads the copies of the QML files that Qt makes in the build folder for its tools (one
+  # process a file): the compiler takes each file from the sources, and views load from resources.
+  if(TARGET ${target}_tooling)
     set_property(TARGET ${target}_tooling PROPERTY SOURCES "")
   endif()
   add_library(velto::${name}_plugin ALIAS ${target}_plugin)
