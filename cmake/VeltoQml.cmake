@@ -367,9 +367,11 @@ ${entries}    };
     add_test(NAME ui_screenshots
       COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-services display,dbus --
               $<TARGET_FILE:velto-screenshots> --out ${PROJECT_BINARY_DIR}/screenshots-test --check)
-    # COST: see velto_test.
-    set_tests_properties(ui_screenshots PROPERTIES LABELS ui TIMEOUT 300 COST 80
-      ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+    # COST: see velto_test. The check renders at half the pixels' scale: whether a view loads
+    # cleanly and draws something does not depend on it, and the software rasteriser then takes
+    # half the time (scripts/screenshots makes the pictures at full scale).
+    set_tests_properties(ui_screenshots PROPERTIES LABELS ui TIMEOUT 300 COST 45
+      ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_SCALE_FACTOR=0.5")
   endif()
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _velto_qml_screenshots_finalize)
