@@ -4,12 +4,16 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QResource>
 #include <QSet>
 #include <array>
 #include <atomic>
 #include <mutex>
 
-static void initFontResources() { Q_INIT_RESOURCE(velto_fonts); }
+namespace velto::ui::detail {
+const unsigned char* fontsResourceData();  // FontsData.cpp
+}
+static void initFontResources() { QResource::registerResource(velto::ui::detail::fontsResourceData()); }
 
 namespace velto::ui {
 namespace {
