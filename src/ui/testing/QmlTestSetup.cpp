@@ -9,12 +9,15 @@
 #include <QDBusInterface>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFileInfo>
+#include <QtQuickTest/quicktest.h>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTest>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <unistd.h>
 
@@ -78,7 +81,16 @@ void QmlTestSetup::applicationAvailable() {
 
 void QmlTestSetup::qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath(QStringLiteral("qrc:/"));
-    runQmlFixtures(*engine);
+    if (!suite_) {
+        runQmlFixtures(*engine);
+    } else {
+        for (const QmlFixtureEntry& f : qmlFixtures())
+            for (const char* path : suite_->fixtureFiles)
+                if (qmlFixtureFileIs(f.file, path)) {
+                    f.run(*engine);
+                    break;
+                }
+    }
     WarningsFailTests::install();
 }
 
@@ -89,6 +101,37 @@ void QmlTestSetup::cleanupTestCase() {
     std::fflush(stdout);
     std::fflush(stderr);
     ::_exit(1);
+}
+
+namespace {
+
+// The suite whose folder is `input` or holds it.
+const QmlSuite* suiteOf(const QString& input, const std::vector<QmlSuite>& suites) {
+    const QString path = QFileInfo(input).canonicalFilePath();
+    if (path.isEmpty()) return nullptr;
+    for (const QmlSuite& suite : suites) {
+        const QString dir = QFileInfo(QString::fromUtf8(suite.dir)).canonicalFilePath();
+        if (!dir.isEmpty() && (path == dir || path.startsWith(dir + u'/'))) return &suite;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int runQmlSuites(int argc, char** argv, const char* program, const std::vector<QmlSuite>& suites) {
+    const QmlSuite* suite = nullptr;
+    QString input;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-input") == 0) input = QString::fromLocal8Bit(argv[i + 1]);
+    if (!input.isEmpty()) suite = suiteOf(input, suites);
+    if (!suite) {
+        std::fprintf(stderr, "%s: %s\nusage: %s -input <suite folder or test file> [Qt Quick Test options]\nsuites:\n",
+                     program, input.isEmpty() ? "no -input given" : "-input is no suite's folder or file", program);
+        for (const QmlSuite& s : suites) std::fprintf(stderr, "  %s  %s\n", s.name, s.dir);
+        return 2;
+    }
+    QmlTestSetup setup(suite);
+    return quick_test_main_with_setup(argc, argv, suite->name, nullptr, &setup);
 }
 
 }  // namespace velto::ui::testing
