@@ -81,16 +81,12 @@ void QmlTestSetup::applicationAvailable() {
 
 void QmlTestSetup::qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath(QStringLiteral("qrc:/"));
-    if (!suite_) {
-        runQmlFixtures(*engine);
-    } else {
-        for (const QmlFixtureEntry& f : qmlFixtures())
-            for (const char* path : suite_->fixtureFiles)
-                if (qmlFixtureFileIs(f.file, path)) {
-                    f.run(*engine);
-                    break;
-                }
-    }
+    for (const QmlFixtureEntry& f : qmlFixtures())
+        for (const char* path : suite_.fixtureFiles)
+            if (qmlFixtureFileIs(f.file, path)) {
+                f.run(*engine);
+                break;
+            }
     WarningsFailTests::install();
 }
 
@@ -130,7 +126,7 @@ int runQmlSuites(int argc, char** argv, const char* program, const std::vector<Q
         for (const QmlSuite& s : suites) std::fprintf(stderr, "  %s  %s\n", s.name, s.dir);
         return 2;
     }
-    QmlTestSetup setup(suite);
+    QmlTestSetup setup(*suite);
     return quick_test_main_with_setup(argc, argv, suite->name, nullptr, &setup);
 }
 

@@ -24,7 +24,7 @@ int runQmlSuites(int argc, char** argv, const char* program, const std::vector<Q
 class QmlTestSetup : public QObject {
     Q_OBJECT
 public:
-    explicit QmlTestSetup(const QmlSuite* suite = nullptr) : suite_(suite) {}
+    explicit QmlTestSetup(const QmlSuite& suite) : suite_(suite) {}
 
 public slots:
     void applicationAvailable();
@@ -32,7 +32,7 @@ public slots:
     void cleanupTestCase();
 
 private:
-    const QmlSuite* suite_;
+    const QmlSuite& suite_;
 };
 
 // Watches the test windows: when a TestCase's result object moves to the next test function or
