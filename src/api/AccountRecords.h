@@ -25,21 +25,54 @@ struct AccountLanguage {
 
 // Whether an integration target can be used now, why not, and what the user can do about it.
 struct IntegrationAvailability {
+    // The step that would lift a refusal.
+    struct Action {
+        enum class Kind { reconnect, connect, openIntegrations, join };
+        QString kind;                            // "kind", required; any word is kept
+        QString label;                           // "label", required; the button text
+        std::optional<QString> integrationSlug;  // "integration_slug"
+        std::optional<QString> connectionId;     // "connection_id"
+        bool operator==(const Action&) const = default;
+        static Action fromJson(const wire::json& value) {
+            wire::requireObject(value, "action");
+            return {wire::required<QString>(value, "kind"), wire::required<QString>(value, "label"),
+                    wire::optional<QString>(value, "integration_slug"), wire::optional<QString>(value, "connection_id")};
+        }
+        // The kind among the known words ("reconnect", "connect", "open_integrations", "join").
+        [[nodiscard]] std::optional<Kind> knownKind() const { return kindFromRaw(kind); }
+        // A reconnect or connect that names its integration.
+        [[nodiscard]] bool startsConnection() const {
+            const auto known = knownKind();
+            return (known == Kind::reconnect || known == Kind::connect) && integrationSlug.has_value();
+        }
+        static std::optional<Kind> kindFromRaw(const QString& raw) {
+            if (raw == QLatin1String("reconnect")) return Kind::reconnect;
+            if (raw == QLatin1String("connect")) return Kind::connect;
+            if (raw == QLatin1String("open_integrations")) return Kind::openIntegrations;
+            if (raw == QLatin1String("join")) return Kind::join;
+            return std::nullopt;
+        }
+    };
+
     bool available = false;          // "available"; false when absent or null
     std::optional<QString> reason;   // "reason"
     std::optional<QString> message;  // "message"
-    std::optional<wire::json> action;  // "action"; a value that does not read counts as absent
+    std::optional<Action> action;    // "action"; one that does not read counts as absent
     bool operator==(const IntegrationAvailability&) const = default;
-    // A present member of the wrong type fails (except "action", kept only when it is an object).
+    // A present member of the wrong type fails (except "action", dropped when it does not read).
     static IntegrationAvailability fromJson(const wire::json& value) {
         wire::requireObject(value, "availability");
         IntegrationAvailability out;
         out.available = wire::optional<bool>(value, "available").value_or(false);
         out.reason = wire::optional<QString>(value, "reason");
         out.message = wire::optional<QString>(value, "message");
-        if (const wire::json* action = wire::member(value, "action"); action && action->is_object()) out.action = *action;
+        out.action = wire::lenient<Action>(value, "action");
         return out;
     }
+    // Whether the action's raw kind is "reconnect", "connect" or "open_integrations".
+    [[nodiscard]] bool offersReconnect() const { return action && action->kind == QLatin1String("reconnect"); }
+    [[nodiscard]] bool offersConnect() const { return action && action->kind == QLatin1String("connect"); }
+    [[nodiscard]] bool offersOpenIntegrations() const { return action && action->kind == QLatin1String("open_integrations"); }
 };
 
 // One offered target of a choice list.

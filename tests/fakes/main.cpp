@@ -7,6 +7,7 @@
 #include "fakes/FakeVeltoService.h"
 #include "fakes/FolderRoutes.h"
 #include "fakes/GlossaryRoutes.h"
+#include "fakes/IntegrationRoutes.h"
 #include "fakes/PasskeyRoutes.h"
 #include "fakes/ServerSignInRoutes.h"
 #include "fakes/updates/UpdateRoutes.h"
@@ -96,6 +97,10 @@ int main(int argc, char** argv) {
     // The folders of every workspace come from the seed's "folders" section, kept in the state.
     velto::fakes::FolderRoutes folders(service);
     if (service.state.contains("folders")) folders.seed(service.state["folders"]);
+    // The integrations catalogue, its connections, options and sent actions (the seed's
+    // "integrations" section, kept in the state); connecting returns to the application's scheme.
+    velto::fakes::IntegrationRoutes integrations(service, parser.value(schemeOption));
+
     // The glossary of each user (the seed's "glossary_terms" section; none for a user not in it).
     velto::fakes::installGlossaryRoutes(service);
     // Google, Apple and single sign-on in the browser: each start page sends the browser back to
