@@ -3,6 +3,7 @@
 #include "api/CoreStrings.h"
 #include "core/Logging.h"
 #include "core/Strings.h"
+#include "integrations/MemberReading.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -15,14 +16,9 @@ namespace velto::integrations {
 namespace wire = api::wire;
 using api::DecodingError;
 using wire::json;
+using reading::memberOr;
 
 namespace {
-
-template <class T>
-T memberOr(const json& object, std::string_view key, T fallback) {
-    auto value = wire::optional<T>(object, key);
-    return value ? std::move(*value) : std::move(fallback);
-}
 
 bool contains(const std::vector<QString>& list, const char* word) {
     const QString text = QString::fromLatin1(word);

@@ -1,5 +1,7 @@
 #include "integrations/IntegrationSettings.h"
 
+#include "integrations/MemberReading.h"
+
 #include <QHashFunctions>
 #include <QStringList>
 #include <algorithm>
@@ -9,16 +11,10 @@ namespace velto::integrations {
 namespace wire = api::wire;
 using api::DecodingError;
 using wire::json;
+using reading::memberOr;
 using ojson = nlohmann::ordered_json;
 
 namespace {
-
-// A member that is missing or null gives the fallback; a present value of the wrong type fails.
-template <class T>
-T optionalOr(const json& object, std::string_view key, T fallback) {
-    auto value = wire::optional<T>(object, key);
-    return value ? std::move(*value) : std::move(fallback);
-}
 
 bool containsText(const std::vector<QString>& list, const QString& text) {
     return std::find(list.begin(), list.end(), text) != list.end();
@@ -189,7 +185,7 @@ Definition::Field::DependsOn Definition::Field::DependsOn::fromJson(const json& 
     DependsOn out;
     out.field = wire::required<QString>(value, "field");
     out.operatorName = wire::required<QString>(value, "operator");
-    out.value = optionalOr(value, "value", IntegrationSettingValue::none());
+    out.value = memberOr(value, "value", IntegrationSettingValue::none());
     return out;
 }
 
@@ -201,10 +197,10 @@ Definition::Field Definition::Field::fromJson(const json& value) {
     out.kind = wire::required<QString>(value, "kind");
     out.help = wire::optional<QString>(value, "help");
     out.source = wire::required<QString>(value, "source");
-    out.options = optionalOr(value, "options", std::vector<Option>{});
-    out.defaultValue = optionalOr(value, "default", IntegrationSettingValue::none());
-    out.required = optionalOr(value, "required", false);
-    out.readOnly = optionalOr(value, "read_only", false);
+    out.options = memberOr(value, "options", std::vector<Option>{});
+    out.defaultValue = memberOr(value, "default", IntegrationSettingValue::none());
+    out.required = memberOr(value, "required", false);
+    out.readOnly = memberOr(value, "read_only", false);
     out.optionsFrom = wire::optional<QString>(value, "options_from");
     out.dependsOn = wire::optional<DependsOn>(value, "depends_on");
     return out;
@@ -241,7 +237,7 @@ Definition::DocumentTarget Definition::DocumentTarget::fromJson(const json& valu
 
 Definition::KnowledgePicker Definition::KnowledgePicker::fromJson(const json& value) {
     wire::requireObject(value, "knowledge picker");
-    return {wire::required<QString>(value, "option_source"), optionalOr(value, "share_more_by_reconnecting", false)};
+    return {wire::required<QString>(value, "option_source"), memberOr(value, "share_more_by_reconnecting", false)};
 }
 
 Definition Definition::fromJson(const json& value) {
@@ -250,7 +246,7 @@ Definition Definition::fromJson(const json& value) {
     out.version = wire::required<int64_t>(value, "version");
     out.groups = wire::required<std::vector<Group>>(value, "groups");
     out.sections = wire::required<std::vector<Section>>(value, "sections");
-    out.optionSources = optionalOr(value, "option_sources", std::vector<OptionSource>{});
+    out.optionSources = memberOr(value, "option_sources", std::vector<OptionSource>{});
     out.messageTarget = wire::optional<MessageTarget>(value, "message_target");
     out.documentTarget = wire::optional<DocumentTarget>(value, "document_target");
     out.knowledgePicker = wire::lenient<KnowledgePicker>(value, "knowledge_picker");

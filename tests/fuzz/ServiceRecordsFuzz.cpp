@@ -1,6 +1,7 @@
 // The service's records decoded straight from JSON: every strict record reader of the client and
 // of the account model, bare, in {"data": …} and in lists, plus the readers of stored and parked
-// sessions and of the access token's claims. A record either decodes or throws its decoding error.
+// sessions and of the access token's claims, and the integration records. A record either decodes
+// or throws its decoding error.
 #include "FuzzSupport.h"
 #include "accounts/KeychainStores.h"
 #include "accounts/ParkedAccounts.h"
@@ -18,6 +19,8 @@
 #include "api/TokenStore.h"
 #include "api/TranscriptRecords.h"
 #include "api/WorkspaceRecords.h"
+#include "integrations/IntegrationCatalog.h"
+#include "integrations/IntegrationSettings.h"
 
 #include <functional>
 #include <fuzzer/FuzzedDataProvider.h>
@@ -94,6 +97,17 @@ const std::vector<Decoder>& decoders() {
         decodeAll<accounts::Passkey::Summary>,
         decodeModel<api::SessionTokens>,
         decodeModel<accounts::ParkedAccount>,
+        decodeAll<integrations::IntegrationInfo>,
+        decodeAll<integrations::IntegrationAction>,
+        decodeAll<integrations::IntegrationOptionsPage>,
+        decodeAll<integrations::IntegrationSettingValue>,
+        // The catalogue entry by entry: only a "data" that is not a list fails.
+        [](const json& v) {
+            try {
+                (void)integrations::decodeCatalogue(v);
+            } catch (const api::DecodingError&) {
+            }
+        },
     };
     return all;
 }

@@ -2,12 +2,11 @@
 // seed's integrations.
 #include "integrations/IntegrationEndpoints.h"
 
+#include "api/ClientFixture.h"
 #include "api/CoreStrings.h"
 #include "core/Strings.h"
 #include "fakes/IntegrationRoutes.h"
-#include "support/FakeServiceClient.h"
 #include "support/LogCapture.h"
-#include "support/TaskWait.h"
 
 #include <QEventLoop>
 #include <QNetworkReply>
@@ -19,8 +18,8 @@
 using namespace velto;
 using namespace velto::integrations;
 using api::APIError;
-using fakes::HttpRequest;
-using fakes::HttpResponse;
+using api::testing::HttpRequest;
+using api::testing::HttpResponse;
 using Value = IntegrationSettingValue;
 
 namespace {
@@ -32,37 +31,13 @@ nlohmann::json devSeedSection() {
     return nlohmann::json::parse(in).at("integrations");
 }
 
-class IntegrationEndpointsTest : public ::testing::Test, protected test::FakeServiceClient {
+class IntegrationEndpointsTest : public api::testing::ClientTest {
 protected:
     IntegrationEndpointsTest() : routes(service) {
-        EXPECT_TRUE(listening());
         routes.seed(devSeedSection());
         signIn();
     }
 
-    template <class T>
-    static T wait(QCoro::Task<T>&& task) {
-        return test::waitOrThrow(std::move(task));
-    }
-    template <class E, class T>
-    E failure(QCoro::Task<T>&& task) {
-        auto outcome = test::settle(std::move(task));
-        try {
-            if (outcome.error) std::rethrow_exception(outcome.error);
-        } catch (const E& error) {
-            return error;
-        } catch (const std::exception& other) {
-            ADD_FAILURE() << "threw another error: " << other.what();
-            throw;
-        }
-        ADD_FAILURE() << "did not throw";
-        throw std::runtime_error("did not throw");
-    }
-    HttpRequest last() {
-        const auto all = service.http().requests();
-        EXPECT_FALSE(all.isEmpty());
-        return all.isEmpty() ? HttpRequest{} : all.last();
-    }
     nlohmann::json* seededConnection(const char* id) {
         for (auto& entry : routes.state()["catalog"])
             for (auto& c : entry["connections"])
