@@ -173,6 +173,10 @@ TEST(DevService, TheProgramAnswersWhatTheApplicationReadsOnceSignedIn) {
         EXPECT_EQ(reply.status, 200) << path << ": " << answer.dump();
         EXPECT_TRUE(answer.is_object() && answer["data"].is_array()) << path << ": " << answer.dump();
     }
+
+    // The seed's integrations: a chat, a calendar and a document integration.
+    const Answer catalogue = call(network, root, QStringLiteral("integrations"), {}, token);
+    EXPECT_EQ(catalogue.json()["data"].size(), 3u) << catalogue.body.toStdString();
     service.terminate();
     service.waitForFinished(5000);
 }
