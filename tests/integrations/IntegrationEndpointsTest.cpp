@@ -148,7 +148,7 @@ TEST_F(IntegrationEndpointsTest, CallerValuesAreOneSegmentEach) {
     EXPECT_EQ(documentTargetsPath(QStringLiteral("team docs")), "integrations/document-targets?destination=team%20docs");
 }
 
-TEST_F(IntegrationEndpointsTest, BodiesWriteWhatThePartsSay) {
+TEST_F(IntegrationEndpointsTest, BodiesWriteTheirAlwaysMembersAndLeaveOutAbsentOnes) {
     struct Case {
         nlohmann::ordered_json body;
         const char* expected;
