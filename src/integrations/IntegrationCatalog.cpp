@@ -1,17 +1,17 @@
 #include "integrations/IntegrationCatalog.h"
 
 #include "api/CoreStrings.h"
-#include "core/Logging.h"
 #include "core/Strings.h"
+#include "integrations/IntegrationsLogging.h"
 #include "integrations/MemberReading.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 
-VELTO_LOGGING_CATEGORY(lcIntegrations, "velto.integrations")
-
 namespace velto::integrations {
+
+VELTO_LOGGING_CATEGORY(lcIntegrations, "velto.integrations")
 
 namespace wire = api::wire;
 using api::DecodingError;
