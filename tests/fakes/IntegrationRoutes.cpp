@@ -168,8 +168,9 @@ void IntegrationRoutes::install() {
         }
         const std::string token = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
         state()["pending_connects"][token] = pending;
+        const QString slug = QString::fromLatin1(QUrl::toPercentEncoding(request.param(QStringLiteral("slug"))));
         QUrl url = service_.rootUrl();
-        url.setPath(service_.v1(QStringLiteral("integrations/%1/authorize").arg(request.param(QStringLiteral("slug")))));
+        url.setPath(service_.v1(QStringLiteral("integrations/%1/authorize").arg(slug)), QUrl::TolerantMode);
         url.setQuery(QStringLiteral("pending=") + QString::fromStdString(token));
         return HttpResponse::data({{"url", stdText(url.toString(QUrl::FullyEncoded))}});
     });

@@ -138,8 +138,9 @@ TEST_F(IntegrationEndpointsTest, CallerValuesAreOneSegmentEach) {
     auto catalogue = routes.state()["catalog"];
     catalogue[0]["slug"] = "a/b";
     routes.state()["catalog"] = catalogue;
-    wait(connectIntegration(*client, "a/b", std::nullopt, "mac"));
+    const QUrl address = wait(connectIntegration(*client, "a/b", std::nullopt, "mac"));
     EXPECT_EQ(last().rawPath, QByteArray("/v1/integrations/a%2Fb/connect"));
+    EXPECT_EQ(address.path(QUrl::FullyEncoded), "/v1/integrations/a%2Fb/authorize");
 
     failure<APIError>(integrationFieldOptions(*client, "c?1", "s#", "f/g", "", std::nullopt, {}));
     EXPECT_EQ(last().rawPath, QByteArray("/v1/integrations/connections/c%3F1/settings/s%23/f%2Fg/options"));
