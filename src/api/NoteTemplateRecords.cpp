@@ -133,6 +133,8 @@ ordered_json NoteTemplate::toJson() const {
 
 // ---- Groups
 
+NoteTemplateGroup NoteTemplate::group() const { return NoteTemplateGroup::of(*this); }
+
 NoteTemplateGroup NoteTemplateGroup::of(const NoteTemplate& t) {
     if (t.isGeneral()) return general();
     if (t.type == NoteTemplate::Kind::custom) return t.isMine ? mine() : shared();

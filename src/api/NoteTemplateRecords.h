@@ -20,6 +20,8 @@
 
 namespace velto::api {
 
+struct NoteTemplateGroup;
+
 struct NoteTemplate {
     enum class Kind { standard, custom };
     enum class Visibility { privately, organization };  // "private", "organization"
@@ -58,6 +60,8 @@ struct NoteTemplate {
     [[nodiscard]] bool isStandard() const { return type == Kind::standard; }
     // The slug is exactly "general".
     [[nodiscard]] bool isGeneral() const { return slug == generalSlug; }
+    // The heading it is listed under (NoteTemplateGroup::of).
+    [[nodiscard]] NoteTemplateGroup group() const;
     // The same keys as read; absent optional members left out.
     [[nodiscard]] nlohmann::ordered_json toJson() const;
     static NoteTemplate fromJson(const wire::json& value);

@@ -192,7 +192,7 @@ TEST_F(NoteTemplateEndpointsTest, ListDecodesEveryMemberInTheServiceOrder) {
     EXPECT_EQ(theirs.visibility, NoteTemplate::Visibility::organization);
     EXPECT_EQ(theirs.ownerName, "Sam Lee");
     EXPECT_FALSE(theirs.isMine);
-    EXPECT_EQ(NoteTemplateGroup::of(theirs), NoteTemplateGroup::shared());
+    EXPECT_EQ(theirs.group(), NoteTemplateGroup::shared());
 
     // The same keys come back out of a template's own encoding.
     EXPECT_EQ(NoteTemplate::fromJson(json::parse(sales.toJson().dump())), sales);
