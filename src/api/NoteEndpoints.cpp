@@ -150,9 +150,7 @@ QCoro::Task<std::optional<MeetingNote>> VeltoClient::meetingNoteIfPresent(QStrin
 QCoro::Task<MeetingNote> VeltoClient::completeNoteItem(QString meetingId, QString itemId, bool completed) {
     const QString path = QStringLiteral("meetings/") + pathSegment(meetingId) + QStringLiteral("/note/items/") +
                          pathSegment(itemId);
-    nlohmann::ordered_json body;
-    body["completed"] = completed;
-    auto request = send({.path = path, .method = "PATCH", .body = body});
+    auto request = send({.path = path, .method = "PATCH", .body = CompleteItemBody{completed}.toJson()});
     const QByteArray bytes = co_await request;
     co_return decodeData<StoredNoteResponse>(bytes, path).meetingNote();
 }
@@ -604,7 +602,7 @@ QCoro::Task<MeetingNote> VeltoClient::reviewNote(QString meetingId) {
 QCoro::Task<MeetingNote> VeltoClient::updateNoteOverview(QString meetingId, QString overview) {
     auto call = storedNoteCall({.path = meetingPath(meetingId) + QStringLiteral("/note"),
                            .method = "PATCH",
-                           .body = ordered_json{{"overview", noteText(overview)}}});
+                           .body = OverviewBody{std::move(overview)}.toJson()});
     co_return co_await call;
 }
 
@@ -618,7 +616,7 @@ QCoro::Task<MeetingNote> VeltoClient::addNoteItem(QString meetingId, MeetingNote
 }
 
 QCoro::Task<MeetingNote> VeltoClient::editNoteItem(QString meetingId, QString itemId, QString text) {
-    auto call = storedNoteCall({.path = itemPath(meetingId, itemId), .method = "PATCH", .body = ordered_json{{"text", noteText(text)}}});
+    auto call = storedNoteCall({.path = itemPath(meetingId, itemId), .method = "PATCH", .body = EditItemBody{std::move(text)}.toJson()});
     co_return co_await call;
 }
 

@@ -126,6 +126,20 @@ struct AddItemBody {
     [[nodiscard]] nlohmann::ordered_json toJson() const;
 };
 
+// {"text"}, {"overview"}, {"completed"}: one member each, always written.
+struct EditItemBody {
+    QString text;
+    [[nodiscard]] nlohmann::ordered_json toJson() const { return {{"text", text.toStdString()}}; }
+};
+struct OverviewBody {
+    QString overview;
+    [[nodiscard]] nlohmann::ordered_json toJson() const { return {{"overview", overview.toStdString()}}; }
+};
+struct CompleteItemBody {
+    bool completed = false;
+    [[nodiscard]] nlohmann::ordered_json toJson() const { return {{"completed", completed}}; }
+};
+
 // Each member has three states: not set (left out: unchanged), set to nothing (null: cleared),
 // set to a value.
 struct OwnerDueBody {

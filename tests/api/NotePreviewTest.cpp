@@ -226,6 +226,20 @@ TEST(NoteWriteProgressTest, FollowsTheNotesStage) {
     EXPECT_EQ(NoteWriteProgress::fromStage(meeting.stage()), NoteWriteProgress::ready());
 }
 
+TEST_F(NotePreviewTest, TheFakesScriptedStagesMoveOnAtEachPoll) {
+    service.state["workspace_meetings"] = json::parse(R"([{"id": "w1", "user_id": "u", "title": "Sync", "kind": "meeting",
+        "started_at": "2025-03-04T09:00:00Z", "has_note": false, "segment_count": 3,
+        "stages": [{"stage": "transcript", "status": "ready"}],
+        "note_stage_steps": [{"stage": "notes", "status": "pending"}, {"stage": "notes", "status": "running", "outcome": "draft"},
+                             {"stage": "notes", "status": "failed", "error": "No transcript"}]}])");
+    std::vector<NoteWriteProgress> seen;
+    for (int poll = 0; poll < 4; ++poll) seen.push_back(NoteWriteProgress::fromStage(wait(client->workspaceMeeting("w1")).stage()));
+    EXPECT_EQ(seen, (std::vector<NoteWriteProgress>{NoteWriteProgress::writing(), NoteWriteProgress::checkingDraft(),
+                                                    NoteWriteProgress::failed(QString("No transcript")),
+                                                    NoteWriteProgress::failed(QString("No transcript"))}));
+    EXPECT_EQ(wait(client->workspaceMeeting("w1")).stages.size(), 2u);
+}
+
 TEST_F(NotePreviewTest, GenerationSendsTheTemplateOnlyWhenGiven) {
     const MeetingNote note = wait(client->generateNote("m 1", QString("tpl_1")));
     const auto generate = lastTo("POST", "meetings/{id}/note/generate");
