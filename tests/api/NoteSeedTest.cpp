@@ -86,6 +86,20 @@ TEST_F(NoteSeedTest, AnUploadedMeetingHasItsNotesWrittenOverAFewSteps) {
     EXPECT_EQ(note.items[0].evidenceIds, std::vector<QString>{line.id.toString(QUuid::WithoutBraces).toUpper()});
 }
 
+TEST_F(NoteSeedTest, ARewriteWithATemplateReplacesTheNoteOnceReady) {
+    wait(client->startNoteGeneration(QStringLiteral("wmt_3"), QString("tpl_standup")));
+    EXPECT_EQ(NoteWriteProgress::fromStage(wait(client->workspaceMeeting("wmt_3")).stage()), NoteWriteProgress::writing());
+    EXPECT_EQ(wait(client->meetingNote("wmt_3")).templateSummary->name, "Roadmap sync");  // the old note until then
+    // The seeded lines as previews meanwhile.
+    EXPECT_TRUE(wait(client->notePreview("wmt_3")));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return NoteWriteProgress::fromStage(wait(client->workspaceMeeting("wmt_3")).stage()) == NoteWriteProgress::ready(); }, 5000));
+    const MeetingNote note = wait(client->meetingNote("wmt_3"));
+    EXPECT_EQ(note.templateSummary->name, "Team standup");
+    EXPECT_EQ(note.items[0].evidenceIds, std::vector<QString>{"wseg_1"});
+    EXPECT_EQ(failure<APIError>(client->notePreview("wmt_3")).kind(), APIError::Kind::notFound);  // no longer written
+}
+
 TEST_F(NoteSeedTest, WritingStreamsGrowingPreviewsThenANoteCitingTheLines) {
     std::vector<std::optional<NotePreview>> previews;
     const std::vector<NoteSourceLine> lines = {{"C1", 0, 2000, std::nullopt, "Budget first", AudioChannel::microphone, std::nullopt},

@@ -531,6 +531,9 @@ void startNoteWriting(json& state, const std::string& meetingId, const QString& 
     }
     json body = {{"lines", noteSourceLines(state, meetingId)}, {"personal_notes", json::array()}};
     if (meeting->contains("title")) body["title"] = (*meeting)["title"];
+    // A generation started with a template writes with the last one asked for.
+    const json asked = state.value("note_generations", json::object()).value(meetingId, json::array());
+    if (asked.is_array() && !asked.empty() && asked.back().contains("template_id")) body["template_id"] = asked.back()["template_id"];
     const json written = fakeWrittenNote(state, body);
     std::vector<json> lines = noteGrowingLines(written);
     lines.pop_back();  // the preview stream carries previews only

@@ -23,7 +23,9 @@
 //                     without one, the stored preview as one {"preview"} line (404 without either).
 //  "note_write_stream"     the lines POST notes/write/stream sends, as above; without it, growing
 //                     previews of the written note, then {"note"}.
-//  "note_generations" meeting id → the body of each POST …/note/generate/start.
+//  "note_generations" meeting id → the body of each POST …/note/generate/start, which also starts
+//                     writing the meeting's notes as after an upload (startNoteWriting), with the
+//                     template asked for.
 //  "note_switches"    {"preview_stream_missing": true} and {"write_stream_missing": true} make the
 //                     stream paths answer 404; "stream_delay_ms" spaces stream lines (default 0);
 //                     "write_on_upload" starts note writing when an upload finishes (the PATCH
