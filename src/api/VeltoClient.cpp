@@ -326,9 +326,11 @@ QCoro::Task<QByteArray> VeltoClient::send(SendRequest r) {
 QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
     // As in send: checked past every wait, the caller's line handlers included.
     const auto requests = requests_;
-    const auto endIfClientGone = [&requests] {
-        if (requests->clientGone()) throw RequestCancelled();
+    const auto cancel = r.cancel;
+    const auto endIfClientGone = [&requests, &cancel] {
+        if (requests->clientGone() || (cancel && cancel->cancelled())) throw RequestCancelled();
     };
+    if (cancel && cancel->cancelled()) throw RequestCancelled();
     std::optional<QString> bearer;
     if (auto stored = tokens_->load()) bearer = stored->accessToken;
 
@@ -342,9 +344,21 @@ QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
         payload = QByteArray::fromStdString(r.body->dump());
     }
 
+    // The caller's cancel aborts this reply until the stream ends (a reopened one hooks its own).
+    struct Unhook {
+        std::shared_ptr<RequestCancel> cancel;
+        ~Unhook() {
+            if (cancel) cancel->abort_ = nullptr;
+        }
+    } unhook{cancel};
     ReplyPtr reply(dispatch(session_, request, r.method, payload));
     QNetworkReply* raw = reply.get();
     requests->track(raw);
+    if (cancel) {
+        cancel->abort_ = [guard = QPointer<QNetworkReply>(raw)] {
+            if (guard) abortLater(guard.data());
+        };
+    }
     ReplyActivity probe(raw);
 
     // The head.

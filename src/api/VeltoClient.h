@@ -20,12 +20,14 @@
 #include "api/LoginResponse.h"
 #include "api/MeetingSearch.h"
 #include "api/NoteRecords.h"
+#include "api/NoteTemplateRecords.h"
 #include "api/OrganizationRecords.h"
 #include "api/MeetingUpload.h"
 #include "api/TokenStore.h"
 #include "api/TranscriptRecords.h"
 #include "api/WorkspaceRecords.h"
 #include "accounts/model/AccountRecords.h"
+#include "core/Clock.h"
 #include "transcription/GlossaryTerm.h"
 
 #include <QByteArray>
@@ -33,6 +35,7 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -101,6 +104,9 @@ struct StreamRequest {
     std::optional<nlohmann::ordered_json> body;
     std::optional<double> timeout;
     bool allowRefresh = true;
+    // Ends the stream early: nothing is sent once cancelled, and a stream under way has its reply
+    // aborted; it then fails with RequestCancelled, also between two lines.
+    std::shared_ptr<RequestCancel> cancel;
 };
 
 // Called once per non-empty line with its UTF-8 bytes (without the line break), in order; the next
@@ -342,6 +348,67 @@ public:
     QCoro::Task<MeetingNotebook> syncMeetingNotebook(QString meetingId, QString localText, int64_t baseRevision,
                                                      QString baseText);
 
+    // ---- Note templates, note reading, generation, writing and edits (NoteEndpoints.cpp) ----
+    // Every id goes into the path as one encoded segment (an empty id, "." or ".." fails as
+    // APIError::notFound before anything is sent). Answers decode strictly; one that does not
+    // is APIError::network with the unexpected-response text for the path as sent.
+    using NotePreviewHandler = std::function<QCoro::Task<void>(std::optional<NotePreview> preview)>;
+    static constexpr std::chrono::milliseconds notePollInterval{1000};
+    static constexpr double noteGenerationTimeout = 600.0;  // seconds; note writing and topics too
+    static constexpr size_t maxPersonalNotes = 100;
+    static constexpr int maxPersonalNoteCharacters = 2000;  // user-perceived characters
+
+    QCoro::Task<std::vector<NoteTemplate>> noteTemplates();                  // GET note-templates
+    QCoro::Task<NoteTemplate> createNoteTemplate(NoteTemplateDraft draft);   // POST note-templates
+    QCoro::Task<NoteTemplate> updateNoteTemplate(QString templateId, NoteTemplateDraft draft);  // PATCH …/{id}
+    QCoro::Task<void> deleteNoteTemplate(QString templateId);  // DELETE …/{id}: any 2xx, the body unread
+    QCoro::Task<NoteTemplate> duplicateNoteTemplate(QString templateId);     // POST …/{id}/duplicate
+
+    // GET meetings/{id}/note/preview; a null "data" is no preview.
+    QCoro::Task<std::optional<NotePreview>> notePreview(QString meetingId);
+    // Follows a note's preview until `stop` is cancelled: streams GET …/note/preview/stream, and
+    // polls GET …/note/preview once the stream answers 404; `notePollInterval` on `clock` between
+    // requests. Each preview line (null too) and each polled answer goes to `onPreview`, awaited.
+    // Ends on 401/403, on a 404 while polling, or at the stop (before a request, for a line, or
+    // during the wait; a stream under way is aborted); every other failure is retried. Never throws.
+    QCoro::Task<void> streamNotePreview(QString meetingId, NotePreviewHandler onPreview, std::shared_ptr<RequestCancel> stop,
+                                        Clock& clock = Clock::system());
+    // POST meetings/{id}/note/generate {"template_id"?}, 600 s → the stored note.
+    QCoro::Task<MeetingNote> generateNote(QString meetingId, std::optional<QString> templateId);
+    // POST meetings/{id}/note/generate/start {"template_id"?}; any 2xx, the body unread.
+    QCoro::Task<void> startNoteGeneration(QString meetingId, std::optional<QString> templateId);
+
+    // The body of note writing: "started_at" in UTC to the whole second, the first 100 personal
+    // notes each cut to 2000 user-perceived characters, the lines as given.
+    static WriteNoteBody writeNoteBody(std::optional<QString> title, std::optional<QDateTime> startedAt,
+                                       const std::vector<NoteSourceLine>& lines, const std::vector<QString>& personalNotes,
+                                       std::optional<QString> notebook, std::optional<QString> templateId);
+    // With `progress`: POST notes/write/stream, each preview line (null too) handed to `progress`
+    // and awaited; at the end an error line wins (APIError::server 503), else the last note,
+    // else APIError::network naming "notes/write/stream"; a 404 on the stream sends the same body
+    // once to POST notes/write. Without `progress`: POST notes/write. 600 s either way.
+    QCoro::Task<MeetingNote> writeNote(std::optional<QString> title, std::optional<QDateTime> startedAt,
+                                       std::vector<NoteSourceLine> lines, std::vector<QString> personalNotes,
+                                       std::optional<QString> notebook, std::optional<QString> templateId,
+                                       NotePreviewHandler progress = {});
+    // POST notes/tags {"personal_notes": [], "lines"}, 600 s.
+    QCoro::Task<SuggestedTopics> suggestTopics(std::vector<NoteSourceLine> lines);
+
+    // Review and item edits; each answers the meeting's whole stored note.
+    QCoro::Task<MeetingNote> reviewNote(QString meetingId);                             // POST …/note/review
+    QCoro::Task<MeetingNote> updateNoteOverview(QString meetingId, QString overview);   // PATCH …/note {"overview"}
+    // POST …/note/items; the due date as its local calendar day (dueDateString).
+    QCoro::Task<MeetingNote> addNoteItem(QString meetingId, MeetingNote::Kind kind, QString text,
+                                         std::optional<QString> ownerName, std::optional<QDateTime> dueAt,
+                                         std::optional<QString> section);
+    QCoro::Task<MeetingNote> editNoteItem(QString meetingId, QString itemId, QString text);  // PATCH {"text"}
+    // PATCH …/note/items/{item}: an outer none leaves the member out (unchanged), an inner none
+    // sends null (cleared).
+    QCoro::Task<MeetingNote> setNoteItemOwnerAndDue(QString meetingId, QString itemId,
+                                                    std::optional<std::optional<QString>> owner,
+                                                    std::optional<std::optional<QDateTime>> dueAt);
+    QCoro::Task<MeetingNote> deleteNoteItem(QString meetingId, QString itemId);  // DELETE …/note/items/{item}
+
     // ---- The workspace's meeting search (SearchEndpoints.cpp) ----
     // GET meetings/search?q=<the query trimmed, every byte but ASCII letters and digits
     // percent-encoded> → the service's hits in its order.
@@ -394,6 +461,11 @@ public:
     static int verificationCooldownSeconds(const QByteArray& body);
 
 private:
+    // Waits `duration` on `clock`, ending at once when `stop` is cancelled meanwhile; false when stopped.
+    static QCoro::Task<bool> pauseUnlessStopped(Clock& clock, std::chrono::milliseconds duration,
+                                                std::shared_ptr<RequestCancel> stop);
+    QCoro::Task<MeetingNote> storedNoteCall(SendRequest request);
+
     // What a request's coroutine keeps of its client, since it may outlive it: whether the client
     // is gone, and the replies in flight, which are aborted when it goes.
     class Requests {

@@ -2,6 +2,7 @@
 // State: service.state["meetings"][id] = {"create": body, "live": [...], "segments": body,
 // "speakers": [{"id","label","person_name"?}], "patches": [...]}; state["filings"] the folder filings.
 #include "fakes/FakeVeltoService.h"
+#include "fakes/NoteRoutes.h"
 
 namespace velto::fakes {
 
@@ -64,10 +65,16 @@ void FakeVeltoService::installMeetingRoutes() {
         }
         return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No such speaker"));
     });
-    authed("PATCH", QStringLiteral("meetings/{id}"), [meeting](const HttpRequest& request, const QString&) {
+    authed("PATCH", QStringLiteral("meetings/{id}"), [this, meeting](const HttpRequest& request, const QString& userId) {
         nlohmann::json* m = meeting(request);
         if (!m) return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No such meeting"));
-        (*m)["patches"].push_back(request.json());
+        const auto body = request.json();
+        (*m)["patches"].push_back(body);
+        // The finish of an upload: with the "write_on_upload" switch (the development program's),
+        // the service writes the meeting's notes as it does after a real upload.
+        if (body.is_object() && body.contains("processed_at") &&
+            state.value("note_switches", nlohmann::json::object()).value("write_on_upload", false))
+            startNoteWriting(state, request.param("id").toStdString(), userId);
         return HttpResponse::data({{"id", request.param("id").toStdString()}});
     });
     // Filing into a folder: state["filings"] = [{"folder", "meeting"}] in order of arrival.

@@ -5,6 +5,7 @@
 // query (case-insensitive) in a meeting's title, then its tags' names ("topic"), then its
 // "notes" text, then the text of its segments ("transcript", with the segment's "start_ms").
 #include "fakes/FakeVeltoService.h"
+#include "fakes/NoteRoutes.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -81,7 +82,11 @@ void FakeVeltoService::installWorkspaceRoutes() {
     authed("GET", QStringLiteral("meetings/{id}"), [this](const HttpRequest& request, const QString&) {
         nlohmann::json* meeting = findMeeting(state, request.param("id"));
         if (!meeting) return missingMeeting();
+        // Note writing under way moves the meeting's "notes" stage on (NoteRoutes.h).
+        advanceNoteStage(state, *meeting);
         nlohmann::json answer = *meeting;
+        answer.erase("note_stage_steps");
+        answer.erase("note_stage_timeline");
         if (!answer.contains("speakers")) answer["speakers"] = nlohmann::json::array();
         answer.erase("segments");
         answer.erase("access");

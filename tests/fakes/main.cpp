@@ -8,6 +8,7 @@
 #include "fakes/FolderRoutes.h"
 #include "fakes/GlossaryRoutes.h"
 #include "fakes/IntegrationRoutes.h"
+#include "fakes/NoteRoutes.h"
 #include "fakes/PasskeyRoutes.h"
 #include "fakes/ServerSignInRoutes.h"
 #include "fakes/updates/UpdateRoutes.h"
@@ -109,6 +110,10 @@ int main(int argc, char** argv) {
     velto::fakes::installServerSignInRoutes(service, parser.value(schemeOption));
     // The account's passkeys (the seed's "passkeys" section) and making new ones.
     velto::fakes::installPasskeyRoutes(service);
+    // Notes and note templates (the seed's "note_templates", "notes", "notebooks" and
+    // "note_switches" sections, NoteRoutes.h); with "write_on_upload" a meeting uploaded during
+    // the run has its notes written over a few seconds, with growing previews.
+    velto::fakes::installNoteRoutes(service);
     // The update feed, signed with a key made for this run (printed with the feed's address).
     velto::fakes::UpdateSigner updateSigner;
     velto::fakes::installUpdateRoutes(service, updateSigner);

@@ -1,0 +1,122 @@
+// The development service's notes: the seeded templates and stored notes read back with the
+// records, and a meeting uploaded to it getting its notes written as the service does.
+#include "ClientFixture.h"
+
+#include "fakes/NoteRoutes.h"
+#include "support/FakeClock.h"
+
+#include <cstdlib>
+#include <fstream>
+
+using namespace velto;
+using namespace velto::api;
+using namespace velto::api::testing;
+using json = nlohmann::json;
+
+namespace {
+
+class NoteSeedTest : public ClientTest {
+protected:
+    NoteSeedTest() {
+        const char* root = std::getenv("VELTO_TEST_SOURCE_DIR");
+        std::ifstream in(std::string(root ? root : ".") + "/resources/dev/seed.json");
+        EXPECT_TRUE(in.good());
+        service.applySeed(json::parse(in));
+        fakes::installNoteRoutes(service);
+        service.state["note_switches"]["stream_delay_ms"] = 0;
+        service.state["note_switches"]["stage_step_ms"] = 100;
+        signIn(QStringLiteral("demo@velto.test"));
+    }
+};
+
+TEST_F(NoteSeedTest, TemplatesAreGroupedAsTheLibraryShowsThem) {
+    std::vector<NoteTemplateGroup> groups;
+    std::vector<size_t> sizes;
+    for (const auto& [group, members] : NoteTemplateGroup::grouped(wait(client->noteTemplates()))) {
+        groups.push_back(group);
+        sizes.push_back(members.size());
+    }
+    using G = NoteTemplateGroup;
+    EXPECT_EQ(groups, (std::vector<G>{G::general(), G::mine(), G::shared(), G::categoryGroup("commercial"), G::categoryGroup("leadership"),
+                                      G::categoryGroup("product"), G::categoryGroup("recruiting"), G::categoryGroup("team"),
+                                      G::categoryGroup("vc")}));
+    EXPECT_EQ(sizes, (std::vector<size_t>{1, 2, 1, 1, 1, 1, 1, 1, 1}));
+    for (const auto& t : wait(client->noteTemplates())) {
+        EXPECT_TRUE(NoteTemplateDraft::from(t).isValid()) << t.id.toStdString();
+        EXPECT_TRUE(noteTemplateColorFromText(t.color)) << t.id.toStdString();
+    }
+}
+
+TEST_F(NoteSeedTest, EverySeededWorkspaceMeetingHasItsNote) {
+    for (const auto& meeting : wait(client->workspaceMeetingPage(50, std::nullopt))) {
+        EXPECT_TRUE(meeting.hasNote) << meeting.id.toStdString();
+        const MeetingNote note = wait(client->meetingNote(meeting.id));
+        EXPECT_FALSE(note.items.empty()) << meeting.id.toStdString();
+    }
+}
+
+TEST_F(NoteSeedTest, AnUploadedMeetingHasItsNotesWrittenOverAFewSteps) {
+    MeetingUpload upload;
+    upload.title = QStringLiteral("Planning");
+    upload.startedAt = QDateTime::currentDateTimeUtc().addSecs(-600);
+    upload.endedAt = QDateTime::currentDateTimeUtc();
+    upload.transcriberId = QStringLiteral("whisper");
+    upload.channels = {AudioChannel::microphone};
+    TranscriptSegment line;
+    line.id = QUuid::createUuid();
+    line.start = 1;
+    line.end = 3;
+    line.text = QStringLiteral("We ship the planning tool in March.");
+    line.channel = AudioChannel::microphone;
+    line.speaker = SpeakerID{QStringLiteral("me")};
+    upload.segments = {line};
+    const QString id = wait(client->uploadMeeting(upload));
+
+    std::vector<NoteWriteProgress> seen;
+    for (int polls = 0; polls < 100; ++polls) {
+        const NoteWriteProgress progress = NoteWriteProgress::fromStage(wait(client->workspaceMeeting(id)).stage());
+        if (seen.empty() || !(seen.back() == progress)) seen.push_back(progress);
+        if (progress == NoteWriteProgress::ready()) break;
+        test::spinFor(20);
+    }
+    EXPECT_EQ(seen, (std::vector<NoteWriteProgress>{NoteWriteProgress::writing(), NoteWriteProgress::checkingDraft(),
+                                                    NoteWriteProgress::ready()}));
+    const MeetingNote note = wait(client->meetingNote(id));
+    ASSERT_FALSE(note.items.empty());
+    EXPECT_EQ(note.items[0].evidenceIds, std::vector<QString>{line.id.toString(QUuid::WithoutBraces).toUpper()});
+}
+
+TEST_F(NoteSeedTest, ARewriteWithATemplateReplacesTheNoteOnceReady) {
+    wait(client->startNoteGeneration(QStringLiteral("wmt_3"), QString("tpl_standup")));
+    EXPECT_EQ(NoteWriteProgress::fromStage(wait(client->workspaceMeeting("wmt_3")).stage()), NoteWriteProgress::writing());
+    EXPECT_EQ(wait(client->meetingNote("wmt_3")).templateSummary->name, "Roadmap sync");  // the old note until then
+    // The seeded lines as previews meanwhile.
+    EXPECT_TRUE(wait(client->notePreview("wmt_3")));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return NoteWriteProgress::fromStage(wait(client->workspaceMeeting("wmt_3")).stage()) == NoteWriteProgress::ready(); }, 5000));
+    const MeetingNote note = wait(client->meetingNote("wmt_3"));
+    EXPECT_EQ(note.templateSummary->name, "Team standup");
+    EXPECT_EQ(note.items[0].evidenceIds, std::vector<QString>{"wseg_1"});
+    EXPECT_EQ(failure<APIError>(client->notePreview("wmt_3")).kind(), APIError::Kind::notFound);  // no longer written
+}
+
+TEST_F(NoteSeedTest, WritingStreamsGrowingPreviewsThenANoteCitingTheLines) {
+    std::vector<std::optional<NotePreview>> previews;
+    const std::vector<NoteSourceLine> lines = {{"C1", 0, 2000, std::nullopt, "Budget first", AudioChannel::microphone, std::nullopt},
+                                               {"C2", 2000, 4000, std::nullopt, "Then hiring?", AudioChannel::system, QString("Sam")}};
+    const MeetingNote note = wait(client->writeNote(QString("Sync"), std::nullopt, lines, {}, std::nullopt, QString("tpl_standup"),
+                                                    [&](std::optional<NotePreview> preview) -> QCoro::Task<void> {
+                                                        previews.push_back(std::move(preview));
+                                                        co_return;
+                                                    }));
+    ASSERT_EQ(previews.size(), 3u);
+    EXPECT_TRUE(previews[0]->items.empty());
+    EXPECT_EQ(previews[2]->items.size(), 2u);
+    ASSERT_EQ(note.items.size(), 2u);
+    EXPECT_EQ(note.items[0].evidenceIds, std::vector<QString>{"C1"});
+    EXPECT_EQ(note.items[1].kind, MeetingNote::Kind::openQuestion);
+    ASSERT_TRUE(note.templateSummary);
+    EXPECT_EQ(note.templateSummary->name, "Team standup");
+}
+
+}  // namespace
