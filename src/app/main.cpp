@@ -8,7 +8,6 @@
 #include "app/desktop/DesktopShell.h"
 #include "app/lifecycle/AppCommands.h"
 #include "app/lifecycle/AppDelegate.h"
-#include "app/lifecycle/CodeSignInModel.h"
 #include "ui/signin/AuthFormModel.h"
 #include "ui/signin/VerificationReminderHost.h"
 #include "app/lifecycle/MenuBarContent.h"

@@ -147,14 +147,4 @@ void HeadlessLivePanel::orderOut() { visible_ = false; }
 bool HeadlessLivePanel::isHiddenFromShare() const { return preferences_.boolValue(hiddenFromShareKey).value_or(false); }
 void HeadlessLivePanel::setHiddenFromShare(bool hidden) { preferences_.setValue(hiddenFromShareKey, hidden); }
 
-QSize HeadlessPromptWindow::presentOffer(const prompts::OfferPrompt& prompt) {
-    qCInfo(lcCapturePorts, "Meeting prompt: %s (no window)", qUtf8Printable(prompt.meeting.name));
-    return {360, 120};
-}
-
-QSize HeadlessPromptWindow::presentEnded(const prompts::EndedPrompt&) {
-    qCInfo(lcCapturePorts, "Meeting-ended prompt (no window)");
-    return {360, 120};
-}
-
 }  // namespace velto::app
