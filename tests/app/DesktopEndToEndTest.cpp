@@ -22,6 +22,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace velto;
 using velto::test::atspi::Driver;
 using velto::test::atspi::Element;
@@ -75,6 +78,7 @@ public:
     bool exits(int timeoutMs) {
         return test::spinUntil([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
     }
+    [[nodiscard]] bool running() const { return process.state() != QProcess::NotRunning; }
     QProcess process;
     QString log;
 };
@@ -139,26 +143,57 @@ TEST(DesktopEndToEnd, TrayLinksHandOverARecordingSurvivesSigtermAndTheNextStartL
     EXPECT_EQ(again.process.exitCode(), 0);
 }
 
-TEST(DesktopEndToEnd, ADatabaseThatCannotBeOpenedIsNamedAndTheStartEndsWithExitOne) {
+// A database that cannot be opened, even by the store's recovery: a folder where the file should
+// be (nothing can be opened or set aside there), or a file another process holds locked. The
+// start says why in its log and in a dialog that a person started from the desktop reads, and
+// ends with exit status 1 once the dialog is closed; nothing is moved or removed.
+TEST(DesktopEndToEnd, ADatabaseThatCannotBeOpenedIsNamedInADialogAndTheStartEndsWithExitOne) {
     if (!QFileInfo::exists(kVelto)) GTEST_SKIP() << "the velto program is not built";
-    // A folder where the database file should be: no file can be opened or set aside there.
     const QString database = paths::appSupportDirectory() + QStringLiteral("/velto.sqlite");
     const QString aside = database + QStringLiteral(".aside");
     QFile::remove(aside);
     const bool hadOne = QFile::exists(database) && QFile::rename(database, aside);
-    ASSERT_TRUE(QDir().mkpath(database + QStringLiteral("/inside")));
-
+    ASSERT_TRUE(QDir().mkpath(paths::appSupportDirectory()));
     fakes::FakeVeltoService service;
     ASSERT_TRUE(service.listen());
-    Velto velto(service.rootUrl());
-    ASSERT_TRUE(velto.exits(30000)) << velto.log.toStdString();
-    EXPECT_EQ(velto.process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(velto.process.exitCode(), 1) << velto.log.toStdString();
-    EXPECT_TRUE(velto.log.contains(QLatin1String("Velto couldn't open its database: "))) << velto.log.toStdString();
-    EXPECT_FALSE(velto.log.contains(QLatin1String("Velto is running"))) << velto.log.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(database + QStringLiteral("/inside"))) << "nothing was moved or removed";
+    Driver bus;
+    const QString message = QStringLiteral("Velto couldn't open its database: ");
 
-    QDir(database).removeRecursively();
+    for (const char* how : {"a folder in its place", "a file locked by another process"}) {
+        SCOPED_TRACE(how);
+        int lockedFile = -1;
+        if (QLatin1String(how).startsWith(QLatin1String("a folder"))) {
+            ASSERT_TRUE(QDir().mkpath(database + QStringLiteral("/inside")));
+        } else {
+            // SQLite's own locks are byte-range locks: a write lock over the whole file refuses them.
+            lockedFile = ::open(QFile::encodeName(database).constData(), O_RDWR | O_CREAT, 0600);
+            ASSERT_GE(lockedFile, 0);
+            ASSERT_EQ(::lockf(lockedFile, F_TLOCK, 0), 0);
+        }
+
+        Velto velto(service.rootUrl());
+        const Element dialogText = bus.waitFor(Match::containing(message), 30000);
+        screenshot(QStringLiteral("app-e2e-database-message"));
+        ASSERT_TRUE(dialogText) << velto.log.toStdString();
+        EXPECT_TRUE(velto.running()) << "the dialog waits for the person";
+        const Element ok = bus.waitFor(Match::button(QStringLiteral("OK")), 5000);
+        ASSERT_TRUE(ok);
+        ASSERT_TRUE(bus.press(ok));
+        ASSERT_TRUE(velto.exits(10000)) << velto.log.toStdString();
+        EXPECT_EQ(velto.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(velto.process.exitCode(), 1) << velto.log.toStdString();
+        EXPECT_TRUE(velto.log.contains(message)) << velto.log.toStdString();
+        EXPECT_FALSE(velto.log.contains(QLatin1String("Velto is running"))) << velto.log.toStdString();
+
+        if (lockedFile >= 0) {
+            EXPECT_TRUE(QFileInfo(database).isFile()) << "the locked file stays where it was";
+            ::close(lockedFile);
+            QFile::remove(database);
+        } else {
+            EXPECT_TRUE(QFileInfo::exists(database + QStringLiteral("/inside"))) << "nothing was moved or removed";
+            QDir(database).removeRecursively();
+        }
+    }
     if (hadOne) QFile::rename(aside, database);
 }
 
