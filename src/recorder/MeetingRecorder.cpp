@@ -595,6 +595,27 @@ QCoro::Task<void> MeetingRecorder::abandonStart(QUuid meetingId, QString message
     setState(RecorderState::failed(message));
 }
 
+QCoro::Task<void> MeetingRecorder::endPreparation() {
+    if (state_.kind != RecorderState::Kind::preparing) co_return;
+    QPointer<MeetingRecorder> self(this);
+    qCInfo(lcRecorder, "The recording being prepared ends before it started");
+    // The start in flight finds another session at its next step and goes no further.
+    session_ = QUuid::createUuid();
+    const std::optional<QUuid> stored = meetingId_;
+    setMeetingId(std::nullopt);
+    setRemoteId(std::nullopt);
+    setUploader(nullptr);
+    setMode(Mode::local);
+    auto teardown = tearDown(0, 0);
+    co_await teardown;
+    if (!self) co_return;
+    if (stored) {
+        services_.library->deleteUnfinishedMeeting(*stored);
+        removeRecordingsFolder(*stored);
+    }
+    setState(RecorderState::idle());
+}
+
 void MeetingRecorder::confirmCallApp(std::optional<CallApp> sent, const QUuid& meetingId) {
     if (sent && sent == callApp_) {
         services_.library->clearCallAppPending(meetingId, *sent);

@@ -186,6 +186,10 @@ public:
     // setup in flight; at quitting 4 s and 4 s), turns the lines into the stored transcript and
     // stores the finished meeting. A second stop while one runs waits for it.
     QCoro::Task<void> stop(bool thorough = true);
+    // Ends a start that is still preparing (quitting): the start in flight goes no further, the
+    // captures stop and the meeting row, which holds nothing yet, is removed; the recorder is idle
+    // after it. Does nothing in any other state.
+    QCoro::Task<void> endPreparation();
     [[nodiscard]] const std::optional<QUuid>& lastFinished() const { return lastFinished_; }
 
     // What the end of a meeting stores: sorted segments, the speakers they refer to, the report.

@@ -116,6 +116,12 @@ QCoro::Task<> RecorderPortAdapter::stop(bool userStop) {
     co_await stopping;
 }
 
+QCoro::Task<> RecorderPortAdapter::endPreparation() {
+    if (!recorder_) co_return;
+    auto ending = recorder_->endPreparation();
+    co_await ending;
+}
+
 // ---- Permissions
 
 void CenterPermissionGate::refreshPermissions() { center_.refreshPermissions(); }

@@ -73,6 +73,7 @@ public:
     QCoro::Task<> start(std::optional<QString> title, recorder::RecordingKind kind, std::optional<QString> folderId,
                         std::optional<QString> seriesId, std::optional<CallApp> callApp) override;
     QCoro::Task<> stop(bool userStop) override;
+    QCoro::Task<> endPreparation() override;
 
 private:
     QPointer<recorder::MeetingRecorder> recorder_;
