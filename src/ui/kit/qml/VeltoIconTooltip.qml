@@ -77,6 +77,16 @@ Item {
             : (root.width - width) / 2) + root.xOffset
         // Aligned to the control's bottom edge and 36 down, or to its top edge and 33 up.
         y: (root.below ? root.height - height + 36 : -33) + root.yOffset + shift
+        // Black at 18 %, radius 8, 3 down: a pre-rendered image under the fill.
+        VeltoShadow {
+            objectName: "tooltipShadow"
+            anchors.fill: parent
+            z: -1
+            cornerRadius: bubble.radius
+            blurRadius: 8
+            offsetY: 3
+            color: Qt.rgba(0, 0, 0, 0.18)
+        }
         VeltoText {
             id: label
             anchors.centerIn: parent
