@@ -103,7 +103,7 @@ Rectangle {
                     circular: true
                     accessibleName: "About"
                     palette: root.palette
-                    VeltoIconTooltip { title: "Shown with its shadow"; below: true; Component.onCompleted: show() }
+                    VeltoIconTooltip { title: "Shown with its shadow"; Component.onCompleted: show(true) }
                 }
                 VeltoIconButton {
                     objectName: "iconButton20"

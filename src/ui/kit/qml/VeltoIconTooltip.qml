@@ -22,10 +22,11 @@ Item {
     z: 1000
     Accessible.ignored: true
 
-    function show() {
+    // Shows the bubble; `immediately` skips the fade in (as reduce motion does).
+    function show(immediately) {
         out.stop()
         root.showing = true
-        if (AccessibilitySettings.reduceMotion) { bubble.opacity = 1; bubble.shift = 0; bubble.scale = 1; return }
+        if (immediately || AccessibilitySettings.reduceMotion) { bubble.opacity = 1; bubble.shift = 0; bubble.scale = 1; return }
         appear.restart()
     }
     function fadeOut() {
