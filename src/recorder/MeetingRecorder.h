@@ -479,6 +479,9 @@ private:
     // Start steps.
     NewMeeting makeNewMeeting(const QUuid& id, const QDateTime& startedAt, const QDateTime& endedAt) const;
     QCoro::Task<std::shared_ptr<CloudSessions>> makeCloudSessions();
+    // What a start made goes: the captures and their stages, the uploader and the stored row (the
+    // meeting recorded nothing). False when the recorder went away meanwhile.
+    QCoro::Task<bool> discardStart(std::optional<QUuid> meetingId);
     QCoro::Task<void> abandonStart(QUuid meetingId, QString message);
     void confirmCallApp(std::optional<CallApp> sent, const QUuid& meetingId);
     void enterRecording(const QDateTime& startedAt, double captureSeconds, std::shared_ptr<TranscriberSlot> micSlot,
