@@ -78,13 +78,16 @@ ShadowImage render(qreal cornerRadius, qreal blurRadius, const QColor& color) {
     return {image, border, spread};
 }
 
+QString lookKey(qreal cornerRadius, qreal blurRadius, const QColor& color) {
+    return QStringLiteral("%1/%2/%3").arg(cornerRadius).arg(blurRadius).arg(color.name(QColor::HexArgb));
+}
+
 // The scene graph's part of one shadow: the stretched image, which owns the texture made from it
 // (setting a new texture deletes the one before).
 class ShadowNode final : public QSGNode {
 public:
     QSGNinePatchNode* patch = nullptr;
     QString key;
-    int border = 0;
     int spread = 0;
 };
 
@@ -93,7 +96,7 @@ public:
 ShadowImage shadowImage(qreal cornerRadius, qreal blurRadius, const QColor& color) {
     static QMutex mutex;
     static QHash<QString, ShadowImage> images;
-    const QString key = QStringLiteral("%1/%2/%3").arg(cornerRadius).arg(blurRadius).arg(color.name(QColor::HexArgb));
+    const QString key = lookKey(cornerRadius, blurRadius, color);
     QMutexLocker lock(&mutex);
     auto it = images.find(key);
     if (it == images.end()) it = images.insert(key, render(cornerRadius, blurRadius, color));
@@ -147,14 +150,13 @@ QSGNode* VeltoShadow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         node->patch = window()->createNinePatchNode();
         node->appendChildNode(node->patch);
     }
-    const QString key = QStringLiteral("%1/%2/%3").arg(cornerRadius_).arg(blurRadius_).arg(color_.name(QColor::HexArgb));
+    const QString key = lookKey(cornerRadius_, blurRadius_, color_);
     if (node->key != key) {
         // A new look only: the image comes from the process's store once it has been drawn.
         const ShadowImage made = shadowImage(cornerRadius_, blurRadius_, color_);
         QSGTexture* texture = window()->createTextureFromImage(made.image);
         texture->setFiltering(QSGTexture::Linear);
         node->key = key;
-        node->border = made.border;
         node->spread = made.spread;
         node->patch->setTexture(texture);
         node->patch->setDevicePixelRatio(1);
