@@ -16,6 +16,7 @@
 #include "support/TaskWait.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -141,6 +142,37 @@ TEST(DesktopEndToEnd, TrayLinksHandOverARecordingSurvivesSigtermAndTheNextStartL
     again.process.terminate();
     EXPECT_TRUE(again.exits(30000));
     EXPECT_EQ(again.process.exitCode(), 0);
+}
+
+// SIGTERM while a recording prepares (the policy that the start waits for answers late): the
+// preparation ends and Velto exits 0 within 5 s, the recorder idle and nothing recorded.
+TEST(DesktopEndToEnd, SigtermWhileARecordingPreparesEndsItAndQuitsWithinFiveSeconds) {
+    if (!QFileInfo::exists(kVelto)) GTEST_SKIP() << "the velto program is not built";
+    fakes::FakeVeltoService service;
+    ASSERT_TRUE(service.listen());
+    signInStored(service, QStringLiteral("dana@example.test"));
+    Driver bus;
+
+    Velto velto(service.rootUrl());
+    ASSERT_TRUE(velto.says("Velto is running", 20000)) << velto.log.toStdString();
+    const Element record = bus.waitFor(Match::button(strings::text("mac.home.capture.start_meeting")), 20000);
+    ASSERT_TRUE(record) << velto.log.toStdString();
+    // From here the policy answers after a minute: the start waits for it (at most 5 s) while preparing.
+    for (const char* path : {"policy", "policy/features"})
+        service.http().script("GET", service.v1(QString::fromLatin1(path)), [&service](const fakes::HttpRequest& request) {
+            return service.http().routeAnswer(request).after(60000);
+        }, -1);
+    ASSERT_TRUE(bus.press(record));
+    ASSERT_TRUE(velto.says("Recorder: preparing", 20000)) << velto.log.toStdString();
+    QElapsedTimer quitting;
+    quitting.start();
+    velto.process.terminate();
+    ASSERT_TRUE(velto.exits(5000)) << velto.log.toStdString();
+    EXPECT_LT(quitting.elapsed(), 5000);
+    EXPECT_EQ(velto.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(velto.process.exitCode(), 0) << velto.log.toStdString();
+    EXPECT_TRUE(velto.log.contains("Recorder: idle")) << velto.log.toStdString();
+    EXPECT_FALSE(velto.log.contains("Recorder: recording")) << velto.log.toStdString();
 }
 
 // A database that cannot be opened, even by the store's recovery: a folder where the file should
