@@ -1,8 +1,8 @@
 #include "api/FolderRecords.h"
 
 #include "core/Dates.h"
+#include "core/TextOrder.h"
 
-#include <QCollator>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -245,11 +245,9 @@ std::vector<OrganizationGroup> addableGroups(const std::vector<OrganizationGroup
         if (!needle.isEmpty() && !group.name.contains(needle, Qt::CaseInsensitive)) continue;
         kept.push_back(group);
     }
-    QCollator collator;  // the user's locale
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
+    const text::StandardOrder order;  // the user's locale
     std::stable_sort(kept.begin(), kept.end(),
-                     [&](const OrganizationGroup& a, const OrganizationGroup& b) { return collator.compare(a.name, b.name) < 0; });
+                     [&](const OrganizationGroup& a, const OrganizationGroup& b) { return order(a.name, b.name); });
     return kept;
 }
 

@@ -8,7 +8,6 @@
 #include "app/desktop/DesktopShell.h"
 #include "app/lifecycle/AppCommands.h"
 #include "app/lifecycle/AppDelegate.h"
-#include "app/lifecycle/CodeSignInModel.h"
 #include "ui/signin/AuthFormModel.h"
 #include "ui/signin/VerificationReminderHost.h"
 #include "app/lifecycle/MenuBarContent.h"
@@ -48,6 +47,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QMessageBox>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQuickWindow>
@@ -105,6 +105,16 @@ QCoro::Task<void> takeScreenshot(QPointer<recorder::MeetingRecorder> recorder) {
     if (!recorder) co_return;
     auto taking = recorder->takeScreenshot();
     co_await taking;
+}
+
+// A start from the desktop has no terminal to read: the message that ends it is also shown in a
+// dialog, wherever there is a screen to show it on.
+void showFatalMessage(const QString& message) {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
+    QMessageBox box(QMessageBox::Critical, AppConfig::appDisplayName(), message, QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("fatalMessage"));
+    box.exec();
 }
 
 }  // namespace
@@ -198,6 +208,7 @@ int main(int argc, char** argv) {
         // Nothing could be recorded or shown without the database.
         qCCritical(lcMain, "%s", failure.what());
         std::fprintf(stderr, "%s\n", failure.what());
+        showFatalMessage(QString::fromUtf8(failure.what()));
         return 1;
     }
     prompts::CaptureCoordinator& capture = graph->capture();

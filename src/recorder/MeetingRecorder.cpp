@@ -582,7 +582,7 @@ QCoro::Task<std::shared_ptr<CloudSessions>> MeetingRecorder::makeCloudSessions()
     co_return sessions;
 }
 
-QCoro::Task<void> MeetingRecorder::abandonStart(QUuid meetingId, QString message) {
+QCoro::Task<bool> MeetingRecorder::discardStart(std::optional<QUuid> meetingId) {
     QPointer<MeetingRecorder> self(this);
     setMeetingId(std::nullopt);
     setRemoteId(std::nullopt);
@@ -590,9 +590,27 @@ QCoro::Task<void> MeetingRecorder::abandonStart(QUuid meetingId, QString message
     setMode(Mode::local);
     auto teardown = tearDown(0, 0);
     co_await teardown;
-    if (!self) co_return;
-    services_.library->deleteUnfinishedMeeting(meetingId);
+    if (!self) co_return false;
+    if (meetingId) services_.library->deleteUnfinishedMeeting(*meetingId);
+    co_return true;
+}
+
+QCoro::Task<void> MeetingRecorder::abandonStart(QUuid meetingId, QString message) {
+    auto discarding = discardStart(meetingId);
+    if (!co_await discarding) co_return;
     setState(RecorderState::failed(message));
+}
+
+QCoro::Task<void> MeetingRecorder::endPreparation() {
+    if (state_.kind != RecorderState::Kind::preparing) co_return;
+    qCInfo(lcRecorder, "The recording being prepared ends before it started");
+    // The start in flight finds another session at its next step and goes no further.
+    session_ = QUuid::createUuid();
+    const std::optional<QUuid> stored = meetingId_;
+    auto discarding = discardStart(stored);
+    if (!co_await discarding) co_return;
+    if (stored) removeRecordingsFolder(*stored);
+    setState(RecorderState::idle());
 }
 
 void MeetingRecorder::confirmCallApp(std::optional<CallApp> sent, const QUuid& meetingId) {

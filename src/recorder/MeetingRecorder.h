@@ -186,6 +186,10 @@ public:
     // setup in flight; at quitting 4 s and 4 s), turns the lines into the stored transcript and
     // stores the finished meeting. A second stop while one runs waits for it.
     QCoro::Task<void> stop(bool thorough = true);
+    // Ends a start that is still preparing (quitting): the start in flight goes no further, the
+    // captures stop and the meeting row, which holds nothing yet, is removed; the recorder is idle
+    // after it. Does nothing in any other state.
+    QCoro::Task<void> endPreparation();
     [[nodiscard]] const std::optional<QUuid>& lastFinished() const { return lastFinished_; }
 
     // What the end of a meeting stores: sorted segments, the speakers they refer to, the report.
@@ -475,6 +479,9 @@ private:
     // Start steps.
     NewMeeting makeNewMeeting(const QUuid& id, const QDateTime& startedAt, const QDateTime& endedAt) const;
     QCoro::Task<std::shared_ptr<CloudSessions>> makeCloudSessions();
+    // What a start made goes: the captures and their stages, the uploader and the stored row (the
+    // meeting recorded nothing). False when the recorder went away meanwhile.
+    QCoro::Task<bool> discardStart(std::optional<QUuid> meetingId);
     QCoro::Task<void> abandonStart(QUuid meetingId, QString message);
     void confirmCallApp(std::optional<CallApp> sent, const QUuid& meetingId);
     void enterRecording(const QDateTime& startedAt, double captureSeconds, std::shared_ptr<TranscriberSlot> micSlot,

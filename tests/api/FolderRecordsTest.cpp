@@ -281,4 +281,12 @@ TEST(AddableGroups, LeaveOutTakenGroupsFilterAndSortByName) {
         {"board", ""},  // already on the folder
     };
     for (const auto& c : cases) EXPECT_EQ(ids(addableGroups(all, taken, QString::fromUtf8(c.query))), c.expected) << c.query;
+
+    // The C locale, the default of many machines, orders numbers by value too.
+    QLocale::setDefault(QLocale::c());
+    const std::vector<OrganizationGroup> teams{{QStringLiteral("t10"), QStringLiteral("Team 10")},
+                                               {QStringLiteral("t2"), QStringLiteral("Team 2")},
+                                               {QStringLiteral("t3"), QStringLiteral("team 3")}};
+    EXPECT_EQ(ids(addableGroups(teams, {}, QString())), "t2,t3,t10");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }

@@ -2,6 +2,9 @@
 // answer reads, and the whole answer failing for one bad element.
 #include "ClientFixture.h"
 
+#include <QUrl>
+#include <functional>
+
 using namespace velto;
 using namespace velto::api;
 using namespace velto::api::testing;
@@ -50,6 +53,36 @@ TEST_F(SearchEndpointsTest, SendsTheEncodedQueryWithTheSessionToken) {
     answer(HttpResponse::data(json::array()));
     wait(client->searchMeetings(QStringLiteral("-.")));
     EXPECT_EQ(service.http().requests("GET", service.v1("meetings/search")).last().query(QStringLiteral("q")), QStringLiteral("-."));
+}
+
+// Every endpoint that carries a text in its query, read on the bytes the service receives: the
+// value arrives whole, each byte that could end it or change its meaning percent-encoded. The
+// transport writes the unreserved marks "-._~" plainly, the equivalent form of the URL.
+TEST_F(SearchEndpointsTest, EveryQueryTextArrivesWholeAndEncoded) {
+    const QString value = QString::fromUtf8("a+b&c=d#e%f/g?h;i é-._~x");
+    const QByteArray encoded = QUrl::toPercentEncoding(value);
+    struct Case {
+        const char* route;
+        const char* key;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"meetings/search", "q", [&] { wait(client->searchMeetings(value)); }},
+        {"people", "query", [&] { wait(client->searchPeople(value)); }},
+        {"organizations/members", "search", [&] { wait(client->searchOrganizationMembers(value)); }},
+        {"organizations/members", "search", [&] { wait(client->workspaceMembers(2, value)); }},
+        {"folders/filing", "meeting_id", [&] { wait(client->folderFilings(value)); }},
+        {"meetings", "tag_id", [&] { wait(client->meetingsWithTag(value)); }},
+    };
+    for (const Case& c : cases) {
+        const QString route = service.v1(QString::fromLatin1(c.route));
+        service.http().script("GET", route, HttpResponse::data(json::array()));
+        c.call();
+        const auto sent = service.http().requests("GET", route);
+        ASSERT_FALSE(sent.isEmpty()) << c.route;
+        EXPECT_EQ(sent.last().query(QString::fromLatin1(c.key)), value) << c.route;
+        EXPECT_TRUE(sent.last().target.endsWith(QByteArray(c.key) + "=" + encoded)) << sent.last().target.toStdString();
+    }
 }
 
 TEST_F(SearchEndpointsTest, ReadsResultsInTheServicesOrder) {

@@ -60,7 +60,7 @@ TEST(AppDelegateQuit, IdleOrFailedOrWithoutARecorderQuitsAtOnce) {
 }
 
 TEST(AppDelegateQuit, ABusyRecorderIsStoppedOnceWithTheQuickFinishThenVeltoQuits) {
-    for (Kind state : {Kind::preparing, Kind::recording, Kind::finishing}) {
+    for (Kind state : {Kind::recording, Kind::finishing}) {
         DelegateFixture f;
         f.recorder.state = state;
         f.delegate->requestTerminate();
@@ -76,6 +76,22 @@ TEST(AppDelegateQuit, ABusyRecorderIsStoppedOnceWithTheQuickFinishThenVeltoQuits
         EXPECT_FALSE(f.delegate->quittingAfterSave());
         EXPECT_EQ(f.windowOpens, 0);
     }
+}
+
+// A stop leaves a start that is still preparing alone: quitting ends the preparation, then quits.
+TEST(AppDelegateQuit, APreparingRecorderEndsItsPreparationThenVeltoQuits) {
+    DelegateFixture f;
+    f.recorder.state = Kind::preparing;
+    f.delegate->requestTerminate();
+    EXPECT_EQ(f.quits, 0) << "refused while preparing";
+    EXPECT_TRUE(f.delegate->quittingAfterSave());
+    f.delegate->requestTerminate();  // the tray's Quit during the wait starts nothing more
+    EXPECT_EQ(f.recorder.preparationsEnded, 1);
+    f.recorder.release();
+    ASSERT_TRUE(test::spinUntil([&] { return f.quits == 1; }, 2000));
+    EXPECT_EQ(f.recorder.state, Kind::idle);
+    EXPECT_FALSE(f.delegate->quittingAfterSave());
+    EXPECT_EQ(f.windowOpens, 0);
 }
 
 TEST(AppDelegateQuit, ARecorderLeftBusyShowsTheWindowAndVeltoStays) {

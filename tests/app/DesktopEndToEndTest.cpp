@@ -16,11 +16,15 @@
 #include "support/TaskWait.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace velto;
 using velto::test::atspi::Driver;
@@ -75,6 +79,7 @@ public:
     bool exits(int timeoutMs) {
         return test::spinUntil([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
     }
+    [[nodiscard]] bool running() const { return process.state() != QProcess::NotRunning; }
     QProcess process;
     QString log;
 };
@@ -139,26 +144,88 @@ TEST(DesktopEndToEnd, TrayLinksHandOverARecordingSurvivesSigtermAndTheNextStartL
     EXPECT_EQ(again.process.exitCode(), 0);
 }
 
-TEST(DesktopEndToEnd, ADatabaseThatCannotBeOpenedIsNamedAndTheStartEndsWithExitOne) {
+// SIGTERM while a recording prepares (the policy that the start waits for answers late): the
+// preparation ends and Velto exits 0 within 5 s, the recorder idle and nothing recorded.
+TEST(DesktopEndToEnd, SigtermWhileARecordingPreparesEndsItAndQuitsWithinFiveSeconds) {
     if (!QFileInfo::exists(kVelto)) GTEST_SKIP() << "the velto program is not built";
-    // A folder where the database file should be: no file can be opened or set aside there.
+    fakes::FakeVeltoService service;
+    ASSERT_TRUE(service.listen());
+    signInStored(service, QStringLiteral("dana@example.test"));
+    Driver bus;
+
+    Velto velto(service.rootUrl());
+    ASSERT_TRUE(velto.says("Velto is running", 20000)) << velto.log.toStdString();
+    const Element record = bus.waitFor(Match::button(strings::text("mac.home.capture.start_meeting")), 20000);
+    ASSERT_TRUE(record) << velto.log.toStdString();
+    // From here the policy answers after a minute: the start waits for it (at most 5 s) while preparing.
+    for (const char* path : {"policy", "policy/features"})
+        service.http().script("GET", service.v1(QString::fromLatin1(path)), [&service](const fakes::HttpRequest& request) {
+            return service.http().routeAnswer(request).after(60000);
+        }, -1);
+    ASSERT_TRUE(bus.press(record));
+    ASSERT_TRUE(velto.says("Recorder: preparing", 20000)) << velto.log.toStdString();
+    QElapsedTimer quitting;
+    quitting.start();
+    velto.process.terminate();
+    ASSERT_TRUE(velto.exits(5000)) << velto.log.toStdString();
+    EXPECT_LT(quitting.elapsed(), 5000);
+    EXPECT_EQ(velto.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(velto.process.exitCode(), 0) << velto.log.toStdString();
+    EXPECT_TRUE(velto.log.contains("Recorder: idle")) << velto.log.toStdString();
+    EXPECT_FALSE(velto.log.contains("Recorder: recording")) << velto.log.toStdString();
+}
+
+// A database that cannot be opened, even by the store's recovery: a folder where the file should
+// be (nothing can be opened or set aside there), or a file another process holds locked. The
+// start says why in its log and in a dialog that a person started from the desktop reads, and
+// ends with exit status 1 once the dialog is closed; nothing is moved or removed.
+TEST(DesktopEndToEnd, ADatabaseThatCannotBeOpenedIsNamedInADialogAndTheStartEndsWithExitOne) {
+    if (!QFileInfo::exists(kVelto)) GTEST_SKIP() << "the velto program is not built";
     const QString database = paths::appSupportDirectory() + QStringLiteral("/velto.sqlite");
     const QString aside = database + QStringLiteral(".aside");
     QFile::remove(aside);
     const bool hadOne = QFile::exists(database) && QFile::rename(database, aside);
-    ASSERT_TRUE(QDir().mkpath(database + QStringLiteral("/inside")));
-
+    ASSERT_TRUE(QDir().mkpath(paths::appSupportDirectory()));
     fakes::FakeVeltoService service;
     ASSERT_TRUE(service.listen());
-    Velto velto(service.rootUrl());
-    ASSERT_TRUE(velto.exits(30000)) << velto.log.toStdString();
-    EXPECT_EQ(velto.process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(velto.process.exitCode(), 1) << velto.log.toStdString();
-    EXPECT_TRUE(velto.log.contains(QLatin1String("Velto couldn't open its database: "))) << velto.log.toStdString();
-    EXPECT_FALSE(velto.log.contains(QLatin1String("Velto is running"))) << velto.log.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(database + QStringLiteral("/inside"))) << "nothing was moved or removed";
+    Driver bus;
+    const QString message = QStringLiteral("Velto couldn't open its database: ");
 
-    QDir(database).removeRecursively();
+    for (const char* how : {"a folder in its place", "a file locked by another process"}) {
+        SCOPED_TRACE(how);
+        int lockedFile = -1;
+        if (QLatin1String(how).startsWith(QLatin1String("a folder"))) {
+            ASSERT_TRUE(QDir().mkpath(database + QStringLiteral("/inside")));
+        } else {
+            // SQLite's own locks are byte-range locks: a write lock over the whole file refuses them.
+            lockedFile = ::open(QFile::encodeName(database).constData(), O_RDWR | O_CREAT, 0600);
+            ASSERT_GE(lockedFile, 0);
+            ASSERT_EQ(::lockf(lockedFile, F_TLOCK, 0), 0);
+        }
+
+        Velto velto(service.rootUrl());
+        const Element dialogText = bus.waitFor(Match::containing(message), 30000);
+        screenshot(QStringLiteral("app-e2e-database-message"));
+        ASSERT_TRUE(dialogText) << velto.log.toStdString();
+        EXPECT_TRUE(velto.running()) << "the dialog waits for the person";
+        const Element ok = bus.waitFor(Match::button(QStringLiteral("OK")), 5000);
+        ASSERT_TRUE(ok);
+        ASSERT_TRUE(bus.press(ok));
+        ASSERT_TRUE(velto.exits(10000)) << velto.log.toStdString();
+        EXPECT_EQ(velto.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(velto.process.exitCode(), 1) << velto.log.toStdString();
+        EXPECT_TRUE(velto.log.contains(message)) << velto.log.toStdString();
+        EXPECT_FALSE(velto.log.contains(QLatin1String("Velto is running"))) << velto.log.toStdString();
+
+        if (lockedFile >= 0) {
+            EXPECT_TRUE(QFileInfo(database).isFile()) << "the locked file stays where it was";
+            ::close(lockedFile);
+            QFile::remove(database);
+        } else {
+            EXPECT_TRUE(QFileInfo::exists(database + QStringLiteral("/inside"))) << "nothing was moved or removed";
+            QDir(database).removeRecursively();
+        }
+    }
     if (hadOne) QFile::rename(aside, database);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// A recorder whose stop waits until the test lets it finish, and leaves it idle or still busy.
+// A recorder whose stop (and the end of a preparation) waits until the test lets it finish, and
+// leaves it idle or still busy.
 #include "detection/prompts/CapturePorts.h"
 
 #include <qcoro/qcorosignal.h>
@@ -12,7 +13,7 @@ public:
     using Kind = recorder::RecorderState::Kind;
     Kind state = Kind::idle;
     recorder::RecordingKind recordingKind = recorder::RecordingKind::meeting;
-    int stops = 0;
+    int stops = 0, preparationsEnded = 0;
     std::vector<bool> stopOptions;
     bool finishesStop = true;  // false: the recorder stays busy after its stop
 
@@ -30,9 +31,18 @@ public:
     QCoro::Task<> stop(bool userStop) override {
         ++stops;
         stopOptions.push_back(userStop);
+        // As the recorder: a start still preparing, an idle or a failed recorder is left as it is.
+        if (state != Kind::recording && state != Kind::finishing) co_return;
         set(Kind::finishing);
         co_await qCoro(this, &GatedRecorder::released);
         if (finishesStop) set(Kind::idle);
+    }
+    // Ends a preparation once the test lets it.
+    QCoro::Task<> endPreparation() override {
+        if (state != Kind::preparing) co_return;
+        ++preparationsEnded;
+        co_await qCoro(this, &GatedRecorder::released);
+        set(Kind::idle);
     }
     void set(Kind kind) {
         state = kind;

@@ -303,6 +303,31 @@ TEST_F(RecordingEndToEndTest, TheQuittingStopAgainstASilentServiceReturnsWithinI
     EXPECT_TRUE(graph->library().storedMeeting(id).has_value()) << "the meeting is stored when quitting";
 }
 
+// Quitting while a cloud meeting waits for the service to create it: the preparation ends within
+// 5 s, nothing captures, and no half-made row is left behind; the late answer changes nothing.
+TEST_F(RecordingEndToEndTest, QuittingWhileARecordingPreparesEndsItWithinFiveSeconds) {
+    useCloudMeetings();
+    service.authed("POST", QStringLiteral("meetings"), [](const fakes::HttpRequest&, const QString&) {
+        return fakes::HttpResponse::data({{"id", "late"}}, 201).after(60000);
+    });
+    auto& recorder = graph->recorder();
+    auto rows = [&] {
+        return graph->database().queue().read([](store::Database& db) { return *db.fetchOne<int64_t>("SELECT COUNT(*) FROM meetings"); });
+    };
+    auto starting = recorder.start(QStringLiteral("Slow service"));
+    ASSERT_TRUE(spinUntil([&] { return service.http().count("POST", service.v1(QStringLiteral("meetings"))) > 0; }, 20000));
+    ASSERT_EQ(recorder.state().kind, Kind::preparing);
+    ASSERT_TRUE(recorder.hasMicrophoneCapture());
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ASSERT_TRUE(runToEnd(graph->quit(), 10000));
+    EXPECT_LT(elapsed.elapsed(), 5000);
+    EXPECT_EQ(recorder.state().kind, Kind::idle) << recorder.state().message.toStdString();
+    EXPECT_FALSE(recorder.hasMicrophoneCapture());
+    EXPECT_EQ(rows(), 0) << "the row of a meeting that never recorded is not left behind";
+}
+
 // The roads of a start that end before recording, each in its state and message, leaving no row.
 TEST_F(RecordingEndToEndTest, StartsThatCannotRecordEndInTheirStateAndMessage) {
     auto& recorder = graph->recorder();

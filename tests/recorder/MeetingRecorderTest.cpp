@@ -231,6 +231,34 @@ TEST_F(RecorderTest, StartWhileBusyIsIgnored) {
     EXPECT_EQ(library->inserted.size(), 1u);
 }
 
+// Quitting while a start waits for the policy: the preparation ends at once, nothing captures,
+// the row that held nothing yet goes, and the start in flight goes no further.
+TEST_F(RecorderTest, EndingThePreparationStopsTheCapturesAndLeavesNoRow) {
+    policy->mode = MeetingRecorder::Mode::local;
+    policy->refreshNeverEnds = true;
+    auto starting = recorder->start();
+    ASSERT_EQ(recorder->state().kind, Kind::preparing);
+    ASSERT_EQ(library->inserted.size(), 1u);
+    EXPECT_EQ(server->runningCaptures(CaptureSource::defaultInput), 1);
+    runToEnd(recorder->stop(false));  // a stop leaves a preparation alone
+    EXPECT_EQ(recorder->state().kind, Kind::preparing);
+
+    runToEnd(recorder->endPreparation(), 2000);
+    EXPECT_EQ(recorder->state().kind, Kind::idle);
+    EXPECT_FALSE(recorder->isBusy());
+    EXPECT_EQ(server->runningCaptures(CaptureSource::defaultInput), 0);
+    EXPECT_FALSE(recorder->hasMicrophoneCapture());
+    EXPECT_FALSE(recorder->meetingId().has_value());
+    ASSERT_EQ(library->deleted.size(), 1u);
+    EXPECT_EQ(library->deleted[0], library->inserted[0].id);
+
+    runToEnd(std::move(starting), 10000);
+    EXPECT_EQ(recorder->state().kind, Kind::idle) << "the start in flight does not record";
+    EXPECT_EQ(library->inserted.size(), 1u);
+    runToEnd(recorder->endPreparation());  // nothing to end
+    EXPECT_EQ(recorder->state().kind, Kind::idle);
+}
+
 TEST_F(RecorderTest, SystemAudioThatFailsLeavesAMicrophoneOnlyMeeting) {
     server->failNextStart(CaptureSource::defaultOutputMonitor, SoundServerError("connect stream", -3));
     policy->mode = MeetingRecorder::Mode::local;

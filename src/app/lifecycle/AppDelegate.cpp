@@ -74,6 +74,12 @@ void AppDelegate::setQuittingAfterSave(bool value) {
 
 QCoro::Task<> AppDelegate::saveThenQuit(QPointer<AppDelegate> self) {
     if (prompts::RecorderPort* recorder = self ? self->capture_.recorder : nullptr) {
+        // A start still preparing has nothing to save yet, and a stop leaves it alone: it ends.
+        if (recorder->stateKind() == recorder::RecorderState::Kind::preparing) {
+            auto ending = recorder->endPreparation();
+            co_await ending;
+        }
+        if (!self) co_return;
         auto stopping = recorder->stop(false);
         co_await stopping;
     }

@@ -116,6 +116,12 @@ QCoro::Task<> RecorderPortAdapter::stop(bool userStop) {
     co_await stopping;
 }
 
+QCoro::Task<> RecorderPortAdapter::endPreparation() {
+    if (!recorder_) co_return;
+    auto ending = recorder_->endPreparation();
+    co_await ending;
+}
+
 // ---- Permissions
 
 void CenterPermissionGate::refreshPermissions() { center_.refreshPermissions(); }
@@ -146,15 +152,5 @@ void HeadlessLivePanel::orderFront() { visible_ = true; }
 void HeadlessLivePanel::orderOut() { visible_ = false; }
 bool HeadlessLivePanel::isHiddenFromShare() const { return preferences_.boolValue(hiddenFromShareKey).value_or(false); }
 void HeadlessLivePanel::setHiddenFromShare(bool hidden) { preferences_.setValue(hiddenFromShareKey, hidden); }
-
-QSize HeadlessPromptWindow::presentOffer(const prompts::OfferPrompt& prompt) {
-    qCInfo(lcCapturePorts, "Meeting prompt: %s (no window)", qUtf8Printable(prompt.meeting.name));
-    return {360, 120};
-}
-
-QSize HeadlessPromptWindow::presentEnded(const prompts::EndedPrompt&) {
-    qCInfo(lcCapturePorts, "Meeting-ended prompt (no window)");
-    return {360, 120};
-}
 
 }  // namespace velto::app

@@ -73,6 +73,7 @@ public:
     QCoro::Task<> start(std::optional<QString> title, recorder::RecordingKind kind, std::optional<QString> folderId,
                         std::optional<QString> seriesId, std::optional<CallApp> callApp) override;
     QCoro::Task<> stop(bool userStop) override;
+    QCoro::Task<> endPreparation() override;
 
 private:
     QPointer<recorder::MeetingRecorder> recorder_;
@@ -128,23 +129,6 @@ private:
     Preferences& preferences_;
     bool visible_ = false;
     bool excludedFromCapture_ = false;
-};
-
-// Stands in for the prompt window until its views exist: logs the prompt it would show.
-class HeadlessPromptWindow final : public prompts::PromptWindow {
-public:
-    QSize presentOffer(const prompts::OfferPrompt& prompt) override;
-    QSize presentEnded(const prompts::EndedPrompt& prompt) override;
-    [[nodiscard]] std::optional<QRect> availableArea() const override { return std::nullopt; }
-    void setGeometry(const QRect&) override {}
-    void orderFront() override { visible_ = true; }
-    void orderOut() override { visible_ = false; }
-    [[nodiscard]] bool isVisible() const { return visible_; }
-    // Nothing is drawn: nobody sees the prompt, so its time-out answers nothing.
-    [[nodiscard]] bool canBeSeen() const override { return false; }
-
-private:
-    bool visible_ = false;
 };
 
 }  // namespace velto::app

@@ -647,6 +647,10 @@ void VeltoApp::applicationBecameActive() { library_->applicationBecameActive(); 
 
 QCoro::Task<void> VeltoApp::quit() {
     if (!recorder_ || !recorder_->isBusy()) co_return;
+    if (recorder_->state().kind == recorder::RecorderState::Kind::preparing) {
+        auto ending = recorder_->endPreparation();
+        co_await ending;
+    }
     auto stopping = recorder_->stop(false);
     co_await stopping;
 }

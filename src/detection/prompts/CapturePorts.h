@@ -29,6 +29,8 @@ public:
                                 std::optional<CallApp> callApp) = 0;
     // `userStop`: the longer waits of a stop the user asked for (quitting passes false).
     virtual QCoro::Task<> stop(bool userStop) = 0;
+    // Quitting: ends a start that is still preparing, which a stop leaves alone.
+    virtual QCoro::Task<> endPreparation() { co_return; }
 
     // Preparing, recording or finishing.
     [[nodiscard]] bool isBusy() const {

@@ -72,7 +72,7 @@ std::optional<QString> dayPeriodText(const CalendarEvent& event, const Calendar&
 }
 
 QString startText(const CalendarEvent& event, const Calendar& calendar) {
-    return formats::skeleton(event.start, "Jmm", calendar.locale, calendar.zone);
+    return formats::hourAndMinute(event.start, calendar.locale, calendar.zone);
 }
 
 QString durationText(const CalendarEvent& event, const Calendar& calendar) {
@@ -109,8 +109,8 @@ QString capitalized(const QString& text, const QLocale& locale) {
     return out;
 }
 
-QString countdown(const CalendarEvent& event, const QDateTime& now) {
-    return capitalized(calendar::UpcomingMeeting::countdownText(event, now), QLocale());
+QString countdown(const CalendarEvent& event, const QDateTime& now, const QLocale& locale) {
+    return capitalized(calendar::UpcomingMeeting::countdownText(event, now), locale);
 }
 
 bool inPrepareWindow(const CalendarEvent& event, const QDateTime& now) {
@@ -244,7 +244,7 @@ QVariantMap AgendaModel::row(const CalendarEvent& event, const std::vector<Calen
     const QDateTime at = clock_.now();
     const bool isImminent = imminent(event, at);
     const bool hasStarted = started(event, at);
-    const QString countdownText = countdown(event, at);
+    const QString countdownText = countdown(event, at, calendar.locale);
     QString pill;
     if (isImminent)
         pill = hasStarted ? strings::text("mac.home.agenda.row.now") : countdownText;

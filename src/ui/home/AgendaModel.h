@@ -72,8 +72,9 @@ bool imminent(const CalendarEvent& event, const QDateTime& now);
 // Imminent with an openable join link.
 bool canJoin(const CalendarEvent& event, const QDateTime& now);
 bool started(const CalendarEvent& event, const QDateTime& now);
-// The countdown with the first letter of every word upper-cased and the others lower-cased.
-QString countdown(const CalendarEvent& event, const QDateTime& now);
+// The countdown with the first letter of every word upper-cased and the others lower-cased, by
+// the rules of the agenda's locale.
+QString countdown(const CalendarEvent& event, const QDateTime& now, const QLocale& locale);
 // The hour before the start.
 bool inPrepareWindow(const CalendarEvent& event, const QDateTime& now);
 // Every word's first letter upper-cased, its other letters lower-cased.

@@ -98,6 +98,43 @@ QString shortTime(const QDateTime& at, const QLocale& locale, const QTimeZone& z
     return formatWith(format, at);
 }
 
+namespace {
+
+// The pattern without its day-period fields (a, b, B) and the spaces beside them.
+icu::UnicodeString withoutDayPeriod(const icu::UnicodeString& pattern) {
+    icu::UnicodeString out;
+    bool quoted = false;
+    for (int32_t i = 0; i < pattern.length(); ++i) {
+        const char16_t c = pattern.charAt(i);
+        if (c == u'\'') quoted = !quoted;
+        if (!quoted && (c == u'a' || c == u'b' || c == u'B')) continue;
+        out.append(c);
+    }
+    const auto isSpace = [](char16_t c) { return c == u' ' || c == u'\u00A0' || c == u'\u202F'; };
+    int32_t first = 0, last = out.length();
+    while (first < last && isSpace(out.charAt(first))) ++first;
+    while (last > first && isSpace(out.charAt(last - 1))) --last;
+    return icu::UnicodeString(out, first, last - first);
+}
+
+}  // namespace
+
+QString hourAndMinute(const QDateTime& at, const QLocale& locale, const QTimeZone& zone) {
+    auto* format = cached<icu::SimpleDateFormat>(Key{locale.name().toStdString(), zone.id(), "", 4}, [&]() -> icu::SimpleDateFormat* {
+        const icu::Locale where = icuLocale(locale);
+        UErrorCode status = U_ZERO_ERROR;
+        auto* f = new icu::SimpleDateFormat(withoutDayPeriod(bestPattern(where, "jmm")), where, status);
+        if (U_FAILURE(status)) {
+            delete f;
+            return nullptr;
+        }
+        f->adoptTimeZone(icuZone(zone));
+        return f;
+    });
+    if (!format) return at.toTimeZone(zone).time().toString(QStringLiteral("HH:mm"));
+    return formatWith(format, at);
+}
+
 QString interval(const QDateTime& start, const QDateTime& end, const char* text, const QLocale& locale,
                  const QTimeZone& zone) {
     auto* format = cached<icu::DateIntervalFormat>(Key{locale.name().toStdString(), zone.id(), text, 3},

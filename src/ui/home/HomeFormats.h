@@ -16,6 +16,9 @@ QString skeleton(const QDateTime& at, const char* skeleton, const QLocale& local
 QString pattern(const QDateTime& at, const char* pattern, const QLocale& locale, const QTimeZone& zone);
 // The locale's short time ("9:30 AM", "09:30").
 QString shortTime(const QDateTime& at, const QLocale& locale, const QTimeZone& zone);
+// The hour and minute as the locale writes them in its short time, without the day period
+// ("9:30" in en_US, "09:30" in en_GB).
+QString hourAndMinute(const QDateTime& at, const QLocale& locale, const QTimeZone& zone);
 // The interval of two instants of one day with the skeleton's fields ("9:00 – 10:30 AM").
 QString interval(const QDateTime& start, const QDateTime& end, const char* skeleton, const QLocale& locale,
                  const QTimeZone& zone);

@@ -53,9 +53,10 @@ void MeetingTagFlowLayout::geometryChange(const QRectF& newGeometry, const QRect
 }
 
 void MeetingTagFlowLayout::updatePolish() {
+    // A Repeater is a child of the layout too, though it draws nothing: it takes no place.
     std::vector<QQuickItem*> shown;
     for (QQuickItem* child : childItems())
-        if (child->isVisible()) shown.push_back(child);
+        if (child->isVisible() && !child->inherits("QQuickRepeater")) shown.push_back(child);
     std::vector<FlowMeasure> measures;
     for (QQuickItem* child : shown)
         measures.push_back([child](std::optional<double> width) {

@@ -53,9 +53,15 @@ void VeltoTheme::watchStore() const {
     auto* self = const_cast<VeltoTheme*>(this);
     connect(store, &Preferences::changed, self, [self](const QString& key) {
         if (key.toStdString() != appearanceKey) return;
+        // A write that leaves the choice as it was ("system" over an unknown text, the same text
+        // again) changes nothing.
+        const QString now = self->appearance();
+        if (now == self->appearanceSeen_) return;
+        self->appearanceSeen_ = now;
         emit self->appearanceChanged();
         self->recompute();
     });
+    appearanceSeen_ = readAppearance();
 }
 
 VeltoTheme& VeltoTheme::shared() {
@@ -71,6 +77,10 @@ VeltoTheme* VeltoTheme::create(QQmlEngine*, QJSEngine*) {
 
 QString VeltoTheme::appearance() const {
     watchStore();
+    return readAppearance();
+}
+
+QString VeltoTheme::readAppearance() {
     const auto value = Preferences::shared().stringValue(appearanceKey);
     if (value == "light") return QStringLiteral("light");
     if (value == "dark") return QStringLiteral("dark");

@@ -184,12 +184,15 @@ private:
     VeltoTheme();
     void recompute();
     void watchStore() const;
+    static QString readAppearance();
 
     VeltoPalette* light_;
     VeltoPalette* dark_;
     int systemColorScheme_ = 0;
     bool dark_current_ = false;
     mutable QPointer<Preferences> watched_;
+    // The choice as last told to the views.
+    mutable QString appearanceSeen_;
 };
 
 }  // namespace velto::ui

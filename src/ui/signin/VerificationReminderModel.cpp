@@ -223,7 +223,7 @@ void VerificationReminderModel::storeCooldown(qint64 seconds) {
 
 void VerificationReminderModel::submitCode() {
     if (verifying_ || sending_) {
-        qCInfo(lcVerify, "verify ignored: verifying %d, sending %d", int(verifying_), int(sending_));
+        qCInfo(lcVerify, "verify ignored: verifying %s, sending %s", verifying_ ? "true" : "false", sending_ ? "true" : "false");
         return;
     }
     if (code_.size() != kCodeLength) {

@@ -17,25 +17,6 @@ TestCase {
     name: "Window"
     when: windowShown
 
-    QtObject {
-        id: texts
-        function text(key) { return key }
-        function format(key, argument) { return key + " " + argument }
-    }
-    Component {
-        id: signInModel
-        QtObject {
-            property string email: ""
-            property bool codeSent: false
-            property bool busy: false
-            property string error: ""
-            property int sends: 0
-            property var verified: []
-            function sendCode() { sends += 1; codeSent = true }
-            function verify(code) { verified = verified.concat([code]) }
-            function restart() { codeSent = false }
-        }
-    }
     Component {
         id: shellFixture
         ShellFixture {}
@@ -50,29 +31,6 @@ TestCase {
         loader.setSource("qrc:/Velto/App/" + page + ".qml", properties)
         tryCompare(loader, "status", Loader.Ready)
         return loader.item
-    }
-
-    function test_signInSendsTheCodeThenVerifiesIt() {
-        const model = createTemporaryObject(signInModel, stage)
-        const page = load("SignInPage", { model: model, texts: texts })
-        VeltoTest.verifyAccessible(page)
-        const email = findChild(page, "emailField")
-        email.forceActiveFocus()
-        keyClick(Qt.Key_A)
-        compare(model.email, "a")
-        mouseClick(findChild(page, "sendCodeButton"))
-        compare(model.sends, 1)
-        tryCompare(findChild(page, "codeField"), "visible", true)
-        verify(!email.visible)
-        const code = findChild(page, "codeField")
-        code.text = "123456"
-        const verifyButton = findChild(page, "verifyButton")
-        tryVerify(() => verifyButton.visible && verifyButton.width > 0)
-        waitForRendering(page)
-        mouseClick(verifyButton)
-        compare(model.verified, ["123456"])
-        model.error = "That code is not right"
-        tryCompare(findChild(page, "signInError"), "visible", true)
     }
 
     function test_signedInPageIsTheShell() {

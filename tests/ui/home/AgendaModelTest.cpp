@@ -210,6 +210,33 @@ TEST_F(AgendaModelTest, TimesAndDayPeriodsFollowTheLocale) {
     EXPECT_TRUE(AgendaRows::timeText(e, uk).startsWith("10:00")) << AgendaRows::timeText(e, uk).toStdString();
     EXPECT_FALSE(AgendaRows::timeText(e, uk).contains("AM"));
 
+    // Hours as the locale's own short time writes them: no leading zero on a 12-hour clock.
+    struct Hours { QLocale locale; const char* start; const char* period; const char* range; };
+    const Hours hours[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "9:05", "AM", "9:05\u2009\u2013\u200910:35\u202FAM"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "09:05", "", "09:05\u201310:35"},
+        {QLocale(QLocale::German, QLocale::Germany), "09:05", "", ""},
+        {QLocale(QLocale::Korean, QLocale::SouthKorea), "9:05", "\uC624\uC804", ""},
+    };
+    CalendarEvent morning = event("m", 0, 90);
+    morning.start = QDateTime(QDate(2026, 12, 16), QTime(9, 5), QTimeZone::utc());
+    morning.end = morning.start.addSecs(90 * 60);
+    for (const Hours& h : hours) {
+        const AgendaRows::Calendar where{h.locale, QTimeZone::utc()};
+        const std::string name = h.locale.name().toStdString();
+        EXPECT_EQ(AgendaRows::startText(morning, where), QString::fromUtf8(h.start)) << name;
+        EXPECT_EQ(AgendaRows::dayPeriodText(morning, where).value_or(QString()), QString::fromUtf8(h.period)) << name;
+        const QString range = AgendaRows::timeText(morning, where);
+        EXPECT_TRUE(range.contains(QString::fromUtf8(h.start))) << name << ": " << range.toStdString();
+        if (*h.range) EXPECT_EQ(range, QString::fromUtf8(h.range)) << name << ": " << range.toStdString();
+    }
+    // The countdown is capitalised by the agenda's locale, whatever the process's default.
+    EXPECT_EQ(AgendaRows::capitalized(QStringLiteral("in 5 min"), QLocale(QLocale::Turkish)), QString::fromUtf8("\u0130n 5 Min"));
+    QLocale::setDefault(QLocale(QLocale::Turkish));
+    const CalendarEvent soon = event("s", 30, 30);
+    EXPECT_EQ(AgendaRows::countdown(soon, kNow, QLocale(QLocale::English, QLocale::UnitedStates)), "30 Min");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
     CalendarEvent late = event("late", 0, 0);
     late.start = QDateTime(QDate(2026, 12, 16), QTime(23, 0), QTimeZone::utc());
     late.end = late.start.addSecs(7200);

@@ -94,6 +94,37 @@ TEST(VeltoTheme, CurrentFollowsThePreferenceAndTheDesktopScheme) {
     velto::Preferences::setShared(nullptr);
 }
 
+// Only a write that changes the choice tells the views: the same choice again, or another text
+// that still reads as the desktop's own, changes nothing.
+TEST(VeltoTheme, AChoiceEqualToTheCurrentOneChangesNothing) {
+    velto::Preferences store;
+    velto::Preferences::setShared(&store);
+    VeltoTheme& theme = VeltoTheme::shared();
+    theme.setSystemColorScheme(0);
+    ASSERT_EQ(theme.appearance(), QStringLiteral("system"));
+    QSignalSpy appearance(&theme, &VeltoTheme::appearanceChanged);
+    QSignalSpy current(&theme, &VeltoTheme::currentChanged);
+
+    struct Case { const char* stored; const char* reads; int appearanceSignals; int currentSignals; };
+    const Case cases[] = {
+        {"system", "system", 0, 0}, {"sepia", "system", 0, 0}, {"dark", "dark", 1, 1}, {"dark", "dark", 0, 0},
+        {"Dark", "system", 1, 1},   {"light", "light", 1, 0},  {"light", "light", 0, 0}, {"", "system", 1, 0},
+    };
+    for (const Case& c : cases) {
+        appearance.clear();
+        current.clear();
+        store.setValue("app.appearance", std::string(c.stored));
+        EXPECT_EQ(theme.appearance(), QString::fromLatin1(c.reads)) << c.stored;
+        EXPECT_EQ(appearance.count(), c.appearanceSignals) << c.stored;
+        EXPECT_EQ(current.count(), c.currentSignals) << c.stored;
+    }
+    appearance.clear();
+    theme.setAppearance(QStringLiteral("system"));  // already the choice
+    store.remove("app.appearance");
+    EXPECT_EQ(appearance.count(), 0);
+    velto::Preferences::setShared(nullptr);
+}
+
 TEST(VeltoTheme, PalettesNameEveryToken) {
     const VeltoTheme& theme = VeltoTheme::shared();
     for (const ThemeToken& t : themeTokens()) {

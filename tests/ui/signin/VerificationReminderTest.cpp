@@ -31,7 +31,7 @@ namespace {
 class TimedVerification final : public EmailVerificationPort {
 public:
     explicit TimedVerification(test::FakeClock& clock) : clock_(clock) {}
-    std::chrono::milliseconds verifyTakes{0}, reloadTakes{0};
+    std::chrono::milliseconds verifyTakes{0}, reloadTakes{0}, resendTakes{0};
     std::optional<int> cooldown;  // the next resend is refused with that many seconds
     bool resendOffline = false;
     bool refuseCode = false;
@@ -39,6 +39,10 @@ public:
 
     QCoro::Task<void> resendVerificationEmail() override {
         ++resendCalls;
+        if (resendTakes.count() > 0) {
+            auto sleep = clock_.sleep(resendTakes);
+            co_await sleep;
+        }
         if (resendOffline) throw api::APIError::offline();
         if (cooldown) throw api::VerificationCooldown(*cooldown, api::APIError::server(429));
         co_return;
@@ -211,6 +215,21 @@ TEST_F(VerificationReminderTest, EditsKeepSixDigitsAndClearTheError) {
     EXPECT_TRUE(model->canSubmit());
 }
 
+TEST_F(VerificationReminderTest, ReturnDuringAResendOnlyLogsTheFlagsAsWords) {
+    port->resendTakes = 2s;
+    auto model = make();
+    model->openSheet();
+    model->setCode(QStringLiteral("123456"));
+    model->resendCode();
+    ASSERT_TRUE(model->sending());
+    test::LogCapture log;
+    model->submitCode();
+    EXPECT_TRUE(log.contains(QStringLiteral("verify ignored: verifying false, sending true"))) << log.all().toStdString();
+    EXPECT_EQ(port->verifyCalls, 0);
+    clock.advance(2s);
+    EXPECT_FALSE(model->sending());
+}
+
 TEST_F(VerificationReminderTest, AnAcceptedCodeReportsTheTenthsAndHidesTheReminder) {
     port->verifyTakes = 4250ms;
     auto model = make();
@@ -224,7 +243,7 @@ TEST_F(VerificationReminderTest, AnAcceptedCodeReportsTheTenthsAndHidesTheRemind
     model->resendCode();  // nothing while verifying
     EXPECT_EQ(port->resendCalls, 0);
     model->submitCode();  // a second press only logs
-    EXPECT_TRUE(log.contains(QStringLiteral("verify ignored: verifying 1, sending 0")));
+    EXPECT_TRUE(log.contains(QStringLiteral("verify ignored: verifying true, sending false"))) << log.all().toStdString();
     EXPECT_EQ(port->verifyCalls, 1);
 
     clock.advance(4250ms);

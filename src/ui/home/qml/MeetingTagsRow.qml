@@ -32,7 +32,7 @@ Column {
                 objectName: "chip:" + modelData.id
                 readonly property bool pending: modelData.pending
                 implicitHeight: Math.max(28, content.implicitHeight)
-                implicitWidth: content.implicitWidth + 10 + (chip.pending ? 10 : (root.model.canTag ? 2 : 10))
+                implicitWidth: content.implicitWidth + 10 + (root.model.canTag ? 2 : 10)
                 radius: 8
                 color: root.palette.surfaceSecondary
                 border.width: root.increasedContrast ? 1 : 0
@@ -40,6 +40,7 @@ Column {
 
                 Row {
                     id: content
+                    objectName: "chipContent"
                     x: 10
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 4

@@ -95,6 +95,16 @@ Rectangle {
                     palette: root.palette
                     VeltoIconTooltip { id: galleryTooltip; objectName: "galleryTooltip"; title: "Close"; below: true }
                 }
+                // A tooltip as it shows, with its shadow.
+                VeltoIconButton {
+                    objectName: "tooltipShownButton"
+                    systemName: "exclamationmark.circle"
+                    visualSize: 36
+                    circular: true
+                    accessibleName: "About"
+                    palette: root.palette
+                    VeltoIconTooltip { title: "Shown with its shadow"; Component.onCompleted: show(true) }
+                }
                 VeltoIconButton {
                     objectName: "iconButton20"
                     systemName: "gear"

@@ -22,10 +22,11 @@ Item {
     z: 1000
     Accessible.ignored: true
 
-    function show() {
+    // Shows the bubble; `immediately` skips the fade in (as reduce motion does).
+    function show(immediately) {
         out.stop()
         root.showing = true
-        if (AccessibilitySettings.reduceMotion) { bubble.opacity = 1; bubble.shift = 0; bubble.scale = 1; return }
+        if (immediately || AccessibilitySettings.reduceMotion) { bubble.opacity = 1; bubble.shift = 0; bubble.scale = 1; return }
         appear.restart()
     }
     function fadeOut() {
@@ -77,6 +78,16 @@ Item {
             : (root.width - width) / 2) + root.xOffset
         // Aligned to the control's bottom edge and 36 down, or to its top edge and 33 up.
         y: (root.below ? root.height - height + 36 : -33) + root.yOffset + shift
+        // Black at 18 %, radius 8, 3 down: a pre-rendered image under the fill.
+        VeltoShadow {
+            objectName: "tooltipShadow"
+            anchors.fill: parent
+            z: -1
+            cornerRadius: bubble.radius
+            blurRadius: 8
+            offsetY: 3
+            color: Qt.rgba(0, 0, 0, 0.18)
+        }
         VeltoText {
             id: label
             anchors.centerIn: parent

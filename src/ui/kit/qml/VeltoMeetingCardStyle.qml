@@ -27,17 +27,29 @@ Item {
         Behavior on anchors.topMargin { enabled: !root.still; NumberAnimation { duration: 140; easing.type: Easing.OutQuad } }
         Behavior on anchors.bottomMargin { enabled: !root.still; NumberAnimation { duration: 140; easing.type: Easing.OutQuad } }
 
-        Rectangle {
-            id: shadow
+        // The two shadows, each a pre-rendered image: black at 5.5 %, radius 8, 2 down when lifted;
+        // black at 1.8 %, radius 3, 1 down at rest. Lifting cross-fades them.
+        VeltoShadow {
+            objectName: "meetingCardShadowLifted"
             anchors.fill: parent
-            anchors.topMargin: root.lifted ? 2 : 1
-            anchors.bottomMargin: root.lifted ? -2 : -1
-            radius: 12
-            color: "transparent"
-            border.width: root.lifted ? 4 : 2
-            border.color: Qt.rgba(0, 0, 0, root.lifted ? 0.055 : 0.018)
-            anchors.leftMargin: -border.width / 2
-            anchors.rightMargin: -border.width / 2
+            cornerRadius: 12
+            blurRadius: 8
+            offsetY: 2
+            color: Qt.rgba(0, 0, 0, 0.055)
+            opacity: root.lifted ? 1 : 0
+            visible: opacity > 0
+            Behavior on opacity { enabled: !root.still; NumberAnimation { duration: 140; easing.type: Easing.OutQuad } }
+        }
+        VeltoShadow {
+            objectName: "meetingCardShadowResting"
+            anchors.fill: parent
+            cornerRadius: 12
+            blurRadius: 3
+            offsetY: 1
+            color: Qt.rgba(0, 0, 0, 0.018)
+            opacity: root.lifted ? 0 : 1
+            visible: opacity > 0
+            Behavior on opacity { enabled: !root.still; NumberAnimation { duration: 140; easing.type: Easing.OutQuad } }
         }
         Rectangle {
             objectName: "meetingCardFill"

@@ -90,7 +90,8 @@ Column {
         Rectangle {
             objectName: "downloadFill"
             height: parent.height
-            width: figures.fillWidth(bar.width)
+            // Bound to the notifying fraction, so the fill follows every step of the download.
+            width: Math.max(4, bar.width * figures.fraction)
             radius: height / 2
             gradient: Gradient {
                 orientation: Gradient.Horizontal

@@ -43,6 +43,33 @@ Item {
             verify(find(row, "addTag").visible)
         }
 
+        // Chips, then the add and suggest buttons, 6 apart from x = 0; the chip's trailing padding
+        // is 2 where removing is allowed, the undo window included.
+        function test_flowPositions_data() {
+            return [
+                { tag: "no chips", setup: { emptyTopics: true } },
+                { tag: "one chip", setup: { tagNames: ["Roadmap"] } },
+                { tag: "two chips", setup: { tagNames: ["Roadmap", "Budget"] } },
+                { tag: "waiting for undo", setup: { tagNames: ["Roadmap"], removalWaiting: true } },
+            ]
+        }
+        function test_flowPositions(data) {
+            const row = makeRow(data.setup)
+            let x = 0
+            for (const tag of row.model.tags) {
+                const chip = find(row, "chip:" + tag.name)
+                compare(chip.x, x, tag.name)
+                compare(chip.y, 0)
+                compare(chip.width, find(chip, "chipContent").implicitWidth + 10 + 2, tag.name + " padding")
+                x += chip.width + 6
+            }
+            const add = find(row, "addTag")
+            compare(add.x, x, "add button")
+            compare(add.y, 0)
+            const suggest = find(row, "suggestTags")
+            if (suggest.visible) compare(suggest.x, x + add.width + 6, "suggest button")
+        }
+
         function test_pendingRemovalShowsUndoAndUndoRestores() {
             const row = makeRow({ tagNames: ["Roadmap"], removalWaiting: true })
             const chip = find(row, "chip:Roadmap")

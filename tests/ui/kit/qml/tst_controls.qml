@@ -123,6 +123,46 @@ Item {
             compare(tip.bubble.visible, false)
         }
 
+        // The bubble's and the card's shadows are drawn: darker just under the shape than beside it.
+        function test_shadowsLieUnderTheShapes() {
+            AccessibilitySettings.reduceMotion = true
+            const button = createTemporaryObject(tooltipButton, stage)
+            const tip = button.tooltip
+            mouseMove(button, 22, 22)
+            tryCompare(tip.bubble, "opacity", 1, 3000)
+            const shadow = findChild(tip.bubble, "tooltipShadow")
+            compare(shadow.blurRadius, 8)
+            compare(shadow.offsetY, 3)
+            compare(shadow.cornerRadius, 9)
+            fuzzyCompare(shadow.color.a, 0.18, 0.003)
+            compare(shadow.color.r + shadow.color.g + shadow.color.b, 0)
+            waitForRendering(stage)
+            const at = tip.bubble.mapToItem(stage, tip.bubble.width / 2, tip.bubble.height)
+            let image = grabImage(stage)
+            const under = image.pixel(at.x, at.y + 3)
+            const beside = image.pixel(at.x - tip.bubble.width / 2 - 24, at.y + 3)
+            verify(under.r < beside.r - 0.03, "under " + under + ", beside " + beside)
+            tip.active = false
+
+            const card = createTemporaryObject(cardComponent, stage, { y: 300 })
+            const lifted = findChild(card, "meetingCardShadowLifted")
+            const resting = findChild(card, "meetingCardShadowResting")
+            compare([lifted.blurRadius, lifted.offsetY, resting.blurRadius, resting.offsetY], [8, 2, 3, 1])
+            fuzzyCompare(lifted.color.a, 0.055, 0.003)
+            fuzzyCompare(resting.color.a, 0.018, 0.003)
+            verify(resting.visible && !lifted.visible)
+            mouseMove(card, 20, 20)
+            tryCompare(card, "lifted", true)
+            tryVerify(() => lifted.visible && !resting.visible)
+            waitForRendering(stage)
+            image = grabImage(stage)
+            const bottom = card.mapToItem(stage, card.width / 2, card.height)
+            const below = image.pixel(bottom.x, bottom.y + 3)
+            const far = image.pixel(bottom.x, bottom.y + 30)
+            verify(below.r < far.r, "below " + below + ", far " + far)
+            AccessibilitySettings.reduceMotion = false
+        }
+
         function test_iconButtonKeepsA44PointHitArea() {
             const button = createTemporaryObject(iconButton, stage)
             compare(button.width, 44)

@@ -136,6 +136,21 @@ Item {
             tryVerify(() => findChild(f.view, "readinessDownload").visible)
         }
 
+        // The view is made once for the whole download: the fill follows the bytes as they arrive.
+        function test_progressFillFollowsTheBytes() {
+            const p = createTemporaryObject(progressComponent, stage, { total: 1000 })
+            waitForRendering(p)
+            const fill = findChild(p, "downloadFill")
+            const bar = findChild(p, "downloadBar")
+            compare(bar.width, 400)
+            compare(fill.width, 4)
+            for (const step of [[100, 40], [250, 100], [600, 240], [1000, 400]]) {
+                p.bytes = step[0]
+                tryCompare(fill, "width", step[1], 2000, "at " + step[0] + " bytes")
+            }
+            compare(findChild(p, "downloadPercent").text, "100%")
+        }
+
         function test_progressWithNothingExpected() {
             const p = createTemporaryObject(progressComponent, stage)
             waitForRendering(p)
