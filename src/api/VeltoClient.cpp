@@ -326,8 +326,9 @@ QCoro::Task<QByteArray> VeltoClient::send(SendRequest r) {
 QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
     // As in send: checked past every wait, the caller's line handlers included.
     const auto requests = requests_;
-    const auto endIfClientGone = [&requests] {
+    const auto endIfClientGone = [&requests, &r] {
         if (requests->clientGone()) throw RequestCancelled();
+        if (r.cancel && r.cancel->cancelled()) throw RequestCancelled();
     };
     std::optional<QString> bearer;
     if (auto stored = tokens_->load()) bearer = stored->accessToken;
@@ -342,16 +343,31 @@ QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
         payload = QByteArray::fromStdString(r.body->dump());
     }
 
+    // A stream cancelled before it is opened sends nothing.
+    if (r.cancel && r.cancel->cancelled()) throw RequestCancelled();
     ReplyPtr reply(dispatch(session_, request, r.method, payload));
     QNetworkReply* raw = reply.get();
     requests->track(raw);
     ReplyActivity probe(raw);
+    // The caller's cancel aborts the reply from the event loop; the hook goes when the stream ends.
+    struct CancelHook {
+        std::shared_ptr<RequestCancel> cancel;
+        ~CancelHook() {
+            if (cancel) cancel->abort_ = nullptr;
+        }
+    } cancelHook{r.cancel};
+    if (r.cancel) {
+        r.cancel->abort_ = [guard = QPointer<QNetworkReply>(raw)] {
+            if (guard) abortLater(guard.data());
+        };
+    }
 
     // The head.
     while (!raw->isFinished() && !raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
         co_await probe.next();
         endIfClientGone();
     }
+    endIfClientGone();
     if (raw->isFinished() && isTransportFailure(raw) && !raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
         throw TransportError(int(raw->error()), raw->errorString());
     const int status = statusOf(raw);
@@ -413,6 +429,7 @@ QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
             if (const QByteArray last = cleanUtf8(buffer); !last.isEmpty()) {
                 auto handled = onLine(last);
                 co_await handled;
+                endIfClientGone();
             }
             co_return;
         }
