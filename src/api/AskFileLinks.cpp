@@ -27,7 +27,9 @@ QCoro::Task<QUrl> AskFileLinks::link(QString attachmentId, Fetch fetch) {
         co_await done;
     }
     if (flight->error) std::rethrow_exception(flight->error);
-    co_return flight->link->url;
+    // A copy: co_return of a plain lvalue moves it out in QCoro, and the link is shared.
+    const QUrl url = flight->link->url;
+    co_return url;
 }
 
 QCoro::Task<void> AskFileLinks::runFetch(std::shared_ptr<State> state, QString attachmentId,
