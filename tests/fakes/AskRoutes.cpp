@@ -419,8 +419,15 @@ void install(FakeVeltoService& service) {
         bool ok = false;
         const int limit = request.query(QStringLiteral("limit")).value_or(QString()).toInt(&ok);
         if (!ok || limit < 1 || limit > 100) return invalid(QStringLiteral("limit must be 1 to 100"));
+        // Newest first: by the last turn, else the creation.
+        std::vector<json> chats(askState(service)["chats"].begin(), askState(service)["chats"].end());
+        const auto latest = [](const json& chat) {
+            return chat.contains("last_turn_at") && chat["last_turn_at"].is_string() ? chat["last_turn_at"].get<std::string>()
+                                                                                    : chat.value("created_at", std::string());
+        };
+        std::stable_sort(chats.begin(), chats.end(), [&](const json& a, const json& b) { return latest(a) > latest(b); });
         json list = json::array();
-        for (const auto& chat : askState(service)["chats"]) {
+        for (const auto& chat : chats) {
             if (int(list.size()) == limit) break;
             list.push_back(chatWithoutTurns(chat));
         }
