@@ -17,22 +17,6 @@ QString attachmentPath(const QString& attachmentId) {
     return QStringLiteral("ask/attachments/") + VeltoClient::pathSegment(attachmentId);
 }
 
-// Whether a first attempt's failure is the refusal of a service that takes only "auto" and
-// "summary", for an intent that has a question to ask in its place.
-std::optional<QString> legacyRetryQuestion(const std::exception_ptr& failure,
-                                           const std::optional<AskMeetingContext>& context) {
-    if (!context) return std::nullopt;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const APIError& error) {
-        if (error.kind() != APIError::Kind::server || error.status() != 400) return std::nullopt;
-        if (error.message() != QString::fromLatin1(kLegacyIntentRefusal)) return std::nullopt;
-        return AskMeetingContext::legacyQuestion(context->intent);
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
 // Letters, marks and digits of any script as they are; every other character as the percent
 // forms of its UTF-8 bytes.
 QString encodeModelQueryId(const QString& id) {
@@ -158,14 +142,11 @@ QCoro::Task<AskTurn> VeltoClient::streamAskTurn(QString chatId, QString question
     } catch (...) {
         failure = std::current_exception();
     }
-    const auto legacy = legacyRetryQuestion(failure, meetingContext);
+    const auto legacy = legacyIntentRetryQuestion(failure, meetingContext);
     if (!legacy) std::rethrow_exception(failure);
     if (cancel && cancel->cancelled()) throw RequestCancelled();
-    TurnBody again = body;
-    again.question = *legacy;
-    again.meetingIntent = rawValue(AskMeetingContext::Intent::summary);
-    again.attachmentIds.reset();
-    auto second = askTurnAttempt(*this, path, std::move(again), std::move(onModel), std::move(onDelta), std::move(cancel));
+    auto second = askTurnAttempt(*this, path, legacyIntentRetryBody(body, *legacy), std::move(onModel), std::move(onDelta),
+                                 std::move(cancel));
     AskTurn turn = co_await second;
     co_return turn;
 }

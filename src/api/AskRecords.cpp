@@ -426,6 +426,27 @@ void applyAskStreamLine(const QByteArray& line, const AskModelHandler& onModel, 
     }
 }
 
+std::optional<QString> legacyIntentRetryQuestion(const std::exception_ptr& failure,
+                                                 const std::optional<AskMeetingContext>& context) {
+    if (!context || !failure) return std::nullopt;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const APIError& error) {
+        if (error.kind() != APIError::Kind::server || error.status() != 400) return std::nullopt;
+        if (error.message() != QString::fromLatin1(kLegacyIntentRefusal)) return std::nullopt;
+        return AskMeetingContext::legacyQuestion(context->intent);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+TurnBody legacyIntentRetryBody(TurnBody first, const QString& legacyQuestion) {
+    first.question = legacyQuestion;
+    first.meetingIntent = rawValue(AskMeetingContext::Intent::summary);
+    first.attachmentIds.reset();
+    return first;
+}
+
 // ---- One meeting's assist answers ----
 
 QString rawValue(AssistAnswer::Source::Kind kind) {

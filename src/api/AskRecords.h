@@ -14,6 +14,7 @@
 #include <QString>
 #include <QUrl>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -317,6 +318,12 @@ void applyAskStreamLine(const QByteArray& line, const AskModelHandler& onModel, 
 
 // The one message of a service that takes only the meeting intents "auto" and "summary".
 inline constexpr char kLegacyIntentRefusal[] = "meeting_intent must be one of the following values: auto, summary";
+// The question to ask once more when a first attempt failed with that refusal (APIError::server
+// 400 with exactly this message) for a context whose intent has a legacy question; none otherwise.
+std::optional<QString> legacyIntentRetryQuestion(const std::exception_ptr& failure,
+                                                 const std::optional<AskMeetingContext>& context);
+// The body of that one retry: the legacy question, the intent "summary" and no files; the rest kept.
+TurnBody legacyIntentRetryBody(TurnBody first, const QString& legacyQuestion);
 
 // ---- One meeting's assist answers ----
 

@@ -85,6 +85,11 @@ TEST_F(AskTest, ChatRequestsAndTheirAnswers) {
     EXPECT_EQ(rescoped.scope, AskScope::meeting(QStringLiteral("m1")));
     EXPECT_EQ(wait(client->askChat(created.id)).model, "claude-sonnet");
 
+    // A rejected token is refreshed once and the request sent again.
+    service.expireAccessTokens();
+    EXPECT_EQ(wait(client->askChats(30)).size(), 2u);
+    EXPECT_EQ(service.http().count("POST", service.v1("auth/refresh")), 1);
+
     wait(client->deleteAskChat(created.id));
     EXPECT_EQ(last().method, "DELETE");
     EXPECT_EQ(failure<APIError>(client->deleteAskChat(created.id)), APIError::notFound());
@@ -340,7 +345,10 @@ TEST_F(AskTest, UploadedFilesAreOpenedThroughSignedLinksAndDeleted) {
 
     wait(client->deleteAskAttachment(uploaded.id));
     EXPECT_EQ(last().target, service.v1("ask/attachments/" + uploaded.id).toUtf8());
-    EXPECT_EQ(failure<APIError>(client->fetchAttachmentLink(uploaded.id)), APIError::notFound());
+    client->askFileLinks().clear();
+    EXPECT_EQ(failure<APIError>(client->attachmentLink(uploaded)), APIError::notFound());
+    EXPECT_FALSE(client->askFileLinks().cached(uploaded.id));
+    EXPECT_FALSE(client->askFileLinks().isFetching(uploaded.id));
 }
 
 TEST_F(AskTest, UploadAndLinkAnswersThatDoNotRead) {
@@ -356,6 +364,32 @@ TEST_F(AskTest, UploadAndLinkAnswersThatDoNotRead) {
     // The fake refuses a body that is not multipart.
     auto raw = client->send({.path = "ask/attachments", .method = "POST", .rawBody = RawBody{"--x\r\nbroken", "multipart/form-data; boundary=x"}});
     EXPECT_EQ(failure<APIError>(std::move(raw)).status(), 400);
+}
+
+TEST(FakeMultipart, ReadsWhatTheClientWritesAndRefusesMalformedBodies) {
+    const auto [body, boundary] = VeltoClient::askAttachmentBody("a\r\n--b", QStringLiteral("x\".txt"), std::nullopt);
+    const QByteArray type = "multipart/form-data; boundary=" + boundary;
+    const auto parts = fakes::parseMultipart(type, body);
+    ASSERT_TRUE(parts);
+    ASSERT_EQ(parts->size(), 1u);
+    EXPECT_EQ(parts->at(0).name, "file");
+    EXPECT_EQ(parts->at(0).fileName, "x'.txt");
+    EXPECT_EQ(parts->at(0).contentType, "text/plain");
+    EXPECT_EQ(parts->at(0).bytes, "a\r\n--b");
+
+    struct Case {
+        const char* what;
+        QByteArray contentType;
+        QByteArray body;
+    };
+    const Case malformed[] = {
+        {"no boundary", "multipart/form-data", body},
+        {"another boundary", "multipart/form-data; boundary=other", body},
+        {"not multipart", "application/json", body},
+        {"no closing delimiter", type, body.left(body.size() - 4)},
+        {"a part without its disposition", type, "--" + boundary + "\r\nContent-Type: text/plain\r\n\r\nx\r\n--" + boundary + "--\r\n"},
+    };
+    for (const auto& c : malformed) EXPECT_FALSE(fakes::parseMultipart(c.contentType, c.body)) << c.what;
 }
 
 // ---- Models ----
