@@ -302,6 +302,40 @@ TEST_F(AskTest, ACancelledCallSendsNothingMore) {
     EXPECT_EQ(deltas, std::vector<QString>{"a"});
 }
 
+TEST_F(AskTest, TheFakesScriptedTurns) {
+    const QString chat = createChat(AskScope::all());
+    const auto run = [&](const AskMeetingContext* context) {
+        return test::settle(client->streamAskTurn(chat, QStringLiteral("budget"), {}, context ? std::optional(*context) : std::nullopt,
+                                                  {}, {}, {}, [this](const QString& d) { deltas.push_back(d); }));
+    };
+    // A service that knows only "auto" and "summary": the retry is answered as a summary of the meeting.
+    service.state["ask"]["legacy_intents"] = true;
+    auto legacy = run(&lastQuestion);
+    ASSERT_FALSE(legacy.error);
+    EXPECT_EQ(service.http().count("POST", chatStream(chat)), 2);
+    EXPECT_EQ(legacy.value->citations.size(), 2u) << "every passage of m1, not only those about the budget";
+    service.state["ask"].erase("legacy_intents");
+
+    service.state["ask"]["stream_error"] = "The model is busy";
+    auto failed = run(nullptr);
+    EXPECT_THROW(std::rethrow_exception(failed.error), APIError);
+    service.state["ask"].erase("stream_error");
+
+    service.state["ask"]["cut_off"] = true;
+    deltas.clear();
+    auto cut = run(nullptr);
+    EXPECT_THROW(std::rethrow_exception(cut.error), TransportError);
+    EXPECT_FALSE(deltas.empty()) << "the deltas before the drop arrive";
+    service.state["ask"].erase("cut_off");
+
+    // Cancelled before it is opened: nothing is sent.
+    service.http().clearRequests();
+    auto cancel = std::make_shared<RequestCancel>();
+    cancel->cancel();
+    EXPECT_THROW(wait(ask(lastQuestion, {}, cancel)), RequestCancelled);
+    EXPECT_EQ(service.http().requests().size(), 0);
+}
+
 // ---- Files and their links ----
 
 TEST_F(AskTest, TheUploadBodyByteForByte) {
