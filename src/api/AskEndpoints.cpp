@@ -11,9 +11,9 @@ namespace velto::api {
 
 namespace {
 
-QString chatPath(const QString& chatId) { return QStringLiteral("ask/chats/") + VeltoClient::pathSegment(chatId); }
+QString askChatPath(const QString& chatId) { return QStringLiteral("ask/chats/") + VeltoClient::pathSegment(chatId); }
 
-QString attachmentPath(const QString& attachmentId) {
+QString askAttachmentPath(const QString& attachmentId) {
     return QStringLiteral("ask/attachments/") + VeltoClient::pathSegment(attachmentId);
 }
 
@@ -64,21 +64,21 @@ QCoro::Task<std::vector<AskChat>> VeltoClient::askChats(int limit) {
 }
 
 QCoro::Task<AskChat> VeltoClient::askChat(QString chatId) {
-    const QString path = chatPath(chatId);
+    const QString path = askChatPath(chatId);
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
     co_return decodeData<AskChat>(bytes, path);
 }
 
 QCoro::Task<AskChat> VeltoClient::updateAskChat(QString chatId, AskScope scope, std::optional<QString> model) {
-    const QString path = chatPath(chatId);
+    const QString path = askChatPath(chatId);
     auto request = send({.path = path, .method = "PATCH", .body = ScopeBody{std::move(scope), std::move(model)}.toJson()});
     const QByteArray bytes = co_await request;
     co_return decodeData<AskChat>(bytes, path);
 }
 
 QCoro::Task<AskChat> VeltoClient::setAskChatModel(QString chatId, QString model) {
-    const QString path = chatPath(chatId);
+    const QString path = askChatPath(chatId);
     nlohmann::ordered_json body{{"model", model.toStdString()}};
     auto request = send({.path = path, .method = "PATCH", .body = std::move(body)});
     const QByteArray bytes = co_await request;
@@ -86,7 +86,7 @@ QCoro::Task<AskChat> VeltoClient::setAskChatModel(QString chatId, QString model)
 }
 
 QCoro::Task<void> VeltoClient::deleteAskChat(QString chatId) {
-    auto request = send({.path = chatPath(chatId), .method = "DELETE"});
+    auto request = send({.path = askChatPath(chatId), .method = "DELETE"});
     co_await request;
 }
 
@@ -132,7 +132,7 @@ QCoro::Task<AskTurn> VeltoClient::streamAskTurn(QString chatId, QString question
                                                 std::optional<AskMeetingContext> meetingContext, std::optional<QString> model,
                                                 std::vector<QString> attachmentIds, AskModelHandler onModel,
                                                 AskDeltaHandler onDelta, std::shared_ptr<RequestCancel> cancel) {
-    const QString path = chatPath(chatId) + QStringLiteral("/turns/stream");
+    const QString path = askChatPath(chatId) + QStringLiteral("/turns/stream");
     const TurnBody body = turnBody(question, systemTimeZoneId(), activeMeetingId, meetingContext, model, attachmentIds);
     std::exception_ptr failure;
     try {
@@ -154,7 +154,7 @@ QCoro::Task<AskTurn> VeltoClient::streamAskTurn(QString chatId, QString question
 // ---- Files and their links ----
 
 QCoro::Task<AskAttachmentLink> VeltoClient::fetchAttachmentLink(QString attachmentId) {
-    const QString path = attachmentPath(attachmentId) + QStringLiteral("/link");
+    const QString path = askAttachmentPath(attachmentId) + QStringLiteral("/link");
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
     co_return decodeData<AskAttachmentLink>(bytes, path);
@@ -192,7 +192,7 @@ QCoro::Task<AskAttachment> VeltoClient::uploadAskAttachment(QByteArray bytes, QS
 }
 
 QCoro::Task<void> VeltoClient::deleteAskAttachment(QString attachmentId) {
-    auto request = send({.path = attachmentPath(attachmentId), .method = "DELETE"});
+    auto request = send({.path = askAttachmentPath(attachmentId), .method = "DELETE"});
     co_await request;
 }
 

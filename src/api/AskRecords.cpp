@@ -17,19 +17,19 @@ namespace {
 using wire::json;
 
 template <class T>
-std::vector<T> listOrEmpty(const json& object, std::string_view key) {
+std::vector<T> askListOrEmpty(const json& object, std::string_view key) {
     return wire::optional<std::vector<T>>(object, key).value_or(std::vector<T>{});
 }
 
 // A Boolean that never fails: anything but true or false gives false.
-bool softBool(const json& object, std::string_view key) { return wire::lenient<bool>(object, key).value_or(false); }
+bool askSoftBool(const json& object, std::string_view key) { return wire::lenient<bool>(object, key).value_or(false); }
 
 // An AskScope member: missing or null gives AskScope::all(), anything else must read.
-AskScope scopeOrAll(const json& object, std::string_view key) {
+AskScope askScopeOrAll(const json& object, std::string_view key) {
     return wire::optional<AskScope>(object, key).value_or(AskScope::all());
 }
 
-nlohmann::ordered_json textList(const std::vector<QString>& list) {
+nlohmann::ordered_json askTextArray(const std::vector<QString>& list) {
     auto array = nlohmann::ordered_json::array();
     for (const auto& item : list) array.push_back(item.toStdString());
     return array;
@@ -82,7 +82,7 @@ std::optional<AskModel> AskModelMenu::model(const std::optional<QString>& id) co
 AskModelMenu AskModelMenu::fromJson(const json& value) {
     wire::requireObject(value, "model menu");
     AskModelMenu menu;
-    menu.models = listOrEmpty<AskModel>(value, "models");
+    menu.models = askListOrEmpty<AskModel>(value, "models");
     if (auto given = wire::optional<QString>(value, "default_model")) {
         menu.defaultModel = *given;
     } else {
@@ -195,7 +195,7 @@ AssistAction AssistAction::fromJson(const json& value) {
     wire::requireObject(value, "action");
     AssistAction action;
     action.rawKind = wire::required<QString>(value, "kind");
-    action.to = listOrEmpty<QString>(value, "to");
+    action.to = askListOrEmpty<QString>(value, "to");
     action.subject = wire::optional<QString>(value, "subject");
     action.body = wire::optional<QString>(value, "body");
     action.text = wire::optional<QString>(value, "text");
@@ -217,14 +217,14 @@ AskScope AskScope::meeting(const QString& meetingId) { return {{}, {meetingId}, 
 
 AskScope AskScope::fromJson(const json& value) {
     wire::requireObject(value, "scope");
-    return {listOrEmpty<QString>(value, "folder_ids"), listOrEmpty<QString>(value, "meeting_ids"),
+    return {askListOrEmpty<QString>(value, "folder_ids"), askListOrEmpty<QString>(value, "meeting_ids"),
             wire::optional<QDateTime>(value, "since"), wire::optional<QDateTime>(value, "until")};
 }
 
 nlohmann::ordered_json AskScope::toJson() const {
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
-    body["folder_ids"] = textList(folderIds);
-    body["meeting_ids"] = textList(meetingIds);
+    body["folder_ids"] = askTextArray(folderIds);
+    body["meeting_ids"] = askTextArray(meetingIds);
     if (since) body["since"] = dates::formatInternetDateTimeWhole(*since);
     if (until) body["until"] = dates::formatInternetDateTimeWhole(*until);
     return body;
@@ -268,7 +268,7 @@ AskCitation AskCitation::fromJson(const json& value) {
         citation.kind = askCitationKindFromRaw(*kind).value_or(Kind::noteItem);
     citation.meetingId = wire::required<QString>(value, "meeting_id");
     citation.meetingTitle = wire::required<QString>(value, "meeting_title");
-    citation.meetingUntitled = softBool(value, "meeting_untitled");
+    citation.meetingUntitled = askSoftBool(value, "meeting_untitled");
     citation.meetingStartedAt = wire::required<QDateTime>(value, "meeting_started_at");
     citation.segmentId = wire::optional<QString>(value, "segment_id");
     citation.startMs = wire::optional<int64_t>(value, "start_ms");
@@ -309,11 +309,11 @@ AskTurn AskTurn::fromJson(const json& value) {
     if (!parsed) throw DecodingError("status: unknown value " + status.toStdString());
     turn.status = *parsed;
     turn.error = wire::optional<QString>(value, "error");
-    turn.citations = listOrEmpty<AskCitation>(value, "citations");
+    turn.citations = askListOrEmpty<AskCitation>(value, "citations");
     turn.coverage = wire::required<AskCoverage>(value, "coverage");
-    turn.scopeSnapshot = scopeOrAll(value, "scope_snapshot");
-    turn.actions = listOrEmpty<AssistAction>(value, "actions");
-    turn.attachments = listOrEmpty<AskAttachment>(value, "attachments");
+    turn.scopeSnapshot = askScopeOrAll(value, "scope_snapshot");
+    turn.actions = askListOrEmpty<AssistAction>(value, "actions");
+    turn.attachments = askListOrEmpty<AskAttachment>(value, "attachments");
     turn.model = AskModelUsed::fromJson(value);
     turn.createdAt = wire::required<QDateTime>(value, "created_at");
     return turn;
@@ -324,17 +324,17 @@ AskChat AskChat::fromJson(const json& value) {
     AskChat chat;
     chat.id = wire::required<QString>(value, "id");
     chat.title = wire::required<QString>(value, "title");
-    chat.scope = scopeOrAll(value, "scope");
+    chat.scope = askScopeOrAll(value, "scope");
     chat.model = wire::optional<QString>(value, "model");
     chat.createdAt = wire::required<QDateTime>(value, "created_at");
     chat.lastTurnAt = wire::optional<QDateTime>(value, "last_turn_at");
-    chat.turns = listOrEmpty<AskTurn>(value, "turns");
+    chat.turns = askListOrEmpty<AskTurn>(value, "turns");
     return chat;
 }
 
 PrepareResult::Meeting PrepareResult::Meeting::fromJson(const json& value) {
     wire::requireObject(value, "previous meeting");
-    return {wire::required<QString>(value, "id"), wire::required<QString>(value, "title"), softBool(value, "untitled"),
+    return {wire::required<QString>(value, "id"), wire::required<QString>(value, "title"), askSoftBool(value, "untitled"),
             wire::required<QDateTime>(value, "started_at")};
 }
 
@@ -380,7 +380,7 @@ nlohmann::ordered_json TurnBody::toJson() const {
     if (contextMeetingId) body["context_meeting_id"] = contextMeetingId->toStdString();
     if (meetingIntent) body["meeting_intent"] = meetingIntent->toStdString();
     if (model) body["model"] = model->toStdString();
-    if (attachmentIds && !attachmentIds->empty()) body["attachment_ids"] = textList(*attachmentIds);
+    if (attachmentIds && !attachmentIds->empty()) body["attachment_ids"] = askTextArray(*attachmentIds);
     return body;
 }
 
@@ -472,11 +472,11 @@ AssistAnswer::Source AssistAnswer::Source::fromJson(const json& value) {
     else if (kind == rawValue(Kind::meetingTranscript)) source.kind = Kind::meetingTranscript;
     source.documentId = wire::required<QString>(value, "document_id");
     source.documentTitle = wire::required<QString>(value, "document_title");
-    source.headingPath = listOrEmpty<QString>(value, "heading_path");
+    source.headingPath = askListOrEmpty<QString>(value, "heading_path");
     source.url = wire::optional<QString>(value, "url");
     source.text = wire::required<QString>(value, "text");
     source.meetingId = wire::optional<QString>(value, "meeting_id");
-    source.meetingUntitled = softBool(value, "meeting_untitled");
+    source.meetingUntitled = askSoftBool(value, "meeting_untitled");
     return source;
 }
 
@@ -501,8 +501,8 @@ QString AssistAnswer::Source::identity() const {
 
 AssistAnswer AssistAnswer::fromJson(const json& value) {
     wire::requireObject(value, "answer");
-    return {wire::required<QString>(value, "answer"), listOrEmpty<Citation>(value, "citations"),
-            listOrEmpty<Source>(value, "knowledge"), listOrEmpty<AssistAction>(value, "actions"),
+    return {wire::required<QString>(value, "answer"), askListOrEmpty<Citation>(value, "citations"),
+            askListOrEmpty<Source>(value, "knowledge"), askListOrEmpty<AssistAction>(value, "actions"),
             wire::optional<QString>(value, "endpoint_slug").value_or(QString())};
 }
 
@@ -510,7 +510,7 @@ nlohmann::ordered_json AskBody::toJson() const {
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
     body["question"] = question.toStdString();
     if (screenshotPng) body["screenshot_png"] = screenshotPng->toStdString();
-    if (previousQuestions && !previousQuestions->empty()) body["previous_questions"] = textList(*previousQuestions);
+    if (previousQuestions && !previousQuestions->empty()) body["previous_questions"] = askTextArray(*previousQuestions);
     return body;
 }
 
