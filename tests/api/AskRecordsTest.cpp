@@ -76,6 +76,10 @@ TEST(AskRecords, StrictMembersFailTheRecordThatHoldsThem) {
          fails<AskChat>(R"({"id": "c", "title": "T", "created_at": "2026-12-01T10:00:00Z", "turns": [{"id": "t"}]})")},
         {"assist source without document_title", fails<AssistAnswer>(R"({"answer": "A", "knowledge": [{"document_id": "d", "text": "x"}]})")},
         {"assist answer without answer", fails<AssistAnswer>(R"({"citations": []})")},
+        {"assist source whose kind is a number",
+         fails<AssistAnswer>(R"({"answer": "A", "knowledge": [{"kind": 3, "document_id": "d", "document_title": "T", "text": "x"}]})")},
+        {"assist citation without start_ms", fails<AssistAnswer>(R"({"answer": "A", "citations": [{"segment_id": "s", "text": "x"}]})")},
+        {"scope whose meeting_ids is one text", fails<AskScope>(R"({"meeting_ids": "m1"})")},
         {"link whose url is no URL", fails<AskAttachmentLink>(R"({"url": "not a url", "expires_at": "2026-12-01T10:00:00Z"})")},
     };
     for (const auto& c : cases) EXPECT_TRUE(c.failed) << c.what;
