@@ -366,6 +366,7 @@ QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
         co_await probe.next();
         endIfClientGone();
     }
+    endIfClientGone();
     if (raw->isFinished() && isTransportFailure(raw) && !raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
         throw TransportError(int(raw->error()), raw->errorString());
     const int status = statusOf(raw);
@@ -427,6 +428,7 @@ QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
             if (const QByteArray last = cleanUtf8(buffer); !last.isEmpty()) {
                 auto handled = onLine(last);
                 co_await handled;
+                endIfClientGone();
             }
             co_return;
         }

@@ -4,6 +4,7 @@
 // Any e-mail address signs in with any non-empty password; e-mailed codes are printed.
 // With --state, everything the service keeps is saved to that file (mode 0600) while it runs and
 // when it stops, and read back at the next start; the seed applies only when there is no state yet.
+#include "fakes/AskRoutes.h"
 #include "fakes/FakeVeltoService.h"
 #include "fakes/FolderRoutes.h"
 #include "fakes/GlossaryRoutes.h"
@@ -114,6 +115,9 @@ int main(int argc, char** argv) {
     // "note_switches" sections, NoteRoutes.h); with "write_on_upload" a meeting uploaded during
     // the run has its notes written over a few seconds, with growing previews.
     velto::fakes::installNoteRoutes(service);
+    // Ask: chats (the seed's "ask" section holds the stored ones), answers streamed from the seeded
+    // workspace meetings and notes, files with signed links on this server, and the model menu.
+    velto::fakes::installAskRoutes(service);
     // The update feed, signed with a key made for this run (printed with the feed's address).
     velto::fakes::UpdateSigner updateSigner;
     velto::fakes::installUpdateRoutes(service, updateSigner);

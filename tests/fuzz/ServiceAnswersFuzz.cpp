@@ -75,6 +75,21 @@ const std::vector<Call>& calls() {
             run(c.createMeeting(meeting));
         },
         [](VeltoClient& c) { run(c.updateMeeting(id, "Title")); },
+        // Ask: chats, the turn stream with its retry, files, models and meeting assist.
+        [](VeltoClient& c) { run(c.prepareAsk("series-1", "Standup")); },
+        [](VeltoClient& c) { run(c.askChats(30)); },
+        [](VeltoClient& c) { run(c.askChat("C1")); },
+        [](VeltoClient& c) { run(c.createAskChat(AskScope::all(), std::nullopt)); },
+        [](VeltoClient& c) {
+            run(c.streamAskTurn("C1", "Q", std::nullopt, AskMeetingContext{id, AskMeetingContext::Intent::answerLastQuestion},
+                                std::nullopt, {}, [](const AskModelUsed&) {}, [](const QString&) {}));
+        },
+        [](VeltoClient& c) { run(c.fetchAttachmentLink("A1")); },
+        [](VeltoClient& c) { run(c.uploadAskAttachment("x", "a.png", std::nullopt)); },
+        [](VeltoClient& c) { run(c.askModels({QStringLiteral("A1")})); },
+        [](VeltoClient& c) { run(c.selectAskModel("M1")); },
+        [](VeltoClient& c) { run(c.assistAnswer(id, "Q", {})); },
+        [](VeltoClient& c) { run(c.streamAssistAnswer(id, "Q", std::nullopt, {}, [](const QString&) {})); },
     };
     return all;
 }

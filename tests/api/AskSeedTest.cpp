@@ -1,0 +1,78 @@
+// The development service's Ask: the seeded chats read back with the records, and questions
+// answered from the seeded meetings.
+#include "ClientFixture.h"
+#include "fakes/AskRoutes.h"
+
+#include <cstdlib>
+#include <fstream>
+
+using namespace velto;
+using namespace velto::api;
+using namespace velto::api::testing;
+
+namespace {
+
+class AskSeedTest : public ClientTest {
+protected:
+    AskSeedTest() {
+        const char* root = std::getenv("VELTO_TEST_SOURCE_DIR");
+        std::ifstream in(std::string(root ? root : ".") + "/resources/dev/seed.json");
+        EXPECT_TRUE(in.good());
+        auto seed = nlohmann::json::parse(in);
+        seed["ask"]["delta_delay_ms"] = 0;
+        service.applySeed(seed);
+        fakes::installAskRoutes(service);
+        signIn(QStringLiteral("demo@velto.test"));
+    }
+    AskTurn ask(const QString& chat, const QString& question) {
+        deltas.clear();
+        return wait(client->streamAskTurn(chat, question, {}, {}, {}, {}, {}, [this](const QString& d) { deltas.push_back(d); }));
+    }
+    std::vector<QString> deltas;
+};
+
+}  // namespace
+
+TEST_F(AskSeedTest, TheHistoryHoldsOneChatOfEachScope) {
+    const auto chats = wait(client->askChats(30));
+    ASSERT_EQ(chats.size(), 3u);
+    EXPECT_EQ(chats[0].id, "chat_seed_all");  // newest first
+    EXPECT_EQ(chats[0].scope, AskScope::all());
+    EXPECT_EQ(chats[1].scope, AskScope::meeting(QStringLiteral("wmt_3")));
+    EXPECT_EQ(chats[2].scope, AskScope::folder(QStringLiteral("fld_contoso")));
+    for (const auto& summary : chats) {
+        EXPECT_TRUE(summary.turns.empty()) << "the list leaves the turns out";
+        const AskChat chat = wait(client->askChat(summary.id));
+        ASSERT_EQ(chat.turns.size(), 1u) << summary.id.toStdString();
+        EXPECT_FALSE(chat.turns[0].citations.empty());
+        EXPECT_TRUE(chat.turns[0].answer->contains(QStringLiteral("[1]")));
+    }
+    EXPECT_EQ(wait(client->askChat(QStringLiteral("chat_seed_folder"))).turns[0].actions[0].kind(), AssistAction::Kind::email);
+}
+
+TEST_F(AskSeedTest, QuestionsAreAnsweredFromTheSeededMeetings) {
+    const QString everything = wait(client->createAskChat(AskScope::all(), std::nullopt)).id;
+    const AskTurn turn = ask(everything, QStringLiteral("What about the budget? Draft an email."));
+    EXPECT_GE(turn.citations.size(), 3u);
+    EXPECT_GT(deltas.size(), 3u) << "streamed in small pieces";
+    for (size_t i = 0; i < turn.citations.size(); ++i) {
+        EXPECT_EQ(turn.citations[i].number, int64_t(i + 1));
+        EXPECT_TRUE(turn.answer->contains(QStringLiteral("[%1]").arg(i + 1)));
+        EXPECT_TRUE(turn.citations[i].meetingId.startsWith(QStringLiteral("wmt_")));
+    }
+    EXPECT_EQ(turn.coverage.searched, 3);
+    EXPECT_EQ(turn.coverage.supporting, 3);
+    ASSERT_EQ(turn.actions.size(), 1u);
+    EXPECT_EQ(turn.actions[0].kind(), AssistAction::Kind::email);
+
+    const AskTurn inFolder = ask(QStringLiteral("chat_seed_folder"), QStringLiteral("What about the budget? Write a document."));
+    ASSERT_FALSE(inFolder.citations.empty());
+    for (const auto& citation : inFolder.citations) EXPECT_EQ(citation.meetingId, "wmt_2");
+    EXPECT_EQ(inFolder.model.modelUsed, "gpt-4o");
+    EXPECT_EQ(inFolder.actions.at(0).kind(), AssistAction::Kind::document);
+
+    const auto prepared = wait(client->prepareAsk(QStringLiteral("series-weekly-standup"), QStringLiteral("Weekly standup")));
+    ASSERT_TRUE(prepared.previousMeeting);
+    EXPECT_EQ(prepared.previousMeeting->id, "wmt_1");
+    EXPECT_EQ(prepared.folder->id, "fld_team");
+}
