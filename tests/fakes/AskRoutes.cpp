@@ -196,9 +196,17 @@ Answer answerFrom(FakeVeltoService& service, const std::vector<json>& meetings, 
     constexpr size_t maxCitations = 6;
     Answer answer;
     const QStringList words = questionWords(question);
-    for (const auto& meeting : meetings)
+    // At most two passages of one meeting, unless it is the only one, so that an answer over many
+    // meetings cites several of them.
+    const size_t perMeeting = meetings.size() > 1 ? 2 : maxCitations;
+    for (const auto& meeting : meetings) {
+        size_t fromThis = 0;
         for (auto& passage : passagesOf(service, meeting))
-            if (answer.cited.size() < maxCitations && (everything || matches(passage, words))) answer.cited.push_back(passage);
+            if (answer.cited.size() < maxCitations && fromThis < perMeeting && (everything || matches(passage, words))) {
+                answer.cited.push_back(passage);
+                ++fromThis;
+            }
+    }
 
     QSet<QString> supporting;
     if (answer.cited.empty()) {
