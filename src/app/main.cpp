@@ -358,6 +358,8 @@ int main(int argc, char** argv) {
     settingsRows.setLoginItem(&loginItem);
     settingsRows.setLanguage(&accountLanguage);
     settingsRows.setWebBaseUrl(webAppBaseURL().value_or(QString()));
+    settingsRows.setMeetingSources({assist, accountStore, {}, &settings::SettingsEnvironment::shared().attention()->status(),
+                                    graph->upcoming(), nullptr, permissions, graph->callDetection()});
     // The transcription settings and the readiness screen, over the model library.
     models::ModelsViews modelsViews(graph->models(), *accountStore, *assist);
     modelsViews.install();
