@@ -15,23 +15,42 @@ SettingsRowsEnvironment* SettingsRowsEnvironment::create(QQmlEngine*, QJSEngine*
     return env;
 }
 
+struct SettingsRowsEnvironment::MeetingModels {
+    std::unique_ptr<accounts::MeetingModeSettingsModel> meetingMode;
+    std::unique_ptr<accounts::RecordAudioSetting> recordAudio;
+    std::unique_ptr<AudioRetention> audioRetention;
+    std::unique_ptr<WhatLeavesModel> whatLeaves;
+    std::unique_ptr<LiveAssistRowsModel> liveAssist;
+    std::unique_ptr<CallDetectionRowsModel> callDetection;
+};
+
 SettingsRowsEnvironment::SettingsRowsEnvironment(QObject* parent) : QObject(parent) {}
 
 SettingsRowsEnvironment::~SettingsRowsEnvironment() = default;
 
-QObject* SettingsRowsEnvironment::meetingModeObject() const { return meetingMode_.get(); }
+accounts::MeetingModeSettingsModel* SettingsRowsEnvironment::meetingMode() const {
+    return meeting_ ? meeting_->meetingMode.get() : nullptr;
+}
+accounts::RecordAudioSetting* SettingsRowsEnvironment::recordAudio() const {
+    return meeting_ ? meeting_->recordAudio.get() : nullptr;
+}
+AudioRetention* SettingsRowsEnvironment::audioRetention() const { return meeting_ ? meeting_->audioRetention.get() : nullptr; }
+WhatLeavesModel* SettingsRowsEnvironment::whatLeaves() const { return meeting_ ? meeting_->whatLeaves.get() : nullptr; }
+LiveAssistRowsModel* SettingsRowsEnvironment::liveAssist() const { return meeting_ ? meeting_->liveAssist.get() : nullptr; }
+CallDetectionRowsModel* SettingsRowsEnvironment::callDetection() const {
+    return meeting_ ? meeting_->callDetection.get() : nullptr;
+}
+QObject* SettingsRowsEnvironment::meetingModeObject() const { return meetingMode(); }
+QObject* SettingsRowsEnvironment::recordAudioObject() const { return recordAudio(); }
 
-QObject* SettingsRowsEnvironment::recordAudioObject() const { return recordAudio_.get(); }
+void SettingsRowsEnvironment::replaceMeetingModels(std::unique_ptr<MeetingModels> models) {
+    const std::unique_ptr<MeetingModels> old = std::move(meeting_);
+    meeting_ = std::move(models);
+    emit modelsChanged();
+}
 
 void SettingsRowsEnvironment::setMeetingSources(const MeetingSources& sources) {
-    // The views let go of the old models before they are gone.
-    auto meetingMode = std::move(meetingMode_);
-    auto recordAudio = std::move(recordAudio_);
-    auto audioRetention = std::move(audioRetention_);
-    auto whatLeaves = std::move(whatLeaves_);
-    auto liveAssist = std::move(liveAssist_);
-    auto callDetection = std::move(callDetection_);
-
+    auto models = std::make_unique<MeetingModels>();
     Preferences& device = sources.device ? *sources.device : Preferences::shared();
     if (sources.assist) {
         std::function<bool(const QString&)> can = sources.can;
@@ -39,28 +58,18 @@ void SettingsRowsEnvironment::setMeetingSources(const MeetingSources& sources) {
             QPointer<accounts::AccountStore> store(sources.accounts);
             can = [store](const QString& capability) { return !store || store->can(capability); };
         }
-        meetingMode_ = std::make_unique<accounts::MeetingModeSettingsModel>(*sources.assist, std::move(can));
+        models->meetingMode = std::make_unique<accounts::MeetingModeSettingsModel>(*sources.assist, std::move(can));
         if (sources.accounts)
-            connect(sources.accounts, &accounts::AccountStore::statusChanged, meetingMode_.get(),
+            connect(sources.accounts, &accounts::AccountStore::statusChanged, models->meetingMode.get(),
                     &accounts::MeetingModeSettingsModel::accountChanged);
     }
-    recordAudio_ = std::make_unique<accounts::RecordAudioSetting>(&device);
-    audioRetention_ = std::make_unique<AudioRetention>(device);
-    whatLeaves_ = std::make_unique<WhatLeavesModel>(
+    models->recordAudio = std::make_unique<accounts::RecordAudioSetting>(&device);
+    models->audioRetention = std::make_unique<AudioRetention>(device);
+    models->whatLeaves = std::make_unique<WhatLeavesModel>(
         WhatLeavesModel::Sources{sources.assist, sources.status, sources.upcoming, sources.integrations});
-    liveAssist_ = std::make_unique<LiveAssistRowsModel>(sources.assist, sources.permissions);
-    callDetection_ = std::make_unique<CallDetectionRowsModel>(sources.callDetection);
-    emit modelsChanged();
-}
-
-void SettingsRowsEnvironment::dropMeetingModels() {
-    auto meetingMode = std::move(meetingMode_);
-    auto recordAudio = std::move(recordAudio_);
-    auto audioRetention = std::move(audioRetention_);
-    auto whatLeaves = std::move(whatLeaves_);
-    auto liveAssist = std::move(liveAssist_);
-    auto callDetection = std::move(callDetection_);
-    emit modelsChanged();
+    models->liveAssist = std::make_unique<LiveAssistRowsModel>(sources.assist, sources.permissions);
+    models->callDetection = std::make_unique<CallDetectionRowsModel>(sources.callDetection);
+    replaceMeetingModels(std::move(models));
 }
 
 SettingsRowsEnvironment& SettingsRowsEnvironment::shared() {
@@ -103,7 +112,7 @@ void SettingsRowsEnvironment::clear() {
     language_ = nullptr;
     updater_ = nullptr;
     webBaseUrl_.clear();
-    dropMeetingModels();
+    replaceMeetingModels(nullptr);
 }
 
 QString SettingsRowsEnvironment::webPage(const QString& path) const {

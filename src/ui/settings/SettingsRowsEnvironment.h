@@ -78,12 +78,12 @@ public:
     void setWebBaseUrl(const QString& url);
     // Builds the meeting rows' models over the sources, replacing earlier ones.
     void setMeetingSources(const MeetingSources& sources);
-    [[nodiscard]] accounts::MeetingModeSettingsModel* meetingMode() const { return meetingMode_.get(); }
-    [[nodiscard]] accounts::RecordAudioSetting* recordAudio() const { return recordAudio_.get(); }
-    [[nodiscard]] AudioRetention* audioRetention() const { return audioRetention_.get(); }
-    [[nodiscard]] WhatLeavesModel* whatLeaves() const { return whatLeaves_.get(); }
-    [[nodiscard]] LiveAssistRowsModel* liveAssist() const { return liveAssist_.get(); }
-    [[nodiscard]] CallDetectionRowsModel* callDetection() const { return callDetection_.get(); }
+    [[nodiscard]] accounts::MeetingModeSettingsModel* meetingMode() const;
+    [[nodiscard]] accounts::RecordAudioSetting* recordAudio() const;
+    [[nodiscard]] AudioRetention* audioRetention() const;
+    [[nodiscard]] WhatLeavesModel* whatLeaves() const;
+    [[nodiscard]] LiveAssistRowsModel* liveAssist() const;
+    [[nodiscard]] CallDetectionRowsModel* callDetection() const;
     // Forgets every model (the application's end, a test's).
     void clear();
 
@@ -101,20 +101,17 @@ signals:
 private:
     explicit SettingsRowsEnvironment(QObject* parent = nullptr);
     ~SettingsRowsEnvironment() override;
+    struct MeetingModels;
     QObject* meetingModeObject() const;
     QObject* recordAudioObject() const;
-    void dropMeetingModels();
+    // Replaces the meeting rows' models; the old ones go only once the views have let go.
+    void replaceMeetingModels(std::unique_ptr<MeetingModels> models);
 
     QPointer<LoginItem> loginItem_;
     QPointer<AccountLanguage> language_;
     QPointer<SettingsUpdater> updater_;
     QString webBaseUrl_;
-    std::unique_ptr<accounts::MeetingModeSettingsModel> meetingMode_;
-    std::unique_ptr<accounts::RecordAudioSetting> recordAudio_;
-    std::unique_ptr<AudioRetention> audioRetention_;
-    std::unique_ptr<WhatLeavesModel> whatLeaves_;
-    std::unique_ptr<LiveAssistRowsModel> liveAssist_;
-    std::unique_ptr<CallDetectionRowsModel> callDetection_;
+    std::unique_ptr<MeetingModels> meeting_;
 };
 
 }  // namespace velto::settings
