@@ -437,17 +437,20 @@ TEST(DevelopmentSeedPolicies, SwitchingWorkspacesChangesWhatLeavesThisComputer) 
         EXPECT_EQ(assist.policy().kind(), PolicyState::Kind::current) << organization;
         return model.facts();
     };
+    // The team workspace, where the demo user starts, allows everything, so what is recorded
+    // reaches the service; the personal one keeps meetings on the computer.
     const auto team = inWorkspace("org_team");
-    EXPECT_TRUE(model.showsLocalNotice());
+    EXPECT_FALSE(model.showsLocalNotice());
     EXPECT_TRUE(model.showsMeetingTimesNotice());
-    EXPECT_TRUE(assist.policy().blocks(OrganizationPolicy::Feature::liveAssist));
-    EXPECT_EQ(team[2].badge, leaves("status_local"));
+    for (const auto feature : OrganizationPolicy::allFeatures) EXPECT_FALSE(assist.policy().blocks(feature));
+    EXPECT_EQ(team[1].badge, leaves("status_synced"));
+    EXPECT_EQ(team[2].badge, leaves("status_cloud_only"));
 
     const auto personal = inWorkspace("org_personal");
-    EXPECT_FALSE(model.showsLocalNotice());
-    for (const auto feature : OrganizationPolicy::allFeatures) EXPECT_FALSE(assist.policy().blocks(feature));
-    EXPECT_EQ(personal[1].badge, leaves("status_synced"));
-    EXPECT_EQ(personal[2].badge, leaves("status_cloud_only"));
+    EXPECT_TRUE(model.showsLocalNotice());
+    EXPECT_FALSE(model.showsMeetingTimesNotice());
+    EXPECT_TRUE(assist.policy().blocks(OrganizationPolicy::Feature::liveAssist));
+    EXPECT_EQ(personal[2].badge, leaves("status_local"));
     EXPECT_NE(team, personal);
 }
 
