@@ -56,7 +56,6 @@ QString SettingsEnvironment::viewUrl(const QString& module, const QString& name)
         {QStringLiteral("Velto/Ask"), QStringLiteral("Ask")},
         {QStringLiteral("Velto/Workspace"), QStringLiteral("workspace pages")},
         {QStringLiteral("Velto/Folders"), QStringLiteral("folder pages")},
-        {QStringLiteral("Velto/Settings"), QStringLiteral("privacy and meetings rows")},
     };
     logStandIn(QStringLiteral("the settings view ") + name, areas.value(module, module));
     return {};
