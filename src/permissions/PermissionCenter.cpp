@@ -150,6 +150,8 @@ bool PermissionCenter::openPrivacySettingsPane(const QString& pane) { return pro
 
 bool PermissionCenter::canOpenPrivacySettingsPane(const QString& pane) const { return probes_.canOpenPrivacySettings(pane); }
 
+bool PermissionCenter::canRequestScreenRecording() const { return probes_.canRequestScreenCapture(); }
+
 void PermissionCenter::startPolling() {
     if (poller_) poller_->cancel();
     auto task = std::make_shared<PollTask>();

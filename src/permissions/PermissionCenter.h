@@ -83,6 +83,9 @@ public:
     // has that pane at all.
     bool openPrivacySettingsPane(const QString& pane);
     [[nodiscard]] bool canOpenPrivacySettingsPane(const QString& pane) const;
+    // Whether requestScreenRecording can ask the user before a capture (a desktop that asks at
+    // each capture, or needs no asking, cannot).
+    [[nodiscard]] bool canRequestScreenRecording() const;
     // The clock the polls sleep on.
     [[nodiscard]] Clock& clock() const { return clock_; }
 

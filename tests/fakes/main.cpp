@@ -4,6 +4,7 @@
 // Any e-mail address signs in with any non-empty password; e-mailed codes are printed.
 // With --state, everything the service keeps is saved to that file (mode 0600) while it runs and
 // when it stops, and read back at the next start; the seed applies only when there is no state yet.
+#include "fakes/AppleSignInRoutes.h"
 #include "fakes/AskRoutes.h"
 #include "fakes/FakeVeltoService.h"
 #include "fakes/FolderRoutes.h"
@@ -11,12 +12,16 @@
 #include "fakes/IntegrationRoutes.h"
 #include "fakes/NoteRoutes.h"
 #include "fakes/PasskeyRoutes.h"
+#include "fakes/PolicyRoutes.h"
 #include "fakes/ServerSignInRoutes.h"
+#include "fakes/TranscriptionRoutes.h"
+#include "fakes/UploadListingRoutes.h"
 #include "fakes/updates/UpdateRoutes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QSet>
 #include <QTimer>
 #include <atomic>
 #include <csignal>
@@ -118,6 +123,14 @@ int main(int argc, char** argv) {
     // Ask: chats (the seed's "ask" section holds the stored ones), answers streamed from the seeded
     // workspace meetings and notes, files with signed links on this server, and the model menu.
     velto::fakes::installAskRoutes(service);
+    // The organisation's policy and its features (the seed's "policy" and "policy_features").
+    velto::fakes::installPolicyRoutes(service);
+    // Cloud transcription grants (the seed's "transcription_grants").
+    velto::fakes::installTranscriptionRoutes(service);
+    // Sign in with an Apple identity token (the seed's "apple_identities").
+    velto::fakes::installAppleSignInRoutes(service);
+    // Each uploaded meeting is listed among the workspace's meetings.
+    velto::fakes::installUploadListing(service);
     // The update feed, signed with a key made for this run (printed with the feed's address).
     velto::fakes::UpdateSigner updateSigner;
     velto::fakes::installUpdateRoutes(service, updateSigner);
@@ -130,6 +143,15 @@ int main(int argc, char** argv) {
                              std::fflush(stdout);
                              return velto::fakes::HttpResponse::json(200, {{"status", 1}});
                          });
+    // What the application asks that no route answers is named once, so it can be added here.
+    QSet<QString> unrouted;
+    service.http().onUnrouted([&unrouted](const velto::fakes::HttpRequest& request) {
+        const QString route = QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path;
+        if (unrouted.contains(route)) return;
+        unrouted.insert(route);
+        std::printf("velto-fake-service: no route answers %s\n", qPrintable(route));
+        std::fflush(stdout);
+    });
     if (!service.listen(quint16(parser.value(portOption).toUInt()))) {
         std::fprintf(stderr, "velto-fake-service: cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(portOption)));
         return 1;

@@ -27,6 +27,7 @@ public:
         ++screenCaptureRequests;
         return screenCaptureAnswer;
     }
+    [[nodiscard]] bool canRequestScreenCapture() override { return screenCaptureAskable; }
     bool openPrivacySettings(const QString& pane) override {
         openedPanes << pane;
         return !missingPanes.contains(pane);
@@ -38,6 +39,7 @@ public:
     bool accessibility = false;
     bool screenCapture = false;
     std::optional<bool> screenCaptureAnswer = false;
+    bool screenCaptureAskable = true;
     // What a request awaits (the system prompt); returns at once when unset.
     std::function<QCoro::Task<>()> onMicrophoneRequest;
     std::function<QCoro::Task<>()> onSystemAudioRequest;

@@ -39,6 +39,8 @@ public:
     [[nodiscard]] virtual bool screenCaptureAllowed() = 0;
     // Asks for screen capture: true granted, false refused, none when the desktop cannot be asked.
     virtual std::optional<bool> requestScreenCapture() = 0;
+    // Whether a request can ask the user for screen capture ahead of a capture.
+    [[nodiscard]] virtual bool canRequestScreenCapture() { return true; }
     // Opens the settings for one of the panes "Privacy_Microphone", "Privacy_AudioCapture",
     // "Privacy_Accessibility", "Privacy_ScreenCapture"; false when nothing could be opened.
     virtual bool openPrivacySettings(const QString& pane) = 0;
@@ -64,6 +66,8 @@ public:
     [[nodiscard]] bool accessibilityEnabled() override;
     [[nodiscard]] bool screenCaptureAllowed() override;
     std::optional<bool> requestScreenCapture() override;
+    // Never: X11 needs no asking, and the Wayland portal asks at each capture.
+    [[nodiscard]] bool canRequestScreenCapture() override { return false; }
     bool openPrivacySettings(const QString& pane) override;
     [[nodiscard]] bool canOpenPrivacySettings(const QString& pane) override;
 

@@ -45,6 +45,8 @@ public:
     SettingsAttentionModel(SettingsStatus& status, prompts::CaptureCoordinator* capture, QObject* parent = nullptr);
 
     [[nodiscard]] std::vector<AttentionItem> current() const { return attentionItems(status_.facts()); }
+    // What the items are read from, which the other rows of the pages read too.
+    [[nodiscard]] SettingsStatus& status() const { return status_; }
     [[nodiscard]] QVariantList items() const;
     [[nodiscard]] QVariantList noticeItems() const;
     // The item's action; an id that is not shown does nothing.

@@ -1,5 +1,8 @@
 #include "ui/settings/SettingsRowsEnvironment.h"
 
+#include "accounts/AccountStore.h"
+#include "accounts/MeetingSettingsRows.h"
+
 #include <QDesktopServices>
 #include <QQmlEngine>
 #include <QUrl>
@@ -10,6 +13,63 @@ SettingsRowsEnvironment* SettingsRowsEnvironment::create(QQmlEngine*, QJSEngine*
     SettingsRowsEnvironment* env = &shared();
     QQmlEngine::setObjectOwnership(env, QQmlEngine::CppOwnership);
     return env;
+}
+
+struct SettingsRowsEnvironment::MeetingModels {
+    std::unique_ptr<accounts::MeetingModeSettingsModel> meetingMode;
+    std::unique_ptr<accounts::RecordAudioSetting> recordAudio;
+    std::unique_ptr<AudioRetention> audioRetention;
+    std::unique_ptr<WhatLeavesModel> whatLeaves;
+    std::unique_ptr<LiveAssistRowsModel> liveAssist;
+    std::unique_ptr<CallDetectionRowsModel> callDetection;
+};
+
+SettingsRowsEnvironment::SettingsRowsEnvironment(QObject* parent) : QObject(parent) {}
+
+SettingsRowsEnvironment::~SettingsRowsEnvironment() = default;
+
+accounts::MeetingModeSettingsModel* SettingsRowsEnvironment::meetingMode() const {
+    return meeting_ ? meeting_->meetingMode.get() : nullptr;
+}
+accounts::RecordAudioSetting* SettingsRowsEnvironment::recordAudio() const {
+    return meeting_ ? meeting_->recordAudio.get() : nullptr;
+}
+AudioRetention* SettingsRowsEnvironment::audioRetention() const { return meeting_ ? meeting_->audioRetention.get() : nullptr; }
+WhatLeavesModel* SettingsRowsEnvironment::whatLeaves() const { return meeting_ ? meeting_->whatLeaves.get() : nullptr; }
+LiveAssistRowsModel* SettingsRowsEnvironment::liveAssist() const { return meeting_ ? meeting_->liveAssist.get() : nullptr; }
+CallDetectionRowsModel* SettingsRowsEnvironment::callDetection() const {
+    return meeting_ ? meeting_->callDetection.get() : nullptr;
+}
+QObject* SettingsRowsEnvironment::meetingModeObject() const { return meetingMode(); }
+QObject* SettingsRowsEnvironment::recordAudioObject() const { return recordAudio(); }
+
+void SettingsRowsEnvironment::replaceMeetingModels(std::unique_ptr<MeetingModels> models) {
+    const std::unique_ptr<MeetingModels> old = std::move(meeting_);
+    meeting_ = std::move(models);
+    emit modelsChanged();
+}
+
+void SettingsRowsEnvironment::setMeetingSources(const MeetingSources& sources) {
+    auto models = std::make_unique<MeetingModels>();
+    Preferences& device = sources.device ? *sources.device : Preferences::shared();
+    if (sources.assist) {
+        std::function<bool(const QString&)> can = sources.can;
+        if (!can && sources.accounts) {
+            QPointer<accounts::AccountStore> store(sources.accounts);
+            can = [store](const QString& capability) { return !store || store->can(capability); };
+        }
+        models->meetingMode = std::make_unique<accounts::MeetingModeSettingsModel>(*sources.assist, std::move(can));
+        if (sources.accounts)
+            connect(sources.accounts, &accounts::AccountStore::statusChanged, models->meetingMode.get(),
+                    &accounts::MeetingModeSettingsModel::accountChanged);
+    }
+    models->recordAudio = std::make_unique<accounts::RecordAudioSetting>(&device);
+    models->audioRetention = std::make_unique<AudioRetention>(device);
+    models->whatLeaves = std::make_unique<WhatLeavesModel>(
+        WhatLeavesModel::Sources{sources.assist, sources.status, sources.upcoming, sources.integrations});
+    models->liveAssist = std::make_unique<LiveAssistRowsModel>(sources.assist, sources.permissions);
+    models->callDetection = std::make_unique<CallDetectionRowsModel>(sources.callDetection);
+    replaceMeetingModels(std::move(models));
 }
 
 SettingsRowsEnvironment& SettingsRowsEnvironment::shared() {
@@ -52,7 +112,7 @@ void SettingsRowsEnvironment::clear() {
     language_ = nullptr;
     updater_ = nullptr;
     webBaseUrl_.clear();
-    emit modelsChanged();
+    replaceMeetingModels(nullptr);
 }
 
 QString SettingsRowsEnvironment::webPage(const QString& path) const {

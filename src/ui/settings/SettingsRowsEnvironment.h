@@ -1,15 +1,27 @@
 #pragma once
-// Where the general and help pages' rows find the application's models: the one login item, the
+// Where the settings pages' rows find the application's models: the one login item, the
 // account's language, the updater (none in a build without an update feed) and the address of the
-// maker's web site. The application sets them before the main window loads; previews and view
-// tests set theirs.
+// maker's web site for the general and help pages; and, built here over the application's models,
+// the rows of the meetings, notes and privacy pages (meeting mode, recording audio, what leaves
+// this computer, live assist, call detection). The application sets them before the main window
+// loads; previews and view tests set theirs.
 #include "ui/settings/LanguageSettings.h"
 #include "ui/settings/LoginItem.h"
+#include "ui/settings/MeetingSettingsRowsModels.h"
 #include "ui/settings/SettingsHelp.h"
+#include "ui/settings/WhatLeaves.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+
+namespace velto::accounts {
+class AccountStore;
+class MeetingModeSettingsModel;
+class RecordAudioSetting;
+}  // namespace velto::accounts
 
 class QQmlEngine;
 class QJSEngine;
@@ -24,8 +36,30 @@ class SettingsRowsEnvironment : public QObject {
     Q_PROPERTY(velto::settings::AccountLanguage* language READ language NOTIFY modelsChanged)
     Q_PROPERTY(velto::settings::SettingsUpdater* updater READ updater NOTIFY modelsChanged)
     Q_PROPERTY(QString webBaseUrl READ webBaseUrl NOTIFY modelsChanged)
+    // The meeting rows' models; null until the application gives their sources.
+    Q_PROPERTY(QObject* meetingMode READ meetingModeObject NOTIFY modelsChanged)
+    Q_PROPERTY(QObject* recordAudio READ recordAudioObject NOTIFY modelsChanged)
+    Q_PROPERTY(velto::settings::AudioRetention* audioRetention READ audioRetention NOTIFY modelsChanged)
+    Q_PROPERTY(velto::settings::WhatLeavesModel* whatLeaves READ whatLeaves NOTIFY modelsChanged)
+    Q_PROPERTY(velto::settings::LiveAssistRowsModel* liveAssist READ liveAssist NOTIFY modelsChanged)
+    Q_PROPERTY(velto::settings::CallDetectionRowsModel* callDetection READ callDetection NOTIFY modelsChanged)
 
 public:
+    // What the meeting rows are built over. Each may be missing (its rows then show defaults);
+    // the device preferences default to the process's own. The account's capability test is
+    // `can` where given, else the account store's.
+    struct MeetingSources {
+        accounts::AssistSettings* assist = nullptr;
+        accounts::AccountStore* accounts = nullptr;
+        std::function<bool(const QString&)> can;
+        SettingsStatus* status = nullptr;
+        calendar::UpcomingMeetings* upcoming = nullptr;
+        calendar::CalendarIntegrations* integrations = nullptr;
+        PermissionCenter* permissions = nullptr;
+        detection::CallDetectionPreferences* callDetection = nullptr;
+        Preferences* device = nullptr;
+    };
+
     // The maker's web site when the application gives none.
     static constexpr const char* defaultWebBaseUrl = "https://velto.app";
 
@@ -42,6 +76,14 @@ public:
     void setUpdater(SettingsUpdater* updater);
     // Without a trailing slash; empty for the default.
     void setWebBaseUrl(const QString& url);
+    // Builds the meeting rows' models over the sources, replacing earlier ones.
+    void setMeetingSources(const MeetingSources& sources);
+    [[nodiscard]] accounts::MeetingModeSettingsModel* meetingMode() const;
+    [[nodiscard]] accounts::RecordAudioSetting* recordAudio() const;
+    [[nodiscard]] AudioRetention* audioRetention() const;
+    [[nodiscard]] WhatLeavesModel* whatLeaves() const;
+    [[nodiscard]] LiveAssistRowsModel* liveAssist() const;
+    [[nodiscard]] CallDetectionRowsModel* callDetection() const;
     // Forgets every model (the application's end, a test's).
     void clear();
 
@@ -57,11 +99,19 @@ signals:
     void modelsChanged();
 
 private:
-    explicit SettingsRowsEnvironment(QObject* parent = nullptr) : QObject(parent) {}
+    explicit SettingsRowsEnvironment(QObject* parent = nullptr);
+    ~SettingsRowsEnvironment() override;
+    struct MeetingModels;
+    QObject* meetingModeObject() const;
+    QObject* recordAudioObject() const;
+    // Replaces the meeting rows' models; the old ones go only once the views have let go.
+    void replaceMeetingModels(std::unique_ptr<MeetingModels> models);
+
     QPointer<LoginItem> loginItem_;
     QPointer<AccountLanguage> language_;
     QPointer<SettingsUpdater> updater_;
     QString webBaseUrl_;
+    std::unique_ptr<MeetingModels> meeting_;
 };
 
 }  // namespace velto::settings

@@ -1,6 +1,7 @@
 #pragma once
 // The account's language in memory, for previews and tests: a change is held until released
-// while `holds` is set, and fails while `fails` is set.
+// while `holds` is set, and fails while `fails` is set. And an integrations catalogue in memory.
+#include "detection/calendar/CalendarServices.h"
 #include "ui/settings/LanguageSettings.h"
 
 #include <qcoro/qcorosignal.h>
@@ -40,6 +41,18 @@ signals:
 
 private:
     std::optional<QString> locale_;
+};
+
+// The integrations catalogue as the test sets it; refreshing changes nothing.
+class MemoryCalendarIntegrations final : public calendar::CalendarIntegrations {
+public:
+    QCoro::Task<> refresh() override { co_return; }
+    [[nodiscard]] std::vector<calendar::IntegrationSummary> catalog() const override { return entries; }
+    void reset() override { entries.clear(); }
+    QCoro::Task<bool> connectFromAction(calendar::IntegrationAction) override { co_return false; }
+    QCoro::Task<> checkPendingConnect() override { co_return; }
+
+    std::vector<calendar::IntegrationSummary> entries;
 };
 
 }  // namespace velto::settings

@@ -1,11 +1,22 @@
 #pragma once
-// The general and help pages' rows over in-memory models (registered into Velto.Settings as
-// SettingsRowsFixture by the fixture setup, which also installs one for the pictures): a login
-// item over the fake service, the account's language in memory, and an updater that can check.
-#include "platform/loginitem/FakeLoginItemService.h"
+// The settings pages' rows over in-memory models (registered into Velto.Settings as
+// SettingsRowsFixture by the fixture setup, which also installs one for the pictures and puts it
+// back when another fixture goes): a login item over the fake service, the account's language in
+// memory, and an updater that can check; and for the meetings, notes and privacy rows an account
+// ("usr_preview" in "org_preview") whose assist settings read the organisation policy from their
+// cache (no service answers them), a permission centre over fake probes, the call-detection
+// preferences, the speech choice and an integrations catalogue in memory, all over the fixture's
+// own preference store.
+#include "accounts/AssistSettings.h"
+#include "api/VeltoClient.h"
 #include "core/Preferences.h"
+#include "detection/CallDetectionPreferences.h"
+#include "permissions/PermissionCenter.h"
+#include "platform/loginitem/FakeLoginItemService.h"
+#include "platform/system/FakePermissionProbes.h"
 #include "ui/settings/SettingsRowsEnvironment.h"
 #include "ui/settings/SettingsRowsStandIns.h"
+#include "ui/settings/SettingsStandIns.h"
 
 #include <QObject>
 #include <memory>
@@ -38,9 +49,50 @@ public:
     Q_INVOKABLE void failLoginChanges(const QString& message);
     Q_INVOKABLE void setCanCheck(bool value);
 
+    // ---- The meeting rows.
+    // The signed-in account ("" for nobody): its preferences and its cached policy are read again.
+    Q_INVOKABLE void signIn(const QString& account);
+    Q_INVOKABLE QString account() const { return account_; }
+    // The organisation's policy as last known: "unknown" (none), "open" (everything allowed, with
+    // a meeting-times notice), "local" (meetings kept on this computer, with the organisation's
+    // message) or "blocked" (cloud meetings, notes, questions and live assist off, no messages).
+    Q_INVOKABLE void usePolicy(const QString& name);
+    // A policy fetch that fails (nothing answers at the client's address); the result arrives later.
+    Q_INVOKABLE void failPolicyCheck();
+    Q_INVOKABLE void setPreferredMode(const QString& mode);
+    Q_INVOKABLE void setNotesAfterMeeting(bool on);
+    Q_INVOKABLE void setUsesCloud(bool on);
+    // "none", "working" (a calendar connected) or "reconnect" (its only connection needs reconnecting).
+    Q_INVOKABLE void setCalendar(const QString& state);
+    Q_INVOKABLE void setMayRecord(bool value);
+    // "granted", "notAsked" or "denied"; `askable` false is a desktop that asks at each capture.
+    Q_INVOKABLE void setScreenRecording(const QString& status, bool askable = true);
+    Q_INVOKABLE int screenRequests() const { return probes_.screenCaptureRequests; }
+    Q_INVOKABLE QStringList openedPanes() const { return probes_.openedPanes; }
+    // What the signed-in account has stored under a key of its own (undefined when nothing).
+    Q_INVOKABLE QVariant stored(const QString& key);
+    // The device-wide record-audio preference.
+    Q_INVOKABLE bool recordsAudio() const;
+    Q_INVOKABLE void setRecordsAudio(bool on);
+    [[nodiscard]] accounts::AssistSettings& assist() { return *assist_; }
+
+    // The fixture the pictures use, put back in the environment when another one goes.
+    static SettingsRowsFixture*& pictures();
+
 private:
+    void readAccountAgain();
+
     platform::FakeLoginItemService service_;
     Preferences defaults_;
+    std::unique_ptr<api::VeltoClient> client_;
+    std::unique_ptr<accounts::AssistSettings> assist_;
+    platform::FakePermissionProbes probes_;
+    std::unique_ptr<PermissionCenter> permissions_;
+    std::unique_ptr<detection::CallDetectionPreferences> callDetection_;
+    MemorySettingsStatus status_;
+    MemoryCalendarIntegrations integrations_;
+    QString account_;
+    bool mayRecord_ = true;
     std::unique_ptr<LoginItem> loginItem_;
     MemoryAccountLanguage language_;
     bool canCheck_ = true;

@@ -117,6 +117,10 @@ Item {
             const frame = makeFrame("meetings", true)
             mouseClick(findChild(frame, "attentionAction.permissions"))
             compare(frame.fixture.reviewWrites(), 1)
+            // The policy notice follows the page's content: scrolled to its end.
+            const scroll = findChild(frame, "settingsPageScroll")
+            scroll.contentY = Math.max(0, scroll.contentHeight - scroll.height)
+            waitForRendering(frame)
             mouseClick(findChild(frame, "attentionAction.policy"))
             compare(frame.fixture.policyRetries(), 1)
             frame.fixture.needsAttention(false, false, false, false)
