@@ -18,14 +18,6 @@ using velto::test::e2e::text;
 
 namespace {
 
-// The live meeting page of the main window: a pane named by the untitled meeting's title.
-Match livePage() {
-    Match page = Match::named(text("mac.home.detail.untitled"));
-    page.role = ATSPI_ROLE_PANEL;
-    page.what = QStringLiteral("the live meeting page");
-    return page;
-}
-
 // GET <root>/v1/<path> with the session's access token: the "data" of the answer, or null.
 nlohmann::json serviceData(const QString& root, const QString& path, const QString& token) {
     QNetworkAccessManager network;
@@ -73,9 +65,7 @@ TEST_F(SyncAfterSignIn, AVoiceNoteEndsFromItsCardAndAMeetingFromTheSidebarReache
     ASSERT_TRUE(bus->press(again));
     const Element end = bus->waitFor(Match::button(text("mac.meeting.live.end")).within(livePage()), 40000);
     ASSERT_TRUE(end) << "no live meeting page with its End button";
-    Match transcriptTab = Match::named(text("mac.design.reading_tabs.transcript"));
-    transcriptTab.role = ATSPI_ROLE_PAGE_TAB;
-    const Element tab = bus->waitFor(transcriptTab.within(livePage()), 10000);
+    const Element tab = bus->waitFor(transcriptTab(), 10000);
     ASSERT_TRUE(tab) << "no transcript tab on the live page";
     EXPECT_TRUE(tab.hasState(ATSPI_STATE_SELECTED) || tab.hasState(ATSPI_STATE_CHECKED))
         << "the live page did not open on its transcript";
