@@ -56,6 +56,12 @@ Answer call(QNetworkAccessManager& network, const QString& root, const QString& 
     reply->deleteLater();
     return answer;
 }
+// The demo user's access token from a password sign-in; empty when it fails.
+QString demoSession(QNetworkAccessManager& network, const QString& root) {
+    const auto signedIn = call(network, root, QStringLiteral("auth/login"), R"({"email":"demo@velto.test","password":"any"})");
+    EXPECT_EQ(signedIn.status, 200) << signedIn.body.toStdString();
+    return QString::fromStdString(signedIn.json()["data"].value("access_token", ""));
+}
 }  // namespace
 
 TEST(DevService, TheSeedAndTheStateCarryTheDemoAccountAcrossStarts) {
@@ -164,10 +170,8 @@ TEST(DevService, TheProgramAnswersWhatTheApplicationReadsOnceSignedIn) {
     const QString root = startProgram(service, temp.file("state.json"));
     ASSERT_FALSE(root.isEmpty());
     QNetworkAccessManager network;
-    const auto signedIn = call(network, root, QStringLiteral("auth/login"), R"({"email":"demo@velto.test","password":"any"})");
-    ASSERT_EQ(signedIn.status, 200);
-    const QString token = QString::fromStdString(signedIn.json()["data"].value("access_token", ""));
-    ASSERT_FALSE(token.isEmpty()) << signedIn.body.toStdString();
+    const QString token = demoSession(network, root);
+    ASSERT_FALSE(token.isEmpty());
     const struct {
         const char* path;
         bool list;
@@ -195,9 +199,8 @@ TEST(DevService, TheProgramListsUploadedMeetingsAndNamesWhatItDoesNotAnswer) {
     const QString root = startProgram(service, temp.file("state.json"));
     ASSERT_FALSE(root.isEmpty());
     QNetworkAccessManager network;
-    const auto signedIn = call(network, root, QStringLiteral("auth/login"), R"({"email":"demo@velto.test","password":"any"})");
-    const QString token = QString::fromStdString(signedIn.json()["data"].value("access_token", ""));
-    ASSERT_FALSE(token.isEmpty()) << signedIn.body.toStdString();
+    const QString token = demoSession(network, root);
+    ASSERT_FALSE(token.isEmpty());
     const QByteArray upload = R"({"kind":"meeting","source":"desktop","started_at":"2026-12-17T10:00:00Z","client_id":"c1"})";
     const auto created = call(network, root, QStringLiteral("meetings"), upload, token);
     ASSERT_EQ(created.status, 201) << created.body.toStdString();
