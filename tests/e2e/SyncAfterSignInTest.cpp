@@ -1,7 +1,8 @@
 // After sign-in in `make run` the organisation's policy becomes current and what is recorded goes
 // to the development service: from the sidebar a voice note shows its card and is ended from it,
-// and a meeting opens on its transcript, is ended on the live page and is then listed by the
-// service's meetings route (asked over its HTTP API with the signed-in user's session).
+// and a meeting opens on its transcript (the floating panel out of its way), is ended on the live
+// page and is then listed by the service's meetings route (asked over its HTTP API with the
+// signed-in user's session).
 #include "e2e/SignedInSession.h"
 
 #include <QDateTime>
@@ -72,6 +73,10 @@ TEST_F(SyncAfterSignIn, AVoiceNoteEndsFromItsCardAndAMeetingFromTheSidebarReache
     step(QStringLiteral("recording, on the transcript"));
     stop(QStringLiteral("live-meeting"));
     bus->waitUntil([] { return false; }, 3000);
+    // The live page shows the meeting: the floating panel stays out, also once it records.
+    int showing = 0;
+    for (const Element& window : bus->windows()) showing += window.isShowing() ? 1 : 0;
+    EXPECT_EQ(showing, 1) << "the floating live panel shows over the live page";
     ASSERT_TRUE(bus->press(end));
 
     // ---- The service lists it among the workspace's meetings, as the signed-in user's.
