@@ -122,7 +122,8 @@ void CaptureAreaModel::startMeeting() {
         m_.workspace->dismiss();
         m_.workspace->setOpensOnTranscript(true);
     }
-    if (auto* panel = m_.capture->panel()) panel->orderOut();
+    // The live page shows the meeting: the floating panel stays out, also once it records.
+    m_.capture->keepPanelOut();
     if (m_.shell) m_.shell->router()->showLiveMeeting();
 }
 
@@ -142,6 +143,8 @@ void CaptureAreaModel::openCapture(const QString& kind) {
     }
     if (!m_.shell) return;
     m_.shell->setSelection(AppSection::home);
+    // As for a start from here: the live page shows the meeting, the floating panel goes out.
+    if (m_.capture) m_.capture->keepPanelOut();
     m_.shell->router()->showLiveMeeting();
 }
 
