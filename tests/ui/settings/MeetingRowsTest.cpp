@@ -437,12 +437,14 @@ TEST(DevelopmentSeedPolicies, SwitchingWorkspacesChangesWhatLeavesThisComputer) 
         EXPECT_EQ(assist.policy().kind(), PolicyState::Kind::current) << organization;
         return model.facts();
     };
-    // The team workspace, where the demo user starts, allows everything, so what is recorded
-    // reaches the service; the personal one keeps meetings on the computer.
+    // The team workspace, where the demo user starts, allows everything but cloud transcription (no
+    // speech provider runs beside the development service), so what is recorded reaches the
+    // service; the personal one keeps meetings on the computer.
     const auto team = inWorkspace("org_team");
     EXPECT_FALSE(model.showsLocalNotice());
     EXPECT_TRUE(model.showsMeetingTimesNotice());
-    for (const auto feature : OrganizationPolicy::allFeatures) EXPECT_FALSE(assist.policy().blocks(feature));
+    for (const auto feature : OrganizationPolicy::allFeatures)
+        EXPECT_EQ(assist.policy().blocks(feature), feature == OrganizationPolicy::Feature::cloudTranscription);
     EXPECT_EQ(team[1].badge, leaves("status_synced"));
     EXPECT_EQ(team[2].badge, leaves("status_cloud_only"));
 
