@@ -107,7 +107,7 @@ TEST(MeetingNoteModel, OwnJsonFormRoundTripsAndIsStrict) {
     note.generatedTitle = "Launch";
     const auto encoded = note.toJson();
     EXPECT_EQ(encoded["items"][0]["kind"], "open_question");
-    EXPECT_EQ(encoded["items"][1]["evidenceIds"], json::array());
+    EXPECT_EQ(encoded["items"][1]["evidenceIds"], nlohmann::ordered_json::array());
     EXPECT_FALSE(encoded["items"][1].contains("ownerName"));
     EXPECT_FALSE(encoded.contains("reviewedAt") || encoded.contains("tagsError"));
     EXPECT_EQ(encoded["template"]["color"], "blue");
@@ -115,7 +115,7 @@ TEST(MeetingNoteModel, OwnJsonFormRoundTripsAndIsStrict) {
 
     MeetingNote bare = noteWith({});
     bare.templateSummary.reset();
-    EXPECT_EQ(bare.toJson()["suggestedTags"], json::array());
+    EXPECT_EQ(bare.toJson()["suggestedTags"], nlohmann::ordered_json::array());
     EXPECT_EQ(MeetingNote::fromJson(json::parse(bare.toJson().dump())), bare);
 
     const std::pair<const char*, std::function<void(json&)>> spoilers[] = {
