@@ -174,9 +174,10 @@ TEST(DevService, TheProgramAnswersWhatTheApplicationReadsOnceSignedIn) {
         EXPECT_TRUE(answer.is_object() && answer["data"].is_array()) << path << ": " << answer.dump();
     }
 
-    // The seed's integrations: a chat, a calendar and a document integration.
+    // The seed's integrations: a chat, a calendar, documents, e-mail, one needing a reconnect and
+    // a workspace's own.
     const Answer catalogue = call(network, root, QStringLiteral("integrations"), {}, token);
-    EXPECT_EQ(catalogue.json()["data"].size(), 3u) << catalogue.body.toStdString();
+    EXPECT_EQ(catalogue.json()["data"].size(), 6u) << catalogue.body.toStdString();
     service.terminate();
     service.waitForFinished(5000);
 }

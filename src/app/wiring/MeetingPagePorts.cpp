@@ -7,6 +7,7 @@
 #include "core/Ids.h"
 #include "folders/FolderStore.h"
 #include "folders/WorkspaceMeetings.h"
+#include "integrations/Integrations.h"
 #include "platform/network/Connectivity.h"
 #include "recorder/MeetingRecorder.h"
 #include "store/MeetingLibrary.h"
@@ -16,6 +17,7 @@
 #include "ui/meeting/HomeCard.h"
 #include "ui/meeting/MeetingDetailModel.h"
 #include "ui/meeting/RecordingSection.h"
+#include "ui/meeting/ShareControlModel.h"
 #include "ui/shell/AppRouter.h"
 #include "ui/transcript/TranscriptCorrections.h"
 #include "uploads/RecordingLibrary.h"
@@ -225,7 +227,14 @@ ui::transcript::CorrectionServices AppMeetingPage::correctionServices() const {
     return services;
 }
 
-void AppMeetingPage::prepare(ui::ShareControlModel&) {}
+IntegrationPostingTargets::IntegrationPostingTargets(integrations::Integrations& model) : model_(&model) {}
+
+bool IntegrationPostingTargets::hasPostingTargets() const { return model_ && !model_->postingTargets().empty(); }
+
+void AppMeetingPage::prepare(ui::ShareControlModel& share) {
+    if (!postingTargets_) postingTargets_ = std::make_unique<IntegrationPostingTargets>(graph_.integrations());
+    share.setPostingTargets(postingTargets_.get());
+}
 
 void AppMeetingPage::prepare(ui::DeleteMeetingModel& dialog) {
     dialog.setLibrary(&graph_.library());
