@@ -221,6 +221,8 @@ QCoro::Task<> Integrations::refresh() {
     if (!alive || !resets_.isCurrent(resets)) co_return;
     if (fetched == catalog_) co_return;
     setCatalog(std::move(fetched));
+    qCInfo(lcIntegrations, "Integrations: %d in the catalogue, %d connections", int(catalog_.size()),
+           int(allConnections().size()));
     auto lists = refreshDocumentTargets();
     co_await lists;
 }
@@ -363,6 +365,7 @@ bool Integrations::handleOpenURL(const QUrl& url) {
     const QString host = url.host(QUrl::FullyEncoded);
     if (host.isEmpty() || host != QLatin1String("integrations")) return false;
     if (!pendingReturn_) {
+        qCInfo(lcIntegrations, "An integrations link came in while no connect waits: the catalogue is reloaded");
         refreshIn(QPointer<Integrations>(this));
         return true;
     }
