@@ -38,6 +38,8 @@ bool isCancellation(const std::exception_ptr& error) {
         std::rethrow_exception(error);
     } catch (const ConnectCancelled&) {
         return true;
+    } catch (const api::RequestCancelled&) {
+        return true;
     } catch (...) {
         return false;
     }
@@ -108,6 +110,8 @@ UrlOpener guardedOpener(UrlOpener open) {
         return open ? open(url) : false;
     };
 }
+
+size_t qHash(IntegrationSignInError::Kind kind, size_t seed) { return ::qHash(int(kind), seed); }
 
 QString IntegrationSignInError::localizedDescription() const {
     return strings::coreText("core.integrations.sign_in.could_not_open");

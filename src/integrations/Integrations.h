@@ -61,6 +61,7 @@ public:
 private:
     Kind kind_;
 };
+size_t qHash(IntegrationSignInError::Kind kind, size_t seed = 0);
 
 // A waiting connect that was cancelled or replaced by a newer one.
 class ConnectCancelled : public std::exception {
@@ -155,7 +156,8 @@ class Integrations : public QObject, public calendar::CalendarIntegrations {
     // The catalogue for views: each integration's slug, name, description, category, whether it is
     // available and manageable, and its connections (id, label, status, paused).
     Q_PROPERTY(QVariantList catalog READ catalogForView NOTIFY catalogChanged)
-    // {"kind": "idle"|"connecting"|"failed", "slug", "name", "message"}
+    // {"kind": "idle"|"connecting"|"failed", "slug", "name", "message"}; the message may come from
+    // the callback link (any program can open it): views show it as plain text only.
     Q_PROPERTY(QVariantMap activity READ activityForView NOTIFY activityChanged)
     Q_PROPERTY(bool isConnecting READ isConnecting NOTIFY activityChanged)
 

@@ -386,6 +386,23 @@ TEST_F(IntegrationsModelTest, CancellingOnlyActsOnAConnectThatWaits) {
     EXPECT_EQ(model->activity().kind, Kind::failed);
 }
 
+TEST_F(IntegrationsModelTest, AWaitingConnectIsCompletedOnceAndEndsWhenTheModelGoes) {
+    PendingConnect handle;
+    QSignalSpy done(&handle, &PendingConnect::done);
+    handle.complete(QUrl("velto.test://integrations?status=connected"), nullptr);
+    handle.complete({}, std::make_exception_ptr(ConnectCancelled()));
+    EXPECT_EQ(done.count(), 1);
+    EXPECT_EQ(handle.url(), QUrl("velto.test://integrations?status=connected"));
+    EXPECT_FALSE(handle.error());
+
+    refresh();
+    auto connecting = start(model->connect("docs", "Docs"));
+    ASSERT_TRUE(until([&] { return !opened.empty(); }));
+    model.reset();
+    ASSERT_TRUE(until([&] { return connecting->finished; }));
+    EXPECT_EQ(connecting->value, false);
+}
+
 TEST_F(IntegrationsModelTest, ChangesReloadOnSuccessAndReportTheirFailure) {
     refresh();
     const auto chat = model->connectedIntegration("conn_chat")->connection;
