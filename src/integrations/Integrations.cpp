@@ -433,31 +433,24 @@ QCoro::Task<> Integrations::checkPendingConnect() {
 }
 
 QCoro::Task<> Integrations::disconnect(Connection connection) {
-    const Alive alive(this);
     const auto client = client_;
-    std::exception_ptr failure;
-    try {
-        auto removing = disconnectIntegration(*client, connection.id);
-        co_await removing;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!alive) co_return;
-    if (failure) {
-        setActivity(Activity::failed(describe(failure)));
-        co_return;
-    }
-    auto refreshing = refresh();
-    co_await refreshing;
+    auto removing = disconnectIntegration(*client, connection.id);
+    auto applying = applyChange(std::move(removing));
+    co_await applying;
 }
 
 QCoro::Task<> Integrations::setPaused(Connection connection, bool paused, std::optional<QString> feature) {
-    const Alive alive(this);
     const auto client = client_;
+    auto pausing = setIntegrationPaused(*client, connection.id, paused, std::move(feature));
+    auto applying = applyChange(std::move(pausing));
+    co_await applying;
+}
+
+QCoro::Task<> Integrations::applyChange(QCoro::Task<> change) {
+    const Alive alive(this);
     std::exception_ptr failure;
     try {
-        auto pausing = setIntegrationPaused(*client, connection.id, paused, std::move(feature));
-        co_await pausing;
+        co_await change;
     } catch (...) {
         failure = std::current_exception();
     }

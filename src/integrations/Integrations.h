@@ -266,6 +266,8 @@ private:
     // Whether the catalogue shows the connection the waiting connect is making.
     [[nodiscard]] bool connectionMade() const;
     static QCoro::Task<> confirmConnected(QPointer<Integrations> self, std::shared_ptr<PendingConnect> pending, QUrl url);
+    // A disconnect or pause under way: a reload when it succeeds, else its failure in `activity`.
+    QCoro::Task<> applyChange(QCoro::Task<> change);
     static QCoro::Task<> refreshIn(QPointer<Integrations> self);
     static QCoro::Task<> refreshDocumentTargetsIn(QPointer<Integrations> self);
 

@@ -59,6 +59,20 @@ void signInStored(fakes::FakeVeltoService& service, const QString& email) {
     preferences.setValue("permissions.hasCompletedReview", true);
 }
 
+// The browser: it fetches the page and opens the address the page sends it on to, as the desktop
+// opens a link of Velto's scheme: by starting $VELTO_PROGRAM with it. Its path ("xdg-open" in
+// the folder), or empty when it cannot be written.
+QString writeBrowser(const QTemporaryDir& bin) {
+    const QString browser = bin.filePath(QStringLiteral("xdg-open"));
+    QFile script(browser);
+    if (!script.open(QIODevice::WriteOnly)) return {};
+    script.write("#!/bin/sh\n"
+                 "location=$(curl -s -o /dev/null -w '%{redirect_url}' \"$1\")\n"
+                 "exec \"$VELTO_PROGRAM\" \"$location\"\n");
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return browser;
+}
+
 class Velto {
 public:
     explicit Velto(const QUrl& service, QStringList arguments = {}, QProcessEnvironment environment =
@@ -183,18 +197,10 @@ TEST(DesktopEndToEnd, GoogleInTheBrowserSignsInThroughTheLinkTheBrowserHandsBack
         preferences.setValue("setup.readinessReviewed", true);
         preferences.setValue("permissions.hasCompletedReview", true);
     }
-    // The browser: it fetches the start page and opens the address the page sends it on to, as the
-    // desktop opens a link of Velto's scheme: by starting velto with it.
+    // The browser follows the start page's redirect and hands the link to a second start.
     QTemporaryDir bin;
-    const QString browser = bin.filePath(QStringLiteral("xdg-open"));
-    {
-        QFile script(browser);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\n"
-                     "location=$(curl -s -o /dev/null -w '%{redirect_url}' \"$1\")\n"
-                     "exec \"$VELTO_PROGRAM\" \"$location\"\n");
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    const QString browser = writeBrowser(bin);
+    ASSERT_FALSE(browser.isEmpty());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VELTO_PROGRAM"), kVelto);
     environment.insert(QStringLiteral("DEFAULT_BROWSER"), browser);
@@ -253,15 +259,8 @@ TEST(DesktopEndToEnd, AnIntegrationConnectedInTheBrowserReachesTheRunningVeltoTh
     }
     signInStored(service, QStringLiteral("ivy@example.test"));
     QTemporaryDir bin;
-    const QString browser = bin.filePath(QStringLiteral("xdg-open"));
-    {
-        QFile script(browser);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\n"
-                     "location=$(curl -s -o /dev/null -w '%{redirect_url}' \"$1\")\n"
-                     "exec \"$VELTO_PROGRAM\" \"$location\"\n");
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    const QString browser = writeBrowser(bin);
+    ASSERT_FALSE(browser.isEmpty());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VELTO_PROGRAM"), kVelto);
     environment.insert(QStringLiteral("PATH"), bin.path() + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
@@ -288,13 +287,14 @@ TEST(DesktopEndToEnd, AnIntegrationConnectedInTheBrowserReachesTheRunningVeltoTh
 
     QProcess visit;
     visit.setProcessEnvironment(environment);
+    visit.setProcessChannelMode(QProcess::MergedChannels);
     visit.start(browser, {address});
     ASSERT_TRUE(test::spinUntil([&] { return visit.state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(visit.exitCode(), 0) << QString::fromUtf8(visit.readAll()).toStdString();
+    const bool claimed = velto.says("An integrations link came in", 20000);
     const bool reloaded = velto.says("Integrations: 6 in the catalogue, 7 connections", 20000);
     screenshot(QStringLiteral("app-e2e-integration-connected"));
-    EXPECT_TRUE(reloaded) << velto.log.toStdString();
-    EXPECT_TRUE(velto.log.contains("An integrations link came in")) << velto.log.toStdString();
+    EXPECT_TRUE(claimed && reloaded) << velto.log.toStdString() << "\nthe browser: " << QString::fromUtf8(visit.readAll()).toStdString();
     velto.process.terminate();
     EXPECT_TRUE(velto.exits(30000));
 }
