@@ -129,6 +129,8 @@ TEST_F(VeltoAppTest, TheDelegateActivationAndTheShareControlReachTheIntegrations
     page.prepare(share);
     share.setHasNote(true);
     EXPECT_FALSE(share.showsSendRecap());
+    int shareChanges = 0;
+    QObject::connect(&share, &ui::ShareControlModel::changed, [&shareChanges] { ++shareChanges; });
 
     // With nothing waiting, the callback link reloads the catalogue; the delegate brings the
     // application forward.
@@ -143,6 +145,7 @@ TEST_F(VeltoAppTest, TheDelegateActivationAndTheShareControlReachTheIntegrations
     ASSERT_TRUE(waitForEvents([&] { return model.catalogue().size() == 2u; }, 10000));
     EXPECT_EQ(activations, 1);
     EXPECT_TRUE(share.showsSendRecap());
+    EXPECT_GE(shareChanges, 1);  // the control's views are told
     delegate.openURLs({QStringLiteral("other.scheme://integrations?status=connected")});
     EXPECT_EQ(activations, 1);
 

@@ -233,7 +233,11 @@ bool IntegrationPostingTargets::hasPostingTargets() const { return model_ && !mo
 
 void AppMeetingPage::prepare(ui::ShareControlModel& share) {
     if (!postingTargets_) postingTargets_ = std::make_unique<IntegrationPostingTargets>(graph_.integrations());
-    share.setPostingTargets(postingTargets_.get());
+    const ui::PostingTargets* targets = postingTargets_.get();
+    share.setPostingTargets(targets);
+    // The control asks again whenever the catalogue changes (a messaging account connected or gone).
+    QObject::connect(&graph_.integrations(), &integrations::Integrations::catalogChanged, &share,
+                     [control = &share, targets] { control->setPostingTargets(targets); });
 }
 
 void AppMeetingPage::prepare(ui::DeleteMeetingModel& dialog) {
