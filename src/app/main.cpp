@@ -236,6 +236,7 @@ int main(int argc, char** argv) {
     hooks.applyIcon = [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/Velto/App/AppIcon.svg"))); };
     hooks.applyAppearance = [](AppAppearance) { settings::applyStoredAppearance(); };
     hooks.completeSignIn = [scheme](const QUrl& url) { return accounts::ServerSignInFlow::shared(scheme).handleCallback(url); };
+    hooks.offerToIntegrations = graph->integrationLinkHandler();
     AppDelegate delegate(capture, scheme, Preferences::shared(), std::move(hooks));
     capture.activateApplication = [&desktop] { desktop.activate(); };
 

@@ -1,7 +1,8 @@
-// The upcoming meetings over the service's calendar events and integrations catalogue (the fake
-// service), and the headless stand-ins of the missing views.
+// The upcoming meetings over the service's calendar events and the integrations model's catalogue
+// (the fake service), and the headless stand-ins of the missing views.
 #include "app/wiring/CapturePorts.h"
 #include "core/Preferences.h"
+#include "integrations/Integrations.h"
 #include "detection/calendar/MeetingReminder.h"
 #include "detection/calendar/UpcomingMeetings.h"
 #include "platform/notifications/FakeNotifications.h"
@@ -26,8 +27,26 @@ std::string isoIn(int seconds) {
 json calendarIntegration(const char* status) {
     return {{"slug", "google_calendar"},
             {"name", "Google Calendar"},
+            {"description", "Meetings from your calendar"},
+            {"category", "calendar"},
+            {"scope", "personal"},
+            {"auth", "oauth"},
             {"capabilities", {"read_events"}},
-            {"connections", json::array({{{"id", "c1"}, {"integration_slug", "google_calendar"}, {"status", status}}})}};
+            {"settings", {{"version", 1}, {"groups", json::array()}, {"sections", json::array()}}},
+            {"available", true},
+            {"can_manage", true},
+            {"connections", json::array({{{"id", "c1"},
+                                          {"integration_slug", "google_calendar"},
+                                          {"scope", "personal"},
+                                          {"status", status},
+                                          {"settings", json::object()}}})}};
+}
+
+// The application's integrations model; the browser is never opened here.
+std::unique_ptr<integrations::Integrations> makeIntegrations(const std::shared_ptr<api::VeltoClient>& client,
+                                                             Preferences& preferences) {
+    return std::make_unique<integrations::Integrations>(client, QStringLiteral("velto.test"), QStringLiteral("mac"),
+                                                        preferences, [](const QUrl&) { return false; });
 }
 
 class CalendarPortsTest : public ::testing::Test, protected test::FakeServiceClient {
@@ -35,6 +54,7 @@ protected:
     CalendarPortsTest() : FakeServiceClient(QStringLiteral("key")) {}
 
     json catalogue = json::array({calendarIntegration("connected")});
+    Preferences preferences;
 
     void SetUp() override {
         ASSERT_TRUE(listening());
@@ -58,7 +78,8 @@ protected:
 
 TEST_F(CalendarPortsTest, UpcomingMeetingsReadTheServiceThroughThePorts) {
     ClientCalendarEvents events(*client);
-    ClientCalendarIntegrations integrations(*client);
+    auto model = makeIntegrations(client, preferences);
+    calendar::CalendarIntegrations& integrations = *model;
     platform::notifications::FakeNotifications notifications;
     calendar::MeetingReminder reminder(notifications);
     calendar::UpcomingMeetings upcoming(integrations, reminder, events);
@@ -75,7 +96,8 @@ TEST_F(CalendarPortsTest, UpcomingMeetingsReadTheServiceThroughThePorts) {
 }
 
 TEST_F(CalendarPortsTest, TheCatalogueKeepsItsLastGoodAnswerAndAResetDropsARefreshInFlight) {
-    ClientCalendarIntegrations integrations(*client);
+    auto model = makeIntegrations(client, preferences);
+    calendar::CalendarIntegrations& integrations = *model;
     wait(integrations.refresh());
     ASSERT_EQ(integrations.catalog().size(), 1u);
 
@@ -113,7 +135,7 @@ TEST_F(CalendarPortsTest, TheCatalogueKeepsItsLastGoodAnswerAndAResetDropsARefre
 
 // The ports go with the app's graph; a catalogue that answers after that is dropped, unread.
 TEST_F(CalendarPortsTest, ACatalogueThatAnswersAfterThePortIsGoneIsDropped) {
-    auto integrations = std::make_unique<ClientCalendarIntegrations>(*client);
+    auto integrations = makeIntegrations(client, preferences);
     auto running = integrations->refresh();
     integrations.reset();
     ASSERT_TRUE(test::spinUntil([&] { return running.isReady(); }, 5000));

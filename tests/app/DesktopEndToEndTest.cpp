@@ -10,6 +10,7 @@
 #include "core/Preferences.h"
 #include "core/Strings.h"
 #include "fakes/FakeVeltoService.h"
+#include "fakes/IntegrationRoutes.h"
 #include "fakes/ServerSignInRoutes.h"
 #include "platform/keychain/Keychain.h"
 #include "support/AtspiDriver.h"
@@ -19,9 +20,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -54,6 +61,20 @@ void signInStored(fakes::FakeVeltoService& service, const QString& email) {
     Preferences preferences(paths::configDirectory() + QStringLiteral("/preferences.json"));
     preferences.setValue("setup.readinessReviewed", true);
     preferences.setValue("permissions.hasCompletedReview", true);
+}
+
+// The browser: it fetches the page and opens the address the page sends it on to, as the desktop
+// opens a link of Velto's scheme: by starting $VELTO_PROGRAM with it. Its path ("xdg-open" in
+// the folder), or empty when it cannot be written.
+QString writeBrowser(const QTemporaryDir& bin) {
+    const QString browser = bin.filePath(QStringLiteral("xdg-open"));
+    QFile script(browser);
+    if (!script.open(QIODevice::WriteOnly)) return {};
+    script.write("#!/bin/sh\n"
+                 "location=$(curl -s -o /dev/null -w '%{redirect_url}' \"$1\")\n"
+                 "exec \"$VELTO_PROGRAM\" \"$location\"\n");
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return browser;
 }
 
 class Velto {
@@ -243,18 +264,10 @@ TEST(DesktopEndToEnd, GoogleInTheBrowserSignsInThroughTheLinkTheBrowserHandsBack
         preferences.setValue("setup.readinessReviewed", true);
         preferences.setValue("permissions.hasCompletedReview", true);
     }
-    // The browser: it fetches the start page and opens the address the page sends it on to, as the
-    // desktop opens a link of Velto's scheme: by starting velto with it.
+    // The browser follows the start page's redirect and hands the link to a second start.
     QTemporaryDir bin;
-    const QString browser = bin.filePath(QStringLiteral("xdg-open"));
-    {
-        QFile script(browser);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\n"
-                     "location=$(curl -s -o /dev/null -w '%{redirect_url}' \"$1\")\n"
-                     "exec \"$VELTO_PROGRAM\" \"$location\"\n");
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    const QString browser = writeBrowser(bin);
+    ASSERT_FALSE(browser.isEmpty());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VELTO_PROGRAM"), kVelto);
     environment.insert(QStringLiteral("DEFAULT_BROWSER"), browser);
@@ -296,4 +309,59 @@ TEST(DesktopEndToEnd, ASettingsLinkOfALaterStartLightsItsCardInTheFirst) {
     EXPECT_TRUE(lit) << first.log.toStdString();
     first.process.terminate();
     EXPECT_TRUE(first.exits(30000));
+}
+
+// The development seed's integrations reach the running Velto; an integration connected in the
+// browser (the fake's loopback page, followed by a browser that hands the link it is sent back to
+// a second start) reaches the first through the forwarded link, which reloads the catalogue.
+TEST(DesktopEndToEnd, AnIntegrationConnectedInTheBrowserReachesTheRunningVeltoThroughTheForwardedLink) {
+    if (!QFileInfo::exists(kVelto)) GTEST_SKIP() << "the velto program is not built";
+    fakes::FakeVeltoService service;
+    ASSERT_TRUE(service.listen());
+    fakes::IntegrationRoutes routes(service, QStringLiteral("velto.mac"));
+    {
+        std::ifstream seed(qEnvironmentVariable("VELTO_TEST_SOURCE_DIR").toStdString() + "/resources/dev/seed.json");
+        ASSERT_TRUE(seed.good());
+        routes.seed(nlohmann::json::parse(seed).at("integrations"));
+    }
+    signInStored(service, QStringLiteral("ivy@example.test"));
+    QTemporaryDir bin;
+    const QString browser = writeBrowser(bin);
+    ASSERT_FALSE(browser.isEmpty());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VELTO_PROGRAM"), kVelto);
+    environment.insert(QStringLiteral("PATH"), bin.path() + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+
+    Velto velto(service.rootUrl(), {}, environment);
+    ASSERT_TRUE(velto.says("Velto is running", 20000)) << velto.log.toStdString();
+    ASSERT_TRUE(velto.says("Integrations: 6 in the catalogue, 6 connections", 30000)) << velto.log.toStdString();
+
+    // The service's sign-in page for a second document account, as the application asks for it.
+    const auto tokens = service.issueTokens(service.userByEmail(QStringLiteral("ivy@example.test"))->id);
+    QNetworkAccessManager network;
+    QUrl connect = service.rootUrl();
+    connect.setPath(service.v1(QStringLiteral("integrations/team-docs/connect")));
+    QNetworkRequest asking(connect);
+    asking.setRawHeader("Authorization", "Bearer " + tokens.accessToken.toUtf8());
+    asking.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    QNetworkReply* reply = network.post(asking, QByteArray(R"({"return_to":"mac"})"));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QString address = QString::fromStdString(nlohmann::json::parse(reply->readAll().toStdString())["data"]["url"]);
+    reply->deleteLater();
+    ASSERT_TRUE(address.startsWith(QLatin1String("http://127.0.0.1:"))) << address.toStdString();
+
+    QProcess visit;
+    visit.setProcessEnvironment(environment);
+    visit.setProcessChannelMode(QProcess::MergedChannels);
+    visit.start(browser, {address});
+    ASSERT_TRUE(test::spinUntil([&] { return visit.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(visit.exitCode(), 0) << QString::fromUtf8(visit.readAll()).toStdString();
+    const bool claimed = velto.says("An integrations link came in", 20000);
+    const bool reloaded = velto.says("Integrations: 6 in the catalogue, 7 connections", 20000);
+    screenshot(QStringLiteral("app-e2e-integration-connected"));
+    EXPECT_TRUE(claimed && reloaded) << velto.log.toStdString() << "\nthe browser: " << QString::fromUtf8(visit.readAll()).toStdString();
+    velto.process.terminate();
+    EXPECT_TRUE(velto.exits(30000));
 }

@@ -185,9 +185,10 @@ TEST(DevService, TheProgramAnswersWhatTheApplicationReadsOnceSignedIn) {
             << read.path << ": " << answer.dump();
     }
 
-    // The seed's integrations: a chat, a calendar and a document integration.
+    // The seed's integrations: a chat, a calendar, documents, e-mail, one needing a reconnect and
+    // a workspace's own.
     const Answer catalogue = call(network, root, QStringLiteral("integrations"), {}, token);
-    EXPECT_EQ(catalogue.json()["data"].size(), 3u) << catalogue.body.toStdString();
+    EXPECT_EQ(catalogue.json()["data"].size(), 6u) << catalogue.body.toStdString();
     const auto policy = call(network, root, QStringLiteral("policy"), {}, token).json()["data"];
     EXPECT_EQ(policy.value("sync_allowed", false), true);
     EXPECT_EQ(policy["features"]["cloud_meetings"].value("available", false), true);

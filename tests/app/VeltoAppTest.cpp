@@ -8,6 +8,8 @@
 #include "api/AppLanguage.h"
 #include "api/VeltoClient.h"
 #include "app/wiring/ShellPorts.h"
+#include "app/lifecycle/AppDelegate.h"
+#include "app/wiring/MeetingPagePorts.h"
 #include "app/wiring/VeltoApp.h"
 #include "core/AppConfig.h"
 #include "core/Preferences.h"
@@ -20,6 +22,8 @@
 #include "diagnostics/RecordingAnalyticsClient.h"
 #include "fakes/FakeVeltoService.h"
 #include "folders/WorkspaceMeetings.h"
+#include "fakes/IntegrationRoutes.h"
+#include "integrations/Integrations.h"
 #include "fakes/PolicyRoutes.h"
 #include "permissions/PermissionCenter.h"
 #include "platform/audio/SoundServer.h"
@@ -33,7 +37,9 @@
 #include "ui/shell/ShellController.h"
 #include "uploads/ParkedAccountUploads.h"
 #include "core/Ids.h"
+#include "support/TaskWait.h"
 #include "support/TempDir.h"
+#include "ui/meeting/ShareControlModel.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,6 +67,7 @@ protected:
 
     QString userId;
     bool reporting = false;
+    std::function<bool(const QUrl&)> openUrl = [](const QUrl&) { return false; };
 
     void SetUp() override {
         ASSERT_TRUE(service.listen());
@@ -85,10 +92,78 @@ protected:
         options.notifications = std::make_shared<platform::notifications::FakeNotifications>();
         options.followSystemSleep = false;
         options.startReporting = reporting;
+        options.openUrl = openUrl;
         graph = std::make_unique<app::VeltoApp>(std::move(options));
         graph->start();
     }
 };
+
+// An integration as the service lists it, with the connections given.
+nlohmann::json integration(const char* slug, nlohmann::json capabilities, nlohmann::json settings, nlohmann::json connections) {
+    settings.update({{"version", 1}, {"groups", nlohmann::json::array()}, {"sections", nlohmann::json::array()}});
+    return {{"slug", slug}, {"name", slug}, {"description", ""}, {"category", "other"}, {"scope", "personal"},
+            {"auth", "oauth"}, {"capabilities", capabilities}, {"settings", settings}, {"available", true},
+            {"can_manage", true}, {"connections", connections}};
+}
+
+nlohmann::json connection(const char* id, const char* slug, nlohmann::json capabilities) {
+    return {{"id", id}, {"integration_slug", slug}, {"scope", "personal"}, {"status", "connected"},
+            {"settings", nlohmann::json::object()}, {"capabilities", capabilities}};
+}
+
+// The one integrations model: the delegate hands it its callback link, an activation looks for a
+// connect the browser finished without coming back, and the meeting page's share control offers a
+// recap once a messaging connection exists.
+TEST_F(VeltoAppTest, TheDelegateActivationAndTheShareControlReachTheIntegrationsModel) {
+    fakes::IntegrationRoutes routes(service, AppConfig::appBundleIdentifier());
+    routes.seed({{"catalog", nlohmann::json::array({integration("docs", {"create_document"}, nlohmann::json::object(),
+                                                                nlohmann::json::array())})}});
+    std::vector<QUrl> opened;
+    openUrl = [&opened](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    };
+    build(true);
+    ASSERT_TRUE(waitForEvents([&] { return graph->accounts().isSignedIn(); }, 10000));
+    integrations::Integrations& model = graph->integrations();
+    ASSERT_EQ(&graph->upcoming()->integrations(), static_cast<calendar::CalendarIntegrations*>(&model));
+
+    app::AppMeetingPage page(*graph, nullptr);
+    ui::ShareControlModel share;
+    page.prepare(share);
+    share.setHasNote(true);
+    EXPECT_FALSE(share.showsSendRecap());
+    int shareChanges = 0;
+    QObject::connect(&share, &ui::ShareControlModel::changed, [&shareChanges] { ++shareChanges; });
+
+    // With nothing waiting, the callback link reloads the catalogue; the delegate brings the
+    // application forward.
+    int activations = 0;
+    app::AppDelegate::Hooks hooks;
+    hooks.activate = [&activations] { ++activations; };
+    hooks.offerToIntegrations = graph->integrationLinkHandler();
+    app::AppDelegate delegate(graph->capture(), AppConfig::appBundleIdentifier(), preferences, std::move(hooks));
+    routes.state()["catalog"].push_back(integration("chat", {"post_message"}, {{"message_target", {{"option_source", "channels"}}}},
+                                                    nlohmann::json::array({connection("conn_chat", "chat", {"post_message"})})));
+    delegate.openURLs({AppConfig::appBundleIdentifier() + QStringLiteral("://integrations?status=connected")});
+    ASSERT_TRUE(waitForEvents([&] { return model.catalogue().size() == 2u; }, 10000));
+    EXPECT_EQ(activations, 1);
+    EXPECT_TRUE(share.showsSendRecap());
+    EXPECT_GE(shareChanges, 1);  // the control's views are told
+    delegate.openURLs({QStringLiteral("other.scheme://integrations?status=connected")});
+    EXPECT_EQ(activations, 1);
+
+    // A connect waits; the browser finishes without coming back; the application becomes active.
+    auto outcome = std::make_shared<test::TaskOutcome<bool>>();
+    auto running = test::detail::recordOutcome(model.connect("docs", "Docs"), outcome, {});
+    ASSERT_TRUE(waitForEvents([&] { return !opened.empty(); }, 10000));
+    EXPECT_EQ(opened.back().host(), "127.0.0.1");
+    routes.state()["catalog"][0]["connections"].push_back(connection("conn_docs", "docs", {"create_document"}));
+    graph->applicationBecameActive();
+    ASSERT_TRUE(waitForEvents([&] { return outcome->finished; }, 10000));
+    EXPECT_EQ(outcome->value, true);
+    EXPECT_FALSE(model.isConnecting());
+}
 
 TEST_F(VeltoAppTest, StartsHeadlessAndFollowsTheAccount) {
     // Meetings go to the service only under a current policy that allows cloud meetings.

@@ -190,6 +190,7 @@ void IntegrationRoutes::install() {
         if (pending.contains("connection_id")) {
             if (json* existing = findByKey((*entry)["connections"], "id", textAt(pending, "connection_id"))) {
                 (*existing)["status"] = "connected";
+                (*existing)["connected_at"] = stdText(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
                 existing->erase("actions");
             }
         } else {

@@ -19,8 +19,9 @@
 // A remote field's options are those of its "options_from" source, else those kept under
 // "<section>/<field>"; a query keeps the options whose label contains it (any case), and the cursor
 // is the index of the page's first option. Connecting answers the address of the fake's page
-// GET integrations/{slug}/authorize?pending=…, which adds (or, for a reconnect, repairs) the
-// connection and sends the browser to "<scheme>://integrations?status=connected".
+// GET integrations/{slug}/authorize?pending=…, which adds (or, for a reconnect, repairs, with a new
+// "connected_at") the connection and sends the browser to "<scheme>://integrations?status=connected",
+// or with "connect_detail" set to "<scheme>://integrations?status=failed&detail=…".
 #include "fakes/FakeVeltoService.h"
 
 #include <QString>

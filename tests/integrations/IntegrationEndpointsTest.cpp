@@ -52,7 +52,7 @@ protected:
 
 TEST_F(IntegrationEndpointsTest, TheDevelopmentCatalogueReadsWhole) {
     const auto catalogue = wait(integrations::integrations(*client));
-    ASSERT_EQ(catalogue.size(), 3u);
+    ASSERT_EQ(catalogue.size(), 6u);
     EXPECT_EQ(last().target, QByteArray("/v1/integrations"));
     EXPECT_TRUE(last().bearer());
 
@@ -64,6 +64,10 @@ TEST_F(IntegrationEndpointsTest, TheDevelopmentCatalogueReadsWhole) {
     EXPECT_TRUE(chat.settings.messageTargetHelp());
     EXPECT_TRUE(catalogue[1].readsEvents());
     EXPECT_TRUE(catalogue[2].settings.knowledgePicker);
+    EXPECT_TRUE(catalogue[3].connections[0].canDraftEmail());
+    EXPECT_TRUE(catalogue[4].connections[0].needsReconnect());
+    EXPECT_FALSE(catalogue[5].canManage);
+    EXPECT_FALSE(catalogue[5].isPersonal());
     for (const auto& info : catalogue) EXPECT_EQ(info.connections.size(), 1u) << info.slug.toStdString();
 }
 
@@ -71,13 +75,13 @@ TEST_F(IntegrationEndpointsTest, CatalogueAnswersThatDoNotRead) {
     service.http().script("GET", service.v1("integrations"), HttpResponse::data({{"integrations", nlohmann::json::array()}}));
     EXPECT_EQ(failure<APIError>(integrations::integrations(*client)), api::VeltoClient::unexpectedResponse("integrations"));
 
-    // One broken entry among three: the other two read, and the log names the slug and key only.
+    // One broken entry among the seed's: the others read, and the log names the slug and key only.
     test::LogCapture log;
     auto catalogue = routes.state()["catalog"];
     catalogue[1]["connections"][0]["status"] = 404;
     routes.state()["catalog"] = catalogue;
     const auto read = wait(integrations::integrations(*client));
-    ASSERT_EQ(read.size(), 2u);
+    ASSERT_EQ(read.size(), catalogue.size() - 1);
     EXPECT_EQ(read[0].slug, "team-chat");
     EXPECT_EQ(read[1].slug, "team-docs");
     EXPECT_TRUE(log.anyContains("work-calendar", "velto.integrations")) << log.all().toStdString();
@@ -115,7 +119,8 @@ TEST_F(IntegrationEndpointsTest, OptionsQueriesCarryTheirItemsInOrder) {
     EXPECT_EQ(items[1], qMakePair(QStringLiteral("cursor"), QStringLiteral("1")));
     EXPECT_EQ(items[2].first, "context");
     EXPECT_EQ(nlohmann::json::parse(items[2].second.toStdString()), nlohmann::json({{"workspace", "ws_1"}, {"format", "a b&c"}}));
-    EXPECT_EQ(page.options.size(), 4u);  // five channels, from the second
+    EXPECT_EQ(page.options.size(), 20u);  // a page of twenty of the twenty-five channels, from the second
+    EXPECT_TRUE(page.nextCursor);
     EXPECT_EQ(page.options[0].id, "ch_product");
 
     // Source options page on with the next cursor, and a request without items has no "?".

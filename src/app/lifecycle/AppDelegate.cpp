@@ -45,7 +45,7 @@ void AppDelegate::openURLs(const QStringList& links) {
             activate();
             continue;
         }
-        // The integrations model is reached through the upcoming meetings; the hook is empty without it.
+        // The integrations model claims its own callback link (a connect's return from the browser).
         if (hooks_.offerToIntegrations && hooks_.offerToIntegrations(url)) activate();
     }
 }

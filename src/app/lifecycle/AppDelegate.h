@@ -35,7 +35,7 @@ public:
         std::function<void(AppAppearance)> applyAppearance;
         // The waiting browser sign-in, resumed with the callback; false when none waits.
         std::function<bool(const QUrl&)> completeSignIn;
-        // The integrations model's callback handling; empty until that model exists.
+        // The integrations model's link handling (its connect callback); false when not claimed.
         std::function<bool(const QUrl&)> offerToIntegrations;
     };
 

@@ -6,13 +6,12 @@
 #include "permissions/PermissionCenter.h"
 #include "recorder/MeetingRecorder.h"
 
-#include <nlohmann/json.hpp>
 
 VELTO_LOGGING_CATEGORY(lcCapturePorts, "velto.app.capture")
 
 namespace velto::app {
 
-// ---- Calendar events and integrations
+// ---- Calendar events
 
 QCoro::Task<calendar::CalendarEventsPage> ClientCalendarEvents::calendarEvents() {
     auto fetching = client_.calendarEvents();
@@ -23,58 +22,6 @@ QCoro::Task<calendar::CalendarEventsPage> ClientCalendarEvents::calendarEvents()
     page.notice = std::move(result.metadata.calendarsNotice);
     co_return page;
 }
-
-std::vector<calendar::IntegrationSummary> ClientCalendarIntegrations::decodeCatalog(const QByteArray& body) {
-    const auto root = nlohmann::json::parse(body.toStdString());
-    const auto& data = root.at("data");
-    if (!data.is_array()) throw std::invalid_argument("the catalogue is not a list");
-    std::vector<calendar::IntegrationSummary> catalog;
-    for (const auto& entry : data) {
-        calendar::IntegrationSummary summary;
-        summary.slug = QString::fromStdString(entry.at("slug").get<std::string>());
-        for (const auto& capability : entry.at("capabilities"))
-            if (capability.get<std::string>() == "read_events") summary.readsEvents = true;
-        for (const auto& connection : entry.at("connections"))
-            summary.connectionStatuses.push_back(QString::fromStdString(connection.at("status").get<std::string>()));
-        catalog.push_back(std::move(summary));
-    }
-    return catalog;
-}
-
-QCoro::Task<> ClientCalendarIntegrations::refresh() {
-    const uint64_t generation = generation_;
-    const std::weak_ptr<bool> alive = alive_;
-    // Signed out there is no catalogue to ask for.
-    if (!client_.tokens() || !client_.tokens()->load()) {
-        catalog_.clear();
-        co_return;
-    }
-    try {
-        api::SendRequest request;
-        request.path = QString::fromLatin1(path);
-        auto sending = client_.send(std::move(request));
-        const QByteArray body = co_await sending;
-        if (alive.expired()) co_return;
-        auto catalog = decodeCatalog(body);
-        if (generation == generation_) catalog_ = std::move(catalog);
-    } catch (const api::APIError& error) {
-        qCInfo(lcCapturePorts, "The integrations catalogue could not be loaded: %s", qUtf8Printable(error.localizedDescription()));
-    } catch (const std::exception& error) {
-        qCInfo(lcCapturePorts, "The integrations catalogue could not be loaded: %s", error.what());
-    }
-}
-
-void ClientCalendarIntegrations::reset() {
-    ++generation_;
-    catalog_.clear();
-}
-
-QCoro::Task<bool> ClientCalendarIntegrations::connectFromAction(calendar::IntegrationAction action) {
-    qCInfo(lcCapturePorts, "Connecting %s needs the integrations settings", qUtf8Printable(action.integrationSlug.value_or(QString())));
-    co_return false;
-}
-
-QCoro::Task<> ClientCalendarIntegrations::checkPendingConnect() { co_return; }
 
 // ---- The recorder
 

@@ -1,7 +1,7 @@
 #pragma once
 // The ports of the prompt and capture coordinators and of the upcoming meetings over the real
-// subsystems: the recorder, the permission centre, the service's calendar events and its
-// integrations catalogue. The note writer, the live panel and the prompt window are views that
+// subsystems: the recorder, the permission centre and the service's calendar events (the
+// integrations model is the upcoming meetings' catalogue itself). The note writer, the live panel and the prompt window are views that
 // do not exist yet: their headless stand-ins keep the state the coordinators read and log what a
 // window would have shown. Main thread only.
 #include "detection/calendar/CalendarServices.h"
@@ -33,31 +33,6 @@ public:
 
 private:
     api::VeltoClient& client_;
-};
-
-// The integrations catalogue as far as calendars need it: GET "integrations" gives each
-// integration's slug, capabilities and connection statuses. Connecting an integration needs the
-// browser flow of the integrations settings, which this model does not offer.
-class ClientCalendarIntegrations final : public calendar::CalendarIntegrations {
-public:
-    static constexpr const char* path = "integrations";
-    explicit ClientCalendarIntegrations(api::VeltoClient& client) : client_(client) {}
-
-    QCoro::Task<> refresh() override;
-    [[nodiscard]] std::vector<calendar::IntegrationSummary> catalog() const override { return catalog_; }
-    void reset() override;
-    QCoro::Task<bool> connectFromAction(calendar::IntegrationAction action) override;
-    QCoro::Task<> checkPendingConnect() override;
-
-    // The catalogue of one answer of GET "integrations"; throws on a body that is not one.
-    static std::vector<calendar::IntegrationSummary> decodeCatalog(const QByteArray& body);
-
-private:
-    api::VeltoClient& client_;
-    std::vector<calendar::IntegrationSummary> catalog_;
-    uint64_t generation_ = 0;  // a reset drops the answer of a refresh in flight
-    // Gone with this object: a refresh whose answer comes later leaves it alone.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The capture coordinator's view of the meeting recorder.

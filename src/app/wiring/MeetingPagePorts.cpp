@@ -8,6 +8,7 @@
 #include "core/Ids.h"
 #include "folders/FolderStore.h"
 #include "folders/WorkspaceMeetings.h"
+#include "integrations/Integrations.h"
 #include "platform/network/Connectivity.h"
 #include "recorder/MeetingRecorder.h"
 #include "store/MeetingLibrary.h"
@@ -17,6 +18,7 @@
 #include "ui/meeting/HomeCard.h"
 #include "ui/meeting/MeetingDetailModel.h"
 #include "ui/meeting/RecordingSection.h"
+#include "ui/meeting/ShareControlModel.h"
 #include "ui/shell/AppRouter.h"
 #include "ui/transcript/TranscriptCorrections.h"
 #include "uploads/RecordingLibrary.h"
@@ -227,7 +229,18 @@ ui::transcript::CorrectionServices AppMeetingPage::correctionServices() const {
     return services;
 }
 
-void AppMeetingPage::prepare(ui::ShareControlModel&) {}
+IntegrationPostingTargets::IntegrationPostingTargets(integrations::Integrations& model) : model_(&model) {}
+
+bool IntegrationPostingTargets::hasPostingTargets() const { return model_ && !model_->postingTargets().empty(); }
+
+void AppMeetingPage::prepare(ui::ShareControlModel& share) {
+    if (!postingTargets_) postingTargets_ = std::make_unique<IntegrationPostingTargets>(graph_.integrations());
+    const ui::PostingTargets* targets = postingTargets_.get();
+    share.setPostingTargets(targets);
+    // The control asks again whenever the catalogue changes (a messaging account connected or gone).
+    QObject::connect(&graph_.integrations(), &integrations::Integrations::catalogChanged, &share,
+                     [control = &share, targets] { control->setPostingTargets(targets); });
+}
 
 void AppMeetingPage::prepare(ui::DeleteMeetingModel& dialog) {
     dialog.setLibrary(&graph_.library());

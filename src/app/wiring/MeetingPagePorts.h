@@ -4,6 +4,7 @@
 // the folder store, the main window's router, and a stand-in note writer until the note writer is
 // joined to the page. Also installs the factory that builds a page's model for a meeting route.
 #include "ui/meeting/MeetingPageServices.h"
+#include "ui/meeting/ShareServices.h"
 
 #include <QPointer>
 #include <memory>
@@ -18,9 +19,23 @@ namespace velto::ui::transcript {
 class TranscriptCorrections;
 }
 
+namespace velto::integrations {
+class Integrations;
+}
+
 namespace velto::app {
 
 class VeltoApp;
+
+// Whether a recap can be posted: some connection of the integrations model takes messages.
+class IntegrationPostingTargets final : public ui::PostingTargets {
+public:
+    explicit IntegrationPostingTargets(integrations::Integrations& model);
+    [[nodiscard]] bool hasPostingTargets() const override;
+
+private:
+    QPointer<integrations::Integrations> model_;
+};
 
 class AppMeetingPage final : public ui::MeetingPageServices {
     Q_OBJECT
@@ -73,6 +88,7 @@ private:
     std::unique_ptr<ui::transcript::TranscriptCorrections> corrections_;
     struct Removal;
     std::unique_ptr<Removal> removal_;
+    std::unique_ptr<IntegrationPostingTargets> postingTargets_;
 };
 
 }  // namespace velto::app

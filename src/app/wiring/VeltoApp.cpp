@@ -2,6 +2,7 @@
 #include "detection/views/PromptPanelWindow.h"
 
 #include "accounts/AccountPlatform.h"
+#include "integrations/Integrations.h"
 #include "accounts/AccountStore.h"
 #include "accounts/AssistSettings.h"
 #include "accounts/ClientAccountService.h"
@@ -62,6 +63,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QDBusConnection>
+#include <QDesktopServices>
 #include <QPointer>
 
 VELTO_LOGGING_CATEGORY(lcApp, "velto.app")
@@ -405,9 +407,13 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     }
     slot("legacyCalendarTokens");
     slot("updater");
+    // The integrations model lives for the process, reminders or not: links and sending reach it.
+    auto open = options_.openUrl;
+    if (!open) open = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    integrations_ = std::make_unique<integrations::Integrations>(client_, AppConfig::appBundleIdentifier(),
+                                                                 QStringLiteral("mac"), preferences_, std::move(open));
+    trace("integrations");
     if (reminder_) {
-        integrations_ = std::make_unique<ClientCalendarIntegrations>(*client_);
-        trace("integrations");
         calendarEvents_ = std::make_unique<ClientCalendarEvents>(*client_);
         upcoming_ = std::make_unique<calendar::UpcomingMeetings>(*integrations_, *reminder_, *calendarEvents_);
         trace("upcoming");
@@ -645,7 +651,18 @@ void VeltoApp::start() {
            qPrintable(database_->path()));
 }
 
-void VeltoApp::applicationBecameActive() { library_->applicationBecameActive(); }
+std::function<bool(const QUrl&)> VeltoApp::integrationLinkHandler() const {
+    QPointer<integrations::Integrations> model(integrations_.get());
+    return [model](const QUrl& url) { return model && model->handleOpenURL(url); };
+}
+
+void VeltoApp::applicationBecameActive() {
+    library_->applicationBecameActive();
+    // The upcoming meetings look at the reminders' permission and at a connect that waits; without
+    // them the integrations model looks for that connect itself.
+    if (upcoming_) auto looking = upcoming_->applicationDidBecomeActive();
+    else auto looking = integrations_->checkPendingConnect();
+}
 
 QCoro::Task<void> VeltoApp::quit() {
     if (!recorder_ || !recorder_->isBusy()) co_return;

@@ -48,6 +48,9 @@ namespace calendar {
 class MeetingReminder;
 class UpcomingMeetings;
 }  // namespace calendar
+namespace integrations {
+class Integrations;
+}
 namespace folders {
 class WorkspaceMeetings;
 class FolderStore;
@@ -101,7 +104,6 @@ namespace velto::app {
 class LibraryRecorderStore;
 class DeviceTranscriptionEngines;
 class ClientCalendarEvents;
-class ClientCalendarIntegrations;
 class RecorderPortAdapter;
 class CenterPermissionGate;
 class HeadlessNoteWriter;
@@ -155,6 +157,9 @@ public:
         QString screenshotsFolder;
         // The crash reporter and the analytics client (each only when its setting is present).
         bool startReporting = false;
+        // Opens a web address in the browser (connecting an integration); the desktop's when empty.
+        // The integrations model hands it only http and https addresses.
+        std::function<bool(const QUrl&)> openUrl;
     };
 
     explicit VeltoApp(Options options, QObject* parent = nullptr);
@@ -163,7 +168,8 @@ public:
     // Restores the account, arms the library's passes, preloads the on-device model and starts
     // the detector, the prompt coordinator and the upcoming meetings. Once.
     void start();
-    // The application came to the front (a window or the tray): the library's upload passes run.
+    // The application came to the front (a window or the tray): the library's upload passes run,
+    // and the upcoming meetings look again (a connect the browser finished without coming back).
     void applicationBecameActive();
     // Stops a recording with the quitting bounds; returns when it has ended.
     QCoro::Task<void> quit();
@@ -197,6 +203,11 @@ public:
     [[nodiscard]] folders::FolderStore& folderStore() const { return *folderStore_; }
     [[nodiscard]] folders::WorkspaceMeetings& workspaceMeetings() const { return *workspaceMeetings_; }
     [[nodiscard]] calendar::UpcomingMeetings* upcoming() const { return upcoming_.get(); }
+    // The one integrations model: the catalogue, connecting through the browser, sending.
+    [[nodiscard]] integrations::Integrations& integrations() const { return *integrations_; }
+    // The application delegate's hand-off of the links that are neither settings links nor the
+    // sign-in callback: the integrations model claims its callback; false once the graph is gone.
+    [[nodiscard]] std::function<bool(const QUrl&)> integrationLinkHandler() const;
     [[nodiscard]] detection::MeetingDetector* detector() const { return detector_.get(); }
     [[nodiscard]] detection::CallDetectionPreferences* callDetection() const { return callPreferences_.get(); }
     [[nodiscard]] const std::shared_ptr<platform::audio::SoundServer>& soundServer() const { return soundServer_; }
@@ -246,7 +257,7 @@ private:
     std::shared_ptr<platform::notifications::DesktopNotifications> notifications_;
     std::unique_ptr<calendar::MeetingReminder> reminder_;
     std::unique_ptr<ClientCalendarEvents> calendarEvents_;
-    std::unique_ptr<ClientCalendarIntegrations> integrations_;
+    std::unique_ptr<integrations::Integrations> integrations_;
     std::unique_ptr<calendar::UpcomingMeetings> upcoming_;
     std::unique_ptr<prompts::CaptureCoordinator> capture_;
     std::unique_ptr<detection::CallDetectionPreferences> callPreferences_;
