@@ -9,34 +9,22 @@
 // The timings are printed, not asserted. A failing run leaves the display, each Velto window, the
 // accessible tree and the logs under e2e-artifacts/ beside the test's output (or under
 // $VELTO_E2E_ARTIFACTS).
-#include "accounts/KeychainStores.h"
 #include "core/Strings.h"
-#include "platform/keychain/Keychain.h"
-#include "support/AppProcess.h"
-#include "support/AtspiDriver.h"
+#include "e2e/AppSession.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <atspi/atspi.h>
 #include <gtest/gtest.h>
 #include <memory>
 
 using namespace velto;
-using velto::test::AppProcess;
 using namespace velto::test::atspi;
+using velto::test::e2e::AppSession;
 
 namespace {
-
-const QString kBuild = QStringLiteral(VELTO_BUILD_DIR);
-const QString kRunApp = QStringLiteral(VELTO_SOURCE_DIR "/scripts/run-app");
-const QString kDemoEmail = QStringLiteral("demo@velto.test");
-const QString kDemoName = QStringLiteral("Dana Demo");
 
 // The two sentences, with no content word in common.
 const QString kMicrophoneSentence = QStringLiteral("my brother bought a red car last week");
@@ -67,83 +55,16 @@ bool holds(const QString& text, const QString& sentence) {
     return wordsHeld(text, sentence) >= needed;
 }
 
-QString artifactsFolder() {
-    const QString root = qEnvironmentVariableIsSet("VELTO_E2E_ARTIFACTS") ? qEnvironmentVariable("VELTO_E2E_ARTIFACTS")
-                                                                          : QDir::currentPath() + QStringLiteral("/e2e-artifacts");
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return root + QLatin1Char('/') + QString::fromUtf8(info ? info->name() : "run");
-}
-
-class GoldenPath : public ::testing::Test {
+class GoldenPath : public AppSession {
 protected:
-    QTemporaryDir home;
-    std::unique_ptr<Driver> bus;
-    std::unique_ptr<AppProcess> velto;
-    QStringList logs;  // of the starts before the running one
     QString speechFolder;
-    QElapsedTimer clock;
-
-    // A step of the walk, with the time since the test began.
-    void step(const QString& what) { std::printf("[ e2e %6.1f s] %s\n", double(clock.elapsed()) / 1000.0, qPrintable(what)); }
 
     void SetUp() override {
-        if (!QFileInfo::exists(kBuild + QStringLiteral("/src/app/velto"))) GTEST_SKIP() << "the velto program is not built";
-        for (const char* tool : {"espeak-ng", "paplay", "ffmpeg"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << tool << " is missing";
-        clock.start();
-        ASSERT_TRUE(home.isValid());
-        // Signed out: the session's keyring holds no tokens of an earlier run.
-        accounts::KeychainTokenStore(keychain::Keychain::system(), QStringLiteral("velto.mac")).clear();
-        bus = std::make_unique<Driver>();
+        AppSession::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         speechFolder = home.filePath(QStringLiteral("speech"));
         QDir().mkpath(speechFolder);
     }
-
-    void TearDown() override {
-        if (HasFailure() || qEnvironmentVariableIsSet("VELTO_E2E_KEEP")) saveArtifacts();
-        velto.reset();
-        bus.reset();
-    }
-
-    QProcessEnvironment environment() const {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // A fresh home: the folders of the application and of the development service.
-        const QString root = home.filePath(QStringLiteral("home"));
-        environment.insert(QStringLiteral("HOME"), root);
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/.config"));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/.local/share"));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/.cache"));
-        environment.insert(QStringLiteral("XDG_STATE_HOME"), root + QStringLiteral("/.local/state"));
-        environment.remove(QStringLiteral("VELTO_API_BASE_URL"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        return environment;
-    }
-
-    // `make run`: the development service, then Velto pointed at it.
-    void start() {
-        if (velto) logs << velto->log();
-        QDir().mkpath(home.filePath(QStringLiteral("home")));
-        velto = std::make_unique<AppProcess>(kRunApp, QStringList{kBuild}, environment());
-    }
-
-    void saveArtifacts() {
-        const QString folder = artifactsFolder();
-        QDir(folder).removeRecursively();
-        QStringList written = saveScreen(*bus, folder);
-        QStringList all = logs;
-        if (velto) all << velto->log();
-        for (int i = 0; i < all.size(); ++i) {
-            QFile file(folder + QStringLiteral("/velto-%1.log").arg(i + 1));
-            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                file.write(all[i].toUtf8());
-                written << file.fileName();
-            }
-        }
-        std::printf("[ artifacts] %s\n", qPrintable(written.join(QStringLiteral("\n              "))));
-    }
-
-    QString logText() const { return velto ? velto->log() : QString(); }
 
     // A sentence as a person says it, into a file.
     QString speech(const QString& name, const QString& sentence) {
@@ -171,59 +92,9 @@ protected:
         return page;
     }
 
-    static Match accountCell() { return Match::named(strings::format("mac.sidebar.account.open_settings", {kDemoName})); }
     // The home timeline's row of the meeting, untitled as a meeting started from the sidebar is.
     static QString openMeeting() {
         return strings::format("mac.home.timeline.open_meeting", {text("mac.home.timeline.row.untitled")});
-    }
-
-    // Quits as a person does: the tray item's menu, its last item "Quit Velto"; Velto ends with
-    // 0. The menu is a plain popup the bus does not show: it is seen open on the display, and its
-    // item chosen with the keyboard (Up from the top wraps to the last item, Return).
-    void quitFromTray() {
-        const auto tray = bus->trayItem();
-        ASSERT_TRUE(tray) << "no tray item";
-        for (int attempt = 0; attempt < 3 && velto->running(); ++attempt) {
-            const QStringList before = bus->mappedWindows();
-            ASSERT_TRUE(bus->clickAt(tray->center(), 3));
-            QString menu;
-            bus->waitUntil(
-                [&] {
-                    for (const QString& window : bus->mappedWindows())
-                        if (!before.contains(window)) menu = window;
-                    return !menu.isEmpty();
-                },
-                10000, 200);
-            if (menu.isEmpty()) continue;
-            bus->key(QStringLiteral("Up"));
-            bus->key(QStringLiteral("Return"));
-            velto->exits(30000);
-        }
-        ASSERT_FALSE(velto->running()) << "Velto did not quit from its tray menu";
-        EXPECT_EQ(velto->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(velto->exitCode(), 0);
-    }
-
-    // Presses the screens shown once after sign-in (the permission review, the readiness
-    // screen) by their Continue, until the home page's capture button shows.
-    Element passScreensUntilHome(int timeoutMs) {
-        QElapsedTimer timer;
-        timer.start();
-        const Match startMeeting = Match::button(text("mac.home.capture.start_meeting"));
-        Match continueButton = Match::button(text("common.continue"));
-        while (timer.elapsed() < timeoutMs) {
-            auto found = bus->waitForAny({startMeeting, continueButton}, int(timeoutMs - timer.elapsed()));
-            const int which = found.first;
-            Element element = found.second;
-            if (which == 0) return element;
-            if (which < 0) break;
-            // A screen's Continue may wait for what it checks.
-            bus->waitUntil([&] { return element.isEnabled(); }, 20000);
-            step(QStringLiteral("passing a screen by its Continue"));
-            bus->press(element);
-            bus->waitUntil([&] { return !element.isShowing(); }, 10000);
-        }
-        return {};
     }
 };
 
@@ -231,43 +102,18 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
     const QString microphoneSpeech = speech(QStringLiteral("microphone"), kMicrophoneSentence);
     const QString speakerSpeech = speech(QStringLiteral("speaker"), kSpeakerSentence);
 
-    // ---- Start, as make run does.
+    // ---- Start, as make run does, and sign in with the e-mailed code.
     start();
-    ASSERT_TRUE(velto->says(QStringLiteral("Development service at"), 30000)) << logText().toStdString();
-    const Element signInSwitch = bus->waitFor(Match::button(text("mac.auth.form.switch_to_sign_in")), 60000);
-    const qint64 windowShown = velto->elapsedMs();
-    ASSERT_TRUE(signInSwitch) << "no sign-in window";
-
-    // ---- Sign in with the e-mailed code.
-    step(QStringLiteral("sign-in window shown"));
-    ASSERT_TRUE(bus->press(signInSwitch));
-    const Element email = bus->waitFor(Match::field(text("mac.auth.form.email")), 10000);
-    ASSERT_TRUE(email);
-    ASSERT_TRUE(bus->type(email, kDemoEmail)) << "typed: " << email.text().toStdString();
-    const Element next = bus->waitFor(Match::button(text("common.continue")), 5000);
-    ASSERT_TRUE(next);
-    ASSERT_TRUE(bus->press(next));
-    const Element codeInstead = bus->waitFor(Match::button(text("mac.auth.form.email_code")), 20000);
-    ASSERT_TRUE(codeInstead) << "no password step";
-    ASSERT_TRUE(bus->press(codeInstead));
-    const Element send = bus->waitFor(Match::button(text("mac.auth.email_code.send")), 10000);
-    ASSERT_TRUE(send);
-    const qsizetype before = logText().size();
-    ASSERT_TRUE(bus->press(send));
-    const auto code = velto->waitForLine(
-        QRegularExpression(QStringLiteral("code for %1: (\\d{6})").arg(QRegularExpression::escape(kDemoEmail))), 20000, before);
-    ASSERT_TRUE(code) << "the development service printed no code";
-    const Element codeField = bus->waitFor(Match::field(text("mac.auth.email_code.code_label")), 10000);
-    ASSERT_TRUE(codeField);
-    QElapsedTimer signIn;
-    signIn.start();
-    // Six digits sign in by themselves (the field may be gone before it reads back).
-    bus->type(codeField, *code);
+    ASSERT_NO_FATAL_FAILURE();
+    signIn();
+    ASSERT_NO_FATAL_FAILURE();
+    const qint64 windowShown = signInWindowShownMs;
+    QElapsedTimer sinceCode;
+    sinceCode.start();
 
     // ---- Home, past the screens shown once.
-    step(QStringLiteral("code typed"));
     const Element startMeeting = passScreensUntilHome(60000);
-    const qint64 signInToHome = signIn.elapsed();
+    const qint64 signInToHome = sinceCode.elapsed();
     ASSERT_TRUE(startMeeting) << "the home page did not show after sign-in";
     EXPECT_TRUE(bus->find(accountCell())) << "the account cell names the user";
 
@@ -432,6 +278,7 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
     quitFromTray();
     step(QStringLiteral("quit"));
     start();
+    ASSERT_NO_FATAL_FAILURE();
     const Element signedIn = bus->waitFor(accountCell(), 60000);
     ASSERT_TRUE(signedIn) << "not signed in after the restart";
     EXPECT_FALSE(bus->find(Match::button(text("mac.auth.form.switch_to_sign_in")))) << "the sign-in window came back";

@@ -648,6 +648,8 @@ QRect screenArea() {
 
 }  // namespace
 
+bool saveDisplay(const QString& file) { return grab(screenArea(), file); }
+
 QStringList saveScreen(const Driver& driver, const QString& folder) {
     QStringList written;
     if (!QDir().mkpath(folder)) return written;

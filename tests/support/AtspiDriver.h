@@ -172,5 +172,7 @@ private:
 // tree ("accessible-tree.txt"). Grabs with ffmpeg from $DISPLAY; what cannot be made is skipped.
 // The files written.
 QStringList saveScreen(const Driver& driver, const QString& folder);
+// The whole display into one PNG file; false when it could not be grabbed.
+bool saveDisplay(const QString& file);
 
 }  // namespace velto::test::atspi

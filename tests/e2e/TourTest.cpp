@@ -1,0 +1,312 @@
+// A tour of every page a person can reach in the running application, from the outside only:
+// Velto started as `make run` starts it, signed in with the e-mailed code, and walked over the
+// accessibility bus through one stop after another (the table in Tour::stops()). At every stop:
+//  - the page shows named content of its own, not only the shell's chrome (the sidebar, the
+//    toolbar and the account cell, which every main-window page shares), and what identifies it;
+//  - the log holds no warning and no error since the last stop;
+//  - no stand-in was made for it but those on tests/e2e/tour-allowlist.txt, each line of which
+//    names a stand-in as the log does and the area it waits for: "<what> <area>".
+// Every stop leaves its screenshot, pass or fail, under e2e-artifacts/<test>/ (or
+// $VELTO_E2E_ARTIFACTS), numbered in the tour's order, so a person can page through the whole
+// application; a failing stop leaves its accessible tree beside it.
+#include "core/Preferences.h"
+#include "core/Strings.h"
+#include "e2e/AppSession.h"
+#include "store/AppDatabase.h"
+#include "store/MeetingLibrary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <atspi/atspi.h>
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+using namespace velto;
+using namespace velto::test::atspi;
+using velto::test::e2e::AppSession;
+
+namespace {
+
+QString tr(const char* key) { return strings::text(key); }
+
+// The seeded meeting of the local library: its title and lines share the word the search looks
+// for with a workspace meeting of the development service ("finance team" in a note) and with a
+// setting (the workspace's keywords).
+const QString kSeededTitle = QStringLiteral("Team planning");
+const QString kSeededLine = QStringLiteral("We agreed to move the launch to March.");
+const QString kSeededOverview = QStringLiteral("The team moved the launch to March.");
+const QString kSearchQuery = QStringLiteral("team");
+const QString kWorkspaceHit = QStringLiteral("Customer call: Contoso");
+
+// A stand-in as the application logs it: "velto.standin: <what> (until <area>)".
+const QRegularExpression kStandIn(QStringLiteral("velto\\.standin: (.+) \\(until (.+)\\)\\s*$"),
+                                  QRegularExpression::MultilineOption);
+// A log line of a warning, an error or worse (the message pattern the tour sets).
+const QRegularExpression kTrouble(QStringLiteral("^(warning|critical|fatal) (.*)$"), QRegularExpression::MultilineOption);
+
+QSet<QString> allowedStandIns() {
+    QSet<QString> allowed;
+    QFile file(QStringLiteral(VELTO_TOUR_ALLOWLIST));
+    if (!file.open(QIODevice::ReadOnly)) return allowed;
+    for (const QString& raw : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#'))) allowed << line;
+    }
+    return allowed;
+}
+
+// A page of the tour: its name (the screenshot's), how a person reaches it from the stop before,
+// and what on it identifies it (each must show).
+struct Stop {
+    QString name;
+    std::function<void()> reach;
+    std::vector<Match> content;
+};
+
+Match heading(const QString& name) {
+    Match match = Match::named(name);
+    match.role = ATSPI_ROLE_HEADING;
+    return match;
+}
+
+Match withRole(int role, const QString& name) {
+    Match match = Match::named(name);
+    match.role = role;
+    return match;
+}
+
+class Tour : public AppSession {
+protected:
+    const QSet<QString> allowed = allowedStandIns();
+    // Names every main-window page shows: the shell's chrome.
+    QSet<QString> chrome;
+    qsizetype logMark = 0;
+    int stopNumber = 0;
+    QStringList failedStops;
+
+    bool keepsArtifacts() const override { return true; }
+
+    QProcessEnvironment environment() const override {
+        QProcessEnvironment environment = AppSession::environment();
+        // Each line says its kind, so warnings and errors can be told from the rest.
+        environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
+                           QStringLiteral("%{type} %{if-category}%{category}: %{endif}%{message}"));
+        return environment;
+    }
+
+    // A meeting in the local library of the demo account before Velto starts: a title, two lines
+    // and a note, so both of its page's tabs have something to show.
+    void seedLocalMeeting() {
+        const QString folder = dataFolder() + QStringLiteral("/Velto");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        auto database = store::AppDatabase::open(folder + QLatin1Char('/') + QString::fromLatin1(store::AppDatabase::kFileName));
+        Preferences preferences;
+        store::MeetingLibrary library(database, nullptr, &preferences);
+        library.setOwnerId(QStringLiteral("usr_demo"));
+        StoredMeeting meeting;
+        meeting.id = QUuid::createUuid();
+        meeting.title = kSeededTitle;
+        meeting.startedAt = QDateTime::currentDateTimeUtc().addSecs(-3 * 3600);
+        meeting.endedAt = meeting.startedAt.addSecs(25 * 60);
+        meeting.transcriberId = QStringLiteral("whisper");
+        std::vector<TranscriptSegment> lines;
+        for (const auto& [said, channel] : {std::pair{kSeededLine, AudioChannel::microphone},
+                                            std::pair{QStringLiteral("Then the team can test it in February."), AudioChannel::system}}) {
+            TranscriptSegment line;
+            line.id = QUuid::createUuid();
+            line.start = double(lines.size()) * 6;
+            line.end = line.start + 5;
+            line.text = said;
+            line.channel = channel;
+            lines.push_back(line);
+        }
+        QCoro::waitFor(library.completeMeeting(meeting, lines, {}));
+        MeetingNote note;
+        note.overview = kSeededOverview;
+        note.modelId = QStringLiteral("whisper");
+        note.generatedAt = meeting.endedAt;
+        MeetingNote::Item decision;
+        decision.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        decision.kind = MeetingNote::Kind::decision;
+        decision.text = QStringLiteral("Launch in March");
+        note.items.push_back(decision);
+        library.storeNote(note, meeting.id, true);
+        database->queue().drain();
+    }
+
+    // ---- What the stops are made of
+
+    Element must(const Match& match, int timeoutMs = 8000) {
+        const Element found = bus->waitFor(match, timeoutMs);
+        EXPECT_TRUE(found) << "not shown: " << match.describe().toStdString();
+        return found;
+    }
+    void pressShown(const Match& match, int timeoutMs = 8000) {
+        if (const Element found = must(match, timeoutMs)) {
+            EXPECT_TRUE(bus->press(found)) << match.describe().toStdString();
+        }
+    }
+    void section(const char* key) { pressShown(Match::button(tr(key))); }
+    static Match settingsPane() { return withRole(ATSPI_ROLE_PANEL, tr("mac.settings.page.title")); }
+    // A category row of the settings sidebar.
+    void settingsCategory(const char* category) {
+        pressShown(Match::button(tr((std::string("mac.settings.category.") + category).c_str())));
+    }
+    // The setting found through the settings search, by the title of its result.
+    void settingsSearch(const QString& query, const QString& result) {
+        const Element field = must(Match::field(tr("mac.settings.search.placeholder")));
+        if (!field) return;
+        EXPECT_TRUE(bus->type(field, query)) << "typed: " << field.text().toStdString();
+        pressShown(Match::containing(result).within(Match::withRole(ATSPI_ROLE_LIST)), 10000);
+    }
+
+    // ---- The walk
+
+    // The named elements on screen, by name; with `outsidePages`, only those that no layered pane
+    // (the main window's page stack) holds: the shell's chrome when the home page shows.
+    QSet<QString> shownNames(bool outsidePages = false) const {
+        QSet<QString> names;
+        // Only what shows is judged; what it holds is walked only then.
+        QSet<int> inPage;
+        Match named;
+        named.where = [&](const Seen& seen) {
+            const bool held = inPage.contains(seen.parent) || seen.role == ATSPI_ROLE_LAYERED_PANE;
+            if (held) inPage << seen.order;
+            if (!seen.name.trimmed().isEmpty() && !(outsidePages && held)) names << seen.name;
+            return false;
+        };
+        (void)bus->find(named);
+        return names;
+    }
+
+    void saveStop(const QString& name, bool failed) {
+        const QString folder = artifactsFolder();
+        QDir().mkpath(folder);
+        const QString base = folder + QStringLiteral("/%1-%2").arg(stopNumber, 2, 10, QLatin1Char('0')).arg(name);
+        saveDisplay(base + QStringLiteral(".png"));
+        if (!failed) return;
+        QFile tree(base + QStringLiteral("-tree.txt"));
+        if (tree.open(QIODevice::WriteOnly | QIODevice::Truncate)) tree.write(bus->dump().toUtf8());
+        QFile log(folder + QStringLiteral("/velto.log"));
+        if (log.open(QIODevice::WriteOnly | QIODevice::Truncate)) log.write(logText().toUtf8());
+    }
+
+    // What the log says since the last stop that a stop must not have.
+    void checkLog(const QString& stop) {
+        const QString fresh = logText().mid(logMark);
+        logMark = logText().size();
+        for (auto it = kTrouble.globalMatch(fresh); it.hasNext();) {
+            const auto line = it.next();
+            ADD_FAILURE() << stop.toStdString() << ": the log says " << line.captured(0).toStdString();
+        }
+        for (auto it = kStandIn.globalMatch(fresh); it.hasNext();) {
+            const auto line = it.next();
+            const QString entry = line.captured(1) + QLatin1Char(' ') + line.captured(2);
+            EXPECT_TRUE(allowed.contains(entry)) << stop.toStdString() << ": a stand-in not on the allow-list: " << entry.toStdString();
+        }
+    }
+
+    static int failureCount() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        return info ? info->result()->total_part_count() : 0;
+    }
+
+    void visit(const Stop& stop) {
+        ++stopNumber;
+        const int failuresBefore = failureCount();
+        step(QStringLiteral("stop %1: %2").arg(stopNumber).arg(stop.name));
+        {
+            SCOPED_TRACE(stop.name.toStdString());
+            if (stop.reach) stop.reach();
+            for (const Match& content : stop.content) must(content);
+            const QSet<QString> shown = shownNames();
+            QStringList own;
+            for (const QString& name : shown)
+                if (!chrome.contains(name)) own << name;
+            EXPECT_FALSE(own.isEmpty()) << "nothing named of its own; shown: " << QStringList(shown.begin(), shown.end()).join(", ").toStdString();
+            checkLog(stop.name);
+        }
+        const bool failed = failureCount() != failuresBefore;
+        if (failed) failedStops << stop.name;
+        saveStop(stop.name, failed);
+    }
+
+    // ---- The stops, in the tour's order
+
+    std::vector<Stop> stops() {
+        auto press = [this](const Match& match) { return [this, match] { pressShown(match); }; };
+        auto sectionRow = [this](const char* key) { return [this, key] { section(key); }; };
+        auto category = [this](const char* raw) { return [this, raw] { settingsCategory(raw); }; };
+        auto search = [this](const QString& query, const QString& result) {
+            return [this, query, result] { settingsSearch(query, result); };
+        };
+        auto inSettings = [](const Match& match) { return match.within(settingsPane()); };
+        auto anchorHeading = [&](const char* key) { return inSettings(heading(tr(key))); };
+        const Match openSeeded = Match::button(strings::format("mac.home.timeline.open_meeting", {kSeededTitle}));
+        Match summaryTab = withRole(ATSPI_ROLE_PAGE_TAB, tr("mac.design.reading_tabs.summary"));
+        Match transcriptTab = withRole(ATSPI_ROLE_PAGE_TAB, tr("mac.design.reading_tabs.transcript"));
+        return {
+            // The main window's sections.
+            {"home", sectionRow("mac.sidebar.section.home"), {openSeeded}},
+            {"chat", sectionRow("mac.chat.title"), {}},
+            {"folders", sectionRow("mac.sidebar.section.folders"), {}},
+            {"settings", sectionRow("mac.sidebar.section.settings"), {settingsPane()}},
+            // Each settings category, then one of its settings through the settings search.
+            {"settings-account", category("account"), {anchorHeading("mac.settings.account.profile")}},
+            {"settings-account-passkeys", search("passkey", tr("mac.settings.anchor.passkeys")),
+             {anchorHeading("mac.settings.anchor.passkeys")}},
+            {"settings-general", category("general"), {anchorHeading("mac.settings.anchor.appearance")}},
+            {"settings-general-language", search("language", tr("mac.settings.anchor.language")),
+             {anchorHeading("mac.settings.language.title")}},
+            {"settings-meetings", category("meetings"), {anchorHeading("mac.settings.anchor.audio")}},
+            {"settings-meetings-call-detection", search("detection", tr("mac.settings.anchor.call_detection")),
+             {anchorHeading("mac.settings.anchor.call_detection")}},
+            {"settings-notes", category("notes"), {anchorHeading("mac.settings.anchor.summaries")}},
+            {"settings-notes-live-assist", search("assist", tr("mac.settings.anchor.live_assist")),
+             {anchorHeading("mac.settings.anchor.live_assist")}},
+            {"settings-templates", category("templates"), {anchorHeading("mac.settings.anchor.templates")}},
+            {"settings-templates-templates", search("template", tr("mac.settings.anchor.templates")),
+             {anchorHeading("mac.settings.anchor.templates")}},
+            {"settings-connections", category("connections"), {anchorHeading("mac.settings.anchor.tools")}},
+            {"settings-connections-calendars", search("calendar", tr("mac.settings.anchor.calendars")),
+             {anchorHeading("mac.settings.anchor.tools")}},
+            {"settings-privacy", category("privacy"), {anchorHeading("mac.settings.anchor.meeting_storage")}},
+            {"settings-privacy-permissions", search("microphone", tr("mac.settings.anchor.permissions")),
+             {anchorHeading("mac.settings.anchor.permissions")}},
+            {"settings-workspace", category("workspace"), {anchorHeading("mac.settings.anchor.workspace")}},
+            {"settings-workspace-members", search("invite", tr("mac.settings.workspace.members")),
+             {anchorHeading("mac.settings.workspace.members")}},
+            {"settings-help", category("help"), {anchorHeading("mac.settings.anchor.about")}},
+            {"settings-help-export", search("markdown", tr("mac.settings.anchor.export")),
+             {anchorHeading("mac.settings.anchor.export")}},
+            {"home-again", sectionRow("mac.sidebar.section.home"), {openSeeded}},
+        };
+    }
+};
+
+TEST_F(Tour, EveryPageAPersonCanReachShowsItsOwnContentWithoutWarnings) {
+    seedLocalMeeting();
+    ASSERT_NO_FATAL_FAILURE();
+    start();
+    ASSERT_NO_FATAL_FAILURE();
+    signIn();
+    ASSERT_NO_FATAL_FAILURE();
+    const Element startMeeting = passScreensUntilHome(60000, [&] {
+        ++stopNumber;
+        saveStop(QStringLiteral("screen-after-sign-in"), false);
+    });
+    ASSERT_TRUE(startMeeting) << "the home page did not show after sign-in";
+
+    // The chrome: what the main window shows around its page.
+    chrome = shownNames(true);
+    step(QStringLiteral("chrome: %1").arg(QStringList(chrome.begin(), chrome.end()).join(QStringLiteral(", "))));
+    logMark = 0;
+
+    for (const Stop& stop : stops()) visit(stop);
+    EXPECT_TRUE(failedStops.isEmpty()) << "stops that failed: " << failedStops.join(", ").toStdString();
+    quitFromTray();
+}
+
+}  // namespace
