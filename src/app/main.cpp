@@ -236,14 +236,22 @@ int main(int argc, char** argv) {
     AppCommands commands(menu, std::move(commandHooks));
 
     recorder::MeetingRecorder* recorder = &graph->recorder();
+    ui::live::MeetingWorkspaceModel* workspace = &graph->workspace();
     menu.onTrigger = [&](const QString& id) {
         const bool busyRecording = recorder->state().kind == recorder::RecorderState::Kind::recording;
-        if (id == QLatin1String("open") || id == QLatin1String("workspace")) {
+        if (id == QLatin1String("open")) {
+            desktop.showMainWindow();
+        } else if (id == QLatin1String("workspace")) {
+            // The running capture in the main window: a voice note shows its card there.
+            workspace->presentIfCapturing();
             desktop.showMainWindow();
         } else if (id == QLatin1String("start")) {
-            if (capture.startMeeting(std::nullopt, true, std::nullopt)) desktop.showMainWindow();
+            if (capture.startMeeting(std::nullopt, true, std::nullopt)) {
+                workspace->dismiss();
+                desktop.showMainWindow();
+            }
         } else if (id == QLatin1String("command.start")) {
-            capture.startMeeting(std::nullopt, true, std::nullopt);
+            if (capture.startMeeting(std::nullopt, true, std::nullopt)) workspace->dismiss();
         } else if (id == QLatin1String("livePanel")) {
             capture.ensurePanel();
             if (auto* panel = capture.panel()) {
@@ -256,7 +264,8 @@ int main(int argc, char** argv) {
             if (recorder->isPaused()) recorder->resume();
             else recorder->pause();
         } else if (id == QLatin1String("end") || id == QLatin1String("command.end")) {
-            if (busyRecording) capture.stopMeeting();
+            // Ends a recording through the coordinator; preparing or finishing, nothing.
+            if (busyRecording) workspace->end();
         } else if (id == QLatin1String("command.screenshot")) {
             auto taking = takeScreenshot(QPointer<recorder::MeetingRecorder>(recorder));
         } else if (id == QLatin1String("settings") || id == QLatin1String("command.settings")) {
@@ -295,8 +304,8 @@ int main(int argc, char** argv) {
     // The sign-in window (a fresh state each time it shows) and the single-sign-on sheet.
     ui::signin::SignInScreens signIn(accountStore);
     // The signed-in window's shell over the application's models.
-    ShellModels shell(*accountStore, graph->library(), graph->recorder(), capture, &graph->client(), &graph->assist(),
-                      &graph->workspaceMeetings());
+    ShellModels shell({*accountStore, graph->library(), graph->recorder(), graph->workspace(), capture,
+                       graph->folderStore(), graph->workspaceMeetings(), &graph->client(), &graph->assist()});
     // The home page's model, found by the page through its environment.
     std::unique_ptr<home::HomeModel> homeModel = makeHomeModel(*graph, shell.controller().router());
     home::HomeEnvironment::shared().setModel(homeModel.get());

@@ -464,7 +464,7 @@ MeetingRecorder::EndReport MeetingRecorder::endOfMeetingReport(const std::option
         qCInfo(lcNaming,
                "far-end lines: %lld named (%lld close, %lld the only other person), %lld with nobody's indicator "
                "moving, %lld with too little; %lld quick switches; %lld steady tiles; %lld people seen, %lld taken "
-               "as this Mac's user",
+               "as this computer's user",
                (long long)namedCount, (long long)naming.namedClose, (long long)naming.namedOnlyOtherPerson,
                (long long)nobodyCount, (long long)tooLittleCount, (long long)naming.quickSwitches,
                (long long)naming.steadyTiles, (long long)timeline->roster.size(), (long long)local.size());

@@ -297,6 +297,7 @@ HttpResponse FakeHttpServer::routeAnswer(const HttpRequest& request) const {
         matched.params = params;
         return route.handler(matched);
     }
+    if (unrouted_) unrouted_(request);
     return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No such route"));
 }
 

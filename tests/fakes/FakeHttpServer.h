@@ -117,6 +117,8 @@ public:
     // What the routes (not the scripts) answer to a request: lets a script wrap the normal answer,
     // e.g. `return http.routeAnswer(request).after(200);`.
     HttpResponse routeAnswer(const HttpRequest& request) const;
+    // Called with each request that no route answers (before its 404).
+    void onUnrouted(std::function<void(const HttpRequest&)> handler) { unrouted_ = std::move(handler); }
 
     // Every request received so far, in order of arrival.
     [[nodiscard]] QList<HttpRequest> requests() const;
@@ -154,6 +156,7 @@ private:
 
     QTcpServer server_;
     std::vector<Route> routes_;
+    std::function<void(const HttpRequest&)> unrouted_;
     std::deque<Script> scripts_;
     mutable std::mutex logMutex_;
     QList<HttpRequest> log_;

@@ -4,16 +4,22 @@
 // Any e-mail address signs in with any non-empty password; e-mailed codes are printed.
 // With --state, everything the service keeps is saved to that file (mode 0600) while it runs and
 // when it stops, and read back at the next start; the seed applies only when there is no state yet.
+#include "fakes/AppleSignInRoutes.h"
 #include "fakes/FakeVeltoService.h"
 #include "fakes/FolderRoutes.h"
 #include "fakes/GlossaryRoutes.h"
+#include "fakes/NoteRoutes.h"
 #include "fakes/PasskeyRoutes.h"
+#include "fakes/PolicyRoutes.h"
 #include "fakes/ServerSignInRoutes.h"
+#include "fakes/TranscriptionRoutes.h"
+#include "fakes/UploadListingRoutes.h"
 #include "fakes/updates/UpdateRoutes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QSet>
 #include <QTimer>
 #include <atomic>
 #include <csignal>
@@ -104,6 +110,16 @@ int main(int argc, char** argv) {
     velto::fakes::installServerSignInRoutes(service, parser.value(schemeOption));
     // The account's passkeys (the seed's "passkeys" section) and making new ones.
     velto::fakes::installPasskeyRoutes(service);
+    // The organisation's policy and its features (the seed's "policy" and "policy_features").
+    velto::fakes::installPolicyRoutes(service);
+    // Meetings' notes and notebooks (the seed's "notes" and "notebooks", by meeting id).
+    velto::fakes::installNoteRoutes(service);
+    // Cloud transcription grants (the seed's "transcription_grants").
+    velto::fakes::installTranscriptionRoutes(service);
+    // Sign in with an Apple identity token (the seed's "apple_identities").
+    velto::fakes::installAppleSignInRoutes(service);
+    // Each uploaded meeting is listed among the workspace's meetings.
+    velto::fakes::installUploadListing(service);
     // The update feed, signed with a key made for this run (printed with the feed's address).
     velto::fakes::UpdateSigner updateSigner;
     velto::fakes::installUpdateRoutes(service, updateSigner);
@@ -116,6 +132,15 @@ int main(int argc, char** argv) {
                              std::fflush(stdout);
                              return velto::fakes::HttpResponse::json(200, {{"status", 1}});
                          });
+    // What the application asks that no route answers is named once, so it can be added here.
+    QSet<QString> unrouted;
+    service.http().onUnrouted([&unrouted](const velto::fakes::HttpRequest& request) {
+        const QString route = QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path;
+        if (unrouted.contains(route)) return;
+        unrouted.insert(route);
+        std::printf("velto-fake-service: no route answers %s\n", qPrintable(route));
+        std::fflush(stdout);
+    });
     if (!service.listen(quint16(parser.value(portOption).toUInt()))) {
         std::fprintf(stderr, "velto-fake-service: cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(portOption)));
         return 1;

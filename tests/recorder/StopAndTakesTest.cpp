@@ -470,7 +470,7 @@ TEST_F(StopAndTakesTest, MeetingWithoutLinesReportsZerosAndALineEndingEarlyKeeps
     EXPECT_EQ(events("meeting_ended").back().properties["line_count"], 0);
     EXPECT_TRUE(log.contains(QStringLiteral("far-end lines: 0 named (0 close, 0 the only other person), 0 with nobody's "
                                             "indicator moving, 0 with too little; 0 quick switches; 0 steady tiles; 0 "
-                                            "people seen, 0 taken as this Mac's user")))
+                                            "people seen, 0 taken as this computer's user")))
         << qPrintable(log.all());
 
     send(AudioChannel::system, "a line that ends before it starts", 5, 4);

@@ -1,11 +1,14 @@
 #include "app/lifecycle/PushRegistration.h"
 
 #include "api/VeltoClient.h"
+#include "core/Logging.h"
 
 #include <QFile>
 #include <QPointer>
 #include <QXmlStreamReader>
 #include <variant>
+
+VELTO_LOGGING_CATEGORY(lcPush, "velto.push")
 
 namespace velto::app {
 
@@ -106,7 +109,8 @@ void PushRegistration::didRegister(const QByteArray& token) {
 }
 
 void PushRegistration::didFailToRegister(const QString& reason) {
-    qWarning("Velto push: APNs registration failed: %s", qPrintable(reason));
+    // Expected where the desktop offers no push service: the service then simply does not push.
+    qCInfo(lcPush, "No push subscription: %s", qPrintable(reason));
 }
 
 QCoro::Task<> PushRegistration::registerPushSubscription(std::shared_ptr<api::VeltoClient> client, QString token) {
@@ -118,7 +122,7 @@ QCoro::Task<> PushRegistration::registerPushSubscription(std::shared_ptr<api::Ve
         auto subscribing = client->subscribePush(std::move(token), environment());
         id = co_await subscribing;
     } catch (const std::exception& error) {
-        qWarning("Velto push: registration failed: %s", error.what());
+        qCWarning(lcPush, "Push subscription failed: %s", error.what());
         co_return;
     }
     if (!self) co_return;
@@ -145,7 +149,7 @@ QCoro::Task<> PushRegistration::removePushSubscription() {
         auto removing = client->unsubscribePush(QString::fromStdString(*id));
         co_await removing;
     } catch (const std::exception& error) {
-        qWarning("Velto push: removal failed: %s", error.what());
+        qCWarning(lcPush, "Removing the push subscription failed: %s", error.what());
         co_return;
     }
     if (!self) co_return;

@@ -3,13 +3,18 @@
 #include "accounts/AccountStore.h"
 #include "accounts/AssistSettings.h"
 #include "api/VeltoClient.h"
+#include "folders/FolderStore.h"
 #include "folders/WorkspaceMeetings.h"
 #include "core/Preferences.h"
+#include "core/StandInLog.h"
 #include "diagnostics/Analytics.h"
 #include "detection/prompts/CaptureCoordinator.h"
 #include "recorder/MeetingRecorder.h"
 #include "store/MeetingLibrary.h"
+#include "ui/live/MeetingWorkspaceModel.h"
 #include "ui/shell/SidebarStoreAccounts.h"
+
+#include <QPointer>
 
 namespace velto::app {
 
@@ -108,36 +113,80 @@ private:
     recorder::MeetingRecorder& recorder_;
 };
 
-// The least of the meeting workspace until the live meeting views hold their own: whether the
-// in-window presentation is wanted, whether its transcript is expanded, and the capture's start.
-class RecorderLiveWorkspace : public ui::shell::MeetingWorkspaceModel {
+// The shell's view of the one workspace model every live view reads: the sidebar's capture area
+// and switcher present, dismiss and open on the transcript through it.
+class LiveWorkspace : public ui::shell::MeetingWorkspaceModel {
 public:
-    RecorderLiveWorkspace(recorder::MeetingRecorder& recorder, ui::shell::CaptureRecorder& capture)
-        : recorder_(recorder), capture_(capture) {}
+    LiveWorkspace(ui::live::MeetingWorkspaceModel& workspace, ui::shell::CaptureRecorder& capture)
+        : workspace_(workspace), capture_(capture) {}
     ui::shell::CaptureRecorder& recorder() const override { return capture_; }
-    bool opensOnTranscript() const override { return opensOnTranscript_; }
-    void setOpensOnTranscript(bool value) override { opensOnTranscript_ = value; }
-    void dismiss() override {
-        wantsPresented_ = false;
-        transcriptExpanded_ = false;
+    bool opensOnTranscript() const override { return workspace_.opensOnTranscript(); }
+    void setOpensOnTranscript(bool value) override { workspace_.setOpensOnTranscript(value); }
+    void dismiss() override { workspace_.dismiss(); }
+    void present() override { workspace_.present(); }
+    void presentIfCapturing() override { workspace_.presentIfCapturing(); }
+    QDateTime startedAt() const override { return workspace_.startedAt(); }
+
+private:
+    ui::live::MeetingWorkspaceModel& workspace_;
+    ui::shell::CaptureRecorder& capture_;
+};
+
+// The folder store as the shell reads it: folder names, the follow question and the undo offer.
+class StoreFolders : public ui::shell::FolderStore {
+public:
+    explicit StoreFolders(folders::FolderStore& store) : store_(store) {
+        connect(&store_, &folders::FolderStore::foldersChanged, this, &FolderStore::foldersChanged);
+        connect(&store_, &folders::FolderStore::followQuestionChanged, this, &FolderStore::followQuestionChanged);
+        connect(&store_.followUndo(), &folders::FollowUndo::currentChanged, this, &FolderStore::followUndoChanged);
     }
-    void present() override {
-        transcriptExpanded_ = false;
-        wantsPresented_ = true;
+    std::optional<QString> folderName(const QString& id) const override {
+        if (const auto folder = store_.folder(id)) return folder->name;
+        return std::nullopt;
     }
-    void presentIfCapturing() override {
-        if (capture_.isBusy()) wantsPresented_ = true;
+    std::optional<ui::shell::FollowQuestion> followQuestion() const override {
+        if (const auto& q = store_.followQuestion()) return ui::shell::FollowQuestion{q->folderId, q->folderName, q->meetingTitle, q->seriesUid};
+        return std::nullopt;
     }
-    QDateTime startedAt() const override {
-        if (recorder_.state().kind == recorder::RecorderState::Kind::recording) return recorder_.startedAt();
-        if (const auto& finishing = recorder_.finishingMeeting()) return finishing->meeting.startedAt;
-        return QDateTime::currentDateTimeUtc();
+    void setFollowQuestion(std::optional<ui::shell::FollowQuestion> question) override {
+        store_.setFollowQuestion(storeQuestion(question));
+    }
+    QCoro::Task<void> follow(ui::shell::FollowQuestion question) override {
+        auto following = store_.follow(*storeQuestion(question));
+        co_await following;
+    }
+    std::optional<QString> followUndoFolder() const override {
+        if (const auto& followed = store_.followUndo().current()) return followed->folderName;
+        return std::nullopt;
     }
 
 private:
-    recorder::MeetingRecorder& recorder_;
-    ui::shell::CaptureRecorder& capture_;
-    bool opensOnTranscript_ = false, wantsPresented_ = false, transcriptExpanded_ = false;
+    static std::optional<folders::FolderStore::FollowQuestion> storeQuestion(const std::optional<ui::shell::FollowQuestion>& q) {
+        if (!q) return std::nullopt;
+        return folders::FolderStore::FollowQuestion{q->folderId, q->folderName, q->meetingTitle, q->seriesUid};
+    }
+    folders::FolderStore& store_;
+};
+
+// The workspace's meetings as the shell's routes read them.
+class ListedWorkspaceMeetings : public ui::shell::WorkspaceMeetings {
+public:
+    explicit ListedWorkspaceMeetings(folders::WorkspaceMeetings& meetings) : meetings_(meetings) {
+        connect(&meetings_, &folders::WorkspaceMeetings::meetingsChanged, this, &WorkspaceMeetings::meetingsChanged);
+    }
+    bool hasMeeting(const QString& id) const override { return meetings_.meeting(id).has_value(); }
+    QString meetingTitle(const QString& id) const override {
+        if (const auto meeting = meetings_.meeting(id)) return meeting->title;
+        return {};
+    }
+    QCoro::Task<bool> refreshMeeting(QString id) override {
+        auto refreshing = meetings_.refreshMeeting(std::move(id));
+        const auto found = co_await refreshing;
+        co_return found.has_value();
+    }
+
+private:
+    folders::WorkspaceMeetings& meetings_;
 };
 
 ui::shell::LocalSearchHit shellHit(const store::MeetingLibrary::SearchHit& hit) {
@@ -156,8 +205,7 @@ ui::shell::LocalSearchHit shellHit(const store::MeetingLibrary::SearchHit& hit) 
 ui::shell::SearchModels searchModels(ui::shell::ShellAccount* account, ui::shell::ShellLibrary* shellLibrary,
                                      store::MeetingLibrary& library, prompts::CaptureCoordinator& capture,
                                      api::VeltoClient* client, accounts::AssistSettings* assist,
-                                     folders::WorkspaceMeetings* workspaceMeetings,
-                                     ui::shell::MemoryWorkspaceMeetings* standIn) {
+                                     folders::WorkspaceMeetings* workspaceMeetings) {
     ui::shell::SearchModels m;
     m.account = account;
     m.library = shellLibrary;
@@ -173,10 +221,8 @@ ui::shell::SearchModels searchModels(ui::shell::ShellAccount* account, ui::shell
     if (client)
         m.searchWorkspace = [client](QString query) { return client->searchMeetings(std::move(query)); };
     if (assist) m.cloudMeetingsBlocked = [assist] { return assist->policy().blocksCloudMeetings(); };
-    m.rememberWorkspaceMeetings = [workspaceMeetings, standIn](const std::vector<api::WorkspaceMeeting>& meetings) {
-        if (workspaceMeetings) workspaceMeetings->remember(meetings);
-        // The shell's page of a workspace meeting still reads its stand-in list.
-        for (const auto& meeting : meetings) standIn->remember(meeting.id, meeting.title);
+    m.rememberWorkspaceMeetings = [workspaceMeetings](const std::vector<api::WorkspaceMeeting>& meetings) {
+        workspaceMeetings->remember(meetings);
     };
     m.openSettings = [&capture](const QString& category, const QString& anchor) {
         capture.open(prompts::SettingsDestination{category, anchor});
@@ -187,36 +233,37 @@ ui::shell::SearchModels searchModels(ui::shell::ShellAccount* account, ui::shell
 
 }  // namespace
 
-ShellModels::ShellModels(accounts::AccountStore& accounts, store::MeetingLibrary& library,
-                         recorder::MeetingRecorder& recorder, prompts::CaptureCoordinator& capture,
-                         api::VeltoClient* client, accounts::AssistSettings* assist,
-                         folders::WorkspaceMeetings* workspaceMeetings)
-    : account_(std::make_unique<StoreAccount>(accounts)),
-      library_(std::make_unique<LibraryMeetings>(library)),
-      meetingWorkspace_(std::make_unique<RecorderWorkspace>(recorder)) {
+ShellModels::ShellModels(Sources sources)
+    : account_(std::make_unique<StoreAccount>(sources.accounts)),
+      library_(std::make_unique<LibraryMeetings>(sources.library)),
+      meetingWorkspace_(std::make_unique<RecorderWorkspace>(sources.recorder)),
+      folders_(std::make_unique<StoreFolders>(sources.folders)),
+      workspaceMeetings_(std::make_unique<ListedWorkspaceMeetings>(sources.workspaceMeetings)) {
+    // The Ask dock is the shell's own until the Ask views hold theirs.
+    logStandIn(QStringLiteral("the Ask dock"), QStringLiteral("Ask"));
     ui::shell::ShellController::Models models;
     models.account = account_.get();
     models.library = library_.get();
     models.asks = &asks_;
-    models.folders = &folders_;
-    models.workspaceMeetings = &workspaceMeetings_;
+    models.folders = folders_.get();
+    models.workspaceMeetings = workspaceMeetings_.get();
     models.meetingWorkspace = meetingWorkspace_.get();
-    models.capture = &capture;
+    models.capture = &sources.capture;
     models.preferences = &Preferences::shared();
     models.trackMeetingOpened = [] { analytics::trackMeetingOpened(analytics::MeetingOpenSource::other); };
-    models.search = searchModels(account_.get(), library_.get(), library, capture, client, assist, workspaceMeetings,
-                                 &workspaceMeetings_);
+    models.search = searchModels(account_.get(), library_.get(), sources.library, sources.capture, sources.client,
+                                 sources.assist, &sources.workspaceMeetings);
     controller_ = std::make_unique<ui::shell::ShellController>(std::move(models));
 
-    sidebarAccounts_ = std::make_unique<ui::shell::SidebarStoreAccounts>(accounts);
-    captureRecorder_ = std::make_unique<RecorderCapture>(recorder);
-    liveWorkspace_ = std::make_unique<RecorderLiveWorkspace>(recorder, *captureRecorder_);
-    sidebar_ = std::make_unique<ui::shell::SidebarModel>(
-        ui::shell::SidebarModel::Models{controller_.get(), sidebarAccounts_.get(), liveWorkspace_.get(), &capture, nullptr});
+    sidebarAccounts_ = std::make_unique<ui::shell::SidebarStoreAccounts>(sources.accounts);
+    captureRecorder_ = std::make_unique<RecorderCapture>(sources.recorder);
+    liveWorkspace_ = std::make_unique<LiveWorkspace>(sources.workspace, *captureRecorder_);
+    sidebar_ = std::make_unique<ui::shell::SidebarModel>(ui::shell::SidebarModel::Models{
+        controller_.get(), sidebarAccounts_.get(), liveWorkspace_.get(), &sources.capture, nullptr});
     controller_->setSidebar(sidebar_.get());
 
-    if (assist && controller_->search())
-        QObject::connect(assist, &accounts::AssistSettings::policyChanged, controller_->search(),
+    if (sources.assist && controller_->search())
+        QObject::connect(sources.assist, &accounts::AssistSettings::policyChanged, controller_->search(),
                          &ui::shell::SearchController::availabilityMayHaveChanged);
 }
 

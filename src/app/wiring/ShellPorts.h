@@ -1,9 +1,9 @@
 #pragma once
-// The main window shell's models over the application's: the account store, the meeting library
-// and the recorder, and the sidebar over them; the Ask dock, the folder store and the workspace's
-// meetings are the shell's in-memory stand-ins until those models are built. The search overlay
-// reads the library's full-text hits, the service's workspace search, the policy and the
-// workspace's meetings.
+// The main window shell's models over the application's: the account store, the meeting library,
+// the recorder and its one workspace model, the folder store and the workspace's meetings, and the
+// sidebar over them; the Ask dock is the shell's in-memory stand-in until the Ask views hold
+// theirs. The search overlay reads the library's full-text hits, the service's workspace search,
+// the policy and the workspace's meetings.
 #include "ui/shell/ShellController.h"
 #include "ui/shell/ShellStandIns.h"
 #include "ui/shell/SidebarModel.h"
@@ -18,7 +18,11 @@ namespace velto::api {
 class VeltoClient;
 }
 namespace velto::folders {
+class FolderStore;
 class WorkspaceMeetings;
+}
+namespace velto::ui::live {
+class MeetingWorkspaceModel;
 }
 namespace velto::store {
 class MeetingLibrary;
@@ -34,10 +38,19 @@ namespace velto::app {
 
 class ShellModels {
 public:
-    // The search's parts (client, assist, workspace meetings) are optional.
-    ShellModels(accounts::AccountStore& accounts, store::MeetingLibrary& library, recorder::MeetingRecorder& recorder,
-                prompts::CaptureCoordinator& capture, api::VeltoClient* client = nullptr,
-                accounts::AssistSettings* assist = nullptr, folders::WorkspaceMeetings* workspaceMeetings = nullptr);
+    struct Sources {
+        accounts::AccountStore& accounts;
+        store::MeetingLibrary& library;
+        recorder::MeetingRecorder& recorder;
+        ui::live::MeetingWorkspaceModel& workspace;
+        prompts::CaptureCoordinator& capture;
+        folders::FolderStore& folders;
+        folders::WorkspaceMeetings& workspaceMeetings;
+        // The search's service parts; without them it searches the library and the settings only.
+        api::VeltoClient* client = nullptr;
+        accounts::AssistSettings* assist = nullptr;
+    };
+    explicit ShellModels(Sources sources);
     ~ShellModels();
     [[nodiscard]] ui::shell::ShellController& controller() const { return *controller_; }
     // The sidebar's accounts and recorder, which the settings sidebar's footer reads too.
@@ -49,8 +62,8 @@ private:
     std::unique_ptr<ui::shell::ShellLibrary> library_;
     std::unique_ptr<ui::shell::MeetingWorkspace> meetingWorkspace_;
     ui::shell::MemoryAskDock asks_;
-    ui::shell::MemoryFolderStore folders_;
-    ui::shell::MemoryWorkspaceMeetings workspaceMeetings_;
+    std::unique_ptr<ui::shell::FolderStore> folders_;
+    std::unique_ptr<ui::shell::WorkspaceMeetings> workspaceMeetings_;
     std::unique_ptr<ui::shell::ShellController> controller_;
     std::unique_ptr<ui::shell::SidebarAccounts> sidebarAccounts_;
     std::unique_ptr<ui::shell::CaptureRecorder> captureRecorder_;

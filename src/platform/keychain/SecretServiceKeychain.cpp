@@ -39,7 +39,7 @@ struct ValueUnref {
 // The error's domain and code only: a Secret Service message never carries an item's content, but
 // there is no need to print more than the kind of failure.
 void logFailure(const char* what, const Slot& slot, const GError* error) {
-    qCWarning(lcKeychain, "keychain %s of \"%s\" failed: %s", what, qPrintable(slot.account),
+    qCWarning(lcKeychain, "keyring %s of \"%s\" failed: %s", what, qPrintable(slot.account),
               error ? error->message : "unknown error");
 }
 

@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <cmath>
 
-VELTO_LOGGING_CATEGORY(lcAppleSpeech, "velto.apple-speech")
+VELTO_LOGGING_CATEGORY(lcAppleSpeech, "velto.system-speech")
 
 namespace velto::ondevice {
 

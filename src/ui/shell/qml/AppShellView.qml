@@ -262,11 +262,15 @@ Item {
         border.color: root.colors.hairline
         opacity: root.controller.followUndoShown ? 1 : 0
         enabled: root.controller.followUndoShown
-        VeltoText {
+        // Off the accessibility tree while there is nothing to confirm.
+        visible: opacity > 0
+        // The folder views' confirmation line, where the application carries them.
+        Loader {
             id: followText
             anchors.centerIn: parent
-            text: "FollowDoneLine · " + root.controller.followUndoFolder
-            palette: root.colors
+            readonly property string url: root.controller.pageUrl("FollowDoneLine")
+            active: url.length > 0 && root.controller.followUndoShown
+            source: url
         }
     }
 

@@ -1,0 +1,156 @@
+#pragma once
+// Velto started as `make run` starts it (the development service beside it, a fresh home), under
+// the virtual display with the sound server, the keyring and a tray host, driven over the
+// accessibility bus: the fixture of the walks that begin signed in. It signs in as the seed's demo
+// user with the code the service prints, passes the screens shown once after sign-in, and can
+// save what the display shows at a stop. A failing run (or any run with $VELTO_E2E_KEEP) leaves
+// the display, the accessible tree and the log under e2e-artifacts/<test>/ beside the test's
+// output (or under $VELTO_E2E_ARTIFACTS).
+#include "accounts/KeychainStores.h"
+#include "core/Strings.h"
+#include "platform/keychain/Keychain.h"
+#include "support/AppProcess.h"
+#include "support/AtspiDriver.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <atspi/atspi.h>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace velto::test::e2e {
+
+inline const QString kBuild = QStringLiteral(VELTO_BUILD_DIR);
+inline const QString kRunApp = QStringLiteral(VELTO_SOURCE_DIR "/scripts/run-app");
+inline const QString kDemoEmail = QStringLiteral("demo@velto.test");
+inline const QString kDemoName = QStringLiteral("Dana Demo");
+
+inline QString text(const char* key) { return strings::text(key); }
+
+class SignedInSession : public ::testing::Test {
+protected:
+    QTemporaryDir home;
+    std::unique_ptr<atspi::Driver> bus;
+    std::unique_ptr<AppProcess> velto;
+    QElapsedTimer clock;
+    int stops = 0;
+
+    void step(const QString& what) { std::printf("[ e2e %6.1f s] %s\n", double(clock.elapsed()) / 1000.0, qPrintable(what)); }
+
+    void SetUp() override {
+        if (!QFileInfo::exists(kBuild + QStringLiteral("/src/app/velto"))) GTEST_SKIP() << "the velto program is not built";
+        clock.start();
+        ASSERT_TRUE(home.isValid());
+        // Signed out: the session's keyring holds no tokens of an earlier run.
+        accounts::KeychainTokenStore(keychain::Keychain::system(), QStringLiteral("velto.mac")).clear();
+        bus = std::make_unique<atspi::Driver>();
+    }
+
+    void TearDown() override {
+        if (HasFailure() || qEnvironmentVariableIsSet("VELTO_E2E_KEEP")) saveArtifacts(QStringLiteral("end"));
+        velto.reset();
+        bus.reset();
+    }
+
+    [[nodiscard]] QString homePath() const { return home.filePath(QStringLiteral("home")); }
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString root = homePath();
+        environment.insert(QStringLiteral("HOME"), root);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/.config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/.local/share"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/.cache"));
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), root + QStringLiteral("/.local/state"));
+        environment.remove(QStringLiteral("VELTO_API_BASE_URL"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        return environment;
+    }
+
+    [[nodiscard]] QString artifactsFolder() const {
+        const QString root = qEnvironmentVariableIsSet("VELTO_E2E_ARTIFACTS")
+                                 ? qEnvironmentVariable("VELTO_E2E_ARTIFACTS")
+                                 : QDir::currentPath() + QStringLiteral("/e2e-artifacts");
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        return root + QLatin1Char('/') + QString::fromUtf8(info ? info->name() : "run");
+    }
+
+    // The display, the windows and the tree at a stop (numbered in order), and the log so far.
+    void saveArtifacts(const QString& stop) {
+        const QString folder = artifactsFolder() + QStringLiteral("/%1-%2").arg(++stops, 2, 10, QLatin1Char('0')).arg(stop);
+        QDir(folder).removeRecursively();
+        QStringList written = atspi::saveScreen(*bus, folder);
+        QFile file(folder + QStringLiteral("/velto.log"));
+        if (velto && file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            file.write(velto->log().toUtf8());
+            written << file.fileName();
+        }
+        std::printf("[ artifacts] %s\n", qPrintable(written.join(QStringLiteral("\n              "))));
+    }
+    // A stop worth looking at: saved only when the run keeps its artefacts.
+    void stop(const QString& name) {
+        if (qEnvironmentVariableIsSet("VELTO_E2E_KEEP")) saveArtifacts(name);
+    }
+
+    [[nodiscard]] QString logText() const { return velto ? velto->log() : QString(); }
+
+    // `make run`: the development service, then Velto pointed at it. The service's root address.
+    QString start() {
+        QDir().mkpath(homePath());
+        velto = std::make_unique<AppProcess>(kRunApp, QStringList{kBuild}, environment());
+        const auto root = velto->waitForLine(QRegularExpression(QStringLiteral("Development service at (\\S+)")), 30000);
+        return root.value_or(QString());
+    }
+
+    // Signs in with the e-mailed code; true once the code is typed.
+    bool signIn() {
+        using atspi::Match;
+        const auto signInSwitch = bus->waitFor(Match::button(text("mac.auth.form.switch_to_sign_in")), 60000);
+        if (!signInSwitch || !bus->press(signInSwitch)) return false;
+        const auto email = bus->waitFor(Match::field(text("mac.auth.form.email")), 10000);
+        if (!email || !bus->type(email, kDemoEmail)) return false;
+        const auto next = bus->waitFor(Match::button(text("common.continue")), 5000);
+        if (!next || !bus->press(next)) return false;
+        const auto codeInstead = bus->waitFor(Match::button(text("mac.auth.form.email_code")), 20000);
+        if (!codeInstead || !bus->press(codeInstead)) return false;
+        const auto send = bus->waitFor(Match::button(text("mac.auth.email_code.send")), 10000);
+        if (!send) return false;
+        const qsizetype before = logText().size();
+        if (!bus->press(send)) return false;
+        const auto code = velto->waitForLine(
+            QRegularExpression(QStringLiteral("code for %1: (\\d{6})").arg(QRegularExpression::escape(kDemoEmail))), 20000,
+            before);
+        const auto codeField = bus->waitFor(Match::field(text("mac.auth.email_code.code_label")), 10000);
+        if (!code || !codeField) return false;
+        // Six digits sign in by themselves (the field may be gone before it reads back).
+        bus->type(codeField, *code);
+        return true;
+    }
+
+    // Presses the screens shown once after sign-in (the permission review, the readiness
+    // screen) by their Continue, until the home page's capture button shows.
+    atspi::Element passScreensUntilHome(int timeoutMs) {
+        using atspi::Match;
+        QElapsedTimer timer;
+        timer.start();
+        const Match startMeeting = Match::button(text("mac.home.capture.start_meeting"));
+        const Match continueButton = Match::button(text("common.continue"));
+        while (timer.elapsed() < timeoutMs) {
+            auto [which, element] = bus->waitForAny({startMeeting, continueButton}, int(timeoutMs - timer.elapsed()));
+            if (which == 0) return element;
+            if (which < 0) break;
+            bus->waitUntil([&] { return element.isEnabled(); }, 20000);
+            step(QStringLiteral("passing a screen by its Continue"));
+            bus->press(element);
+            bus->waitUntil([&] { return !element.isShowing(); }, 10000);
+        }
+        return {};
+    }
+};
+
+}  // namespace velto::test::e2e
