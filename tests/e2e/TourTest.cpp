@@ -5,7 +5,7 @@
 //    toolbar and the account cell, which every main-window page shares), and what identifies it;
 //  - the log holds no warning and no error since the last stop;
 //  - no stand-in was made for it but those on tests/e2e/tour-allowlist.txt, each line of which
-//    names a stand-in as the log does and the area it waits for: "<what> <area>".
+//    names a stand-in as the log does after "velto.standin: ": "<what> (until <area>)".
 // Every stop leaves its screenshot, pass or fail, under e2e-artifacts/<test>/ (or
 // $VELTO_E2E_ARTIFACTS), numbered in the tour's order, so a person can page through the whole
 // application; a failing stop leaves its accessible tree beside it.
@@ -41,7 +41,7 @@ const QString kSearchQuery = QStringLiteral("team");
 const QString kWorkspaceHit = QStringLiteral("Customer call: Contoso");
 
 // A stand-in as the application logs it: "velto.standin: <what> (until <area>)".
-const QRegularExpression kStandIn(QStringLiteral("velto\\.standin: (.+) \\(until (.+)\\)\\s*$"),
+const QRegularExpression kStandIn(QStringLiteral("velto\\.standin: (.+ \\(until .+\\))\\s*$"),
                                   QRegularExpression::MultilineOption);
 // A log line of a warning, an error or worse (the message pattern the tour sets).
 const QRegularExpression kTrouble(QStringLiteral("^(warning|critical|fatal) (.*)$"), QRegularExpression::MultilineOption);
@@ -203,7 +203,7 @@ protected:
         }
         for (auto it = kStandIn.globalMatch(fresh); it.hasNext();) {
             const auto line = it.next();
-            const QString entry = line.captured(1) + QLatin1Char(' ') + line.captured(2);
+            const QString entry = line.captured(1);
             EXPECT_TRUE(allowed.contains(entry)) << stop.toStdString() << ": a stand-in not on the allow-list: " << entry.toStdString();
         }
     }
@@ -233,10 +233,33 @@ protected:
         saveStop(stop.name, failed);
     }
 
-    // ---- The stops, in the tour's order
+    // Ends a voice note from its card: Finish once it can, else Discard.
+    void endVoiceNote() {
+        const Match card = voiceNoteCard();
+        const Element finish = bus->waitFor(Match::button(tr("mac.meeting.workspace.finish_note")).within(card), 3000);
+        const bool finishing = finish && bus->waitUntil([&] { return finish.isEnabled(); }, 3000);
+        pressShown(Match::button(tr(finishing ? "mac.meeting.workspace.finish_note" : "mac.voice_modal.discard")).within(card));
+        EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(card); }, 15000)) << "the voice note card stayed";
+    }
+    static Match voiceNoteCard() { return withRole(ATSPI_ROLE_PANEL, tr("mac.home.capture.voice_note")); }
+    // The live meeting page of the main window: a pane named by the meeting's title, untitled as
+    // a meeting started from the sidebar is.
+    static Match livePage() { return withRole(ATSPI_ROLE_PANEL, tr("mac.home.detail.untitled")); }
+    static Match backButton() {
+        Match back = Match::withRole(ATSPI_ROLE_PUSH_BUTTON);
+        const QString backTo = strings::format("mac.shell.back.accessibility", {QString()});
+        back.where = [backTo](const Seen& seen) { return seen.name.startsWith(backTo); };
+        back.what = QStringLiteral("a page's back button");
+        return back;
+    }
+
+    // ---- The stops, in the tour's order: one line each.
 
     std::vector<Stop> stops() {
         auto press = [this](const Match& match) { return [this, match] { pressShown(match); }; };
+        auto keys = [this](const QString& modifier, const QString& key) {
+            return [this, modifier, key] { EXPECT_TRUE(bus->chord(modifier, key)); };
+        };
         auto sectionRow = [this](const char* key) { return [this, key] { section(key); }; };
         auto category = [this](const char* raw) { return [this, raw] { settingsCategory(raw); }; };
         auto search = [this](const QString& query, const QString& result) {
@@ -244,17 +267,27 @@ protected:
         };
         auto inSettings = [](const Match& match) { return match.within(settingsPane()); };
         auto anchorHeading = [&](const char* key) { return inSettings(heading(tr(key))); };
+        auto then = [](std::function<void()> first, std::function<void()> second) {
+            return [first, second] {
+                first();
+                if (!::testing::Test::HasFatalFailure()) second();
+            };
+        };
         const Match openSeeded = Match::button(strings::format("mac.home.timeline.open_meeting", {kSeededTitle}));
-        Match summaryTab = withRole(ATSPI_ROLE_PAGE_TAB, tr("mac.design.reading_tabs.summary"));
-        Match transcriptTab = withRole(ATSPI_ROLE_PAGE_TAB, tr("mac.design.reading_tabs.transcript"));
+        const Match summaryTab = withRole(ATSPI_ROLE_PAGE_TAB, tr("mac.design.reading_tabs.summary"));
+        const Match transcriptTab = withRole(ATSPI_ROLE_PAGE_TAB, tr("mac.design.reading_tabs.transcript"));
+        const Match searchField = Match::field(tr("mac.search.placeholder_workspace"));
+        const Match searchSheet = withRole(ATSPI_ROLE_DIALOG, tr("mac.search.title"));
         return {
             // The main window's sections.
             {"home", sectionRow("mac.sidebar.section.home"), {openSeeded}},
             {"chat", sectionRow("mac.chat.title"), {}},
             {"folders", sectionRow("mac.sidebar.section.folders"), {}},
-            {"settings", sectionRow("mac.sidebar.section.settings"), {settingsPane()}},
+            // The account switcher, and from it the settings.
+            {"account-switcher", [this] { pressShown(accountCell()); }, {Match::button(tr("mac.settings.accounts.add"))}},
+            {"settings-account", press(Match::button(tr("mac.settings.category.account"))),
+             {settingsPane(), anchorHeading("mac.settings.account.profile")}},
             // Each settings category, then one of its settings through the settings search.
-            {"settings-account", category("account"), {anchorHeading("mac.settings.account.profile")}},
             {"settings-account-passkeys", search("passkey", tr("mac.settings.anchor.passkeys")),
              {anchorHeading("mac.settings.anchor.passkeys")}},
             {"settings-general", category("general"), {anchorHeading("mac.settings.anchor.appearance")}},
@@ -281,6 +314,26 @@ protected:
             {"settings-help", category("help"), {anchorHeading("mac.settings.anchor.about")}},
             {"settings-help-export", search("markdown", tr("mac.settings.anchor.export")),
              {anchorHeading("mac.settings.anchor.export")}},
+            // The search sheet: a local meeting, a workspace meeting and a setting for one word.
+            {"search", then(keys(QStringLiteral("Control"), QStringLiteral("k")),
+                            [this, searchField] {
+                                if (const Element field = must(searchField)) bus->type(field, kSearchQuery);
+                            }),
+             {Match::containing(kSeededTitle), Match::containing(kWorkspaceHit),
+              Match::containing(tr("mac.settings.anchor.workspace")).within(Match::withRole(ATSPI_ROLE_LIST))}},
+            // The seeded meeting's page, from the search: its summary, then its transcript.
+            {"local-meeting-summary", then(press(Match::containing(kSeededTitle).within(searchSheet)), press(summaryTab)),
+             {backButton(), Match::containing(kSeededOverview)}},
+            {"local-meeting-transcript", press(transcriptTab), {Match::containing(kSeededLine)}},
+            // A meeting recorded here: the live page while it records, then its own page.
+            {"live-meeting", press(Match::button(tr("mac.home.capture.start_meeting"))),
+             {Match::button(tr("mac.meeting.live.end")).within(livePage()), transcriptTab.within(livePage())}},
+            {"recorded-meeting", press(Match::button(tr("mac.meeting.live.end")).within(livePage())), {backButton(), transcriptTab}},
+            // A voice note from the sidebar: its card, ended from the card.
+            {"voice-note", press(Match::button(tr("mac.home.capture.voice_note"))),
+             {voiceNoteCard(), Match::button(tr("mac.voice_modal.discard")).within(voiceNoteCard())}},
+            {"voice-note-ended", [this] { endVoiceNote(); }, {Match::button(tr("mac.home.capture.voice_note"))}},
+            // Home once more: the page shows again after others.
             {"home-again", sectionRow("mac.sidebar.section.home"), {openSeeded}},
         };
     }
@@ -293,9 +346,14 @@ TEST_F(Tour, EveryPageAPersonCanReachShowsItsOwnContentWithoutWarnings) {
     ASSERT_NO_FATAL_FAILURE();
     signIn();
     ASSERT_NO_FATAL_FAILURE();
+    // The screens shown once after sign-in are stops of their own: the permission review (shown
+    // only while a permission the recorder needs is missing) and the speech model's readiness.
+    const Match permissionReview = heading(tr("mac.permissions.title"));
+    const Match speechModel = Match::containing(tr("mac.readiness.title"));
     const Element startMeeting = passScreensUntilHome(60000, [&] {
-        ++stopNumber;
-        saveStop(QStringLiteral("screen-after-sign-in"), false);
+        const auto [which, found] = bus->waitForAny({permissionReview, speechModel}, 5000);
+        if (which == 0) visit({"permission-review", {}, {permissionReview}});
+        else visit({"speech-model", {}, {speechModel}});
     });
     ASSERT_TRUE(startMeeting) << "the home page did not show after sign-in";
 
