@@ -1,4 +1,5 @@
 #include "app/wiring/MeetingPagePorts.h"
+#include "core/StandInLog.h"
 
 #include "accounts/AccountStore.h"
 #include "accounts/AssistSettings.h"
@@ -60,6 +61,7 @@ AppMeetingPage::AppMeetingPage(VeltoApp& graph, ui::shell::AppRouter* router, QO
       writer_(std::make_unique<ui::StandInPageNoteWriter>()),
       corrections_(std::make_unique<ui::transcript::TranscriptCorrections>(graph.library(), graph.client())),
       removal_(std::make_unique<Removal>(graph.workspaceMeetings())) {
+    logStandIn(QStringLiteral("the meeting page's note writer"), QStringLiteral("notes"));
     auto* library = &graph.library();
     connect(library, &store::MeetingLibrary::meetingsChanged, this, &MeetingPageServices::libraryChanged);
     connect(library, &store::MeetingLibrary::generatedTitleChangesChanged, this, &MeetingPageServices::libraryChanged);

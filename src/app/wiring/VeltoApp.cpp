@@ -18,6 +18,7 @@
 #include "core/AppConfig.h"
 #include "core/Logging.h"
 #include "core/Preferences.h"
+#include "core/StandInLog.h"
 #include "detection/CallDetectionPreferences.h"
 #include "detection/MeetingDetector.h"
 #include "detection/calendar/MeetingReminder.h"
@@ -366,6 +367,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     });
     trace("meetingWorkspace");
     noteWriter_ = std::make_unique<HeadlessNoteWriter>();
+    logStandIn(QStringLiteral("the note writer after meetings"), QStringLiteral("notes"));
     trace("noteWriter");
     slot("templates");
     slot("exporter");

@@ -80,6 +80,7 @@ bool CaptureCoordinator::startMeeting(std::optional<QString> title, bool activat
         bringMainWindowForward();
         return false;
     }
+    panelKeptOut_ = false;
     ensurePanel();
     if (panel_) panel_->show(activate);
 
@@ -103,9 +104,14 @@ QCoro::Task<> CaptureCoordinator::runMeetingStart(QPointer<CaptureCoordinator> s
                                         std::move(seriesId), callApp);
         co_await starting;
     }
-    if (!self || !recorder->isBusy() || recorder->kind() != RecordingKind::meeting) co_return;
+    if (!self || !recorder->isBusy() || recorder->kind() != RecordingKind::meeting || self->panelKeptOut_) co_return;
     self->ensurePanel();
     if (self->panel_) self->panel_->orderFront();
+}
+
+void CaptureCoordinator::keepPanelOut() {
+    panelKeptOut_ = true;
+    if (panel_) panel_->orderOut();
 }
 
 bool CaptureCoordinator::startVoiceNote() {

@@ -62,6 +62,10 @@ public:
 
     // Launches a meeting start; true when a start was launched or a meeting already records.
     bool startMeeting(std::optional<QString> title, bool activate, std::optional<CallApp> callApp);
+    // Orders the live panel out and keeps it out when the meeting just launched begins to record:
+    // a start from the main window, whose live page shows the meeting (a floating panel there
+    // would lie over the page's controls). The next start shows the panel again.
+    void keepPanelOut();
     // Launches a voice note; false while anything records.
     bool startVoiceNote();
     // Has the note writer expect the meeting, then stops the recorder.
@@ -82,6 +86,7 @@ private:
     static QCoro::Task<> runFinish(QPointer<CaptureCoordinator> self, RecorderPort* recorder);
 
     std::unique_ptr<LivePanelPort> panel_;
+    bool panelKeptOut_ = false;
 };
 
 }  // namespace velto::prompts

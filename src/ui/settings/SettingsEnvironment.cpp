@@ -1,6 +1,8 @@
 #include "ui/settings/SettingsEnvironment.h"
+#include "core/StandInLog.h"
 
 #include <QFile>
+#include <QHash>
 #include <QQmlEngine>
 #include <QRegularExpression>
 
@@ -46,7 +48,18 @@ QString SettingsEnvironment::viewUrl(const QString& module, const QString& name)
     static const QRegularExpression nameForm(QStringLiteral("^[A-Z][A-Za-z]*$"));
     if (!moduleForm.match(module).hasMatch() || !nameForm.match(name).hasMatch()) return {};
     const QString file = QStringLiteral(":/") + module + QLatin1Char('/') + name + QStringLiteral(".qml");
-    return QFile::exists(file) ? QStringLiteral("qrc") + file : QString();
+    if (QFile::exists(file)) return QStringLiteral("qrc") + file;
+    // The slot shows a stand-in naming the view: said once, with the area that brings it.
+    static const QHash<QString, QString> areas{
+        {QStringLiteral("Velto/Integrations"), QStringLiteral("integrations")},
+        {QStringLiteral("Velto/Notes"), QStringLiteral("notes")},
+        {QStringLiteral("Velto/Ask"), QStringLiteral("Ask")},
+        {QStringLiteral("Velto/Workspace"), QStringLiteral("workspace pages")},
+        {QStringLiteral("Velto/Folders"), QStringLiteral("folder pages")},
+        {QStringLiteral("Velto/Settings"), QStringLiteral("privacy and meetings rows")},
+    };
+    logStandIn(QStringLiteral("the settings view ") + name, areas.value(module, module));
+    return {};
 }
 
 QString SettingsEnvironment::anchorTitle(const QString& anchor) {

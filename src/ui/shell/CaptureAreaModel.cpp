@@ -122,7 +122,8 @@ void CaptureAreaModel::startMeeting() {
         m_.workspace->dismiss();
         m_.workspace->setOpensOnTranscript(true);
     }
-    if (auto* panel = m_.capture->panel()) panel->orderOut();
+    // The live page shows the meeting: the floating panel stays out, also once it records.
+    m_.capture->keepPanelOut();
     if (m_.shell) m_.shell->router()->showLiveMeeting();
 }
 

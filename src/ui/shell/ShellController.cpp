@@ -1,4 +1,5 @@
 #include "ui/shell/ShellController.h"
+#include "core/StandInLog.h"
 
 #include "core/Logging.h"
 #include "core/Preferences.h"
@@ -403,7 +404,16 @@ QString ShellController::pageUrl(const QString& name) {
     const QString module = modules.value(name);
     if (module.isEmpty()) return {};
     const QString file = QStringLiteral(":/") + module + QLatin1Char('/') + name + QStringLiteral(".qml");
-    return QFile::exists(file) ? QStringLiteral("qrc") + file : QString();
+    if (QFile::exists(file)) return QStringLiteral("qrc") + file;
+    // The shell shows a stand-in page naming the view (the follow line shows nothing): said once,
+    // with the area that brings it.
+    static const QHash<QString, QString> areas{
+        {QStringLiteral("Velto/Folders"), QStringLiteral("folder pages")},
+        {QStringLiteral("Velto/Workspace"), QStringLiteral("workspace pages")},
+        {QStringLiteral("Velto/Ask"), QStringLiteral("Ask")},
+    };
+    logStandIn(QStringLiteral("the shell's view ") + name, areas.value(module, module));
+    return {};
 }
 
 }  // namespace velto::ui::shell

@@ -5,8 +5,10 @@
 #include "detection/prompts/MeetingPromptPanel.h"
 #include "platform/accessibility/FakeAccessibility.h"
 #include "support/FakeClock.h"
+#include "support/TaskWait.h"
 
 #include <QCoreApplication>
+#include <qcoro/qcorotimer.h>
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -75,11 +77,13 @@ public:
         recordingKind = what;
         emit stateChanged();
     }
+    // A start that records only on the next turn of the event loop, as the real one does.
+    bool startsLater = false;
     QCoro::Task<> start(std::optional<QString> title, RecordingKind kind, std::optional<QString> folder,
                         std::optional<QString> series, std::optional<CallApp> app) override {
         starts.push_back({title, kind, folder, series, app});
+        if (startsLater) co_await QCoro::sleepFor(std::chrono::milliseconds(1));
         set(RecorderState::Kind::recording, kind);
-        co_return;
     }
     QCoro::Task<> stop(bool) override {
         ++stops;
@@ -404,6 +408,22 @@ TEST_F(CoordinatorTest, MeetingStartShowsThePanelAndStopHandsTheMeetingToTheNote
     const QString id = recorder.meetingId()->toString();
     EXPECT_EQ(notes.log, (std::vector<QString>{"finish " + id, "write " + id}));
     EXPECT_EQ(panelLog.back(), "out");
+}
+
+TEST_F(CoordinatorTest, AStartThatKeepsThePanelOutLeavesItOutOnceItRecordsAndTheNextStartShowsItAgain) {
+    recorder.startsLater = true;
+    EXPECT_TRUE(capture.startMeeting(std::nullopt, true, std::nullopt));
+    capture.keepPanelOut();
+    ASSERT_TRUE(test::spinUntil([&] { return recorder.isBusy(); }, 2000));
+    settle();
+    EXPECT_EQ(panelLog, (std::vector<QString>{"show activate", "out"}));
+    capture.stopMeeting();
+    ASSERT_TRUE(test::spinUntil([&] { return !recorder.isBusy(); }, 2000));
+    panelLog.clear();
+    EXPECT_TRUE(capture.startMeeting(std::nullopt, false, std::nullopt));
+    ASSERT_TRUE(test::spinUntil([&] { return recorder.isBusy(); }, 2000));
+    settle();
+    EXPECT_EQ(panelLog, (std::vector<QString>{"show", "front"}));
 }
 
 TEST_F(CoordinatorTest, SettingsRequestsAndShareToggle) {

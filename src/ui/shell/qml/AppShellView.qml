@@ -205,11 +205,20 @@ Item {
             readonly property string section: root.controller.selection
             readonly property string pageName: ({ Home: "HomeView", Folders: "FoldersPage", Settings: "SettingsPage" })[section] || (section === "Chat" ? "" : "HomeView")
             readonly property string moduleUrl: pageName.length > 0 ? root.controller.pageUrl(pageName) : ""
+            // The section's page where the application carries it, else its stand-in: two loaders,
+            // as one Loader bound both to a source and to a component drops the page it has just
+            // loaded whenever the component binding is evaluated after the source's.
             Loader {
+                objectName: "rootPageContent"
                 anchors.fill: parent
-                visible: parent.pageName.length > 0
+                active: parent.moduleUrl.length > 0
                 source: parent.moduleUrl
-                sourceComponent: parent.moduleUrl.length > 0 ? undefined : standInRoot
+            }
+            Loader {
+                objectName: "rootPageStandIn"
+                anchors.fill: parent
+                active: parent.pageName.length > 0 && parent.moduleUrl.length === 0
+                sourceComponent: standInRoot
             }
             Component {
                 id: standInRoot
@@ -279,11 +288,13 @@ Item {
         objectName: "searchSheet"
         modal: true
         focus: true
-        parent: root
-        x: (root.width - width) / 2
-        y: Math.max(0, (root.height - height) / 2)
+        // A sheet of the window: centred on the whole window (not on the content card), over a
+        // dimmed window.
+        parent: Overlay.overlay
+        anchors.centerIn: parent
         width: 680
         height: 480
+        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.18) }
         padding: 0
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         onClosed: root.controller.closeSearch()

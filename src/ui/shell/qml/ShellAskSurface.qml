@@ -24,7 +24,19 @@ Item {
         x: root.presentation === "page" ? 0 : root.width - width - 20
         y: root.presentation === "page" ? 0 : root.height - height - 20
 
-        ShellStandInPage { anchors.fill: parent; name: "AskVeltoView"; colors: root.colors }
+        // The Ask view where the application carries it, else its stand-in.
+        readonly property string viewUrl: root.controller.pageUrl("AskVeltoView")
+        Loader {
+            anchors.fill: parent
+            active: panel.viewUrl.length > 0
+            source: panel.viewUrl
+        }
+        ShellStandInPage {
+            anchors.fill: parent
+            visible: panel.viewUrl.length === 0
+            name: "AskVeltoView"
+            colors: root.colors
+        }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.bottom: parent.bottom

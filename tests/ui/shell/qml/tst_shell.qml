@@ -75,6 +75,21 @@ Item {
             compare(shell.controller.showsSearch, false)
         }
 
+        function test_searchSheetIsCentredOnTheWindow() {
+            // The shell off the window's middle: the sheet still centres on the whole window.
+            const shell = createTemporaryObject(shellComponent, stage, { x: 200, width: 980 })
+            verify(shell)
+            const sheet = findChild(shell, "searchSheet")
+            shell.controller.openSearch()
+            tryCompare(sheet, "opened", true)
+            const overlay = sheet.parent
+            compare(overlay.width, stage.Window.width)
+            fuzzyCompare(sheet.x + sheet.width / 2, overlay.width / 2, 1)
+            fuzzyCompare(sheet.y + sheet.height / 2, overlay.height / 2, 1)
+            shell.controller.closeSearch()
+            tryCompare(sheet, "visible", false)
+        }
+
         function test_escapeGoesBack() {
             const shell = makeShell()
             shell.fixture.addFolder("f", "Sales")
