@@ -27,6 +27,8 @@ void AppSession::SetUp() {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << tool << " is missing";
     clock.start();
     ASSERT_TRUE(home.isValid());
+    // What an earlier run left goes; what this run saves on the way stays until it ends.
+    QDir(artifactsFolder()).removeRecursively();
     // Signed out: the session's keyring holds no tokens of an earlier run.
     accounts::KeychainTokenStore(keychain::Keychain::system(), QStringLiteral("velto.mac")).clear();
     bus = std::make_unique<atspi::Driver>();
@@ -80,7 +82,6 @@ void AppSession::start() {
 
 void AppSession::saveArtifacts() {
     const QString folder = artifactsFolder();
-    QDir(folder).removeRecursively();
     QStringList written = atspi::saveScreen(*bus, folder);
     QStringList all = logs;
     if (velto) all << velto->log();

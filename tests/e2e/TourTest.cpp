@@ -154,12 +154,27 @@ protected:
     void settingsCategory(const char* category) {
         pressShown(Match::button(tr((std::string("mac.settings.category.") + category).c_str())));
     }
-    // The setting found through the settings search, by the title of its result.
-    void settingsSearch(const QString& query, const QString& result) {
+    // The setting found through the settings search, by its title and its category's.
+    void settingsSearch(const QString& query, const QString& title, const char* category) {
         const Element field = must(Match::field(tr("mac.settings.search.placeholder")));
         if (!field) return;
         EXPECT_TRUE(bus->type(field, query)) << "typed: " << field.text().toStdString();
-        pressShown(Match::containing(result).within(Match::withRole(ATSPI_ROLE_LIST)), 10000);
+        const QString categoryTitle = tr((std::string("mac.settings.category.") + category).c_str());
+        pressShown(Match::button(strings::format("mac.settings.search.result_a11y", {title, categoryTitle})));
+    }
+    // The match, on screen inside the main window (a page scrolled to it), not only laid out.
+    Match inView(Match match) const {
+        const auto window = std::make_shared<std::optional<QRect>>();
+        auto inner = match.where;
+        match.where = [this, window, inner](const Seen& seen) {
+            if (inner && !inner(seen)) return false;
+            if (!*window)
+                for (const Element& frame : bus->windows())
+                    if (frame.role() == ATSPI_ROLE_FRAME) *window = frame.screenExtents();
+            const auto box = seen.element.screenExtents();
+            return box && *window && (*window)->contains(box->center());
+        };
+        return match;
     }
 
     // ---- The walk
@@ -241,7 +256,7 @@ protected:
         pressShown(Match::button(tr(finishing ? "mac.meeting.workspace.finish_note" : "mac.voice_modal.discard")).within(card));
         EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(card); }, 15000)) << "the voice note card stayed";
     }
-    static Match voiceNoteCard() { return withRole(ATSPI_ROLE_PANEL, tr("mac.home.capture.voice_note")); }
+    static Match voiceNoteCard() { return withRole(ATSPI_ROLE_DIALOG, tr("mac.home.capture.voice_note")); }
     // The live meeting page of the main window: a pane named by the meeting's title, untitled as
     // a meeting started from the sidebar is.
     static Match livePage() { return withRole(ATSPI_ROLE_PANEL, tr("mac.home.detail.untitled")); }
@@ -253,6 +268,21 @@ protected:
         return back;
     }
 
+    static Match searchResults() { return withRole(ATSPI_ROLE_PANEL, tr("mac.search.title")).within(Match::withRole(ATSPI_ROLE_DIALOG)); }
+    // Opens the search sheet with its shortcut and types the query; the results are turned with
+    // the wheel until the workspace's show too (the sheet lists the settings first).
+    void searchFor(const QString& query) {
+        EXPECT_TRUE(bus->chord(QStringLiteral("Control"), QStringLiteral("k")));
+        const Element field = must(Match::field(tr("mac.search.placeholder_workspace")));
+        if (!field) return;
+        EXPECT_TRUE(bus->type(field, query)) << "typed: " << field.text().toStdString();
+        const Element results = must(searchResults());
+        const auto box = results ? results.screenExtents() : std::nullopt;
+        const Match workspaceHit = Match::containing(kWorkspaceHit).within(searchResults());
+        for (int turn = 0; box && turn < 6 && !bus->waitFor(workspaceHit, turn == 0 ? 3000 : 500); ++turn)
+            bus->wheel(box->center(), 2);
+    }
+
     // ---- The stops, in the tour's order: one line each.
 
     std::vector<Stop> stops() {
@@ -262,11 +292,13 @@ protected:
         };
         auto sectionRow = [this](const char* key) { return [this, key] { section(key); }; };
         auto category = [this](const char* raw) { return [this, raw] { settingsCategory(raw); }; };
-        auto search = [this](const QString& query, const QString& result) {
-            return [this, query, result] { settingsSearch(query, result); };
+        auto search = [this](const QString& query, const char* titleKey, const char* category) {
+            return [this, query, titleKey, category] { settingsSearch(query, tr(titleKey), category); };
         };
         auto inSettings = [](const Match& match) { return match.within(settingsPane()); };
-        auto anchorHeading = [&](const char* key) { return inSettings(heading(tr(key))); };
+        auto anchorHeading = [&](const char* key) { return inSettings(Match::named(tr(key))); };
+        // A setting the page scrolled to: its title in view.
+        auto anchorShown = [&](const char* key) { return inView(inSettings(Match::named(tr(key)))); };
         auto then = [](std::function<void()> first, std::function<void()> second) {
             return [first, second] {
                 first();
@@ -288,41 +320,40 @@ protected:
             {"settings-account", press(Match::button(tr("mac.settings.category.account"))),
              {settingsPane(), anchorHeading("mac.settings.account.profile")}},
             // Each settings category, then one of its settings through the settings search.
-            {"settings-account-passkeys", search("passkey", tr("mac.settings.anchor.passkeys")),
-             {anchorHeading("mac.settings.anchor.passkeys")}},
+            {"settings-account-passkeys", search("passkey", "mac.settings.anchor.passkeys", "account"),
+             {anchorShown("mac.settings.anchor.passkeys")}},
             {"settings-general", category("general"), {anchorHeading("mac.settings.anchor.appearance")}},
-            {"settings-general-language", search("language", tr("mac.settings.anchor.language")),
-             {anchorHeading("mac.settings.language.title")}},
+            {"settings-general-language", search("language", "mac.settings.anchor.language", "general"),
+             {anchorShown("mac.settings.language.title")}},
             {"settings-meetings", category("meetings"), {anchorHeading("mac.settings.anchor.audio")}},
-            {"settings-meetings-call-detection", search("detection", tr("mac.settings.anchor.call_detection")),
-             {anchorHeading("mac.settings.anchor.call_detection")}},
+            {"settings-meetings-call-detection", search("detection", "mac.settings.anchor.call_detection", "meetings"),
+             {anchorShown("mac.settings.anchor.call_detection")}},
             {"settings-notes", category("notes"), {anchorHeading("mac.settings.anchor.summaries")}},
-            {"settings-notes-live-assist", search("assist", tr("mac.settings.anchor.live_assist")),
-             {anchorHeading("mac.settings.anchor.live_assist")}},
-            {"settings-templates", category("templates"), {anchorHeading("mac.settings.anchor.templates")}},
-            {"settings-templates-templates", search("template", tr("mac.settings.anchor.templates")),
-             {anchorHeading("mac.settings.anchor.templates")}},
-            {"settings-connections", category("connections"), {anchorHeading("mac.settings.anchor.tools")}},
-            {"settings-connections-calendars", search("calendar", tr("mac.settings.anchor.calendars")),
-             {anchorHeading("mac.settings.anchor.tools")}},
+            {"settings-notes-live-assist", search("assist", "mac.settings.anchor.live_assist", "notes"),
+             {anchorShown("mac.settings.ask.title")}},
+            {"settings-templates", category("templates"), {anchorHeading("mac.settings.category.templates")}},
+            {"settings-templates-templates", search("template", "mac.settings.anchor.templates", "templates"),
+             {anchorShown("mac.settings.category.templates")}},
+            {"settings-connections", category("connections"), {anchorHeading("mac.settings.category.connections")}},
+            {"settings-connections-calendars", search("calendar", "mac.settings.anchor.calendars", "connections"),
+             {anchorShown("mac.settings.category.connections")}},
             {"settings-privacy", category("privacy"), {anchorHeading("mac.settings.anchor.meeting_storage")}},
-            {"settings-privacy-permissions", search("microphone", tr("mac.settings.anchor.permissions")),
-             {anchorHeading("mac.settings.anchor.permissions")}},
-            {"settings-workspace", category("workspace"), {anchorHeading("mac.settings.anchor.workspace")}},
-            {"settings-workspace-members", search("invite", tr("mac.settings.workspace.members")),
-             {anchorHeading("mac.settings.workspace.members")}},
+            {"settings-privacy-permissions", search("microphone", "mac.settings.anchor.permissions", "privacy"),
+             {anchorShown("mac.settings.anchor.permissions")}},
+            {"settings-workspace", category("workspace"), {anchorHeading("mac.settings.category.workspace")}},
+            {"settings-workspace-members", search("invite", "mac.settings.workspace.members", "workspace"),
+             {anchorShown("mac.settings.category.workspace")}},
             {"settings-help", category("help"), {anchorHeading("mac.settings.anchor.about")}},
-            {"settings-help-export", search("markdown", tr("mac.settings.anchor.export")),
-             {anchorHeading("mac.settings.anchor.export")}},
-            // The search sheet: a local meeting, a workspace meeting and a setting for one word.
-            {"search", then(keys(QStringLiteral("Control"), QStringLiteral("k")),
-                            [this, searchField] {
-                                if (const Element field = must(searchField)) bus->type(field, kSearchQuery);
-                            }),
-             {Match::containing(kSeededTitle), Match::containing(kWorkspaceHit),
-              Match::containing(tr("mac.settings.anchor.workspace")).within(Match::withRole(ATSPI_ROLE_LIST))}},
-            // The seeded meeting's page, from the search: its summary, then its transcript.
-            {"local-meeting-summary", then(press(Match::containing(kSeededTitle).within(searchSheet)), press(summaryTab)),
+            {"settings-help-export", search("markdown", "mac.settings.anchor.export", "help"),
+             {anchorShown("mac.settings.help.export")}},
+            // The search sheet, from Home: a local meeting, a workspace meeting and a setting for one word.
+            {"search", then(then(press(backButton()), sectionRow("mac.sidebar.section.home")), [this] { searchFor(kSearchQuery); }),
+             {Match::containing(kSeededTitle).within(searchResults()), Match::containing(kWorkspaceHit).within(searchResults()),
+              Match::button(strings::format("mac.settings.search.result_a11y", {tr("mac.settings.anchor.workspace"),
+                                                                                 tr("mac.settings.category.workspace")}))}},
+            // The seeded meeting's page, from Home: its summary, then its transcript.
+            {"local-meeting-summary",
+             then(then([this] { bus->key(QStringLiteral("Escape")); }, press(openSeeded)), press(summaryTab)),
              {backButton(), Match::containing(kSeededOverview)}},
             {"local-meeting-transcript", press(transcriptTab), {Match::containing(kSeededLine)}},
             // A meeting recorded here: the live page while it records, then its own page.
