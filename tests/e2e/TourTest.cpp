@@ -39,6 +39,8 @@ const QString kSeededLine = QStringLiteral("We agreed to move the launch to Marc
 const QString kSeededOverview = QStringLiteral("The team moved the launch to March.");
 const QString kSearchQuery = QStringLiteral("team");
 const QString kWorkspaceHit = QStringLiteral("Customer call: Contoso");
+// A meeting of the seed's workspace that another member recorded.
+const QString kColleaguesMeeting = QStringLiteral("Roadmap review");
 
 // A stand-in as the application logs it: "velto.standin: <what> (until <area>)".
 const QRegularExpression kStandIn(QStringLiteral("velto\\.standin: (.+ \\(until .+\\))\\s*$"),
@@ -85,6 +87,7 @@ protected:
     qsizetype logMark = 0;
     int stopNumber = 0;
     QStringList failedStops;
+    QSet<QString> metStandIns;
 
     bool keepsArtifacts() const override { return true; }
 
@@ -210,8 +213,11 @@ protected:
 
     // What the log says since the last stop that a stop must not have.
     void checkLog(const QString& stop) {
-        const QString fresh = logText().mid(logMark);
-        logMark = logText().size();
+        // Up to the last whole line: one still being written is judged at the next stop.
+        const qsizetype end = logText().lastIndexOf(QLatin1Char('\n')) + 1;
+        const QString fresh = logText().mid(logMark, std::max<qsizetype>(0, end - logMark));
+        logMark = std::max(logMark, end);
+        for (auto it = kStandIn.globalMatch(fresh); it.hasNext();) metStandIns << it.next().captured(1);
         for (auto it = kTrouble.globalMatch(fresh); it.hasNext();) {
             const auto line = it.next();
             ADD_FAILURE() << stop.toStdString() << ": the log says " << line.captured(0).toStdString();
@@ -287,9 +293,6 @@ protected:
 
     std::vector<Stop> stops() {
         auto press = [this](const Match& match) { return [this, match] { pressShown(match); }; };
-        auto keys = [this](const QString& modifier, const QString& key) {
-            return [this, modifier, key] { EXPECT_TRUE(bus->chord(modifier, key)); };
-        };
         auto sectionRow = [this](const char* key) { return [this, key] { section(key); }; };
         auto category = [this](const char* raw) { return [this, raw] { settingsCategory(raw); }; };
         auto search = [this](const QString& query, const char* titleKey, const char* category) {
@@ -308,13 +311,12 @@ protected:
         const Match openSeeded = Match::button(strings::format("mac.home.timeline.open_meeting", {kSeededTitle}));
         const Match summaryTab = withRole(ATSPI_ROLE_PAGE_TAB, tr("mac.design.reading_tabs.summary"));
         const Match transcriptTab = withRole(ATSPI_ROLE_PAGE_TAB, tr("mac.design.reading_tabs.transcript"));
-        const Match searchField = Match::field(tr("mac.search.placeholder_workspace"));
-        const Match searchSheet = withRole(ATSPI_ROLE_DIALOG, tr("mac.search.title"));
         return {
             // The main window's sections.
             {"home", sectionRow("mac.sidebar.section.home"), {openSeeded}},
-            {"chat", sectionRow("mac.chat.title"), {}},
-            {"folders", sectionRow("mac.sidebar.section.folders"), {}},
+            // Until Ask and the folder pages land, these show their stand-ins.
+            {"chat", sectionRow("mac.chat.title"), {Match::named(QStringLiteral("AskVeltoView"))}},
+            {"folders", sectionRow("mac.sidebar.section.folders"), {Match::named(QStringLiteral("FoldersPage"))}},
             // The account switcher, and from it the settings.
             {"account-switcher", [this] { pressShown(accountCell()); }, {Match::button(tr("mac.settings.accounts.add"))}},
             {"settings-account", press(Match::button(tr("mac.settings.category.account"))),
@@ -356,6 +358,12 @@ protected:
              then(then([this] { bus->key(QStringLiteral("Escape")); }, press(openSeeded)), press(summaryTab)),
              {backButton(), Match::containing(kSeededOverview)}},
             {"local-meeting-transcript", press(transcriptTab), {Match::containing(kSeededLine)}},
+            // A meeting of the workspace, recorded by a colleague: its page stands in until the
+            // workspace pages land.
+            {"workspace-meeting",
+             then(sectionRow("mac.sidebar.section.home"),
+                  press(Match::button(strings::format("mac.home.timeline.open_meeting", {kColleaguesMeeting})))),
+             {Match::containing(QStringLiteral("WorkspaceMeetingDetailView"))}},
             // A meeting recorded here: the live page while it records, then its own page.
             {"live-meeting", press(Match::button(tr("mac.home.capture.start_meeting"))),
              {Match::button(tr("mac.meeting.live.end")).within(livePage()), transcriptTab.within(livePage())}},
@@ -395,6 +403,9 @@ TEST_F(Tour, EveryPageAPersonCanReachShowsItsOwnContentWithoutWarnings) {
 
     for (const Stop& stop : stops()) visit(stop);
     EXPECT_TRUE(failedStops.isEmpty()) << "stops that failed: " << failedStops.join(", ").toStdString();
+    // Lines of the list that no stop met: a stand-in that went, or a page the tour does not visit.
+    for (const QString& line : allowed)
+        if (!metStandIns.contains(line)) step(QStringLiteral("the allow-list's \"%1\" was not met").arg(line));
     quitFromTray();
 }
 
