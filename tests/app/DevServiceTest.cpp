@@ -56,6 +56,12 @@ Answer call(QNetworkAccessManager& network, const QString& root, const QString& 
     reply->deleteLater();
     return answer;
 }
+// The demo user's access token from a password sign-in; empty when it fails.
+QString demoSession(QNetworkAccessManager& network, const QString& root) {
+    const auto signedIn = call(network, root, QStringLiteral("auth/login"), R"({"email":"demo@velto.test","password":"any"})");
+    EXPECT_EQ(signedIn.status, 200) << signedIn.body.toStdString();
+    return QString::fromStdString(signedIn.json()["data"].value("access_token", ""));
+}
 }  // namespace
 
 TEST(DevService, TheSeedAndTheStateCarryTheDemoAccountAcrossStarts) {
@@ -156,23 +162,68 @@ TEST(DevService, TheProgramServesEveryBrowserSignInAndTheSecondStep) {
 }
 
 // What the application reads as soon as someone is signed in is answered, as the service answers
-// it: the folder lists of the folder store and the glossary's terms.
+// it: the folder lists of the folder store, the glossary's terms and the organisation's policy
+// (which turns the upload of meetings on).
 TEST(DevService, TheProgramAnswersWhatTheApplicationReadsOnceSignedIn) {
     test::TempDir temp;
     QProcess service;
     const QString root = startProgram(service, temp.file("state.json"));
     ASSERT_FALSE(root.isEmpty());
     QNetworkAccessManager network;
-    const auto signedIn = call(network, root, QStringLiteral("auth/login"), R"({"email":"demo@velto.test","password":"any"})");
-    ASSERT_EQ(signedIn.status, 200);
-    const QString token = QString::fromStdString(signedIn.json()["data"].value("access_token", ""));
-    ASSERT_FALSE(token.isEmpty()) << signedIn.body.toStdString();
-    for (const char* path : {"folders?include_archived=true", "folders?scope=browse", "knowledge/terms"}) {
-        const Answer reply = call(network, root, QString::fromLatin1(path), {}, token);
+    const QString token = demoSession(network, root);
+    ASSERT_FALSE(token.isEmpty());
+    const struct {
+        const char* path;
+        bool list;
+    } reads[] = {{"folders?include_archived=true", true}, {"folders?scope=browse", true}, {"knowledge/terms", true},
+                 {"policy", false}, {"policy/features", false}};
+    for (const auto& read : reads) {
+        const Answer reply = call(network, root, QString::fromLatin1(read.path), {}, token);
         const auto answer = reply.json();
-        EXPECT_EQ(reply.status, 200) << path << ": " << answer.dump();
-        EXPECT_TRUE(answer.is_object() && answer["data"].is_array()) << path << ": " << answer.dump();
+        EXPECT_EQ(reply.status, 200) << read.path << ": " << answer.dump();
+        EXPECT_TRUE(answer.is_object() && (read.list ? answer["data"].is_array() : answer["data"].is_object()))
+            << read.path << ": " << answer.dump();
     }
+    const auto policy = call(network, root, QStringLiteral("policy"), {}, token).json()["data"];
+    EXPECT_EQ(policy.value("sync_allowed", false), true);
+    EXPECT_EQ(policy["features"]["cloud_meetings"].value("available", false), true);
+    service.terminate();
+    service.waitForFinished(5000);
+}
+
+// A meeting the application uploads is listed by the meetings route as the uploader's, newest
+// first; a route no part of the program answers is named once on its output.
+TEST(DevService, TheProgramListsUploadedMeetingsAndNamesWhatItDoesNotAnswer) {
+    test::TempDir temp;
+    QProcess service;
+    const QString root = startProgram(service, temp.file("state.json"));
+    ASSERT_FALSE(root.isEmpty());
+    QNetworkAccessManager network;
+    const QString token = demoSession(network, root);
+    ASSERT_FALSE(token.isEmpty());
+    const QByteArray upload = R"({"kind":"meeting","source":"desktop","started_at":"2026-12-17T10:00:00Z","client_id":"c1"})";
+    const auto created = call(network, root, QStringLiteral("meetings"), upload, token);
+    ASSERT_EQ(created.status, 201) << created.body.toStdString();
+    const std::string id = created.json()["data"].value("id", "");
+    EXPECT_EQ(call(network, root, QStringLiteral("meetings"), upload, token).json()["data"].value("id", ""), id)
+        << "a repeated create answers the same meeting";
+    const auto listed = call(network, root, QStringLiteral("meetings"), {}, token).json()["data"];
+    ASSERT_TRUE(listed.is_array() && !listed.empty()) << listed.dump();
+    EXPECT_EQ(listed[0].value("id", ""), id);
+    EXPECT_EQ(listed[0].value("user_id", ""), "usr_demo");
+    EXPECT_EQ(listed[0].value("untitled", false), true);
+    int copies = 0;
+    for (const auto& meeting : listed) copies += meeting.value("id", "") == id ? 1 : 0;
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(call(network, root, QStringLiteral("meetings/") + QString::fromStdString(id), {}, token).status, 200);
+
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(call(network, root, QStringLiteral("nowhere/yet"), {}, token).status, 404);
+    QByteArray out;
+    test::spinUntil([&] {
+        out += service.readAllStandardOutput();
+        return out.contains("GET /v1/nowhere/yet");
+    }, 5000);
+    EXPECT_EQ(out.count("no route answers GET /v1/nowhere/yet"), 1) << out.toStdString();
     service.terminate();
     service.waitForFinished(5000);
 }

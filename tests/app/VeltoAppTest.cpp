@@ -7,6 +7,7 @@
 #include "accounts/ParkedAccounts.h"
 #include "api/AppLanguage.h"
 #include "api/VeltoClient.h"
+#include "app/wiring/ShellPorts.h"
 #include "app/wiring/VeltoApp.h"
 #include "core/AppConfig.h"
 #include "core/Preferences.h"
@@ -18,6 +19,7 @@
 #include "diagnostics/MeetingDiagnostics.h"
 #include "diagnostics/RecordingAnalyticsClient.h"
 #include "fakes/FakeVeltoService.h"
+#include "folders/WorkspaceMeetings.h"
 #include "fakes/PolicyRoutes.h"
 #include "permissions/PermissionCenter.h"
 #include "platform/audio/SoundServer.h"
@@ -27,6 +29,8 @@
 #include "store/AppDatabase.h"
 #include "store/MeetingLibrary.h"
 #include "store/annotations/AnnotationQueue.h"
+#include "ui/live/MeetingWorkspaceModel.h"
+#include "ui/shell/ShellController.h"
 #include "uploads/ParkedAccountUploads.h"
 #include "core/Ids.h"
 #include "support/TempDir.h"
@@ -115,6 +119,39 @@ TEST_F(VeltoAppTest, StartsHeadlessAndFollowsTheAccount) {
     // The follower looks once the loop runs again.
     EXPECT_TRUE(waitForEvents([&] { return !graph->library().ownerId().has_value(); }, 10000));
     EXPECT_TRUE(waitForEvents([&] { return !graph->library().syncEnabled(); }, 10000));
+}
+
+// The main window's shell drives the graph's own models: the sidebar presents, dismisses and
+// opens on the transcript through the one workspace model the live views read, and a workspace
+// meeting the search remembers is one the shell's routes can open.
+TEST_F(VeltoAppTest, TheShellDrivesTheGraphsOwnWorkspaceAndWorkspaceMeetings) {
+    build(true);
+    ASSERT_TRUE(waitForEvents([&] { return graph->accounts().isSignedIn(); }, 10000));
+    app::ShellModels shell({graph->accounts(), graph->library(), graph->recorder(), graph->workspace(), graph->capture(),
+                            graph->folderStore(), graph->workspaceMeetings(), &graph->client(), &graph->assist()});
+    ui::shell::MeetingWorkspaceModel& sidebar = shell.sidebarWorkspace();
+    ui::live::MeetingWorkspaceModel& live = graph->workspace();
+
+    sidebar.setOpensOnTranscript(true);
+    EXPECT_TRUE(live.opensOnTranscript());
+    sidebar.present();
+    EXPECT_TRUE(live.wantsPresented());
+    EXPECT_FALSE(live.isTranscriptExpanded());
+    sidebar.dismiss();
+    EXPECT_FALSE(live.wantsPresented());
+    sidebar.presentIfCapturing();  // nothing records
+    EXPECT_FALSE(live.wantsPresented());
+    EXPECT_EQ(&sidebar.recorder(), shell.captureRecorder());
+
+    api::WorkspaceMeeting meeting;
+    meeting.id = QStringLiteral("wm_1");
+    meeting.userId = QStringLiteral("usr_other");
+    meeting.title = QStringLiteral("Roadmap review");
+    meeting.kind = QStringLiteral("meeting");
+    meeting.startedAt = QDateTime::currentDateTimeUtc();
+    EXPECT_FALSE(shell.controller().workspaceMeetingAvailable(meeting.id));
+    graph->workspaceMeetings().remember({meeting});
+    EXPECT_TRUE(shell.controller().workspaceMeetingAvailable(meeting.id));
 }
 
 TEST_F(VeltoAppTest, AQuickSwitchAwayAndBackLeavesEveryModelOnTheAccountSwitchedBackTo) {

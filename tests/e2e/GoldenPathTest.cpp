@@ -9,28 +9,24 @@
 // The timings are printed, not asserted. A failing run leaves the display, each Velto window, the
 // accessible tree and the logs under e2e-artifacts/ beside the test's output (or under
 // $VELTO_E2E_ARTIFACTS).
-#include "core/Strings.h"
-#include "e2e/AppSession.h"
+#include "e2e/SignedInSession.h"
 
-#include <QDir>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSet>
-#include <atspi/atspi.h>
-#include <gtest/gtest.h>
-#include <memory>
+#include <QStandardPaths>
 
 using namespace velto;
 using namespace velto::test::atspi;
-using velto::test::e2e::AppSession;
+using velto::test::e2e::kDemoName;
+using velto::test::e2e::SignedInSession;
+using velto::test::e2e::text;
 
 namespace {
+
 
 // The two sentences, with no content word in common.
 const QString kMicrophoneSentence = QStringLiteral("my brother bought a red car last week");
 const QString kSpeakerSentence = QStringLiteral("the doctor told him to drink more water");
-
-QString text(const char* key) { return strings::text(key); }
 
 QStringList contentWords(const QString& sentence) {
     static const QSet<QString> small = {"a", "an", "the", "my", "him", "to", "more", "of", "and"};
@@ -55,13 +51,15 @@ bool holds(const QString& text, const QString& sentence) {
     return wordsHeld(text, sentence) >= needed;
 }
 
-class GoldenPath : public AppSession {
+class GoldenPath : public SignedInSession {
 protected:
     QString speechFolder;
 
     void SetUp() override {
-        AppSession::SetUp();
+        SignedInSession::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        for (const char* tool : {"espeak-ng", "paplay", "ffmpeg"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << tool << " is missing";
         speechFolder = home.filePath(QStringLiteral("speech"));
         QDir().mkpath(speechFolder);
     }
@@ -83,18 +81,37 @@ protected:
         return found ? found.name() : QString();
     }
 
-    // The live meeting page of the main window (not the floating panel): a pane named by the
-    // meeting's title, untitled as a meeting started from the sidebar is.
-    static Match livePage() {
-        Match page = Match::named(text("mac.home.detail.untitled"));
-        page.role = ATSPI_ROLE_PANEL;
-        page.what = QStringLiteral("the live meeting page");
-        return page;
-    }
-
+    static Match accountCell() { return Match::named(strings::format("mac.sidebar.account.open_settings", {kDemoName})); }
     // The home timeline's row of the meeting, untitled as a meeting started from the sidebar is.
     static QString openMeeting() {
         return strings::format("mac.home.timeline.open_meeting", {text("mac.home.timeline.row.untitled")});
+    }
+
+    // Quits as a person does: the tray item's menu, its last item "Quit Velto"; Velto ends with
+    // 0. The menu is a plain popup the bus does not show: it is seen open on the display, and its
+    // item chosen with the keyboard (Up from the top wraps to the last item, Return).
+    void quitFromTray() {
+        const auto tray = bus->trayItem();
+        ASSERT_TRUE(tray) << "no tray item";
+        for (int attempt = 0; attempt < 3 && velto->running(); ++attempt) {
+            const QStringList before = bus->mappedWindows();
+            ASSERT_TRUE(bus->clickAt(tray->center(), 3));
+            QString menu;
+            bus->waitUntil(
+                [&] {
+                    for (const QString& window : bus->mappedWindows())
+                        if (!before.contains(window)) menu = window;
+                    return !menu.isEmpty();
+                },
+                10000, 200);
+            if (menu.isEmpty()) continue;
+            bus->key(QStringLiteral("Up"));
+            bus->key(QStringLiteral("Return"));
+            velto->exits(30000);
+        }
+        ASSERT_FALSE(velto->running()) << "Velto did not quit from its tray menu";
+        EXPECT_EQ(velto->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(velto->exitCode(), 0);
     }
 };
 
@@ -103,17 +120,13 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
     const QString speakerSpeech = speech(QStringLiteral("speaker"), kSpeakerSentence);
 
     // ---- Start, as make run does, and sign in with the e-mailed code.
-    start();
-    ASSERT_NO_FATAL_FAILURE();
-    signIn();
-    ASSERT_NO_FATAL_FAILURE();
+    ASSERT_FALSE(start().isEmpty()) << logText().toStdString();
+    ASSERT_TRUE(signIn()) << "the sign-in did not go through";
     const qint64 windowShown = signInWindowShownMs;
-    QElapsedTimer sinceCode;
-    sinceCode.start();
 
     // ---- Home, past the screens shown once.
     const Element startMeeting = passScreensUntilHome(60000);
-    const qint64 signInToHome = sinceCode.elapsed();
+    const qint64 signInToHome = sinceCodeTyped.elapsed();
     ASSERT_TRUE(startMeeting) << "the home page did not show after sign-in";
     EXPECT_TRUE(bus->find(accountCell())) << "the account cell names the user";
 
@@ -122,9 +135,7 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
     ASSERT_TRUE(bus->press(startMeeting));
     const Element end = bus->waitFor(Match::button(text("mac.meeting.live.end")).within(livePage()), 40000);
     ASSERT_TRUE(end) << "no live meeting page with its End button";
-    Match transcriptTab = Match::named(text("mac.design.reading_tabs.transcript"));
-    transcriptTab.role = ATSPI_ROLE_PAGE_TAB;
-    const Element tab = bus->waitFor(transcriptTab.within(livePage()), 10000);
+    const Element tab = bus->waitFor(transcriptTab(), 10000);
     ASSERT_TRUE(tab) << "no transcript tab on the live page";
     step(QStringLiteral("recording"));
     ASSERT_TRUE(bus->press(tab));
@@ -278,7 +289,6 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
     quitFromTray();
     step(QStringLiteral("quit"));
     start();
-    ASSERT_NO_FATAL_FAILURE();
     const Element signedIn = bus->waitFor(accountCell(), 60000);
     ASSERT_TRUE(signedIn) << "not signed in after the restart";
     EXPECT_FALSE(bus->find(Match::button(text("mac.auth.form.switch_to_sign_in")))) << "the sign-in window came back";

@@ -36,8 +36,12 @@ protected:
     QTemporaryDir home;
     std::unique_ptr<atspi::Driver> bus;
     std::unique_ptr<AppProcess> velto;
+    QStringList logs;  // of the starts before the running one
     QElapsedTimer clock;
     int stops = 0;
+    // When the sign-in window showed (ms since Velto started), and since the code was typed.
+    qint64 signInWindowShownMs = 0;
+    QElapsedTimer sinceCodeTyped;
 
     void step(const QString& what) { std::printf("[ e2e %6.1f s] %s\n", double(clock.elapsed()) / 1000.0, qPrintable(what)); }
 
@@ -80,15 +84,20 @@ protected:
         return root + QLatin1Char('/') + QString::fromUtf8(info ? info->name() : "run");
     }
 
-    // The display, the windows and the tree at a stop (numbered in order), and the log so far.
+    // The display, the windows and the tree at a stop (numbered in order), and the log of each
+    // start so far (velto-1.log, …).
     void saveArtifacts(const QString& stop) {
         const QString folder = artifactsFolder() + QStringLiteral("/%1-%2").arg(++stops, 2, 10, QLatin1Char('0')).arg(stop);
         QDir(folder).removeRecursively();
         QStringList written = atspi::saveScreen(*bus, folder);
-        QFile file(folder + QStringLiteral("/velto.log"));
-        if (velto && file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            file.write(velto->log().toUtf8());
-            written << file.fileName();
+        QStringList all = logs;
+        if (velto) all << velto->log();
+        for (int i = 0; i < all.size(); ++i) {
+            QFile file(folder + QStringLiteral("/velto-%1.log").arg(i + 1));
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                file.write(all[i].toUtf8());
+                written << file.fileName();
+            }
         }
         std::printf("[ artifacts] %s\n", qPrintable(written.join(QStringLiteral("\n              "))));
     }
@@ -101,6 +110,7 @@ protected:
 
     // `make run`: the development service, then Velto pointed at it. The service's root address.
     QString start() {
+        if (velto) logs << velto->log();
         QDir().mkpath(homePath());
         velto = std::make_unique<AppProcess>(kRunApp, QStringList{kBuild}, environment());
         const auto root = velto->waitForLine(QRegularExpression(QStringLiteral("Development service at (\\S+)")), 30000);
@@ -111,7 +121,10 @@ protected:
     bool signIn() {
         using atspi::Match;
         const auto signInSwitch = bus->waitFor(Match::button(text("mac.auth.form.switch_to_sign_in")), 60000);
-        if (!signInSwitch || !bus->press(signInSwitch)) return false;
+        if (!signInSwitch) return false;
+        signInWindowShownMs = velto->elapsedMs();
+        step(QStringLiteral("sign-in window shown"));
+        if (!bus->press(signInSwitch)) return false;
         const auto email = bus->waitFor(Match::field(text("mac.auth.form.email")), 10000);
         if (!email || !bus->type(email, kDemoEmail)) return false;
         const auto next = bus->waitFor(Match::button(text("common.continue")), 5000);
@@ -128,8 +141,25 @@ protected:
         const auto codeField = bus->waitFor(Match::field(text("mac.auth.email_code.code_label")), 10000);
         if (!code || !codeField) return false;
         // Six digits sign in by themselves (the field may be gone before it reads back).
+        sinceCodeTyped.start();
         bus->type(codeField, *code);
+        step(QStringLiteral("code typed"));
         return true;
+    }
+
+    // The live meeting page of the main window (not the floating panel): a pane named by the
+    // meeting's title, untitled as a meeting started from the sidebar is.
+    static atspi::Match livePage() {
+        atspi::Match page = atspi::Match::named(text("mac.home.detail.untitled"));
+        page.role = ATSPI_ROLE_PANEL;
+        page.what = QStringLiteral("the live meeting page");
+        return page;
+    }
+    // The live page's transcript tab.
+    static atspi::Match transcriptTab() {
+        atspi::Match tab = atspi::Match::named(text("mac.design.reading_tabs.transcript"));
+        tab.role = ATSPI_ROLE_PAGE_TAB;
+        return tab.within(livePage());
     }
 
     // Presses the screens shown once after sign-in (the permission review, the readiness

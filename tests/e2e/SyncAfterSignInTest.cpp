@@ -1,7 +1,8 @@
 // After sign-in in `make run` the organisation's policy becomes current and what is recorded goes
 // to the development service: from the sidebar a voice note shows its card and is ended from it,
-// and a meeting opens on its transcript, is ended on the live page and is then listed by the
-// service's meetings route (asked over its HTTP API with the signed-in user's session).
+// and a meeting opens on its transcript (the floating panel out of its way), is ended on the live
+// page and is then listed by the service's meetings route (asked over its HTTP API with the
+// signed-in user's session).
 #include "e2e/SignedInSession.h"
 
 #include <QDateTime>
@@ -17,14 +18,6 @@ using velto::test::e2e::SignedInSession;
 using velto::test::e2e::text;
 
 namespace {
-
-// The live meeting page of the main window: a pane named by the untitled meeting's title.
-Match livePage() {
-    Match page = Match::named(text("mac.home.detail.untitled"));
-    page.role = ATSPI_ROLE_PANEL;
-    page.what = QStringLiteral("the live meeting page");
-    return page;
-}
 
 // GET <root>/v1/<path> with the session's access token: the "data" of the answer, or null.
 nlohmann::json serviceData(const QString& root, const QString& path, const QString& token) {
@@ -73,15 +66,17 @@ TEST_F(SyncAfterSignIn, AVoiceNoteEndsFromItsCardAndAMeetingFromTheSidebarReache
     ASSERT_TRUE(bus->press(again));
     const Element end = bus->waitFor(Match::button(text("mac.meeting.live.end")).within(livePage()), 40000);
     ASSERT_TRUE(end) << "no live meeting page with its End button";
-    Match transcriptTab = Match::named(text("mac.design.reading_tabs.transcript"));
-    transcriptTab.role = ATSPI_ROLE_PAGE_TAB;
-    const Element tab = bus->waitFor(transcriptTab.within(livePage()), 10000);
+    const Element tab = bus->waitFor(transcriptTab(), 10000);
     ASSERT_TRUE(tab) << "no transcript tab on the live page";
     EXPECT_TRUE(tab.hasState(ATSPI_STATE_SELECTED) || tab.hasState(ATSPI_STATE_CHECKED))
         << "the live page did not open on its transcript";
     step(QStringLiteral("recording, on the transcript"));
     stop(QStringLiteral("live-meeting"));
     bus->waitUntil([] { return false; }, 3000);
+    // The live page shows the meeting: the floating panel stays out, also once it records.
+    int showing = 0;
+    for (const Element& window : bus->windows()) showing += window.isShowing() ? 1 : 0;
+    EXPECT_EQ(showing, 1) << "the floating live panel shows over the live page";
     ASSERT_TRUE(bus->press(end));
 
     // ---- The service lists it among the workspace's meetings, as the signed-in user's.

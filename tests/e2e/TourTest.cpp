@@ -1,6 +1,6 @@
 // A tour of every page a person can reach in the running application, from the outside only:
 // Velto started as `make run` starts it, signed in with the e-mailed code, and walked over the
-// accessibility bus through one stop after another (the table in Tour::stops()). At every stop:
+// accessibility bus through one stop after another (the table in Tour::tour()). At every stop:
 //  - the page shows named content of its own, not only the shell's chrome (the sidebar, the
 //    toolbar and the account cell, which every main-window page shares), and what identifies it;
 //  - the log holds no warning and no error since the last stop;
@@ -10,8 +10,7 @@
 // $VELTO_E2E_ARTIFACTS), numbered in the tour's order, so a person can page through the whole
 // application; a failing stop leaves its accessible tree beside it.
 #include "core/Preferences.h"
-#include "core/Strings.h"
-#include "e2e/AppSession.h"
+#include "e2e/SignedInSession.h"
 #include "store/AppDatabase.h"
 #include "store/MeetingLibrary.h"
 
@@ -25,7 +24,8 @@
 
 using namespace velto;
 using namespace velto::test::atspi;
-using velto::test::e2e::AppSession;
+using velto::test::e2e::kDemoName;
+using velto::test::e2e::SignedInSession;
 
 namespace {
 
@@ -79,7 +79,7 @@ Match withRole(int role, const QString& name) {
     return match;
 }
 
-class Tour : public AppSession {
+class Tour : public SignedInSession {
 protected:
     const QSet<QString> allowed = allowedStandIns();
     // Names every main-window page shows: the shell's chrome.
@@ -89,20 +89,26 @@ protected:
     QStringList failedStops;
     QSet<QString> metStandIns;
 
-    bool keepsArtifacts() const override { return true; }
-
-    QProcessEnvironment environment() const override {
-        QProcessEnvironment environment = AppSession::environment();
-        // Each line says its kind, so warnings and errors can be told from the rest.
-        environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
-                           QStringLiteral("%{type} %{if-category}%{category}: %{endif}%{message}"));
-        return environment;
+    void SetUp() override {
+        SignedInSession::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // Each line of Velto's log says its kind, so warnings and errors can be told from the
+        // rest (Velto takes the test's environment).
+        qputenv("QT_MESSAGE_PATTERN", "%{type} %{if-category}%{category}: %{endif}%{message}");
+        // What an earlier run left goes; this run's stops are saved as it goes.
+        QDir(artifactsFolder()).removeRecursively();
     }
+    void TearDown() override {
+        SignedInSession::TearDown();
+        qunsetenv("QT_MESSAGE_PATTERN");
+    }
+
+    static Match accountCell() { return Match::named(strings::format("mac.sidebar.account.open_settings", {kDemoName})); }
 
     // A meeting in the local library of the demo account before Velto starts: a title, two lines
     // and a note, so both of its page's tabs have something to show.
     void seedLocalMeeting() {
-        const QString folder = dataFolder() + QStringLiteral("/Velto");
+        const QString folder = homePath() + QStringLiteral("/.local/share/Velto");
         ASSERT_TRUE(QDir().mkpath(folder));
         auto database = store::AppDatabase::open(folder + QLatin1Char('/') + QString::fromLatin1(store::AppDatabase::kFileName));
         Preferences preferences;
@@ -291,7 +297,7 @@ protected:
 
     // ---- The stops, in the tour's order: one line each.
 
-    std::vector<Stop> stops() {
+    std::vector<Stop> tour() {
         auto press = [this](const Match& match) { return [this, match] { pressShown(match); }; };
         auto sectionRow = [this](const char* key) { return [this, key] { section(key); }; };
         auto category = [this](const char* raw) { return [this, raw] { settingsCategory(raw); }; };
@@ -381,32 +387,37 @@ protected:
 TEST_F(Tour, EveryPageAPersonCanReachShowsItsOwnContentWithoutWarnings) {
     seedLocalMeeting();
     ASSERT_NO_FATAL_FAILURE();
-    start();
-    ASSERT_NO_FATAL_FAILURE();
-    signIn();
-    ASSERT_NO_FATAL_FAILURE();
-    // The screens shown once after sign-in are stops of their own: the permission review (shown
-    // only while a permission the recorder needs is missing) and the speech model's readiness.
+    ASSERT_FALSE(start().isEmpty()) << "the development service did not start: " << logText().toStdString();
+    ASSERT_TRUE(signIn()) << "could not sign in";
+
+    // The screens shown once after sign-in are stops of their own, each passed by its Continue:
+    // the permission review (shown only while a permission the recorder needs is missing) and
+    // the speech model's readiness.
     const Match permissionReview = heading(tr("mac.permissions.title"));
     const Match speechModel = Match::containing(tr("mac.readiness.title"));
-    const Element startMeeting = passScreensUntilHome(60000, [&] {
-        const auto [which, found] = bus->waitForAny({permissionReview, speechModel}, 5000);
-        if (which == 0) visit({"permission-review", {}, {permissionReview}});
-        else visit({"speech-model", {}, {speechModel}});
-    });
-    ASSERT_TRUE(startMeeting) << "the home page did not show after sign-in";
+    const Match startMeeting = Match::button(tr("mac.home.capture.start_meeting"));
+    for (int screens = 0; screens < 4; ++screens) {
+        const auto [which, found] = bus->waitForAny({startMeeting, permissionReview, speechModel}, 60000);
+        ASSERT_GE(which, 0) << "neither the home page nor a screen after sign-in showed";
+        if (which == 0) break;
+        visit({which == 1 ? "permission-review" : "speech-model", {}, {which == 1 ? permissionReview : speechModel}});
+        const Element next = bus->waitFor(Match::button(tr("common.continue")), 10000);
+        ASSERT_TRUE(next) << "the screen has no Continue";
+        bus->waitUntil([&] { return next.isEnabled(); }, 20000);
+        bus->press(next);
+        bus->waitUntil([&] { return !next.isShowing(); }, 10000);
+    }
+    ASSERT_TRUE(bus->waitFor(startMeeting, 30000)) << "the home page did not show after sign-in";
 
     // The chrome: what the main window shows around its page.
     chrome = shownNames(true);
     step(QStringLiteral("chrome: %1").arg(QStringList(chrome.begin(), chrome.end()).join(QStringLiteral(", "))));
-    logMark = 0;
 
-    for (const Stop& stop : stops()) visit(stop);
+    for (const Stop& stop : tour()) visit(stop);
     EXPECT_TRUE(failedStops.isEmpty()) << "stops that failed: " << failedStops.join(", ").toStdString();
     // Lines of the list that no stop met: a stand-in that went, or a page the tour does not visit.
     for (const QString& line : allowed)
         if (!metStandIns.contains(line)) step(QStringLiteral("the allow-list's \"%1\" was not met").arg(line));
-    quitFromTray();
 }
 
 }  // namespace

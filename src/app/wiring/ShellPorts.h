@@ -56,6 +56,8 @@ public:
     // The sidebar's accounts and recorder, which the settings sidebar's footer reads too.
     [[nodiscard]] ui::shell::SidebarAccounts& sidebarAccounts() const { return *sidebarAccounts_; }
     [[nodiscard]] ui::shell::CaptureRecorder* captureRecorder() const { return captureRecorder_.get(); }
+    // The meeting workspace as the sidebar's capture area and switcher drive it.
+    [[nodiscard]] ui::shell::MeetingWorkspaceModel& sidebarWorkspace() const { return *liveWorkspace_; }
 
 private:
     std::unique_ptr<ui::shell::ShellAccount> account_;

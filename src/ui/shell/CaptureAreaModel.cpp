@@ -143,6 +143,8 @@ void CaptureAreaModel::openCapture(const QString& kind) {
     }
     if (!m_.shell) return;
     m_.shell->setSelection(AppSection::home);
+    // As for a start from here: the live page shows the meeting, the floating panel goes out.
+    if (m_.capture) m_.capture->keepPanelOut();
     m_.shell->router()->showLiveMeeting();
 }
 

@@ -78,7 +78,8 @@ public:
     Q_INVOKABLE void startMeeting();
     // The second button; while something is already captured it only presents that.
     Q_INVOKABLE void startVoiceNote();
-    // The cell's action, for the kind the cell showed ("meeting" or "voiceNote").
+    // The cell's action, for the kind the cell showed ("meeting" or "voiceNote"); a meeting's live
+    // page takes the floating panel's place.
     Q_INVOKABLE void openCapture(const QString& kind);
     // Recomputes the elapsed time now (the timer's tick).
     Q_INVOKABLE void tick();

@@ -531,13 +531,16 @@ TEST(CaptureAreaTest, VoiceNoteStartsPresentAndRefusalsDoNothing) {
 TEST(CaptureAreaTest, OpeningTheRunningCapture) {
     SidebarRig rig;
     rig.record(RecorderState::recording);
+    rig.stage.capture.ensurePanel();  // the meeting began elsewhere, with the floating panel
     rig.shell->select("Folders");
     rig.shell->router()->openFolder("f1");
     rig.area().openCapture("meeting");
     EXPECT_EQ(rig.shell->selectionRaw(), "Home");
     EXPECT_EQ(rig.shell->router()->path().last(), AppRoute::liveMeeting());
+    EXPECT_EQ(rig.panelOuts, 1) << "the live page shows the meeting: the floating panel goes out";
     rig.area().openCapture("voiceNote");
     EXPECT_EQ(rig.workspace.presentIfCapturingCalls, 1);
+    EXPECT_EQ(rig.panelOuts, 1);
 }
 
 TEST(CaptureAreaTest, StatusTitleIndicatorAndLabelFollowTheRecorder) {
