@@ -3,7 +3,8 @@
 // accessibility bus through one stop after another (the table in Tour::tour()). At every stop:
 //  - the page shows named content of its own, not only the shell's chrome (the sidebar, the
 //    toolbar and the account cell, which every main-window page shares), and what identifies it;
-//  - the log holds no warning and no error since the last stop;
+//  - the log holds no warning and no error since the last stop (the main thread's waits that
+//    velto.perf reports are printed: a speed, for the benchmarks);
 //  - no stand-in was made for it but those on tests/e2e/tour-allowlist.txt, each line of which
 //    names a stand-in as the log does after "velto.standin: ": "<what> (until <area>)".
 // Every stop leaves its screenshot, pass or fail, under e2e-artifacts/<test>/ (or
@@ -226,6 +227,13 @@ protected:
         for (auto it = kStandIn.globalMatch(fresh); it.hasNext();) metStandIns << it.next().captured(1);
         for (auto it = kTrouble.globalMatch(fresh); it.hasNext();) {
             const auto line = it.next();
+            // How long the main thread waited depends on the machine's load (under the virtual
+            // display every frame is drawn in software): a speed, which the benchmarks measure
+            // and the tour only reports.
+            if (line.captured(2).startsWith(QLatin1String("velto.perf: "))) {
+                step(QStringLiteral("%1: %2").arg(stop, line.captured(2)));
+                continue;
+            }
             ADD_FAILURE() << stop.toStdString() << ": the log says " << line.captured(0).toStdString();
         }
         for (auto it = kStandIn.globalMatch(fresh); it.hasNext();) {
