@@ -27,10 +27,9 @@ using namespace velto;
 using namespace velto::test::atspi;
 using velto::test::e2e::kDemoName;
 using velto::test::e2e::SignedInSession;
+using velto::test::e2e::text;
 
 namespace {
-
-QString tr(const char* key) { return strings::text(key); }
 
 // The seeded meeting of the local library: its title and lines share the word the search looks
 // for with a workspace meeting of the development service ("finance team" in a note) and with a
@@ -158,18 +157,18 @@ protected:
             EXPECT_TRUE(bus->press(found)) << match.describe().toStdString();
         }
     }
-    void section(const char* key) { pressShown(Match::button(tr(key))); }
-    static Match settingsPane() { return withRole(ATSPI_ROLE_PANEL, tr("mac.settings.page.title")); }
+    void section(const char* key) { pressShown(Match::button(text(key))); }
+    static Match settingsPane() { return withRole(ATSPI_ROLE_PANEL, text("mac.settings.page.title")); }
     // A category row of the settings sidebar.
     void settingsCategory(const char* category) {
-        pressShown(Match::button(tr((std::string("mac.settings.category.") + category).c_str())));
+        pressShown(Match::button(text((std::string("mac.settings.category.") + category).c_str())));
     }
     // The setting found through the settings search, by its title and its category's.
     void settingsSearch(const QString& query, const QString& title, const char* category) {
-        const Element field = must(Match::field(tr("mac.settings.search.placeholder")));
+        const Element field = must(Match::field(text("mac.settings.search.placeholder")));
         if (!field) return;
         EXPECT_TRUE(bus->type(field, query)) << "typed: " << field.text().toStdString();
-        const QString categoryTitle = tr((std::string("mac.settings.category.") + category).c_str());
+        const QString categoryTitle = text((std::string("mac.settings.category.") + category).c_str());
         pressShown(Match::button(strings::format("mac.settings.search.result_a11y", {title, categoryTitle})));
     }
     // The match, on screen inside the main window (a page scrolled to it), not only laid out.
@@ -184,6 +183,16 @@ protected:
             const auto box = seen.element.screenExtents();
             return box && *window && (*window)->contains(box->center());
         };
+        return match;
+    }
+
+    // The match, in the selected state (a tab shown, a row chosen).
+    static Match selected(Match match) {
+        auto inner = match.where;
+        match.where = [inner](const Seen& seen) {
+            return (!inner || inner(seen)) && seen.element.hasState(ATSPI_STATE_SELECTED);
+        };
+        match.what = match.describe() + QStringLiteral(", selected");
         return match;
     }
 
@@ -271,15 +280,12 @@ protected:
     // Ends a voice note from its card: Finish once it can, else Discard.
     void endVoiceNote() {
         const Match card = voiceNoteCard();
-        const Element finish = bus->waitFor(Match::button(tr("mac.meeting.workspace.finish_note")).within(card), 3000);
+        const Element finish = bus->waitFor(Match::button(text("mac.meeting.workspace.finish_note")).within(card), 3000);
         const bool finishing = finish && bus->waitUntil([&] { return finish.isEnabled(); }, 3000);
-        pressShown(Match::button(tr(finishing ? "mac.meeting.workspace.finish_note" : "mac.voice_modal.discard")).within(card));
+        pressShown(Match::button(text(finishing ? "mac.meeting.workspace.finish_note" : "mac.voice_modal.discard")).within(card));
         EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(card); }, 15000)) << "the voice note card stayed";
     }
-    static Match voiceNoteCard() { return withRole(ATSPI_ROLE_DIALOG, tr("mac.home.capture.voice_note")); }
-    // The live meeting page of the main window: a pane named by the meeting's title, untitled as
-    // a meeting started from the sidebar is.
-    static Match livePage() { return withRole(ATSPI_ROLE_PANEL, tr("mac.home.detail.untitled")); }
+    static Match voiceNoteCard() { return withRole(ATSPI_ROLE_DIALOG, text("mac.home.capture.voice_note")); }
     static Match backButton() {
         Match back = Match::withRole(ATSPI_ROLE_PUSH_BUTTON);
         const QString backTo = strings::format("mac.shell.back.accessibility", {QString()});
@@ -288,12 +294,12 @@ protected:
         return back;
     }
 
-    static Match searchResults() { return withRole(ATSPI_ROLE_PANEL, tr("mac.search.title")).within(Match::withRole(ATSPI_ROLE_DIALOG)); }
+    static Match searchResults() { return withRole(ATSPI_ROLE_PANEL, text("mac.search.title")).within(Match::withRole(ATSPI_ROLE_DIALOG)); }
     // Opens the search sheet with its shortcut and types the query; the results are turned with
     // the wheel until the workspace's show too (the sheet lists the settings first).
     void searchFor(const QString& query) {
         EXPECT_TRUE(bus->chord(QStringLiteral("Control"), QStringLiteral("k")));
-        const Element field = must(Match::field(tr("mac.search.placeholder_workspace")));
+        const Element field = must(Match::field(text("mac.search.placeholder_workspace")));
         if (!field) return;
         EXPECT_TRUE(bus->type(field, query)) << "typed: " << field.text().toStdString();
         const Element results = must(searchResults());
@@ -310,12 +316,12 @@ protected:
         auto sectionRow = [this](const char* key) { return [this, key] { section(key); }; };
         auto category = [this](const char* raw) { return [this, raw] { settingsCategory(raw); }; };
         auto search = [this](const QString& query, const char* titleKey, const char* category) {
-            return [this, query, titleKey, category] { settingsSearch(query, tr(titleKey), category); };
+            return [this, query, titleKey, category] { settingsSearch(query, text(titleKey), category); };
         };
         auto inSettings = [](const Match& match) { return match.within(settingsPane()); };
-        auto anchorHeading = [&](const char* key) { return inSettings(Match::named(tr(key))); };
+        auto anchorHeading = [&](const char* key) { return inSettings(Match::named(text(key))); };
         // A setting the page scrolled to: its title in view.
-        auto anchorShown = [&](const char* key) { return inView(inSettings(Match::named(tr(key)))); };
+        auto anchorShown = [&](const char* key) { return inView(inSettings(Match::named(text(key)))); };
         auto then = [](std::function<void()> first, std::function<void()> second) {
             return [first, second] {
                 first();
@@ -323,8 +329,8 @@ protected:
             };
         };
         const Match openSeeded = Match::button(strings::format("mac.home.timeline.open_meeting", {kSeededTitle}));
-        const Match summaryTab = withRole(ATSPI_ROLE_PAGE_TAB, tr("mac.design.reading_tabs.summary"));
-        const Match transcriptTab = withRole(ATSPI_ROLE_PAGE_TAB, tr("mac.design.reading_tabs.transcript"));
+        const Match summaryTab = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.summary"));
+        const Match transcript = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.transcript"));
         return {
             // The main window's sections.
             {"home", sectionRow("mac.sidebar.section.home"), {openSeeded}},
@@ -332,8 +338,8 @@ protected:
             {"chat", sectionRow("mac.chat.title"), {Match::named(QStringLiteral("AskVeltoView"))}},
             {"folders", sectionRow("mac.sidebar.section.folders"), {Match::named(QStringLiteral("FoldersPage"))}},
             // The account switcher, and from it the settings.
-            {"account-switcher", [this] { pressShown(accountCell()); }, {Match::button(tr("mac.settings.accounts.add"))}},
-            {"settings-account", press(Match::button(tr("mac.settings.category.account"))),
+            {"account-switcher", [this] { pressShown(accountCell()); }, {Match::button(text("mac.settings.accounts.add"))}},
+            {"settings-account", press(Match::button(text("mac.settings.category.account"))),
              {settingsPane(), anchorHeading("mac.settings.account.profile")}},
             // Each settings category, then one of its settings through the settings search.
             {"settings-account-passkeys", search("passkey", "mac.settings.anchor.passkeys", "account"),
@@ -365,27 +371,28 @@ protected:
             // The search sheet, from Home: a local meeting, a workspace meeting and a setting for one word.
             {"search", then(then(press(backButton()), sectionRow("mac.sidebar.section.home")), [this] { searchFor(kSearchQuery); }),
              {Match::containing(kSeededTitle).within(searchResults()), Match::containing(kWorkspaceHit).within(searchResults()),
-              Match::button(strings::format("mac.settings.search.result_a11y", {tr("mac.settings.anchor.workspace"),
-                                                                                 tr("mac.settings.category.workspace")}))}},
+              Match::button(strings::format("mac.settings.search.result_a11y", {text("mac.settings.anchor.workspace"),
+                                                                                 text("mac.settings.category.workspace")}))}},
             // The seeded meeting's page, from Home: its summary, then its transcript.
             {"local-meeting-summary",
              then(then([this] { bus->key(QStringLiteral("Escape")); }, press(openSeeded)), press(summaryTab)),
              {backButton(), Match::containing(kSeededOverview)}},
-            {"local-meeting-transcript", press(transcriptTab), {Match::containing(kSeededLine)}},
+            {"local-meeting-transcript", press(transcript), {Match::containing(kSeededLine)}},
             // A meeting of the workspace, recorded by a colleague: its page stands in until the
             // workspace pages land.
             {"workspace-meeting",
              then(sectionRow("mac.sidebar.section.home"),
                   press(Match::button(strings::format("mac.home.timeline.open_meeting", {kColleaguesMeeting})))),
              {Match::containing(QStringLiteral("WorkspaceMeetingDetailView"))}},
-            // A meeting recorded here: the live page while it records, then its own page.
-            {"live-meeting", press(Match::button(tr("mac.home.capture.start_meeting"))),
-             {Match::button(tr("mac.meeting.live.end")).within(livePage()), transcriptTab.within(livePage())}},
-            {"recorded-meeting", press(Match::button(tr("mac.meeting.live.end")).within(livePage())), {backButton(), transcriptTab}},
+            // A meeting recorded here: the live page while it records (started from the sidebar,
+            // it opens on its transcript), then its own page.
+            {"live-meeting", press(Match::button(text("mac.home.capture.start_meeting"))),
+             {Match::button(text("mac.meeting.live.end")).within(livePage()), selected(transcriptTab())}},
+            {"recorded-meeting", press(Match::button(text("mac.meeting.live.end")).within(livePage())), {backButton(), transcript}},
             // A voice note from the sidebar: its card, ended from the card.
-            {"voice-note", press(Match::button(tr("mac.home.capture.voice_note"))),
-             {voiceNoteCard(), Match::button(tr("mac.voice_modal.discard")).within(voiceNoteCard())}},
-            {"voice-note-ended", [this] { endVoiceNote(); }, {Match::button(tr("mac.home.capture.voice_note"))}},
+            {"voice-note", press(Match::button(text("mac.home.capture.voice_note"))),
+             {voiceNoteCard(), Match::button(text("mac.voice_modal.discard")).within(voiceNoteCard())}},
+            {"voice-note-ended", [this] { endVoiceNote(); }, {Match::button(text("mac.home.capture.voice_note"))}},
             // Home once more: the page shows again after others.
             {"home-again", sectionRow("mac.sidebar.section.home"), {openSeeded}},
         };
@@ -401,15 +408,15 @@ TEST_F(Tour, EveryPageAPersonCanReachShowsItsOwnContentWithoutWarnings) {
     // The screens shown once after sign-in are stops of their own, each passed by its Continue:
     // the permission review (shown only while a permission the recorder needs is missing) and
     // the speech model's readiness.
-    const Match permissionReview = heading(tr("mac.permissions.title"));
-    const Match speechModel = Match::containing(tr("mac.readiness.title"));
-    const Match startMeeting = Match::button(tr("mac.home.capture.start_meeting"));
+    const Match permissionReview = heading(text("mac.permissions.title"));
+    const Match speechModel = Match::containing(text("mac.readiness.title"));
+    const Match startMeeting = Match::button(text("mac.home.capture.start_meeting"));
     for (int screens = 0; screens < 4; ++screens) {
         const auto [which, found] = bus->waitForAny({startMeeting, permissionReview, speechModel}, 60000);
         ASSERT_GE(which, 0) << "neither the home page nor a screen after sign-in showed";
         if (which == 0) break;
         visit({which == 1 ? "permission-review" : "speech-model", {}, {which == 1 ? permissionReview : speechModel}});
-        const Element next = bus->waitFor(Match::button(tr("common.continue")), 10000);
+        const Element next = bus->waitFor(Match::button(text("common.continue")), 10000);
         ASSERT_TRUE(next) << "the screen has no Continue";
         bus->waitUntil([&] { return next.isEnabled(); }, 20000);
         bus->press(next);
