@@ -503,6 +503,15 @@ bool Driver::clickAt(const QPoint& point, int button) const {
     return atspi_generate_mouse_event(point.x(), point.y(), name.constData(), nullptr);
 }
 
+bool Driver::wheel(const QPoint& point, int notches) const {
+    // The wheel is buttons 4 (up) and 5 (down); the pointer goes to the point first.
+    if (!atspi_generate_mouse_event(point.x(), point.y(), "abs", nullptr)) return false;
+    const char* button = notches > 0 ? "b5c" : "b4c";
+    for (int i = 0; i < std::abs(notches); ++i)
+        if (!atspi_generate_mouse_event(point.x(), point.y(), button, nullptr)) return false;
+    return true;
+}
+
 std::optional<QRect> Driver::trayItem() const {
     QProcess xwininfo;
     xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
@@ -647,6 +656,8 @@ QRect screenArea() {
 }
 
 }  // namespace
+
+bool saveDisplay(const QString& file) { return grab(screenArea(), file); }
 
 QStringList saveScreen(const Driver& driver, const QString& folder) {
     QStringList written;

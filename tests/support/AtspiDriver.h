@@ -137,6 +137,9 @@ public:
     bool click(const Element& element) const;
     // A click of the mouse button (1 left, 3 right) at a point of the screen.
     bool clickAt(const QPoint& point, int button = 1) const;
+    // Turns the mouse wheel over a point of the screen: down (towards the end of a list) for
+    // positive notches, up for negative.
+    bool wheel(const QPoint& point, int notches) const;
     // Where the application's item sits in the tray host, from the display's window tree (a tray
     // item is a window of the tray host's panel, which the bus does not show); none without one.
     [[nodiscard]] std::optional<QRect> trayItem() const;
@@ -172,5 +175,7 @@ private:
 // tree ("accessible-tree.txt"). Grabs with ffmpeg from $DISPLAY; what cannot be made is skipped.
 // The files written.
 QStringList saveScreen(const Driver& driver, const QString& folder);
+// The whole display into one PNG file; false when it could not be grabbed.
+bool saveDisplay(const QString& file);
 
 }  // namespace velto::test::atspi

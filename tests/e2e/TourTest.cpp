@@ -1,0 +1,438 @@
+// A tour of every page a person can reach in the running application, from the outside only:
+// Velto started as `make run` starts it, signed in with the e-mailed code, and walked over the
+// accessibility bus through one stop after another (the table in Tour::tour()). At every stop:
+//  - the page shows named content of its own, not only the shell's chrome (the sidebar, the
+//    toolbar and the account cell, which every main-window page shares), and what identifies it;
+//  - the log holds no warning and no error since the last stop (the main thread's waits that
+//    velto.perf reports are printed: a speed, for the benchmarks);
+//  - no stand-in was made for it but those on tests/e2e/tour-allowlist.txt, each line of which
+//    names a stand-in as the log does after "velto.standin: ": "<what> (until <area>)".
+// Every stop leaves its screenshot, pass or fail, under e2e-artifacts/<test>/ (or
+// $VELTO_E2E_ARTIFACTS), numbered in the tour's order, so a person can page through the whole
+// application; a failing stop leaves its accessible tree beside it.
+#include "core/Preferences.h"
+#include "e2e/SignedInSession.h"
+#include "store/AppDatabase.h"
+#include "store/MeetingLibrary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <atspi/atspi.h>
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+using namespace velto;
+using namespace velto::test::atspi;
+using velto::test::e2e::kDemoName;
+using velto::test::e2e::SignedInSession;
+using velto::test::e2e::text;
+
+namespace {
+
+// The seeded meeting of the local library: its title and lines share the word the search looks
+// for with a workspace meeting of the development service ("finance team" in a note) and with a
+// setting (the workspace's keywords).
+const QString kSeededTitle = QStringLiteral("Team planning");
+const QString kSeededLine = QStringLiteral("We agreed to move the launch to March.");
+const QString kSeededOverview = QStringLiteral("The team moved the launch to March.");
+const QString kSearchQuery = QStringLiteral("team");
+const QString kWorkspaceHit = QStringLiteral("Customer call: Contoso");
+// A meeting of the seed's workspace that another member recorded.
+const QString kColleaguesMeeting = QStringLiteral("Roadmap review");
+
+// A stand-in as the application logs it: "velto.standin: <what> (until <area>)".
+const QRegularExpression kStandIn(QStringLiteral("velto\\.standin: (.+ \\(until .+\\))\\s*$"),
+                                  QRegularExpression::MultilineOption);
+// A log line of a warning, an error or worse (the message pattern the tour sets).
+const QRegularExpression kTrouble(QStringLiteral("^(warning|critical|fatal) (.*)$"), QRegularExpression::MultilineOption);
+
+QSet<QString> allowedStandIns() {
+    QSet<QString> allowed;
+    QFile file(QStringLiteral(VELTO_TOUR_ALLOWLIST));
+    if (!file.open(QIODevice::ReadOnly)) return allowed;
+    for (const QString& raw : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#'))) allowed << line;
+    }
+    return allowed;
+}
+
+// A page of the tour: its name (the screenshot's), how a person reaches it from the stop before,
+// and what on it identifies it (each must show).
+struct Stop {
+    QString name;
+    std::function<void()> reach;
+    std::vector<Match> content;
+};
+
+Match heading(const QString& name) {
+    Match match = Match::named(name);
+    match.role = ATSPI_ROLE_HEADING;
+    return match;
+}
+
+Match withRole(int role, const QString& name) {
+    Match match = Match::named(name);
+    match.role = role;
+    return match;
+}
+
+class Tour : public SignedInSession {
+protected:
+    const QSet<QString> allowed = allowedStandIns();
+    // Names every main-window page shows: the shell's chrome.
+    QSet<QString> chrome;
+    qsizetype logMark = 0;
+    int stopNumber = 0;
+    QStringList failedStops;
+    QSet<QString> metStandIns;
+
+    void SetUp() override {
+        SignedInSession::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // Each line of Velto's log says its kind, so warnings and errors can be told from the
+        // rest (Velto takes the test's environment).
+        qputenv("QT_MESSAGE_PATTERN", "%{type} %{if-category}%{category}: %{endif}%{message}");
+        // What an earlier run left goes; this run's stops are saved as it goes.
+        QDir(artifactsFolder()).removeRecursively();
+    }
+    void TearDown() override {
+        SignedInSession::TearDown();
+        qunsetenv("QT_MESSAGE_PATTERN");
+    }
+
+    static Match accountCell() { return Match::named(strings::format("mac.sidebar.account.open_settings", {kDemoName})); }
+
+    // A meeting in the local library of the demo account before Velto starts: a title, two lines
+    // and a note, so both of its page's tabs have something to show.
+    void seedLocalMeeting() {
+        const QString folder = homePath() + QStringLiteral("/.local/share/Velto");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        auto database = store::AppDatabase::open(folder + QLatin1Char('/') + QString::fromLatin1(store::AppDatabase::kFileName));
+        Preferences preferences;
+        store::MeetingLibrary library(database, nullptr, &preferences);
+        library.setOwnerId(QStringLiteral("usr_demo"));
+        StoredMeeting meeting;
+        meeting.id = QUuid::createUuid();
+        meeting.title = kSeededTitle;
+        meeting.startedAt = QDateTime::currentDateTimeUtc().addSecs(-3 * 3600);
+        meeting.endedAt = meeting.startedAt.addSecs(25 * 60);
+        meeting.transcriberId = QStringLiteral("whisper");
+        std::vector<TranscriptSegment> lines;
+        for (const auto& [said, channel] : {std::pair{kSeededLine, AudioChannel::microphone},
+                                            std::pair{QStringLiteral("Then the team can test it in February."), AudioChannel::system}}) {
+            TranscriptSegment line;
+            line.id = QUuid::createUuid();
+            line.start = double(lines.size()) * 6;
+            line.end = line.start + 5;
+            line.text = said;
+            line.channel = channel;
+            lines.push_back(line);
+        }
+        QCoro::waitFor(library.completeMeeting(meeting, lines, {}));
+        MeetingNote note;
+        note.overview = kSeededOverview;
+        note.modelId = QStringLiteral("whisper");
+        note.generatedAt = meeting.endedAt;
+        MeetingNote::Item decision;
+        decision.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        decision.kind = MeetingNote::Kind::decision;
+        decision.text = QStringLiteral("Launch in March");
+        note.items.push_back(decision);
+        library.storeNote(note, meeting.id, true);
+        database->queue().drain();
+    }
+
+    // ---- What the stops are made of
+
+    Element must(const Match& match, int timeoutMs = 8000) {
+        const Element found = bus->waitFor(match, timeoutMs);
+        EXPECT_TRUE(found) << "not shown: " << match.describe().toStdString();
+        return found;
+    }
+    void pressShown(const Match& match, int timeoutMs = 8000) {
+        if (const Element found = must(match, timeoutMs)) {
+            EXPECT_TRUE(bus->press(found)) << match.describe().toStdString();
+        }
+    }
+    void section(const char* key) { pressShown(Match::button(text(key))); }
+    static Match settingsPane() { return withRole(ATSPI_ROLE_PANEL, text("mac.settings.page.title")); }
+    // A category row of the settings sidebar.
+    void settingsCategory(const char* category) {
+        pressShown(Match::button(text((std::string("mac.settings.category.") + category).c_str())));
+    }
+    // The setting found through the settings search, by its title and its category's.
+    void settingsSearch(const QString& query, const QString& title, const char* category) {
+        const Element field = must(Match::field(text("mac.settings.search.placeholder")));
+        if (!field) return;
+        EXPECT_TRUE(bus->type(field, query)) << "typed: " << field.text().toStdString();
+        const QString categoryTitle = text((std::string("mac.settings.category.") + category).c_str());
+        pressShown(Match::button(strings::format("mac.settings.search.result_a11y", {title, categoryTitle})));
+    }
+    // The match, on screen inside the main window (a page scrolled to it), not only laid out.
+    Match inView(Match match) const {
+        const auto window = std::make_shared<std::optional<QRect>>();
+        auto inner = match.where;
+        match.where = [this, window, inner](const Seen& seen) {
+            if (inner && !inner(seen)) return false;
+            if (!*window)
+                for (const Element& frame : bus->windows())
+                    if (frame.role() == ATSPI_ROLE_FRAME) *window = frame.screenExtents();
+            const auto box = seen.element.screenExtents();
+            return box && *window && (*window)->contains(box->center());
+        };
+        return match;
+    }
+
+    // The match, in the selected state (a tab shown, a row chosen).
+    static Match selected(Match match) {
+        auto inner = match.where;
+        match.where = [inner](const Seen& seen) {
+            return (!inner || inner(seen)) && seen.element.hasState(ATSPI_STATE_SELECTED);
+        };
+        match.what = match.describe() + QStringLiteral(", selected");
+        return match;
+    }
+
+    // ---- The walk
+
+    // The named elements on screen, by name; with `outsidePages`, only those that no layered pane
+    // (the main window's page stack) holds: the shell's chrome when the home page shows.
+    QSet<QString> shownNames(bool outsidePages = false) const {
+        QSet<QString> names;
+        // Only what shows is judged; what it holds is walked only then.
+        QSet<int> inPage;
+        Match named;
+        named.where = [&](const Seen& seen) {
+            const bool held = inPage.contains(seen.parent) || seen.role == ATSPI_ROLE_LAYERED_PANE;
+            if (held) inPage << seen.order;
+            if (!seen.name.trimmed().isEmpty() && !(outsidePages && held)) names << seen.name;
+            return false;
+        };
+        (void)bus->find(named);
+        return names;
+    }
+
+    void saveStop(const QString& name, bool failed) {
+        const QString folder = artifactsFolder();
+        QDir().mkpath(folder);
+        const QString base = folder + QStringLiteral("/%1-%2").arg(stopNumber, 2, 10, QLatin1Char('0')).arg(name);
+        saveDisplay(base + QStringLiteral(".png"));
+        if (!failed) return;
+        QFile tree(base + QStringLiteral("-tree.txt"));
+        if (tree.open(QIODevice::WriteOnly | QIODevice::Truncate)) tree.write(bus->dump().toUtf8());
+        QFile log(folder + QStringLiteral("/velto.log"));
+        if (log.open(QIODevice::WriteOnly | QIODevice::Truncate)) log.write(logText().toUtf8());
+    }
+
+    // What the log says since the last stop that a stop must not have.
+    void checkLog(const QString& stop) {
+        // Up to the last whole line: one still being written is judged at the next stop.
+        const qsizetype end = logText().lastIndexOf(QLatin1Char('\n')) + 1;
+        const QString fresh = logText().mid(logMark, std::max<qsizetype>(0, end - logMark));
+        logMark = std::max(logMark, end);
+        for (auto it = kStandIn.globalMatch(fresh); it.hasNext();) metStandIns << it.next().captured(1);
+        for (auto it = kTrouble.globalMatch(fresh); it.hasNext();) {
+            const auto line = it.next();
+            // How long the main thread waited depends on the machine's load (under the virtual
+            // display every frame is drawn in software): a speed, which the benchmarks measure
+            // and the tour only reports.
+            if (line.captured(2).startsWith(QLatin1String("velto.perf: "))) {
+                step(QStringLiteral("%1: %2").arg(stop, line.captured(2)));
+                continue;
+            }
+            ADD_FAILURE() << stop.toStdString() << ": the log says " << line.captured(0).toStdString();
+        }
+        for (auto it = kStandIn.globalMatch(fresh); it.hasNext();) {
+            const auto line = it.next();
+            const QString entry = line.captured(1);
+            EXPECT_TRUE(allowed.contains(entry)) << stop.toStdString() << ": a stand-in not on the allow-list: " << entry.toStdString();
+        }
+    }
+
+    static int failureCount() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        return info ? info->result()->total_part_count() : 0;
+    }
+
+    void visit(const Stop& stop) {
+        ++stopNumber;
+        const int failuresBefore = failureCount();
+        step(QStringLiteral("stop %1: %2").arg(stopNumber).arg(stop.name));
+        {
+            SCOPED_TRACE(stop.name.toStdString());
+            if (stop.reach) stop.reach();
+            for (const Match& content : stop.content) must(content);
+            const QSet<QString> shown = shownNames();
+            QStringList own;
+            for (const QString& name : shown)
+                if (!chrome.contains(name)) own << name;
+            EXPECT_FALSE(own.isEmpty()) << "nothing named of its own; shown: " << QStringList(shown.begin(), shown.end()).join(", ").toStdString();
+            checkLog(stop.name);
+        }
+        const bool failed = failureCount() != failuresBefore;
+        if (failed) failedStops << stop.name;
+        saveStop(stop.name, failed);
+    }
+
+    // Ends a voice note from its card: Finish once it can, else Discard.
+    void endVoiceNote() {
+        const Match card = voiceNoteCard();
+        const Element finish = bus->waitFor(Match::button(text("mac.meeting.workspace.finish_note")).within(card), 3000);
+        const bool finishing = finish && bus->waitUntil([&] { return finish.isEnabled(); }, 3000);
+        pressShown(Match::button(text(finishing ? "mac.meeting.workspace.finish_note" : "mac.voice_modal.discard")).within(card));
+        EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(card); }, 15000)) << "the voice note card stayed";
+    }
+    static Match voiceNoteCard() { return withRole(ATSPI_ROLE_DIALOG, text("mac.home.capture.voice_note")); }
+    static Match backButton() {
+        Match back = Match::withRole(ATSPI_ROLE_PUSH_BUTTON);
+        const QString backTo = strings::format("mac.shell.back.accessibility", {QString()});
+        back.where = [backTo](const Seen& seen) { return seen.name.startsWith(backTo); };
+        back.what = QStringLiteral("a page's back button");
+        return back;
+    }
+
+    static Match searchResults() { return withRole(ATSPI_ROLE_PANEL, text("mac.search.title")).within(Match::withRole(ATSPI_ROLE_DIALOG)); }
+    // Opens the search sheet with its shortcut and types the query; the results are turned with
+    // the wheel until the workspace's show too (the sheet lists the settings first).
+    void searchFor(const QString& query) {
+        EXPECT_TRUE(bus->chord(QStringLiteral("Control"), QStringLiteral("k")));
+        const Element field = must(Match::field(text("mac.search.placeholder_workspace")));
+        if (!field) return;
+        EXPECT_TRUE(bus->type(field, query)) << "typed: " << field.text().toStdString();
+        const Element results = must(searchResults());
+        const auto box = results ? results.screenExtents() : std::nullopt;
+        const Match workspaceHit = Match::containing(kWorkspaceHit).within(searchResults());
+        for (int turn = 0; box && turn < 6 && !bus->waitFor(workspaceHit, turn == 0 ? 3000 : 500); ++turn)
+            bus->wheel(box->center(), 2);
+    }
+
+    // ---- The stops, in the tour's order: one line each.
+
+    std::vector<Stop> tour() {
+        auto press = [this](const Match& match) { return [this, match] { pressShown(match); }; };
+        auto sectionRow = [this](const char* key) { return [this, key] { section(key); }; };
+        auto category = [this](const char* raw) { return [this, raw] { settingsCategory(raw); }; };
+        auto search = [this](const QString& query, const char* titleKey, const char* category) {
+            return [this, query, titleKey, category] { settingsSearch(query, text(titleKey), category); };
+        };
+        auto inSettings = [](const Match& match) { return match.within(settingsPane()); };
+        auto anchorHeading = [&](const char* key) { return inSettings(Match::named(text(key))); };
+        // A setting the page scrolled to: its title in view.
+        auto anchorShown = [&](const char* key) { return inView(inSettings(Match::named(text(key)))); };
+        auto then = [](std::function<void()> first, std::function<void()> second) {
+            return [first, second] {
+                first();
+                if (!::testing::Test::HasFatalFailure()) second();
+            };
+        };
+        const Match openSeeded = Match::button(strings::format("mac.home.timeline.open_meeting", {kSeededTitle}));
+        const Match summaryTab = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.summary"));
+        const Match transcript = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.transcript"));
+        return {
+            // The main window's sections.
+            {"home", sectionRow("mac.sidebar.section.home"), {openSeeded}},
+            // Until Ask and the folder pages land, these show their stand-ins.
+            {"chat", sectionRow("mac.chat.title"), {Match::named(QStringLiteral("AskVeltoView"))}},
+            {"folders", sectionRow("mac.sidebar.section.folders"), {Match::named(QStringLiteral("FoldersPage"))}},
+            // The account switcher, and from it the settings.
+            {"account-switcher", [this] { pressShown(accountCell()); }, {Match::button(text("mac.settings.accounts.add"))}},
+            {"settings-account", press(Match::button(text("mac.settings.category.account"))),
+             {settingsPane(), anchorHeading("mac.settings.account.profile")}},
+            // Each settings category, then one of its settings through the settings search.
+            {"settings-account-passkeys", search("passkey", "mac.settings.anchor.passkeys", "account"),
+             {anchorShown("mac.settings.anchor.passkeys")}},
+            {"settings-general", category("general"), {anchorHeading("mac.settings.anchor.appearance")}},
+            {"settings-general-language", search("language", "mac.settings.anchor.language", "general"),
+             {anchorShown("mac.settings.language.title")}},
+            {"settings-meetings", category("meetings"), {anchorHeading("mac.settings.anchor.audio")}},
+            {"settings-meetings-call-detection", search("detection", "mac.settings.anchor.call_detection", "meetings"),
+             {anchorShown("mac.settings.anchor.call_detection")}},
+            {"settings-notes", category("notes"), {anchorHeading("mac.settings.anchor.summaries")}},
+            {"settings-notes-live-assist", search("assist", "mac.settings.anchor.live_assist", "notes"),
+             {anchorShown("mac.settings.ask.title")}},
+            {"settings-templates", category("templates"), {anchorHeading("mac.settings.category.templates")}},
+            {"settings-templates-templates", search("template", "mac.settings.anchor.templates", "templates"),
+             {anchorShown("mac.settings.category.templates")}},
+            {"settings-connections", category("connections"), {anchorHeading("mac.settings.category.connections")}},
+            {"settings-connections-calendars", search("calendar", "mac.settings.anchor.calendars", "connections"),
+             {anchorShown("mac.settings.category.connections")}},
+            {"settings-privacy", category("privacy"), {anchorHeading("mac.settings.anchor.meeting_storage")}},
+            {"settings-privacy-permissions", search("microphone", "mac.settings.anchor.permissions", "privacy"),
+             {anchorShown("mac.settings.anchor.permissions")}},
+            {"settings-workspace", category("workspace"), {anchorHeading("mac.settings.category.workspace")}},
+            {"settings-workspace-members", search("invite", "mac.settings.workspace.members", "workspace"),
+             {anchorShown("mac.settings.category.workspace")}},
+            {"settings-help", category("help"), {anchorHeading("mac.settings.anchor.about")}},
+            {"settings-help-export", search("markdown", "mac.settings.anchor.export", "help"),
+             {anchorShown("mac.settings.help.export")}},
+            // The search sheet, from Home: a local meeting, a workspace meeting and a setting for one word.
+            {"search", then(then(press(backButton()), sectionRow("mac.sidebar.section.home")), [this] { searchFor(kSearchQuery); }),
+             {Match::containing(kSeededTitle).within(searchResults()), Match::containing(kWorkspaceHit).within(searchResults()),
+              Match::button(strings::format("mac.settings.search.result_a11y", {text("mac.settings.anchor.workspace"),
+                                                                                 text("mac.settings.category.workspace")}))}},
+            // The seeded meeting's page, from Home: its summary, then its transcript.
+            {"local-meeting-summary",
+             then(then([this] { bus->key(QStringLiteral("Escape")); }, press(openSeeded)), press(summaryTab)),
+             {backButton(), Match::containing(kSeededOverview)}},
+            {"local-meeting-transcript", press(transcript), {Match::containing(kSeededLine)}},
+            // A meeting of the workspace, recorded by a colleague: its page stands in until the
+            // workspace pages land.
+            {"workspace-meeting",
+             then(sectionRow("mac.sidebar.section.home"),
+                  press(Match::button(strings::format("mac.home.timeline.open_meeting", {kColleaguesMeeting})))),
+             {Match::containing(QStringLiteral("WorkspaceMeetingDetailView"))}},
+            // A meeting recorded here: the live page while it records (started from the sidebar,
+            // it opens on its transcript), then its own page.
+            {"live-meeting", press(Match::button(text("mac.home.capture.start_meeting"))),
+             {Match::button(text("mac.meeting.live.end")).within(livePage()), selected(transcriptTab())}},
+            {"recorded-meeting", press(Match::button(text("mac.meeting.live.end")).within(livePage())), {backButton(), transcript}},
+            // A voice note from the sidebar: its card, ended from the card.
+            {"voice-note", press(Match::button(text("mac.home.capture.voice_note"))),
+             {voiceNoteCard(), Match::button(text("mac.voice_modal.discard")).within(voiceNoteCard())}},
+            {"voice-note-ended", [this] { endVoiceNote(); }, {Match::button(text("mac.home.capture.voice_note"))}},
+            // Home once more: the page shows again after others.
+            {"home-again", sectionRow("mac.sidebar.section.home"), {openSeeded}},
+        };
+    }
+};
+
+TEST_F(Tour, EveryPageAPersonCanReachShowsItsOwnContentWithoutWarnings) {
+    seedLocalMeeting();
+    ASSERT_NO_FATAL_FAILURE();
+    ASSERT_FALSE(start().isEmpty()) << "the development service did not start: " << logText().toStdString();
+    ASSERT_TRUE(signIn()) << "could not sign in";
+
+    // The screens shown once after sign-in are stops of their own, each passed by its Continue:
+    // the permission review (shown only while a permission the recorder needs is missing) and
+    // the speech model's readiness.
+    const Match permissionReview = heading(text("mac.permissions.title"));
+    const Match speechModel = Match::containing(text("mac.readiness.title"));
+    const Match startMeeting = Match::button(text("mac.home.capture.start_meeting"));
+    for (int screens = 0; screens < 4; ++screens) {
+        const auto [which, found] = bus->waitForAny({startMeeting, permissionReview, speechModel}, 60000);
+        ASSERT_GE(which, 0) << "neither the home page nor a screen after sign-in showed";
+        if (which == 0) break;
+        visit({which == 1 ? "permission-review" : "speech-model", {}, {which == 1 ? permissionReview : speechModel}});
+        const Element next = bus->waitFor(Match::button(text("common.continue")), 10000);
+        ASSERT_TRUE(next) << "the screen has no Continue";
+        bus->waitUntil([&] { return next.isEnabled(); }, 20000);
+        bus->press(next);
+        bus->waitUntil([&] { return !next.isShowing(); }, 10000);
+    }
+    ASSERT_TRUE(bus->waitFor(startMeeting, 30000)) << "the home page did not show after sign-in";
+
+    // The chrome: what the main window shows around its page.
+    chrome = shownNames(true);
+    step(QStringLiteral("chrome: %1").arg(QStringList(chrome.begin(), chrome.end()).join(QStringLiteral(", "))));
+
+    for (const Stop& stop : tour()) visit(stop);
+    EXPECT_TRUE(failedStops.isEmpty()) << "stops that failed: " << failedStops.join(", ").toStdString();
+    // Lines of the list that no stop met: a stand-in that went, or a page the tour does not visit.
+    for (const QString& line : allowed)
+        if (!metStandIns.contains(line)) step(QStringLiteral("the allow-list's \"%1\" was not met").arg(line));
+}
+
+}  // namespace
