@@ -106,7 +106,7 @@ TEST_F(NoteReviewTest, OwnerAndDueHaveThreeStatesEach) {
     }
     const MeetingNote note = wait(client->setNoteItemOwnerAndDue("m1", "i1", Owner(std::optional<QString>()), Due(std::optional<QDateTime>())));
     EXPECT_FALSE(note.items[0].ownerName || note.items[0].dueAt);
-    EXPECT_EQ(OwnerDueBody{}.toJson(), json::object());
+    EXPECT_EQ(OwnerDueBody{}.toJson(), nlohmann::ordered_json::object());
 }
 
 TEST_F(NoteReviewTest, EditCompleteAndDeleteItems) {
