@@ -171,7 +171,10 @@ protected:
         const Match startMeeting = Match::button(text("mac.home.capture.start_meeting"));
         const Match continueButton = Match::button(text("common.continue"));
         while (timer.elapsed() < timeoutMs) {
-            auto [which, element] = bus->waitForAny({startMeeting, continueButton}, int(timeoutMs - timer.elapsed()));
+            // Not a structured binding: clang 14 cannot capture one in a lambda.
+            auto found = bus->waitForAny({startMeeting, continueButton}, int(timeoutMs - timer.elapsed()));
+            const int which = found.first;
+            auto element = found.second;
             if (which == 0) return element;
             if (which < 0) break;
             bus->waitUntil([&] { return element.isEnabled(); }, 20000);
