@@ -11,8 +11,9 @@ QCoro::Task<std::optional<QString>> checkPolicy(QPointer<accounts::AssistSetting
     const QString unconfirmed = strings::text("mac.meeting.policy.could_not_check_before_sending");
     if (!settings) co_return unconfirmed;
     const bool confirmed = co_await settings->refreshPolicyIfStale(accounts::AssistSettings::Feature::ask);
-    if (!settings || !confirmed) co_return unconfirmed;
+    if (!settings) co_return unconfirmed;
     if (auto blocked = settings->blockedMessage(accounts::AssistSettings::Feature::ask)) co_return blocked;
+    if (!confirmed) co_return unconfirmed;
     co_return std::nullopt;
 }
 }  // namespace

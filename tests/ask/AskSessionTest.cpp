@@ -244,3 +244,22 @@ TEST_F(SessionTest, ASessionOfAStoredChatShowsItsTurns) {
     EXPECT_FALSE(stored.currentModel()) << "no menu yet";
     EXPECT_EQ(stored.turnsModel()->rowCount(), 1);
 }
+
+TEST_F(SessionTest, AServiceThatKnowsOnlyTwoIntentsIsAskedTheLegacyQuestion) {
+    service.state["ask"]["legacy_intents"] = true;
+    addReady(1);
+    sendAndWait(QStringLiteral("What should I ask next?"), api::AskMeetingContext{QStringLiteral("m1"), Intent::suggestFollowUp});
+    auto bodies = turnBodies();
+    ASSERT_EQ(bodies.size(), 2);
+    EXPECT_EQ(bodies[0]["meeting_intent"], "suggest_follow_up");
+    EXPECT_EQ(bodies[1]["meeting_intent"], "summary");
+    EXPECT_EQ(QString::fromStdString(bodies[1]["question"].get<std::string>()),
+              api::AskMeetingContext::legacyQuestion(Intent::suggestFollowUp));
+    EXPECT_FALSE(bodies[1].contains("attachment_ids"));
+    EXPECT_EQ(session.stateKind(), Kind::idle);
+    EXPECT_EQ(session.files().size(), 1u) << "a quick action sends no files";
+
+    sendAndWait(QStringLiteral("Summarise"), summaryOf);
+    EXPECT_EQ(turnBodies().size(), 3) << "the summary intent is known: no retry";
+    EXPECT_EQ(session.turns().size(), 2u);
+}
