@@ -503,95 +503,55 @@ QCoro::Task<void> AskSession::selectModel(QString modelId, VeltoClient& client) 
 // ---- Assignments ----
 
 void AskSession::setDraft(const QString& draft) {
-    if (draft_ == draft) return;
-    draft_ = draft;
-    emit draftChanged();
-    emit composerChanged();
+    if (assign(draft_, draft, &AskSession::draftChanged)) emit composerChanged();
 }
 
-void AskSession::setState(State state) {
-    if (state_ == state) return;
-    state_ = std::move(state);
-    emit stateChanged();
-}
+void AskSession::setState(State state) { assign(state_, std::move(state), &AskSession::stateChanged); }
 
 void AskSession::setLastMeetingContext(std::optional<AskMeetingContext> context) {
+    // Written and announced every time, whatever it held.
     lastMeetingContext_ = std::move(context);
     emit lastMeetingContextChanged();
 }
 
 void AskSession::setLastQuickActionQuestion(std::optional<QString> question) {
-    if (lastQuickActionQuestion_ == question) return;
-    lastQuickActionQuestion_ = std::move(question);
-    emit lastQuickActionQuestionChanged();
+    assign(lastQuickActionQuestion_, std::move(question), &AskSession::lastQuickActionQuestionChanged);
 }
 
-void AskSession::setChatId(std::optional<QString> chatId) {
-    if (chatId_ == chatId) return;
-    chatId_ = std::move(chatId);
-    emit chatIdChanged();
-}
+void AskSession::setChatId(std::optional<QString> chatId) { assign(chatId_, std::move(chatId), &AskSession::chatIdChanged); }
 
 void AskSession::setPendingQuestion(std::optional<QString> question) {
-    if (pendingQuestion_ == question) return;
-    pendingQuestion_ = std::move(question);
-    emit pendingQuestionChanged();
-    emit conversationChanged();
+    if (assign(pendingQuestion_, std::move(question), &AskSession::pendingQuestionChanged)) emit conversationChanged();
 }
 
 void AskSession::setPendingAttachments(std::vector<AskAttachment> attachments) {
-    if (pendingAttachments_ == attachments) return;
-    pendingAttachments_ = std::move(attachments);
-    emit pendingAttachmentsChanged();
+    assign(pendingAttachments_, std::move(attachments), &AskSession::pendingAttachmentsChanged);
 }
 
-void AskSession::setPartial(QString partial) {
-    if (partial_ == partial) return;
-    partial_ = std::move(partial);
-    emit partialChanged();
-}
+void AskSession::setPartial(QString partial) { assign(partial_, std::move(partial), &AskSession::partialChanged); }
 
 void AskSession::setAnsweringModel(std::optional<api::AskModelUsed> model) {
-    if (answeringModel_ == model) return;
-    answeringModel_ = std::move(model);
-    emit answeringModelChanged();
+    assign(answeringModel_, std::move(model), &AskSession::answeringModelChanged);
 }
 
-void AskSession::setModel(std::optional<QString> model) {
-    if (model_ == model) return;
-    model_ = std::move(model);
-    emit modelChanged();
-}
+void AskSession::setModel(std::optional<QString> model) { assign(model_, std::move(model), &AskSession::modelChanged); }
 
 void AskSession::setModels(std::optional<AskModelMenu> models) {
-    if (models_ == models) return;
-    models_ = std::move(models);
-    emit modelsChanged();
-    emit modelChanged();
+    if (assign(models_, std::move(models), &AskSession::modelsChanged)) emit modelChanged();
 }
 
 void AskSession::setModelError(std::optional<QString> error) {
-    if (modelError_ == error) return;
-    modelError_ = std::move(error);
-    emit modelErrorChanged();
+    assign(modelError_, std::move(error), &AskSession::modelErrorChanged);
 }
 
-void AskSession::setLoadingModels(bool loading) {
-    if (loadingModels_ == loading) return;
-    loadingModels_ = loading;
-    emit loadingModelsChanged();
-}
+void AskSession::setLoadingModels(bool loading) { assign(loadingModels_, loading, &AskSession::loadingModelsChanged); }
 
 void AskSession::setSelectingModel(bool selecting) {
-    if (selectingModel_ == selecting) return;
-    selectingModel_ = selecting;
-    emit selectingModelChanged();
+    assign(selectingModel_, selecting, &AskSession::selectingModelChanged);
 }
 
 void AskSession::setModelsNeedRefresh(bool needed) {
-    if (modelsNeedRefresh_ == needed) return;
-    modelsNeedRefresh_ = needed;
-    emit modelsNeedRefreshChanged();
+    assign(modelsNeedRefresh_, needed, &AskSession::modelsNeedRefreshChanged);
 }
 
 }  // namespace velto::ask

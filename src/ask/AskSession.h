@@ -190,6 +190,14 @@ private:
     [[nodiscard]] std::vector<QString> readyIds() const;
     [[nodiscard]] bool current(Generation::Token token) const { return generation_.isCurrent(token); }
 
+    // Stores the value and notifies only when it differs; true when it did.
+    template <class T>
+    bool assign(T& field, T value, void (AskSession::*changed)()) {
+        if (field == value) return false;
+        field = std::move(value);
+        emit(this->*changed)();
+        return true;
+    }
     void setState(State state);
     void setLastMeetingContext(std::optional<api::AskMeetingContext> context);
     void setLastQuickActionQuestion(std::optional<QString> question);
