@@ -205,3 +205,31 @@ TEST(AskCoverageLine, PartsInTheirOrder) {
     for (const auto& c : cases) EXPECT_EQ(summary(c.coverage), c.line);
     EXPECT_EQ(QStringLiteral(" \u00B7 ").toUtf8(), QByteArray("\x20\xC2\xB7\x20"));
 }
+
+TEST_F(ComposerTest, AChoiceWaitsForNoAnswerAndOutrunsARunningLoad) {
+    wait(session.loadModels(api()));
+    service.state["ask"]["delta_delay_ms"] = 150;
+    auto sending = start(session.send(QStringLiteral("Hello?"), api()));
+    ASSERT_EQ(session.stateKind(), AskSession::StateKind::asking);
+    wait(session.selectModel(QStringLiteral("gpt-4o"), api()));
+    EXPECT_EQ(requests("PUT", "ask/models/selected").size(), 0) << "no choice while a question is answered";
+    ASSERT_TRUE(spinUntil([&] { return sending->finished; }, 15000));
+
+    // A load under way when the choice starts is dropped, and the choice loads the menu anew.
+    service.http().clearRequests();
+    service.http().script("GET", service.v1(QStringLiteral("ask/models")), [this](const HttpRequest& request) {
+        json menu = json::parse(service.http().routeAnswer(request).body)["data"];
+        menu["selected_model"] = "claude-sonnet";
+        menu["preferred_model"] = "stale";
+        return HttpResponse::data(menu).after(400);
+    });
+    auto loading = start(session.loadModels(api()));
+    auto choosing = start(session.selectModel(QStringLiteral("gpt-4o"), api()));
+    ASSERT_TRUE(spinUntil([&] { return loading->finished && choosing->finished; }));
+    EXPECT_EQ(requests("GET", "ask/models").size(), 2);
+    ASSERT_TRUE(session.models());
+    EXPECT_NE(session.models()->preferredModel, QStringLiteral("stale")) << "the load that ran during the choice is dropped";
+    EXPECT_EQ(session.model(), QStringLiteral("gpt-4o"));
+    EXPECT_FALSE(session.loadingModels());
+    EXPECT_FALSE(session.selectingModel());
+}
