@@ -317,7 +317,7 @@ int main(int argc, char** argv) {
     ui::signin::SignInScreens signIn(accountStore);
     // The signed-in window's shell over the application's models.
     ShellModels shell({*accountStore, graph->library(), graph->recorder(), graph->workspace(), capture,
-                       graph->folderStore(), graph->workspaceMeetings(), &graph->client(), &graph->assist()});
+                       graph->folderStore(), graph->workspaceMeetings(), &graph->client(), &graph->assist(), &graph->asks()});
     // The home page's model, found by the page through its environment.
     std::unique_ptr<home::HomeModel> homeModel = makeHomeModel(*graph, shell.controller().router());
     home::HomeEnvironment::shared().setModel(homeModel.get());

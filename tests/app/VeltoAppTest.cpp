@@ -475,7 +475,7 @@ TEST_F(VeltoAppTest, TheApplicationsLanguageFollowsTheAccount) {
 TEST_F(VeltoAppTest, ModelsAreBuiltOnceInTheStartUpOrder) {
     build(false);
     const std::vector<QString> expected = {
-        "delegate", "slot:loginItem", "fonts", "slot:asks", "bundleIdentifier", "apiBaseURL", "keychainStores",
+        "delegate", "slot:loginItem", "fonts", "asks", "bundleIdentifier", "apiBaseURL", "keychainStores",
         "client", "database", "library", "models", "account", "assist", "glossary", "recorder", "slot:dictation",
         "meetingWorkspace", "noteWriter", "slot:templates", "slot:exporter", "slot:noteReview", "slot:sharing",
         "folders", "workspaceMeetings", "reminder", "slot:legacyCalendarTokens", "slot:updater",

@@ -1,12 +1,13 @@
 #include "app/wiring/ShellPorts.h"
 
+#include "app/wiring/AskDockPort.h"
+
 #include "accounts/AccountStore.h"
 #include "accounts/AssistSettings.h"
 #include "api/VeltoClient.h"
 #include "folders/FolderStore.h"
 #include "folders/WorkspaceMeetings.h"
 #include "core/Preferences.h"
-#include "core/StandInLog.h"
 #include "diagnostics/Analytics.h"
 #include "detection/prompts/CaptureCoordinator.h"
 #include "recorder/MeetingRecorder.h"
@@ -239,12 +240,15 @@ ShellModels::ShellModels(Sources sources)
       meetingWorkspace_(std::make_unique<RecorderWorkspace>(sources.recorder)),
       folders_(std::make_unique<StoreFolders>(sources.folders)),
       workspaceMeetings_(std::make_unique<ListedWorkspaceMeetings>(sources.workspaceMeetings)) {
-    // The Ask dock is the shell's own until the Ask views hold theirs.
-    logStandIn(QStringLiteral("the Ask dock"), QStringLiteral("Ask"));
+    if (!sources.asks) {
+        ownAsks_ = std::make_unique<ask::AskDockStore>();
+        sources.asks = ownAsks_.get();
+    }
+    asks_ = std::make_unique<StoreAskDock>(*sources.asks);
     ui::shell::ShellController::Models models;
     models.account = account_.get();
     models.library = library_.get();
-    models.asks = &asks_;
+    models.asks = asks_.get();
     models.folders = folders_.get();
     models.workspaceMeetings = workspaceMeetings_.get();
     models.meetingWorkspace = meetingWorkspace_.get();

@@ -1,9 +1,9 @@
 #pragma once
 // The main window shell's models over the application's: the account store, the meeting library,
 // the recorder and its one workspace model, the folder store and the workspace's meetings, and the
-// sidebar over them; the Ask dock is the shell's in-memory stand-in until the Ask views hold
-// theirs. The search overlay reads the library's full-text hits, the service's workspace search,
-// the policy and the workspace's meetings.
+// sidebar over them, and the Ask dock over the process's Ask dock store. The search overlay reads
+// the library's full-text hits, the service's workspace search, the policy and the workspace's
+// meetings.
 #include "ui/shell/ShellController.h"
 #include "ui/shell/ShellStandIns.h"
 #include "ui/shell/SidebarModel.h"
@@ -33,6 +33,9 @@ class MeetingRecorder;
 namespace velto::prompts {
 class CaptureCoordinator;
 }
+namespace velto::ask {
+class AskDockStore;
+}
 
 namespace velto::app {
 
@@ -49,6 +52,8 @@ public:
         // The search's service parts; without them it searches the library and the settings only.
         api::VeltoClient* client = nullptr;
         accounts::AssistSettings* assist = nullptr;
+        // The process's Ask conversations; without them the shell keeps a store of its own.
+        ask::AskDockStore* asks = nullptr;
     };
     explicit ShellModels(Sources sources);
     ~ShellModels();
@@ -63,7 +68,8 @@ private:
     std::unique_ptr<ui::shell::ShellAccount> account_;
     std::unique_ptr<ui::shell::ShellLibrary> library_;
     std::unique_ptr<ui::shell::MeetingWorkspace> meetingWorkspace_;
-    ui::shell::MemoryAskDock asks_;
+    std::unique_ptr<ask::AskDockStore> ownAsks_;
+    std::unique_ptr<ui::shell::AskDock> asks_;
     std::unique_ptr<ui::shell::FolderStore> folders_;
     std::unique_ptr<ui::shell::WorkspaceMeetings> workspaceMeetings_;
     std::unique_ptr<ui::shell::ShellController> controller_;

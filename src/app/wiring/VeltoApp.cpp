@@ -24,6 +24,7 @@
 #include "detection/MeetingDetector.h"
 #include "detection/calendar/MeetingReminder.h"
 #include "detection/calendar/UpcomingMeetings.h"
+#include "ask/AskDockStore.h"
 #include "detection/prompts/CaptureCoordinator.h"
 #include "detection/prompts/MeetingPromptCoordinator.h"
 #include "diagnostics/Analytics.h"
@@ -289,7 +290,8 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     trace("delegate");  // the delegate is made by the entry point around the models (AppDelegate)
     slot("loginItem");
     trace("fonts");  // registered by the window's module
-    slot("asks");
+    asks_ = std::make_unique<ask::AskDockStore>();
+    trace("asks");
     if (options_.startReporting) {
         crashReporter_ = std::make_unique<crash::LocalCrashReporter>();
         crash::startCrashReporterIfConfigured(
@@ -432,6 +434,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     capture_->recorder = recorderPort_.get();
     capture_->permissions = permissionGate_.get();
     capture_->noteWriter = noteWriter_.get();
+    capture_->asks = asks_.get();
     capture_->folderForEvent = [folders = folderStore_.get()](const calendar::CalendarEvent& event) -> std::optional<QString> {
         const auto folder = folders->folderForEvent(event);
         return folder ? std::optional<QString>(folder->id) : std::nullopt;
@@ -444,7 +447,8 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     capture_->makePanel = [this, preferences]() -> std::unique_ptr<prompts::LivePanelPort> {
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             return std::make_unique<HeadlessLivePanel>(*preferences);
-        return std::make_unique<ui::live::LivePanelController>(*recorder_, *workspace_, *panelLayout_, assist_.get());
+        return std::make_unique<ui::live::LivePanelController>(*recorder_, *workspace_, *panelLayout_, assist_.get(),
+                                                               asks_.get());
     };
     capture_->openMainWindow = [] { qCInfo(lcApp, "The main window would come forward (no window)"); };
     trace("capture");

@@ -74,6 +74,9 @@ namespace speech {
 class SpeechRecognition;
 }
 }  // namespace platform
+namespace ask {
+class AskDockStore;
+}
 namespace prompts {
 class CaptureCoordinator;
 class MeetingPromptCoordinator;
@@ -200,6 +203,8 @@ public:
     [[nodiscard]] DeviceTranscriptionEngines& engines() const { return *engines_; }
     [[nodiscard]] LibraryRecorderStore& recorderStore() const { return *recorderStore_; }
     [[nodiscard]] prompts::CaptureCoordinator& capture() const { return *capture_; }
+    // The process's Ask conversations.
+    [[nodiscard]] ask::AskDockStore& asks() const { return *asks_; }
     [[nodiscard]] folders::FolderStore& folderStore() const { return *folderStore_; }
     [[nodiscard]] folders::WorkspaceMeetings& workspaceMeetings() const { return *workspaceMeetings_; }
     [[nodiscard]] calendar::UpcomingMeetings* upcoming() const { return upcoming_.get(); }
@@ -259,6 +264,7 @@ private:
     std::unique_ptr<ClientCalendarEvents> calendarEvents_;
     std::unique_ptr<integrations::Integrations> integrations_;
     std::unique_ptr<calendar::UpcomingMeetings> upcoming_;
+    std::unique_ptr<ask::AskDockStore> asks_;
     std::unique_ptr<prompts::CaptureCoordinator> capture_;
     std::unique_ptr<detection::CallDetectionPreferences> callPreferences_;
     std::unique_ptr<detection::MeetingDetector> detector_;

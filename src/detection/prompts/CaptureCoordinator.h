@@ -12,6 +12,10 @@
 #include <memory>
 #include <optional>
 
+namespace velto::ask {
+class AskDockStore;
+}
+
 namespace velto::prompts {
 
 // A page of the settings, with an optional place on it.
@@ -46,6 +50,8 @@ public:
     // The folder a meeting of the event's calendar series is filed into.
     std::function<std::optional<QString>(const calendar::CalendarEvent&)> folderForEvent;
     NoteWriterPort* noteWriter = nullptr;
+    // The process's Ask conversations, handed to the live panel.
+    ask::AskDockStore* asks = nullptr;
     // Makes the live panel; yields none while what it needs is missing.
     std::function<std::unique_ptr<LivePanelPort>()> makePanel;
     Clock* clock = &Clock::system();

@@ -77,9 +77,10 @@ bool OpenFileDialogs::anyVisible() const {
 // ---- The controller
 
 LivePanelController::LivePanelController(recorder::MeetingRecorder& recorder, MeetingWorkspaceModel& workspace,
-                                         LivePanelLayout& layout, accounts::AssistSettings* assist, Desktop desktop,
+                                         LivePanelLayout& layout, accounts::AssistSettings* assist, ask::AskDockStore* asks,
+                                         Desktop desktop,
                                          QObject* parent)
-    : QObject(parent), recorder_(recorder), workspace_(workspace), layout_(layout), assist_(assist),
+    : QObject(parent), recorder_(recorder), workspace_(workspace), layout_(layout), assist_(assist), asks_(asks),
       desktop_(std::move(desktop)) {
     if (!desktop_.pointer) desktop_.pointer = [] { return QCursor::pos(); };
     if (!desktop_.screens) desktop_.screens = qtScreens;

@@ -11,6 +11,7 @@
 //
 // Main thread only.
 
+#include "ask/AskDockStore.h"
 #include "detection/prompts/CapturePorts.h"
 #include "platform/hotkeys/HotKeys.h"
 #include "ui/live/LivePanelGeometry.h"
@@ -83,6 +84,8 @@ class LivePanelController : public QObject, public prompts::LivePanelPort {
     Q_PROPERTY(velto::ui::live::LivePanelLayout* layout READ layoutObject CONSTANT)
     Q_PROPERTY(velto::ui::live::MeetingWorkspaceModel* workspace READ workspaceObject CONSTANT)
     Q_PROPERTY(QObject* assist READ assistObject CONSTANT)
+    // The process's Ask conversations, for the panel's Ask section; none without them.
+    Q_PROPERTY(velto::ask::AskDockStore* asks READ asks CONSTANT)
     Q_PROPERTY(bool isDraggingCapsule READ isDraggingCapsule NOTIFY isDraggingCapsuleChanged)
 
 public:
@@ -90,7 +93,8 @@ public:
     using Desktop = LivePanelDesktop;
 
     LivePanelController(recorder::MeetingRecorder& recorder, MeetingWorkspaceModel& workspace, LivePanelLayout& layout,
-                        accounts::AssistSettings* assist, Desktop desktop = {}, QObject* parent = nullptr);
+                        accounts::AssistSettings* assist, ask::AskDockStore* asks = nullptr, Desktop desktop = {},
+                        QObject* parent = nullptr);
     ~LivePanelController() override;
 
     // The panel's port of the capture coordinator.
@@ -135,6 +139,7 @@ public:
     [[nodiscard]] LivePanelLayout* layoutObject() const { return &layout_; }
     [[nodiscard]] MeetingWorkspaceModel* workspaceObject() const { return &workspace_; }
     [[nodiscard]] QObject* assistObject() const;
+    [[nodiscard]] ask::AskDockStore* asks() const { return asks_; }
     // The combinations of the panel's hot keys, in registration order (the last one only while a
     // cloud meeting records and may use Ask).
     [[nodiscard]] static std::vector<platform::hotkeys::KeyCombination> panelCombinations();
@@ -157,6 +162,7 @@ private:
     MeetingWorkspaceModel& workspace_;
     LivePanelLayout& layout_;
     QPointer<accounts::AssistSettings> assist_;
+    QPointer<ask::AskDockStore> asks_;
     Desktop desktop_;
     // The panel's own engine: the window lives exactly as long as the controller.
     std::unique_ptr<QQmlEngine> engine_;

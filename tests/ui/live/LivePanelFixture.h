@@ -55,7 +55,7 @@ protected:
             desktop.hotKeys = hotKeys.get();
             desktop.clickMonitor = [](platform::hotkeys::ClickHandler) { return std::unique_ptr<platform::hotkeys::ClickMonitor>(); };
         }
-        controller = std::make_unique<LivePanelController>(*recorder, *workspace, *layout, nullptr, desktop);
+        controller = std::make_unique<LivePanelController>(*recorder, *workspace, *layout, nullptr, nullptr, desktop);
         return *controller;
     }
     static void settle() {
