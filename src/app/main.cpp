@@ -6,6 +6,7 @@
 #include "accounts/AssistSettings.h"
 #include "accounts/SignInCallbackChannel.h"
 #include "app/desktop/DesktopShell.h"
+#include "app/desktop/FrameCounts.h"
 #include "app/lifecycle/AppCommands.h"
 #include "app/lifecycle/AppDelegate.h"
 #include "app/lifecycle/CodeSignInModel.h"
@@ -406,6 +407,7 @@ int main(int argc, char** argv) {
     delegate.applicationDidFinishLaunching();
     if (!links.isEmpty()) delegate.openURLs(links);
 
+    const std::unique_ptr<FrameCounts> frameCounts = FrameCounts::fromEnvironment();
     const int status = app.exec();
     // The gate let the loop end only with the recorder idle; the views go before the models.
     updater.reset();
