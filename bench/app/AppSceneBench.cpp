@@ -11,7 +11,7 @@
 // come as a table at the end.
 //
 //   velto_bench_app [--seconds 60] [--settle 5] [--runs 1] [--scenes signin,home,live,speech,hidden]
-//                   [--build <build folder>]
+//                   [--build <build folder>] [--log <file for Velto's log>]
 // Without a display and sound server of its own it runs itself under scripts/with-services.
 #include "accounts/KeychainStores.h"
 #include "core/Strings.h"
@@ -53,6 +53,7 @@ struct Options {
     int runs = 1;
     QStringList scenes = {"signin", "home", "live", "speech", "hidden"};
     QString build = QStringLiteral(VELTO_BUILD_DIR);
+    QString log;  // where Velto's log of the last run goes, when given
 };
 
 // One scene's figures.
@@ -60,6 +61,7 @@ struct Figures {
     QMap<QString, double> framesPerSecond;  // by window
     double cpuPercent = 0;
     double peakMB = 0;
+    QMap<QString, double> threadPercent;  // by thread name, numbers dropped ("llvmpipe-3": "llvmpipe")
 };
 
 // ---- The process as /proc shows it.
@@ -85,12 +87,26 @@ qint64 veltoBelow(qint64 launcher) {
     return 0;
 }
 
-// User and system time, in clock ticks.
-double cpuTicks(qint64 pid) {
-    const QByteArray stat = readProc(pid, "stat");
+// User and system time, in clock ticks, of the process (or of one of its threads: "task/<id>/stat").
+double cpuTicks(qint64 pid, const char* file = "stat") {
+    const QByteArray stat = readProc(pid, file);
     const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
     // Fields 14 and 15 of stat; `rest` starts at field 3.
     return rest.size() > 13 ? rest[11].toDouble() + rest[12].toDouble() : 0;
+}
+
+// Each thread's user and system time, summed by name (digits and dashes at its end dropped).
+QMap<QString, double> threadTicks(qint64 pid) {
+    QMap<QString, double> ticks;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
+        if (!comm.open(QIODevice::ReadOnly)) continue;
+        QString name = QString::fromUtf8(comm.readAll()).trimmed();
+        name.remove(QRegularExpression(QStringLiteral("[-_:#0-9]+$")));
+        ticks[name] += cpuTicks(pid, qPrintable(QStringLiteral("task/%1/stat").arg(task)));
+    }
+    return ticks;
 }
 
 double statusMB(qint64 pid, const char* field) {
@@ -294,6 +310,7 @@ private:
         // The counts logged last before and after the stretch (logged every half second).
         const QMap<QString, double> framesBefore = lastFrameCounts(velto_->log());
         const double ticksBefore = cpuTicks(pid_);
+        const QMap<QString, double> threadsBefore = threadTicks(pid_);
         const bool peakReset = resetPeak(pid_);
         double sampledPeak = statusMB(pid_, "VmRSS:");
         QElapsedTimer clock;
@@ -309,6 +326,9 @@ private:
         Figures figures;
         figures.cpuPercent = 100.0 * ticks / double(sysconf(_SC_CLK_TCK)) / wall;
         figures.peakMB = peakReset ? std::max(statusMB(pid_, "VmHWM:"), sampledPeak) : sampledPeak;
+        const QMap<QString, double> threadsAfter = threadTicks(pid_);
+        for (auto it = threadsAfter.begin(); it != threadsAfter.end(); ++it)
+            figures.threadPercent[it.key()] = 100.0 * (it.value() - threadsBefore.value(it.key())) / double(sysconf(_SC_CLK_TCK)) / wall;
         for (auto it = framesAfter.begin(); it != framesAfter.end(); ++it)
             figures.framesPerSecond[it.key()] = (it.value() - framesBefore.value(it.key())) / wall;
         figures_[QString::fromLatin1(scene)] = figures;
@@ -341,6 +361,7 @@ Options parse(const QStringList& arguments) {
         else if (name == QLatin1String("--runs")) options.runs = std::max(1, value.toInt());
         else if (name == QLatin1String("--scenes")) options.scenes = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
         else if (name == QLatin1String("--build")) options.build = value;
+        else if (name == QLatin1String("--log")) options.log = value;
         else std::fprintf(stderr, "velto_bench_app: unknown option %s\n", qPrintable(name));
     }
     return options;
@@ -391,6 +412,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         runs.push_back(std::move(figures));
+        if (!options.log.isEmpty()) {
+            QFile file(options.log);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(one.log().toUtf8());
+        }
     }
 
     // The table: min / median over the runs (one figure for one run).
@@ -415,6 +440,18 @@ int main(int argc, char** argv) {
         }
         std::printf("%-8s %-34s %-15s %-15s\n", qPrintable(scene), qPrintable(frames.join(QStringLiteral(", "))),
                     qPrintable(range(cpu, "%.1f")), qPrintable(range(peak, "%.0f")));
+    }
+    // Where the time goes: the busiest threads of each scene's first run (≥ 1 % of a core).
+    std::printf("\nthreads (%% of a core, first run)\n");
+    for (const QString& scene : options.scenes) {
+        const QMap<QString, double> threads = runs.front().value(scene).threadPercent;
+        std::vector<std::pair<double, QString>> busiest;
+        for (auto it = threads.begin(); it != threads.end(); ++it)
+            if (it.value() >= 1) busiest.emplace_back(it.value(), it.key());
+        std::sort(busiest.rbegin(), busiest.rend());
+        QStringList shown;
+        for (const auto& [percent, name] : busiest) shown << QStringLiteral("%1 %2").arg(name).arg(percent, 0, 'f', 1);
+        std::printf("%-8s %s\n", qPrintable(scene), qPrintable(shown.join(QStringLiteral(", "))));
     }
     return 0;
 }

@@ -9,6 +9,7 @@ Item {
     implicitHeight: body.childrenRect.height
 
     RectangularGlow {
+        cached: true
         anchors.fill: parent
         anchors.topMargin: 6
         anchors.bottomMargin: -6

@@ -149,6 +149,7 @@ Column {
             palette: root.palette
         }
         RectangularGlow {
+            cached: true
             parent: cell
             z: -1
             x: 0

@@ -136,6 +136,7 @@ Item {
                 }
                 background: Item {
                     RectangularGlow {
+                        cached: true
                         anchors.fill: parent
                         anchors.topMargin: 4
                         anchors.bottomMargin: -4

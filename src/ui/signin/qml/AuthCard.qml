@@ -24,6 +24,7 @@ Item {
         color: root.palette.surface
         layer.enabled: root.width > 0 && root.height > 0
         layer.effect: DropShadow {
+            cached: true
             transparentBorder: true
             color: Qt.rgba(root.palette.ink.r, root.palette.ink.g, root.palette.ink.b, 0.06)
             radius: 18
