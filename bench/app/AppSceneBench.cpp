@@ -71,8 +71,10 @@ QByteArray readProc(qint64 pid, const char* file) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The velto program below the launcher (run-app runs it as a child).
+// The velto program below the launcher (run-app runs it as a child, a wrapper as a grandchild).
 qint64 veltoBelow(qint64 launcher) {
+    QMap<qint64, qint64> parents;  // by process
+    QList<qint64> veltos;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool number = false;
         const qint64 pid = entry.toLongLong(&number);
@@ -80,10 +82,13 @@ qint64 veltoBelow(qint64 launcher) {
         const QByteArray stat = readProc(pid, "stat");
         const int open = stat.indexOf('('), close = stat.lastIndexOf(')');
         if (open < 0 || close < 0) continue;
-        if (stat.mid(open + 1, close - open - 1) != "velto") continue;
         const QList<QByteArray> rest = stat.mid(close + 2).split(' ');
-        if (rest.size() > 1 && rest[1].toLongLong() == launcher) return pid;
+        if (rest.size() > 1) parents[pid] = rest[1].toLongLong();
+        if (stat.mid(open + 1, close - open - 1) == "velto") veltos << pid;
     }
+    for (qint64 velto : veltos)
+        for (qint64 up = parents.value(velto); up > 1; up = parents.value(up))
+            if (up == launcher) return velto;
     return 0;
 }
 
