@@ -4,7 +4,7 @@
 // AssistantIconAnimator holds the icon's motion rules apart from any window or clock, so that
 // tests and benchmarks drive it with their own times. VeltoAssistantIcon is the item that screens
 // place: it feeds the animator its state, the window's visibility and the time, steps the spring
-// on the marks' beat (15 times a second) or plays the writing frames on it, and draws the strokes
+// on the marks' beat (12 times a second) or plays the writing frames on it, and draws the strokes
 // with its own scene-graph geometry. A step that leaves the figure as it was drawn (a silent
 // listening line, a spring at rest) asks for no frame.
 

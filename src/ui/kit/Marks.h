@@ -17,7 +17,7 @@ namespace velto::ui {
 
 // A timer that beats with every other one: all of them time out together, on one shared timer of
 // markRedrawIntervalMs that runs while any of them is started. Marks that move by it redraw in
-// the same frames, and a window with several moving marks draws 15 frames a second, not the sum.
+// the same frames, and a window with several moving marks draws 12 frames a second, not the sum.
 class MarkBeat : public QObject {
     Q_OBJECT
 

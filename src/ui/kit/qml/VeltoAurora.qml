@@ -5,7 +5,7 @@ import Velto.Kit
 // The soft, blurred, slowly breathing glow behind a control, placed as the control's background
 // (it takes the control's size and spills beyond it). The gradient is blurred once per change
 // into a cached layer; breathing moves only that layer's opacity and transform, on the marks'
-// beat (15 times a second). It breathes while reduce motion is off, it is shown and its window
+// beat (12 times a second). It breathes while reduce motion is off, it is shown and its window
 // can be seen, and behind the capture controls also only while the application is active; with
 // reduce transparency nothing shows. Takes no clicks; not read out.
 Item {
