@@ -46,6 +46,7 @@ Item {
         Accessible.name: root.accessibleName
         layer.enabled: root.width > 0 && root.height > 0
         layer.effect: OpacityMask {
+            cached: true
             maskSource: Rectangle {
                 width: scroll.width
                 height: scroll.height
