@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -36,7 +37,9 @@ void FrameCounts::follow() {
         if (known) continue;
         auto counted = std::make_unique<Counted>();
         counted->window = quick;
+        // A window made from a QML file without an object name goes by its type ("MeetingCompanionPanel").
         counted->name = quick->objectName().isEmpty() ? QString::fromLatin1(quick->metaObject()->className()) : quick->objectName();
+        counted->name.remove(QRegularExpression(QStringLiteral("_QML(TYPE)?_[0-9]+$")));
         Counted* raw = counted.get();
         // frameSwapped comes from the render thread.
         connect(quick, &QQuickWindow::frameSwapped, this, [raw] { ++raw->frames; }, Qt::DirectConnection);

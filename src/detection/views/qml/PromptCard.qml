@@ -9,7 +9,6 @@ Item {
     implicitHeight: body.childrenRect.height
 
     RectangularGlow {
-        cached: true
         anchors.fill: parent
         anchors.topMargin: 6
         anchors.bottomMargin: -6

@@ -18,7 +18,6 @@ Item {
     Behavior on scale { enabled: !root.still; NumberAnimation { duration: 100; easing.type: Easing.OutQuad } }
 
     RectangularGlow {
-        cached: true
         objectName: "buttonShadow"
         anchors.fill: parent
         anchors.topMargin: root.look.shadowY

@@ -149,7 +149,6 @@ Column {
             palette: root.palette
         }
         RectangularGlow {
-            cached: true
             parent: cell
             z: -1
             x: 0

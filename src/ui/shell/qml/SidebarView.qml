@@ -136,7 +136,6 @@ Item {
                 }
                 background: Item {
                     RectangularGlow {
-                        cached: true
                         anchors.fill: parent
                         anchors.topMargin: 4
                         anchors.bottomMargin: -4
