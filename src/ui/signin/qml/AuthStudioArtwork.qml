@@ -10,6 +10,7 @@ Item {
     property VeltoPalette palette: VeltoTheme.current
     // The colour the artwork lies on (the ink fades into it at both sides).
     property color backdrop: root.palette.backdrop
+    readonly property color clearBackdrop: Qt.rgba(root.backdrop.r, root.backdrop.g, root.backdrop.b, 0)
     // Whether the icons make their entrance; without it (or under reduce motion) they are shown.
     property bool entrance: true
     readonly property bool reduceMotion: AccessibilitySettings.reduceMotion
@@ -30,15 +31,19 @@ Item {
     }
     // The ink fades out at both sides: the backdrop drawn over it from opaque at the edge to clear
     // at 14 % in (the same pixels as a mask of the ink, without a layer of it each frame).
-    Rectangle {
-        objectName: "authStudioFade"
-        anchors.fill: parent
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: root.backdrop }
-            GradientStop { position: 0.14; color: Qt.rgba(root.backdrop.r, root.backdrop.g, root.backdrop.b, 0) }
-            GradientStop { position: 0.86; color: Qt.rgba(root.backdrop.r, root.backdrop.g, root.backdrop.b, 0) }
-            GradientStop { position: 1; color: root.backdrop }
+    Repeater {
+        model: 2
+        delegate: Rectangle {
+            required property int index
+            objectName: index === 0 ? "authStudioFadeLeft" : "authStudioFadeRight"
+            width: 0.14 * root.width
+            height: root.height
+            x: index === 0 ? 0 : root.width - width
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: index === 0 ? root.backdrop : root.clearBackdrop }
+                GradientStop { position: 1; color: index === 0 ? root.clearBackdrop : root.backdrop }
+            }
         }
     }
 
