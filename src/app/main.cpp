@@ -6,6 +6,7 @@
 #include "accounts/AssistSettings.h"
 #include "accounts/SignInCallbackChannel.h"
 #include "app/desktop/DesktopShell.h"
+#include "app/desktop/FrameCounts.h"
 #include "app/lifecycle/AppCommands.h"
 #include "app/lifecycle/AppDelegate.h"
 #include "ui/signin/AuthFormModel.h"
@@ -174,6 +175,12 @@ std::unique_ptr<updates::AppUpdater> makeUpdater(QQmlEngine& engine, prompts::Ca
 }
 
 int main(int argc, char** argv) {
+    // Without a graphics card (a virtual machine, a remote desktop) Qt Quick draws with Mesa's
+    // software rasteriser, which starts a drawing thread per processor for every window: for
+    // Velto's frames that costs more in hand-overs than it gains (one thread beside each window's
+    // render thread drew the live page for a fifth less time than two, a quarter less than four).
+    // The variable means nothing to other drivers, and one set by the user is kept.
+    if (!qEnvironmentVariableIsSet("LP_NUM_THREADS")) qputenv("LP_NUM_THREADS", "1");
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Velto"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));
@@ -429,6 +436,7 @@ int main(int argc, char** argv) {
     delegate.applicationDidFinishLaunching();
     if (!links.isEmpty()) delegate.openURLs(links);
 
+    const std::unique_ptr<FrameCounts> frameCounts = FrameCounts::fromEnvironment();
     const int status = app.exec();
     // The gate let the loop end only with the recorder idle; the views go before the models.
     updater.reset();

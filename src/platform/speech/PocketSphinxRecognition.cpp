@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <dlfcn.h>
+#include <map>
+#include <memory>
+#include <mutex>
 
 Q_LOGGING_CATEGORY(lcSpeech, "velto.speech", QtInfoMsg)
 
@@ -16,13 +19,16 @@ namespace velto::platform::speech {
 namespace {
 
 constexpr double framesPerSecond = 100.0;  // PocketSphinx frames are 10 ms
+// The name PocketSphinx gives the search over the language model of its configuration.
+constexpr const char* kSearch = "_default";
 
 // PocketSphinx, loaded when a recognizer is first made rather than at start-up: with SphinxBase,
 // LAPACK, BLAS and the Fortran runtime it brings about 1 MB of mapped pages into every process,
 // and only a meeting on the built-in transcriber uses it.
 #define VELTO_SPHINX_FUNCTIONS(X) \
     X(cmd_ln_init) X(cmd_ln_free_r) X(ps_args) X(ps_init) X(ps_free) X(ps_start_utt) X(ps_end_utt) \
-    X(ps_process_raw) X(ps_get_hyp) X(ps_get_in_speech) X(ps_seg_iter) X(ps_seg_next) X(ps_seg_word) X(ps_seg_frames)
+    X(ps_process_raw) X(ps_get_hyp) X(ps_get_in_speech) X(ps_seg_iter) X(ps_seg_next) X(ps_seg_word) X(ps_seg_frames) \
+    X(ps_get_lm) X(ps_set_lm) X(ps_set_search) X(ngram_model_retain) X(ngram_model_free)
 
 struct Sphinx {
 #define VELTO_SPHINX_POINTER(name) decltype(&::name) name = nullptr;
@@ -67,19 +73,53 @@ std::optional<QString> spokenWord(const char* raw) {
     return word;
 }
 
+// A language model read once and shared by every recognizer of its file (the English one takes
+// about 50 MB; a meeting runs one recognizer per channel). Its look-ups keep caches in the model,
+// so the recognizers that share it decode one at a time, under `lock`.
+struct SharedLanguageModel {
+    SharedLanguageModel(const Sphinx& sphinx, ngram_model_t* model) : api(sphinx), lm(model) {}
+    ~SharedLanguageModel() { api.ngram_model_free(lm); }
+    SharedLanguageModel(const SharedLanguageModel&) = delete;
+    SharedLanguageModel& operator=(const SharedLanguageModel&) = delete;
+    const Sphinx& api;
+    ngram_model_t* lm;
+    std::mutex lock;
+};
+
+// The models in use, by file; one goes with its last recognizer.
+std::shared_ptr<SharedLanguageModel> sharedModel(const QByteArray& file, const std::shared_ptr<SharedLanguageModel>& made = {}) {
+    static std::mutex mutex;
+    static std::map<QByteArray, std::weak_ptr<SharedLanguageModel>> models;
+    std::lock_guard guard(mutex);
+    if (made) models[file] = made;
+    const auto found = models.find(file);
+    return found == models.end() ? nullptr : found->second.lock();
+}
+
 class PocketSphinxRecognizer final : public SpeechRecognizer {
 public:
-    PocketSphinxRecognizer(const Sphinx& api, cmd_ln_t* config, ps_decoder_t* decoder)
-        : api_(api), config_(config), decoder_(decoder) {}
+    PocketSphinxRecognizer(const Sphinx& api, cmd_ln_t* config, ps_decoder_t* decoder,
+                           std::shared_ptr<SharedLanguageModel> model)
+        : api_(api), config_(config), decoder_(decoder), model_(std::move(model)) {}
     PocketSphinxRecognizer(const PocketSphinxRecognizer&) = delete;
     PocketSphinxRecognizer& operator=(const PocketSphinxRecognizer&) = delete;
     ~PocketSphinxRecognizer() override {
-        api_.ps_free(decoder_);
-        api_.cmd_ln_free_r(config_);
+        {
+            auto guard = lock();
+            api_.ps_free(decoder_);
+            api_.cmd_ln_free_r(config_);
+        }
+        model_.reset();
+    }
+
+    // Held around every call into the decoder.
+    std::unique_lock<std::mutex> lock() {
+        return model_ ? std::unique_lock<std::mutex>(model_->lock) : std::unique_lock<std::mutex>();
     }
 
     std::vector<RecognitionResult> process(std::span<const float> samples) override {
         std::vector<RecognitionResult> results;
+        auto guard = lock();
         for (float s : samples) {
             const float clamped = std::clamp(s, -1.0f, 1.0f);
             block_.push_back(int16(std::lrint(clamped * 32767.0f)));
@@ -90,6 +130,7 @@ public:
 
     std::vector<RecognitionResult> finish() override {
         std::vector<RecognitionResult> results;
+        auto guard = lock();
         if (!block_.empty()) feedBlock(results);
         if (ended_) return results;
         ended_ = true;
@@ -163,6 +204,7 @@ private:
     const Sphinx& api_;
     cmd_ln_t* config_;
     ps_decoder_t* decoder_;
+    std::shared_ptr<SharedLanguageModel> model_;
     std::vector<int16> block_;
     long samplesFed_ = 0;
     long utteranceStart_ = 0;
@@ -229,15 +271,31 @@ std::unique_ptr<SpeechRecognizer> PocketSphinxRecognition::makeRecognizer(const 
         const QByteArray lm = QFile::encodeName(model.languageModel);
         const QByteArray dict = QFile::encodeName(model.dictionary);
         const Sphinx& api = sphinx();
-        cmd_ln_t* config = api.cmd_ln_init(nullptr, api.ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(),
-                                           "-dict", dict.constData(), "-logfn", "/dev/null", nullptr);
+        // The language model of an earlier recognizer, when one still runs: this one only
+        // searches it.
+        std::shared_ptr<SharedLanguageModel> shared = sharedModel(lm);
+        cmd_ln_t* config = shared ? api.cmd_ln_init(nullptr, api.ps_args(), TRUE, "-hmm", hmm.constData(), "-dict",
+                                                   dict.constData(), "-logfn", "/dev/null", nullptr)
+                                 : api.cmd_ln_init(nullptr, api.ps_args(), TRUE, "-hmm", hmm.constData(), "-lm",
+                                                   lm.constData(), "-dict", dict.constData(), "-logfn", "/dev/null", nullptr);
         if (!config) throw SpeechError("could not configure recognition for " + locale.toStdString());
         ps_decoder_t* decoder = api.ps_init(config);
         if (!decoder) {
             api.cmd_ln_free_r(config);
             throw SpeechError("could not load the speech model for " + locale.toStdString());
         }
-        auto recognizer = std::make_unique<PocketSphinxRecognizer>(api, config, decoder);
+        if (shared) {
+            std::lock_guard guard(shared->lock);
+            if (api.ps_set_lm(decoder, kSearch, shared->lm) < 0 || api.ps_set_search(decoder, kSearch) < 0) {
+                api.ps_free(decoder);
+                api.cmd_ln_free_r(config);
+                throw SpeechError("could not load the speech model for " + locale.toStdString());
+            }
+        } else if (ngram_model_t* own = api.ps_get_lm(decoder, kSearch)) {
+            shared = sharedModel(lm, std::make_shared<SharedLanguageModel>(api, api.ngram_model_retain(own)));
+        }
+        auto recognizer = std::make_unique<PocketSphinxRecognizer>(api, config, decoder, shared);
+        auto guard = recognizer->lock();
         if (api.ps_start_utt(decoder) < 0) throw SpeechError("could not start recognition");
         return recognizer;
     }

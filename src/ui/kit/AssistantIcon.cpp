@@ -132,17 +132,28 @@ VeltoAssistantIcon::VeltoAssistantIcon(QQuickItem* parent) : QQuickItem(parent) 
         windowVisible_ = visible;
         refresh();
     });
-    tickTimer_.setTimerType(Qt::PreciseTimer);
-    tickTimer_.setInterval(1000 / 30);
-    connect(&tickTimer_, &QTimer::timeout, this, [this] {
-        animator_.tick(now());
+    connect(&tickTimer_, &MarkBeat::timeout, this, [this] {
+        // The spring is stepped in halves of the beat (its steps are cut at 0.05 s).
+        const double t = now();
+        animator_.tick(t - markRedrawIntervalMs / 2000.0);
+        animator_.tick(t);
         syncTimers();
-        update();
+        frameIfMoved();
     });
     // While writing the loop's frames are shown by elapsed time; this only asks for frames.
-    frameTimer_.setTimerType(Qt::PreciseTimer);
-    frameTimer_.setInterval(16);
-    connect(&frameTimer_, &QTimer::timeout, this, [this] { update(); });
+    connect(&frameTimer_, &MarkBeat::timeout, this, [this] { update(); });
+}
+
+void VeltoAssistantIcon::frameIfMoved() {
+    const IconFigure figure = animator_.figure(now());
+    // A thousandth of the icon's 36 units: far below a pixel.
+    constexpr double unseen = 1e-3;
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 11; ++k)
+            if (std::abs(figure[i][k] - shown_[i][k]) > unseen) {
+                update();
+                return;
+            }
 }
 
 void VeltoAssistantIcon::componentComplete() {
@@ -256,7 +267,9 @@ QSGNode* VeltoAssistantIcon::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     if (layout.unit > 0) {
         const VeltoPalette* pal = palette_ ? palette_.data() : VeltoTheme::shared().current();
         const double dpr = window() ? window()->effectiveDevicePixelRatio() : 2.0;
-        appendAssistantIconStrokes(vertices, animator_, animator_.figure(now()), layout, pal->ink(), 1.0 / dpr);
+        // (The main thread waits while the scene is synchronised.)
+        shown_ = animator_.figure(now());
+        appendAssistantIconStrokes(vertices, animator_, shown_, layout, pal->ink(), 1.0 / dpr);
     }
     return strokeNode(node, vertices);
 }

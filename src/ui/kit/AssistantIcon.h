@@ -3,11 +3,13 @@
 //
 // AssistantIconAnimator holds the icon's motion rules apart from any window or clock, so that
 // tests and benchmarks drive it with their own times. VeltoAssistantIcon is the item that screens
-// place: it feeds the animator its state, the window's visibility and the time, runs the 30 Hz
-// spring timer or plays the writing frames, and draws the strokes with its own scene-graph
-// geometry.
+// place: it feeds the animator its state, the window's visibility and the time, steps the spring
+// on the marks' beat (12 times a second) or plays the writing frames on it, and draws the strokes
+// with its own scene-graph geometry. A step that leaves the figure as it was drawn (a silent
+// listening line, a spring at rest) asks for no frame.
 
 #include "ui/kit/AssistantIconMotion.h"
+#include "ui/kit/Marks.h"
 #include "ui/kit/StrokeGeometry.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/WindowVisibility.h"
@@ -149,8 +151,10 @@ private:
     bool windowVisible_ = true;
     AssistantIconAnimator animator_;
     WindowVisibilityWatch watch_;
-    QTimer tickTimer_;
-    QTimer frameTimer_;
+    // Asks for a frame when the figure differs from the one drawn last.
+    void frameIfMoved();
+    MarkBeat tickTimer_;
+    MarkBeat frameTimer_;
     QElapsedTimer clock_;
     IconFigure shown_{};
     bool lastRunning_ = false;

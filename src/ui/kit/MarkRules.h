@@ -24,8 +24,10 @@ bool listeningLineRunning(bool active, bool reduceMotion);
 
 // Seconds since 1 January 2001 UTC on the wall clock: the phase every dot and line shares.
 double markClockSeconds();
-// Redraws of the dot and the line: at most 24 a second.
-inline constexpr int markRedrawIntervalMs = 42;
+// Redraws of the moving marks (dot, line, glow, assistant icon, ink): 12 a second, all on one
+// beat, so that the marks of a window move in the same frames. Without a graphics card every frame
+// is the whole window drawn in software; slow ambient motion looks the same at this rate.
+inline constexpr int markRedrawIntervalMs = 83;
 
 // ---- Listening dot --------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QSGGeometryNode>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velto::ui {
@@ -15,11 +16,42 @@ const VeltoPalette* paletteOrCurrent(const QPointer<VeltoPalette>& p) {
 }
 }  // namespace
 
+// ---- Beat -----------------------------------------------------------------------------------
+
+namespace {
+// The one timer of the beats, made on first use in the thread of the views.
+struct SharedBeat {
+    QTimer timer;
+    int started = 0;
+    SharedBeat() { timer.setInterval(markRedrawIntervalMs); }
+};
+SharedBeat& sharedBeat() {
+    static SharedBeat* beat = new SharedBeat;  // lives as long as the process: views may beat until exit
+    return *beat;
+}
+}  // namespace
+
+void MarkBeat::start() {
+    if (connection_) return;
+    SharedBeat& shared = sharedBeat();
+    connection_ = connect(&shared.timer, &QTimer::timeout, this, &MarkBeat::timeout);
+    if (shared.started++ == 0) shared.timer.start();
+}
+
+void MarkBeat::stop() {
+    if (!connection_) return;
+    disconnect(connection_);
+    connection_ = {};
+    SharedBeat& shared = sharedBeat();
+    if (--shared.started == 0) shared.timer.stop();
+}
+
+int MarkBeat::started() { return sharedBeat().started; }
+
 // ---- Clock ----------------------------------------------------------------------------------
 
 VeltoMarkClock::VeltoMarkClock(QObject* parent) : QObject(parent) {
-    timer_.setInterval(markRedrawIntervalMs);
-    connect(&timer_, &QTimer::timeout, this, &VeltoMarkClock::beat);
+    connect(&timer_, &MarkBeat::timeout, this, &VeltoMarkClock::beat);
     seconds_ = markClockSeconds();
 }
 
@@ -45,8 +77,9 @@ void VeltoMarkClock::beat() {
 AnimatedListeningLine::AnimatedListeningLine(QQuickItem* parent) : QQuickItem(parent) {
     setFlag(ItemHasContents);
     setAcceptedMouseButtons(Qt::NoButton);
-    timer_.setInterval(markRedrawIntervalMs);
-    connect(&timer_, &QTimer::timeout, this, &AnimatedListeningLine::redraw);
+    connect(&timer_, &MarkBeat::timeout, this, [this] { redraw(); });
+    lateFrame_.setSingleShot(true);
+    connect(&lateFrame_, &QTimer::timeout, this, &AnimatedListeningLine::requestFrame);
     connect(&VeltoTheme::shared(), &VeltoTheme::currentChanged, this, [this] { update(); });
     redraw();
 }
@@ -62,7 +95,8 @@ void AnimatedListeningLine::setLevel(double level) {
     if (level == level_ || (std::isnan(level) && std::isnan(level_))) return;
     level_ = level;
     emit levelChanged();
-    redraw();
+    // A level comes with every block of sound: while the line runs its beat shows the newest.
+    redraw(!timer_.isActive());
 }
 
 void AnimatedListeningLine::setReduceMotion(bool on) {
@@ -84,7 +118,19 @@ void AnimatedListeningLine::geometryChange(const QRectF& newGeometry, const QRec
     if (newGeometry.size() != oldGeometry.size()) redraw();
 }
 
-void AnimatedListeningLine::redraw() {
+namespace {
+bool sameStrokes(const std::vector<ListeningLineStroke>& a, const std::vector<ListeningLineStroke>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].opacity != b[i].opacity || a[i].width != b[i].width) return false;
+        for (size_t j = 0; j < a[i].points.size(); ++j)
+            if (a[i].points[j].x != b[i].points[j].x || a[i].points[j].y != b[i].points[j].y) return false;
+    }
+    return true;
+}
+}  // namespace
+
+void AnimatedListeningLine::redraw(bool frameNow) {
     const bool run = listeningLineRunning(active_, reduceMotion_);
     if (run != timer_.isActive()) {
         if (run) timer_.start();
@@ -93,6 +139,19 @@ void AnimatedListeningLine::redraw() {
     strokes_ = listeningLineStrokes(width(), height(), markClockSeconds(), active_, reduceMotion_, level_);
     ++redraws_;
     emit drawn();
+    if (!frameNow || sameStrokes(strokes_, drawn_)) return;
+    // At most one frame a beat, also for levels that come faster.
+    if (sinceFrame_.isValid() && sinceFrame_.elapsed() < markRedrawIntervalMs && !timer_.isActive()) {
+        if (!lateFrame_.isActive()) lateFrame_.start(int(markRedrawIntervalMs - sinceFrame_.elapsed()));
+        return;
+    }
+    requestFrame();
+}
+
+void AnimatedListeningLine::requestFrame() {
+    if (sameStrokes(strokes_, drawn_)) return;
+    drawn_ = strokes_;
+    sinceFrame_.start();
     update();
 }
 
@@ -110,7 +169,7 @@ QSGNode* AnimatedListeningLine::updatePaintNode(QSGNode* old, UpdatePaintNodeDat
     const double dpr = window() ? window()->effectiveDevicePixelRatio() : 2.0;
     std::vector<QPointF> points;
     if (width() > 0 && height() > 0)
-        for (const auto& s : strokes_) {
+        for (const auto& s : drawn_) {
             points.clear();
             for (const auto& p : s.points) points.emplace_back(p.x, p.y);
             appendRoundStroke(vertices, points, s.width, ink, s.opacity, 1.0 / dpr);
@@ -122,6 +181,10 @@ QSGNode* AnimatedListeningLine::updatePaintNode(QSGNode* old, UpdatePaintNodeDat
 
 VeltoAuroraLayer::VeltoAuroraLayer(QQuickItem* parent) : QQuickItem(parent) {
     setAcceptedMouseButtons(Qt::NoButton);
+    connect(&beat_, &MarkBeat::timeout, this, [this] {
+        const double period = std::max(0.001, variant_.periodSeconds);
+        setPhase(60.0 * std::fmod(double(breathClock_.elapsed()) / 1000.0, period) / period);
+    });
 }
 
 void VeltoAuroraLayer::configure(bool active, bool composer, double cornerRadius, bool running,
@@ -145,6 +208,7 @@ void VeltoAuroraLayer::configure(bool active, bool composer, double cornerRadius
 void VeltoAuroraLayer::stopBreathing() {
     if (!breathing_) return;
     breathing_ = false;
+    beat_.stop();
     phase_ = 0;
     emit breathChanged();
     emit poseChanged();
@@ -159,6 +223,8 @@ void VeltoAuroraLayer::startBreathing() {
     breathing_ = true;
     ++generation_;
     phase_ = 0;
+    breathClock_.start();
+    beat_.start();
     emit breathChanged();
     emit poseChanged();
 }

@@ -10,11 +10,32 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickPaintedItem>
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace velto::ui {
 
+// A timer that beats with every other one: all of them time out together, on one shared timer of
+// markRedrawIntervalMs that runs while any of them is started. Marks that move by it redraw in
+// the same frames, and a window with several moving marks draws 12 frames a second, not the sum.
+class MarkBeat : public QObject {
+    Q_OBJECT
 
+public:
+    explicit MarkBeat(QObject* parent = nullptr) : QObject(parent) {}
+    ~MarkBeat() override { stop(); }
+    void start();
+    void stop();
+    bool isActive() const { return static_cast<bool>(connection_); }
+    // Started beats of the process.
+    static int started();
+
+signals:
+    void timeout();
+
+private:
+    QMetaObject::Connection connection_;
+};
 
 // The gates for QML: VeltoMarks.dotAnimating(active, reduceMotion, visible, windowVisible, appActive) …
 class VeltoMarks : public QObject {
@@ -62,12 +83,14 @@ signals:
 
 private:
     void beat();
-    QTimer timer_;
+    MarkBeat timer_;
     double seconds_ = 0;
     int beats_ = 0;
 };
 
-// A horizontal line that ripples with the input level.
+// A horizontal line that ripples with the input level. It recomputes its strokes on each beat
+// while it runs (and, while it does not, on a new level, at most once a beat); strokes equal to
+// those drawn ask for no frame.
 class AnimatedListeningLine : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -107,19 +130,24 @@ protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
-    void redraw();
+    // Recomputes the strokes; `frameNow`: asks for the frame at once (else the next beat does).
+    void redraw(bool frameNow = true);
+    void requestFrame();
     bool active_ = false;
     double level_ = 0;
     bool reduceMotion_ = false;
     QPointer<VeltoPalette> palette_;
-    QTimer timer_;
+    MarkBeat timer_;
+    QTimer lateFrame_;
+    QElapsedTimer sinceFrame_;
     std::vector<ListeningLineStroke> strokes_;
+    std::vector<ListeningLineStroke> drawn_;
     int redraws_ = 0;
 };
 
 // The glow behind a control: its variant, and whether a breathing loop exists. The glow itself is
-// drawn by VeltoAurora.qml from these values; the loop is one animation of `phase` from 0 to 60
-// over the period, restarted whenever `breathGeneration` moves.
+// drawn by VeltoAurora.qml from these values; the loop moves `phase` from 0 to 60 over the period
+// on the marks' beat, from 0 again whenever `breathGeneration` moves.
 class VeltoAuroraLayer : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -200,6 +228,8 @@ private:
     bool breathing_ = false;
     int generation_ = 0;
     double phase_ = 0;
+    MarkBeat beat_;
+    QElapsedTimer breathClock_;
 };
 
 // A grid of fine dots that fades in from left to right; it takes no clicks.

@@ -38,6 +38,16 @@ Faces& faces() {
 std::atomic<double> scaleValue{1.0};
 std::atomic<int> bundledRuns{0};
 
+// Registers one face: a face stored uncompressed among the resources is read where it lies (in the
+// program's own pages), not copied into memory; other files are read by the database.
+int addFace(const QString& path) {
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.data())
+        return QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size())));
+    return QFontDatabase::addApplicationFont(path);
+}
+
 // Registers each face of the folder in order; files that are missing are skipped.
 int registerFrom(Faces& f, const QString& folder) {
     int count = 0;
@@ -46,7 +56,7 @@ int registerFrom(Faces& f, const QString& folder) {
         for (const char* ext : {".otf", ".ttf"}) {
             const QString path = folder + QLatin1Char('/') + face + QLatin1String(ext);
             if (!QFile::exists(path)) continue;
-            const int id = QFontDatabase::addApplicationFont(path);
+            const int id = addFace(path);
             if (id >= 0) {
                 f.registered.insert(face);
                 const QStringList families = QFontDatabase::applicationFontFamilies(id);
@@ -58,7 +68,7 @@ int registerFrom(Faces& f, const QString& folder) {
     }
     const QString mono = folder + QStringLiteral("/VeltoMono-Regular.ttf");
     if (QFile::exists(mono)) {
-        const int id = QFontDatabase::addApplicationFont(mono);
+        const int id = addFace(mono);
         if (id >= 0 && !QFontDatabase::applicationFontFamilies(id).isEmpty())
             f.monospace = QFontDatabase::applicationFontFamilies(id).first();
         const QString bold = folder + QStringLiteral("/VeltoMono-Bold.ttf");

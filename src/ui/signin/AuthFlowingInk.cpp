@@ -93,9 +93,7 @@ AuthFlowingInk::AuthFlowingInk(QQuickItem* parent) : QQuickItem(parent), palette
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
     setClip(true);
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(int(std::ceil(1000 / ink::framesPerSecond)));
-    connect(&timer_, &QTimer::timeout, this, &AuthFlowingInk::tick);
+    connect(&timer_, &MarkBeat::timeout, this, &AuthFlowingInk::tick);
     connect(&watch_, &WindowVisibilityWatch::reported, this, [this](bool visible) {
         windowVisible_ = visible;
         updateRunning();

@@ -2,10 +2,11 @@
 // The field of ink dots behind the sign-in artwork (pattern circulating) and the permission
 // screens (pattern permissionWaves). The dots are laid out when the size changes; a frame only
 // sorts them into at most 19 levels and fills each level once in the ink colour at level / 32.
-// It animates at most 24 frames a second, and only while reduce motion is off, its window can be
+// It animates on the kit's marks' beat (12 frames a second), and only while reduce motion is off, its window can be
 // seen and the application is active; a pause freezes the picture and resuming continues from it.
 // Decorative: hidden from accessibility, takes no clicks.
 
+#include "ui/kit/Marks.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/WindowVisibility.h"
 #include "ui/signin/FlowingInk.h"
@@ -116,7 +117,7 @@ private:
     bool windowVisible_ = false;
     bool running_ = false;
     InkClock clock_;
-    QTimer timer_;
+    MarkBeat timer_;
     std::vector<InkDot> dots_;
     InkMesh mesh_;
     bool meshDirty_ = true;

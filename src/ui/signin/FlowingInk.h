@@ -27,7 +27,6 @@ constexpr double minStrength = 0.015;
 constexpr int levels = 20;     // 0 (not drawn) … 19
 constexpr double levelScale = 0.58 * 32;
 constexpr double reducedBrightness = 0.7;
-constexpr double framesPerSecond = 24;
 }  // namespace ink
 
 // The dots of a pattern for a field of that size; made once per size.

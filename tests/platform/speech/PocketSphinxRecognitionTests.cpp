@@ -11,6 +11,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace velto::platform::speech;
 
@@ -198,4 +199,53 @@ TEST(FakeSpeechRecognition, FollowsTheSameLocaleRules) {
     EXPECT_EQ(fake.supportedLocale(QStringLiteral("ja-JP")), std::nullopt);
     fake.available = false;
     EXPECT_EQ(fake.supportedLocale(QStringLiteral("en-US")), std::nullopt);
+}
+
+// A meeting runs one recognizer per channel; they share one language model and must still each
+// hear their own audio, fed at the same time from two threads, and the model outlives the first.
+TEST(PocketSphinxRecognition, RecognizersRunningTogetherEachHearTheirOwnSentence) {
+    if (QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty()) GTEST_SKIP() << "espeak-ng missing";
+    velto::test::TempDir dir(false);
+    const QString first = QStringLiteral("the weather is nice today and we will go to the park");
+    const QString second = QStringLiteral("my brother bought a red car last week");
+    const auto firstSamples = spoken(first, dir);
+    const auto secondSamples = spoken(second, dir);
+    ASSERT_GT(firstSamples.size(), 16000u);
+    ASSERT_GT(secondSamples.size(), 16000u);
+
+    PocketSphinxRecognition recognition;
+    auto heardBy = [](SpeechRecognizer& recognizer, const std::vector<float>& samples) {
+        QStringList heard;
+        for (std::size_t at = 0; at < samples.size(); at += 1024) {
+            const auto piece = std::span<const float>(samples).subspan(at, std::min<std::size_t>(1024, samples.size() - at));
+            for (auto& r : recognizer.process(piece))
+                if (r.isFinal) heard << words(r.text);
+        }
+        for (auto& r : recognizer.finish())
+            if (r.isFinal) heard << words(r.text);
+        return heard;
+    };
+    auto share = [](const QStringList& heard, const QString& sentence) {
+        int found = 0;
+        for (const auto& w : words(sentence)) found += heard.contains(w) ? 1 : 0;
+        return double(found) / double(words(sentence).size());
+    };
+    for (int round = 0; round < 2; ++round) {
+        auto a = recognition.makeRecognizer(QStringLiteral("en-US"));
+        auto b = recognition.makeRecognizer(QStringLiteral("en-US"));
+        QStringList heardA, heardB;
+        // The second, on the model the first read, hears the sentence the built-in model hears well.
+        std::thread other([&] { heardA = heardBy(*a, secondSamples); });
+        heardB = heardBy(*b, firstSamples);
+        other.join();
+        EXPECT_GE(share(heardB, first), 2.0 / 3) << round << ": " << heardB.join(' ').toStdString();
+        // This one it hears only in part ("... last week").
+        EXPECT_GE(share(heardA, second), 0.25) << round << ": " << heardA.join(' ').toStdString();
+        EXPECT_LT(share(heardA, first), 0.25) << round << ": " << heardA.join(' ').toStdString();
+        EXPECT_LT(share(heardB, second), 0.25) << round << ": " << heardB.join(' ').toStdString();
+        // The first (which read the model) goes; the second goes on with it, then a new pair is made.
+        a.reset();
+        b->process(std::span<const float>(firstSamples).first(16000));
+        b->finish();
+    }
 }

@@ -4,10 +4,10 @@ import Velto.Kit
 
 // The soft, blurred, slowly breathing glow behind a control, placed as the control's background
 // (it takes the control's size and spills beyond it). The gradient is blurred once per change
-// into a cached layer; breathing moves only that layer's opacity and transform. It breathes while
-// reduce motion is off, it is shown and its window can be seen, and behind the capture controls
-// also only while the application is active; with reduce transparency nothing shows. Takes no
-// clicks; not read out.
+// into a cached layer; breathing moves only that layer's opacity and transform, on the marks'
+// beat (12 times a second). It breathes while reduce motion is off, it is shown and its window
+// can be seen, and behind the capture controls also only while the application is active; with
+// reduce transparency nothing shows. Takes no clicks; not read out.
 Item {
     id: root
     enum Placement { Capture, Composer }
@@ -41,19 +41,6 @@ Item {
         cornerRadius: root.cornerRadius
         running: root.running
         reducedTransparency: root.reduceTransparency
-
-        onBreathGenerationChanged: if (breathing) breath.restart()
-        onBreathingChanged: if (!breathing) breath.stop()
-
-        NumberAnimation {
-            id: breath
-            target: auroraLayer
-            property: "phase"
-            from: 0
-            to: 60
-            duration: auroraLayer.periodSeconds * 1000
-            loops: Animation.Infinite
-        }
 
         // The glow: the gradient in a rounded shape, grown by the outset and blurred.
         Item {

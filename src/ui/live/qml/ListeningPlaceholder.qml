@@ -30,13 +30,15 @@ Item {
             size: 18
             color: root.problem !== "" ? "#FF9500" : root.palette.accentInk
             readonly property bool pulses: root.problem === "" && root.visible && !AccessibilitySettings.reduceMotion
-            opacity: 1
-            SequentialAnimation on opacity {
+                                           && visibility.windowVisible
+            // From 1 to 0.35 and back over 1.4 s, eased in and out, on the marks' beat.
+            opacity: symbol.pulses ? 1 - 0.325 * (1 - Math.cos(2 * Math.PI * clock.seconds / 1.4)) : 1
+            VeltoMarkClock {
+                id: clock
                 running: symbol.pulses
-                loops: Animation.Infinite
-                onRunningChanged: if (!running) symbol.opacity = 1
-                NumberAnimation { from: 1; to: 0.35; duration: 700; easing.type: Easing.InOutSine }
-                NumberAnimation { from: 0.35; to: 1; duration: 700; easing.type: Easing.InOutSine }
+            }
+            VeltoWindowVisibility {
+                id: visibility
             }
         }
         VeltoText {

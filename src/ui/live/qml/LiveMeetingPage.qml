@@ -140,6 +140,7 @@ Rectangle {
                     visible: false
                 }
                 DropShadow {
+                    cached: true
                     objectName: "readingCardShadow"
                     anchors.fill: readingCardShape
                     source: readingCardShape

@@ -144,6 +144,7 @@ Item {
             color: root.palette.surface
             layer.enabled: true
             layer.effect: DropShadow {
+                cached: true
                 transparentBorder: true
                 color: Qt.rgba(0, 0, 0, 0.16)
                 radius: 11

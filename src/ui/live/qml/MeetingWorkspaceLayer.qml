@@ -57,6 +57,7 @@ Item {
         visible: false
     }
     DropShadow {
+        cached: true
         objectName: "voiceNoteShadow"
         anchors.fill: cardShape
         source: cardShape

@@ -97,6 +97,7 @@ Item {
             color: root.colors.background
         }
         DropShadow {
+            cached: true
             anchors.fill: cardShape
             source: cardShape
             horizontalOffset: 0
@@ -106,13 +107,11 @@ Item {
             color: Qt.rgba(0, 0, 0, 0.06)
         }
 
+        // The page, cut to the card's rectangle; its rounded corners are the fillets drawn over it.
         Item {
             id: clipped
             anchors.fill: parent
-            layer.enabled: true
-            layer.effect: OpacityMask {
-                maskSource: Rectangle { width: clipped.width; height: clipped.height; radius: 16 }
-            }
+            clip: true
 
             Rectangle { anchors.fill: parent; color: root.colors.background }
 
@@ -172,6 +171,73 @@ Item {
                 visible: root.controller.askAvailable
                 controller: root.controller
                 colors: root.colors
+            }
+        }
+
+        // The card's corners: what lies behind the card (the window, the sunken backdrop and the
+        // card's shadow) drawn again over the page outside the rounded corners. They are drawn
+        // once, so that a page that moves costs no layer of the whole page each frame.
+        Repeater {
+            model: 4
+            delegate: Item {
+                id: corner
+                required property int index
+                readonly property bool atRight: index % 2 === 1
+                readonly property bool atBottom: index >= 2
+                readonly property int size: 16
+                // A piece of the card big enough for the shadow's reach around the corner.
+                readonly property int piece: 64
+                x: atRight ? card.width - size : 0
+                y: atBottom ? card.height - size : 0
+                width: size
+                height: size
+
+                Item {
+                    id: behind
+                    anchors.fill: parent
+                    visible: false
+                    Rectangle { anchors.fill: parent; color: root.colors.background }
+                    Rectangle { anchors.fill: parent; color: root.colors.surfaceSunken; opacity: 0.78 }
+                    Rectangle {
+                        id: pieceShape
+                        x: corner.atRight ? corner.size - corner.piece : 0
+                        y: corner.atBottom ? corner.size - corner.piece : 0
+                        width: corner.piece
+                        height: corner.piece
+                        radius: 16
+                        color: root.colors.background
+                        visible: false
+                    }
+                    DropShadow {
+                        cached: true
+                        anchors.fill: pieceShape
+                        source: pieceShape
+                        horizontalOffset: 0
+                        verticalOffset: 4
+                        radius: 14
+                        samples: 29
+                        color: Qt.rgba(0, 0, 0, 0.06)
+                    }
+                }
+                Item {
+                    id: outside
+                    anchors.fill: parent
+                    visible: false
+                    Rectangle {
+                        x: corner.atRight ? corner.size - corner.piece : 0
+                        y: corner.atBottom ? corner.size - corner.piece : 0
+                        width: corner.piece
+                        height: corner.piece
+                        radius: 16
+                    }
+                }
+                OpacityMask {
+                    anchors.fill: parent
+                    cached: true
+                    source: behind
+                    maskSource: outside
+                    invert: true
+                }
             }
         }
 

@@ -24,6 +24,7 @@ Item {
         color: root.palette.surface
         layer.enabled: root.width > 0 && root.height > 0
         layer.effect: DropShadow {
+            cached: true
             transparentBorder: true
             color: Qt.rgba(root.palette.ink.r, root.palette.ink.g, root.palette.ink.b, 0.06)
             radius: 18
@@ -45,6 +46,7 @@ Item {
         Accessible.name: root.accessibleName
         layer.enabled: root.width > 0 && root.height > 0
         layer.effect: OpacityMask {
+            cached: true
             maskSource: Rectangle {
                 width: scroll.width
                 height: scroll.height

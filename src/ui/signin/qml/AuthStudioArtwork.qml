@@ -8,6 +8,9 @@ import Velto.SignIn
 Item {
     id: root
     property VeltoPalette palette: VeltoTheme.current
+    // The colour the artwork lies on (the ink fades into it at both sides).
+    property color backdrop: root.palette.backdrop
+    readonly property color clearBackdrop: Qt.rgba(root.backdrop.r, root.backdrop.g, root.backdrop.b, 0)
     // Whether the icons make their entrance; without it (or under reduce motion) they are shown.
     property bool entrance: true
     readonly property bool reduceMotion: AccessibilitySettings.reduceMotion
@@ -18,18 +21,6 @@ Item {
     readonly property alias ink: field
     Accessible.ignored: true
 
-    Rectangle {
-        id: fade
-        anchors.fill: parent
-        visible: false
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: "transparent" }
-            GradientStop { position: 0.14; color: "black" }
-            GradientStop { position: 0.86; color: "black" }
-            GradientStop { position: 1; color: "transparent" }
-        }
-    }
     AuthFlowingInk {
         id: field
         objectName: "authStudioInk"
@@ -37,8 +28,23 @@ Item {
         palette: root.palette
         pattern: AuthFlowingInk.Circulating
         opacity: 0.62
-        layer.enabled: root.width > 0 && root.height > 0
-        layer.effect: OpacityMask { maskSource: fade }
+    }
+    // The ink fades out at both sides: the backdrop drawn over it from opaque at the edge to clear
+    // at 14 % in (the same pixels as a mask of the ink, without a layer of it each frame).
+    Repeater {
+        model: 2
+        delegate: Rectangle {
+            required property int index
+            objectName: index === 0 ? "authStudioFadeLeft" : "authStudioFadeRight"
+            width: 0.14 * root.width
+            height: root.height
+            x: index === 0 ? 0 : root.width - width
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: index === 0 ? root.backdrop : root.clearBackdrop }
+                GradientStop { position: 1; color: index === 0 ? root.clearBackdrop : root.backdrop }
+            }
+        }
     }
 
     Item {
@@ -59,6 +65,7 @@ Item {
             color: root.palette.surface
             layer.enabled: true
             layer.effect: DropShadow {
+                cached: true
                 transparentBorder: true
                 color: Qt.rgba(root.palette.ink.r, root.palette.ink.g, root.palette.ink.b, 0.07)
                 radius: 12

@@ -16,6 +16,7 @@ Item {
         color: Qt.rgba(root.palette.surface.r, root.palette.surface.g, root.palette.surface.b, 0.92)
         layer.enabled: true
         layer.effect: DropShadow {
+            cached: true
             transparentBorder: true
             color: Qt.rgba(0, 0, 0, 0.12)
             radius: 8

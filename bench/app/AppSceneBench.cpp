@@ -1,0 +1,462 @@
+// What showing Velto costs: the real `velto` started as `make run` starts it (the development
+// service beside it, a fresh home), under the virtual display with the sound server, signed in
+// over the accessibility bus as a person does, and measured in five scenes:
+//   signin     the sign-in page with its artwork
+//   home       a still home page
+//   live       a silent recording, the main window on the live page
+//   speech     the same with speech played into the virtual microphone (lines arriving)
+//   hidden     the silent recording with the main window closed (the capsule alone)
+// For each: frames drawn per second per window (Velto's own counts, VELTO_FRAME_COUNTS), the
+// process's CPU time as % of one core, and its peak resident memory over the scene. The figures
+// come as a table at the end.
+//
+//   velto_bench_app [--seconds 60] [--settle 5] [--runs 1] [--scenes signin,home,live,speech,hidden]
+//                   [--build <build folder>] [--log <file for Velto's log>]
+// Without a display and sound server of its own it runs itself under scripts/with-services.
+#include "accounts/KeychainStores.h"
+#include "core/Strings.h"
+#include "platform/keychain/Keychain.h"
+#include "support/AppProcess.h"
+#include "support/AtspiDriver.h"
+#include "support/TaskWait.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <algorithm>
+#include <atspi/atspi.h>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+using namespace velto;
+using velto::test::AppProcess;
+using namespace velto::test::atspi;
+
+namespace {
+
+QString text(const char* key) { return strings::text(key); }
+
+struct Options {
+    int seconds = 60;
+    int settle = 5;
+    int runs = 1;
+    QStringList scenes = {"signin", "home", "live", "speech", "hidden"};
+    QString build = QStringLiteral(VELTO_BUILD_DIR);
+    QString log;  // where Velto's log of the last run goes, when given
+};
+
+// One scene's figures.
+struct Figures {
+    QMap<QString, double> framesPerSecond;  // by window
+    double cpuPercent = 0;
+    double peakMB = 0;
+    QMap<QString, double> threadPercent;  // by thread name, numbers dropped ("llvmpipe-3": "llvmpipe")
+};
+
+// ---- The process as /proc shows it.
+
+QByteArray readProc(qint64 pid, const char* file) {
+    QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The velto program below the launcher (run-app runs it as a child, a wrapper as a grandchild).
+qint64 veltoBelow(qint64 launcher) {
+    QMap<qint64, qint64> parents;  // by process
+    QList<qint64> veltos;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number) continue;
+        const QByteArray stat = readProc(pid, "stat");
+        const int open = stat.indexOf('('), close = stat.lastIndexOf(')');
+        if (open < 0 || close < 0) continue;
+        const QList<QByteArray> rest = stat.mid(close + 2).split(' ');
+        if (rest.size() > 1) parents[pid] = rest[1].toLongLong();
+        if (stat.mid(open + 1, close - open - 1) == "velto") veltos << pid;
+    }
+    for (qint64 velto : veltos)
+        for (qint64 up = parents.value(velto); up > 1; up = parents.value(up))
+            if (up == launcher) return velto;
+    return 0;
+}
+
+// User and system time, in clock ticks, of the process (or of one of its threads: "task/<id>/stat").
+double cpuTicks(qint64 pid, const char* file = "stat") {
+    const QByteArray stat = readProc(pid, file);
+    const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    // Fields 14 and 15 of stat; `rest` starts at field 3.
+    return rest.size() > 13 ? rest[11].toDouble() + rest[12].toDouble() : 0;
+}
+
+// Each thread's user and system time, summed by name (digits and dashes at its end dropped).
+QMap<QString, double> threadTicks(qint64 pid) {
+    QMap<QString, double> ticks;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
+        if (!comm.open(QIODevice::ReadOnly)) continue;
+        QString name = QString::fromUtf8(comm.readAll()).trimmed();
+        name.remove(QRegularExpression(QStringLiteral("[-_:#0-9]+$")));
+        ticks[name] += cpuTicks(pid, qPrintable(QStringLiteral("task/%1/stat").arg(task)));
+    }
+    return ticks;
+}
+
+double statusMB(qint64 pid, const char* field) {
+    for (const QByteArray& line : readProc(pid, "status").split('\n'))
+        if (line.startsWith(field)) return line.mid(int(qstrlen(field))).trimmed().split(' ').front().toDouble() * 1024.0 / 1e6;
+    return 0;
+}
+
+// Starts the peak resident set afresh (VmHWM); false where the kernel does not allow it.
+bool resetPeak(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/clear_refs").arg(pid));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+// ---- Velto's frame counts: the last "frames: a=1 b=2" line of the log.
+
+QMap<QString, double> lastFrameCounts(const QString& log) {
+    QMap<QString, double> counts;
+    const qsizetype at = log.lastIndexOf(QStringLiteral("frames: "));
+    if (at < 0) return counts;
+    const qsizetype end = log.indexOf(QLatin1Char('\n'), at);
+    const QString line = log.mid(at + 8, end < 0 ? -1 : end - at - 8);
+    for (const QString& part : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const qsizetype equals = part.lastIndexOf(QLatin1Char('='));
+        if (equals > 0) counts[part.left(equals)] = part.mid(equals + 1).toDouble();
+    }
+    return counts;
+}
+
+// ---- The main window on the display.
+
+// Asks the window manager's way to close Velto's largest mapped window (its main window): the
+// close a person asks for with the title bar's button.
+bool closeMainWindow(qint64 pid) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    Window root = 0, parent = 0, *children = nullptr, largest = 0;
+    unsigned count = 0;
+    long largestArea = 0;
+    if (pidAtom != None && XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* value = nullptr;
+            if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                                   &value) != Success || !value) continue;
+            const long owner = items == 1 ? *reinterpret_cast<long*>(value) : 0;
+            XFree(value);
+            const long area = long(attributes.width) * attributes.height;
+            if (owner == pid && area > largestArea) {
+                largest = children[i];
+                largestArea = area;
+            }
+        }
+        if (children) XFree(children);
+    }
+    if (largest) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = largest;
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(deleteWindow);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, largest, False, NoEventMask, &event);
+        XSync(display, False);
+    }
+    XCloseDisplay(display);
+    return largest != 0;
+}
+
+// ---- One run: start, sign in, and the scenes in the order a person meets them.
+
+class Run {
+public:
+    explicit Run(const Options& options) : options_(options) {}
+
+    // The figures by scene; empty when the walk to a scene failed (said on stderr).
+    QMap<QString, Figures> go() {
+        if (!home_.isValid()) return fail("no temporary folder");
+        accounts::KeychainTokenStore(keychain::Keychain::system(), QStringLiteral("velto.mac")).clear();
+        bus_ = std::make_unique<Driver>();
+        velto_ = std::make_unique<AppProcess>(QStringLiteral(VELTO_SOURCE_DIR "/scripts/run-app"),
+                                              QStringList{options_.build}, environment());
+        if (!velto_->says(QStringLiteral("Development service at"), 30000)) return fail("the development service did not start");
+        const Element signInSwitch = bus_->waitFor(Match::button(text("mac.auth.form.switch_to_sign_in")), 60000);
+        if (!signInSwitch) return fail("no sign-in window");
+        pid_ = veltoBelow(velto_->processId());
+        if (!pid_) return fail("no velto process below the launcher");
+        bus_->setApplication(QStringLiteral("velto"), pid_);
+        if (wanted("signin")) measure("signin");
+
+        if (!signIn(signInSwitch)) return {};
+        const Element startMeeting = passScreensUntilHome(60000);
+        if (!startMeeting) return fail("the home page did not show after sign-in");
+        if (wanted("home")) measure("home");
+
+        if (!wanted("live") && !wanted("speech") && !wanted("hidden")) return figures_;
+        bus_->press(startMeeting);
+        Match page = Match::named(text("mac.home.detail.untitled"));
+        page.role = ATSPI_ROLE_PANEL;
+        if (!bus_->waitFor(Match::button(text("mac.meeting.live.end")).within(page), 40000)) return fail("no live page");
+        if (wanted("live")) measure("live");
+        if (wanted("speech")) {
+            const QString speech = home_.filePath(QStringLiteral("speech.wav"));
+            QProcess::execute(QStringLiteral("espeak-ng"),
+                              {"-v", "en-us", "-s", "150", "-w", speech,
+                               "my brother bought a red car last week and the doctor told him to drink more water"});
+            QProcess player;
+            auto play = [&] {
+                if (player.state() == QProcess::NotRunning)
+                    player.start(QStringLiteral("paplay"), {QStringLiteral("--device=micfeed"), speech});
+            };
+            measure("speech", play);
+            player.kill();
+            player.waitForFinished(2000);
+        }
+        if (wanted("hidden")) {
+            if (!closeMainWindow(pid_)) return fail("the main window was not found on the display");
+            measure("hidden");
+        }
+        return figures_;
+    }
+
+    QString log() const { return velto_ ? velto_->log() : QString(); }
+
+private:
+    bool wanted(const char* scene) const { return options_.scenes.contains(QLatin1String(scene)); }
+
+    QMap<QString, Figures> fail(const char* why) {
+        std::fprintf(stderr, "velto_bench_app: %s\n", why);
+        return {};
+    }
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString root = home_.filePath(QStringLiteral("home"));
+        QDir().mkpath(root);
+        environment.insert(QStringLiteral("HOME"), root);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/.config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/.local/share"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/.cache"));
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), root + QStringLiteral("/.local/state"));
+        environment.remove(QStringLiteral("VELTO_API_BASE_URL"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("VELTO_FRAME_COUNTS"), QStringLiteral("500"));
+        return environment;
+    }
+
+    bool signIn(const Element& signInSwitch) {
+        const QString email = QStringLiteral("demo@velto.test");
+        bus_->press(signInSwitch);
+        const Element field = bus_->waitFor(Match::field(text("mac.auth.form.email")), 10000);
+        if (!field || !bus_->type(field, email)) return fail("no e-mail field"), false;
+        const Element next = bus_->waitFor(Match::button(text("common.continue")), 5000);
+        if (!next) return fail("no Continue"), false;
+        bus_->press(next);
+        const Element codeInstead = bus_->waitFor(Match::button(text("mac.auth.form.email_code")), 20000);
+        if (!codeInstead) return fail("no password step"), false;
+        bus_->press(codeInstead);
+        const Element send = bus_->waitFor(Match::button(text("mac.auth.email_code.send")), 10000);
+        if (!send) return fail("no Send code"), false;
+        const qsizetype before = velto_->log().size();
+        bus_->press(send);
+        const auto code = velto_->waitForLine(QRegularExpression(QStringLiteral("code for demo@velto\\.test: (\\d{6})")), 20000, before);
+        const Element codeField = bus_->waitFor(Match::field(text("mac.auth.email_code.code_label")), 10000);
+        if (!code || !codeField) return fail("no code"), false;
+        bus_->type(codeField, *code);
+        return true;
+    }
+
+    Element passScreensUntilHome(int timeoutMs) {
+        QElapsedTimer timer;
+        timer.start();
+        const Match startMeeting = Match::button(text("mac.home.capture.start_meeting"));
+        const Match continueButton = Match::button(text("common.continue"));
+        while (timer.elapsed() < timeoutMs) {
+            auto [which, element] = bus_->waitForAny({startMeeting, continueButton}, int(timeoutMs - timer.elapsed()));
+            if (which == 0) return element;
+            if (which < 0) break;
+            bus_->waitUntil([&] { return element.isEnabled(); }, 20000);
+            bus_->press(element);
+            bus_->waitUntil([&] { return !element.isShowing(); }, 10000);
+        }
+        return {};
+    }
+
+    // The scene as it is now: settling, then the measured stretch (with `during` called as it
+    // runs). The mouse is kept away from the windows (a hover is a change).
+    void measure(const char* scene, const std::function<void()>& during = {}) {
+        atspi_generate_mouse_event(1279, 799, "abs", nullptr);
+        std::fprintf(stderr, "velto_bench_app: %s: settling %d s, measuring %d s\n", scene, options_.settle, options_.seconds);
+        spin(options_.settle * 1000, during);
+        // The counts logged last before and after the stretch (logged every half second).
+        const QMap<QString, double> framesBefore = lastFrameCounts(velto_->log());
+        const double ticksBefore = cpuTicks(pid_);
+        const QMap<QString, double> threadsBefore = threadTicks(pid_);
+        const bool peakReset = resetPeak(pid_);
+        double sampledPeak = statusMB(pid_, "VmRSS:");
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 length = qint64(options_.seconds) * 1000;
+        while (clock.elapsed() < length) {
+            spin(std::min<qint64>(250, length - clock.elapsed()), during);
+            sampledPeak = std::max(sampledPeak, statusMB(pid_, "VmRSS:"));
+        }
+        const double wall = double(clock.elapsed()) / 1000.0;
+        const double ticks = cpuTicks(pid_) - ticksBefore;
+        const QMap<QString, double> framesAfter = lastFrameCounts(velto_->log());
+        Figures figures;
+        figures.cpuPercent = 100.0 * ticks / double(sysconf(_SC_CLK_TCK)) / wall;
+        figures.peakMB = peakReset ? std::max(statusMB(pid_, "VmHWM:"), sampledPeak) : sampledPeak;
+        const QMap<QString, double> threadsAfter = threadTicks(pid_);
+        for (auto it = threadsAfter.begin(); it != threadsAfter.end(); ++it)
+            figures.threadPercent[it.key()] = 100.0 * (it.value() - threadsBefore.value(it.key())) / double(sysconf(_SC_CLK_TCK)) / wall;
+        for (auto it = framesAfter.begin(); it != framesAfter.end(); ++it)
+            figures.framesPerSecond[it.key()] = (it.value() - framesBefore.value(it.key())) / wall;
+        figures_[QString::fromLatin1(scene)] = figures;
+    }
+
+    void spin(qint64 ms, const std::function<void()>& during) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms) {
+            if (during) during();
+            velto::test::spinFor(int(std::min<qint64>(100, ms - clock.elapsed())));
+        }
+    }
+
+    const Options& options_;
+    QTemporaryDir home_;
+    std::unique_ptr<Driver> bus_;
+    std::unique_ptr<AppProcess> velto_;
+    qint64 pid_ = 0;
+    QMap<QString, Figures> figures_;
+};
+
+Options parse(const QStringList& arguments) {
+    Options options;
+    for (int i = 1; i + 1 < arguments.size(); i += 2) {
+        const QString& name = arguments[i];
+        const QString& value = arguments[i + 1];
+        if (name == QLatin1String("--seconds")) options.seconds = std::max(1, value.toInt());
+        else if (name == QLatin1String("--settle")) options.settle = std::max(0, value.toInt());
+        else if (name == QLatin1String("--runs")) options.runs = std::max(1, value.toInt());
+        else if (name == QLatin1String("--scenes")) options.scenes = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        else if (name == QLatin1String("--build")) options.build = value;
+        else if (name == QLatin1String("--log")) options.log = value;
+        else std::fprintf(stderr, "velto_bench_app: unknown option %s\n", qPrintable(name));
+    }
+    return options;
+}
+
+QString range(std::vector<double> values, const char* format) {
+    if (values.empty()) return QStringLiteral("-");
+    std::sort(values.begin(), values.end());
+    const double median = values.size() % 2 ? values[values.size() / 2]
+                                            : (values[values.size() / 2 - 1] + values[values.size() / 2]) / 2;
+    if (values.size() == 1) return QString::asprintf(format, values.front());
+    return QString::asprintf(format, values.front()) + QStringLiteral(" / ") + QString::asprintf(format, median);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Under a display, a sound server, a keyring and a tray host of its own.
+    if (!qEnvironmentVariableIsSet("VELTO_SERVICES_INNER")) {
+        std::vector<char*> wrapped;
+        static char services[] = "keyring,tray,pulse";
+        static char separator[] = "--";
+        std::string script = VELTO_SOURCE_DIR "/scripts/with-services";
+        wrapped.push_back(script.data());
+        wrapped.push_back(services);
+        wrapped.push_back(separator);
+        for (int i = 0; i < argc; ++i) wrapped.push_back(argv[i]);
+        wrapped.push_back(nullptr);
+        execv(script.c_str(), wrapped.data());
+        std::perror("velto_bench_app: scripts/with-services");
+        return 1;
+    }
+    QCoreApplication app(argc, argv);
+    const Options options = parse(QCoreApplication::arguments());
+    if (!QFileInfo::exists(options.build + QStringLiteral("/src/app/velto"))) {
+        std::fprintf(stderr, "velto_bench_app: no velto in %s\n", qPrintable(options.build));
+        return 1;
+    }
+    std::vector<QMap<QString, Figures>> runs;
+    for (int run = 0; run < options.runs; ++run) {
+        Run one(options);
+        QMap<QString, Figures> figures = one.go();
+        if (figures.isEmpty()) {
+            const QString saved = QDir::temp().filePath(QStringLiteral("velto-bench-app-%1.log").arg(getpid()));
+            QFile file(saved);
+            if (file.open(QIODevice::WriteOnly)) file.write(one.log().toUtf8());
+            std::fprintf(stderr, "velto_bench_app: run %d failed; Velto's log in %s\n", run + 1, qPrintable(saved));
+            return 1;
+        }
+        runs.push_back(std::move(figures));
+        if (!options.log.isEmpty()) {
+            QFile file(options.log);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(one.log().toUtf8());
+        }
+    }
+
+    // The table: min / median over the runs (one figure for one run).
+    std::printf("\n%-8s %-34s %-15s %-15s\n", "scene", "frames/s by window", "CPU % of core", "peak RSS MB");
+    for (const QString& scene : options.scenes) {
+        QStringList windows;
+        for (const auto& run : runs)
+            for (const QString& window : run.value(scene).framesPerSecond.keys())
+                if (!windows.contains(window)) windows << window;
+        QStringList frames;
+        for (const QString& window : windows) {
+            std::vector<double> values;
+            for (const auto& run : runs) values.push_back(run.value(scene).framesPerSecond.value(window));
+            if (*std::max_element(values.begin(), values.end()) > 0 || window == QLatin1String("main"))
+                frames << window + QLatin1Char(' ') + range(values, "%.1f");
+        }
+        std::vector<double> cpu, peak;
+        for (const auto& run : runs) {
+            if (!run.contains(scene)) continue;
+            cpu.push_back(run.value(scene).cpuPercent);
+            peak.push_back(run.value(scene).peakMB);
+        }
+        std::printf("%-8s %-34s %-15s %-15s\n", qPrintable(scene), qPrintable(frames.join(QStringLiteral(", "))),
+                    qPrintable(range(cpu, "%.1f")), qPrintable(range(peak, "%.0f")));
+    }
+    // Where the time goes: the busiest threads of each scene's first run (≥ 1 % of a core).
+    std::printf("\nthreads (%% of a core, first run)\n");
+    for (const QString& scene : options.scenes) {
+        const QMap<QString, double> threads = runs.front().value(scene).threadPercent;
+        std::vector<std::pair<double, QString>> busiest;
+        for (auto it = threads.begin(); it != threads.end(); ++it)
+            if (it.value() >= 1) busiest.emplace_back(it.value(), it.key());
+        std::sort(busiest.rbegin(), busiest.rend());
+        QStringList shown;
+        for (const auto& [percent, name] : busiest) shown << QStringLiteral("%1 %2").arg(name).arg(percent, 0, 'f', 1);
+        std::printf("%-8s %s\n", qPrintable(scene), qPrintable(shown.join(QStringLiteral(", "))));
+    }
+    return 0;
+}

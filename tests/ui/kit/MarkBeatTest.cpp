@@ -1,0 +1,54 @@
+// The marks' beat: every started beat times out in the same turn of the event loop (so a window's
+// marks move in one frame), at the marks' rate, and the shared timer stops with the last beat,
+// also one that is destroyed while started.
+#include "ui/kit/Marks.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace velto::ui {
+namespace {
+
+TEST(MarkBeat, StartedBeatsTimeOutTogetherAndTheTimerStopsWithTheLast) {
+    ASSERT_EQ(MarkBeat::started(), 0);
+    MarkBeat first;
+    auto second = std::make_unique<MarkBeat>();
+    MarkBeat idle;
+    int turn = 0, firstTurn = -1, secondTurn = -1, firstBeats = 0, idleBeats = 0;
+    QObject::connect(&first, &MarkBeat::timeout, [&] { firstTurn = turn; ++firstBeats; });
+    QObject::connect(second.get(), &MarkBeat::timeout, [&] { secondTurn = turn; });
+    QObject::connect(&idle, &MarkBeat::timeout, [&] { ++idleBeats; });
+    first.start();
+    first.start();  // a second start changes nothing
+    second->start();
+    EXPECT_EQ(MarkBeat::started(), 2);
+
+    QElapsedTimer clock;
+    clock.start();
+    while (firstBeats < 6 && clock.elapsed() < 5000) {
+        ++turn;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (firstTurn == turn) EXPECT_EQ(secondTurn, turn) << "the second beat came in another turn";
+    }
+    ASSERT_EQ(firstBeats, 6);
+    // Six beats take five intervals at least, and not many more.
+    EXPECT_GE(clock.elapsed(), 5 * markRedrawIntervalMs - 10);
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_EQ(idleBeats, 0);
+
+    second.reset();  // destroyed while started
+    EXPECT_EQ(MarkBeat::started(), 1);
+    first.stop();
+    first.stop();
+    EXPECT_EQ(MarkBeat::started(), 0);
+    EXPECT_FALSE(first.isActive());
+    const int beats = firstBeats;
+    clock.restart();
+    while (clock.elapsed() < 3 * markRedrawIntervalMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_EQ(firstBeats, beats);
+}
+
+}  // namespace
+}  // namespace velto::ui
