@@ -52,6 +52,9 @@ namespace folders {
 class WorkspaceMeetings;
 class FolderStore;
 }
+namespace notes {
+class TemplateStore;
+}
 namespace detection {
 class CallDetectionPreferences;
 class MeetingDetector;
@@ -195,6 +198,7 @@ public:
     [[nodiscard]] LibraryRecorderStore& recorderStore() const { return *recorderStore_; }
     [[nodiscard]] prompts::CaptureCoordinator& capture() const { return *capture_; }
     [[nodiscard]] folders::FolderStore& folderStore() const { return *folderStore_; }
+    [[nodiscard]] notes::TemplateStore& templates() const { return *templates_; }
     [[nodiscard]] folders::WorkspaceMeetings& workspaceMeetings() const { return *workspaceMeetings_; }
     [[nodiscard]] calendar::UpcomingMeetings* upcoming() const { return upcoming_.get(); }
     [[nodiscard]] detection::MeetingDetector* detector() const { return detector_.get(); }
@@ -241,6 +245,7 @@ private:
     std::unique_ptr<RecorderPortAdapter> recorderPort_;
     std::unique_ptr<CenterPermissionGate> permissionGate_;
     std::unique_ptr<HeadlessNoteWriter> noteWriter_;
+    std::unique_ptr<notes::TemplateStore> templates_;
     std::unique_ptr<folders::FolderStore> folderStore_;
     std::unique_ptr<folders::WorkspaceMeetings> workspaceMeetings_;
     std::shared_ptr<platform::notifications::DesktopNotifications> notifications_;
