@@ -69,6 +69,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             title: root.nameText
             accessibleName: VeltoStrings.text("mac.templates.note.label")
+            accessibleDescription: VeltoStrings.text("mac.templates.note.change_help")
             kind: VeltoButtons.Secondary
             size: VeltoButtons.Compact
             color: root.palette.ink

@@ -107,6 +107,9 @@ Item {
             wait(50)
             compare(made.fixture.listRequests, 1)
             compare(findChild(bar, "noteTemplateMenuName").text, "Standup")
+            const trigger = findChild(findChild(bar, "noteTemplateMenu"), "dropdownTrigger")
+            compare(trigger.Accessible.name, VeltoStrings.text("mac.templates.note.label"))
+            compare(trigger.Accessible.description, VeltoStrings.text("mac.templates.note.change_help"))
 
             const menu = findChild(bar, "noteTemplateMenu")
             mouseClick(menu)
