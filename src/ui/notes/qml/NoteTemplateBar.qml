@@ -127,7 +127,7 @@ Item {
                             required property var modelData
                             objectName: "noteTemplateRow." + templateRow.modelData.id
                             width: section.width
-                            implicitWidth: rowContent.implicitWidth + 24
+                            implicitWidth: rowContent.implicitWidth + 24 + 14
                             implicitHeight: 36
                             activeFocusOnTab: true
                             Accessible.role: Accessible.MenuItem
