@@ -193,6 +193,7 @@ Item {
                 objectName: "noteTemplateManage"
                 text: VeltoStrings.text("mac.templates.note.manage")
                 systemImage: "square.grid.2x2"
+                palette: root.palette
                 onTriggered: NotesEnvironment.openTemplateSettings()
             }
         }
