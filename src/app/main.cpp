@@ -41,6 +41,8 @@
 #include "ui/live/LiveMeetingPageModel.h"
 #include "app/wiring/MeetingPagePorts.h"
 #include "ui/meeting/MeetingPageEnvironment.h"
+#include "ui/notes/NotesEnvironment.h"
+#include "notes/templates/TemplateStore.h"
 #include "ui/settings/AccountSettingsModel.h"
 #include "ui/settings/AppearanceSettings.h"
 #include "ui/settings/SettingsRowsEnvironment.h"
@@ -391,6 +393,11 @@ int main(int argc, char** argv) {
     // The transcription settings and the readiness screen, over the model library.
     models::ModelsViews modelsViews(graph->models(), *accountStore, *assist);
     modelsViews.install();
+    // The notes views' template store, and their way to the templates settings.
+    notes::NotesEnvironment::shared().setTemplates(&graph->templates());
+    notes::NotesEnvironment::shared().setOpenSettings([&capture](const QString& anchor, const QString& category) {
+        capture.open(prompts::SettingsDestination{category, anchor});
+    });
     // The meeting route's page, built for each route through its environment.
     AppMeetingPage meetingPage(*graph, shell.controller().router());
     ui::MeetingPageEnvironment::shared().setFactory(
@@ -444,6 +451,8 @@ int main(int argc, char** argv) {
     settingsRows.clear();
     home::HomeEnvironment::shared().setModel(nullptr);
     home::HomeEnvironment::shared().setVerificationHost(nullptr);
+    notes::NotesEnvironment::shared().setTemplates(nullptr);
+    notes::NotesEnvironment::shared().setOpenSettings({});
     verificationHost.reset();
     homeModel.reset();
     ui::live::LiveMeetingEnvironment::shared().set(nullptr, nullptr);

@@ -24,7 +24,9 @@
 #include "folders/WorkspaceMeetings.h"
 #include "fakes/IntegrationRoutes.h"
 #include "integrations/Integrations.h"
+#include "fakes/NoteRoutes.h"
 #include "fakes/PolicyRoutes.h"
+#include "notes/templates/TemplateStore.h"
 #include "permissions/PermissionCenter.h"
 #include "platform/audio/SoundServer.h"
 #include "platform/notifications/FakeNotifications.h"
@@ -175,10 +177,16 @@ TEST_F(VeltoAppTest, StartsHeadlessAndFollowsTheAccount) {
                                {"default_processing_mode", "cloud_enhanced"}, {"sync_allowed", true},
                                {"features", features}};
     service.state["policy_features"] = features;
+    fakes::installNoteRoutes(service);
+    service.state["note_templates"] = nlohmann::json::array({{{"id", "tpl_general"}, {"type", "standard"}, {"slug", "general"},
+        {"name", "General"}, {"icon", "📝"}, {"color", "gray"}, {"sections", nlohmann::json::array()}}});
     build(true);
     ASSERT_TRUE(waitForEvents([&] { return graph->accounts().isSignedIn(); }, 10000));
     // The follower takes the account on its next look, after the sign-in.
     EXPECT_TRUE(waitForEvents([&] { return graph->library().ownerId().has_value(); }, 10000));
+    test::waitOrThrow(graph->templates().load());
+    EXPECT_TRUE(graph->templates().hasLoaded());
+    EXPECT_EQ(graph->templates().templates().size(), 1u);
     ASSERT_TRUE(waitForEvents([&] { return graph->library().syncEnabled(); }, 10000));
     ASSERT_NE(graph->upcoming(), nullptr);
     ASSERT_NE(graph->detector(), nullptr);
@@ -194,6 +202,8 @@ TEST_F(VeltoAppTest, StartsHeadlessAndFollowsTheAccount) {
     // The follower looks once the loop runs again.
     EXPECT_TRUE(waitForEvents([&] { return !graph->library().ownerId().has_value(); }, 10000));
     EXPECT_TRUE(waitForEvents([&] { return !graph->library().syncEnabled(); }, 10000));
+    // Signing out leaves no organisation: the template store is emptied.
+    EXPECT_TRUE(waitForEvents([&] { return !graph->templates().hasLoaded() && graph->templates().templates().empty(); }, 10000));
 }
 
 // The main window's shell drives the graph's own models: the sidebar presents, dismisses and
@@ -477,7 +487,7 @@ TEST_F(VeltoAppTest, ModelsAreBuiltOnceInTheStartUpOrder) {
     const std::vector<QString> expected = {
         "delegate", "slot:loginItem", "fonts", "asks", "bundleIdentifier", "apiBaseURL", "keychainStores",
         "client", "database", "library", "models", "account", "assist", "glossary", "recorder", "slot:dictation",
-        "meetingWorkspace", "noteWriter", "slot:templates", "slot:exporter", "slot:noteReview", "slot:sharing",
+        "meetingWorkspace", "noteWriter", "templates", "slot:exporter", "slot:noteReview", "slot:sharing",
         "folders", "workspaceMeetings", "reminder", "slot:legacyCalendarTokens", "slot:updater",
         "integrations", "upcoming", "microphoneMute", "permissions", "panelLayout", "capture",
         "parkedUploads", "callDetection", "detector", "prompt", "follower"};

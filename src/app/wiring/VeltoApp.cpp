@@ -33,6 +33,7 @@
 #include "diagnostics/LocalCrashReporter.h"
 #include "folders/FolderStore.h"
 #include "folders/WorkspaceMeetings.h"
+#include "notes/templates/TemplateStore.h"
 #include "permissions/PermissionCenter.h"
 #include "platform/accessibility/AtspiAccessibility.h"
 #include "platform/audio/SoundServer.h"
@@ -141,7 +142,7 @@ QCoro::Task<> parkedDiagnostics(std::shared_ptr<store::AppDatabase> database,
 }  // namespace
 
 // The follower's steps on the graph's models. Models not built yet (the note writer's pending
-// writes, the template store) are steps that do nothing.
+// writes) are steps that do nothing.
 class GraphFollowerModels final : public FollowerModels {
 public:
     explicit GraphFollowerModels(VeltoApp& app) : app_(app) {}
@@ -170,7 +171,7 @@ public:
     void groupAnalytics(const QString& organization) override {
         if (analytics::isConfigured()) analytics::groupAnalyticsUser(QStringLiteral("organization"), organization);
     }
-    void resetTemplates() override {}
+    void resetTemplates() override { app_.templates_->reset(); }
     void identifyAnalytics(const std::optional<QString>& user) override { analytics::identifyAnalyticsUser(user); }
     void setCrashReporterUser(const std::optional<QString>& user) override {
         if (app_.crashReporter_) app_.crashReporter_->setUser(user);
@@ -373,7 +374,8 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     noteWriter_ = std::make_unique<HeadlessNoteWriter>();
     logStandIn(QStringLiteral("the note writer after meetings"), QStringLiteral("notes"));
     trace("noteWriter");
-    slot("templates");
+    templates_ = std::make_unique<notes::TemplateStore>(client_);
+    trace("templates");
     slot("exporter");
     slot("noteReview");
     slot("sharing");

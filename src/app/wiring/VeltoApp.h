@@ -55,6 +55,9 @@ namespace folders {
 class WorkspaceMeetings;
 class FolderStore;
 }
+namespace notes {
+class TemplateStore;
+}
 namespace detection {
 class CallDetectionPreferences;
 class MeetingDetector;
@@ -206,6 +209,7 @@ public:
     // The process's Ask conversations.
     [[nodiscard]] ask::AskDockStore& asks() const { return *asks_; }
     [[nodiscard]] folders::FolderStore& folderStore() const { return *folderStore_; }
+    [[nodiscard]] notes::TemplateStore& templates() const { return *templates_; }
     [[nodiscard]] folders::WorkspaceMeetings& workspaceMeetings() const { return *workspaceMeetings_; }
     [[nodiscard]] calendar::UpcomingMeetings* upcoming() const { return upcoming_.get(); }
     // The one integrations model: the catalogue, connecting through the browser, sending.
@@ -257,6 +261,7 @@ private:
     std::unique_ptr<RecorderPortAdapter> recorderPort_;
     std::unique_ptr<CenterPermissionGate> permissionGate_;
     std::unique_ptr<HeadlessNoteWriter> noteWriter_;
+    std::unique_ptr<notes::TemplateStore> templates_;
     std::unique_ptr<folders::FolderStore> folderStore_;
     std::unique_ptr<folders::WorkspaceMeetings> workspaceMeetings_;
     std::shared_ptr<platform::notifications::DesktopNotifications> notifications_;

@@ -103,6 +103,9 @@ void MeetingPageSample::build() {
         note.overview = QStringLiteral("The team went through the budget for the next two quarters and moved the mobile "
                                        "roadmap review to next week.");
         note.generatedAt = meeting.endedAt;
+        // Written with the development service's general template.
+        note.templateSummary = NoteTemplateSummary{QStringLiteral("tpl_general"), QStringLiteral("General"),
+                                                   QStringLiteral("📝"), QStringLiteral("gray"), QStringLiteral("general"), false};
         auto item = [](MeetingNote::Kind kind, const char* text) {
             MeetingNote::Item i;
             i.id = QUuid::createUuid().toString(QUuid::WithoutBraces);

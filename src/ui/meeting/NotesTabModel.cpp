@@ -105,6 +105,16 @@ QString NotesTabModel::overview() const {
     return note ? note->overview : QString();
 }
 
+QVariant NotesTabModel::noteTemplate() const {
+    const auto note = shownNote();
+    if (!note || !note->templateSummary) return {};
+    const NoteTemplateSummary& t = *note->templateSummary;
+    return QVariantMap{{QStringLiteral("id"), t.id},       {QStringLiteral("name"), t.name},
+                       {QStringLiteral("icon"), t.icon},   {QStringLiteral("color"), t.color},
+                       {QStringLiteral("slug"), t.slug.value_or(QString())},
+                       {QStringLiteral("deleted"), t.deleted}};
+}
+
 QVariantList NotesTabModel::sectionList() const {
     QVariantList out;
     const auto note = shownNote();

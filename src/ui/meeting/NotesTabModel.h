@@ -40,6 +40,8 @@ class NotesTabModel : public QObject {
     Q_PROPERTY(bool promptCanWrite READ promptCanWrite NOTIFY changed)
     Q_PROPERTY(QString noteFailure READ noteFailureText NOTIFY changed)
     Q_PROPERTY(QString overview READ overview NOTIFY changed)
+    // The shown note's template {id, name, icon, color, slug, deleted}; null without one.
+    Q_PROPERTY(QVariant noteTemplate READ noteTemplate NOTIFY changed)
     // The shown note's sections in order: {kind, title, items: [text]}.
     Q_PROPERTY(QVariantList sections READ sectionList NOTIFY changed)
     // The personal notes: {id, text, time}; and the notebook text.
@@ -76,6 +78,7 @@ public:
     [[nodiscard]] std::optional<QString> noteFailure() const;
     [[nodiscard]] QString noteFailureText() const { return noteFailure().value_or(QString()); }
     [[nodiscard]] QString overview() const;
+    [[nodiscard]] QVariant noteTemplate() const;
     [[nodiscard]] QVariantList sectionList() const;
     [[nodiscard]] QVariantList personalNoteList() const;
     [[nodiscard]] QString olderNotes() const;

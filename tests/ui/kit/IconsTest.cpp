@@ -15,7 +15,7 @@ TEST(IconMap, SymbolNamesTranslateExactly) {
         {"calendar", "calendar-dots"},           {"doc.text", "file-text"},  {"text.document", "file-text"},
         {"", ""},                                {"waveform", "waveform"},   {"sidebar.right", "sidebar"}};
     for (const auto& [name, expected] : cases) EXPECT_EQ(PhIcon::iconName(QString::fromLatin1(name)), expected) << name;
-    EXPECT_EQ(PhIcon::symbolNames().size(), 94);
+    EXPECT_EQ(PhIcon::symbolNames().size(), 95);
 }
 
 TEST(IconMap, EveryTargetHasAnImage) {

@@ -397,12 +397,18 @@ TEST_F(MeetingPageTest, NotesTabGates) {
     decision.kind = MeetingNote::Kind::decision;
     decision.text = QStringLiteral("Ship it");
     stored.items = {decision};
+    stored.templateSummary = NoteTemplateSummary{"tpl_1", "Standup", "🗓", "teal", std::nullopt, true};
     services.content[id].note = stored;
     services.content[id].latestCorrection = meeting.endedAt.addSecs(60);
     auto page = open();
     load(*page);
     auto* tab = page->notesTab();
     EXPECT_EQ(tab->body(), "note");
+    const QVariantMap shownTemplate = tab->noteTemplate().toMap();
+    EXPECT_EQ(shownTemplate.value("id"), "tpl_1");
+    EXPECT_EQ(shownTemplate.value("name"), "Standup");
+    EXPECT_EQ(shownTemplate.value("slug"), "");
+    EXPECT_EQ(shownTemplate.value("deleted"), true);
     EXPECT_EQ(tab->header(), "outdated");  // corrected after the note was written
     EXPECT_TRUE(tab->canEdit());
     EXPECT_TRUE(tab->canRewrite());
@@ -413,6 +419,9 @@ TEST_F(MeetingPageTest, NotesTabGates) {
     tab->writeNotes();
     ASSERT_EQ(services.writer.writes().size(), 1u);
     EXPECT_EQ(services.writer.writes()[0].first, id);
+    tab->rewriteNotes(QStringLiteral("tpl_2"));  // the template bar's confirmed pick
+    ASSERT_EQ(services.writer.writes().size(), 2u);
+    EXPECT_EQ(services.writer.writes()[1].second, "tpl_2");
 
     // Without "notes.view": no banner and no rewriting.
     services.capabilities.clear();
@@ -434,6 +443,7 @@ TEST_F(MeetingPageTest, ADraftIsCheckedAndNeitherEditedNorRewritten) {
     EXPECT_FALSE(tab->canEdit());
     EXPECT_FALSE(tab->canRewrite());
     EXPECT_EQ(tab->overview(), "Draft");
+    EXPECT_FALSE(tab->noteTemplate().isValid());  // a note without a template
 }
 
 TEST_F(MeetingPageTest, PromptsAndFailuresBelongToThisMeeting) {

@@ -16,6 +16,8 @@ Item {
     property string systemImage
     property real iconSize: 14
     property string accessibleName: root.title
+    // The trigger's help text for assistive technology.
+    property string accessibleDescription: ""
     property int kind: VeltoButtons.Quiet
     property int size: VeltoButtons.Compact
     property var color: undefined
@@ -83,6 +85,7 @@ Item {
         isEnabled: root.isEnabled
         palette: root.palette
         Accessible.name: root.accessibleName
+        Accessible.description: root.accessibleDescription
         onClicked: root.toggle()
     }
     VeltoDropdownItem {

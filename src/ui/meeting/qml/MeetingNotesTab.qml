@@ -2,11 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import Velto.Kit
 import Velto.Meeting
+import Velto.Notes
 
 // The notes tab: the screenshots, then the generated note (under the checking status while only
 // a draft exists, or the banner that the transcript was corrected since), or without a note the
-// personal annotations and the prompt to write notes or that notes are off. The generated note's
-// own views (editing, review, templates) take the note's place once they are built.
+// personal annotations and the prompt to write notes or that notes are off. Above the note, the
+// template bar names its template and offers a rewrite with another. The generated note's own
+// views (editing, review) take the note's place once they are built.
 Flickable {
     id: root
     property MeetingDetailModel model: null
@@ -44,6 +46,17 @@ Flickable {
             visible: root.tab !== null && root.tab.body === "note"
             width: column.width
             spacing: 14
+            NoteTemplateBar {
+                objectName: "noteTemplateBar"
+                visible: root.tab !== null && !root.tab.isDraft
+                width: column.width
+                noteTemplate: root.tab && root.tab.noteTemplate ? root.tab.noteTemplate : null
+                canChange: root.tab !== null && root.tab.canRewrite
+                isWriting: root.tab !== null && root.tab.isWritingThis
+                sendsTranscript: root.tab !== null && root.tab.sendsTranscript
+                palette: root.palette
+                onRewrite: chosen => root.tab.rewriteNotes(chosen.id)
+            }
             VeltoProcessingStatus {
                 objectName: "noteChecking"
                 visible: root.tab !== null && root.tab.header === "checking"

@@ -56,6 +56,7 @@ Item {
             const p = open("notes")
             tryVerify(() => findChild(p.view, "notesTab") !== null)
             verify(findChild(p.view, "noteBody").visible)
+            verify(findChild(p.view, "noteTemplateBar").visible)  // above the note
             p.model.selectedTab = 1
             tryVerify(() => findChild(p.view, "transcriptList") !== null)
             const list = findChild(p.view, "transcriptList")

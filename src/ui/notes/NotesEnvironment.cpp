@@ -1,0 +1,35 @@
+#include "ui/notes/NotesEnvironment.h"
+
+#include "notes/templates/TemplateStore.h"
+
+#include <QQmlEngine>
+
+namespace velto::notes {
+
+NotesEnvironment& NotesEnvironment::shared() {
+    static NotesEnvironment* instance = new NotesEnvironment;  // lives as long as the process
+    return *instance;
+}
+
+NotesEnvironment* NotesEnvironment::create(QQmlEngine*, QJSEngine*) {
+    NotesEnvironment* instance = &shared();
+    QQmlEngine::setObjectOwnership(instance, QQmlEngine::CppOwnership);
+    return instance;
+}
+
+QObject* NotesEnvironment::templatesObject() const { return templates_.data(); }
+
+void NotesEnvironment::setTemplates(TemplateStore* store) {
+    if (templates_ == store) return;
+    templates_ = store;
+    emit templatesChanged();
+}
+
+void NotesEnvironment::openTemplateSettings() {
+    const QString anchor = QStringLiteral("templates");
+    const QString category = QStringLiteral("templates");
+    emit settingsRequested(anchor, category);
+    if (openSettings_) openSettings_(anchor, category);
+}
+
+}  // namespace velto::notes
