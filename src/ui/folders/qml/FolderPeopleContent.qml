@@ -308,6 +308,9 @@ ColumnLayout {
                     required property int index
                     objectName: "access" + index
                     text: VeltoStrings.text(modelData)
+                    // The model decides; the selection follows the folder.
+                    checkable: false
+                    autoExclusive: false
                     checked: root.model.visibility === index
                     Accessible.name: text
                     contentItem: VeltoText {
@@ -316,11 +319,7 @@ ColumnLayout {
                         text: parent.text
                         palette: root.palette
                     }
-                    // The model decides; the selection follows the folder.
-                    onClicked: {
-                        root.model.chooseVisibility(index)
-                        checked = Qt.binding(() => root.model.visibility === index)
-                    }
+                    onClicked: root.model.chooseVisibility(index)
                 }
             }
         }

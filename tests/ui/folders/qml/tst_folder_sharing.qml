@@ -76,6 +76,17 @@ Item {
             s.sample.model.dismissGroupRemoval()
         }
 
+        function test_linkOptionOfAPrivateFolderOpensTheSheet() {
+            const s = makeSection({ scenario: "empty" })
+            const option = find(s.section, "access2")
+            mouseClick(option)
+            tryVerify(() => s.sample.model.linkSheet !== null)
+            compare(find(s.section, "access0").checked, true)  // the folder stays private until a link exists
+            compare(s.sample.model.linkSheet.isReset, false)
+            keyClick(Qt.Key_Escape)
+            tryCompare(s.sample.model, "linkSheet", null)
+        }
+
         function test_subfolderOpensItsParent() {
             const s = makeSection({ scenario: "subfolder" })
             verify(find(s.section, "subfolderNote").visible)
