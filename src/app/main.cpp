@@ -18,6 +18,7 @@
 #include "app/updates/AppUpdater.h"
 #include "app/updates/FeedUpdater.h"
 #include "app/updates/StandardUpdateDriver.h"
+#include "app/wiring/FolderPorts.h"
 #include "app/wiring/HomePorts.h"
 #include "app/wiring/SettingsPorts.h"
 #include "ui/models/ModelsEnvironment.h"
@@ -330,6 +331,8 @@ int main(int argc, char** argv) {
     // The home page's model, found by the page through its environment.
     std::unique_ptr<home::HomeModel> homeModel = makeHomeModel(*graph, shell.controller().router());
     home::HomeEnvironment::shared().setModel(homeModel.get());
+    // The folder sharing views' services, found through their environment.
+    fillFoldersEnvironment(*graph, shell.controller().router());
     // The live meeting page's model, and the workspace of the voice note layer, found by the
     // views through their environment.
     ui::live::LiveMeetingPageModel::Ports livePorts;

@@ -824,6 +824,11 @@ QCoro::Task<void> FolderStore::stopLink(Folder folder) {
     auto request = client_->deleteFolderLink(folder.id);
     co_await change(std::move(folder), std::move(request));
 }
+QCoro::Task<void> FolderStore::createLink(Folder folder, api::FolderRole role, std::optional<QDateTime> expiry,
+                                          std::optional<int64_t> maxUses) {
+    auto request = client_->createFolderLink(folder.id, role, std::move(expiry), maxUses);
+    co_await change(std::move(folder), std::move(request));
+}
 QCoro::Task<void> FolderStore::transfer(Folder folder, QString userId) {
     auto request = client_->transferFolder(folder.id, userId);
     co_await change(std::move(folder), std::move(request));

@@ -148,6 +148,12 @@ public:
     [[nodiscard]] QString followMeetingTitle() const { return followQuestion_ ? followQuestion_->meetingTitle : QString(); }
     [[nodiscard]] FollowUndo* followUndoObject() const { return followUndo_; }
     void setFollowQuestion(std::optional<FollowQuestion> question);
+    // The service client the sharing views search the workspace's people through.
+    [[nodiscard]] const std::shared_ptr<api::VeltoClient>& client() const { return client_; }
+    // A view's own failure, shown where the store's problems are.
+    void showProblem(const QString& text) { setProblem(text); }
+    // Keeps a detail the caller already holds (a preview's sample data) as the folder's detail.
+    void keepDetail(const QString& folderId, FolderDetail detail) { putDetail(folderId, std::move(detail)); }
     Q_INVOKABLE void declineFollow() { setFollowQuestion(std::nullopt); }
 
     // ---- The list ----
@@ -202,6 +208,9 @@ public:
     QCoro::Task<void> setGeneralAccess(Folder folder, std::optional<api::FolderVisibility> visibility,
                                        std::optional<api::FolderRole> generalRole);
     QCoro::Task<void> stopLink(Folder folder);
+    // Creates the folder's join link, or replaces the one it has: the same request either way.
+    QCoro::Task<void> createLink(Folder folder, api::FolderRole role, std::optional<QDateTime> expiry,
+                                 std::optional<int64_t> maxUses);
     QCoro::Task<void> transfer(Folder folder, QString userId);
     QCoro::Task<std::vector<api::OrganizationGroup>> organizationGroups();
 

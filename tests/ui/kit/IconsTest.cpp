@@ -13,9 +13,10 @@ TEST(IconMap, SymbolNamesTranslateExactly) {
         {"trash", "trash"},                      {"trash.fill", "trash"},    {"pause.fill", "pause"},
         {"pause.solid", "pause-fill"},           {"play.fill", "play"},      {"bookmark.fill", "bookmark-simple"},
         {"calendar", "calendar-dots"},           {"doc.text", "file-text"},  {"text.document", "file-text"},
-        {"", ""},                                {"waveform", "waveform"},   {"sidebar.right", "sidebar"}};
+        {"", ""},                                {"waveform", "waveform"},   {"sidebar.right", "sidebar"},
+        {"person.3", "users-three"}};
     for (const auto& [name, expected] : cases) EXPECT_EQ(PhIcon::iconName(QString::fromLatin1(name)), expected) << name;
-    EXPECT_EQ(PhIcon::symbolNames().size(), 95);
+    EXPECT_EQ(PhIcon::symbolNames().size(), 97);
 }
 
 TEST(IconMap, EveryTargetHasAnImage) {

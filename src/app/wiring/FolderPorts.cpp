@@ -1,0 +1,27 @@
+#include "app/wiring/FolderPorts.h"
+
+#include "accounts/AccountStore.h"
+#include "app/wiring/VeltoApp.h"
+#include "platform/network/Connectivity.h"
+#include "ui/folders/FoldersEnvironment.h"
+
+namespace velto::app {
+
+void fillFoldersEnvironment(VeltoApp& graph, ui::shell::AppRouter* router) {
+    accounts::AccountStore* accounts = &graph.accounts();
+    folders::views::FolderViewServices services;
+    services.store = &graph.folderStore();
+    services.can = [accounts](const QString& permission) { return accounts->can(permission); };
+    services.userId = [accounts]() -> std::optional<QString> {
+        const auto state = accounts->state();
+        return state ? std::optional(state->user.id) : std::nullopt;
+    };
+    services.router = router;
+    services.connectivity = &platform::network::Connectivity::shared();
+    auto& environment = folders::views::FoldersEnvironment::shared();
+    environment.setServices(std::move(services));
+    QObject::connect(accounts, &accounts::AccountStore::statusChanged, &environment,
+                     &folders::views::FoldersEnvironment::notifyAccountChanged);
+}
+
+}  // namespace velto::app

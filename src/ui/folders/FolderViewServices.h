@@ -1,0 +1,52 @@
+#pragma once
+// What the folder sharing views reach: the folder store, the signed-in user as far as the views
+// need them, the router, the connectivity monitor, the clock of the copy mark and the clipboard.
+#include "folders/FolderStore.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace velto {
+class Clock;
+}
+namespace velto::platform::network {
+class Connectivity;
+}
+namespace velto::ui {
+class TextClipboard;
+}
+namespace velto::ui::shell {
+class AppRouter;
+}
+
+namespace velto::folders::views {
+
+struct FolderViewServices {
+    FolderStore* store = nullptr;
+    // Whether the workspace grants the permission (the account store's rule); none: granted.
+    std::function<bool(const QString&)> can;
+    // The signed-in user's id; none when signed out.
+    std::function<std::optional<QString>()> userId;
+    ui::shell::AppRouter* router = nullptr;
+    platform::network::Connectivity* connectivity = nullptr;  // none: online
+    Clock* clock = nullptr;                                     // none: the system clock
+    ui::TextClipboard* clipboard = nullptr;                     // none: the desktop's clipboard
+    // Where the picker finds people and groups; none (the application and the tests): the store's
+    // service client and FolderStore::organizationGroups. Previews answer from the demo data.
+    std::function<QCoro::Task<std::vector<api::OrganizationMember>>(QString)> searchPeople;
+    std::function<QCoro::Task<std::vector<api::OrganizationGroup>>()> loadGroups;
+
+    [[nodiscard]] bool grants(const QString& permission) const { return !can || can(permission); }
+    [[nodiscard]] std::optional<QString> me() const { return userId ? userId() : std::nullopt; }
+    [[nodiscard]] bool online() const;
+    [[nodiscard]] Clock& clockOrSystem() const;
+    [[nodiscard]] ui::TextClipboard& clipboardOrSystem() const;
+};
+
+// The role options of every role menu: viewer, then collaborator.
+QStringList roleChoices();
+QString roleLabel(api::FolderRole role);
+QString joinRoleLabel(api::FolderRole role);
+
+}  // namespace velto::folders::views
