@@ -18,6 +18,7 @@
 #include "diagnostics/MeetingDiagnostics.h"
 #include "diagnostics/RecordingAnalyticsClient.h"
 #include "fakes/FakeVeltoService.h"
+#include "fakes/NoteRoutes.h"
 #include "fakes/PolicyRoutes.h"
 #include "permissions/PermissionCenter.h"
 #include "platform/audio/SoundServer.h"
@@ -276,6 +277,50 @@ TEST_F(VeltoAppTest, AMeetingLeftUnfinishedIsCompletedWhenItsOwnerSignsIn) {
     };
     EXPECT_TRUE(waitForEvents(completed, 10000));
     EXPECT_EQ(graph->library().transcript(id).segments.size(), 1u);
+}
+
+TEST_F(VeltoAppTest, AMeetingRecoveredAtSignInIsListedForNotesAndWrittenByTheFollowersPass) {
+    fakes::installPolicyRoutes(service);
+    fakes::installNoteRoutes(service);
+    const nlohmann::json features = {{"ask", {{"available", true}}}, {"notes", {{"available", true}}},
+                                     {"live_assist", {{"available", false}}}, {"cloud_meetings", {{"available", true}}},
+                                     {"sending", {{"available", true}}}};
+    service.state["policy"] = {{"allowed_processing_modes", {"cloud_enhanced"}},
+                               {"default_processing_mode", "cloud_enhanced"}, {"sync_allowed", true},
+                               {"features", features}};
+    service.state["policy_features"] = features;
+    service.state["account_capabilities"] = {{"meetings.record", true}, {"meetings.view", true}, {"notes.view", true}};
+    const QUuid id = QUuid::createUuid();
+    {
+        auto db = store::AppDatabase::open(temp.file("velto.sqlite"));
+        store::MeetingLibrary library(db, nullptr, &preferences);
+        library.setOwnerId(userId);
+        StoredMeeting meeting;
+        meeting.id = id;
+        meeting.title = QStringLiteral("Interrupted");
+        meeting.startedAt = meeting.endedAt = QDateTime::currentDateTimeUtc();
+        meeting.transcriberId = QStringLiteral("apple-speechtranscriber");
+        library.insertMeeting(meeting);
+        TranscriptSegment line;
+        line.id = QUuid::createUuid();
+        line.text = QStringLiteral("We agreed on the budget");
+        line.channel = AudioChannel::microphone;
+        db->queue().write([&](store::Database& d) {
+            store::MeetingLibrary::appendSegments(d, id, line, QDateTime::currentDateTimeUtc());
+        });
+    }
+    // Each list the writer stores, as it stores it.
+    std::vector<std::vector<std::string>> lists;
+    QObject::connect(&preferences, &Preferences::changed, [&](const QString& key) {
+        if (key.startsWith(QLatin1String("notes.pending.")))
+            lists.push_back(preferences.stringListValue(key.toStdString()).value_or(std::vector<std::string>{}));
+    });
+    build(true);
+    ASSERT_TRUE(waitForEvents([&] { return graph->library().note(id).has_value(); }, 15000)) << "no note was written";
+    ASSERT_FALSE(lists.empty());
+    EXPECT_EQ(lists.front(), std::vector<std::string>{ids::upper(id).toStdString()}) << "the recovered meeting is listed";
+    EXPECT_TRUE(waitForEvents([&] { return lists.back().empty(); }, 5000)) << "and leaves the list once written";
+    EXPECT_EQ(service.http().count("POST", service.v1(QStringLiteral("notes/write/stream"))), 1);
 }
 
 TEST_F(VeltoAppTest, UploadPassesRunAtLaunchOnceTheAccountIsKnownAndOnEachActivation) {

@@ -284,7 +284,8 @@ nlohmann::json FakeVeltoService::accountState(const QString& userId) const {
                  }
              return organization;
          }()},
-        {"capabilities", {{"meetings.record", true}}},
+        // A test may grant other capabilities through state["account_capabilities"].
+        {"capabilities", state.value("account_capabilities", nlohmann::json{{"meetings.record", true}})},
     };
 }
 

@@ -14,6 +14,7 @@
 #include "app/wiring/CapturePorts.h"
 #include "app/wiring/LazySoundServer.h"
 #include "app/wiring/MeetingExtrasPort.h"
+#include "app/wiring/NoteWriterPorts.h"
 #include "app/wiring/RecorderPorts.h"
 #include "core/AppConfig.h"
 #include "core/Logging.h"
@@ -191,7 +192,9 @@ public:
         auto clearing = app_.upcoming_->clear(reload);
         co_await clearing;
     }
-    void recoverUnfinishedMeetings() override { app_.library_->recoverUnfinishedMeetings(app_.recorder_->meetingId()); }
+    void recoverUnfinishedMeetings() override {
+        app_.noteWriter_->updatePendingMeetings(app_.library_->recoverUnfinishedMeetings(app_.recorder_->meetingId()));
+    }
     void setSyncEnabled(bool enabled) override { app_.library_->setSyncEnabled(enabled); }
     void setReportsMeetingTimes(bool reports) override { app_.library_->setReportsMeetingTimes(reports); }
     QCoro::Task<> run(Step step) override {
@@ -266,8 +269,11 @@ public:
             co_await resetting;
             break;
         }
-        case Step::resumePendingWrites:
+        case Step::resumePendingWrites: {
+            auto resuming = a.noteWriter_->resumePendingWrites();
+            co_await resuming;
             break;
+        }
         }
     }
 
@@ -366,8 +372,10 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
         if (capture_) capture_->stopMeeting();
     });
     trace("meetingWorkspace");
-    noteWriter_ = std::make_unique<HeadlessNoteWriter>();
-    logStandIn(QStringLiteral("the note writer after meetings"), QStringLiteral("notes"));
+    noteWriter_ = std::make_unique<notes::NoteWriter>(*library_, *client_, *assist_, *accounts_, &preferences_,
+                                                      nullptr);
+    captureNoteWriter_ = std::make_unique<CaptureNoteWriter>(*noteWriter_);
+    tagNoteWriter_ = std::make_unique<TagNoteWriterAdapter>(*noteWriter_);
     trace("noteWriter");
     slot("templates");
     slot("exporter");
@@ -425,7 +433,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     capture_ = std::make_unique<prompts::CaptureCoordinator>();
     capture_->recorder = recorderPort_.get();
     capture_->permissions = permissionGate_.get();
-    capture_->noteWriter = noteWriter_.get();
+    capture_->noteWriter = captureNoteWriter_.get();
     capture_->folderForEvent = [folders = folderStore_.get()](const calendar::CalendarEvent& event) -> std::optional<QString> {
         const auto folder = folders->folderForEvent(event);
         return folder ? std::optional<QString>(folder->id) : std::nullopt;
@@ -596,6 +604,8 @@ std::optional<QString> webAppBaseURL() {
     if (environment == QLatin1String("development")) return QStringLiteral(VELTO_WEB_APP_DEVELOPMENT_URL);
     return std::nullopt;
 }
+
+home::TagNoteWriter& VeltoApp::tagNoteWriter() const { return *tagNoteWriter_; }
 
 VeltoApp::~VeltoApp() {
     // The follower and the coordinators go before what they observe.

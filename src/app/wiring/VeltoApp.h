@@ -71,6 +71,12 @@ namespace speech {
 class SpeechRecognition;
 }
 }  // namespace platform
+namespace notes {
+class NoteWriter;
+}
+namespace home {
+class TagNoteWriter;
+}
 namespace prompts {
 class CaptureCoordinator;
 class MeetingPromptCoordinator;
@@ -104,7 +110,8 @@ class ClientCalendarEvents;
 class ClientCalendarIntegrations;
 class RecorderPortAdapter;
 class CenterPermissionGate;
-class HeadlessNoteWriter;
+class CaptureNoteWriter;
+class TagNoteWriterAdapter;
 class PushRegistration;
 class AccountFollower;
 class GraphFollowerModels;
@@ -194,6 +201,9 @@ public:
     [[nodiscard]] DeviceTranscriptionEngines& engines() const { return *engines_; }
     [[nodiscard]] LibraryRecorderStore& recorderStore() const { return *recorderStore_; }
     [[nodiscard]] prompts::CaptureCoordinator& capture() const { return *capture_; }
+    // The one note writer of the process, and the tags row's view of it.
+    [[nodiscard]] notes::NoteWriter& noteWriter() const { return *noteWriter_; }
+    [[nodiscard]] home::TagNoteWriter& tagNoteWriter() const;
     [[nodiscard]] folders::FolderStore& folderStore() const { return *folderStore_; }
     [[nodiscard]] folders::WorkspaceMeetings& workspaceMeetings() const { return *workspaceMeetings_; }
     [[nodiscard]] calendar::UpcomingMeetings* upcoming() const { return upcoming_.get(); }
@@ -240,7 +250,9 @@ private:
     std::unique_ptr<PermissionCenter> permissions_;
     std::unique_ptr<RecorderPortAdapter> recorderPort_;
     std::unique_ptr<CenterPermissionGate> permissionGate_;
-    std::unique_ptr<HeadlessNoteWriter> noteWriter_;
+    std::unique_ptr<notes::NoteWriter> noteWriter_;
+    std::unique_ptr<CaptureNoteWriter> captureNoteWriter_;
+    std::unique_ptr<TagNoteWriterAdapter> tagNoteWriter_;
     std::unique_ptr<folders::FolderStore> folderStore_;
     std::unique_ptr<folders::WorkspaceMeetings> workspaceMeetings_;
     std::shared_ptr<platform::notifications::DesktopNotifications> notifications_;

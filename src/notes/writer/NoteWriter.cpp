@@ -768,7 +768,8 @@ QCoro::Task<std::vector<api::MeetingTag>> NoteWriter::suggestTags(StoredMeeting 
     auto suggesting = client_.suggestTopics(std::move(lines));
     const api::SuggestedTopics topics = co_await suggesting;
     if (!self) throw api::RequestCancelled();
-    if (!accountUnchanged(*key) || !inCurrentOrganization(id)) throw NoteWriterRefusal(refusalMessage());
+    // An answer that arrives after an account switch belongs to the previous account.
+    if (!accountUnchanged(*key)) throw NoteWriterRefusal(refusalMessage());
     library_.replaceGeneratedTags(topics.tags, id);
     setEmptyTopics(id, topics.status == QStringLiteral("empty"));
     std::vector<api::MeetingTag> answer;
