@@ -64,6 +64,38 @@ protected:
         userId = service.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw")).id;
     }
 
+    // The policy routes, answering with a policy that allows notes and cloud meetings.
+    void installCloudPolicy() {
+        fakes::installPolicyRoutes(service);
+        const nlohmann::json features = {{"ask", {{"available", true}}}, {"notes", {{"available", true}}},
+                                         {"live_assist", {{"available", false}}}, {"cloud_meetings", {{"available", true}}},
+                                         {"sending", {{"available", true}}}};
+        service.state["policy"] = {{"allowed_processing_modes", {"cloud_enhanced"}},
+                                   {"default_processing_mode", "cloud_enhanced"}, {"sync_allowed", true},
+                                   {"features", features}};
+        service.state["policy_features"] = features;
+    }
+
+    // A meeting of the user that a crash left unfinished, with one line.
+    void insertUnfinishedMeeting(const QUuid& id, const QString& text) {
+        auto db = store::AppDatabase::open(temp.file("velto.sqlite"));
+        store::MeetingLibrary library(db, nullptr, &preferences);
+        library.setOwnerId(userId);
+        StoredMeeting meeting;
+        meeting.id = id;
+        meeting.title = QStringLiteral("Interrupted");
+        meeting.startedAt = meeting.endedAt = QDateTime::currentDateTimeUtc();
+        meeting.transcriberId = QStringLiteral("apple-speechtranscriber");
+        library.insertMeeting(meeting);
+        TranscriptSegment line;
+        line.id = QUuid::createUuid();
+        line.text = text;
+        line.channel = AudioChannel::microphone;
+        db->queue().write([&](store::Database& d) {
+            store::MeetingLibrary::appendSegments(d, id, line, QDateTime::currentDateTimeUtc());
+        });
+    }
+
     void build(bool signedIn, QString databasePath = {}) {
         auto tokens = std::make_shared<api::InMemoryTokenStore>();
         if (signedIn) {
@@ -89,14 +121,7 @@ protected:
 
 TEST_F(VeltoAppTest, StartsHeadlessAndFollowsTheAccount) {
     // Meetings go to the service only under a current policy that allows cloud meetings.
-    fakes::installPolicyRoutes(service);
-    const nlohmann::json features = {{"ask", {{"available", true}}}, {"notes", {{"available", true}}},
-                                     {"live_assist", {{"available", false}}}, {"cloud_meetings", {{"available", true}}},
-                                     {"sending", {{"available", true}}}};
-    service.state["policy"] = {{"allowed_processing_modes", {"cloud_enhanced"}},
-                               {"default_processing_mode", "cloud_enhanced"}, {"sync_allowed", true},
-                               {"features", features}};
-    service.state["policy_features"] = features;
+    installCloudPolicy();
     build(true);
     ASSERT_TRUE(waitForEvents([&] { return graph->accounts().isSignedIn(); }, 10000));
     // The follower takes the account on its next look, after the sign-in.
@@ -248,24 +273,7 @@ TEST_F(VeltoAppTest, TheCaptureCoordinatorStartsTheRecorderOnlyWhenItMay) {
 
 TEST_F(VeltoAppTest, AMeetingLeftUnfinishedIsCompletedWhenItsOwnerSignsIn) {
     const QUuid id = QUuid::createUuid();
-    {
-        auto db = store::AppDatabase::open(temp.file("velto.sqlite"));
-        store::MeetingLibrary library(db, nullptr, &preferences);
-        library.setOwnerId(userId);
-        StoredMeeting meeting;
-        meeting.id = id;
-        meeting.title = QStringLiteral("Interrupted");
-        meeting.startedAt = meeting.endedAt = QDateTime::currentDateTimeUtc();
-        meeting.transcriberId = QStringLiteral("apple-speechtranscriber");
-        library.insertMeeting(meeting);
-        TranscriptSegment line;
-        line.id = QUuid::createUuid();
-        line.text = QStringLiteral("Where were we");
-        line.channel = AudioChannel::microphone;
-        db->queue().write([&](store::Database& d) {
-            store::MeetingLibrary::appendSegments(d, id, line, QDateTime::currentDateTimeUtc());
-        });
-    }
+    insertUnfinishedMeeting(id, QStringLiteral("Where were we"));
     build(true);
     ASSERT_TRUE(waitForEvents([&] { return graph->accounts().isSignedIn(); }, 10000));
     // The follower adopts the user on a later turn of the event loop, and completes the meeting then.
@@ -280,35 +288,11 @@ TEST_F(VeltoAppTest, AMeetingLeftUnfinishedIsCompletedWhenItsOwnerSignsIn) {
 }
 
 TEST_F(VeltoAppTest, AMeetingRecoveredAtSignInIsListedForNotesAndWrittenByTheFollowersPass) {
-    fakes::installPolicyRoutes(service);
+    installCloudPolicy();
     fakes::installNoteRoutes(service);
-    const nlohmann::json features = {{"ask", {{"available", true}}}, {"notes", {{"available", true}}},
-                                     {"live_assist", {{"available", false}}}, {"cloud_meetings", {{"available", true}}},
-                                     {"sending", {{"available", true}}}};
-    service.state["policy"] = {{"allowed_processing_modes", {"cloud_enhanced"}},
-                               {"default_processing_mode", "cloud_enhanced"}, {"sync_allowed", true},
-                               {"features", features}};
-    service.state["policy_features"] = features;
     service.state["account_capabilities"] = {{"meetings.record", true}, {"meetings.view", true}, {"notes.view", true}};
     const QUuid id = QUuid::createUuid();
-    {
-        auto db = store::AppDatabase::open(temp.file("velto.sqlite"));
-        store::MeetingLibrary library(db, nullptr, &preferences);
-        library.setOwnerId(userId);
-        StoredMeeting meeting;
-        meeting.id = id;
-        meeting.title = QStringLiteral("Interrupted");
-        meeting.startedAt = meeting.endedAt = QDateTime::currentDateTimeUtc();
-        meeting.transcriberId = QStringLiteral("apple-speechtranscriber");
-        library.insertMeeting(meeting);
-        TranscriptSegment line;
-        line.id = QUuid::createUuid();
-        line.text = QStringLiteral("We agreed on the budget");
-        line.channel = AudioChannel::microphone;
-        db->queue().write([&](store::Database& d) {
-            store::MeetingLibrary::appendSegments(d, id, line, QDateTime::currentDateTimeUtc());
-        });
-    }
+    insertUnfinishedMeeting(id, QStringLiteral("We agreed on the budget"));
     // Each list the writer stores, as it stores it.
     std::vector<std::vector<std::string>> lists;
     QObject::connect(&preferences, &Preferences::changed, [&](const QString& key) {

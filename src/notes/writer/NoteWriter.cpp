@@ -184,18 +184,26 @@ void NoteWriter::raiseTagRevision() {
     emit tagRevisionChanged();
 }
 
-void NoteWriter::setTagProblem(const QUuid& meetingId, std::optional<QString> problem) {
-    auto found = tagProblems_.find(meetingId);
-    if (!problem) {
-        if (found == tagProblems_.end()) return;
-        tagProblems_.erase(found);
-    } else if (found == tagProblems_.end()) {
-        tagProblems_.emplace(meetingId, *problem);
+namespace {
+// Sets or (with none) removes one entry; answers whether the map changed.
+template <class V>
+bool assignEntry(std::map<QUuid, V>& map, const QUuid& key, std::optional<V> value) {
+    auto found = map.find(key);
+    if (!value) {
+        if (found == map.end()) return false;
+        map.erase(found);
+    } else if (found == map.end()) {
+        map.emplace(key, std::move(*value));
     } else {
-        if (found->second == *problem) return;
-        found->second = *problem;
+        if (found->second == *value) return false;
+        found->second = std::move(*value);
     }
-    emit tagProblemsChanged();
+    return true;
+}
+}  // namespace
+
+void NoteWriter::setTagProblem(const QUuid& meetingId, std::optional<QString> problem) {
+    if (assignEntry(tagProblems_, meetingId, std::move(problem))) emit tagProblemsChanged();
 }
 
 void NoteWriter::setEmptyTopics(const QUuid& meetingId, bool empty) {
@@ -204,31 +212,11 @@ void NoteWriter::setEmptyTopics(const QUuid& meetingId, bool empty) {
 }
 
 void NoteWriter::setDraft(const QUuid& meetingId, std::optional<MeetingNote> note) {
-    auto found = drafts_.find(meetingId);
-    if (!note) {
-        if (found == drafts_.end()) return;
-        drafts_.erase(found);
-    } else if (found == drafts_.end()) {
-        drafts_.emplace(meetingId, std::move(*note));
-    } else {
-        if (found->second == *note) return;
-        found->second = std::move(*note);
-    }
-    emit draftsChanged();
+    if (assignEntry(drafts_, meetingId, std::move(note))) emit draftsChanged();
 }
 
 void NoteWriter::setPreview(const QUuid& meetingId, std::optional<api::NotePreview> preview) {
-    auto found = previews_.find(meetingId);
-    if (!preview) {
-        if (found == previews_.end()) return;
-        previews_.erase(found);
-    } else if (found == previews_.end()) {
-        previews_.emplace(meetingId, std::move(*preview));
-    } else {
-        if (found->second == *preview) return;
-        found->second = std::move(*preview);
-    }
-    emit previewsChanged();
+    if (assignEntry(previews_, meetingId, std::move(preview))) emit previewsChanged();
 }
 
 void NoteWriter::clearFailure() {
