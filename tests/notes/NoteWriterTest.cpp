@@ -396,6 +396,20 @@ TEST_F(NoteWriterTest, ACloudMeetingIsGeneratedByTheServiceAndLeavesTagsAlone) {
     EXPECT_EQ(writeRequests(), 0);
 }
 
+TEST_F(NoteWriterTest, ACloudMeetingNotYetUploadedIsUploadedUnderThePolicyFirst) {
+    const StoredMeeting m = stored({line("hello")}, "cloud");
+    library->setSyncEnabled(false);
+    fake.service.state["notes"]["remote-1"] = storedNote("After the upload");
+    noPreviews("remote-1");
+    scriptMeeting("remote-1", {workspaceMeeting("remote-1", true, stage("ready", clock.now()))});
+    run(writer->write(m));
+    EXPECT_TRUE(library->syncEnabled()) << "the current policy allows cloud meetings";
+    EXPECT_EQ(service->calls.front(), "create");
+    EXPECT_EQ(writer->state(), State::idle());
+    ASSERT_TRUE(library->note(m.id));
+    EXPECT_EQ(library->note(m.id)->overview, "After the upload");
+}
+
 // ---- Service generation ----
 
 TEST_F(NoteWriterTest, TheFirstRecordDecidesBetweenReuseWaitingAndGeneration) {
@@ -478,6 +492,25 @@ TEST_F(NoteWriterTest, WaitingEndsOnTheDeadlineOrAfterTwentySecondsOfFailure) {
             EXPECT_TRUE(result.value && *result.value) << c.name;
         }
     }
+}
+
+TEST_F(NoteWriterTest, AnAccountSwitchWhileWaitingAnswersNone) {
+    const StoredMeeting m = stored({line("hello")}, "cloud", QStringLiteral("r1"));
+    noPreviews("r1");
+    int polls = 0;
+    fake.service.http().script(
+        "GET", fake.service.v1("meetings/r1"),
+        [&](const HttpRequest&) {
+            if (++polls == 2) QMetaObject::invokeMethod(&accounts, [&] { signIn("u1", "o2"); }, Qt::QueuedConnection);
+            return HttpResponse::data(workspaceMeeting("r1", false, stage("running", clock.now())));
+        },
+        -1);
+    auto result = drive(writer->awaitServiceNote(m.id, QStringLiteral("r1"), QStringLiteral("tpl"), key));
+    ASSERT_TRUE(result.done);
+    EXPECT_EQ(result.error, std::nullopt);
+    ASSERT_TRUE(result.value);
+    EXPECT_FALSE(*result.value);
+    EXPECT_EQ(polls, 2) << "the next poll sees the switch and stops";
 }
 
 TEST_F(NoteWriterTest, DraftsAreFetchedOnlyWhenTheStageTimeChanges) {
