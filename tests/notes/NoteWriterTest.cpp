@@ -604,6 +604,24 @@ TEST_F(NoteWriterTest, AMeetingStoppedDuringAnotherWriteIsWrittenFirstOnceItEnds
     EXPECT_EQ(writer->pending(), std::nullopt);
 }
 
+TEST_F(NoteWriterTest, TheEndOfAWriteStartsNoRunWithoutARecordedMeetingOrWhileOneIsStopping) {
+    // The run that starts when a recorded meeting waits is shown by the test of a meeting stopped
+    // during another write.
+    for (const bool stopping : {false, true}) {
+        preferences.remove(key.toStdString());
+        const StoredMeeting k = local(), waiting = local(), recorded = local();
+        writer->updatePendingList(waiting.id, key, false);
+        if (stopping) writer->meetingDidFinish(recorded.id);
+        run(writer->write(k));
+        handleEventsFor(50);
+        EXPECT_FALSE(writer->resuming()) << stopping;
+        EXPECT_TRUE(library->note(k.id)) << stopping;
+        EXPECT_FALSE(library->note(waiting.id)) << stopping;
+        EXPECT_FALSE(library->note(recorded.id)) << stopping;
+        EXPECT_EQ(listed().size(), stopping ? 2u : 1u) << stopping;
+    }
+}
+
 TEST_F(NoteWriterTest, AResumeRunDropsWhatNeedsNoWriteAndGoesPastFailures) {
     const StoredMeeting noted = local(), empty = stored({}), foreign = stored({line("x")}, "local", std::nullopt, "o2");
     const StoredMeeting failing = stored({line("x")}, "cloud"), good = local();
