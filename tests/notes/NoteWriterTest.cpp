@@ -340,18 +340,30 @@ TEST_F(NoteWriterTest, FailuresLeaveTheMeetingListedWithAMessage) {
     EXPECT_EQ(writeRequests(), 0);
 }
 
-TEST_F(NoteWriterTest, AnAccountSwitchDuringTheServiceWorkStoresNothing) {
-    const StoredMeeting m = local();
-    fake.service.http().script("POST", fake.service.v1("notes/write/stream"), [&](const HttpRequest& r) {
-        QMetaObject::invokeMethod(&accounts, [&] { signIn("u2", "o1"); }, Qt::QueuedConnection);
-        return fake.service.http().routeAnswer(r).after(200);
-    });
-    run(writer->write(m));
-    EXPECT_EQ(writer->state(), State::idle());
-    EXPECT_EQ(writer->failedMeeting(), m.id);
-    EXPECT_FALSE(library->note(m.id));
-    EXPECT_EQ(listed(), (std::vector<QString>{text(m)}));
-    EXPECT_EQ(writer->tagRevision(), 0);
+TEST_F(NoteWriterTest, ASignOutOrAccountSwitchDuringTheServiceWorkStoresNothing) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {{"another user", [&] { signIn("u2", "o1"); }},
+                                     {"another organisation", [&] { signIn("u1", "o2"); }},
+                                     {"signed out", [&] { accounts.dropSession(); }}};
+    for (const auto& c : cases) {
+        signIn("u1", "o1");
+        fake.signIn();  // the sign-out forgets the client's session
+        preferences.remove(key.toStdString());
+        const StoredMeeting m = local();
+        fake.service.http().script("POST", fake.service.v1("notes/write/stream"), [&](const HttpRequest& r) {
+            QMetaObject::invokeMethod(&accounts, c.change, Qt::QueuedConnection);
+            return fake.service.http().routeAnswer(r).after(200);
+        });
+        run(writer->write(m));
+        EXPECT_EQ(writer->state(), State::idle()) << c.name;
+        EXPECT_EQ(writer->failedMeeting(), m.id) << c.name;
+        EXPECT_FALSE(library->note(m.id)) << c.name;
+        EXPECT_EQ(listed(), (std::vector<QString>{text(m)})) << c.name;
+        EXPECT_EQ(writer->tagRevision(), 0) << c.name;
+    }
 }
 
 TEST_F(NoteWriterTest, TopicTagsOfTheNoteAreStoredOrTheirFailureShown) {
