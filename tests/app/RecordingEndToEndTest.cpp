@@ -218,7 +218,8 @@ TEST_F(RecordingEndToEndTest, ALocalMeetingIsRecordedIntoTheStore) {
 
 TEST_F(RecordingEndToEndTest, AStoppedRecordingGetsItsNotesWrittenWithPreviewsFirst) {
     fakes::installNoteRoutes(service);
-    service.state["account_capabilities"] = {{"meetings.record", true}, {"meetings.view", true}, {"notes.view", true}};
+    service.state["capabilities"][service.userByEmail(QStringLiteral("ada@example.com"))->id.toStdString()] = {
+        {"meetings.view", true}, {"notes.view", true}};
     ASSERT_TRUE(runToEnd(graph->accounts().reload(), 10000));
     ASSERT_TRUE(graph->accounts().can(QStringLiteral("notes.view")));
     graph->assist().setPreferredMode(accounts::MeetingMode::local);

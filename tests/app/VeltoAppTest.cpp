@@ -13,12 +13,12 @@
 #include "detection/CallDetectionPreferences.h"
 #include "detection/MeetingDetector.h"
 #include "detection/prompts/CaptureCoordinator.h"
+#include "fakes/NoteRoutes.h"
 #include "diagnostics/Analytics.h"
 #include "diagnostics/DiagnosticsQueue.h"
 #include "diagnostics/MeetingDiagnostics.h"
 #include "diagnostics/RecordingAnalyticsClient.h"
 #include "fakes/FakeVeltoService.h"
-#include "fakes/NoteRoutes.h"
 #include "fakes/PolicyRoutes.h"
 #include "permissions/PermissionCenter.h"
 #include "platform/audio/SoundServer.h"
@@ -290,7 +290,7 @@ TEST_F(VeltoAppTest, AMeetingLeftUnfinishedIsCompletedWhenItsOwnerSignsIn) {
 TEST_F(VeltoAppTest, AMeetingRecoveredAtSignInIsListedForNotesAndWrittenByTheFollowersPass) {
     installCloudPolicy();
     fakes::installNoteRoutes(service);
-    service.state["account_capabilities"] = {{"meetings.record", true}, {"meetings.view", true}, {"notes.view", true}};
+    service.state["capabilities"][userId.toStdString()] = {{"meetings.view", true}, {"notes.view", true}};
     const QUuid id = QUuid::createUuid();
     insertUnfinishedMeeting(id, QStringLiteral("We agreed on the budget"));
     // Each list the writer stores, as it stores it.

@@ -284,8 +284,14 @@ nlohmann::json FakeVeltoService::accountState(const QString& userId) const {
                  }
              return organization;
          }()},
-        // A test may grant other capabilities through state["account_capabilities"].
-        {"capabilities", state.value("account_capabilities", nlohmann::json{{"meetings.record", true}})},
+        // Recording for everyone; what state["capabilities"][<user id>] grants besides (the seed's).
+        {"capabilities", [&] {
+             nlohmann::json capabilities{{"meetings.record", true}};
+             const auto granted = state.value("capabilities", nlohmann::json::object());
+             const auto own = granted.is_object() ? granted.find(user.id.toStdString()) : granted.end();
+             if (granted.is_object() && own != granted.end() && own->is_object()) capabilities.update(*own);
+             return capabilities;
+         }()},
     };
 }
 

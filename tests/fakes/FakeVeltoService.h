@@ -79,8 +79,7 @@ public:
     void authed(const QByteArray& method, const QString& relative, UserHandler handler);
     void open(const QByteArray& method, const QString& relative, Handler handler);
 
-    // The state the account endpoints answer ("data" of GET state); its "capabilities" are
-    // {"meetings.record": true} unless state["account_capabilities"] gives others.
+    // The state the account endpoints answer ("data" of GET state).
     [[nodiscard]] nlohmann::json accountState(const QString& userId) const;
 
     // Whether sign-in accepts any password (the development program) or only the one given to addUser.
