@@ -193,7 +193,7 @@ public:
         co_await clearing;
     }
     void recoverUnfinishedMeetings() override {
-        app_.noteWriter_->updatePendingMeetings(app_.library_->recoverUnfinishedMeetings(app_.recorder_->meetingId()));
+        app_.noteWriterModel_->updatePendingMeetings(app_.library_->recoverUnfinishedMeetings(app_.recorder_->meetingId()));
     }
     void setSyncEnabled(bool enabled) override { app_.library_->setSyncEnabled(enabled); }
     void setReportsMeetingTimes(bool reports) override { app_.library_->setReportsMeetingTimes(reports); }
@@ -270,7 +270,7 @@ public:
             break;
         }
         case Step::resumePendingWrites: {
-            auto resuming = a.noteWriter_->resumePendingWrites();
+            auto resuming = a.noteWriterModel_->resumePendingWrites();
             co_await resuming;
             break;
         }
@@ -372,10 +372,9 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
         if (capture_) capture_->stopMeeting();
     });
     trace("meetingWorkspace");
-    noteWriter_ = std::make_unique<notes::NoteWriter>(*library_, *client_, *assist_, *accounts_, &preferences_,
-                                                      nullptr);
-    captureNoteWriter_ = std::make_unique<CaptureNoteWriter>(*noteWriter_);
-    tagNoteWriter_ = std::make_unique<TagNoteWriterAdapter>(*noteWriter_);
+    noteWriterModel_ = std::make_unique<notes::NoteWriter>(*library_, *client_, *assist_, *accounts_, &preferences_);
+    noteWriter_ = std::make_unique<CaptureNoteWriter>(*noteWriterModel_);
+    tagNoteWriter_ = std::make_unique<TagNoteWriterAdapter>(*noteWriterModel_);
     trace("noteWriter");
     slot("templates");
     slot("exporter");
@@ -433,7 +432,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     capture_ = std::make_unique<prompts::CaptureCoordinator>();
     capture_->recorder = recorderPort_.get();
     capture_->permissions = permissionGate_.get();
-    capture_->noteWriter = captureNoteWriter_.get();
+    capture_->noteWriter = noteWriter_.get();
     capture_->folderForEvent = [folders = folderStore_.get()](const calendar::CalendarEvent& event) -> std::optional<QString> {
         const auto folder = folders->folderForEvent(event);
         return folder ? std::optional<QString>(folder->id) : std::nullopt;

@@ -71,12 +71,6 @@ namespace speech {
 class SpeechRecognition;
 }
 }  // namespace platform
-namespace notes {
-class NoteWriter;
-}
-namespace home {
-class TagNoteWriter;
-}
 namespace prompts {
 class CaptureCoordinator;
 class MeetingPromptCoordinator;
@@ -92,6 +86,12 @@ namespace store {
 class AppDatabase;
 class MeetingLibrary;
 }  // namespace store
+namespace notes {
+class NoteWriter;
+}
+namespace home {
+class TagNoteWriter;
+}
 namespace platform::screen {
 class ScreenGrabber;
 class ShutterSound;
@@ -201,15 +201,15 @@ public:
     [[nodiscard]] DeviceTranscriptionEngines& engines() const { return *engines_; }
     [[nodiscard]] LibraryRecorderStore& recorderStore() const { return *recorderStore_; }
     [[nodiscard]] prompts::CaptureCoordinator& capture() const { return *capture_; }
-    // The one note writer of the process, and the tags row's view of it.
-    [[nodiscard]] notes::NoteWriter& noteWriter() const { return *noteWriter_; }
-    [[nodiscard]] home::TagNoteWriter& tagNoteWriter() const;
     [[nodiscard]] folders::FolderStore& folderStore() const { return *folderStore_; }
     [[nodiscard]] folders::WorkspaceMeetings& workspaceMeetings() const { return *workspaceMeetings_; }
     [[nodiscard]] calendar::UpcomingMeetings* upcoming() const { return upcoming_.get(); }
     [[nodiscard]] detection::MeetingDetector* detector() const { return detector_.get(); }
     [[nodiscard]] detection::CallDetectionPreferences* callDetection() const { return callPreferences_.get(); }
     [[nodiscard]] const std::shared_ptr<platform::audio::SoundServer>& soundServer() const { return soundServer_; }
+    // The one note writer of the process, and the tags row's view of it.
+    [[nodiscard]] notes::NoteWriter& noteWriter() const { return *noteWriterModel_; }
+    [[nodiscard]] home::TagNoteWriter& tagNoteWriter() const;
 
 private:
     void followAccount();
@@ -250,8 +250,8 @@ private:
     std::unique_ptr<PermissionCenter> permissions_;
     std::unique_ptr<RecorderPortAdapter> recorderPort_;
     std::unique_ptr<CenterPermissionGate> permissionGate_;
-    std::unique_ptr<notes::NoteWriter> noteWriter_;
-    std::unique_ptr<CaptureNoteWriter> captureNoteWriter_;
+    std::unique_ptr<notes::NoteWriter> noteWriterModel_;
+    std::unique_ptr<CaptureNoteWriter> noteWriter_;  // the capture coordinator's view of the model
     std::unique_ptr<TagNoteWriterAdapter> tagNoteWriter_;
     std::unique_ptr<folders::FolderStore> folderStore_;
     std::unique_ptr<folders::WorkspaceMeetings> workspaceMeetings_;
