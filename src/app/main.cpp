@@ -30,6 +30,7 @@
 #include "core/Paths.h"
 #include "core/Preferences.h"
 #include "detection/prompts/CaptureCoordinator.h"
+#include "notes/writer/NoteWriter.h"
 #include "permissions/PermissionCenter.h"
 #include "permissions/views/PermissionsEnvironment.h"
 #include "platform/loginitem/LoginItemService.h"
@@ -93,7 +94,8 @@ MenuInputs menuInputs(VeltoApp& graph, const updates::AppUpdater* updater) {
     return in;
 }
 
-QCoro::Task<void> refreshSignedIn(QPointer<accounts::AccountStore> accounts, QPointer<accounts::AssistSettings> assist) {
+QCoro::Task<void> refreshSignedIn(QPointer<accounts::AccountStore> accounts, QPointer<accounts::AssistSettings> assist,
+                                  QPointer<notes::NoteWriter> writer) {
     if (accounts) {
         auto reloading = accounts->reload();
         co_await reloading;
@@ -102,7 +104,10 @@ QCoro::Task<void> refreshSignedIn(QPointer<accounts::AccountStore> accounts, QPo
         auto refreshing = assist->refreshPolicy();
         co_await refreshing;
     }
-    // Pending note writing resumes here once the note writer is built.
+    if (writer) {
+        auto resuming = writer->resumePendingWrites();
+        co_await resuming;
+    }
 }
 
 QCoro::Task<void> takeScreenshot(QPointer<recorder::MeetingRecorder> recorder) {
@@ -311,8 +316,10 @@ int main(int argc, char** argv) {
     };
     ports.singleSignOnMessage = [accountStore] { return accountStore->singleSignOnRequired(); };
     ports.dismissSingleSignOn = [accountStore] { accountStore->dismissSingleSignOnPrompt(); };
-    ports.refreshSignedIn = [accountStore, assist] {
-        auto refreshing = refreshSignedIn(QPointer<accounts::AccountStore>(accountStore), QPointer<accounts::AssistSettings>(assist));
+    notes::NoteWriter* noteWriter = &graph->noteWriter();
+    ports.refreshSignedIn = [accountStore, assist, noteWriter] {
+        auto refreshing = refreshSignedIn(QPointer<accounts::AccountStore>(accountStore), QPointer<accounts::AssistSettings>(assist),
+                                          QPointer<notes::NoteWriter>(noteWriter));
     };
     ports.refreshPermissions = [permissions] { permissions->refreshPermissions(); };
     ports.installOpenMainWindow = [&capture](std::function<void()> open) { capture.openMainWindow = std::move(open); };

@@ -9,6 +9,9 @@
 #include "core/Ids.h"
 #include "core/Preferences.h"
 #include "fakes/FakeVeltoService.h"
+#include "fakes/NoteRoutes.h"
+#include "notes/writer/NoteWriter.h"
+#include "detection/prompts/CaptureCoordinator.h"
 #include "fakes/TranscriptionRoutes.h"
 #include "fakes/speech/FakeSpeechServer.h"
 #include "platform/screen/FakeScreenCapture.h"
@@ -211,6 +214,36 @@ TEST_F(RecordingEndToEndTest, ALocalMeetingIsRecordedIntoTheStore) {
     ASSERT_EQ(takes.size(), 1u);
     EXPECT_FALSE(takes.front().isOpen()) << "the stop seals the take";
     EXPECT_GT(takes.front().end - takes.front().start, 1.0);
+}
+
+TEST_F(RecordingEndToEndTest, AStoppedRecordingGetsItsNotesWrittenWithPreviewsFirst) {
+    fakes::installNoteRoutes(service);
+    service.state["capabilities"][service.userByEmail(QStringLiteral("ada@example.com"))->id.toStdString()] = {
+        {"meetings.view", true}, {"notes.view", true}};
+    ASSERT_TRUE(runToEnd(graph->accounts().reload(), 10000));
+    ASSERT_TRUE(graph->accounts().can(QStringLiteral("notes.view")));
+    graph->assist().setPreferredMode(accounts::MeetingMode::local);
+    ASSERT_TRUE(graph->assist().writesNotesAfterMeeting());
+    auto& recorder = graph->recorder();
+    startSpeaking();
+    ASSERT_TRUE(runToEnd(recorder.start(QStringLiteral("Budget review"))));
+    ASSERT_EQ(recorder.state().kind, Kind::recording) << recorder.state().message.toStdString();
+    const QUuid id = *recorder.meetingId();
+    ASSERT_TRUE(spinUntil([&] { return !storedLines(id).empty(); }, 30000)) << "no line was stored while recording";
+
+    auto& writer = graph->noteWriter();
+    bool previewBeforeNote = false;
+    QObject::connect(&writer, &notes::NoteWriter::previewsChanged, &writer, [&] {
+        if (writer.preview(id) && !graph->library().note(id)) previewBeforeNote = true;
+    });
+    graph->capture().stopMeeting();
+    EXPECT_EQ(writer.pending(), id);
+    ASSERT_TRUE(spinUntil([&] { return graph->library().note(id).has_value(); }, 60000)) << "no note was stored";
+    EXPECT_TRUE(previewBeforeNote);
+    ASSERT_TRUE(spinUntil([&] { return !writer.writing() && !writer.resuming(); }, 10000));
+    EXPECT_EQ(writer.state(), notes::NoteWriter::State::idle());
+    EXPECT_EQ(writer.pending(), std::nullopt);
+    EXPECT_TRUE(writer.pendingList(*writer.pendingKey()).empty());
 }
 
 TEST_F(RecordingEndToEndTest, ACloudMeetingPostsItsLiveLinesToTheService) {

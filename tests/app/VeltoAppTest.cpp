@@ -16,6 +16,7 @@
 #include "detection/CallDetectionPreferences.h"
 #include "detection/MeetingDetector.h"
 #include "detection/prompts/CaptureCoordinator.h"
+#include "fakes/NoteRoutes.h"
 #include "diagnostics/Analytics.h"
 #include "diagnostics/DiagnosticsQueue.h"
 #include "diagnostics/MeetingDiagnostics.h"
@@ -74,6 +75,38 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(service.listen());
         userId = service.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw")).id;
+    }
+
+    // The policy routes, answering with a policy that allows notes and cloud meetings.
+    void installCloudPolicy() {
+        fakes::installPolicyRoutes(service);
+        const nlohmann::json features = {{"ask", {{"available", true}}}, {"notes", {{"available", true}}},
+                                         {"live_assist", {{"available", false}}}, {"cloud_meetings", {{"available", true}}},
+                                         {"sending", {{"available", true}}}};
+        service.state["policy"] = {{"allowed_processing_modes", {"cloud_enhanced"}},
+                                   {"default_processing_mode", "cloud_enhanced"}, {"sync_allowed", true},
+                                   {"features", features}};
+        service.state["policy_features"] = features;
+    }
+
+    // A meeting of the user that a crash left unfinished, with one line.
+    void insertUnfinishedMeeting(const QUuid& id, const QString& text) {
+        auto db = store::AppDatabase::open(temp.file("velto.sqlite"));
+        store::MeetingLibrary library(db, nullptr, &preferences);
+        library.setOwnerId(userId);
+        StoredMeeting meeting;
+        meeting.id = id;
+        meeting.title = QStringLiteral("Interrupted");
+        meeting.startedAt = meeting.endedAt = QDateTime::currentDateTimeUtc();
+        meeting.transcriberId = QStringLiteral("apple-speechtranscriber");
+        library.insertMeeting(meeting);
+        TranscriptSegment line;
+        line.id = QUuid::createUuid();
+        line.text = text;
+        line.channel = AudioChannel::microphone;
+        db->queue().write([&](store::Database& d) {
+            store::MeetingLibrary::appendSegments(d, id, line, QDateTime::currentDateTimeUtc());
+        });
     }
 
     void build(bool signedIn, QString databasePath = {}) {
@@ -169,14 +202,7 @@ TEST_F(VeltoAppTest, TheDelegateActivationAndTheShareControlReachTheIntegrations
 
 TEST_F(VeltoAppTest, StartsHeadlessAndFollowsTheAccount) {
     // Meetings go to the service only under a current policy that allows cloud meetings.
-    fakes::installPolicyRoutes(service);
-    const nlohmann::json features = {{"ask", {{"available", true}}}, {"notes", {{"available", true}}},
-                                     {"live_assist", {{"available", false}}}, {"cloud_meetings", {{"available", true}}},
-                                     {"sending", {{"available", true}}}};
-    service.state["policy"] = {{"allowed_processing_modes", {"cloud_enhanced"}},
-                               {"default_processing_mode", "cloud_enhanced"}, {"sync_allowed", true},
-                               {"features", features}};
-    service.state["policy_features"] = features;
+    installCloudPolicy();
     fakes::installNoteRoutes(service);
     service.state["note_templates"] = nlohmann::json::array({{{"id", "tpl_general"}, {"type", "standard"}, {"slug", "general"},
         {"name", "General"}, {"icon", "📝"}, {"color", "gray"}, {"sections", nlohmann::json::array()}}});
@@ -369,24 +395,7 @@ TEST_F(VeltoAppTest, TheCaptureCoordinatorStartsTheRecorderOnlyWhenItMay) {
 
 TEST_F(VeltoAppTest, AMeetingLeftUnfinishedIsCompletedWhenItsOwnerSignsIn) {
     const QUuid id = QUuid::createUuid();
-    {
-        auto db = store::AppDatabase::open(temp.file("velto.sqlite"));
-        store::MeetingLibrary library(db, nullptr, &preferences);
-        library.setOwnerId(userId);
-        StoredMeeting meeting;
-        meeting.id = id;
-        meeting.title = QStringLiteral("Interrupted");
-        meeting.startedAt = meeting.endedAt = QDateTime::currentDateTimeUtc();
-        meeting.transcriberId = QStringLiteral("apple-speechtranscriber");
-        library.insertMeeting(meeting);
-        TranscriptSegment line;
-        line.id = QUuid::createUuid();
-        line.text = QStringLiteral("Where were we");
-        line.channel = AudioChannel::microphone;
-        db->queue().write([&](store::Database& d) {
-            store::MeetingLibrary::appendSegments(d, id, line, QDateTime::currentDateTimeUtc());
-        });
-    }
+    insertUnfinishedMeeting(id, QStringLiteral("Where were we"));
     build(true);
     ASSERT_TRUE(waitForEvents([&] { return graph->accounts().isSignedIn(); }, 10000));
     // The follower adopts the user on a later turn of the event loop, and completes the meeting then.
@@ -398,6 +407,26 @@ TEST_F(VeltoAppTest, AMeetingLeftUnfinishedIsCompletedWhenItsOwnerSignsIn) {
     };
     EXPECT_TRUE(waitForEvents(completed, 10000));
     EXPECT_EQ(graph->library().transcript(id).segments.size(), 1u);
+}
+
+TEST_F(VeltoAppTest, AMeetingRecoveredAtSignInIsListedForNotesAndWrittenByTheFollowersPass) {
+    installCloudPolicy();
+    fakes::installNoteRoutes(service);
+    service.state["capabilities"][userId.toStdString()] = {{"meetings.view", true}, {"notes.view", true}};
+    const QUuid id = QUuid::createUuid();
+    insertUnfinishedMeeting(id, QStringLiteral("We agreed on the budget"));
+    // Each list the writer stores, as it stores it.
+    std::vector<std::vector<std::string>> lists;
+    QObject::connect(&preferences, &Preferences::changed, [&](const QString& key) {
+        if (key.startsWith(QLatin1String("notes.pending.")))
+            lists.push_back(preferences.stringListValue(key.toStdString()).value_or(std::vector<std::string>{}));
+    });
+    build(true);
+    ASSERT_TRUE(waitForEvents([&] { return graph->library().note(id).has_value(); }, 15000)) << "no note was written";
+    ASSERT_FALSE(lists.empty());
+    EXPECT_EQ(lists.front(), std::vector<std::string>{ids::upper(id).toStdString()}) << "the recovered meeting is listed";
+    EXPECT_TRUE(waitForEvents([&] { return lists.back().empty(); }, 5000)) << "and leaves the list once written";
+    EXPECT_EQ(service.http().count("POST", service.v1(QStringLiteral("notes/write/stream"))), 1);
 }
 
 TEST_F(VeltoAppTest, UploadPassesRunAtLaunchOnceTheAccountIsKnownAndOnEachActivation) {

@@ -1,8 +1,8 @@
 #include "app/wiring/MeetingPagePorts.h"
-#include "core/StandInLog.h"
 
 #include "accounts/AccountStore.h"
 #include "accounts/AssistSettings.h"
+#include "app/wiring/NoteWriterPorts.h"
 #include "app/wiring/RecorderPorts.h"
 #include "app/wiring/VeltoApp.h"
 #include "core/Ids.h"
@@ -60,10 +60,9 @@ AppMeetingPage::AppMeetingPage(VeltoApp& graph, ui::shell::AppRouter* router, QO
     : MeetingPageServices(parent),
       graph_(graph),
       router_(router),
-      writer_(std::make_unique<ui::StandInPageNoteWriter>()),
+      writer_(std::make_unique<PageNoteWriterAdapter>(graph.noteWriter())),
       corrections_(std::make_unique<ui::transcript::TranscriptCorrections>(graph.library(), graph.client())),
       removal_(std::make_unique<Removal>(graph.workspaceMeetings())) {
-    logStandIn(QStringLiteral("the meeting page's note writer"), QStringLiteral("notes"));
     auto* library = &graph.library();
     connect(library, &store::MeetingLibrary::meetingsChanged, this, &MeetingPageServices::libraryChanged);
     connect(library, &store::MeetingLibrary::generatedTitleChangesChanged, this, &MeetingPageServices::libraryChanged);

@@ -84,7 +84,7 @@ public:
 private:
     VeltoApp& graph_;
     QPointer<ui::shell::AppRouter> router_;
-    std::unique_ptr<ui::StandInPageNoteWriter> writer_;
+    std::unique_ptr<ui::PageNoteWriter> writer_;
     std::unique_ptr<ui::transcript::TranscriptCorrections> corrections_;
     struct Removal;
     std::unique_ptr<Removal> removal_;

@@ -15,6 +15,7 @@
 #include "app/wiring/CapturePorts.h"
 #include "app/wiring/LazySoundServer.h"
 #include "app/wiring/MeetingExtrasPort.h"
+#include "app/wiring/NoteWriterPorts.h"
 #include "app/wiring/RecorderPorts.h"
 #include "core/AppConfig.h"
 #include "core/Logging.h"
@@ -195,7 +196,9 @@ public:
         auto clearing = app_.upcoming_->clear(reload);
         co_await clearing;
     }
-    void recoverUnfinishedMeetings() override { app_.library_->recoverUnfinishedMeetings(app_.recorder_->meetingId()); }
+    void recoverUnfinishedMeetings() override {
+        app_.noteWriterModel_->updatePendingMeetings(app_.library_->recoverUnfinishedMeetings(app_.recorder_->meetingId()));
+    }
     void setSyncEnabled(bool enabled) override { app_.library_->setSyncEnabled(enabled); }
     void setReportsMeetingTimes(bool reports) override { app_.library_->setReportsMeetingTimes(reports); }
     QCoro::Task<> run(Step step) override {
@@ -270,8 +273,11 @@ public:
             co_await resetting;
             break;
         }
-        case Step::resumePendingWrites:
+        case Step::resumePendingWrites: {
+            auto resuming = a.noteWriterModel_->resumePendingWrites();
+            co_await resuming;
             break;
+        }
         }
     }
 
@@ -371,8 +377,9 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
         if (capture_) capture_->stopMeeting();
     });
     trace("meetingWorkspace");
-    noteWriter_ = std::make_unique<HeadlessNoteWriter>();
-    logStandIn(QStringLiteral("the note writer after meetings"), QStringLiteral("notes"));
+    noteWriterModel_ = std::make_unique<notes::NoteWriter>(*library_, *client_, *assist_, *accounts_, &preferences_);
+    noteWriter_ = std::make_unique<CaptureNoteWriter>(*noteWriterModel_);
+    tagNoteWriter_ = std::make_unique<TagNoteWriterAdapter>(*noteWriterModel_);
     trace("noteWriter");
     templates_ = std::make_unique<notes::TemplateStore>(client_);
     trace("templates");
@@ -608,6 +615,8 @@ std::optional<QString> webAppBaseURL() {
     if (environment == QLatin1String("development")) return QStringLiteral(VELTO_WEB_APP_DEVELOPMENT_URL);
     return std::nullopt;
 }
+
+home::TagNoteWriter& VeltoApp::tagNoteWriter() const { return *tagNoteWriter_; }
 
 VeltoApp::~VeltoApp() {
     // The follower and the coordinators go before what they observe.

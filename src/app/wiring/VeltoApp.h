@@ -95,6 +95,12 @@ namespace store {
 class AppDatabase;
 class MeetingLibrary;
 }  // namespace store
+namespace notes {
+class NoteWriter;
+}
+namespace home {
+class TagNoteWriter;
+}
 namespace platform::screen {
 class ScreenGrabber;
 class ShutterSound;
@@ -112,7 +118,8 @@ class DeviceTranscriptionEngines;
 class ClientCalendarEvents;
 class RecorderPortAdapter;
 class CenterPermissionGate;
-class HeadlessNoteWriter;
+class CaptureNoteWriter;
+class TagNoteWriterAdapter;
 class PushRegistration;
 class AccountFollower;
 class GraphFollowerModels;
@@ -220,6 +227,9 @@ public:
     [[nodiscard]] detection::MeetingDetector* detector() const { return detector_.get(); }
     [[nodiscard]] detection::CallDetectionPreferences* callDetection() const { return callPreferences_.get(); }
     [[nodiscard]] const std::shared_ptr<platform::audio::SoundServer>& soundServer() const { return soundServer_; }
+    // The one note writer of the process, and the tags row's view of it.
+    [[nodiscard]] notes::NoteWriter& noteWriter() const { return *noteWriterModel_; }
+    [[nodiscard]] home::TagNoteWriter& tagNoteWriter() const;
 
 private:
     void followAccount();
@@ -260,7 +270,9 @@ private:
     std::unique_ptr<PermissionCenter> permissions_;
     std::unique_ptr<RecorderPortAdapter> recorderPort_;
     std::unique_ptr<CenterPermissionGate> permissionGate_;
-    std::unique_ptr<HeadlessNoteWriter> noteWriter_;
+    std::unique_ptr<notes::NoteWriter> noteWriterModel_;
+    std::unique_ptr<CaptureNoteWriter> noteWriter_;  // the capture coordinator's view of the model
+    std::unique_ptr<TagNoteWriterAdapter> tagNoteWriter_;
     std::unique_ptr<notes::TemplateStore> templates_;
     std::unique_ptr<folders::FolderStore> folderStore_;
     std::unique_ptr<folders::WorkspaceMeetings> workspaceMeetings_;

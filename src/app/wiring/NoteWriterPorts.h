@@ -1,0 +1,56 @@
+#pragma once
+// The note writer as the capture coordinator, the meeting page and the tags row see it: small
+// adapters that forward to the one NoteWriter of the graph.
+#include "detection/prompts/CapturePorts.h"
+#include "notes/writer/NoteWriter.h"
+#include "ui/home/TagNoteWriter.h"
+#include "ui/meeting/MeetingPageServices.h"
+
+#include <QPointer>
+
+namespace velto::app {
+
+class CaptureNoteWriter final : public prompts::NoteWriterPort {
+public:
+    explicit CaptureNoteWriter(notes::NoteWriter& writer) : writer_(writer) {}
+    void meetingDidFinish(const std::optional<QUuid>& meetingId) override { writer_.meetingDidFinish(meetingId); }
+    QCoro::Task<> writeAfterMeeting(QUuid meetingId) override;
+    void clearFinishing() override { writer_.clearFinishing(); }
+
+private:
+    notes::NoteWriter& writer_;
+};
+
+class PageNoteWriterAdapter final : public ui::PageNoteWriter {
+    Q_OBJECT
+public:
+    explicit PageNoteWriterAdapter(notes::NoteWriter& writer, QObject* parent = nullptr);
+    std::optional<QUuid> writing() const override;
+    std::optional<QUuid> pending() const override;
+    State state() const override;
+    QString failureMessage() const override;
+    std::optional<QUuid> failedMeeting() const override;
+    std::optional<MeetingNote> draft(const QUuid& meetingId) const override;
+    // The streamed preview as text: the overview, then each item on its own line.
+    std::optional<QString> preview(const QUuid& meetingId) const override;
+    QCoro::Task<> write(StoredMeeting meeting, std::optional<QString> templateId) override;
+    void clearFailure() override;
+
+private:
+    QPointer<notes::NoteWriter> writer_;
+};
+
+class TagNoteWriterAdapter final : public home::TagNoteWriter {
+    Q_OBJECT
+public:
+    explicit TagNoteWriterAdapter(notes::NoteWriter& writer, QObject* parent = nullptr);
+    QCoro::Task<std::vector<api::MeetingTag>> suggestTags(StoredMeeting meeting) override;
+    int tagRevision() const override;
+    std::optional<QString> tagProblem(const QUuid& meetingId) const override;
+    bool hasEmptyTopics(const QUuid& meetingId) const override;
+
+private:
+    QPointer<notes::NoteWriter> writer_;
+};
+
+}  // namespace velto::app
