@@ -8,7 +8,11 @@
 //
 // Save sends only the changed fields of this section; it runs to its end when the card goes away,
 // and then writes nothing.
+#include "core/Clock.h"
 #include "integrations/IntegrationSettings.h"
+#include "ui/integrations/RemotePickerModel.h"
+
+#include <QVariantList>
 
 #include <QObject>
 #include <QPointer>
@@ -37,13 +41,20 @@ class SectionSettingsModel : public QObject {
     Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
     Q_PROPERTY(QString saveTitle READ saveTitle NOTIFY changed)
     Q_PROPERTY(QString problem READ problemText NOTIFY changed)
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
 
 public:
     // Saves the changes of this section; none on success, else the text to show.
     using Save = std::function<QCoro::Task<std::optional<QString>>(IntegrationSettingValues changes)>;
 
+    // Fetches one page of a field's remote options with the section's context; none when it failed.
+    using FieldSearch = std::function<QCoro::Task<std::optional<IntegrationOptionsPage>>(
+        QString fieldKey, QString query, std::optional<QString> cursor, std::map<QString, QString> context)>;
+
     SectionSettingsModel(std::shared_ptr<const IntegrationSettingsDefinition> settings, QString sectionKey,
                          IntegrationSettingValues saved, bool editable, Save save, QObject* parent = nullptr);
+    // Remote fields get their pickers on this clock, searching through the function.
+    void setFieldSearch(Clock& clock, FieldSearch search);
 
     [[nodiscard]] const IntegrationSettingsDefinition::Section& section() const { return section_; }
     [[nodiscard]] QString title() const { return section_.title; }
@@ -81,11 +92,26 @@ public:
     Q_INVOKABLE void save();
     Q_INVOKABLE void undo();
 
+    // One map per row for the views: the field's key, label, help, required, control ("switch",
+    // "summary", "remote", "choice", "checkboxes", "text", "info"), disabled, missing, divider (a
+    // divider above it), and the control's state (on, text, selectedTag, choices, ticked, summary,
+    // infoLabel, infoUrl). Info fields without a saved option have no row.
+    [[nodiscard]] QVariantList rows() const;
+    // The field views' edits, through the value rules.
+    Q_INVOKABLE void setToggle(const QString& key, bool on);
+    Q_INVOKABLE void setText(const QString& key, const QString& text);
+    Q_INVOKABLE void chooseTag(const QString& key, const QString& tag);
+    Q_INVOKABLE void setTicked(const QString& key, const QString& optionValue, bool on);
+    // The picker of a remote field, made on first use and kept while the card lives; its reload key
+    // follows the draft's context. Null without a field search or for a field that is not remote.
+    Q_INVOKABLE velto::ui::integrations::RemotePickerModel* picker(const QString& key);
+
 signals:
     void changed();
 
 private:
     static QCoro::Task<> run(QPointer<SectionSettingsModel> self, Save save, IntegrationSettingValues changes);
+    void syncPickers();
 
     std::shared_ptr<const IntegrationSettingsDefinition> settings_;
     IntegrationSettingsDefinition::Section section_;
@@ -95,6 +121,9 @@ private:
     Save save_;
     bool saving_ = false;
     std::optional<QString> problem_;
+    Clock* clock_ = nullptr;
+    FieldSearch fieldSearch_;
+    std::map<QString, QPointer<RemotePickerModel>> pickers_;
 };
 
 }  // namespace velto::ui::integrations

@@ -72,6 +72,8 @@ const json cardFields = json::array({
     {{"key", "channel"}, {"label", "Channel"}, {"kind", "choice"}, {"source", "remote"}, {"options_from", "channels"},
      {"default", {{"id", "general"}, {"label", "#general"}}}},
     {{"key", "more"}, {"label", "More"}, {"kind", "multi_choice"}, {"source", "remote"}},
+    {{"key", "tags"}, {"label", "Tags"}, {"kind", "multi_choice"}, {"source", "static"},
+     {"options", json::array({{{"value", "a"}, {"label", "A"}}, {{"value", "b"}, {"label", "B"}}})}},
     {{"key", "link"}, {"label", "Link"}, {"kind", "info"}, {"source", "static"}},
     {{"key", "odd"}, {"label", "Odd"}, {"kind", "slider"}, {"source", "static"}},
 });
@@ -108,7 +110,7 @@ TEST_F(SectionSettingsModelTest, VisibleFieldsLeaveOutUnsupportedKindsAndInfoRow
     auto card = make();
     std::vector<QString> shown;
     for (const auto* f : card->visibleFields()) shown.push_back(f->key);
-    EXPECT_EQ(shown, (std::vector<QString>{"on", "name", "workspace", "channel", "more", "link"}));
+    EXPECT_EQ(shown, (std::vector<QString>{"on", "name", "workspace", "channel", "more", "tags", "link"}));
     const auto& link = *card->section().field("link");
     EXPECT_FALSE(card->infoOption(link));
     saved["link"] = V::options({general, random});
@@ -208,6 +210,77 @@ TEST_F(SectionSettingsModelTest, ARefreshOfTheSavedValuesKeepsTheEditsAndTakesTh
     card->setSaved({{"channel", V::option(general)}});
     EXPECT_EQ(card->value("on"), V::none()) << "a value gone from the saved ones goes from the draft";
     EXPECT_EQ(card->value("name"), V::text("Mine"));
+}
+
+}  // namespace
+
+namespace {
+
+QVariantMap rowOf(const SectionSettingsModel& card, const QString& key) {
+    for (const auto& row : card.rows())
+        if (row.toMap().value("key").toString() == key) return row.toMap();
+    return {};
+}
+
+TEST_F(SectionSettingsModelTest, TheFieldViewsEditsReachTheDraftThroughTheValueRules) {
+    auto card = make();
+    EXPECT_FALSE(rowOf(*card, "on").value("on").toBool()) << "a toggle with the value none shows off";
+    card->setToggle("on", true);
+    EXPECT_EQ(card->value("on"), V::toggle(true));
+    card->setToggle("on", false);
+    EXPECT_EQ(card->value("on"), V::toggle(false));
+
+    const auto workspace = rowOf(*card, "workspace");
+    EXPECT_EQ(workspace.value("control").toString(), QStringLiteral("choice"));
+    EXPECT_EQ(workspace.value("choices").toList().first().toMap().value("label").toString(), QStringLiteral("\u2014"));
+    card->chooseTag("workspace", "w1");
+    EXPECT_EQ(card->value("workspace"), V::text("w1"));
+    card->chooseTag("workspace", QString());
+    EXPECT_EQ(card->value("workspace"), V::none());
+
+    card->setTicked("tags", "b", true);
+    card->setTicked("tags", "a", true);
+    EXPECT_EQ(card->value("tags"), V::list({"b", "a"}));
+
+    card->setText("name", "");
+    EXPECT_EQ(card->value("name"), V::text(""));
+    EXPECT_FALSE(rowOf(*card, "name").value("missing").toBool()) << "the section is switched off";
+    card->setToggle("on", true);
+    EXPECT_TRUE(rowOf(*card, "name").value("missing").toBool());
+    EXPECT_TRUE(rowOf(*card, "link").isEmpty()) << "an info field without a saved option has no row";
+    EXPECT_FALSE(rowOf(*card, "on").value("divider").toBool());
+    EXPECT_TRUE(rowOf(*card, "name").value("divider").toBool());
+}
+
+TEST_F(SectionSettingsModelTest, ARemoteFieldsPickerWritesTheDraftAndFollowsItsContext) {
+    auto card = make();
+    std::vector<std::pair<QString, std::map<QString, QString>>> searched;
+    card->setFieldSearch(clock, [&](QString field, QString, std::optional<QString>, std::map<QString, QString> context)
+                                    -> QCoro::Task<std::optional<IntegrationOptionsPage>> {
+        searched.emplace_back(field, context);
+        co_return IntegrationOptionsPage{{general}, std::nullopt};
+    });
+    EXPECT_EQ(card->picker("name"), nullptr);
+    auto* channel = card->picker("channel");
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(card->picker("channel"), channel);
+    EXPECT_EQ(channel->chosen(), std::vector<IntegrationRemoteOption>{random});
+    channel->toggle();
+    advance(300ms);
+    ASSERT_EQ(searched.size(), 1u);
+    EXPECT_EQ(searched[0].first, QStringLiteral("channel"));
+    EXPECT_EQ(searched[0].second.at("name"), QStringLiteral("Team"));
+    channel->chooseResult(0);
+    EXPECT_EQ(card->changes(), (IntegrationSettingValues{{"channel", V::option(general)}}));
+    EXPECT_FALSE(channel->isOpen());
+
+    card->setValue("workspace", V::text("w2"));
+    EXPECT_EQ(channel->lookup().reloadKey, QStringLiteral("channel=general&name=Team&workspace=w2"));
+    card->setToggle("on", false);
+    EXPECT_FALSE(channel->isEnabled());
+    card->undo();
+    EXPECT_EQ(channel->chosen(), std::vector<IntegrationRemoteOption>{random});
+    EXPECT_TRUE(channel->isEnabled());
 }
 
 }  // namespace
