@@ -1,9 +1,53 @@
 #include "ui/integrations/ConnectionSettingsModel.h"
 
+#include "integrations/Integrations.h"
+
 namespace velto::ui::integrations {
 
 ConnectionSettingsModel::ConnectionSettingsModel(IntegrationSettingsDefinition settings, std::optional<QString> only, QObject* parent)
-    : QObject(parent), settings_(std::move(settings)), only_(std::move(only)) {}
+    : QObject(parent), settings_(std::move(settings)), only_(std::move(only)),
+      shared_(std::make_shared<const IntegrationSettingsDefinition>(settings_)) {}
+
+namespace {
+velto::integrations::IntegrationSettingValues savedOf(const velto::integrations::IntegrationInfo::Connection& connection,
+                                                      const QString& sectionKey) {
+    const auto found = connection.settings.find(sectionKey);
+    return found == connection.settings.end() ? velto::integrations::IntegrationSettingValues{} : found->second;
+}
+}  // namespace
+
+void ConnectionSettingsModel::setConnection(velto::integrations::Integrations* integrations,
+                                            velto::integrations::IntegrationInfo::Connection connection, bool editable, Clock& clock) {
+    integrations_ = integrations;
+    editable_ = editable;
+    clock_ = &clock;
+    connection_ = std::move(connection);
+    for (const auto& [key, made] : cards_)
+        if (made) made->setSaved(savedOf(*connection_, key));
+}
+
+SectionSettingsModel* ConnectionSettingsModel::card(const QString& sectionKey) {
+    if (auto found = cards_.find(sectionKey); found != cards_.end() && found->second) return found->second;
+    if (!connection_ || !integrations_ || !sectionKeys().contains(sectionKey)) return nullptr;
+    const auto connection = *connection_;
+    QPointer<velto::integrations::Integrations> integrations = integrations_;
+    auto save = [integrations, connection, sectionKey](velto::integrations::IntegrationSettingValues changes)
+        -> QCoro::Task<std::optional<QString>> {
+        if (!integrations) co_return std::nullopt;
+        auto saving = integrations->saveSection(connection, sectionKey, std::move(changes));
+        co_return co_await saving;
+    };
+    auto* made = new SectionSettingsModel(shared_, sectionKey, savedOf(connection, sectionKey), editable_, save, this);
+    made->setFieldSearch(*clock_, [integrations, connection, sectionKey](QString field, QString query, std::optional<QString> cursor,
+                                                                         std::map<QString, QString> context)
+                                      -> QCoro::Task<std::optional<velto::integrations::IntegrationOptionsPage>> {
+        if (!integrations) co_return std::nullopt;
+        auto fetching = integrations->fieldOptions(connection, sectionKey, field, query, cursor, context);
+        co_return co_await fetching;
+    });
+    cards_[sectionKey] = made;
+    return made;
+}
 
 QStringList ConnectionSettingsModel::titles() const {
     QStringList out;
@@ -50,6 +94,15 @@ void ConnectionSettingsModel::setSelection(int index) {
 void ConnectionSettingsModel::chooseGroup(const QString& key) {
     if (group_ == key) return;
     group_ = key;
+    const auto shown = sectionKeys();
+    for (auto it = cards_.begin(); it != cards_.end();) {
+        if (shown.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        if (it->second) it->second->deleteLater();
+        it = cards_.erase(it);
+    }
     emit changed();
 }
 

@@ -1,6 +1,9 @@
 // A section card saving through the integrations model to the fake service: only the changed keys
 // go out, a cleared one as null, and the refreshed saved values bring the card back to clean.
+#include "ui/integrations/ConnectionSettingsModel.h"
 #include "ui/integrations/SectionSettingsModel.h"
+
+#include "support/FakeClock.h"
 
 #include "api/ClientFixture.h"
 #include "core/Preferences.h"
@@ -11,7 +14,9 @@
 
 using namespace velto;
 using namespace velto::integrations;
+using velto::ui::integrations::ConnectionSettingsModel;
 using velto::ui::integrations::SectionSettingsModel;
+using namespace std::chrono_literals;
 using nlohmann::json;
 using V = IntegrationSettingValue;
 
@@ -37,7 +42,7 @@ json catalogue() {
 class SectionSaveServiceTest : public api::testing::ClientTest {
 protected:
     SectionSaveServiceTest() : routes(service, QStringLiteral("velto.test")) {
-        routes.seed({{"catalog", catalogue()}});
+        routes.seed({{"catalog", catalogue()}, {"options", {{"recaps/channel", json::array({{{"id", "c2"}, {"label", "#random"}}})}}}});
         signIn();
         model = std::make_unique<Integrations>(client, QStringLiteral("velto.test"), QStringLiteral("mac"), preferences,
                                                [](const QUrl&) { return true; });
@@ -71,6 +76,35 @@ TEST_F(SectionSaveServiceTest, SaveSendsOnlyTheChangedKeysAClearedOneAsNull) {
     recaps->setSaved(connection().settings.at("recaps"));
     EXPECT_FALSE(recaps->hasChanges());
     EXPECT_FALSE(recaps->showsFooter());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SectionSaveServiceTest, TheFormsCardSavesAndSearchesThroughTheModelAndTheRefreshedConnectionCleansIt) {
+    test::FakeClock clock;
+    ConnectionSettingsModel form(model->catalogue().at(0).settings, std::nullopt);
+    EXPECT_EQ(form.card("recaps"), nullptr) << "no connection yet";
+    form.setConnection(model.get(), connection(), true, clock);
+    auto* recaps = form.card("recaps");
+    ASSERT_NE(recaps, nullptr);
+    auto* channel = recaps->picker("channel");
+    ASSERT_NE(channel, nullptr);
+    channel->toggle();
+    clock.advance(300ms);
+    ASSERT_TRUE(velto::test::spinUntil([&] { return channel->isLoaded(); }, 5000));
+    ASSERT_EQ(channel->results()->size(), 1u);
+    channel->chooseResult(0);
+    recaps->setText("title", "Daily");
+    recaps->save();
+    ASSERT_TRUE(velto::test::spinUntil([&] { return !recaps->isSaving(); }, 5000));
+    EXPECT_FALSE(recaps->problem());
+    EXPECT_TRUE(recaps->hasChanges()) << "until the host hands over the refreshed connection";
+    form.setConnection(model.get(), connection(), true, clock);
+    EXPECT_FALSE(recaps->hasChanges());
+    EXPECT_EQ(recaps->value("channel"), V::option({"c2", "#random", std::nullopt}));
+    EXPECT_EQ(recaps->value("title"), V::text("Daily"));
 }
 
 }  // namespace
