@@ -253,17 +253,9 @@ private:
     }
 
     QProcessEnvironment environment() const {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         const QString root = home_.filePath(QStringLiteral("home"));
         QDir().mkpath(root);
-        environment.insert(QStringLiteral("HOME"), root);
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/.config"));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/.local/share"));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/.cache"));
-        environment.insert(QStringLiteral("XDG_STATE_HOME"), root + QStringLiteral("/.local/state"));
-        environment.remove(QStringLiteral("VELTO_API_BASE_URL"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        QProcessEnvironment environment = test::freshHomeEnvironment(root);
         environment.insert(QStringLiteral("VELTO_FRAME_COUNTS"), QStringLiteral("500"));
         return environment;
     }

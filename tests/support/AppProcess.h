@@ -11,6 +11,10 @@
 
 namespace velto::test {
 
+// The environment `make run` gives Velto on a fresh home under `root`: the XDG folders below it,
+// the development service (no VELTO_API_BASE_URL), the X11 platform and the accessibility bus on.
+QProcessEnvironment freshHomeEnvironment(const QString& root);
+
 class AppProcess {
 public:
     AppProcess(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment);
