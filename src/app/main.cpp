@@ -48,6 +48,7 @@
 #include "ui/settings/AccountSettingsModel.h"
 #include "ui/settings/AppearanceSettings.h"
 #include "ui/settings/SettingsRowsEnvironment.h"
+#include "ui/workspace/WorkspaceSettingsModel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -386,6 +387,11 @@ int main(int argc, char** argv) {
     settings::StoreAccountSettings accountSettingsPort(*accountStore);
     settings::AccountSettingsModel accountSettings(accountSettingsPort, shell.captureRecorder());
     settings::AccountSettingsEnvironment::shared().setAccount(&accountSettings);
+    // The workspace page's model over the account store, the recorder and the library's upload counts.
+    workspace::WorkspaceSettingsModel workspaceSettings(*accountStore, shell.captureRecorder(), [library = &graph->library()] {
+        return library->pendingCloudMeetingsByOrganization();
+    });
+    workspace::WorkspaceSettingsEnvironment::shared().setPage(&workspaceSettings);
     settingsModels.install(settings::aboutVersionText());
     // The general and help pages' rows: launch at login (its first-run default whenever the
     // window shows), the account's language, and the web site's pages.

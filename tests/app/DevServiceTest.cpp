@@ -4,6 +4,7 @@
 #include "support/TaskWait.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -72,9 +73,13 @@ TEST(DevService, TheSeedAndTheStateCarryTheDemoAccountAcrossStarts) {
     ASSERT_NE(first.userByEmail(QStringLiteral("sam@velto.test")), nullptr) << "another member";
     EXPECT_EQ(first.accountState(demo->id)["organization"]["name"], "Northwind Team");
     const auto& organizations = first.state["organizations"];
-    ASSERT_EQ(organizations.size(), 2u);
+    ASSERT_EQ(organizations.size(), 3u);
     EXPECT_EQ(organizations[0]["kind"], "personal");
     EXPECT_EQ(organizations[1]["kind"], "team");
+    EXPECT_EQ(organizations[2]["kind"], "team") << "a second team to switch to";
+    EXPECT_GT(first.state["members"].size(), 60u) << "more members than one page";
+    const auto& roles = first.state["roles"];
+    EXPECT_TRUE(std::any_of(roles.begin(), roles.end(), [](const auto& r) { return r.value("grantable", true) == false; }));
     EXPECT_FALSE(first.state["workspace_meetings"].empty());
     for (const auto& event : first.state["calendar_events"]) {
         const QDateTime start = QDateTime::fromString(QString::fromStdString(event["start_at"]), Qt::ISODate);

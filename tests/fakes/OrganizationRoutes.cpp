@@ -26,22 +26,70 @@ void FakeVeltoService::installOrganizationRoutes() {
             u->organizationId = QString::fromStdString(body.value("organization_id", ""));
         return signInAnswer(*user);
     });
-    authed("PATCH", QStringLiteral("organizations/current"), [this](const HttpRequest& request, const QString&) {
-        state["workspace_name"] = request.json().value("name", "");
+    // Renames the caller's workspace in the list, which the account state's organisation reads.
+    authed("PATCH", QStringLiteral("organizations/current"), [this](const HttpRequest& request, const QString& user) {
+        const auto body = request.json();
+        const std::string name = body.is_object() ? body.value("name", "") : "";
+        state["workspace_name"] = name;
+        const FakeUser* u = userById(user);
+        if (u && state.contains("organizations") && state["organizations"].is_array())
+            for (auto& listed : state["organizations"])
+                if (listed.is_object() && listed.value("id", "") == u->organizationId.toStdString()) listed["name"] = name;
         return HttpResponse::empty(204);
     });
     authed("DELETE", QStringLiteral("organizations/current"), [this](const HttpRequest& request, const QString&) {
         state["deleted_workspace"] = request.json();
         return HttpResponse::empty(204);
     });
-    authed("GET", QStringLiteral("organizations/members"), [this](const HttpRequest&, const QString&) {
-        return HttpResponse::data(state.value("members", nlohmann::json::array()));
+    // The members, filtered by status and search (names and e-mail, case-insensitive), paged by
+    // limit and page when given (the development service's folder routes answer it with their people too).
+    authed("GET", QStringLiteral("organizations/members"), [this](const HttpRequest& request, const QString&) {
+        const auto status = request.query(QStringLiteral("status"));
+        const QString search = request.query(QStringLiteral("search")).value_or(QString());
+        const int limit = request.query(QStringLiteral("limit")).value_or(QStringLiteral("200")).toInt();
+        const int page = std::max(1, request.query(QStringLiteral("page")).value_or(QStringLiteral("1")).toInt());
+        const auto field = [](const nlohmann::json& object, const char* key) {
+            const auto found = object.find(key);
+            return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+        };
+        nlohmann::json matching = nlohmann::json::array();
+        for (const auto& m : state.value("members", nlohmann::json::array())) {
+            if (!m.is_object()) continue;
+            if (status && QString::fromStdString(m.value("status", "active")) != *status) continue;
+            if (!search.isEmpty()) {
+                const auto user = m.value("user", nlohmann::json::object());
+                const QString haystack = QString::fromStdString(field(m, "first_name") + " " + field(m, "last_name") + " " +
+                                                                field(user, "first_name") + " " + field(user, "last_name") +
+                                                                " " + field(user, "email"));
+                if (!haystack.contains(search, Qt::CaseInsensitive)) continue;
+            }
+            matching.push_back(m);
+        }
+        nlohmann::json out = nlohmann::json::array();
+        for (size_t i = size_t(page - 1) * size_t(std::max(limit, 0)); i < matching.size() && int(out.size()) < limit; ++i)
+            out.push_back(matching[i]);
+        return HttpResponse::data(out);
     });
     authed("GET", QStringLiteral("organizations/members/roles"), [this](const HttpRequest&, const QString&) {
         return HttpResponse::data(state.value("roles", nlohmann::json::array()));
     });
     authed("POST", QStringLiteral("organizations/invitations"), [this](const HttpRequest& request, const QString&) {
-        state["invitations"].push_back(request.json());
+        const auto body = request.json();
+        state["invitations"].push_back(body);
+        // The invitee shows up among the members as invited.
+        if (body.is_object()) {
+            const std::string email = body.value("email", "");
+            nlohmann::json role = nlohmann::json::object();
+            for (const auto& r : state.value("roles", nlohmann::json::array()))
+                if (r.is_object() && r.value("id", "") == body.value("role_id", "")) role = r;
+            nlohmann::json member{{"id", "mem_invited_" + std::to_string(state["invitations"].size())},
+                                  {"status", "invited"},
+                                  {"first_name", body.value("first_name", "")},
+                                  {"last_name", body.value("last_name", "")},
+                                  {"user", {{"id", "usr_invited_" + std::to_string(state["invitations"].size())}, {"email", email}}}};
+            if (!role.empty()) member["roles"] = nlohmann::json::array({{{"role", role}}});
+            state["members"].push_back(member);
+        }
         return HttpResponse::empty(201);
     });
     authed("POST", QStringLiteral("organizations/current/transfer-ownership"), [this](const HttpRequest& request, const QString&) {

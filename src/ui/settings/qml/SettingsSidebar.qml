@@ -76,23 +76,14 @@ Item {
                     Keys.onUpPressed: (event) => event.accepted = true
                     Keys.onDownPressed: (event) => event.accepted = true
                 }
-                AbstractButton {
+                SettingsClearFieldButton {
                     id: clear
                     objectName: "settingsSearchClear"
                     anchors.verticalCenter: parent.verticalCenter
                     visible: root.model !== null && root.model.showsClear
-                    width: 14
-                    height: 14
-                    Accessible.role: Accessible.Button
-                    Accessible.name: VeltoStrings.text("mac.settings.search.clear")
+                    accessibleName: VeltoStrings.text("mac.settings.search.clear")
+                    palette: root.palette
                     onClicked: root.model.clearQuery()
-                    HoverHandler { cursorShape: Qt.PointingHandCursor }
-                    contentItem: PhIcon {
-                        systemName: "xmark.circle.fill"
-                        size: 14
-                        color: root.palette.inkTertiary
-                        palette: root.palette
-                    }
                 }
             }
         }

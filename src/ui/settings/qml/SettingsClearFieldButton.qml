@@ -1,0 +1,22 @@
+import QtQuick
+import QtQuick.Controls
+import Velto.Kit
+
+// The clear button inside a search field: a 14-point filled cross in the tertiary ink, read out by
+// the given name.
+AbstractButton {
+    id: root
+    property string accessibleName
+    property VeltoPalette palette: VeltoTheme.current
+    width: 14
+    height: 14
+    Accessible.role: Accessible.Button
+    Accessible.name: root.accessibleName
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+    contentItem: PhIcon {
+        systemName: "xmark.circle.fill"
+        size: 14
+        color: root.palette.inkTertiary
+        palette: root.palette
+    }
+}
