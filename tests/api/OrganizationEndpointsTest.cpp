@@ -52,7 +52,8 @@ TEST_F(ClientTest, WorkspaceListAndSwitchCarryTheRefreshToken) {
 
 TEST_F(ClientTest, WorkspaceManagementBodies) {
     signIn();
-    service.state["members"] = json::array({{{"id", "m1"}, {"user", {{"id", "u1"}, {"email", "a@x"}}}}});
+    service.state["members"] = json::array({{{"id", "m1"}, {"user", {{"id", "u1"}, {"email", "a@x"}, {"first_name", "Ann"}, {"last_name", "Lee"}}}},
+                                            {{"id", "m2"}, {"user", {{"id", "u2"}, {"email", "b@x"}}}}});
     EXPECT_EQ(wait(client->workspaceMembers(0, "ann lee")).size(), 1u);
     EXPECT_EQ(last().query("page"), "1");
     EXPECT_EQ(last().query("search"), "ann lee");
