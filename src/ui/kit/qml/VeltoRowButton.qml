@@ -52,6 +52,9 @@ Item {
     TapHandler {
         id: tap
         enabled: root.isEnabled
+        // Takes the press for itself: a row in a popup never also taps what lies under it (a
+        // settings row below an account menu).
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: root.clicked()
     }
 }
