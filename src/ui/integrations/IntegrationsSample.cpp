@@ -93,6 +93,7 @@ void IntegrationsSample::setSetup(const QString& setup) {
             wiki.description = QStringLiteral("Keep meeting notes next to your team's pages.");
             wiki.category = QStringLiteral("docs");
             wiki.capabilities = {};
+            wiki.summary = std::nullopt;
             wiki.connections = {};
             wiki.availability = IntegrationAvailability{.available = false, .message = QStringLiteral("Your workspace has not turned on the wiki yet.")};
             catalogue_.push_back(wiki);
