@@ -2,6 +2,7 @@
 
 #include "ui/integrations/IntegrationStanding.h"
 
+#include <QFile>
 #include <QQmlEngine>
 
 namespace velto::integrations {
@@ -26,5 +27,11 @@ void IntegrationsEnvironment::setPage(IntegrationsPageModel* page) {
 QString IntegrationsEnvironment::categoryIcon(const QString& category) { return IntegrationTile::categoryIcon(category); }
 
 bool IntegrationsEnvironment::hasLogo(const QString& slug) { return IntegrationBrand::hasLogo(slug); }
+
+QString IntegrationsEnvironment::brandSource(const QString& slug) {
+    if (!IntegrationBrand::hasLogo(slug)) return {};
+    const QString file = QStringLiteral(":/Velto/Integrations/brands/") + slug + QStringLiteral(".svg");
+    return QFile::exists(file) ? QStringLiteral("qrc") + file : QString();
+}
 
 }  // namespace velto::integrations

@@ -26,6 +26,8 @@ public:
     // The icon and group title of a category, whether a slug has its brand mark.
     Q_INVOKABLE static QString categoryIcon(const QString& category);
     Q_INVOKABLE static bool hasLogo(const QString& slug);
+    // The brand mark's image of a slug with a logo, when the application carries the file; else "".
+    Q_INVOKABLE static QString brandSource(const QString& slug);
 
 signals:
     void pageChanged();

@@ -10,7 +10,9 @@ Rectangle {
     property string category
     property bool hero: false
     property VeltoPalette palette: VeltoTheme.current
-    readonly property bool hasLogo: IntegrationsEnvironment.hasLogo(root.slug)
+    // The brand mark where the application carries its image, else the category icon.
+    readonly property string brandSource: IntegrationsEnvironment.brandSource(root.slug)
+    readonly property bool hasLogo: root.brandSource.length > 0
 
     objectName: "integrationTile"
     width: root.hero ? 56 : 40
@@ -28,7 +30,7 @@ Rectangle {
         width: root.hero ? 32 : 24
         height: width
         sourceSize: Qt.size(width * 2, height * 2)
-        source: root.hasLogo ? "qrc:/Velto/Integrations/brands/" + root.slug + ".svg" : ""
+        source: root.brandSource
         fillMode: Image.Stretch
     }
     PhIcon {
