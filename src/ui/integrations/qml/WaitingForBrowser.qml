@@ -23,8 +23,9 @@ Rectangle {
         BusyIndicator {
             anchors.verticalCenter: parent.verticalCenter
             running: root.visible
-            width: 16
-            height: 16
+            width: 18
+            height: 18
+            palette.dark: root.palette.ink
         }
         VeltoText {
             id: message
