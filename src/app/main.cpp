@@ -37,6 +37,7 @@
 #include "recorder/MeetingRecorder.h"
 #include "store/MeetingLibrary.h"
 #include "ui/home/HomeEnvironment.h"
+#include "ui/integrations/IntegrationsEnvironment.h"
 #include "ui/live/LiveMeetingEnvironment.h"
 #include "ui/live/LivePanelController.h"
 #include "ui/live/LivePanelSettingsModel.h"
@@ -381,6 +382,11 @@ int main(int argc, char** argv) {
     // The settings section's models, found by its views through their environment.
     SettingsModels settingsModels({permissions, &graph->models(), assist, graph->upcoming()}, shell.controller(),
                                   shell.sidebarAccounts(), shell.captureRecorder(), capture);
+    // The integrations page's model, kept by the application so that a connect outlives the page.
+    std::unique_ptr<integrations::IntegrationsPageModel> integrationsPage;
+    if (graph->upcoming())
+        integrationsPage.reset(integrations::IntegrationsPageModel::forApp(graph->integrations(), *graph->upcoming()));
+    integrations::IntegrationsEnvironment::shared().setPage(integrationsPage.get());
     // The permission screens' centre, found by the privacy settings' rows through their environment.
     PermissionsEnvironment::shared().setCenter(permissions);
     // The account page's model over the account store, found by its views through their environment.
@@ -466,6 +472,7 @@ int main(int argc, char** argv) {
     desktop.unload();
     settingsRows.clear();
     home::HomeEnvironment::shared().setModel(nullptr);
+    integrations::IntegrationsEnvironment::shared().setPage(nullptr);
     home::HomeEnvironment::shared().setVerificationHost(nullptr);
     notes::NotesEnvironment::shared().setTemplates(nullptr);
     notes::NotesEnvironment::shared().setOpenSettings({});

@@ -3,6 +3,7 @@
 
 #include "accounts/AccountPlatform.h"
 #include "integrations/Integrations.h"
+#include "integrations/LegacyCalendarTokens.h"
 #include "accounts/AccountStore.h"
 #include "accounts/AssistSettings.h"
 #include "accounts/ClientAccountService.h"
@@ -415,6 +416,16 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
             };
             trace("reminder");
         }
+    }
+    // Calendar tokens that earlier versions kept in the keychain: revoked, then deleted. Only in
+    // the keyring the session lives in (tests that give their own stores give their own keychain).
+    if (keychain::Keychain* legacy = options_.legacyKeychain ? options_.legacyKeychain
+                                     : options_.tokens ? nullptr
+                                                       : &keychain::Keychain::system()) {
+        const QUrl revocation(AppConfig::infoString(QStringLiteral("VeltoLegacyTokenRevocationURL"))
+                                  .value_or(QString::fromLatin1(integrations::LegacyCalendarTokens::defaultRevocationUrl)));
+        legacyNetwork_ = std::make_unique<QNetworkAccessManager>();
+        integrations::LegacyCalendarTokens::cleanUp(*legacy, bundle, revocation, *legacyNetwork_);
     }
     slot("legacyCalendarTokens");
     slot("updater");

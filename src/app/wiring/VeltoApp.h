@@ -19,7 +19,12 @@
 #include <stdexcept>
 #include <vector>
 
+class QNetworkAccessManager;
+
 namespace velto {
+namespace keychain {
+class Keychain;
+}
 namespace ax {
 class AccessibilitySwitch;
 }
@@ -173,6 +178,9 @@ public:
         // Opens a web address in the browser (connecting an integration); the desktop's when empty.
         // The integrations model hands it only http and https addresses.
         std::function<bool(const QUrl&)> openUrl;
+        // Where calendar tokens of earlier versions are looked for at start-up; the keyring's when
+        // null and `tokens` is null too (otherwise none).
+        keychain::Keychain* legacyKeychain = nullptr;
     };
 
     explicit VeltoApp(Options options, QObject* parent = nullptr);
@@ -280,6 +288,8 @@ private:
     std::unique_ptr<calendar::MeetingReminder> reminder_;
     std::unique_ptr<ClientCalendarEvents> calendarEvents_;
     std::unique_ptr<integrations::Integrations> integrations_;
+    // Carries the revocations of the launch's legacy token clean-up.
+    std::unique_ptr<QNetworkAccessManager> legacyNetwork_;
     std::unique_ptr<calendar::UpcomingMeetings> upcoming_;
     std::unique_ptr<ask::AskDockStore> asks_;
     std::unique_ptr<prompts::CaptureCoordinator> capture_;

@@ -70,6 +70,8 @@ public:
     QCoro::Task<> applicationDidBecomeActive();
 
     [[nodiscard]] bool hasConnectedCalendar() const { return integrations_.hasConnectedCalendar(); }
+    // Notifies only on a change.
+    void setRemindersBlocked(bool value);
     // The next meeting when it starts within 300 s of `time` and has not ended.
     [[nodiscard]] std::optional<CalendarEvent> currentEvent(const QDateTime& time) const;
 
@@ -89,7 +91,6 @@ private:
     void setNext(std::optional<CalendarEvent> value);
     void setEvents(std::vector<CalendarEvent> value);
     void setLoading(bool value);
-    void setRemindersBlocked(bool value);
     void setFailedConnectionIds(std::set<QString> value);
     void setCalendarsNotice(std::optional<QString> value);
     void setProblem(std::optional<QString> value);

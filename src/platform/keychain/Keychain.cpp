@@ -36,6 +36,15 @@ DeleteStatus FakeKeychain::remove(const Slot& slot) {
     return items_.erase({slot.service, slot.account}) ? DeleteStatus::success : DeleteStatus::notFound;
 }
 
+std::vector<QString> FakeKeychain::accounts(const QString& service) {
+    std::lock_guard lock(mutex_);
+    std::vector<QString> out;
+    if (failReads_) return out;
+    for (const auto& [key, data] : items_)
+        if (key.first == service) out.push_back(key.second);
+    return out;
+}
+
 void FakeKeychain::setFailReads(bool fail) {
     std::lock_guard lock(mutex_);
     failReads_ = fail;

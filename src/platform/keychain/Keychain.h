@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace velto::keychain {
 
@@ -52,6 +53,9 @@ public:
     // True when the item now holds the data.
     virtual bool write(const Slot& slot, const QByteArray& data) = 0;
     virtual DeleteStatus remove(const Slot& slot) = 0;
+    // The accounts of the service's items, in the keychain's order; empty when there are none or
+    // the keychain refuses.
+    [[nodiscard]] virtual std::vector<QString> accounts(const QString& service) = 0;
 
     // Applies a pending change; true when it landed (deleting a missing item counts as done).
     bool apply(const Slot& slot, const Change& change);
@@ -67,6 +71,7 @@ public:
     [[nodiscard]] ReadResult read(const Slot& slot) override;
     bool write(const Slot& slot, const QByteArray& data) override;
     DeleteStatus remove(const Slot& slot) override;
+    [[nodiscard]] std::vector<QString> accounts(const QString& service) override;
 };
 
 // In-memory items with injectable failures and call counts.
@@ -75,6 +80,8 @@ public:
     [[nodiscard]] ReadResult read(const Slot& slot) override;
     bool write(const Slot& slot, const QByteArray& data) override;
     DeleteStatus remove(const Slot& slot) override;
+    // In account order; empty while reads fail.
+    [[nodiscard]] std::vector<QString> accounts(const QString& service) override;
 
     // While set, the operation fails without touching the items.
     void setFailReads(bool fail);

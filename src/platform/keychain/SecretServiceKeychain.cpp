@@ -97,4 +97,28 @@ DeleteStatus SecretServiceKeychain::remove(const Slot& slot) {
     return removed ? DeleteStatus::success : DeleteStatus::notFound;
 }
 
+std::vector<QString> SecretServiceKeychain::accounts(const QString& service) {
+    const QByteArray name = service.toUtf8();
+    GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
+    g_hash_table_insert(attributes, const_cast<char*>("service"), const_cast<char*>(name.constData()));
+    GError* raw = nullptr;
+    GList* found = secret_password_searchv_sync(schema(), attributes, SECRET_SEARCH_ALL, nullptr, &raw);
+    g_hash_table_unref(attributes);
+    ErrorPtr error(raw);
+    std::vector<QString> out;
+    if (error) {
+        qCWarning(lcKeychain, "keyring listing failed: %s", error->message);
+        return out;
+    }
+    for (GList* item = found; item; item = item->next) {
+        auto* retrievable = static_cast<SecretRetrievable*>(item->data);
+        GHashTable* values = secret_retrievable_get_attributes(retrievable);
+        if (const auto* account = static_cast<const char*>(g_hash_table_lookup(values, "account")))
+            out.push_back(QString::fromUtf8(account));
+        g_hash_table_unref(values);
+    }
+    g_list_free_full(found, g_object_unref);
+    return out;
+}
+
 }  // namespace velto::keychain

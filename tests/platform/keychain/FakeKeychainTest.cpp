@@ -27,3 +27,14 @@ TEST(FakeKeychain, BehavesLikeTheKeychainAndFailsOnRequest) {
     EXPECT_EQ(keychain.writes(), 2);
     EXPECT_EQ(keychain.deletes(), 4);
 }
+
+TEST(FakeKeychain, ListsTheAccountsOfOneService) {
+    FakeKeychain keychain;
+    keychain.put({"a.calendars", "two"}, "2");
+    keychain.put({"a.calendars", "one"}, "1");
+    keychain.put({"a.calendars.x", "three"}, "3");
+    EXPECT_EQ(keychain.accounts("a.calendars"), (std::vector<QString>{"one", "two"}));
+    EXPECT_TRUE(keychain.accounts("b").empty());
+    keychain.setFailReads(true);
+    EXPECT_TRUE(keychain.accounts("a.calendars").empty());
+}

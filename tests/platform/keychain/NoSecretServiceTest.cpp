@@ -20,6 +20,7 @@ TEST(SecretServiceKeychain, FailsWithoutAServiceAndWritesNoFile) {
     EXPECT_EQ(keychain.read(slot).status, ReadResult::Status::failure);
     EXPECT_FALSE(keychain.write(slot, "secret-token"));
     EXPECT_EQ(keychain.remove(slot), DeleteStatus::failure);
+    EXPECT_TRUE(keychain.accounts(slot.service).empty());
 
     QDirIterator files(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     EXPECT_FALSE(files.hasNext()) << qPrintable(files.hasNext() ? files.next() : QString());

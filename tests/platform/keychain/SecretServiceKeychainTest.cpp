@@ -2,6 +2,7 @@
 #include "platform/keychain/Keychain.h"
 
 #include <QUuid>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace velto::keychain;
@@ -56,4 +57,19 @@ TEST(SecretServiceKeychain, AppliesPendingChanges) {
     EXPECT_EQ(keychain.read(slot).data, QByteArray("pending"));
     EXPECT_TRUE(keychain.apply(slot, Change::removing()));
     EXPECT_EQ(keychain.read(slot).status, ReadResult::Status::noItem);
+}
+
+TEST(SecretServiceKeychain, ListsEveryAccountOfAServiceOnly) {
+    SecretServiceKeychain keychain;
+    const Slot first = uniqueSlot(QStringLiteral("first"));
+    const Slot second{first.service, QStringLiteral("second")};
+    const Slot elsewhere{first.service + QStringLiteral(".other"), QStringLiteral("third")};
+    EXPECT_TRUE(keychain.accounts(first.service).empty());
+    for (const Slot& slot : {first, second, elsewhere}) ASSERT_TRUE(keychain.write(slot, "x"));
+
+    auto listed = keychain.accounts(first.service);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<QString>{QStringLiteral("first"), QStringLiteral("second")}));
+    for (const Slot& slot : {first, second, elsewhere}) EXPECT_EQ(keychain.remove(slot), DeleteStatus::success);
+    EXPECT_TRUE(keychain.accounts(first.service).empty());
 }

@@ -1,0 +1,37 @@
+#include "ui/integrations/IntegrationsEnvironment.h"
+
+#include "ui/integrations/IntegrationStanding.h"
+
+#include <QFile>
+#include <QQmlEngine>
+
+namespace velto::integrations {
+
+IntegrationsEnvironment* IntegrationsEnvironment::create(QQmlEngine*, QJSEngine*) {
+    IntegrationsEnvironment* env = &shared();
+    QQmlEngine::setObjectOwnership(env, QQmlEngine::CppOwnership);
+    return env;
+}
+
+IntegrationsEnvironment& IntegrationsEnvironment::shared() {
+    static auto* env = new IntegrationsEnvironment;
+    return *env;
+}
+
+void IntegrationsEnvironment::setPage(IntegrationsPageModel* page) {
+    if (page == page_) return;
+    page_ = page;
+    emit pageChanged();
+}
+
+QString IntegrationsEnvironment::categoryIcon(const QString& category) { return IntegrationTile::categoryIcon(category); }
+
+bool IntegrationsEnvironment::hasLogo(const QString& slug) { return IntegrationBrand::hasLogo(slug); }
+
+QString IntegrationsEnvironment::brandSource(const QString& slug) {
+    if (!IntegrationBrand::hasLogo(slug)) return {};
+    const QString file = QStringLiteral(":/Velto/Integrations/brands/") + slug + QStringLiteral(".svg");
+    return QFile::exists(file) ? QStringLiteral("qrc") + file : QString();
+}
+
+}  // namespace velto::integrations

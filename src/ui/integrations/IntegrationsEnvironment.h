@@ -1,0 +1,40 @@
+#pragma once
+// Where the integrations pages find their model: the application sets the one it built before the
+// settings window loads; view tests set theirs.
+#include "ui/integrations/IntegrationsPageModel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace velto::integrations {
+
+class IntegrationsEnvironment : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(velto::integrations::IntegrationsPageModel* page READ page NOTIFY pageChanged)
+
+public:
+    static IntegrationsEnvironment* create(QQmlEngine*, QJSEngine*);
+    static IntegrationsEnvironment& shared();
+    [[nodiscard]] IntegrationsPageModel* page() const { return page_; }
+    void setPage(IntegrationsPageModel* page);
+    // The icon and group title of a category, whether a slug has its brand mark.
+    Q_INVOKABLE static QString categoryIcon(const QString& category);
+    Q_INVOKABLE static bool hasLogo(const QString& slug);
+    // The brand mark's image of a slug with a logo, when the application carries the file; else "".
+    Q_INVOKABLE static QString brandSource(const QString& slug);
+
+signals:
+    void pageChanged();
+
+private:
+    explicit IntegrationsEnvironment(QObject* parent = nullptr) : QObject(parent) {}
+    QPointer<IntegrationsPageModel> page_;
+};
+
+}  // namespace velto::integrations

@@ -1,0 +1,3 @@
+import QtQuick
+
+SettingsConnectionsPreviewFrame { setup: "connected" }

@@ -1,0 +1,126 @@
+import QtQuick
+import QtTest
+import Velto.Kit
+import Velto.Integrations
+import Velto.Settings
+
+Item {
+    id: stage
+    width: 900
+    height: 1800
+    visible: true
+
+    Component { id: sampleComponent; IntegrationsSample { } }
+    Component { id: pageObject; QtObject { property string integration } }
+    Component { id: viewComponent; IntegrationsSettingsView { width: 860 } }
+    Component {
+        id: connectionsComponent
+        SettingsConnectionsContent { width: 860 }
+    }
+
+    TestCase {
+        name: "IntegrationsSettingsView"
+        when: windowShown
+
+        property var sample: null
+        property var page: null
+        function makeView(setup) {
+            sample = createTemporaryObject(sampleComponent, stage, { setup: setup })
+            page = createTemporaryObject(pageObject, stage)
+            const view = createTemporaryObject(viewComponent, stage, { model: sample.model, page: page })
+            waitForRendering(view)
+            return view
+        }
+        function cards(view, grid) {
+            const found = []
+            const root = findChild(view, grid)
+            function walk(item) {
+                for (let i = 0; i < item.children.length; ++i) {
+                    const child = item.children[i]
+                    if (String(child.objectName).startsWith("integrationCard.")) found.push(child)
+                    else walk(child)
+                }
+            }
+            walk(root)
+            return found
+        }
+        function slugs(list) { return list.map(c => c.card.slug) }
+
+        function test_twoConnectionsGiveTwoConnectedCardsAndOneAvailable() {
+            const view = makeView("connected")
+            const connected = slugs(cards(view, "connectedGrid"))
+            const available = slugs(cards(view, "availableGrid"))
+            compare(connected.filter(s => s === "team-docs").length, 2)
+            compare(available.filter(s => s === "team-docs").length, 1)
+            // A connection needing a reconnect comes first, with its notice.
+            compare(connected[0], "team-crm")
+            verify(findChild(cards(view, "connectedGrid")[0], "integrationCardNotice"))
+            verify(!findChild(view, "integrationsEmpty").visible)
+            verify(!findChild(view, "waitingForBrowser").visible)
+        }
+
+        function test_emptyCatalogueShowsTheLineAndNoSection() {
+            const view = makeView("empty")
+            verify(findChild(view, "integrationsEmpty").visible)
+            verify(!findChild(view, "integrationsConnected").visible)
+            verify(!findChild(view, "integrationsAvailable").visible)
+        }
+
+        function test_waitingShowsTheNoticeAndOnlyThatCardIsBusy() {
+            const view = makeView("waiting")
+            verify(findChild(view, "waitingForBrowser").visible)
+            const busy = cards(view, "availableGrid").filter(c => c.busy).map(c => c.card.slug)
+            compare(busy, ["team-chat"])
+            compare(cards(view, "connectedGrid").filter(c => c.busy).length, 0)
+            mouseClick(findChild(view, "waitingCancel"))
+            compare(sample.cancels, 1)
+            tryVerify(() => !findChild(view, "waitingForBrowser").visible)
+        }
+
+        function test_busyCardIgnoresClicksAndGreyedOneOpens() {
+            const view = makeView("waiting")
+            const chat = cards(view, "availableGrid").find(c => c.card.slug === "team-chat")
+            mouseClick(chat)
+            compare(sample.connects, 0)
+            const wiki = cards(view, "availableGrid").find(c => c.card.slug === "team-wiki")
+            verify(wiki.greyed)
+            mouseClick(wiki)
+            // It cannot be connected: the refusal says why, and nothing is sent.
+            tryCompare(sample.model, "hasRefusal", true)
+            compare(sample.model.refusalName, "Team Wiki")
+            compare(sample.model.refusalMessage, "Your workspace has not turned on the wiki yet.")
+            compare(sample.connects, 0)
+            const dialog = findChild(view, "integrationsRefusal")
+            tryCompare(dialog, "opened", true)
+            dialog.close()
+            tryCompare(sample.model, "hasRefusal", false)
+            const mail = cards(view, "availableGrid").find(c => c.card.slug === "team-mail")
+            mouseClick(mail)
+            compare(sample.connects, 1)
+        }
+
+        function test_openingAConnectedCardSelectsIt() {
+            const view = makeView("connected")
+            const first = cards(view, "connectedGrid")[0]
+            mouseClick(first)
+            compare(page.integration, first.card.id)
+        }
+
+        function test_problemFollowsTheActivity() {
+            const view = makeView("connected")
+            const problem = findChild(view, "integrationsProblem")
+            verify(!problem.visible)
+            compare(problem.height, 0)
+            sample.setActivity("failed", "No network")
+            tryVerify(() => problem.visible)
+            compare(findChild(problem, "integrationsProblemText").text, "No network")
+            sample.setActivity("connecting", "team-chat")
+            tryVerify(() => !problem.visible)
+        }
+
+        function test_connectionsPageShowsTheViewThroughItsSlot() {
+            const content = createTemporaryObject(connectionsComponent, stage)
+            tryVerify(() => findChild(content, "integrationsSettingsView") !== null)
+        }
+    }
+}
