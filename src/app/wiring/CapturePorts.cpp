@@ -80,17 +80,6 @@ void CenterPermissionGate::setReviewRequested(bool requested) { center_.setRevie
 
 // ---- Headless views
 
-void HeadlessNoteWriter::meetingDidFinish(const std::optional<QUuid>& meetingId) { finishing_ = meetingId; }
-
-QCoro::Task<> HeadlessNoteWriter::writeAfterMeeting(QUuid meetingId) {
-    asked_.push_back(meetingId);
-    qCInfo(lcCapturePorts, "No note writer: the notes of meeting %s are not written",
-           qPrintable(meetingId.toString(QUuid::WithoutBraces)));
-    co_return;
-}
-
-void HeadlessNoteWriter::clearFinishing() { finishing_.reset(); }
-
 void HeadlessLivePanel::show(bool activate) {
     visible_ = true;
     qCInfo(lcCapturePorts, "Live panel shown%s (no window)", activate ? " and activated" : "");

@@ -67,21 +67,6 @@ private:
     PermissionCenter& center_;
 };
 
-// Stands in for the note writer until it exists: notes nothing but what it was asked.
-class HeadlessNoteWriter final : public prompts::NoteWriterPort {
-public:
-    void meetingDidFinish(const std::optional<QUuid>& meetingId) override;
-    QCoro::Task<> writeAfterMeeting(QUuid meetingId) override;
-    void clearFinishing() override;
-
-    [[nodiscard]] const std::optional<QUuid>& finishing() const { return finishing_; }
-    [[nodiscard]] const std::vector<QUuid>& asked() const { return asked_; }
-
-private:
-    std::optional<QUuid> finishing_;
-    std::vector<QUuid> asked_;
-};
-
 // Stands in for the live panel where no window can exist (a core application without a GUI):
 // keeps whether it is shown and the hidden-from-share setting ("livePanel.hiddenFromShare").
 class HeadlessLivePanel final : public prompts::LivePanelPort {
