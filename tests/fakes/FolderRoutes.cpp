@@ -1,6 +1,7 @@
 #include "fakes/FolderRoutes.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <algorithm>
 
 namespace velto::fakes {
@@ -561,9 +562,19 @@ void FolderRoutes::install() {
     // The workspace's members: this model's people and those of the settings state, filtered by
     // status, search (names and e-mail, case-insensitive) and limit, paged when a page is given.
     s.authed("GET", QStringLiteral("organizations/members"), [this](const HttpRequest& request, const QString& user) {
-        json people = organizationOf(user)["members"];
+        // The settings state's entries first (they carry the roles); a person both lists hold is
+        // listed once.
+        json people = json::array();
+        QSet<QString> seen;
+        const auto add = [&](const json& m) {
+            const QString id = QString::fromStdString(str(m.value("user", json::object()), "id"));
+            if (!id.isEmpty() && seen.contains(id)) return;
+            if (!id.isEmpty()) seen.insert(id);
+            people.push_back(m);
+        };
         if (service_.state.contains("members") && service_.state["members"].is_array())
-            for (const auto& m : service_.state["members"]) people.push_back(m);
+            for (const auto& m : service_.state["members"]) add(m);
+        for (const auto& m : organizationOf(user)["members"]) add(m);
         const auto status = request.query(QStringLiteral("status"));
         const QString search = request.query(QStringLiteral("search")).value_or(QString());
         const int limit = request.query(QStringLiteral("limit")).value_or(QStringLiteral("200")).toInt();

@@ -156,6 +156,8 @@ Column {
                     }
                     Rectangle {
                         id: pill
+                        // A member without a role shows no pill.
+                        visible: pillText.text.length > 0
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         width: pillText.implicitWidth + 18
