@@ -1,6 +1,7 @@
 #include "ui/shell/AccountSwitcherModel.h"
 
 #include "api/APIError.h"
+#include "api/FailureText.h"
 #include "core/Logging.h"
 #include "core/Strings.h"
 
@@ -12,22 +13,7 @@ namespace velto::ui::shell {
 
 namespace {
 
-// The failure's description as the user reads it.
-QString switchErrorDescription(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const api::APIError& e) {
-        return e.localizedDescription();
-    } catch (const api::SingleSignOnRequired& e) {
-        return e.localizedDescription();
-    } catch (const api::VerificationCooldown& e) {
-        return e.localizedDescription();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return strings::text("core.api.error.server");
-}
+QString switchErrorDescription(const std::exception_ptr& error) { return api::failureText(error, strings::text("core.api.error.server")); }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "ui/workspace/WorkspaceSettingsModel.h"
 
 #include "api/APIError.h"
+#include "api/FailureText.h"
 #include "api/VeltoClient.h"
 #include "core/Strings.h"
 
@@ -15,19 +16,7 @@ Q_LOGGING_CATEGORY(lcWorkspaceSettings, "velto.workspace.settings")
 
 namespace {
 
-QString describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const api::APIError& e) {
-        return e.localizedDescription();
-    } catch (const api::SingleSignOnRequired& e) {
-        return e.localizedDescription();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return strings::text("common.error");
-}
+QString describe(const std::exception_ptr& error) { return api::failureText(error, strings::text("common.error")); }
 
 }  // namespace
 
