@@ -39,6 +39,8 @@ const QString kSeededLine = QStringLiteral("We agreed to move the launch to Marc
 const QString kSeededOverview = QStringLiteral("The team moved the launch to March.");
 const QString kSearchQuery = QStringLiteral("team");
 const QString kWorkspaceHit = QStringLiteral("Customer call: Contoso");
+// The demo user's shared note template in the development seed.
+const QString kDemoTemplate = QStringLiteral("Customer escalation");
 // A meeting of the seed's workspace that another member recorded.
 const QString kColleaguesMeeting = QStringLiteral("Roadmap review");
 
@@ -356,7 +358,15 @@ protected:
             {"settings-templates", category("templates"), {anchorHeading("mac.settings.category.templates")}},
             {"settings-templates-templates", search("template", "mac.settings.anchor.templates", "templates"),
              {anchorShown("mac.settings.category.templates")}},
-            {"settings-connections", category("connections"), {anchorHeading("mac.settings.category.connections")}},
+            // The templates page's rows, a template's preview and, from it, the editor.
+            {"templates-library", category("templates"),
+             {inSettings(Match::button(kDemoTemplate)), inSettings(Match::field(text("mac.templates.search")))}},
+            {"templates-preview", press(inSettings(Match::button(kDemoTemplate))),
+             {Match::button(text("mac.templates.preview.close")), Match::named(text("mac.templates.editor.instructions"))}},
+            {"templates-editor", press(Match::button(text("mac.templates.action.edit"))),
+             {Match::field(text("mac.templates.editor.name")), Match::button(text("mac.templates.editor.add_section"))}},
+            {"settings-connections", then(press(Match::button(text("common.cancel"))), category("connections")),
+             {anchorHeading("mac.settings.category.connections")}},
             {"settings-connections-calendars", search("calendar", "mac.settings.anchor.calendars", "connections"),
              {anchorShown("mac.settings.category.connections")}},
             {"settings-privacy", category("privacy"), {anchorHeading("mac.settings.anchor.meeting_storage")}},

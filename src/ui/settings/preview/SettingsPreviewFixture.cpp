@@ -1,6 +1,7 @@
 #include "ui/settings/preview/SettingsPreviewFixture.h"
 
 #include "ui/QmlFixtures.h"
+#include "ui/notes/TemplatesSample.h"
 
 #include <qcoro/qcorosignal.h>
 
@@ -26,7 +27,14 @@ SettingsFixture::~SettingsFixture() {
     if (env.page() == page_.get()) env.setModels(nullptr, nullptr, nullptr);
 }
 
-void SettingsFixture::install() { SettingsEnvironment::shared().setModels(sidebar_.get(), page_.get(), attention_.get()); }
+void SettingsFixture::install() {
+    SettingsEnvironment::shared().setModels(sidebar_.get(), page_.get(), attention_.get());
+    if (!templates_) {
+        templates_ = std::make_unique<notes::TemplatesSample>();
+        templates_->loadNow();
+    }
+    templates_->install();
+}
 
 void SettingsFixture::show(const QString& category) {
     if (const auto shown = SettingsCategories::fromRawValue(category)) controller()->showSettings(*shown, std::nullopt);

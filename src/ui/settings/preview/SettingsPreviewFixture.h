@@ -9,6 +9,10 @@
 #include <QObject>
 #include <memory>
 
+namespace velto::notes {
+class TemplatesSample;
+}
+
 namespace velto::settings {
 
 class PreviewClock : public QObject, public Clock {
@@ -40,7 +44,8 @@ public:
     SettingsPageModel* page() const { return page_.get(); }
     SettingsAttentionModel* attention() const { return attention_.get(); }
 
-    // Makes these the models the settings views find by default.
+    // Makes these the models the settings views find by default, with a template store that has
+    // loaded the development service's demo templates.
     Q_INVOKABLE void install();
     Q_INVOKABLE void show(const QString& category);
     // A focus request on the anchor (its link word), with the anchor's own category.
@@ -58,6 +63,7 @@ private:
     std::unique_ptr<SettingsSidebarModel> sidebar_;
     std::unique_ptr<SettingsPageModel> page_;
     std::unique_ptr<SettingsAttentionModel> attention_;
+    std::unique_ptr<notes::TemplatesSample> templates_;
 };
 
 }  // namespace velto::settings

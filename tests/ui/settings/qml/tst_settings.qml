@@ -64,6 +64,15 @@ Item {
             compare(notice.visible, ["meetings", "notes", "privacy"].indexOf(data.category) >= 0)
         }
 
+        // The templates page is the notes module's view in its slot, over the demo templates.
+        function test_templatesPageIsTheRealView() {
+            const frame = makeFrame("templates", false)
+            tryVerify(() => findChild(frame, "templatesSettingsView") !== null)
+            compare(findChild(frame, "settingsStandIn.TemplatesSettingsView"), null)
+            tryVerify(() => findChild(frame, "templateRow.tpl_demo_shared") !== null)
+            VeltoTest.verifyAccessible(frame)
+        }
+
         function test_searchFromTheSidebar() {
             const frame = makeFrame("general", false)
             const input = findChild(frame, "settingsSearchInput")

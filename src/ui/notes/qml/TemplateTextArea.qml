@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls
+import Velto.Kit
+
+// A text field of the template editor that grows with its text from `minLines` to `maxLines`
+// lines and scrolls beyond, with a rounded border. It shows `value` and reports each edit.
+ScrollView {
+    id: root
+    property string value
+    property string placeholder
+    property string accessibleName
+    property int minLines: 1
+    property int maxLines: 3
+    property VeltoPalette palette: VeltoTheme.current
+    readonly property real lineHeight: metrics.height
+    signal edited(string text)
+
+    implicitHeight: Math.min(Math.max(area.contentHeight, root.minLines * root.lineHeight), root.maxLines * root.lineHeight)
+                    + area.topPadding + area.bottomPadding
+    contentWidth: availableWidth
+    clip: true
+    Accessible.role: Accessible.EditableText
+    Accessible.name: root.accessibleName
+
+    FontMetrics { id: metrics; font: area.font }
+
+    TextArea {
+        id: area
+        objectName: root.objectName + "Area"
+        font: VeltoType.fixed(13, VeltoType.Regular)
+        color: root.palette.ink
+        wrapMode: TextEdit.Wrap
+        textFormat: TextEdit.PlainText
+        placeholderText: root.placeholder
+        placeholderTextColor: root.palette.inkTertiary
+        topPadding: 6
+        bottomPadding: 6
+        leftPadding: 8
+        rightPadding: 8
+        Accessible.name: root.accessibleName
+        text: root.value
+        onTextChanged: if (text !== root.value) root.edited(text)
+        background: Rectangle {
+            radius: 6
+            color: root.palette.surface
+            border.width: 1
+            border.color: area.activeFocus ? root.palette.accent : root.palette.hairlineStrong
+        }
+    }
+}

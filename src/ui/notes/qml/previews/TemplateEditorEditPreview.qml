@@ -1,0 +1,3 @@
+import Velto.Notes
+
+TemplatesPreviewFrame { editId: "tpl_demo_shared"; height: 900 }

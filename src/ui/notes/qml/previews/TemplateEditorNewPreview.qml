@@ -1,0 +1,3 @@
+import Velto.Notes
+
+TemplatesPreviewFrame { opensNew: true; height: 900 }

@@ -1,0 +1,3 @@
+import Velto.Notes
+
+TemplatesPreviewFrame { previewId: "tpl_general"; height: 900 }

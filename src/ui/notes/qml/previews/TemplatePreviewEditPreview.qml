@@ -1,0 +1,3 @@
+import Velto.Notes
+
+TemplatesPreviewFrame { previewId: "tpl_demo_shared"; height: 900 }

@@ -1,0 +1,3 @@
+import Velto.Notes
+
+TemplatesPreviewFrame { holdsChanges: true; duplicateId: "tpl_sales" }

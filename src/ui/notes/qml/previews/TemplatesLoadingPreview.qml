@@ -1,0 +1,3 @@
+import Velto.Notes
+
+TemplatesPreviewFrame { setup: "loading"; height: 360 }

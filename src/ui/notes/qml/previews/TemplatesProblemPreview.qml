@@ -1,0 +1,3 @@
+import Velto.Notes
+
+TemplatesPreviewFrame { setup: "problem"; height: 420 }

@@ -1,0 +1,3 @@
+import Velto.Notes
+
+TemplatesPreviewFrame { query: "resume"; height: 520 }

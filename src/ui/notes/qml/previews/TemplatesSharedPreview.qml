@@ -1,0 +1,3 @@
+import Velto.Notes
+
+TemplatesPreviewFrame { scope: "shared"; height: 640 }
