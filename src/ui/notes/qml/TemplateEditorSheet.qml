@@ -97,12 +97,12 @@ Popup {
                             Layout.alignment: Qt.AlignBottom
                             spacing: 6
                             FieldLabel { text: VeltoStrings.text("mac.templates.editor.icon") }
-                            TextField {
+                            TemplateTextField {
                                 id: iconField
                                 objectName: "templateEditorIcon"
                                 Layout.preferredWidth: 56
                                 horizontalAlignment: TextInput.AlignHCenter
-                                font: VeltoType.fixed(16, VeltoType.Regular)
+                                palette: root.palette
                                 Accessible.name: VeltoStrings.text("mac.templates.editor.icon")
                                 text: root.draft ? root.draft.icon : ""
                                 onTextEdited: {
@@ -118,11 +118,11 @@ Popup {
                             Layout.alignment: Qt.AlignBottom
                             spacing: 6
                             FieldLabel { text: VeltoStrings.text("mac.templates.editor.name") }
-                            TextField {
+                            TemplateTextField {
                                 id: nameField
                                 objectName: "templateEditorName"
                                 Layout.fillWidth: true
-                                font: VeltoType.fixed(13, VeltoType.Regular)
+                                palette: root.palette
                                 Accessible.name: VeltoStrings.text("mac.templates.editor.name")
                                 text: root.draft ? root.draft.name : ""
                                 onTextEdited: if (root.draft) root.draft.name = text
@@ -255,10 +255,10 @@ Popup {
                                         Layout.fillWidth: true
                                         Layout.alignment: Qt.AlignTop
                                         spacing: 6
-                                        TextField {
+                                        TemplateTextField {
                                             objectName: "templateSectionTitle"
                                             Layout.fillWidth: true
-                                            font: VeltoType.fixed(13, VeltoType.Regular)
+                                            palette: root.palette
                                             placeholderText: VeltoStrings.text("mac.templates.editor.section_title")
                                             Accessible.name: VeltoStrings.text("mac.templates.editor.section_title")
                                             text: sectionRow.title
@@ -281,9 +281,10 @@ Popup {
                                         Layout.alignment: Qt.AlignTop
                                         spacing: 2
                                         VeltoQuietButton {
+                                            id: sectionUpButton
                                             objectName: "templateSectionUp"
                                             text: VeltoStrings.text("mac.templates.editor.move_up")
-                                            label: Component { PhIcon { systemName: "chevron.up"; size: 14; color: root.palette.ink } }
+                                            label: Component { PhIcon { systemName: "chevron.up"; size: 14; color: sectionUpButton.look.text } }
                                             size: VeltoButtons.Inline
                                             color: root.palette.ink
                                             minWidth: 44
@@ -295,9 +296,10 @@ Popup {
                                             onClicked: root.draft.moveSection(sectionRow.sectionId, -1)
                                         }
                                         VeltoQuietButton {
+                                            id: sectionDownButton
                                             objectName: "templateSectionDown"
                                             text: VeltoStrings.text("mac.templates.editor.move_down")
-                                            label: Component { PhIcon { systemName: "chevron.down"; size: 14; color: root.palette.ink } }
+                                            label: Component { PhIcon { systemName: "chevron.down"; size: 14; color: sectionDownButton.look.text } }
                                             size: VeltoButtons.Inline
                                             color: root.palette.ink
                                             minWidth: 44
@@ -310,10 +312,11 @@ Popup {
                                         }
                                     }
                                     VeltoQuietButton {
-                                        objectName: "templateSectionRemove"
+                                        id: sectionRemoveButton
+                                            objectName: "templateSectionRemove"
                                         Layout.alignment: Qt.AlignTop
                                         text: VeltoStrings.text("mac.templates.editor.remove_section")
-                                        label: Component { PhIcon { systemName: "minus.circle"; size: 16; color: root.palette.ink } }
+                                        label: Component { PhIcon { systemName: "minus.circle"; size: 16; color: sectionRemoveButton.look.text } }
                                         size: VeltoButtons.Inline
                                         color: root.palette.ink
                                         minWidth: 44

@@ -243,7 +243,6 @@ Popup {
                             }
                         }
                     }
-                    Item { width: 1; height: 6 }
                 }
             }
             Rectangle { width: parent.width; height: 1; color: root.palette.hairline; Accessible.ignored: true }

@@ -158,6 +158,7 @@ Item {
                 running: visible
                 width: 18
                 height: 18
+                palette.dark: root.palette.inkSecondary
                 Accessible.ignored: true
             }
             VeltoSecondaryButton {

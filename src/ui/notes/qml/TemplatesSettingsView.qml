@@ -183,6 +183,7 @@ Column {
             running: parent.visible
             width: 16
             height: 16
+            palette.dark: root.palette.inkSecondary
             Accessible.ignored: true
         }
         VeltoText {

@@ -4,7 +4,8 @@ import Velto.Notes
 
 // The templates page over the demo templates, as the settings window shows it, with the store
 // answering as `setup` says; once the list has come, the search and scope are typed in and a
-// sheet, a duplicate or the delete confirmation is opened as asked.
+// sheet, a duplicate (held, or failing into the store's problem) or the delete confirmation is
+// opened as asked.
 Rectangle {
     id: root
     property string setup: "seed"
@@ -16,7 +17,11 @@ Rectangle {
     property bool opensNew: false
     property string duplicateId
     property string deleteId
-    property bool ready: false
+    property bool acted: false
+    // Drawn once the list has come and what was asked for has started (a duplicate that is not
+    // held has ended).
+    readonly property bool ready: root.setup === "loading" ? loadingShown.done
+                                  : root.acted && (root.holdsChanges || page.model.duplicating === "")
     readonly property alias page: page
     width: 820
     height: 1500
@@ -32,15 +37,21 @@ Rectangle {
         if (root.opensNew) page.model.newTemplate()
         if (root.duplicateId !== "") page.model.duplicate(root.duplicateId)
         if (root.deleteId !== "") page.model.requestDelete(root.deleteId)
-        root.ready = true
+        root.acted = true
     }
     Connections {
         target: sample.store
         function onIsLoadingChanged() {
-            if (!sample.store.isLoading && !root.ready) root.act()
+            if (!sample.store.isLoading && !root.acted) root.act()
         }
     }
-    Timer { interval: 300; running: root.setup === "loading"; onTriggered: root.ready = true }
+    Timer {
+        id: loadingShown
+        property bool done: false
+        interval: 300
+        running: root.setup === "loading"
+        onTriggered: done = true
+    }
 
     TemplatesSettingsView {
         id: page

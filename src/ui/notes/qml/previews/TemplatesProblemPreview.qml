@@ -1,3 +1,4 @@
 import Velto.Notes
 
-TemplatesPreviewFrame { setup: "problem"; height: 420 }
+// The store's problem over the list it keeps: a duplicate the service failed.
+TemplatesPreviewFrame { scope: "mine"; duplicateId: "tpl_demo_private"; height: 420 }
