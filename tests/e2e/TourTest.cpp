@@ -364,7 +364,7 @@ protected:
             {"templates-preview", press(inSettings(Match::button(kDemoTemplate))),
              {Match::button(text("mac.templates.preview.close")), Match::named(text("mac.templates.editor.instructions"))}},
             {"templates-editor", press(Match::button(text("mac.templates.action.edit"))),
-             {Match::field(text("mac.templates.editor.name")), Match::button(text("mac.templates.editor.add_section"))}},
+             {Match::field(text("mac.templates.editor.name")), Match::button(text("mac.templates.editor.save"))}},
             {"settings-connections", then(press(Match::button(text("common.cancel"))), category("connections")),
              {anchorHeading("mac.settings.category.connections")}},
             {"settings-connections-calendars", search("calendar", "mac.settings.anchor.calendars", "connections"),
