@@ -314,6 +314,22 @@ Column {
         visible: root.model.isDeleting
         title: root.model.deleteTitle
         onClosed: root.model.dismissDelete()
+        background: Rectangle {
+            color: root.palette.background
+            radius: 12
+            border.width: 1
+            border.color: root.palette.hairline
+        }
+        // The title names a template someone typed: shown as plain text, never as markup.
+        header: Label {
+            objectName: "templateDeleteTitle"
+            text: deleteConfirmation.title
+            textFormat: Text.PlainText
+            elide: Label.ElideRight
+            font.bold: true
+            padding: 12
+            color: root.palette.ink
+        }
 
         Label {
             objectName: "templateDeleteMessage"
@@ -324,11 +340,13 @@ Column {
             color: root.palette.ink
         }
         footer: DialogButtonBox {
+            background: null
             Button {
                 objectName: "templateDeleteConfirm"
                 text: VeltoStrings.text("mac.templates.delete.confirm")
                 Accessible.name: text
                 palette.buttonText: root.palette.dangerInk
+                palette.button: root.palette.surface
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                 onClicked: {
                     root.model.confirmDelete()
@@ -339,6 +357,8 @@ Column {
                 objectName: "templateDeleteCancel"
                 text: VeltoStrings.text("common.cancel")
                 Accessible.name: text
+                palette.buttonText: root.palette.ink
+                palette.button: root.palette.surface
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
         }

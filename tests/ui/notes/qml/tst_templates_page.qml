@@ -179,6 +179,8 @@ Item {
             const dialog = findChild(frame.page, "templateDeleteConfirmation")
             tryCompare(dialog, "opened", true)
             compare(dialog.title, AppStrings.templatesDeleteTitle("My weekly review"))
+            compare(dialog.header.objectName, "templateDeleteTitle")
+            compare(dialog.header.textFormat, Text.PlainText)
             mouseClick(findChild(dialog.footer, "templateDeleteCancel"))
             tryCompare(dialog, "visible", false)
             compare(frame.page.model.isDeleting, false)
