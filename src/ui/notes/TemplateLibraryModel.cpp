@@ -71,10 +71,6 @@ QVariantMap templatePreview(const NoteTemplate& t) {
 
 TemplateLibraryModel::TemplateLibraryModel(QObject* parent) : QObject(parent) {}
 
-TemplateLibraryModel::~TemplateLibraryModel() {
-    if (editor_) delete editor_.data();
-}
-
 QObject* TemplateLibraryModel::storeObject() const { return store_.data(); }
 
 void TemplateLibraryModel::setStoreObject(QObject* store) { setStore(qobject_cast<TemplateStore*>(store)); }
@@ -178,13 +174,6 @@ void TemplateLibraryModel::requestDelete(const QString& id) {
     if (!found) return;
     deleting_ = std::move(found);
     emit deletingChanged();
-}
-
-void TemplateLibraryModel::primary(const QString& id) {
-    const auto found = listed(id);
-    if (!found) return;
-    if (primaryAction(*found) == TemplatePrimaryAction::edit) edit(id);
-    else duplicate(id);
 }
 
 void TemplateLibraryModel::closePreview() { setPreviewing(std::nullopt); }

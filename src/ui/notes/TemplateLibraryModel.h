@@ -56,7 +56,6 @@ class TemplateLibraryModel : public QObject {
 
 public:
     explicit TemplateLibraryModel(QObject* parent = nullptr);
-    ~TemplateLibraryModel() override;
 
     [[nodiscard]] QObject* storeObject() const;
     void setStoreObject(QObject* store);
@@ -98,8 +97,6 @@ public:
     Q_INVOKABLE void edit(const QString& id);
     Q_INVOKABLE void duplicate(const QString& id);
     Q_INVOKABLE void requestDelete(const QString& id);
-    // The primary button of a row or a preview: edit where allowed, else duplicate.
-    Q_INVOKABLE void primary(const QString& id);
     // The preview sheet: closing it, and handing over to edit or to a duplicate.
     Q_INVOKABLE void closePreview();
     Q_INVOKABLE void editPreviewed();
