@@ -208,6 +208,22 @@ TEST_F(WorkspaceSettingsTest, AnAnswerAfterASearchChangeIsDroppedAndLeavesTheNew
     EXPECT_EQ(model->members().size(), 50u);
 }
 
+TEST_F(WorkspaceSettingsTest, AMemberAnswerAfterAWorkspaceSwitchIsDropped) {
+    showAndSettle();
+    slowMembers(300, 4);
+    const auto before = memberRequests().size();
+    model->retryMembers();
+    // The old workspace's page is answered (slowly) with its members; the new one has one.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return memberRequests().size() == before + 1; }));
+    service.state["members"] = nlohmann::json::array({memberRecord(1, "engineer@example.com")});
+    test::waitOrThrow(store->switchWorkspace(QStringLiteral("org_engines")));
+    EXPECT_TRUE(model->members().empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->loadingMembers() && !model->members().empty(); }, 3000));
+    QTest::qWait(350);
+    ASSERT_EQ(model->members().size(), 1u);
+    EXPECT_EQ(model->members()[0].user.email, QStringLiteral("engineer@example.com"));
+}
+
 TEST_F(WorkspaceSettingsTest, ANextPageThatRepeatsMembersAppendsOnlyTheOthers) {
     showAndSettle();
     for (int i = 0; i < 4; ++i) model->showMoreMembers();
