@@ -1,13 +1,13 @@
 #include "WorkspaceViewsFixture.h"
 
+#include "core/Clock.h"
 #include "ui/QmlFixtures.h"
 
 #include <QPointer>
-#include <QTimer>
 
 namespace velto::workspace {
 
-namespace {
+namespace workspace_views {
 
 const char* const kFirstNames[] = {"Sam", "Priya", "Jonas", "Mei", "Omar", "Lucia", "Kofi", "Hana", "Tomas", "Aisha",
                                    "Noah", "Ines", "Ravi", "Elif", "Marta"};
@@ -17,14 +17,11 @@ nlohmann::json role(const char* id, const char* name, const char* slug) {
     return {{"role", {{"id", id}, {"name", name}, {"slug", slug}}}};
 }
 
-QCoro::Task<void> settle(int milliseconds) {
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(milliseconds);
-    co_await qCoro(timer).waitForTimeout();
-}
+QCoro::Task<void> settle(int milliseconds) { co_await Clock::system().sleep(std::chrono::milliseconds(milliseconds)); }
 
-}  // namespace
+}  // namespace workspace_views
+
+using namespace workspace_views;
 
 int WorkspaceViewsFixture::Uploads::waitingMeetings(const QString& organizationId) const {
     const auto found = counts.find(organizationId);

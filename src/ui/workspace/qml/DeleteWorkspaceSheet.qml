@@ -14,7 +14,7 @@ WorkspaceSheetFrame {
     objectName: "deleteWorkspaceSheet"
     width: 460
     inset: 24
-    spacing: 12
+    gap: 12
     busy: !!root.sheet && root.sheet.working
     onOpened: if (nameField.visible) nameField.forceActiveFocus()
     onClosed: root.dismissed()

@@ -15,7 +15,7 @@ WorkspaceSheetFrame {
     width: 460
     height: 500
     inset: 24
-    spacing: 12
+    gap: 12
     onOpened: {
         search.forceActiveFocus()
         if (root.picker) root.picker.appear()

@@ -13,7 +13,7 @@ WorkspaceSheetFrame {
 
     objectName: "workspaceInviteSheet"
     width: 460
-    spacing: 22
+    gap: 22
     busy: !!root.sheet && root.sheet.sending
     onOpened: {
         firstField.children[1].forceActiveFocus()

@@ -12,7 +12,7 @@ WorkspaceSheetFrame {
 
     objectName: "workspaceRenameSheet"
     width: 420
-    spacing: 20
+    gap: 20
     busy: !!root.sheet && root.sheet.saving
     onOpened: nameField.forceActiveFocus()
     onClosed: root.dismissed()

@@ -11,7 +11,7 @@ Popup {
     property bool busy: false
     property real inset: 28
     default property alias content: column.data
-    property alias spacing: column.spacing
+    property alias gap: column.spacing
 
     parent: Overlay.overlay
     anchors.centerIn: parent
