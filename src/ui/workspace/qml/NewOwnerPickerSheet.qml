@@ -146,39 +146,69 @@ WorkspaceSheetFrame {
         }
     }
 
-    Dialog {
+    // The confirmation, for the member chosen; any of its buttons or Escape takes the choice back.
+    Popup {
         id: confirmation
         objectName: "newOwnerConfirmation"
         parent: Overlay.overlay
         anchors.centerIn: parent
         width: 400
+        padding: 24
         modal: true
         focus: true
         closePolicy: Popup.CloseOnEscape
         visible: !!root.picker && root.picker.confirming
-        title: root.picker ? root.picker.confirmTitle : ""
         onClosed: if (root.picker && root.picker.confirming) root.picker.cancelChoice()
-        Label {
-            width: parent ? parent.width : 360
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
-            text: root.picker ? root.picker.confirmMessage : ""
-            color: root.palette.ink
+        background: Rectangle {
+            color: root.palette.background
+            radius: 12
+            border.width: 1
+            border.color: root.palette.hairline
         }
-        footer: DialogButtonBox {
-            Button {
-                objectName: "confirmNewOwner"
-                text: VeltoStrings.text("mac.settings.ownership.confirm")
-                Accessible.name: text
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-                onClicked: root.picker.confirm()
+        contentItem: Column {
+            spacing: 14
+            VeltoText {
+                objectName: "newOwnerConfirmTitle"
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: root.picker ? root.picker.confirmTitle : ""
+                font: VeltoType.fixed(15, VeltoType.Semibold)
+                color: root.palette.ink
+                palette: root.palette
+                Accessible.role: Accessible.Heading
             }
-            Button {
-                objectName: "cancelNewOwner"
-                text: VeltoStrings.text("common.cancel")
-                Accessible.name: text
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                onClicked: root.picker.cancelChoice()
+            VeltoText {
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: root.picker ? root.picker.confirmMessage : ""
+                font: VeltoType.fixed(13, VeltoType.Regular)
+                color: root.palette.inkSecondary
+                palette: root.palette
+            }
+            Item {
+                width: parent.width
+                height: confirmButton.height
+                Row {
+                    anchors.right: parent.right
+                    spacing: 10
+                    VeltoSecondaryButton {
+                        objectName: "cancelNewOwner"
+                        text: VeltoStrings.text("common.cancel")
+                        color: root.palette.ink
+                        minWidth: 44
+                        palette: root.palette
+                        onClicked: root.picker.cancelChoice()
+                    }
+                    VeltoButton {
+                        id: confirmButton
+                        objectName: "confirmNewOwner"
+                        text: VeltoStrings.text("mac.settings.ownership.confirm")
+                        kind: VeltoButtons.Primary
+                        minWidth: 44
+                        palette: root.palette
+                        onClicked: root.picker.confirm()
+                    }
+                }
             }
         }
     }
