@@ -37,19 +37,20 @@ void FakeVeltoService::installOrganizationRoutes() {
                 if (listed.is_object() && listed.value("id", "") == u->organizationId.toStdString()) listed["name"] = name;
         return HttpResponse::empty(204);
     });
-    // Deletes the caller's workspace when "confirm_name" is its name exactly: it leaves the list and
-    // the caller moves to their personal workspace (else the first one left).
+    // Deletes the caller's workspace when "confirm_name" is its name exactly (any name for one the
+    // list does not hold): it leaves the list and the caller moves to their personal workspace
+    // (else the first one left).
     authed("DELETE", QStringLiteral("organizations/current"), [this](const HttpRequest& request, const QString& user) {
         const auto body = request.json();
         FakeUser* u = userById(user);
         if (!u) return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No such workspace"));
         const std::string id = u->organizationId.toStdString();
-        std::string name = "Workspace";
+        std::optional<std::string> name;
         auto listed = state.value("organizations", nlohmann::json::array());
         for (const auto& o : listed)
-            if (o.is_object() && o.value("id", "") == id) name = o.value("name", "Workspace");
+            if (o.is_object() && o.value("id", "") == id) name = o.value("name", "");
         const auto confirm = body.is_object() ? body.find("confirm_name") : body.end();
-        if (!body.is_object() || confirm == body.end() || !confirm->is_string() || confirm->get<std::string>() != name)
+        if (!body.is_object() || confirm == body.end() || !confirm->is_string() || (name && confirm->get<std::string>() != *name))
             return HttpResponse::error(422, QStringLiteral("confirmation_mismatch"),
                                        QStringLiteral("The name does not match the workspace's name"));
         state["deleted_workspace"] = body;
