@@ -330,7 +330,7 @@ endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _velto_qml_tests_finalize)
 
 function(velto_qml_view module)
-  cmake_parse_arguments(ARG "" "AREA;VIEW;QML;SIZE" "SETUP" ${ARGN})
+  cmake_parse_arguments(ARG "" "AREA;VIEW;QML;SIZE" "SETUP;LINKS" ${ARGN})
   get_property(uri GLOBAL PROPERTY VELTO_QML_MODULE_${module})
   if(NOT uri)
     message(FATAL_ERROR "velto_qml_view: ${module} is not a QML module")
@@ -346,6 +346,8 @@ function(velto_qml_view module)
     get_filename_component(abs ${s} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     set_property(GLOBAL APPEND PROPERTY VELTO_QML_VIEW_SETUPS ${abs})
   endforeach()
+  # Libraries a view's set-up needs beyond the modules (such as the fake service).
+  set_property(GLOBAL APPEND PROPERTY VELTO_QML_VIEW_LINKS ${ARG_LINKS})
 endfunction()
 
 # At the end of the top directory, when every folder has registered its modules and views: the
@@ -411,7 +413,11 @@ ${entries}    };
 " @ONLY)
   add_executable(velto-screenshots ${PROJECT_SOURCE_DIR}/src/ui/screenshots/ScreenshotTool.cpp ${gen} ${setups})
   list(TRANSFORM modules PREPEND velto_)
-  target_link_libraries(velto-screenshots PRIVATE ${modules} ${plugin_targets} Qt6::Quick)
+  get_property(view_links GLOBAL PROPERTY VELTO_QML_VIEW_LINKS)
+  if(view_links)
+    list(REMOVE_DUPLICATES view_links)
+  endif()
+  target_link_libraries(velto-screenshots PRIVATE ${modules} ${plugin_targets} ${view_links} Qt6::Quick)
   # Made after velto_finish_targets ran, at the end of the top-level list.
   set_target_properties(velto-screenshots PROPERTIES VELTO_FOLDER ${PROJECT_SOURCE_DIR}/src/ui/screenshots)
   _velto_finish_target(velto-screenshots "")

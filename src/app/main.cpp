@@ -50,6 +50,7 @@
 #include "ui/settings/AppearanceSettings.h"
 #include "ui/settings/SettingsRowsEnvironment.h"
 #include "ui/workspace/WorkspaceSettingsModel.h"
+#include "app/wiring/WorkspacePorts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -398,6 +399,10 @@ int main(int argc, char** argv) {
         return library->pendingCloudMeetingsByOrganization();
     });
     workspace::WorkspaceSettingsEnvironment::shared().setPage(&workspaceSettings);
+    // Its ownership rows, over what still waits to upload in the library's queues.
+    LibraryWaitingUploads waitingUploads(graph->library());
+    workspace::WorkspaceOwnershipModel workspaceOwnership(*accountStore, shell.captureRecorder(), &waitingUploads);
+    workspace::WorkspaceSettingsEnvironment::shared().setOwnership(&workspaceOwnership);
     settingsModels.install(settings::aboutVersionText());
     // The general and help pages' rows: launch at login (its first-run default whenever the
     // window shows), the account's language, and the web site's pages.

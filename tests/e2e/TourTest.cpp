@@ -330,6 +330,7 @@ protected:
                 if (!::testing::Test::HasFatalFailure()) second();
             };
         };
+        const std::function<void()> escape = [this] { bus->key(QStringLiteral("Escape")); };
         const Match openSeeded = Match::button(strings::format("mac.home.timeline.open_meeting", {kSeededTitle}));
         const Match summaryTab = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.summary"));
         const Match transcript = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.transcript"));
@@ -373,9 +374,21 @@ protected:
             {"settings-privacy-permissions", search("microphone", "mac.settings.anchor.permissions", "privacy"),
              {anchorShown("mac.settings.anchor.permissions")}},
             {"settings-workspace", category("workspace"), {anchorHeading("mac.settings.category.workspace")}},
-            {"settings-workspace-members", search("invite", "mac.settings.workspace.members", "workspace"),
-             {anchorShown("mac.settings.category.workspace")}},
-            {"settings-help", category("help"), {anchorHeading("mac.settings.anchor.about")}},
+            // The workspace page's sheets, and the ownership rows of the team the demo user owns,
+            // each sheet closed by Escape on the way to the next.
+            {"settings-workspace-rename", press(Match::button(text("mac.settings.workspace.rename"))),
+             {Match::field(text("mac.settings.workspace.name")), Match::button(text("common.save"))}},
+            {"settings-workspace-members", then(escape, search("invite", "mac.settings.workspace.members", "workspace")),
+             {anchorShown("mac.settings.workspace.members")}},
+            {"settings-workspace-invite", press(Match::button(text("mac.settings.workspace.invite"))),
+             {Match::field(text("mac.settings.workspace.email")), Match::button(text("mac.settings.workspace.send_invite"))}},
+            {"settings-ownership", then(escape, search("owner", "mac.settings.anchor.ownership", "workspace")),
+             {Match::button(text("mac.settings.ownership.transfer_button")), Match::button(text("mac.settings.ownership.delete_button"))}},
+            {"settings-ownership-picker", press(Match::button(text("mac.settings.ownership.transfer_button"))),
+             {Match::named(text("mac.settings.ownership.picker_title")), Match::field(text("mac.settings.ownership.search"))}},
+            {"settings-ownership-delete", then(escape, press(Match::button(text("mac.settings.ownership.delete_button")))),
+             {Match::button(text("mac.settings.ownership.delete_confirm"))}},
+            {"settings-help", then(escape, category("help")), {anchorHeading("mac.settings.anchor.about")}},
             {"settings-help-export", search("markdown", "mac.settings.anchor.export", "help"),
              {anchorShown("mac.settings.help.export")}},
             // The search sheet, from Home: a local meeting, a workspace meeting and a setting for one word.

@@ -571,6 +571,9 @@ void FolderRoutes::install() {
             if (!id.isEmpty() && seen.contains(id)) return;
             if (!id.isEmpty()) seen.insert(id);
             people.push_back(m);
+            // The member search of the folders and the ownership picker reads the user's id here.
+            if (people.back().is_object() && !people.back().contains("user_id") && !id.isEmpty())
+                people.back()["user_id"] = id.toStdString();
         };
         if (service_.state.contains("members") && service_.state["members"].is_array())
             for (const auto& m : service_.state["members"]) add(m);

@@ -37,8 +37,32 @@ void FakeVeltoService::installOrganizationRoutes() {
                 if (listed.is_object() && listed.value("id", "") == u->organizationId.toStdString()) listed["name"] = name;
         return HttpResponse::empty(204);
     });
-    authed("DELETE", QStringLiteral("organizations/current"), [this](const HttpRequest& request, const QString&) {
-        state["deleted_workspace"] = request.json();
+    // Deletes the caller's workspace when "confirm_name" is its name exactly (any name for one the
+    // list does not hold): it leaves the list and the caller moves to their personal workspace
+    // (else the first one left).
+    authed("DELETE", QStringLiteral("organizations/current"), [this](const HttpRequest& request, const QString& user) {
+        const auto body = request.json();
+        FakeUser* u = userById(user);
+        if (!u) return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No such workspace"));
+        const std::string id = u->organizationId.toStdString();
+        std::optional<std::string> name;
+        auto listed = state.value("organizations", nlohmann::json::array());
+        for (const auto& o : listed)
+            if (o.is_object() && o.value("id", "") == id) name = o.value("name", "");
+        const auto confirm = body.is_object() ? body.find("confirm_name") : body.end();
+        if (!body.is_object() || confirm == body.end() || !confirm->is_string() || (name && confirm->get<std::string>() != *name))
+            return HttpResponse::error(422, QStringLiteral("confirmation_mismatch"),
+                                       QStringLiteral("The name does not match the workspace's name"));
+        state["deleted_workspace"] = body;
+        nlohmann::json left = nlohmann::json::array();
+        for (const auto& o : listed)
+            if (!(o.is_object() && o.value("id", "") == id)) left.push_back(o);
+        state["organizations"] = left;
+        std::string next;
+        for (const auto& o : left)
+            if (next.empty() && o.is_object() && o.value("kind", "") == "personal") next = o.value("id", "");
+        if (next.empty() && !left.empty() && left[0].is_object()) next = left[0].value("id", "");
+        u->organizationId = QString::fromStdString(next);
         return HttpResponse::empty(204);
     });
     // The members, filtered by status and search (names and e-mail, case-insensitive), paged by
@@ -64,6 +88,9 @@ void FakeVeltoService::installOrganizationRoutes() {
                 if (!haystack.contains(search, Qt::CaseInsensitive)) continue;
             }
             matching.push_back(m);
+            // The member search of the folders and the ownership picker reads the user's id here.
+            if (!matching.back().contains("user_id"))
+                matching.back()["user_id"] = field(m.value("user", nlohmann::json::object()), "id");
         }
         nlohmann::json out = nlohmann::json::array();
         for (size_t i = size_t(page - 1) * size_t(std::max(limit, 0)); i < matching.size() && int(out.size()) < limit; ++i)
@@ -92,8 +119,14 @@ void FakeVeltoService::installOrganizationRoutes() {
         }
         return HttpResponse::empty(201);
     });
-    authed("POST", QStringLiteral("organizations/current/transfer-ownership"), [this](const HttpRequest& request, const QString&) {
+    // Hands the workspace over: the caller keeps their membership without the owner's rights.
+    authed("POST", QStringLiteral("organizations/current/transfer-ownership"), [this](const HttpRequest& request, const QString& user) {
         state["transfer"] = request.json();
+        auto& granted = state["capabilities"][user.toStdString()];
+        if (granted.is_object()) {
+            granted.erase("organization.transfer");
+            granted.erase("organization.delete");
+        }
         return HttpResponse::empty(204);
     });
     // Device accounts: sessions linked per device key.

@@ -1,7 +1,7 @@
 #include "ui/workspace/WorkspaceSettingsModel.h"
 
 #include "api/APIError.h"
-#include "api/FailureText.h"
+#include "ui/workspace/WorkspaceTaskSupport.h"
 #include "api/VeltoClient.h"
 #include "core/Strings.h"
 
@@ -13,12 +13,6 @@
 namespace velto::workspace {
 
 Q_LOGGING_CATEGORY(lcWorkspaceSettings, "velto.workspace.settings")
-
-namespace {
-
-QString describe(const std::exception_ptr& error) { return api::failureText(error, strings::text("common.error")); }
-
-}  // namespace
 
 WorkspaceSettingsModel::WorkspaceSettingsModel(accounts::AccountStore& store, ui::shell::CaptureRecorder* recorder,
                                                WaitingCounts waiting, Clock* clock, QObject* parent)
@@ -125,13 +119,38 @@ void WorkspaceSettingsModel::setQuery(const QString& text) {
 void WorkspaceSettingsModel::setRenaming(bool value) {
     if (value == renaming_) return;
     renaming_ = value;
+    if (renameSheet_) renameSheet_->deleteLater();
+    renameSheet_ = nullptr;
+    if (value) {
+        auto* sheet = new WorkspaceRenameModel(store_, organizationId(), organizationName(), this);
+        connect(sheet, &WorkspaceRenameModel::dismissed, this, [this, sheet] {
+            if (renameSheet_ == sheet) setRenaming(false);
+        });
+        renameSheet_ = sheet;
+    }
     emit changed();
 }
 
 void WorkspaceSettingsModel::setInviting(bool value) {
     if (value == inviting_) return;
     inviting_ = value;
+    if (inviteSheet_) inviteSheet_->deleteLater();
+    inviteSheet_ = nullptr;
+    if (value) {
+        QPointer<WorkspaceSettingsModel> self(this);
+        auto* sheet = new WorkspaceInviteModel(store_, organizationId(), organizationName(), [self](const QString& address) {
+            if (self) self->noteInvitationSent(address);
+        }, this);
+        connect(sheet, &WorkspaceInviteModel::dismissed, this, [this, sheet] {
+            if (inviteSheet_ == sheet) setInviting(false);
+        });
+        inviteSheet_ = sheet;
+    }
     emit changed();
+}
+
+QString WorkspaceSettingsModel::invitationNotice() const {
+    return invitationSent_ ? strings::format("mac.settings.workspace.invite_sent", {*invitationSent_}) : QString();
 }
 
 void WorkspaceSettingsModel::noteInvitationSent(const QString& address) {
@@ -176,8 +195,8 @@ void WorkspaceSettingsModel::accountStateChanged() {
     }
     const bool idChanged = oldId != newId;
     if (idChanged) {
-        renaming_ = false;
-        inviting_ = false;
+        setRenaming(false);
+        setInviting(false);
         resetMembers();
         startWorkspaceTask();
         startMemberTask();
@@ -234,7 +253,7 @@ QCoro::Task<void> WorkspaceSettingsModel::loadWorkspaceList(std::optional<Genera
     if (live) {
         if (answer) workspaceList_ = std::move(*answer);
         else {
-            workspaceListFailure_ = describe(failure);
+            workspaceListFailure_ = detail::describe(failure);
             qCInfo(lcWorkspaceSettings, "The workspace list did not load: %s", qPrintable(*workspaceListFailure_));
         }
     }
@@ -264,7 +283,7 @@ QCoro::Task<void> WorkspaceSettingsModel::switchToWorkspace(api::WorkspaceSummar
     }
     if (!self) co_return;
     if (failure) {
-        switchFailure_ = strings::format("mac.settings.workspace.switch_failed", {describe(failure)});
+        switchFailure_ = strings::format("mac.settings.workspace.switch_failed", {detail::describe(failure)});
         qCInfo(lcWorkspaceSettings, "The switch of workspace failed");
     }
     switching_.reset();
@@ -359,7 +378,7 @@ QCoro::Task<void> WorkspaceSettingsModel::loadMembers(bool more, std::optional<G
             loadedMemberWorkspaceId_ = workspaceId;
             canLoadMore_ = full;
         } else {
-            membersFailure_ = describe(failure);
+            membersFailure_ = detail::describe(failure);
         }
     }
     finishMemberRequest(workspaceId, query, request);
@@ -409,6 +428,12 @@ WorkspaceSettingsEnvironment* WorkspaceSettingsEnvironment::create(QQmlEngine*, 
 WorkspaceSettingsEnvironment& WorkspaceSettingsEnvironment::shared() {
     static auto* env = new WorkspaceSettingsEnvironment;
     return *env;
+}
+
+void WorkspaceSettingsEnvironment::setOwnership(WorkspaceOwnershipModel* ownership) {
+    if (ownership == ownership_) return;
+    ownership_ = ownership;
+    emit pageChanged();
 }
 
 void WorkspaceSettingsEnvironment::setPage(WorkspaceSettingsModel* page) {

@@ -9,6 +9,8 @@
 #include "core/Clock.h"
 #include "core/Generation.h"
 #include "ui/shell/SidebarPorts.h"
+#include "ui/workspace/WorkspaceOwnershipModel.h"
+#include "ui/workspace/WorkspaceSheets.h"
 
 #include <QObject>
 #include <QPointer>
@@ -51,6 +53,9 @@ class WorkspaceSettingsModel : public QObject {
     Q_PROPERTY(bool showsMoreButton READ showsMoreButton NOTIFY changed)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
     Q_PROPERTY(QString invitationSent READ invitationSentText NOTIFY changed)
+    Q_PROPERTY(QString invitationNotice READ invitationNotice NOTIFY changed)
+    Q_PROPERTY(velto::workspace::WorkspaceRenameModel* renameSheet READ renameSheet NOTIFY changed)
+    Q_PROPERTY(velto::workspace::WorkspaceInviteModel* inviteSheet READ inviteSheet NOTIFY changed)
     Q_PROPERTY(bool renaming READ renaming WRITE setRenaming NOTIFY changed)
     Q_PROPERTY(bool inviting READ inviting WRITE setInviting NOTIFY changed)
 
@@ -102,6 +107,11 @@ public:
     [[nodiscard]] QString query() const { return query_; }
     void setQuery(const QString& text);
     [[nodiscard]] QString invitationSentText() const { return invitationSent_.value_or(QString()); }
+    // What the members section says of the last invitation sent.
+    [[nodiscard]] QString invitationNotice() const;
+    // The sheets, made fresh for the current workspace each time they show; none while closed.
+    [[nodiscard]] WorkspaceRenameModel* renameSheet() const { return renameSheet_; }
+    [[nodiscard]] WorkspaceInviteModel* inviteSheet() const { return inviteSheet_; }
     [[nodiscard]] bool renaming() const { return renaming_; }
     void setRenaming(bool value);
     [[nodiscard]] bool inviting() const { return inviting_; }
@@ -156,6 +166,8 @@ private:
     std::map<QString, int> waiting_;
     std::optional<QString> myRole_;
     bool renaming_ = false, inviting_ = false;
+    QPointer<WorkspaceRenameModel> renameSheet_;
+    QPointer<WorkspaceInviteModel> inviteSheet_;
     std::optional<QString> invitationSent_;
     std::vector<api::WorkspaceSettingsMember> members_;
     std::optional<QString> membersFailure_;
@@ -175,17 +187,21 @@ class WorkspaceSettingsEnvironment : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(velto::workspace::WorkspaceSettingsModel* page READ page NOTIFY pageChanged)
+    Q_PROPERTY(velto::workspace::WorkspaceOwnershipModel* ownership READ ownership NOTIFY pageChanged)
 public:
     static WorkspaceSettingsEnvironment* create(QQmlEngine*, QJSEngine*);
     static WorkspaceSettingsEnvironment& shared();
     [[nodiscard]] WorkspaceSettingsModel* page() const { return page_; }
     void setPage(WorkspaceSettingsModel* page);
+    [[nodiscard]] WorkspaceOwnershipModel* ownership() const { return ownership_; }
+    void setOwnership(WorkspaceOwnershipModel* ownership);
     Q_INVOKABLE static QString initialOf(const QString& name) { return WorkspaceSettingsModel::initialOf(name); }
 signals:
     void pageChanged();
 private:
     explicit WorkspaceSettingsEnvironment(QObject* parent = nullptr) : QObject(parent) {}
     QPointer<WorkspaceSettingsModel> page_;
+    QPointer<WorkspaceOwnershipModel> ownership_;
 };
 
 }  // namespace velto::workspace

@@ -1,16 +1,7 @@
 // The workspace settings page's model over the account store signed in on the fake service: the
 // list and the switch, the members with their search and pages, and the user's role.
-#include "accounts/AccountStore.h"
-#include "accounts/ClientAccountService.h"
-#include "core/Preferences.h"
-#include "fakes/FakeVeltoService.h"
-#include "support/FakeClock.h"
-#include "support/TaskWait.h"
-#include "ui/shell/SidebarStandIns.h"
 #include "ui/workspace/WorkspaceSettingsModel.h"
-
-#include <QTest>
-#include <gtest/gtest.h>
+#include "WorkspaceFixture.h"
 
 using namespace velto;
 using namespace velto::workspace;
@@ -27,22 +18,9 @@ nlohmann::json memberRecord(int n, const std::string& email, const std::string& 
             {"roles", nlohmann::json::array({{{"role", {{"id", "role_member"}, {"name", role}, {"slug", "member"}}}}})}};
 }
 
-class WorkspaceSettingsTest : public ::testing::Test {
+class WorkspaceSettingsTest : public test::SignedInWorkspace {
 protected:
     WorkspaceSettingsTest() {
-        EXPECT_TRUE(service.listen());
-        client = std::make_unique<api::VeltoClient>(service.rootUrl(), tokens, api::VeltoClient::sharedSession(), keys,
-                                                    QStringLiteral("en"));
-        accountService = std::make_unique<accounts::ClientAccountService>(*client);
-        store = std::make_unique<accounts::AccountStore>(*accountService, parked, &defaults);
-        const auto ada = service.addUser(QStringLiteral("ada@example.com"), QStringLiteral("pw"));
-        adaId = ada.id;
-        adaOrg = ada.organizationId;
-        service.state["organizations"] = nlohmann::json::array(
-            {{{"id", adaOrg.toStdString()}, {"name", "Analytical"}, {"kind", "team"}},
-             {{"id", "org_engines"}, {"name", "Engines"}, {"kind", "team"}},
-             {{"id", "org_personal"}, {"name", "Personal"}, {"kind", "personal"}}});
-        grant({{"members.view", true}, {"members.invite", true}, {"organization.update", true}});
         auto members = nlohmann::json::array();
         members.push_back({{"id", "mem_ada"},
                            {"status", "active"},
@@ -50,10 +28,8 @@ protected:
                            {"roles", nlohmann::json::array({{{"role", {{"id", "role_admin"}, {"name", "Admin"}, {"slug", "admin"}}}}})}});
         for (int i = 1; i < 60; ++i) members.push_back(memberRecord(i, "person" + std::to_string(i) + "@example.com"));
         service.state["members"] = members;
-        test::waitOrThrow(store->signIn(QStringLiteral("ada@example.com"), QStringLiteral("pw")));
         model = std::make_unique<WorkspaceSettingsModel>(*store, &recorder, [this] { return waiting; }, &clock);
     }
-    void grant(nlohmann::json capabilities) { service.state["capabilities"][adaId.toStdString()] = std::move(capabilities); }
     QList<fakes::HttpRequest> memberRequests() {
         QList<fakes::HttpRequest> out;
         for (const auto& r : service.http().requests("GET", service.v1(QStringLiteral("organizations/members"))))
@@ -73,19 +49,8 @@ protected:
         }, times);
     }
 
-    fakes::FakeVeltoService service;
-    std::shared_ptr<api::InMemoryTokenStore> tokens = std::make_shared<api::InMemoryTokenStore>();
-    std::shared_ptr<api::InMemoryDeviceKeyStore> keys = std::make_shared<api::InMemoryDeviceKeyStore>(QStringLiteral("device-1"));
-    std::unique_ptr<api::VeltoClient> client;
-    std::unique_ptr<accounts::ClientAccountService> accountService;
-    std::shared_ptr<accounts::MemoryParkedAccountStore> parked = std::make_shared<accounts::MemoryParkedAccountStore>();
-    Preferences defaults;
-    std::unique_ptr<accounts::AccountStore> store;
-    ui::shell::MemoryCaptureRecorder recorder;
-    test::FakeClock clock;
     std::map<QString, int> waiting{{QStringLiteral("org_engines"), 3}};
     std::unique_ptr<WorkspaceSettingsModel> model;
-    QString adaId, adaOrg;
 };
 
 TEST_F(WorkspaceSettingsTest, ShowingLoadsTheListTheRoleAndTheFirstTenMembers) {
@@ -206,6 +171,22 @@ TEST_F(WorkspaceSettingsTest, AnAnswerAfterASearchChangeIsDroppedAndLeavesTheNew
     EXPECT_TRUE(model->members().empty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model->loadingMembers(); }));
     EXPECT_EQ(model->members().size(), 50u);
+}
+
+TEST_F(WorkspaceSettingsTest, AMemberAnswerAfterAWorkspaceSwitchIsDropped) {
+    showAndSettle();
+    slowMembers(300, 4);
+    const auto before = memberRequests().size();
+    model->retryMembers();
+    // The old workspace's page is answered (slowly) with its members; the new one has one.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return memberRequests().size() == before + 1; }));
+    service.state["members"] = nlohmann::json::array({memberRecord(1, "engineer@example.com")});
+    test::waitOrThrow(store->switchWorkspace(QStringLiteral("org_engines")));
+    EXPECT_TRUE(model->members().empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->loadingMembers() && !model->members().empty(); }, 3000));
+    QTest::qWait(350);
+    ASSERT_EQ(model->members().size(), 1u);
+    EXPECT_EQ(model->members()[0].user.email, QStringLiteral("engineer@example.com"));
 }
 
 TEST_F(WorkspaceSettingsTest, ANextPageThatRepeatsMembersAppendsOnlyTheOthers) {

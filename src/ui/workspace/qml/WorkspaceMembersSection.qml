@@ -41,7 +41,7 @@ Column {
                 PhIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     systemName: "magnifyingglass"
-                    size: 14
+                    size: 15
                     color: root.palette.inkTertiary
                     palette: root.palette
                 }
@@ -49,13 +49,13 @@ Column {
                     id: field
                     objectName: "memberSearchField"
                     anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - 14 - 8 - (clear.visible ? clear.width + 8 : 0)
+                    width: parent.width - 15 - 8 - (clear.visible ? clear.width + 8 : 0)
                     background: null
                     padding: 0
                     placeholderText: VeltoStrings.text("mac.settings.workspace.search_members")
                     placeholderTextColor: root.palette.inkTertiary
                     color: root.palette.ink
-                    font: VeltoType.fixed(13, VeltoType.Regular)
+                    font: VeltoType.fixed(13.5, VeltoType.Regular)
                     text: root.model ? root.model.query : ""
                     onTextEdited: root.model.query = text
                     Accessible.name: VeltoStrings.text("mac.settings.workspace.search_members")
@@ -91,7 +91,7 @@ Column {
         visible: !!root.model && root.model.invitationSent.length > 0
         width: root.width
         wrapMode: Text.Wrap
-        text: root.model ? root.model.invitationSent : ""
+        text: root.model ? root.model.invitationNotice : ""
         font: VeltoType.fixed(13, VeltoType.Regular)
         color: root.palette.inkSecondary
         palette: root.palette
@@ -111,7 +111,7 @@ Column {
                 Item {
                     objectName: "memberRow." + member.modelData.id
                     width: parent.width
-                    height: 40
+                    height: Math.max(32, nameColumn.height) + 8
                     Rectangle {
                         id: avatar
                         anchors.verticalCenter: parent.verticalCenter
@@ -132,10 +132,11 @@ Column {
                         }
                     }
                     Column {
+                        id: nameColumn
                         anchors.verticalCenter: parent.verticalCenter
                         x: avatar.width + 12
                         width: parent.width - x - pill.width - 12
-                        spacing: 2
+                        spacing: 3
                         VeltoText {
                             objectName: "memberName"
                             width: parent.width
@@ -146,10 +147,12 @@ Column {
                             palette: root.palette
                         }
                         VeltoText {
+                            objectName: "memberEmail"
+                            visible: member.modelData.email !== member.modelData.name
                             width: parent.width
                             elide: Text.ElideRight
                             text: member.modelData.email
-                            font: VeltoType.fixed(12, VeltoType.Regular)
+                            font: VeltoType.fixed(13, VeltoType.Regular)
                             color: root.palette.inkSecondary
                             palette: root.palette
                         }
@@ -180,30 +183,24 @@ Column {
         BusyIndicator {
             objectName: "membersLoading"
             visible: !!root.model && root.model.loadingMembers && root.memberCount === 0
-                     && root.model.membersFailure.length === 0
             running: visible
             anchors.horizontalCenter: parent.horizontalCenter
+            topPadding: 12
+            bottomPadding: 12
+            Accessible.name: VeltoStrings.text("mac.settings.workspace.loading_members")
             implicitWidth: 20
-            implicitHeight: 20
+            implicitHeight: 44
         }
         VeltoText {
             objectName: "noMembers"
             visible: !!root.model && !root.model.loadingMembers && root.memberCount === 0
                      && root.model.membersFailure.length === 0
             topPadding: 6
+            bottomPadding: 6
             text: VeltoStrings.text("mac.settings.workspace.no_members")
             font: VeltoType.fixed(13, VeltoType.Regular)
             color: root.palette.inkSecondary
             palette: root.palette
-        }
-        WorkspaceFailureRow {
-            objectName: "membersFailure"
-            visible: !!root.model && root.model.membersFailure.length > 0
-            width: root.width
-            message: root.model ? root.model.membersFailure : ""
-            busy: !!root.model && root.model.loadingMembers
-            palette: root.palette
-            onRetry: root.model.retryMembers()
         }
         VeltoButton {
             objectName: "showMoreMembers"
@@ -216,5 +213,25 @@ Column {
             palette: root.palette
             onClicked: root.model.showMoreMembers()
         }
+        WorkspaceFailureRow {
+            objectName: "membersFailure"
+            visible: !!root.model && root.model.membersFailure.length > 0
+            width: root.width
+            message: root.model ? root.model.membersFailure : ""
+            busy: !!root.model && root.model.loadingMembers
+            palette: root.palette
+            onRetry: root.model.retryMembers()
+        }
+    }
+
+    VeltoText {
+        objectName: "membersRestricted"
+        visible: !!root.model && !root.canView
+        width: root.width
+        wrapMode: Text.Wrap
+        text: VeltoStrings.text("mac.settings.workspace.members_restricted")
+        font: VeltoType.fixed(13, VeltoType.Regular)
+        color: root.palette.inkSecondary
+        palette: root.palette
     }
 }

@@ -6,10 +6,13 @@ import Velto.Workspace
 
 // The workspace page of the settings: the active workspace (its tile, kind, rename button and the
 // user's role), the other workspaces to switch to, and for a team its members with their search;
-// in a personal workspace, the card that leads to creating a team. Nothing without a workspace.
+// in a personal workspace, the card that leads to creating a team; the ownership rows where the
+// account may hand over or delete the workspace; and the rename and invite sheets. Nothing
+// without a workspace.
 Item {
     id: root
     property WorkspaceSettingsModel model: WorkspaceSettingsEnvironment.page
+    property WorkspaceOwnershipModel ownership: WorkspaceSettingsEnvironment.ownership
     property VeltoPalette palette: VeltoTheme.current
     readonly property bool shown: !!root.model && root.model.hasOrganization
     readonly property font pageFont: VeltoType.fixed(14, VeltoType.Regular)
@@ -18,8 +21,17 @@ Item {
     width: parent ? parent.width : 640
     height: root.shown ? groups.height : 0
 
-    Component.onCompleted: if (root.model) root.model.appear()
-    Component.onDestruction: if (root.model) root.model.disappear()
+    // The page's loads run while it shows, for the model it has (set later in previews).
+    property WorkspaceSettingsModel appeared: null
+    onModelChanged: root.showModel()
+    Component.onCompleted: root.showModel()
+    Component.onDestruction: if (root.appeared) root.appeared.disappear()
+    function showModel() {
+        if (root.appeared === root.model) return
+        if (root.appeared) root.appeared.disappear()
+        root.appeared = root.model
+        if (root.model) root.model.appear()
+    }
 
     Column {
         id: groups
@@ -247,7 +259,7 @@ Item {
         }
 
         SettingsGroup {
-            anchor: "workspaceMembers"
+            anchor: "workspace-members"
             visible: !!root.model && root.model.isTeam
             width: parent.width
             palette: root.palette
@@ -258,5 +270,30 @@ Item {
                 pageFont: root.pageFont
             }
         }
+
+        SettingsGroup {
+            anchor: "ownership"
+            visible: !!root.ownership && (root.ownership.mayTransfer || root.ownership.mayDelete)
+            width: parent.width
+            palette: root.palette
+            WorkspaceOwnershipRows {
+                width: parent ? parent.width : 480
+                model: root.ownership
+                palette: root.palette
+            }
+        }
+    }
+
+    WorkspaceRenameSheet {
+        sheet: root.model ? root.model.renameSheet : null
+        visible: !!sheet
+        palette: root.palette
+        onDismissed: if (root.model && root.model.renaming) root.model.renaming = false
+    }
+    WorkspaceInviteSheet {
+        sheet: root.model ? root.model.inviteSheet : null
+        visible: !!sheet
+        palette: root.palette
+        onDismissed: if (root.model && root.model.inviting) root.model.inviting = false
     }
 }
