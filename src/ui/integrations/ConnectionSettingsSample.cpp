@@ -30,7 +30,7 @@ json field(const char* key, const char* label, const char* kind, const char* sou
     return out;
 }
 
-IntegrationSettingsDefinition sampleDefinition() {
+IntegrationSettingsDefinition definitionOfTheSample() {
     const json options = json::array({{{"value", "each"}, {"label", "After each meeting"}},
                                       {{"value", "daily"}, {"label", "Once a day"}},
                                       {{"value", "weekly"}, {"label", "Once a week"}}});
@@ -60,6 +60,17 @@ IntegrationSettingsDefinition sampleDefinition() {
         {"option_sources", json::array({{{"key", "channels"}, {"depends_on", json::array()}}})},
     });
 }
+
+}  // namespace
+
+IntegrationSettingsDefinition sampleSettingsDefinition() { return definitionOfTheSample(); }
+
+Clock& instantClock() {
+    static InstantClock clock;
+    return clock;
+}
+
+namespace {
 
 IntegrationInfo::Connection sampleConnection() {
     return IntegrationInfo::Connection::fromJson(json{
@@ -145,7 +156,7 @@ void ConnectionSettingsSample::rebuild() {
     if (picker_) picker_->deleteLater();
     connection_ = sampleConnection();
 
-    auto* model = new ConnectionSettingsModel(sampleDefinition(), only_.isEmpty() ? std::nullopt : std::optional<QString>(only_), this);
+    auto* model = new ConnectionSettingsModel(definitionOfTheSample(), only_.isEmpty() ? std::nullopt : std::optional<QString>(only_), this);
     QPointer<ConnectionSettingsSample> self(this);
     ConnectionSettingsModel::Service service;
     service.save = [self](QString sectionKey, IntegrationSettingValues changes) -> QCoro::Task<std::optional<QString>> {

@@ -16,6 +16,10 @@
 
 namespace velto::integrations {
 
+// The samples' settings form (two groups; see below) and a clock that never waits.
+IntegrationSettingsDefinition sampleSettingsDefinition();
+Clock& instantClock();
+
 class ConnectionSettingsSample : public QObject {
     Q_OBJECT
     QML_ELEMENT

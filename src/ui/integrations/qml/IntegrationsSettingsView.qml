@@ -82,20 +82,19 @@ Column {
             color: root.palette.ink
         }
         Rectangle {
+            objectName: "calendarActivityCard"
             width: parent.width
-            height: calendarText.implicitHeight + 32
+            height: calendarStatus.implicitHeight + 32
             radius: 12
             color: root.palette.surface
             border.width: 1
             border.color: root.palette.hairline
-            VeltoText {
-                id: calendarText
+            CalendarStatus {
+                id: calendarStatus
                 x: 16
                 y: 16
                 width: parent.width - 32
-                text: VeltoStrings.text("mac.settings.integrations.calendar_connected")
-                wrapMode: Text.Wrap
-                color: root.palette.inkSecondary
+                model: root.model
                 palette: root.palette
             }
         }
