@@ -53,6 +53,8 @@ Column {
         IntegrationCardGrid {
             objectName: "connectedGrid"
             width: parent.width
+            Accessible.role: Accessible.List
+            Accessible.name: VeltoStrings.text("mac.settings.integrations.connected")
             cards: root.model ? root.model.connected : []
             palette: root.palette
             onOpen: card => { if (root.page) root.page.integration = card.id }
@@ -67,6 +69,8 @@ Column {
         IntegrationCardGrid {
             objectName: "availableGrid"
             width: parent.width
+            Accessible.role: Accessible.List
+            Accessible.name: VeltoStrings.text("mac.settings.integrations.available_apps")
             cards: root.model ? root.model.available : []
             palette: root.palette
             onOpen: card => root.model.startConnect(card.slug, root.page)

@@ -129,6 +129,15 @@ Item {
             tryVerify(() => !problem.visible)
         }
 
+        function test_calendarCardShowsRemindersOffAndTheNextMeeting() {
+            const view = makeView("connected")
+            verify(findChild(view, "integrationsCalendarActivity").visible)
+            verify(findChild(view, "calendarRemindersOff").visible)
+            verify(findChild(view, "calendarNotificationSettings").visible)
+            verify(!findChild(view, "calendarProblem").visible)
+            verify(findChild(view, "calendarNextMeeting").text.indexOf("Design review") >= 0)
+        }
+
         function test_gridMakesRowsOnlyNearTheView() {
             sample = createTemporaryObject(sampleComponent, stage, { setup: "connected" })
             const scroller = createTemporaryObject(scrolledGridComponent, stage)
