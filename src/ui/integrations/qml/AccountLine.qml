@@ -172,6 +172,18 @@ Item {
         parent: Overlay.overlay
         anchors.centerIn: parent
         title: root.account.dialogTitle || ""
+        // The title is the service's text: plain, never markup.
+        header: VeltoText {
+            objectName: "accountDisconnectTitle"
+            padding: 16
+            bottomPadding: 0
+            text: root.account.dialogTitle || ""
+            font: VeltoType.fixed(15, VeltoType.Semibold)
+            wrapMode: Text.Wrap
+            elide: Text.ElideNone
+            palette: root.palette
+            Accessible.role: Accessible.Heading
+        }
         width: 360
         VeltoText {
             objectName: "accountDisconnectMessage"

@@ -114,6 +114,18 @@ Column {
         modal: true
         visible: !!root.model && root.model.hasRefusal
         title: root.model ? root.model.refusalName : ""
+        // The title is the service's text: plain, never markup.
+        header: VeltoText {
+            objectName: "integrationsRefusalTitle"
+            padding: 16
+            bottomPadding: 0
+            text: root.model ? root.model.refusalName : ""
+            font: VeltoType.fixed(15, VeltoType.Semibold)
+            wrapMode: Text.Wrap
+            elide: Text.ElideNone
+            palette: root.palette
+            Accessible.role: Accessible.Heading
+        }
         anchors.centerIn: Overlay.overlay
         standardButtons: Dialog.Ok
         onClosed: if (root.model && root.model.hasRefusal) root.model.clearRefusal()
