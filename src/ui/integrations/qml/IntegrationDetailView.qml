@@ -1,4 +1,5 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Velto.Kit
 import Velto.Shell
 import Velto.Integrations
@@ -61,6 +62,17 @@ Column {
         color: root.palette.surface
         border.width: 1
         border.color: AccessibilitySettings.increasedContrast ? root.palette.outline : root.palette.hairline
+        // Drawn once into a cached layer, not per frame.
+        layer.enabled: visible && width > 0 && height > 0
+        layer.effect: DropShadow {
+            cached: true
+            transparentBorder: true
+            color: Qt.rgba(0, 0, 0, 0.03)
+            radius: 8
+            samples: 17
+            horizontalOffset: 0
+            verticalOffset: 2
+        }
         Row {
             id: headerRow
             x: 20
