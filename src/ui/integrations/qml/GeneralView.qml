@@ -4,14 +4,12 @@ import Velto.Settings
 import Velto.Integrations
 
 // The general tab: the accounts card (every connection of the integration, a divider between),
-// then the feature cards, one as wide as the group or a grid of them.
+// then the feature cards, one as wide as the group or the adaptive grid of them.
 Column {
     id: root
     property IntegrationDetailModel model: null
     property VeltoPalette palette: VeltoTheme.current
     readonly property var features: root.model ? root.model.features : []
-    readonly property int columns: Math.max(1, Math.floor((root.width + 12) / (290 + 12)))
-    readonly property real cellWidth: (root.width - (root.columns - 1) * 12) / root.columns
 
     objectName: "generalView"
     spacing: 24
@@ -67,17 +65,25 @@ Column {
         width: parent.width
         spacing: 10
         Heading { text: VeltoStrings.text("mac.settings.integrations.capabilities") }
-        Flow {
-            objectName: "featureGrid"
+        FeatureCard {
+            objectName: "featureSingle"
+            visible: root.features.length === 1
             width: parent.width
-            spacing: 12
-            Repeater {
-                model: root.features
-                delegate: FeatureCard {
-                    required property var modelData
-                    width: root.features.length === 1 ? root.width : root.cellWidth
+            model: root.model
+            feature: root.features.length === 1 ? root.features[0] : ({})
+            palette: root.palette
+        }
+        IntegrationCardGrid {
+            objectName: "featureGrid"
+            visible: root.features.length >= 2
+            width: parent.width
+            cards: root.features.length >= 2 ? root.features : []
+            palette: root.palette
+            cell: Component {
+                FeatureCard {
+                    width: parent ? parent.width : 0
                     model: root.model
-                    feature: modelData
+                    feature: parent ? parent.modelData : ({})
                     palette: root.palette
                 }
             }

@@ -5,16 +5,29 @@ import Velto.Kit
 // tallest card, cards aligned at the top (cards differ in height, so no GridView). Rows are made
 // lazily: a row is created once it comes within a screen of the enclosing scroll area's view and
 // then kept; until then it holds an estimated height. Without a scroll area every row is made.
+// Cells are integration cards unless a `cell` component says otherwise.
 Column {
     id: root
     property var cards: []
     property VeltoPalette palette: VeltoTheme.current
+    // What one cell shows; its item reads its entry as `parent.modelData`. Integration cards by default.
+    property Component cell: null
     // The scroll area whose view decides which rows are made; the nearest enclosing one by default.
     property Flickable flickable: null
     readonly property int columns: Math.max(1, Math.floor((root.width + 12) / (290 + 12)))
     readonly property real cellWidth: (root.width - (root.columns - 1) * 12) / root.columns
     readonly property real estimatedRowHeight: 120
     signal open(var card)
+
+    Component {
+        id: integrationCell
+        IntegrationCard {
+            card: parent ? parent.modelData : ({})
+            width: parent ? parent.width : 0
+            palette: root.palette
+            onOpen: root.open(card)
+        }
+    }
 
     spacing: 12
     Component.onCompleted: {
@@ -67,12 +80,11 @@ Column {
                 spacing: 12
                 Repeater {
                     model: root.cards.slice(rowHolder.index * root.columns, (rowHolder.index + 1) * root.columns)
-                    IntegrationCard {
+                    Loader {
+                        // The cell's entry, for a `cell` component (its item's parent is this loader).
                         required property var modelData
-                        card: modelData
                         width: root.cellWidth
-                        palette: root.palette
-                        onOpen: root.open(modelData)
+                        sourceComponent: root.cell ? root.cell : integrationCell
                     }
                 }
             }
