@@ -94,25 +94,37 @@ Column {
                     width: parent.width
                     spacing: 8
                     VeltoText {
+                        id: detailTitle
                         objectName: "integrationDetailTitle"
                         text: root.header.title || ""
                         font: VeltoType.relative(20, VeltoType.Semibold, "headline")
                         palette: root.palette
                         Accessible.role: Accessible.Heading
                     }
-                    Chip {
-                        objectName: "integrationDetailStanding"
-                        y: 4
-                        text: root.header.standingText || ""
-                        style: root.header.standingStyle || "quiet"
-                        palette: root.palette
+                    // The chips centred on the title's line.
+                    Item {
+                        width: standingChip.width
+                        height: detailTitle.height
+                        Chip {
+                            id: standingChip
+                            objectName: "integrationDetailStanding"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: root.header.standingText || ""
+                            style: root.header.standingStyle || "quiet"
+                            palette: root.palette
+                        }
                     }
-                    Chip {
-                        objectName: "integrationDetailScope"
-                        y: 4
-                        text: root.header.scopeText || ""
-                        style: "quiet"
-                        palette: root.palette
+                    Item {
+                        width: scopeChip.width
+                        height: detailTitle.height
+                        Chip {
+                            id: scopeChip
+                            objectName: "integrationDetailScope"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: root.header.scopeText || ""
+                            style: "quiet"
+                            palette: root.palette
+                        }
                     }
                 }
                 VeltoText {
