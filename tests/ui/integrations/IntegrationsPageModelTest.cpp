@@ -217,6 +217,28 @@ TEST(IntegrationsPageModel, showingRefreshesThenReadsWhetherRemindersAreBlocked)
     EXPECT_EQ(world.calls.back(), "cancel");
 }
 
+// The calendar card without the upcoming meetings' answers: the no-meetings line and no button to
+// the desktop's notification settings; with an opener, the button opens them.
+TEST(IntegrationsPageModel, calendarCardFallsBackAndOpensNotificationSettingsOnlyWithAnOpener) {
+    World world;
+    IntegrationsPageModel bare(world.ports());
+    EXPECT_FALSE(bare.remindersBlocked());
+    EXPECT_EQ(bare.nextMeeting(), strings::text("mac.settings.integrations.no_meetings"));
+    EXPECT_FALSE(bare.canOpenNotificationSettings());
+    bare.openNotificationSettings();
+
+    auto ports = world.ports();
+    int opened = 0;
+    ports.remindersBlocked = [] { return true; };
+    ports.canOpenNotificationSettings = [] { return true; };
+    ports.openNotificationSettings = [&opened] { ++opened; };
+    IntegrationsPageModel model(std::move(ports));
+    EXPECT_TRUE(model.remindersBlocked());
+    EXPECT_TRUE(model.canOpenNotificationSettings());
+    model.openNotificationSettings();
+    EXPECT_EQ(opened, 1);
+}
+
 }  // namespace
 }  // namespace velto::integrations
 
