@@ -488,6 +488,33 @@ TEST_F(Recovery, ALockedDatabaseIsNotMovedAside) {
     EXPECT_EQ(db->queue().read([](Database& d) { return *d.fetchOne<QString>("SELECT id FROM meetings"); }), "kept");
 }
 
+// A file of a newer release records a migration this build does not know: it is neither moved
+// aside nor migrated nor written, and opening it fails with its own error.
+TEST_F(Recovery, ADatabaseOfANewerReleaseIsLeftAsItIs) {
+    { AppDatabase::open(path, clock); }
+    {
+        RawSqlite raw(path);
+        ASSERT_EQ(raw.exec("INSERT INTO velto_migrations VALUES ('v99'); CREATE TABLE later (x); "
+                           "PRAGMA wal_checkpoint(TRUNCATE);"),
+                  SQLITE_OK);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    try {
+        AppDatabase::open(path, clock);
+        ADD_FAILURE() << "opened a database of a newer release";
+    } catch (const NewerDatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("v99"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(unreadableFiles(temp.path()).isEmpty());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    RawSqlite raw(path);
+    EXPECT_EQ(raw.scalar("SELECT group_concat(identifier, ',') FROM velto_migrations"), "v29,v30,v31,v99");
+}
+
 TEST_F(Recovery, ALockedFileInRollbackModeIsNotMovedAside) {
     {
         RawSqlite raw(path);
