@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
         plan.spared = qEnvironmentVariable("VELTO_FAKE_FAULTS_SPARED").split(QLatin1Char(';'), Qt::SkipEmptyParts);
         if (const int delay = qEnvironmentVariableIntValue("VELTO_FAKE_FAULTS_DELAY_MS"); delay > 0) plan.delayMs = delay;
         service.http().setFaults(plan);
-        std::printf("velto-fake-service: faults in %.0f %% of the answers\n", plan.share * 100);
+        std::fprintf(stderr, "velto-fake-service: faults in %.0f %% of the answers\n", plan.share * 100);
     }
     // What the application asks that no route answers is named once, so it can be added here.
     QSet<QString> unrouted;
