@@ -145,8 +145,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> only;
     bool once = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--once")
+        const std::string arg = argv[i];
+        if (arg == "--once")
             once = true;
+        else if (arg.rfind("--benchmark_", 0) == 0)
+            continue;  // the options every benchmark of `make bench` is given; this one runs its scenes whole
         else
             only.emplace_back(argv[i]);
     }

@@ -1,18 +1,26 @@
 // The home timeline's cards: 1,000 local meetings (every tenth a voice note) and 500 workspace
 // meetings (every third the user's own) merged, newest first, and made into cards, as every change of a source does.
-// Goal: 5 ms. Also measured: the day list of rows the page draws from those cards.
+// Goal: 5 ms. Also measured: the day list of rows the page draws from those cards, and the first
+// cards of a fresh process (its date formats not built yet), with and without the formats
+// prepared on a thread of their own beforehand as the application does at start-up (goal: 5 ms).
 #include "core/Ids.h"
 #include "core/Preferences.h"
 #include "folders/WorkspaceMeetings.h"
 #include "store/AppDatabase.h"
 #include "store/Database.h"
 #include "store/MeetingLibrary.h"
+#include "ui/home/HomeFormats.h"
 #include "ui/home/HomeModel.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <string>
+#include <thread>
 
 using namespace velto;
 
@@ -21,6 +29,8 @@ namespace {
 constexpr int kLocal = 1000;
 constexpr int kWorkspace = 500;
 const QDateTime kNow = QDateTime(QDate(2026, 12, 16), QTime(9, 30), QTimeZone::utc());
+const QLocale kLocale(QLocale::English, QLocale::UnitedStates);
+const QTimeZone kZone("Europe/Berlin");
 
 class Page : public folders::WorkspaceMeetingsCache {
 public:
@@ -75,8 +85,8 @@ struct Fixture {
             return std::optional(state);
         };
         s.now = [] { return kNow; };
-        s.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        s.zone = QTimeZone::utc();
+        s.locale = kLocale;
+        s.zone = kZone;
         model = std::make_unique<home::HomeModel>(std::move(s));
     }
 };
@@ -102,6 +112,26 @@ void BM_TimelineCards(benchmark::State& state) {
 }
 BENCHMARK(BM_TimelineCards)->Unit(benchmark::kMillisecond);
 
+// The first cards of a fresh process: this program run again with "--first-cards" prints the
+// milliseconds of its first build.
+void BM_FirstTimelineCards(benchmark::State& state) {
+    const bool prepared = state.range(0) == 1;
+    double ms = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--first-cards"), prepared ? QStringLiteral("prepared") : QStringLiteral("cold")});
+        if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+            state.SkipWithError("the fresh process failed");
+            return;
+        }
+        ms = child.readAllStandardOutput().trimmed().toDouble();
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.SetLabel(prepared ? "prepared" : "cold");
+}
+BENCHMARK(BM_FirstTimelineCards)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_TimelineRows(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
@@ -116,6 +146,20 @@ BENCHMARK(BM_TimelineRows)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--first-cards") {
+        Fixture& f = fixture();
+        if (std::string(argv[2]) == "prepared") {
+            // The application prepares them while it starts; here the thread is simply waited for.
+            std::thread warm([] { home::formats::prepare(kLocale, kZone); });
+            warm.join();
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const auto built = f.model->buildCards();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        std::printf("%.3f\n", built.empty() ? -1.0 : ms);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

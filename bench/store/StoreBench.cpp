@@ -4,7 +4,7 @@
 // cost of one final line with the whole list load that used to follow it; and, through the
 // library's own list observation, one final line of the meeting being recorded and one change
 // of a listed meeting's first line, each until the list on the main thread is up to date
-// (goal: 2 ms on 1,000 meetings).
+// (goal: 2 ms on 1,000 meetings); and the correction of one stored line's text (goal: 5 ms).
 #include "core/Ids.h"
 #include "core/Preferences.h"
 #include "store/AppDatabase.h"
@@ -366,6 +366,63 @@ void BM_AppendBatch_Bare(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// A correction of one stored line's text (the transcript's edit), one per transaction, spread over
+// the store's lines; the full-text triggers replace the line's indexed text.
+const char* kEditLine = "UPDATE transcript_segments SET text = ?, original_text = ?, edited_at = ? WHERE id = ?";
+
+// Lines of the store, the same ids in both files.
+const std::vector<QByteArray>& editedLines() {
+    static const std::vector<QByteArray> lines = [] {
+        Store& s = sharedStore();
+        std::vector<QByteArray> out;
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(s.bare, "SELECT id FROM transcript_segments ORDER BY rowid", -1, &stmt, nullptr);
+        for (int i = 0; sqlite3_step(stmt) == SQLITE_ROW; ++i)
+            if (i % 997 == 0) out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        return out;
+    }();
+    return lines;
+}
+
+void BM_EditLine_Layer(benchmark::State& state) {
+    Store& s = sharedStore();
+    const auto& lines = editedLines();
+    size_t n = 0;
+    for (auto _ : state) {
+        const QString id = QString::fromLatin1(lines[n % lines.size()]);
+        const QString text = QStringLiteral("corrected budget line %1").arg(n++);
+        s.layer->queue().write([&](Database& db) {
+            db.cached(kEditLine).bind(text, QStringLiteral("original"), QStringLiteral("2026-01-01 09:00:00.000"), id).execute();
+        });
+    }
+}
+
+void BM_EditLine_Bare(benchmark::State& state) {
+    Store& s = sharedStore();
+    const auto& lines = editedLines();
+    sqlite3_stmt *edit = nullptr, *begin = nullptr, *commit = nullptr;
+    sqlite3_prepare_v3(s.bare, kEditLine, -1, SQLITE_PREPARE_PERSISTENT, &edit, nullptr);
+    sqlite3_prepare_v2(s.bare, "BEGIN IMMEDIATE TRANSACTION", -1, &begin, nullptr);
+    sqlite3_prepare_v2(s.bare, "COMMIT TRANSACTION", -1, &commit, nullptr);
+    size_t n = 0;
+    for (auto _ : state) {
+        const QByteArray& id = lines[n % lines.size()];
+        const QByteArray text = QStringLiteral("corrected budget line %1").arg(n++).toUtf8();
+        check(sqlite3_step(begin), s.bare);
+        sqlite3_reset(begin);
+        sqlite3_bind_text(edit, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(edit, 2, "original", -1, SQLITE_STATIC);
+        sqlite3_bind_text(edit, 3, "2026-01-01 09:00:00.000", -1, SQLITE_STATIC);
+        sqlite3_bind_text(edit, 4, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+        check(sqlite3_step(edit), s.bare);
+        sqlite3_reset(edit);
+        check(sqlite3_step(commit), s.bare);
+        sqlite3_reset(commit);
+    }
+    for (auto* stmt : {edit, begin, commit}) sqlite3_finalize(stmt);
+}
+
 // Full-text search over the whole store, 60 hits.
 
 const char* const kQueries[] = {"budget", "plan", "customer review", "café"};
@@ -550,6 +607,8 @@ BENCHMARK(BM_AppendSegments_Layer)->Iterations(3000)->MeasureProcessCPUTime()->U
 BENCHMARK(BM_AppendSegments_Bare)->Iterations(3000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QueueRoundTrip)->Iterations(3000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppendLine_LayerAsync)->Iterations(50)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditLine_Layer)->Iterations(200)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditLine_Bare)->Iterations(200)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppendBatch_Layer)->Arg(100)->Iterations(100)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppendBatch_Bare)->Arg(100)->Iterations(100)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppendLineWithListReload)->Iterations(200)->UseRealTime()->Unit(benchmark::kMicrosecond);

@@ -27,6 +27,7 @@ std::unique_ptr<DatabaseQueue> openAndMigrate(const QString& path) {
     Migrator migrator;
     migrator.registerMigration(std::string(kSchemaMigration), [](Database& db) { db.execute(schemaSQL()); });
     migrator.registerMigration(std::string(kFolderCacheMigration), [](Database& db) { db.execute(folderCacheMigrationSQL()); });
+    migrator.registerMigration(std::string(kSearchRowsMigration), [](Database& db) { db.execute(searchRowsMigrationSQL()); });
     migrator.migrate(*queue);
     return queue;
 }

@@ -39,6 +39,11 @@ bool isEnvironmentFailure(const DatabaseError& e) {
 
 void Migrator::migrate(DatabaseQueue& queue) const {
     const auto applied = queue.read([](Database& db) { return appliedIdentifiers(db); });
+    for (const auto& identifier : applied) {
+        const auto known = std::find_if(migrations_.begin(), migrations_.end(),
+                                        [&](const auto& migration) { return migration.first == identifier; });
+        if (known == migrations_.end()) throw NewerDatabaseError(identifier);
+    }
     for (const auto& migration : migrations_) {
         // Named references rather than a structured binding: clang 14 cannot capture bindings.
         const auto& identifier = migration.first;

@@ -94,6 +94,94 @@ END;
 CREATE TRIGGER transcript_segments_search_delete AFTER DELETE ON transcript_segments BEGIN
   DELETE FROM search_index WHERE kind = 'transcript' AND ref_id = old.id;
 END)SQL";
+
+// The full-text table keeps no index on its unindexed columns, so finding a text's rows by kind and
+// id read the whole index. search_rows maps each text to its full-text rows, and the triggers
+// delete by rowid.
+constexpr std::string_view kSearchRows = R"SQL(CREATE TABLE search_rows (kind TEXT NOT NULL, ref_id TEXT NOT NULL, row INTEGER NOT NULL, PRIMARY KEY (kind, ref_id, row)) WITHOUT ROWID;
+
+INSERT INTO search_rows (kind, ref_id, row) SELECT kind, ref_id, rowid FROM search_index WHERE kind IS NOT NULL AND ref_id IS NOT NULL;
+
+DROP TRIGGER meetings_search_insert;
+DROP TRIGGER meetings_search_update;
+DROP TRIGGER meetings_search_delete;
+DROP TRIGGER notes_search_insert;
+DROP TRIGGER notes_search_update;
+DROP TRIGGER notes_search_delete;
+DROP TRIGGER note_items_search_insert;
+DROP TRIGGER note_items_search_update;
+DROP TRIGGER note_items_search_delete;
+DROP TRIGGER transcript_segments_search_insert;
+DROP TRIGGER transcript_segments_search_update;
+DROP TRIGGER transcript_segments_search_delete;
+
+CREATE TRIGGER meetings_search_insert AFTER INSERT ON meetings BEGIN
+  INSERT INTO search_index (text, kind, meeting_id, ref_id, at_seconds) VALUES (new.title, 'title', new.id, new.id, 0);
+  INSERT INTO search_rows (kind, ref_id, row) VALUES ('title', new.id, last_insert_rowid());
+END;
+
+CREATE TRIGGER meetings_search_update AFTER UPDATE OF title ON meetings BEGIN
+  DELETE FROM search_index WHERE rowid IN (SELECT row FROM search_rows WHERE kind = 'title' AND ref_id = old.id);
+  DELETE FROM search_rows WHERE kind = 'title' AND ref_id = old.id;
+  INSERT INTO search_index (text, kind, meeting_id, ref_id, at_seconds) VALUES (new.title, 'title', new.id, new.id, 0);
+  INSERT INTO search_rows (kind, ref_id, row) VALUES ('title', new.id, last_insert_rowid());
+END;
+
+CREATE TRIGGER meetings_search_delete AFTER DELETE ON meetings BEGIN
+  DELETE FROM search_index WHERE rowid IN (SELECT row FROM search_rows WHERE kind = 'title' AND ref_id = old.id);
+  DELETE FROM search_rows WHERE kind = 'title' AND ref_id = old.id;
+END;
+
+CREATE TRIGGER notes_search_insert AFTER INSERT ON notes BEGIN
+  INSERT INTO search_index (text, kind, meeting_id, ref_id, at_seconds) VALUES (new.overview, 'note', new.meeting_id, new.meeting_id, 0);
+  INSERT INTO search_rows (kind, ref_id, row) VALUES ('note', new.meeting_id, last_insert_rowid());
+END;
+
+CREATE TRIGGER notes_search_update AFTER UPDATE OF overview ON notes BEGIN
+  DELETE FROM search_index WHERE rowid IN (SELECT row FROM search_rows WHERE kind = 'note' AND ref_id = old.meeting_id);
+  DELETE FROM search_rows WHERE kind = 'note' AND ref_id = old.meeting_id;
+  INSERT INTO search_index (text, kind, meeting_id, ref_id, at_seconds) VALUES (new.overview, 'note', new.meeting_id, new.meeting_id, 0);
+  INSERT INTO search_rows (kind, ref_id, row) VALUES ('note', new.meeting_id, last_insert_rowid());
+END;
+
+CREATE TRIGGER notes_search_delete AFTER DELETE ON notes BEGIN
+  DELETE FROM search_index WHERE rowid IN (SELECT row FROM search_rows WHERE kind = 'note' AND ref_id = old.meeting_id);
+  DELETE FROM search_rows WHERE kind = 'note' AND ref_id = old.meeting_id;
+END;
+
+CREATE TRIGGER note_items_search_insert AFTER INSERT ON note_items BEGIN
+  INSERT INTO search_index (text, kind, meeting_id, ref_id, at_seconds) VALUES (new.text, 'note', new.meeting_id, new.id, 0);
+  INSERT INTO search_rows (kind, ref_id, row) VALUES ('note', new.id, last_insert_rowid());
+END;
+
+CREATE TRIGGER note_items_search_update AFTER UPDATE OF text ON note_items BEGIN
+  DELETE FROM search_index WHERE rowid IN (SELECT row FROM search_rows WHERE kind = 'note' AND ref_id = old.id);
+  DELETE FROM search_rows WHERE kind = 'note' AND ref_id = old.id;
+  INSERT INTO search_index (text, kind, meeting_id, ref_id, at_seconds) VALUES (new.text, 'note', new.meeting_id, new.id, 0);
+  INSERT INTO search_rows (kind, ref_id, row) VALUES ('note', new.id, last_insert_rowid());
+END;
+
+CREATE TRIGGER note_items_search_delete AFTER DELETE ON note_items BEGIN
+  DELETE FROM search_index WHERE rowid IN (SELECT row FROM search_rows WHERE kind = 'note' AND ref_id = old.id);
+  DELETE FROM search_rows WHERE kind = 'note' AND ref_id = old.id;
+END;
+
+CREATE TRIGGER transcript_segments_search_insert AFTER INSERT ON transcript_segments BEGIN
+  INSERT INTO search_index (text, kind, meeting_id, ref_id, at_seconds) VALUES (new.text, 'transcript', new.meeting_id, new.id, new.start_seconds);
+  INSERT INTO search_rows (kind, ref_id, row) VALUES ('transcript', new.id, last_insert_rowid());
+END;
+
+CREATE TRIGGER transcript_segments_search_update AFTER UPDATE OF text ON transcript_segments BEGIN
+  DELETE FROM search_index WHERE rowid IN (SELECT row FROM search_rows WHERE kind = 'transcript' AND ref_id = old.id);
+  DELETE FROM search_rows WHERE kind = 'transcript' AND ref_id = old.id;
+  INSERT INTO search_index (text, kind, meeting_id, ref_id, at_seconds) VALUES (new.text, 'transcript', new.meeting_id, new.id, new.start_seconds);
+  INSERT INTO search_rows (kind, ref_id, row) VALUES ('transcript', new.id, last_insert_rowid());
+END;
+
+CREATE TRIGGER transcript_segments_search_delete AFTER DELETE ON transcript_segments BEGIN
+  DELETE FROM search_index WHERE rowid IN (SELECT row FROM search_rows WHERE kind = 'transcript' AND ref_id = old.id);
+  DELETE FROM search_rows WHERE kind = 'transcript' AND ref_id = old.id;
+END;)SQL";
 }  // namespace
 
 std::string_view schemaSQL() { return kSchema; }
@@ -106,5 +194,7 @@ std::string_view folderCacheMigrationSQL() {
            "can_manage BOOLEAN NOT NULL DEFAULT 1, parent_id TEXT, parent_name TEXT, "
            "PRIMARY KEY (owner_user_id, organization_id, id));";
 }
+
+std::string_view searchRowsMigrationSQL() { return kSearchRows; }
 
 }  // namespace velto::store

@@ -1,6 +1,7 @@
 #pragma once
-// The whole schema of the meeting database: thirteen tables, the full-text table search_index,
-// six indexes and twelve triggers that keep search_index equal to the searchable texts.
+// The whole schema of the meeting database: thirteen tables, the full-text table search_index
+// with search_rows beside it, six indexes and twelve triggers that keep search_index equal to the
+// searchable texts.
 
 #include <string_view>
 
@@ -13,6 +14,11 @@ inline constexpr std::string_view kSchemaMigration = "v29";
 // old rows are dropped (they are only a cache of the service's list).
 inline constexpr std::string_view kFolderCacheMigration = "v30";
 std::string_view folderCacheMigrationSQL();
+
+// Then: each searchable text's full-text rows are listed in search_rows, so that the triggers
+// replace and delete a text's rows by rowid rather than by reading the whole index.
+inline constexpr std::string_view kSearchRowsMigration = "v31";
+std::string_view searchRowsMigrationSQL();
 
 // The schema as one SQL text of many statements, each separated by a semicolon and an empty line.
 std::string_view schemaSQL();

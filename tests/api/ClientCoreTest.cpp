@@ -203,6 +203,43 @@ TEST_F(ClientTest, FailureMappingTable) {
     EXPECT_EQ(SingleSignOnRequired().localizedDescription(), velto::strings::text("core.account.error.sso_required"));
 }
 
+// The development service's broken mode: every fault it answers with reads as a typed error (the
+// delayed answer, when it comes in time, as the answer itself), never as a success with a wrong value.
+TEST_F(ClientTest, EachFaultOfABrokenServiceReadsAsATypedError) {
+    using Fault = velto::fakes::FaultPlan::Fault;
+    struct Named {
+        QString name;
+        static Named fromJson(const wire::json& value) { return {wire::required<QString>(value, "name")}; }
+    };
+    service.http().route("GET", service.v1("thing"), [](const HttpRequest&) {
+        return HttpResponse::data({{"name", "a long enough name to be cut in half"}});
+    });
+    for (const Fault fault : {Fault::serverError, Fault::tooManyRequests, Fault::truncatedBody, Fault::malformedBody,
+                              Fault::wrongType, Fault::delayed, Fault::closed}) {
+        velto::fakes::FaultPlan plan;
+        plan.share = 1;
+        plan.cycle = {fault};
+        plan.delayMs = 100;
+        service.http().setFaults(plan);
+        const auto outcome = [&]() -> std::optional<APIError> {
+            try {
+                const QByteArray bytes = wait(client->send({.path = "thing", .authorized = false, .timeout = 5}));
+                EXPECT_EQ(VeltoClient::decodeData<Named>(bytes, "thing").name, "a long enough name to be cut in half");
+                return std::nullopt;
+            } catch (const APIError& e) {
+                return e;
+            }
+        }();
+        EXPECT_EQ(outcome.has_value(), fault != Fault::delayed) << int(fault);
+    }
+    service.http().setFaults({});
+    EXPECT_EQ(VeltoClient::decodeData<Named>(wait(client->send({.path = "thing", .authorized = false})), "thing").name,
+              "a long enough name to be cut in half");
+    EXPECT_EQ(velto::fakes::FaultPlan::parse(QStringLiteral("0.25,7"))->seed, 7u);
+    for (const char* bad : {"", "0", "1.5", "x", "0.2,y", "0.1,2,3"})
+        EXPECT_FALSE(velto::fakes::FaultPlan::parse(QString::fromLatin1(bad))) << bad;
+}
+
 TEST_F(ClientTest, SingleSignOnCallbackFiresOnlyWhenATokenWasSent) {
     int calls = 0;
     client->setOnSingleSignOnRequired([&](const SingleSignOnRequired& e) {

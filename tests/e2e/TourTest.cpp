@@ -50,6 +50,10 @@ const QRegularExpression kStandIn(QStringLiteral("velto\\.standin: (.+ \\(until 
                                   QRegularExpression::MultilineOption);
 // A log line of a warning, an error or worse (the message pattern the tour sets).
 const QRegularExpression kTrouble(QStringLiteral("^(warning|critical|fatal) (.*)$"), QRegularExpression::MultilineOption);
+// The tour against a broken development service (VELTO_FAKE_FAULTS): the application's own warnings
+// of the calls that failed are expected then; anything else (a QML error, a critical or fatal line,
+// a crash) still fails the stop.
+const bool kBrokenService = qEnvironmentVariableIsSet("VELTO_FAKE_FAULTS");
 
 QSet<QString> allowedStandIns() {
     QSet<QString> allowed;
@@ -243,6 +247,11 @@ protected:
             // display every frame is drawn in software): a speed, which the benchmarks measure
             // and the tour only reports.
             if (line.captured(2).startsWith(QLatin1String("velto.perf: "))) {
+                step(QStringLiteral("%1: %2").arg(stop, line.captured(2)));
+                continue;
+            }
+            if (kBrokenService && line.captured(1) == QLatin1String("warning") &&
+                line.captured(2).startsWith(QLatin1String("velto."))) {
                 step(QStringLiteral("%1: %2").arg(stop, line.captured(2)));
                 continue;
             }

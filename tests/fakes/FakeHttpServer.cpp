@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
+#include <random>
 
 namespace velto::fakes {
 
@@ -127,6 +128,51 @@ HttpResponse HttpResponse::dropped() {
     HttpResponse response;
     response.dropWithoutAnswer = true;
     return response;
+}
+
+std::optional<FaultPlan> FaultPlan::parse(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (text.trimmed().isEmpty() || parts.size() > 2) return std::nullopt;
+    bool ok = false;
+    FaultPlan plan;
+    plan.share = parts[0].trimmed().toDouble(&ok);
+    if (!ok || !(plan.share > 0) || plan.share > 1) return std::nullopt;
+    if (parts.size() == 2) {
+        plan.seed = parts[1].trimmed().toUInt(&ok);
+        if (!ok) return std::nullopt;
+    }
+    return plan;
+}
+
+HttpResponse FaultPlan::faulted(Fault fault, HttpResponse answer, const FaultPlan& plan) {
+    switch (fault) {
+        case Fault::serverError:
+            return HttpResponse::error(500, QStringLiteral("internal_error"), QStringLiteral("Something went wrong"));
+        case Fault::tooManyRequests:
+            return HttpResponse::error(429, QStringLiteral("rate_limited"), QStringLiteral("Too many requests"))
+                .withHeader("Retry-After", QByteArray::number(plan.retryAfterSeconds));
+        case Fault::truncatedBody:
+            if (answer.streamed) {
+                answer.dropAfterChunks = int(answer.chunks.size() / 2);
+                return answer;
+            }
+            answer.body.truncate(answer.body.size() / 2);
+            return answer;
+        case Fault::malformedBody:
+            answer.streamed = false;
+            answer.chunks.clear();
+            answer.body = "{\"data\": [{\"id\": ";
+            return answer;
+        case Fault::wrongType: {
+            HttpResponse wrong = HttpResponse::json(answer.status < 300 ? answer.status : 200, nlohmann::json{{"data", "unexpected"}});
+            return wrong;
+        }
+        case Fault::delayed:
+            return answer.after(plan.delayMs);
+        case Fault::closed:
+            return HttpResponse::dropped();
+    }
+    return answer;
 }
 
 struct FakeHttpServer::Connection {
@@ -285,7 +331,20 @@ HttpResponse FakeHttpServer::answer(HttpRequest& request) {
         if (it->remaining > 0 && --it->remaining == 0) scripts_.erase(it);
         return handler(request);
     }
-    return routeAnswer(request);
+    HttpResponse response = routeAnswer(request);
+    if (faults_.share <= 0) return response;
+    for (const QString& prefix : faults_.spared)
+        if (request.path.startsWith(prefix)) return response;
+    // The same sequence of draws for every run with the seed.
+    if (std::uniform_real_distribution<double>(0, 1)(faultRandom_) >= faults_.share) return response;
+    if (faults_.cycle.empty()) return response;
+    const auto fault = faults_.cycle[size_t(faulted_++) % faults_.cycle.size()];
+    return FaultPlan::faulted(fault, std::move(response), faults_);
+}
+
+void FakeHttpServer::setFaults(FaultPlan plan) {
+    faults_ = std::move(plan);
+    faultRandom_.seed(faults_.seed);
 }
 
 HttpResponse FakeHttpServer::routeAnswer(const HttpRequest& request) const {

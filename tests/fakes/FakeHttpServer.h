@@ -19,6 +19,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <random>
 #include <vector>
 
 class QTcpSocket;
@@ -95,6 +96,25 @@ struct HttpResponse {
 
 using Handler = std::function<HttpResponse(const HttpRequest&)>;
 
+// A broken service, for trying the application against one: a share of the requests (drawn from a
+// seeded generator, so a run can be repeated) is answered with the next fault of the cycle in place
+// of its route's answer. The route still runs first, so a faulted write has taken effect.
+struct FaultPlan {
+    enum class Fault { serverError, tooManyRequests, truncatedBody, malformedBody, wrongType, delayed, closed };
+    std::vector<Fault> cycle = {Fault::serverError, Fault::tooManyRequests, Fault::truncatedBody, Fault::malformedBody,
+                                Fault::wrongType,   Fault::delayed,         Fault::closed};
+    double share = 0;          // 0: no faults
+    quint32 seed = 1;
+    int delayMs = 30000;       // the delayed answer's wait
+    int retryAfterSeconds = 2;  // the 429's Retry-After
+    QStringList spared;        // decoded path prefixes never faulted
+
+    // "<share>[,<seed>]", e.g. "0.2" or "0.25,7"; none for an empty or malformed text.
+    static std::optional<FaultPlan> parse(const QString& text);
+    // The fault answer made of a route's answer.
+    static HttpResponse faulted(Fault fault, HttpResponse answer, const FaultPlan& plan);
+};
+
 class FakeHttpServer : public QObject {
     Q_OBJECT
 public:
@@ -117,6 +137,10 @@ public:
     // What the routes (not the scripts) answer to a request: lets a script wrap the normal answer,
     // e.g. `return http.routeAnswer(request).after(200);`.
     HttpResponse routeAnswer(const HttpRequest& request) const;
+    // Faults for a share of the requests from now on (see FaultPlan); a share of 0 ends them.
+    void setFaults(FaultPlan plan);
+    // How many answers were faulted so far.
+    [[nodiscard]] int faultedCount() const { return faulted_; }
     // Called with each request that no route answers (before its 404).
     void onUnrouted(std::function<void(const HttpRequest&)> handler) { unrouted_ = std::move(handler); }
 
@@ -161,6 +185,9 @@ private:
     mutable std::mutex logMutex_;
     QList<HttpRequest> log_;
     std::vector<std::unique_ptr<Connection>> connections_;
+    FaultPlan faults_;
+    std::mt19937 faultRandom_;
+    int faulted_ = 0;
 };
 
 }  // namespace velto::fakes

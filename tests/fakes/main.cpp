@@ -143,6 +143,17 @@ int main(int argc, char** argv) {
                              std::fflush(stdout);
                              return velto::fakes::HttpResponse::json(200, {{"status", 1}});
                          });
+    // A broken service (VELTO_FAKE_FAULTS="<share>[,<seed>]", e.g. "0.2"): that share of the
+    // answers is a 500, a 429, a cut or malformed body, a body of the wrong type, a 30 s wait or a
+    // closed connection in turn; VELTO_FAKE_FAULTS_SPARED lists path prefixes (";" between) left whole,
+    // VELTO_FAKE_FAULTS_DELAY_MS sets the wait.
+    if (const auto faults = velto::fakes::FaultPlan::parse(qEnvironmentVariable("VELTO_FAKE_FAULTS"))) {
+        velto::fakes::FaultPlan plan = *faults;
+        plan.spared = qEnvironmentVariable("VELTO_FAKE_FAULTS_SPARED").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        if (const int delay = qEnvironmentVariableIntValue("VELTO_FAKE_FAULTS_DELAY_MS"); delay > 0) plan.delayMs = delay;
+        service.http().setFaults(plan);
+        std::fprintf(stderr, "velto-fake-service: faults in %.0f %% of the answers\n", plan.share * 100);
+    }
     // What the application asks that no route answers is named once, so it can be added here.
     QSet<QString> unrouted;
     service.http().onUnrouted([&unrouted](const velto::fakes::HttpRequest& request) {

@@ -50,7 +50,7 @@ TEST(AppDatabaseOpen, CreatesFolderFileAndSchemaThenReopensUnchanged) {
         EXPECT_EQ(QFileInfo(path).fileName(), "velto.sqlite");
         EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(folder).absoluteFilePath());
         EXPECT_EQ(db->queue().read([](Database& d) { return Migrator::appliedIdentifiers(d); }),
-                  (std::vector<std::string>{"v29", "v30"}));
+                  (std::vector<std::string>{"v29", "v30", "v31"}));
         EXPECT_EQ(db->queue().read([](Database& d) { return *d.fetchOne<std::string>("PRAGMA journal_mode"); }),
                   "wal");
         EXPECT_EQ(db->queue().read([](Database& d) { return *d.fetchOne<int64_t>("PRAGMA foreign_keys"); }), 1);
@@ -63,7 +63,7 @@ TEST(AppDatabaseOpen, CreatesFolderFileAndSchemaThenReopensUnchanged) {
     { auto again = AppDatabase::open(path); }
     RawSqlite raw(path);
     EXPECT_EQ(raw.scalar("SELECT group_concat(type || name || ifnull(sql, ''), '|') FROM sqlite_master"), before);
-    EXPECT_EQ(raw.scalar("SELECT count(*) FROM velto_migrations"), "2");
+    EXPECT_EQ(raw.scalar("SELECT count(*) FROM velto_migrations"), "3");
     EXPECT_TRUE(unreadableFiles(folder).isEmpty());
 }
 
@@ -96,12 +96,12 @@ TEST_F(Schema, TablesInCreationOrder) {
         "'search_index_%' AND name != 'velto_migrations' ORDER BY rowid");
     std::vector<std::string> names;
     for (const auto& r : tables) names.push_back(r[0]);
-    // "folders" is rebuilt by the migration after v29, so it comes last.
+    // "folders" is rebuilt by the migration after v29, and search_rows comes with the one after it.
     EXPECT_EQ(names, (std::vector<std::string>{"meetings", "notes", "folder_memberships",
                                                "meeting_annotations", "meeting_diagnostics", "meeting_notes",
                                                "meeting_recordings", "meeting_speakers", "meeting_tags",
                                                "note_item_evidence", "note_items", "search_index",
-                                               "transcript_segments", "folders"}));
+                                               "transcript_segments", "folders", "search_rows"}));
 }
 
 TEST(AppDatabaseOpen, AV29FileLosesItsFolderCopyAndKeysItByOrganisation) {
@@ -118,7 +118,7 @@ TEST(AppDatabaseOpen, AV29FileLosesItsFolderCopyAndKeysItByOrganisation) {
     }
     auto db = AppDatabase::open(path);
     EXPECT_EQ(db->queue().read([](Database& d) { return Migrator::appliedIdentifiers(d); }),
-              (std::vector<std::string>{"v29", "v30"}));
+              (std::vector<std::string>{"v29", "v30", "v31"}));
     EXPECT_EQ(db->queue().read([](Database& d) { return *d.fetchOne<int64_t>("SELECT count(*) FROM folders"); }), 0);
     // One user's folder id in two organisations: two rows.
     db->queue().write([](Database& d) {
@@ -128,6 +128,61 @@ TEST(AppDatabaseOpen, AV29FileLosesItsFolderCopyAndKeysItByOrganisation) {
                       std::string(org));
     });
     EXPECT_EQ(db->queue().read([](Database& d) { return *d.fetchOne<int64_t>("SELECT count(*) FROM folders"); }), 2);
+}
+
+// A file of the release before: its full-text rows are listed when it is opened, every text is still
+// found, and an edit or a deletion afterwards leaves no row of the old text behind.
+TEST(AppDatabaseOpen, AV30FileListsItsSearchRowsAndKeepsFindingEveryText) {
+    test::TempDir temp;
+    const QString path = temp.file("velto.sqlite");
+    {
+        DatabaseQueue queue(path);
+        Migrator v30;
+        v30.registerMigration(std::string(kSchemaMigration), [](Database& db) { db.execute(schemaSQL()); });
+        v30.registerMigration(std::string(kFolderCacheMigration), [](Database& db) { db.execute(folderCacheMigrationSQL()); });
+        v30.migrate(queue);
+        queue.write([](Database& db) {
+            db.execute("INSERT INTO meetings (id, owner_user_id, title, started_at, ended_at, transcriber_id, created_at, "
+                       "updated_at) VALUES ('M', 'u', 'Budget review', 'd', 'd', 't', 'd', 'd');"
+                       "INSERT INTO notes (meeting_id, overview, model_id, model_is_local, generated_at) VALUES ('M', "
+                       "'Roadmap overview', 'm', 0, 'd');"
+                       "INSERT INTO note_items (id, meeting_id, kind, text, position) VALUES ('I', 'M', 'action', "
+                       "'Hiring plan', 0);"
+                       "INSERT INTO transcript_segments (id, meeting_id, start_seconds, end_seconds, text, channel) "
+                       "VALUES ('S1', 'M', 1, 2, 'Customer launch', 'system'), ('S2', 'M', 3, 4, 'Quarter revenue', "
+                       "'microphone');");
+        });
+    }
+    { auto db = AppDatabase::open(path); }
+    RawSqlite raw(path);
+    EXPECT_EQ(raw.rows("SELECT kind, ref_id FROM search_rows ORDER BY row"),
+              (Rows{{"title", "M"}, {"note", "M"}, {"note", "I"}, {"transcript", "S1"}, {"transcript", "S2"}}));
+    auto found = [&](const std::string& words) {
+        return raw.scalar("SELECT ifnull(group_concat(ref_id, ','), '') FROM search_index WHERE search_index MATCH '" +
+                          words + "'");
+    };
+    for (const auto& [words, ref] : std::vector<std::pair<std::string, std::string>>{
+             {"budget", "M"}, {"roadmap", "M"}, {"hiring", "I"}, {"customer", "S1"}, {"revenue", "S2"}})
+        EXPECT_EQ(found(words), ref) << words;
+
+    ASSERT_EQ(raw.exec("PRAGMA foreign_keys = ON;"
+                       "UPDATE meetings SET title = 'Retro' WHERE id = 'M';"
+                       "UPDATE notes SET overview = 'Summary' WHERE meeting_id = 'M';"
+                       "UPDATE note_items SET text = 'Offer letter' WHERE id = 'I';"
+                       "UPDATE transcript_segments SET text = 'Design' WHERE id = 'S1';"
+                       "DELETE FROM transcript_segments WHERE id = 'S2';"),
+              SQLITE_OK)
+        << sqlite3_errmsg(raw.handle());
+    for (const std::string words : {"budget", "roadmap", "hiring", "customer", "revenue"}) EXPECT_EQ(found(words), "") << words;
+    for (const auto& [words, ref] : std::vector<std::pair<std::string, std::string>>{
+             {"retro", "M"}, {"summary", "M"}, {"offer", "I"}, {"design", "S1"}})
+        EXPECT_EQ(found(words), ref) << words;
+    EXPECT_EQ(raw.scalar("SELECT count(*) FROM search_index"), "4");
+    // Every listed row is a row of the index, and every row of the index is listed.
+    EXPECT_EQ(raw.scalar("SELECT count(*) FROM search_rows r JOIN search_index s ON s.rowid = r.row AND s.kind = "
+                         "r.kind AND s.ref_id = r.ref_id"),
+              "4");
+    EXPECT_EQ(raw.scalar("SELECT count(*) FROM search_rows"), "4");
 }
 
 TEST_F(Schema, ColumnsTypesConstraintsAndDefaults) {
@@ -335,6 +390,7 @@ TEST_F(SchemaBehaviour, DeletingAMeetingLeavesNothingAnywhere) {
         EXPECT_EQ(raw->scalar("SELECT count(*) FROM " + table + " WHERE meeting_id = 'M'"), "0") << table;
     EXPECT_EQ(raw->scalar("SELECT count(*) FROM note_item_evidence"), "0");
     EXPECT_EQ(raw->scalar("SELECT count(*) FROM search_index WHERE meeting_id = 'K'"), "2");
+    EXPECT_EQ(raw->scalar("SELECT count(*) FROM search_rows"), "2");
 }
 
 TEST_F(SchemaBehaviour, DeletingANoteTakesItsItemsAndEvidenceButNotTheMeeting) {
@@ -430,6 +486,33 @@ TEST_F(Recovery, ALockedDatabaseIsNotMovedAside) {
     other.reset();
     auto db = AppDatabase::open(path, clock);
     EXPECT_EQ(db->queue().read([](Database& d) { return *d.fetchOne<QString>("SELECT id FROM meetings"); }), "kept");
+}
+
+// A file of a newer release records a migration this build does not know: it is neither moved
+// aside nor migrated nor written, and opening it fails with its own error.
+TEST_F(Recovery, ADatabaseOfANewerReleaseIsLeftAsItIs) {
+    { AppDatabase::open(path, clock); }
+    {
+        RawSqlite raw(path);
+        ASSERT_EQ(raw.exec("INSERT INTO velto_migrations VALUES ('v99'); CREATE TABLE later (x); "
+                           "PRAGMA wal_checkpoint(TRUNCATE);"),
+                  SQLITE_OK);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    try {
+        AppDatabase::open(path, clock);
+        ADD_FAILURE() << "opened a database of a newer release";
+    } catch (const NewerDatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("v99"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(unreadableFiles(temp.path()).isEmpty());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    RawSqlite raw(path);
+    EXPECT_EQ(raw.scalar("SELECT group_concat(identifier, ',') FROM velto_migrations"), "v29,v30,v31,v99");
 }
 
 TEST_F(Recovery, ALockedFileInRollbackModeIsNotMovedAside) {

@@ -8,6 +8,8 @@
 #include "diagnostics/Analytics.h"
 #include "folders/WorkspaceMeetings.h"
 #include "recorder/MeetingRecorder.h"
+#include "core/SerialQueue.h"
+#include "ui/home/HomeFormats.h"
 #include "ui/home/HomeModel.h"
 
 #include <QPointer>
@@ -47,6 +49,10 @@ std::unique_ptr<home::HomeModel> makeHomeModel(VeltoApp& graph, ui::shell::AppRo
     sources.openSettings = [capture](const QString& category, const QString& anchor) {
         capture->open(prompts::SettingsDestination{category, anchor});
     };
+    // The date formats of the first cards are built while the application starts, not on the
+    // first frame that shows them.
+    static SerialQueue formats(QStringLiteral("velto.home.formats"));
+    formats.async([locale = sources.locale, zone = sources.zone] { home::formats::prepare(locale, zone); });
     auto model = std::make_unique<home::HomeModel>(std::move(sources));
     QObject::connect(accounts, &accounts::AccountStore::statusChanged, model.get(), &home::HomeModel::accountChanged);
     return model;

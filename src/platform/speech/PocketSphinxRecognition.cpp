@@ -274,10 +274,16 @@ std::unique_ptr<SpeechRecognizer> PocketSphinxRecognition::makeRecognizer(const 
         // The language model of an earlier recognizer, when one still runs: this one only
         // searches it.
         std::shared_ptr<SharedLanguageModel> shared = sharedModel(lm);
+        // The search keeps at most 3,000 active HMMs and 5 word exits a frame: half the decode
+        // work of the unbounded search, with the same words on our recordings, so that the two
+        // channels of a meeting (which share the language model and so decode in turn) keep up
+        // with the audio on a busy machine.
         cmd_ln_t* config = shared ? api.cmd_ln_init(nullptr, api.ps_args(), TRUE, "-hmm", hmm.constData(), "-dict",
-                                                   dict.constData(), "-logfn", "/dev/null", nullptr)
+                                                   dict.constData(), "-logfn", "/dev/null", "-maxhmmpf", "3000",
+                                                   "-maxwpf", "5", nullptr)
                                  : api.cmd_ln_init(nullptr, api.ps_args(), TRUE, "-hmm", hmm.constData(), "-lm",
-                                                   lm.constData(), "-dict", dict.constData(), "-logfn", "/dev/null", nullptr);
+                                                   lm.constData(), "-dict", dict.constData(), "-logfn", "/dev/null",
+                                                   "-maxhmmpf", "3000", "-maxwpf", "5", nullptr);
         if (!config) throw SpeechError("could not configure recognition for " + locale.toStdString());
         ps_decoder_t* decoder = api.ps_init(config);
         if (!decoder) {

@@ -1,5 +1,8 @@
 #include "ui/home/HomeFormats.h"
 
+#include "core/Strings.h"
+#include "ui/meeting/HomeCard.h"
+
 #include <unicode/datefmt.h>
 #include <unicode/dtitvfmt.h>
 #include <unicode/dtptngen.h>
@@ -214,6 +217,23 @@ std::optional<QString> zoneName(const QTimeZone& zone, const QLocale& locale, co
     names->getDisplayName(canonical, UTZNM_LONG_STANDARD, UDate(at.toMSecsSinceEpoch()), out);
     if (out.isBogus() || out.isEmpty()) return std::nullopt;
     return fromIcu(out);
+}
+
+void prepare(const QLocale& locale, const QTimeZone& zone) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const ui::CardClock clock{now, locale, zone};
+    (void)strings::text("mac.meeting.participants.you");  // the text catalogue the cards read
+    (void)ui::homeCardTimeText(now.addDays(-1), clock);
+    (void)ui::homeCardTimeText(now.addDays(-30), clock);
+    (void)ui::homeCardDurationText(3900, locale);
+    for (const char* s : {"EEEEMMMMd", "EEEEMMMd", "EEEEMMMdy", "jmm"}) (void)skeleton(now, s, locale, zone);
+    (void)pattern(now, "a", locale, zone);
+    (void)shortTime(now, locale, zone);
+    (void)hourAndMinute(now, locale, zone);
+    (void)interval(now, now.addSecs(3600), "jmm", locale, zone);
+    (void)usesDayPeriod(locale);
+    (void)hoursAndMinutes(5400, locale);
+    (void)zoneName(zone, locale, now);
 }
 
 }  // namespace velto::home::formats

@@ -29,4 +29,9 @@ QString hoursAndMinutes(qint64 seconds, const QLocale& locale);
 // The zone's localized standard name, none when the locale has no name for it.
 std::optional<QString> zoneName(const QTimeZone& zone, const QLocale& locale, const QDateTime& at);
 
+// Builds, on the calling thread, what the first formatting of the home page's dates would build:
+// ICU's data of the locale and zone, the locale's patterns and the formats of the cards. Run at
+// start-up on a thread of its own, so the first page does not pay for it.
+void prepare(const QLocale& locale, const QTimeZone& zone);
+
 }  // namespace velto::home::formats
