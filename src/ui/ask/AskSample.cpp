@@ -1,0 +1,136 @@
+#include "ui/ask/AskSample.h"
+
+#include "api/TokenStore.h"
+#include "api/VeltoClient.h"
+
+#include <qcoro/qcorosignal.h>
+
+namespace velto::ui::ask {
+
+using velto::ask::AskSession;
+using velto::ask::DictationSink;
+using Microphone = recorder::DictationMicrophone;
+
+class SampleDictationRecorder final : public velto::ask::DictationRecorder {
+public:
+    Microphone mic{Microphone::Kind::free, Microphone::Reason::none};
+    std::function<void()> changed;
+    Microphone microphone() override { return mic; }
+    void observe(std::function<void()> f) override { changed = std::move(f); }
+    bool beginEchoDictation(DictationSink) override { return true; }
+    void endEchoDictation() override {}
+    bool isMuted() override { return false; }
+    void setMuted(bool) override {}
+    std::uint64_t muteChanges() override { return 0; }
+    std::optional<QString> forcedLanguage() override { return std::nullopt; }
+};
+
+namespace {
+
+class SampleCapture final : public velto::ask::DictationCapture {
+public:
+    void stop() override {}
+};
+
+class SampleAudio final : public velto::ask::DictationAudio {
+public:
+    explicit SampleAudio(const bool& denied) : denied_(denied) {}
+    QCoro::Task<bool> authorize() override { co_return !denied_; }
+    std::unique_ptr<velto::ask::DictationCapture> start(DictationSink, std::function<void()>) override {
+        return std::make_unique<SampleCapture>();
+    }
+
+private:
+    const bool& denied_;
+};
+
+class SampleEngine final : public LiveTranscriber {
+public:
+    TranscriptUpdates stream = TranscriptUpdateStream::make();
+    AudioChannel channel() const override { return AudioChannel::microphone; }
+    QCoro::Task<void> prepare() override { co_return; }
+    TranscriptUpdates updates() override { return stream; }
+    void append(const audio::PcmBuffer&) override {}
+    QCoro::Task<void> finish() override {
+        stream->finish();
+        co_return;
+    }
+    void forceLanguage(std::optional<QString>) override {}
+};
+
+}  // namespace
+
+class SampleDictationEngines final : public velto::ask::DictationEngines {
+public:
+    std::weak_ptr<SampleEngine> last;
+    bool prefersCloud() override { return false; }
+    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeCloud(std::optional<QString>, Fallback) override {
+        co_return std::shared_ptr<LiveTranscriber>();
+    }
+    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeDevice(std::optional<QString>) override {
+        auto engine = std::make_shared<SampleEngine>();
+        last = engine;
+        std::shared_ptr<LiveTranscriber> made = engine;
+        co_return made;
+    }
+    QString correct(const QString& text) override { return text; }
+};
+
+AskSample::AskSample(QObject* parent)
+    : QObject(parent),
+      session_(std::make_unique<AskSession>(api::AskScope::all(), QStringLiteral("All meetings"))),
+      other_(std::make_unique<AskSession>(api::AskScope::all(), QStringLiteral("Another"))),
+      recorder_(std::make_shared<SampleDictationRecorder>()),
+      engines_(std::make_shared<SampleDictationEngines>()) {
+    velto::ask::AskDictation::Services services;
+    services.recorder = recorder_;
+    services.audio = std::make_shared<SampleAudio>(denied_);
+    services.engines = engines_;
+    dictation_ = velto::ask::AskDictation::make(std::move(services));
+    connect(dictation_.get(), &velto::ask::AskDictation::microphoneChanged, this, &AskSample::microphoneChanged);
+}
+
+AskSample::~AskSample() {
+    if (dictation_) dictation_->stop();
+}
+
+int AskSample::microphoneKind() const { return static_cast<int>(recorder_->mic.kind); }
+int AskSample::microphoneReason() const { return static_cast<int>(recorder_->mic.reason); }
+
+void AskSample::setMicrophoneKind(int kind) {
+    recorder_->mic.kind = static_cast<Microphone::Kind>(kind);
+    if (recorder_->mic.kind != Microphone::Kind::typingOnly) recorder_->mic.reason = Microphone::Reason::none;
+    if (recorder_->changed) recorder_->changed();
+}
+
+void AskSample::setMicrophoneReason(int reason) {
+    recorder_->mic.reason = static_cast<Microphone::Reason>(reason);
+    if (recorder_->changed) recorder_->changed();
+}
+
+void AskSample::listen(AskSession* session, const QString& owner) {
+    if (dictation_->listeningSession() != session) dictation_->toggle(session, owner);
+}
+
+void AskSample::say(const QString& text, bool isFinal) {
+    if (auto engine = engines_->last.lock()) engine->stream->yield(TranscriptUpdate(AudioChannel::microphone, text, 0, 1, isFinal));
+}
+
+void AskSample::ask() {
+    if (!client_) {
+        // Never reached: the question waits in its preparation until endAsking refuses it.
+        client_ = std::make_unique<api::VeltoClient>(QUrl(QStringLiteral("http://127.0.0.1:9/")),
+                                                     std::make_shared<api::InMemoryTokenStore>(),
+                                                     api::VeltoClient::sharedSession(), nullptr, QStringLiteral("en"));
+    }
+    QPointer<AskSample> self(this);
+    const QString question = session_->draft().isEmpty() ? QStringLiteral("What did we decide?") : session_->draft();
+    session_->send(question, *client_, std::nullopt, std::nullopt, [self]() -> QCoro::Task<std::optional<QString>> {
+        if (self) co_await qCoro(self.data(), &AskSample::askingEnded);
+        co_return QStringLiteral("Stopped in the sample.");
+    });
+}
+
+void AskSample::endAsking() { emit askingEnded(); }
+
+}  // namespace velto::ui::ask
