@@ -1,6 +1,7 @@
 #include "ui/ask/AskEnvironment.h"
 
 #include "core/Strings.h"
+#include "ui/ask/AskComposer.h"
 
 #include <QQmlEngine>
 #include <QUuid>
@@ -32,6 +33,12 @@ QString AskEnvironment::typingOnlyText(int reason) {
 QString AskEnvironment::formatText(const QString& key, const QString& argument) {
     return strings::format(key.toStdString(), {argument});
 }
+
+QString AskEnvironment::unavailableModelMessage(velto::ask::AskSession* session) {
+    return session ? ask::unavailableModelMessage(*session) : QString();
+}
+
+QString AskEnvironment::providerLogo(const QString& provider) { return providerLogoSource(provider); }
 
 AskEnvironment* AskEnvironment::create(QQmlEngine*, QJSEngine*) {
     AskEnvironment* env = &shared();

@@ -47,6 +47,11 @@ public:
     // The text of a key taking one text argument.
     Q_INVOKABLE static QString formatText(const QString& key, const QString& argument);
 
+    // The model notice's text for a session (AskModelNotice).
+    Q_INVOKABLE static QString unavailableModelMessage(velto::ask::AskSession* session);
+    // The provider's logo image, or "" for a provider without one.
+    Q_INVOKABLE static QString providerLogo(const QString& provider);
+
     void setDockStore(velto::ask::AskDockStore* store);
     void setAssist(accounts::AssistSettings* assist);
     void setDictation(velto::ask::AskDictation* dictation);

@@ -2,6 +2,10 @@
 
 #include "api/TokenStore.h"
 #include "api/VeltoClient.h"
+#include "ui/ask/AskEnvironment.h"
+#include "ui/ask/AskPreviewService.h"
+
+#include <QUrl>
 
 #include <qcoro/qcorosignal.h>
 
@@ -92,6 +96,59 @@ AskSample::AskSample(QObject* parent)
 
 AskSample::~AskSample() {
     if (dictation_) dictation_->stop();
+    if (installs_) {
+        auto& environment = AskEnvironment::shared();
+        if (environment.client() == client_.get()) environment.setClient(nullptr);
+    }
+}
+
+api::VeltoClient& AskSample::client() {
+    if (!client_) {
+        service_ = std::make_unique<AskPreviewService>();
+        client_ = std::make_unique<api::VeltoClient>(
+            service_->rootUrl(),
+            std::make_shared<api::InMemoryTokenStore>(api::SessionTokens{QStringLiteral("preview-access"), QStringLiteral("preview-refresh")}),
+            api::VeltoClient::sharedSession(), nullptr, QStringLiteral("en"));
+    }
+    return *client_;
+}
+
+int AskSample::menuRequests() const { return service_ ? service_->menuRequests() : 0; }
+
+void AskSample::setInstalls(bool on) {
+    installs_ = on;
+    if (!on) return;
+    auto& environment = AskEnvironment::shared();
+    environment.setClient(&client());
+    environment.setDictation(dictation_.get());
+}
+
+void AskSample::attach(const QString& name) {
+    session_->attachData(QByteArrayLiteral("sample"), name, api::AskAttachment::mimeType(name), client());
+}
+
+void AskSample::attachUnreadable(const QString& name) {
+    session_->attachFile(QUrl(QStringLiteral("https://127.0.0.1/unreadable/") + name), client());
+}
+
+void AskSample::loadModels() { session_->loadModels(client()); }
+
+QVariantList AskSample::turnAttachments() const {
+    const auto file = [](const char* id, const char* name, const char* type, const char* kind, bool preview, bool removed) {
+        QVariantMap map{{QStringLiteral("id"), QString::fromLatin1(id)},
+                        {QStringLiteral("name"), QString::fromLatin1(name)},
+                        {QStringLiteral("type"), QString::fromLatin1(type)},
+                        {QStringLiteral("kind"), QString::fromLatin1(kind)},
+                        {QStringLiteral("size_bytes"), 2048},
+                        {QStringLiteral("removed"), removed}};
+        if (preview) map.insert(QStringLiteral("preview_url"), QStringLiteral("https://127.0.0.1/preview/") + QString::fromLatin1(id));
+        return QVariant(map);
+    };
+    return {file("t-report", "Quarterly report for the board meeting.pdf", "application/pdf", "pdf", true, false),
+            file("t-budget", "Budget.csv", "text/csv", "text", true, false),
+            file("t-photo", "Whiteboard.png", "image/png", "image", true, false),
+            file("t-old", "Old notes.txt", "text/plain", "text", true, true),
+            file("gone-1", "Minutes.md", "text/markdown", "text", true, false)};
 }
 
 int AskSample::microphoneKind() const { return static_cast<int>(recorder_->mic.kind); }
@@ -117,15 +174,10 @@ void AskSample::say(const QString& text, bool isFinal) {
 }
 
 void AskSample::ask() {
-    if (!client_) {
-        // Never reached: the question waits in its preparation until endAsking refuses it.
-        client_ = std::make_unique<api::VeltoClient>(QUrl(QStringLiteral("http://127.0.0.1:9/")),
-                                                     std::make_shared<api::InMemoryTokenStore>(),
-                                                     api::VeltoClient::sharedSession(), nullptr, QStringLiteral("en"));
-    }
+    // The question waits in its preparation until endAsking refuses it: nothing is sent.
     QPointer<AskSample> self(this);
     const QString question = session_->draft().isEmpty() ? QStringLiteral("What did we decide?") : session_->draft();
-    session_->send(question, *client_, std::nullopt, std::nullopt, [self]() -> QCoro::Task<std::optional<QString>> {
+    session_->send(question, client(), std::nullopt, std::nullopt, [self]() -> QCoro::Task<std::optional<QString>> {
         if (self) co_await qCoro(self.data(), &AskSample::askingEnded);
         co_return QStringLiteral("Stopped in the sample.");
     });

@@ -1,12 +1,13 @@
 #pragma once
-// Sample Ask objects for the previews and view tests: two sessions, and a dictation over stand-in
-// ports whose microphone choice the sample sets. A run of it listens (its engine never speaks
-// unless told to); `ask` puts the first session into asking until `endAsking`. No audio, no
-// service traffic.
+// Sample Ask objects for the previews and view tests: two sessions, a dictation over stand-in ports
+// whose microphone choice the sample sets (a run listens; its engine speaks only when told to), and
+// a client of the loopback preview service (AskPreviewService). `ask` puts the first session into
+// asking until `endAsking`. With `installs` the sample is the Ask environment's. No audio.
 #include "ask/AskSession.h"
 #include "ask/dictation/AskDictation.h"
 
 #include <QObject>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
@@ -17,6 +18,7 @@ class VeltoClient;
 namespace velto::ui::ask {
 
 class SampleDictationRecorder;
+class AskPreviewService;
 class SampleDictationEngines;
 
 class AskSample : public QObject {
@@ -30,6 +32,9 @@ class AskSample : public QObject {
     Q_PROPERTY(int microphoneReason READ microphoneReason WRITE setMicrophoneReason NOTIFY microphoneChanged)
     // Set before the first toggle: starts fail with the denied microphone.
     Q_PROPERTY(bool denied MEMBER denied_)
+    // Makes the sample's client and dictation the Ask environment's.
+    Q_PROPERTY(bool installs READ installs WRITE setInstalls)
+    Q_PROPERTY(int menuRequests READ menuRequests)
 
 public:
     explicit AskSample(QObject* parent = nullptr);
@@ -50,6 +55,18 @@ public:
     // Sends the first session's draft; it asks until endAsking.
     Q_INVOKABLE void ask();
     Q_INVOKABLE void endAsking();
+    // A file uploaded to the preview service ("slow…" keeps uploading); one that cannot be read.
+    Q_INVOKABLE void attach(const QString& name);
+    Q_INVOKABLE void attachUnreadable(const QString& name);
+    Q_INVOKABLE void loadModels();
+    // A turn's attachments as the service sends them: a report, a table, a picture, a removed
+    // file that still opens, and one whose link is gone.
+    Q_INVOKABLE QVariantList turnAttachments() const;
+
+    [[nodiscard]] bool installs() const { return installs_; }
+    void setInstalls(bool on);
+    [[nodiscard]] int menuRequests() const;
+    [[nodiscard]] api::VeltoClient& client();
 
 signals:
     void microphoneChanged();
@@ -61,8 +78,10 @@ private:
     std::shared_ptr<SampleDictationRecorder> recorder_;
     std::shared_ptr<SampleDictationEngines> engines_;
     std::shared_ptr<velto::ask::AskDictation> dictation_;
+    std::unique_ptr<AskPreviewService> service_;
     std::unique_ptr<api::VeltoClient> client_;
     bool denied_ = false;
+    bool installs_ = false;
 };
 
 }  // namespace velto::ui::ask
