@@ -299,7 +299,7 @@ QVariantList AskModelPickerModel::rows() const {
     return out;
 }
 
-QCoro::Task<bool> AskModelPickerModel::choose(QString modelId) {
+QCoro::Task<bool> AskModelPickerModel::chooseNow(QString modelId) {
     QPointer<AskSession> session = session_;
     api::VeltoClient* service = client();
     if (!session || !service) co_return false;
@@ -308,13 +308,14 @@ QCoro::Task<bool> AskModelPickerModel::choose(QString modelId) {
     co_return session && !session->modelError();
 }
 
-void AskModelPickerModel::choose(const QString& modelId, const QJSValue& done) {
-    [](QPointer<AskModelPickerModel> self, QString id, QJSValue callback) -> QCoro::Task<void> {
+void AskModelPickerModel::choose(const QString& modelId) {
+    // A task of its own: it runs to its end even when the picker goes away.
+    [](QPointer<AskModelPickerModel> self, QString id) -> QCoro::Task<void> {
         if (!self) co_return;
-        auto choosing = self->choose(id);
+        auto choosing = self->chooseNow(id);
         const bool closes = co_await choosing;
-        if (callback.isCallable()) callback.call({QJSValue(closes)});
-    }(QPointer<AskModelPickerModel>(this), modelId, done);
+        if (self) emit self->choiceEnded(closes);
+    }(QPointer<AskModelPickerModel>(this), modelId);
 }
 
 // ---- A turn's chips

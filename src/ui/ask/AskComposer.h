@@ -8,7 +8,6 @@
 #include "ask/AskSession.h"
 #include "ask/dictation/AskDictation.h"
 
-#include <QJSValue>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -189,14 +188,15 @@ public:
     [[nodiscard]] int loads() const { return loads_; }
 
     Q_INVOKABLE void reload();
-    // Saves the choice; `done` is called with whether the popover may close (no error followed).
-    QCoro::Task<bool> choose(QString modelId);
-    Q_INVOKABLE void choose(const QString& modelId, const QJSValue& done);
+    // Saves the choice; true (and choiceEnded(true)) when no error followed, so the menu closes.
+    QCoro::Task<bool> chooseNow(QString modelId);
+    Q_INVOKABLE void choose(const QString& modelId);
 
 signals:
     void sessionChanged();
     void changed();
     void loadsChanged();
+    void choiceEnded(bool closes);
 
 private:
     [[nodiscard]] api::VeltoClient* client() const;

@@ -73,11 +73,12 @@ void AskPreviewService::answer(QTcpSocket* socket, const QByteArray& method, con
     const QString route = QString::fromUtf8(path).section(QLatin1Char('?'), 0, 0);
     if (method == "GET" && route.endsWith(QLatin1String("/ask/models"))) {
         ++menuRequests_;
+        if (menuFails) return reply(socket, 403, "{\"error\":\"forbidden\",\"message\":\"The models could not be loaded.\"}");
         return reply(socket, 200, menu());
     }
     if (method == "PUT" && route.endsWith(QLatin1String("/ask/models/selected"))) {
         if (body.contains("\"fails\""))
-            return reply(socket, 500, "{\"error\":\"server\",\"message\":\"The choice could not be saved.\"}");
+            return reply(socket, 403, "{\"error\":\"model_unavailable\",\"message\":\"The choice could not be saved.\"}");
         const auto match = QRegularExpression(QStringLiteral("\"model\"\\s*:\\s*\"([^\"]*)\"")).match(QString::fromUtf8(body));
         if (match.hasMatch()) selected = match.captured(1);
         return reply(socket, 200, menu());

@@ -22,6 +22,8 @@ public:
     // How many menus were asked for.
     [[nodiscard]] int menuRequests() const { return menuRequests_; }
     QString selected = QStringLiteral("claude-sonnet");
+    // Menus answer with a server error.
+    bool menuFails = false;
 
 private:
     void answer(QTcpSocket* socket, const QByteArray& method, const QByteArray& path, const QByteArray& body);

@@ -114,6 +114,11 @@ api::VeltoClient& AskSample::client() {
 }
 
 int AskSample::menuRequests() const { return service_ ? service_->menuRequests() : 0; }
+bool AskSample::menuFails() const { return service_ && service_->menuFails; }
+void AskSample::setMenuFails(bool fails) {
+    client();
+    service_->menuFails = fails;
+}
 
 void AskSample::setInstalls(bool on) {
     installs_ = on;
@@ -132,6 +137,13 @@ void AskSample::attachUnreadable(const QString& name) {
 }
 
 void AskSample::loadModels() { session_->loadModels(client()); }
+
+AskSession* AskSample::chatSession(const QString& model) {
+    api::AskChat chat{QStringLiteral("chat-1"), QStringLiteral("Budget"), api::AskScope::all(), model, QDateTime::currentDateTimeUtc(),
+                      std::nullopt, {}};
+    chat_ = std::make_unique<AskSession>(chat, QStringLiteral("Budget"));
+    return chat_.get();
+}
 
 QVariantList AskSample::turnAttachments() const {
     const auto file = [](const char* id, const char* name, const char* type, const char* kind, bool preview, bool removed) {
@@ -176,7 +188,8 @@ void AskSample::say(const QString& text, bool isFinal) {
 void AskSample::ask() {
     // The question waits in its preparation until endAsking refuses it: nothing is sent.
     QPointer<AskSample> self(this);
-    const QString question = session_->draft().isEmpty() ? QStringLiteral("What did we decide?") : session_->draft();
+    const QString question =
+        session_->draft().trimmed().isEmpty() ? QStringLiteral("What did we decide?") : session_->draft();
     session_->send(question, client(), std::nullopt, std::nullopt, [self]() -> QCoro::Task<std::optional<QString>> {
         if (self) co_await qCoro(self.data(), &AskSample::askingEnded);
         co_return QStringLiteral("Stopped in the sample.");

@@ -35,6 +35,8 @@ class AskSample : public QObject {
     // Makes the sample's client and dictation the Ask environment's.
     Q_PROPERTY(bool installs READ installs WRITE setInstalls)
     Q_PROPERTY(int menuRequests READ menuRequests)
+    // The preview service's menus fail.
+    Q_PROPERTY(bool menuFails READ menuFails WRITE setMenuFails)
 
 public:
     explicit AskSample(QObject* parent = nullptr);
@@ -59,6 +61,8 @@ public:
     Q_INVOKABLE void attach(const QString& name);
     Q_INVOKABLE void attachUnreadable(const QString& name);
     Q_INVOKABLE void loadModels();
+    // A session of a stored chat that asks with `model` (the chat session).
+    Q_INVOKABLE velto::ask::AskSession* chatSession(const QString& model);
     // A turn's attachments as the service sends them: a report, a table, a picture, a removed
     // file that still opens, and one whose link is gone.
     Q_INVOKABLE QVariantList turnAttachments() const;
@@ -66,6 +70,8 @@ public:
     [[nodiscard]] bool installs() const { return installs_; }
     void setInstalls(bool on);
     [[nodiscard]] int menuRequests() const;
+    [[nodiscard]] bool menuFails() const;
+    void setMenuFails(bool fails);
     [[nodiscard]] api::VeltoClient& client();
 
 signals:
@@ -75,6 +81,7 @@ signals:
 private:
     std::unique_ptr<velto::ask::AskSession> session_;
     std::unique_ptr<velto::ask::AskSession> other_;
+    std::unique_ptr<velto::ask::AskSession> chat_;
     std::shared_ptr<SampleDictationRecorder> recorder_;
     std::shared_ptr<SampleDictationEngines> engines_;
     std::shared_ptr<velto::ask::AskDictation> dictation_;

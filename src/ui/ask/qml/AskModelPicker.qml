@@ -19,6 +19,7 @@ Item {
     AskModelPickerModel {
         id: picker
         session: root.session
+        onChoiceEnded: closes => { if (closes) popup.close() }
     }
 
     VeltoButton {
@@ -115,7 +116,7 @@ Item {
                     isEnabled: row.modelData.enabled
                     text: row.modelData.accessibleName
                     Accessible.selected: row.modelData.selected
-                    onClicked: picker.choose(row.modelData.id, closes => { if (closes) popup.close() })
+                    onClicked: picker.choose(row.modelData.id)
                     Rectangle {
                         width: row.width
                         height: row.height
