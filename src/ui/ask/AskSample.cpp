@@ -5,6 +5,8 @@
 #include "ui/ask/AskEnvironment.h"
 #include "ui/ask/AskPreviewService.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <QUrl>
 
 #include <qcoro/qcorosignal.h>
@@ -100,6 +102,14 @@ AskSample::~AskSample() {
         auto& environment = AskEnvironment::shared();
         if (environment.client() == client_.get()) environment.setClient(nullptr);
     }
+    // The client cancels what it still has open as it goes; the service stays a moment longer, so
+    // that a cancelled request is not also failed by its connection closing on the network thread.
+    client_.reset();
+    if (service_ && QCoreApplication::instance()) {
+        AskPreviewService* service = service_.release();
+        service->setParent(QCoreApplication::instance());
+        QTimer::singleShot(1000, service, &QObject::deleteLater);
+    }
 }
 
 api::VeltoClient& AskSample::client() {
@@ -116,7 +126,7 @@ api::VeltoClient& AskSample::client() {
 int AskSample::menuRequests() const { return service_ ? service_->menuRequests() : 0; }
 bool AskSample::menuFails() const { return service_ && service_->menuFails; }
 void AskSample::setMenuFails(bool fails) {
-    client();
+    static_cast<void>(client());
     service_->menuFails = fails;
 }
 

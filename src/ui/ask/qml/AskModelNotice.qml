@@ -11,7 +11,6 @@ VeltoText {
     property int revision: 0
     readonly property string message: root.revision >= 0 && root.session ? AskEnvironment.unavailableModelMessage(root.session) : ""
     visible: root.message !== ""
-    height: root.visible ? implicitHeight : 0
     text: root.message
     wrapMode: Text.Wrap
     elide: Text.ElideNone
