@@ -36,6 +36,7 @@
 #include "platform/loginitem/LoginItemService.h"
 #include "recorder/MeetingRecorder.h"
 #include "store/MeetingLibrary.h"
+#include "ui/ask/AskEnvironment.h"
 #include "ui/home/HomeEnvironment.h"
 #include "ui/integrations/IntegrationsEnvironment.h"
 #include "ui/live/LiveMeetingEnvironment.h"
@@ -343,6 +344,12 @@ int main(int argc, char** argv) {
     home::HomeEnvironment::shared().setModel(homeModel.get());
     // The folder sharing views' services, found through their environment.
     fillFoldersEnvironment(*graph, shell.controller().router());
+    // The Ask views' conversations, client, policy and dictation.
+    auto& askEnvironment = ui::ask::AskEnvironment::shared();
+    askEnvironment.setDockStore(&graph->asks());
+    askEnvironment.setClient(&graph->client());
+    askEnvironment.setAssist(&graph->assist());
+    askEnvironment.setDictation(&graph->dictation());
     // The live meeting page's model, and the workspace of the voice note layer, found by the
     // views through their environment.
     ui::live::LiveMeetingPageModel::Ports livePorts;
@@ -479,6 +486,7 @@ int main(int argc, char** argv) {
     desktop.unload();
     settingsRows.clear();
     home::HomeEnvironment::shared().setModel(nullptr);
+    ui::ask::AskEnvironment::shared().setClient(nullptr);
     integrations::IntegrationsEnvironment::shared().setPage(nullptr);
     integrations::IntegrationsEnvironment::shared().setModels(nullptr, nullptr);
     home::HomeEnvironment::shared().setVerificationHost(nullptr);

@@ -212,6 +212,8 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
     if (isBusy()) co_return;
     QPointer<MeetingRecorder> self(this);
     const bool meeting = kind == RecordingKind::meeting;
+    // A dictation on its own microphone ends before the recording takes the microphone.
+    if (auto dictation = dictation_.lock()) dictation->stop();
 
     roomSwitch_->setIgnoresMute(false);
     setCallApp(meeting ? callApp : std::nullopt);
@@ -688,6 +690,7 @@ void MeetingRecorder::postDeviceEvent(audio::AudioDeviceEvent event) {
 
 void MeetingRecorder::pause() {
     if (state_.kind != RecorderState::Kind::recording || isPaused_) return;
+    if (auto dictation = dictation_.lock()) dictation->stop();
     stopCaptures();
     isPaused_ = true;
     pausedAt_ = clock_.now();

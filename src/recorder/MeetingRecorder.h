@@ -401,6 +401,10 @@ public:
     [[nodiscard]] bool hasMicrophoneCapture() const { return microphone_ != nullptr; }
     [[nodiscard]] bool hasSystemCapture() const { return systemAudio_ != nullptr; }
     [[nodiscard]] bool hasEchoStage() const { return echoCanceller_ != nullptr; }
+    // The running capture's echo stage (Ask dictation takes its cleaned microphone); none without.
+    [[nodiscard]] const std::shared_ptr<audio::LiveEchoCanceller>& echoCanceller() const { return echoCanceller_; }
+    // The mute of our record streams, which a dictation's own capture shares.
+    [[nodiscard]] const std::shared_ptr<audio::SoundServerInputMute>& inputMute() const { return inputMute_; }
     [[nodiscard]] bool hasSpeakerMonitor() const { return speakers_ != nullptr; }
     [[nodiscard]] bool hasDeviceWatcher() const { return deviceWatcher_ != nullptr; }
     [[nodiscard]] bool hasTranscriberSetup() const { return transcriberSetup_ != nullptr; }

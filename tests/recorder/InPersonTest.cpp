@@ -16,6 +16,7 @@ using InPersonTest = InMeetingTest;
 
 TEST_F(InPersonTest, SwitchingOnAndOffMovesTheRoomAndCountsWholeSpans) {
     startCloudTranscribed();
+    const int stopsBefore = dictation->stops;  // the start ended a dictation too
     EXPECT_EQ(recorder->inPersonAvailability().kind, Availability::available);
     advance(10.9);
     runToEnd(recorder->setInPerson(true));
@@ -27,7 +28,7 @@ TEST_F(InPersonTest, SwitchingOnAndOffMovesTheRoomAndCountsWholeSpans) {
     ASSERT_TRUE(microphoneCloud().inPerson.has_value());
     EXPECT_EQ(microphoneCloud().inPerson->numbering, recorder->roomNumbering());
     EXPECT_TRUE(recorder->roomSwitch().ignoresMute()) << "no call: the room is not muted by a call";
-    EXPECT_EQ(dictation->stops, 1);
+    EXPECT_EQ(dictation->stops, stopsBefore + 1);
 
     advance(65.8);
     runToEnd(recorder->setInPerson(false));
@@ -88,13 +89,14 @@ TEST_F(InPersonTest, AStopDuringTheRoomRequestDropsItsResult) {
 
 TEST_F(InPersonTest, AChannelOnTheDeviceModelOrABlockingPolicyRefusesSilently) {
     startCloudTranscribed();
+    const int stopsBefore = dictation->stops;
     systemCloud().moved = true;
     runToEnd(recorder->setInPerson(true));
     EXPECT_FALSE(recorder->isInPerson());
     EXPECT_FALSE(recorder->isSwitchingInPerson());
     EXPECT_FALSE(recorder->inPersonProblem().has_value());
     EXPECT_EQ(recorder->roomSessions(), nullptr) << "the room sessions are not kept";
-    EXPECT_EQ(dictation->stops, 1) << "the dictation stops even when the switch then fails";
+    EXPECT_EQ(dictation->stops, stopsBefore + 1) << "the dictation stops even when the switch then fails";
 
     systemCloud().moved = false;
     policy->blocked[PolicyFeatureKind::inPersonMeetings] = QStringLiteral("Not in this workspace");

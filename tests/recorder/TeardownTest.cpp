@@ -31,6 +31,19 @@ TEST_F(TeardownTest, AStoppedRecorderKeepsNoPauseRoomOrDictation) {
     EXPECT_EQ(recorder->dictationMicrophone().kind, DictationMicrophone::Kind::free);
 }
 
+TEST_F(TeardownTest, AStartAndAPauseStopTheDictation) {
+    // A dictation on its own microphone ends before a recording takes the microphone.
+    EXPECT_EQ(dictation->stops, 0);
+    startCloudTranscribed();
+    const int afterStart = dictation->stops;
+    EXPECT_EQ(afterStart, 1) << "the start from idle stops it once";
+    recorder->pause();
+    ASSERT_TRUE(recorder->isPaused());
+    EXPECT_EQ(dictation->stops, afterStart + 1) << "a pause takes the shared microphone";
+    recorder->pause();
+    EXPECT_EQ(dictation->stops, afterStart + 1) << "pausing again does nothing";
+}
+
 TEST_F(TeardownTest, ACloudMeetingsScreenshotsGetABoundedLastUpload) {
     struct Case {
         RecordingPolicy::Mode mode;

@@ -27,6 +27,7 @@
 #include "detection/calendar/MeetingReminder.h"
 #include "detection/calendar/UpcomingMeetings.h"
 #include "ask/AskDockStore.h"
+#include "ask/dictation/AskDictationPorts.h"
 #include "detection/prompts/CaptureCoordinator.h"
 #include "detection/prompts/MeetingPromptCoordinator.h"
 #include "diagnostics/Analytics.h"
@@ -374,7 +375,8 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
 
     buildRecorder();
     trace("recorder");
-    slot("dictation");
+    buildDictation();
+    trace("dictation");
     // Ending a meeting from a live view goes through the capture coordinator (built below).
     workspace_ = std::make_unique<ui::live::MeetingWorkspaceModel>(*recorder_, [this] {
         if (capture_) capture_->stopMeeting();
@@ -466,6 +468,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     capture_->permissions = permissionGate_.get();
     capture_->noteWriter = noteWriter_.get();
     capture_->asks = asks_.get();
+    capture_->dictation = dictation_.get();
     capture_->folderForEvent = [folders = folderStore_.get()](const calendar::CalendarEvent& event) -> std::optional<QString> {
         const auto folder = folders->folderForEvent(event);
         return folder ? std::optional<QString>(folder->id) : std::nullopt;
@@ -478,8 +481,10 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     capture_->makePanel = [this, preferences]() -> std::unique_ptr<prompts::LivePanelPort> {
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             return std::make_unique<HeadlessLivePanel>(*preferences);
-        return std::make_unique<ui::live::LivePanelController>(*recorder_, *workspace_, *panelLayout_, assist_.get(),
-                                                               asks_.get());
+        auto panel = std::make_unique<ui::live::LivePanelController>(*recorder_, *workspace_, *panelLayout_,
+                                                                     assist_.get(), asks_.get());
+        panel->setDictation(capture_->dictation);
+        return panel;
     };
     capture_->openMainWindow = [] { qCInfo(lcApp, "The main window would come forward (no window)"); };
     trace("capture");
@@ -589,6 +594,29 @@ void VeltoApp::buildRecorder() {
     recorder_ = std::make_unique<recorder::MeetingRecorder>(std::move(services));
 }
 
+// The one dictation into Ask composers, right after the recorder, which holds it weakly. The
+// microphone's authorisation is the permission center's (made later), asked again when nobody
+// has been asked yet.
+void VeltoApp::buildDictation() {
+    QPointer<VeltoApp> self(this);
+    auto authorized = [self]() -> QCoro::Task<bool> { return microphoneAuthorized(self); };
+    ask::AskDictation::Services services;
+    services.recorder = std::make_shared<ask::RecorderDictation>(*recorder_);
+    services.audio = std::make_shared<ask::SoundServerDictationAudio>(soundServer_, recorder_->inputMute(),
+                                                                     std::move(authorized));
+    services.engines = std::make_shared<ask::DeviceDictationEngines>(*models_, speech_, grants_, glossary_.get());
+    dictation_ = ask::AskDictation::make(std::move(services));
+    recorder_->setDictation(dictation_);
+}
+
+QCoro::Task<bool> VeltoApp::microphoneAuthorized(QPointer<VeltoApp> self) {
+    if (!self) co_return false;
+    if (!self->permissions_) co_return self->probes_->microphone() == platform::ProbeStatus::granted;
+    using Status = PermissionCenter::Status;
+    if (self->permissions_->microphone() == Status::notAsked) self->permissions_->refreshPermissions();
+    co_return self->permissions_->microphone() == Status::granted;
+}
+
 ReminderRecording VeltoApp::reminderRecording() {
     ReminderRecording recording;
     QPointer<accounts::AccountStore> accounts(accounts_.get());
@@ -648,6 +676,7 @@ VeltoApp::~VeltoApp() {
     upcoming_.reset();
     capture_.reset();
     recorderPort_.reset();
+    if (dictation_) dictation_->stop();
     recorder_.reset();
 }
 

@@ -11,11 +11,13 @@
 #include "transcription/ondevice/ModelLibrary.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
 #include <stdexcept>
 #include <vector>
 
@@ -84,6 +86,7 @@ class SpeechRecognition;
 }  // namespace platform
 namespace ask {
 class AskDockStore;
+class AskDictation;
 }
 namespace prompts {
 class CaptureCoordinator;
@@ -223,6 +226,7 @@ public:
     [[nodiscard]] prompts::CaptureCoordinator& capture() const { return *capture_; }
     // The process's Ask conversations.
     [[nodiscard]] ask::AskDockStore& asks() const { return *asks_; }
+    [[nodiscard]] ask::AskDictation& dictation() const { return *dictation_; }
     [[nodiscard]] folders::FolderStore& folderStore() const { return *folderStore_; }
     [[nodiscard]] notes::TemplateStore& templates() const { return *templates_; }
     [[nodiscard]] folders::WorkspaceMeetings& workspaceMeetings() const { return *workspaceMeetings_; }
@@ -243,6 +247,8 @@ private:
     void followAccount();
     void buildLibrary();
     void buildRecorder();
+    void buildDictation();
+    static QCoro::Task<bool> microphoneAuthorized(QPointer<VeltoApp> self);
     void trace(const char* step);
     void slot(const char* step);
 
@@ -292,6 +298,7 @@ private:
     std::unique_ptr<QNetworkAccessManager> legacyNetwork_;
     std::unique_ptr<calendar::UpcomingMeetings> upcoming_;
     std::unique_ptr<ask::AskDockStore> asks_;
+    std::shared_ptr<ask::AskDictation> dictation_;
     std::unique_ptr<prompts::CaptureCoordinator> capture_;
     std::unique_ptr<detection::CallDetectionPreferences> callPreferences_;
     std::unique_ptr<detection::MeetingDetector> detector_;

@@ -14,6 +14,7 @@
 
 namespace velto::ask {
 class AskDockStore;
+class AskDictation;
 }
 
 namespace velto::prompts {
@@ -52,6 +53,8 @@ public:
     NoteWriterPort* noteWriter = nullptr;
     // The process's Ask conversations, handed to the live panel.
     ask::AskDockStore* asks = nullptr;
+    // The process's dictation into Ask composers, handed to the live panel.
+    ask::AskDictation* dictation = nullptr;
     // Makes the live panel; yields none while what it needs is missing.
     std::function<std::unique_ptr<LivePanelPort>()> makePanel;
     Clock* clock = &Clock::system();

@@ -77,7 +77,7 @@ bool OpenFileDialogs::anyVisible() const {
 // ---- The controller
 
 LivePanelController::LivePanelController(recorder::MeetingRecorder& recorder, MeetingWorkspaceModel& workspace,
-                                         LivePanelLayout& layout, accounts::AssistSettings* assist, ask::AskDockStore* asks,
+                                         LivePanelLayout& layout, accounts::AssistSettings* assist, velto::ask::AskDockStore* asks,
                                          Desktop desktop,
                                          QObject* parent)
     : QObject(parent), recorder_(recorder), workspace_(workspace), layout_(layout), assist_(assist), asks_(asks),
@@ -457,6 +457,12 @@ bool LivePanelController::eventFilter(QObject* watched, QEvent* event) {
         if (focus && focus->flags().testFlag(QQuickItem::ItemAcceptsInputMethod)) takeKeyboard();
     });
     return false;
+}
+
+void LivePanelController::setDictation(QObject* dictation) {
+    if (dictation_ == dictation) return;
+    dictation_ = dictation;
+    emit dictationChanged();
 }
 
 }  // namespace velto::ui::live

@@ -86,6 +86,8 @@ class LivePanelController : public QObject, public prompts::LivePanelPort {
     Q_PROPERTY(QObject* assist READ assistObject CONSTANT)
     // The process's Ask conversations, for the panel's Ask section; none without them.
     Q_PROPERTY(velto::ask::AskDockStore* asks READ asks CONSTANT)
+    // The process's dictation (an AskDictation) for the Ask section's composer; none without it.
+    Q_PROPERTY(QObject* dictation READ dictation NOTIFY dictationChanged)
     Q_PROPERTY(bool isDraggingCapsule READ isDraggingCapsule NOTIFY isDraggingCapsuleChanged)
 
 public:
@@ -93,7 +95,7 @@ public:
     using Desktop = LivePanelDesktop;
 
     LivePanelController(recorder::MeetingRecorder& recorder, MeetingWorkspaceModel& workspace, LivePanelLayout& layout,
-                        accounts::AssistSettings* assist, ask::AskDockStore* asks = nullptr, Desktop desktop = {},
+                        accounts::AssistSettings* assist, velto::ask::AskDockStore* asks = nullptr, Desktop desktop = {},
                         QObject* parent = nullptr);
     ~LivePanelController() override;
 
@@ -139,7 +141,9 @@ public:
     [[nodiscard]] LivePanelLayout* layoutObject() const { return &layout_; }
     [[nodiscard]] MeetingWorkspaceModel* workspaceObject() const { return &workspace_; }
     [[nodiscard]] QObject* assistObject() const;
-    [[nodiscard]] ask::AskDockStore* asks() const { return asks_; }
+    [[nodiscard]] velto::ask::AskDockStore* asks() const { return asks_; }
+    [[nodiscard]] QObject* dictation() const { return dictation_; }
+    void setDictation(QObject* dictation);
     // The combinations of the panel's hot keys, in registration order (the last one only while a
     // cloud meeting records and may use Ask).
     [[nodiscard]] static std::vector<platform::hotkeys::KeyCombination> panelCombinations();
@@ -148,6 +152,7 @@ public:
 
 signals:
     void isDraggingCapsuleChanged();
+    void dictationChanged();
 
 private:
     void buildWindow();
@@ -162,7 +167,8 @@ private:
     MeetingWorkspaceModel& workspace_;
     LivePanelLayout& layout_;
     QPointer<accounts::AssistSettings> assist_;
-    QPointer<ask::AskDockStore> asks_;
+    QPointer<velto::ask::AskDockStore> asks_;
+    QPointer<QObject> dictation_;
     Desktop desktop_;
     // The panel's own engine: the window lives exactly as long as the controller.
     std::unique_ptr<QQmlEngine> engine_;

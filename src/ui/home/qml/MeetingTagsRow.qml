@@ -18,7 +18,7 @@ Column {
     Component.onCompleted: if (root.model) root.model.setOnScreen(true)
     Component.onDestruction: if (root.model) root.model.setOnScreen(false)
 
-    MeetingTagFlowLayout {
+    VeltoChipFlow {
         id: flow
         objectName: "tagsFlow"
         width: root.width

@@ -1,0 +1,71 @@
+#pragma once
+// Where the Ask views find the application's Ask objects: the dock store of its conversations, the
+// service client, the assist settings (the organisation's policy) and the one dictation. The
+// application sets them before the main window loads; previews and view tests set their own.
+#include "accounts/AssistSettings.h"
+#include "ask/AskDockStore.h"
+#include "ask/dictation/AskDictation.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace velto::api {
+class VeltoClient;
+}
+
+namespace velto::ui::ask {
+
+// The catalog key of a typing-only reason; empty for none.
+[[nodiscard]] const char* typingOnlyKey(recorder::DictationMicrophone::Reason reason);
+
+class AskEnvironment : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(velto::ask::AskDockStore* dockStore READ dockStore NOTIFY changed)
+    Q_PROPERTY(velto::accounts::AssistSettings* assist READ assist NOTIFY changed)
+    Q_PROPERTY(velto::ask::AskDictation* dictation READ dictation NOTIFY changed)
+
+public:
+    static AskEnvironment* create(QQmlEngine*, QJSEngine*);
+    static AskEnvironment& shared();
+
+    [[nodiscard]] velto::ask::AskDockStore* dockStore() const { return dockStore_; }
+    [[nodiscard]] accounts::AssistSettings* assist() const { return assist_; }
+    [[nodiscard]] velto::ask::AskDictation* dictation() const { return dictation_; }
+    // Not a QML value: the views reach the service through their models' invokables.
+    [[nodiscard]] api::VeltoClient* client() const { return client_; }
+
+    // A new owner id for a dictation button (a UUID without braces).
+    Q_INVOKABLE static QString newOwnerId();
+    // The reason text of a typing-only microphone (AskDictation's microphoneReason); "" for none.
+    Q_INVOKABLE static QString typingOnlyText(int reason);
+    // The text of a key taking one text argument.
+    Q_INVOKABLE static QString formatText(const QString& key, const QString& argument);
+
+    // The model notice's text for a session (AskModelNotice).
+    Q_INVOKABLE static QString unavailableModelMessage(velto::ask::AskSession* session);
+    // The provider's logo image, or "" for a provider without one.
+    Q_INVOKABLE static QString providerLogo(const QString& provider);
+
+    void setDockStore(velto::ask::AskDockStore* store);
+    void setAssist(accounts::AssistSettings* assist);
+    void setDictation(velto::ask::AskDictation* dictation);
+    void setClient(api::VeltoClient* client);
+
+signals:
+    void changed();
+
+private:
+    explicit AskEnvironment(QObject* parent = nullptr) : QObject(parent) {}
+    QPointer<velto::ask::AskDockStore> dockStore_;
+    QPointer<accounts::AssistSettings> assist_;
+    QPointer<velto::ask::AskDictation> dictation_;
+    api::VeltoClient* client_ = nullptr;
+};
+
+}  // namespace velto::ui::ask
