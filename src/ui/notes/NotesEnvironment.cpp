@@ -1,5 +1,7 @@
 #include "ui/notes/NotesEnvironment.h"
 
+#include "folders/FolderStore.h"
+#include "notes/review/NoteReview.h"
 #include "notes/templates/TemplateStore.h"
 
 #include <QQmlEngine>
@@ -23,6 +25,20 @@ void NotesEnvironment::setTemplates(TemplateStore* store) {
     if (templates_ == store) return;
     templates_ = store;
     emit templatesChanged();
+}
+
+QObject* NotesEnvironment::reviewObject() const { return review_.data(); }
+
+void NotesEnvironment::setReview(NoteReview* review) {
+    if (review_ == review) return;
+    review_ = review;
+    emit reviewChanged();
+}
+
+void NotesEnvironment::setFolders(folders::FolderStore* store) {
+    if (folders_ == store) return;
+    folders_ = store;
+    emit foldersChanged();
 }
 
 void NotesEnvironment::openTemplateSettings() {
