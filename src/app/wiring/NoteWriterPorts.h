@@ -32,7 +32,7 @@ public:
     std::optional<QUuid> failedMeeting() const override;
     std::optional<MeetingNote> draft(const QUuid& meetingId) const override;
     // The streamed preview as text: the overview, then each item on its own line.
-    std::optional<QString> preview(const QUuid& meetingId) const override;
+    std::optional<api::NotePreview> preview(const QUuid& meetingId) const override;
     QCoro::Task<> write(StoredMeeting meeting, std::optional<QString> templateId) override;
     void clearFailure() override;
 

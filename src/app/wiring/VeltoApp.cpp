@@ -17,6 +17,7 @@
 #include "app/wiring/LazySoundServer.h"
 #include "app/wiring/MeetingExtrasPort.h"
 #include "app/wiring/NoteWriterPorts.h"
+#include "notes/review/NoteReview.h"
 #include "app/wiring/RecorderPorts.h"
 #include "core/AppConfig.h"
 #include "core/Logging.h"
@@ -385,7 +386,8 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     templates_ = std::make_unique<notes::TemplateStore>(client_);
     trace("templates");
     slot("exporter");
-    slot("noteReview");
+    noteReview_ = std::make_unique<notes::NoteReview>(*library_, *client_);
+    trace("noteReview");
     slot("sharing");
     folderStore_ = std::make_unique<folders::FolderStore>(library_.get(), client_);
     trace("folders");

@@ -62,6 +62,7 @@ class FolderStore;
 }
 namespace notes {
 class TemplateStore;
+class NoteReview;
 }
 namespace detection {
 class CallDetectionPreferences;
@@ -225,6 +226,7 @@ public:
     [[nodiscard]] ask::AskDockStore& asks() const { return *asks_; }
     [[nodiscard]] folders::FolderStore& folderStore() const { return *folderStore_; }
     [[nodiscard]] notes::TemplateStore& templates() const { return *templates_; }
+    [[nodiscard]] notes::NoteReview& noteReview() const { return *noteReview_; }
     [[nodiscard]] folders::WorkspaceMeetings& workspaceMeetings() const { return *workspaceMeetings_; }
     [[nodiscard]] calendar::UpcomingMeetings* upcoming() const { return upcoming_.get(); }
     // The one integrations model: the catalogue, connecting through the browser, sending.
@@ -282,6 +284,7 @@ private:
     std::unique_ptr<CaptureNoteWriter> noteWriter_;  // the capture coordinator's view of the model
     std::unique_ptr<TagNoteWriterAdapter> tagNoteWriter_;
     std::unique_ptr<notes::TemplateStore> templates_;
+    std::unique_ptr<notes::NoteReview> noteReview_;
     std::unique_ptr<folders::FolderStore> folderStore_;
     std::unique_ptr<folders::WorkspaceMeetings> workspaceMeetings_;
     std::shared_ptr<platform::notifications::DesktopNotifications> notifications_;

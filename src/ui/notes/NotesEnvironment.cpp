@@ -27,7 +27,9 @@ void NotesEnvironment::setTemplates(TemplateStore* store) {
     emit templatesChanged();
 }
 
+NoteReview* NotesEnvironment::review() const { return review_.data(); }
 QObject* NotesEnvironment::reviewObject() const { return review_.data(); }
+folders::FolderStore* NotesEnvironment::folders() const { return folders_.data(); }
 
 void NotesEnvironment::setReview(NoteReview* review) {
     if (review_ == review) return;

@@ -39,10 +39,10 @@ public:
     [[nodiscard]] TemplateStore* templates() const { return templates_; }
     [[nodiscard]] QObject* templatesObject() const;
     void setTemplates(TemplateStore* store);
-    [[nodiscard]] NoteReview* review() const { return review_; }
+    [[nodiscard]] NoteReview* review() const;
     [[nodiscard]] QObject* reviewObject() const;
     void setReview(NoteReview* review);
-    [[nodiscard]] folders::FolderStore* folders() const { return folders_; }
+    [[nodiscard]] folders::FolderStore* folders() const;
     void setFolders(folders::FolderStore* store);
     void setOpenSettings(OpenSettings open) { openSettings_ = std::move(open); }
 

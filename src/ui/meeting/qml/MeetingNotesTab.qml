@@ -6,9 +6,7 @@ import Velto.Notes
 
 // The notes tab: the screenshots, then the generated note (under the checking status while only
 // a draft exists, or the banner that the transcript was corrected since), or without a note the
-// personal annotations and the prompt to write notes or that notes are off. Above the note, the
-// template bar names its template and offers a rewrite with another. The generated note's own
-// views (editing, review) take the note's place once they are built.
+// personal annotations and the prompt to write notes or that notes are off.
 Flickable {
     id: root
     property MeetingDetailModel model: null
@@ -46,17 +44,6 @@ Flickable {
             visible: root.tab !== null && root.tab.body === "note"
             width: column.width
             spacing: 14
-            NoteTemplateBar {
-                objectName: "noteTemplateBar"
-                visible: root.tab !== null && !root.tab.isDraft
-                width: column.width
-                noteTemplate: root.tab && root.tab.noteTemplate ? root.tab.noteTemplate : null
-                canChange: root.tab !== null && root.tab.canRewrite
-                isWriting: root.tab !== null && root.tab.isWritingThis
-                sendsTranscript: root.tab !== null && root.tab.sendsTranscript
-                palette: root.palette
-                onRewrite: chosen => root.tab.rewriteNotes(chosen.id)
-            }
             VeltoProcessingStatus {
                 objectName: "noteChecking"
                 visible: root.tab !== null && root.tab.header === "checking"
@@ -102,37 +89,19 @@ Flickable {
                     }
                 }
             }
-            VeltoText {
-                objectName: "noteOverview"
+            GeneratedNoteView {
                 width: column.width
-                wrapMode: Text.Wrap
-                text: root.tab ? root.tab.overview : ""
-                color: root.palette.ink
-            }
-            Repeater {
-                model: root.tab ? root.tab.sections : []
-                delegate: Column {
-                    required property var modelData
-                    objectName: "noteSection." + modelData.kind
-                    visible: modelData.items.length > 0
-                    width: column.width
-                    spacing: 6
-                    VeltoText {
-                        text: modelData.title
-                        font: VeltoType.style("headline", VeltoType.Semibold)
-                        color: root.palette.ink
-                    }
-                    Repeater {
-                        model: modelData.items
-                        delegate: VeltoText {
-                            required property string modelData
-                            width: column.width
-                            wrapMode: Text.Wrap
-                            text: "•  " + modelData
-                            color: root.palette.ink
-                        }
+                model: root.tab ? root.tab.noteView : null
+                isWriting: root.tab !== null && root.tab.isWritingThis
+                sendsTranscript: root.tab !== null && root.tab.sendsTranscript
+                palette: root.palette
+                personalNotes: Component {
+                    MeetingPersonalAnnotations {
+                        model: root.model
+                        palette: root.palette
                     }
                 }
+                onRewrite: templateId => root.tab.rewriteNotes(templateId)
             }
         }
 

@@ -24,32 +24,32 @@ Item {
     implicitWidth: root.open ? card.implicitWidth : collapsed.implicitWidth
     implicitHeight: root.open ? card.implicitHeight : collapsed.implicitHeight
 
-    function openComposer() {
-        root.kind = "key_point"
+    function show(kind, text) {
+        root.kind = kind
+        kindControl.selection = kind === "action_item" ? 1 : 0
+        root.text = text
+        field.text = text
         root.open = true
         field.forceActiveFocus()
     }
+    function openComposer() { root.show("key_point", "") }
     function cancel() {
         root.open = false
         root.text = ""
+        field.text = ""
     }
     function add() {
         const kind = root.kind
         const text = root.text
         const section = kind === "action_item" ? root.actionSection : ""
-        root.open = false
-        root.text = ""
+        root.cancel()
         if (root.model) root.model.addItem(kind, text, section)
     }
 
     Connections {
         target: root.model
         // Nothing was stored: the card comes back with the text and its kind.
-        function onAddFailed(kind, text) {
-            root.kind = kind
-            root.text = text
-            root.open = true
-        }
+        function onAddFailed(kind, text) { root.show(kind, text) }
     }
 
     VeltoSecondaryButton {
@@ -131,6 +131,7 @@ Item {
                 Layout.fillWidth: true
                 spacing: 8
                 VeltoSegmentedControl {
+                    id: kindControl
                     objectName: "addItemKind"
                     titles: [VeltoStrings.text("mac.home.notes.add.note_type"), VeltoStrings.text("mac.home.notes.add.kind_action_item")]
                     accessibilityTitle: VeltoStrings.text("mac.home.notes.add.composer_type")

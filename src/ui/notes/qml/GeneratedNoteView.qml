@@ -28,6 +28,7 @@ Column {
 
     function editSummary() {
         root.summaryDraft = root.model.overview
+        summaryField.text = root.summaryDraft
         root.editingSummary = true
     }
     function saveSummary() {

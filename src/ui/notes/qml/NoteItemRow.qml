@@ -32,6 +32,7 @@ Item {
     function startRewording() {
         root.forceActiveFocus()
         root.draft = root.item.text
+        rewordField.text = root.draft
         root.isEditing = true
     }
     function saveRewording() {

@@ -19,6 +19,9 @@ Item {
     property bool hasDue: false
     property date due: new Date()
     readonly property alias editor: popup
+    readonly property alias ownerField: ownerField
+    readonly property alias dueSwitch: dueSwitch
+    readonly property alias duePicker: duePicker
 
     objectName: "ownerAndDue"
     implicitWidth: root.canEdit ? button.implicitWidth : summary.implicitWidth
@@ -149,6 +152,7 @@ Item {
                 onToggled: root.hasDue = checked
             }
             DueDatePicker {
+                id: duePicker
                 objectName: "duePicker"
                 visible: root.hasDue
                 date: root.due
@@ -176,8 +180,8 @@ Item {
                     onClicked: root.save()
                 }
             }
+            Keys.onReturnPressed: root.save()
+            Keys.onEnterPressed: root.save()
         }
-        Keys.onReturnPressed: root.save()
-        Keys.onEnterPressed: root.save()
     }
 }
