@@ -48,6 +48,10 @@ Item {
     }
 
     HoverHandler { id: hover }
+    FontMetrics {
+        id: firstLine
+        font: NoteTextStyle.font("")
+    }
     TapHandler {
         acceptedButtons: Qt.RightButton
         onTapped: root.openActions()
@@ -83,23 +87,30 @@ Item {
             spacing: 8
 
             // The marker.
-            VeltoQuietButton {
-                id: doneToggle
-                objectName: "doneToggle"
+            // The done toggle, centred on the first line without taking more of the row's height.
+            Item {
                 visible: root.item.isAction
                 Layout.alignment: Qt.AlignTop
-                minWidth: 44
-                color: root.palette.ink
-                isEnabled: root.canEdit
-                text: VeltoStrings.text(root.item.isDone ? "mac.home.notes.item.mark_not_done" : "mac.home.notes.item.mark_done")
-                palette: root.palette
-                label: PhIcon {
-                    systemName: root.item.isDone ? "checkmark.circle.fill" : "circle"
-                    size: 18
-                    color: root.item.isDone ? root.palette.successInk : root.palette.accentInk
+                implicitWidth: doneToggle.implicitWidth
+                implicitHeight: firstLine.height
+                VeltoQuietButton {
+                    id: doneToggle
+                    objectName: "doneToggle"
+                    visible: root.item.isAction
+                    Layout.alignment: Qt.AlignTop
+                    minWidth: 44
+                    color: root.palette.ink
+                    isEnabled: root.canEdit
+                    text: VeltoStrings.text(root.item.isDone ? "mac.home.notes.item.mark_not_done" : "mac.home.notes.item.mark_done")
+                    palette: root.palette
+                    label: PhIcon {
+                        systemName: root.item.isDone ? "checkmark.circle.fill" : "circle"
+                        size: 18
+                        color: root.item.isDone ? root.palette.successInk : root.palette.accentInk
+                    }
+                    onClicked: if (root.model) root.model.toggleDone(root.item.id)
+                    VeltoIconTooltip { title: doneToggle.text; isEnabled: root.canEdit }
                 }
-                onClicked: if (root.model) root.model.toggleDone(root.item.id)
-                VeltoIconTooltip { title: doneToggle.text; isEnabled: root.canEdit }
             }
             Item {
                 visible: !root.item.isAction
@@ -123,7 +134,6 @@ Item {
                 visible: !root.isEditing
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
-                Layout.topMargin: root.item.isAction ? 6 : 0
                 text: root.item.text
                 struckOut: root.item.isDone
                 color: root.item.isDone ? root.palette.inkSecondary : root.palette.ink
@@ -147,46 +157,52 @@ Item {
                 Layout.preferredHeight: 18
                 Accessible.ignored: true
             }
-            Row {
-                id: actions
-                objectName: "itemActions"
+            // The buttons' centre sits on the first line's; they take no height of the row's own.
+            Item {
                 visible: !root.isEditing && !root.isSaving && root.canEdit
                 Layout.alignment: Qt.AlignTop
-                spacing: 4
-                opacity: root.actionsShown ? 1 : 0
-                Behavior on opacity {
-                    enabled: !AccessibilitySettings.reduceMotion
-                    NumberAnimation { duration: 140; easing.type: Easing.OutQuad }
-                }
-                VeltoIconButton {
-                    id: rewordButton
-                    objectName: "rewordButton"
-                    systemName: "pencil"
-                    glyphSize: 18
-                    kind: VeltoButtons.Quiet
-                    visualSize: 44
-                    activeFocusOnTab: root.offersActions
-                    isEnabled: root.actionsShown
-                    accessibleName: VeltoStrings.text("mac.home.notes.item.reword_accessibility")
-                    palette: root.palette
-                    onClicked: root.startRewording()
-                    VeltoIconTooltip { title: VeltoStrings.text("mac.home.notes.item.reword") }
-                }
-                VeltoIconButton {
-                    id: removeButton
-                    objectName: "removeButton"
-                    systemName: "trash"
-                    glyphSize: 18
-                    kind: VeltoButtons.Quiet
-                    destructive: true
-                    visualSize: 44
-                    activeFocusOnTab: root.offersActions
-                    isEnabled: root.actionsShown
-                    accessibleName: VeltoStrings.text("mac.home.notes.item.remove_accessibility")
-                    Accessible.description: VeltoStrings.text("mac.home.notes.item.remove_hint")
-                    palette: root.palette
-                    onClicked: root.remove()
-                    VeltoIconTooltip { title: VeltoStrings.text("mac.home.notes.item.remove") }
+                implicitWidth: actions.implicitWidth
+                implicitHeight: firstLine.height
+                Row {
+                    id: actions
+                    objectName: "itemActions"
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 4
+                    opacity: root.actionsShown ? 1 : 0
+                    Behavior on opacity {
+                        enabled: !AccessibilitySettings.reduceMotion
+                        NumberAnimation { duration: 140; easing.type: Easing.OutQuad }
+                    }
+                    VeltoIconButton {
+                        id: rewordButton
+                        objectName: "rewordButton"
+                        systemName: "pencil"
+                        glyphSize: 18
+                        kind: VeltoButtons.Quiet
+                        visualSize: 44
+                        activeFocusOnTab: root.offersActions
+                        isEnabled: root.actionsShown
+                        accessibleName: VeltoStrings.text("mac.home.notes.item.reword_accessibility")
+                        palette: root.palette
+                        onClicked: root.startRewording()
+                        VeltoIconTooltip { title: VeltoStrings.text("mac.home.notes.item.reword") }
+                    }
+                    VeltoIconButton {
+                        id: removeButton
+                        objectName: "removeButton"
+                        systemName: "trash"
+                        glyphSize: 18
+                        kind: VeltoButtons.Quiet
+                        destructive: true
+                        visualSize: 44
+                        activeFocusOnTab: root.offersActions
+                        isEnabled: root.actionsShown
+                        accessibleName: VeltoStrings.text("mac.home.notes.item.remove_accessibility")
+                        Accessible.description: VeltoStrings.text("mac.home.notes.item.remove_hint")
+                        palette: root.palette
+                        onClicked: root.remove()
+                        VeltoIconTooltip { title: VeltoStrings.text("mac.home.notes.item.remove") }
+                    }
                 }
             }
 

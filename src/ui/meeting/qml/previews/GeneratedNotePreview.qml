@@ -1,0 +1,25 @@
+import QtQuick
+import QtQuick.Controls
+import Velto.Kit
+import Velto.Meeting
+import Velto.Notes
+
+// The generated note of the development service's demo meeting as its page shows it.
+Rectangle {
+    implicitWidth: 900
+    implicitHeight: 1500
+    color: VeltoTheme.current.background
+    readonly property bool ready: sample.model !== null && sample.model.loaded
+    MeetingPageSample { id: sample; kind: "notes" }
+    Component.onCompleted: sample.model.appear()
+    GeneratedNoteView {
+        id: view
+        x: 28
+        y: 22
+        width: parent.width - 56
+        model: sample.model ? sample.model.notesTab.noteView : null
+        personalNotes: Component {
+            MeetingPersonalAnnotations { model: sample.model }
+        }
+    }
+}
