@@ -3,8 +3,8 @@
 // adapters that forward to the one NoteWriter of the graph.
 #include "detection/prompts/CapturePorts.h"
 #include "notes/writer/NoteWriter.h"
-#include "ui/home/TagNoteWriter.h"
 #include "ui/meeting/MeetingPageServices.h"
+#include "ui/notes/TagNoteWriter.h"
 
 #include <QPointer>
 
@@ -40,7 +40,7 @@ private:
     QPointer<notes::NoteWriter> writer_;
 };
 
-class TagNoteWriterAdapter final : public home::TagNoteWriter {
+class TagNoteWriterAdapter final : public notes::TagNoteWriter {
     Q_OBJECT
 public:
     explicit TagNoteWriterAdapter(notes::NoteWriter& writer, QObject* parent = nullptr);

@@ -629,7 +629,7 @@ std::optional<QString> webAppBaseURL() {
     return std::nullopt;
 }
 
-home::TagNoteWriter& VeltoApp::tagNoteWriter() const { return *tagNoteWriter_; }
+notes::TagNoteWriter& VeltoApp::tagNoteWriter() const { return *tagNoteWriter_; }
 
 VeltoApp::~VeltoApp() {
     // The follower and the coordinators go before what they observe.

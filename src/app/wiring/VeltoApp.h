@@ -103,8 +103,6 @@ class MeetingLibrary;
 }  // namespace store
 namespace notes {
 class NoteWriter;
-}
-namespace home {
 class TagNoteWriter;
 }
 namespace platform::screen {
@@ -204,6 +202,7 @@ public:
     [[nodiscard]] ReminderRecording reminderRecording();
 
     [[nodiscard]] api::VeltoClient& client() const { return *client_; }
+    [[nodiscard]] const std::shared_ptr<api::VeltoClient>& sharedClient() const { return client_; }
     [[nodiscard]] store::AppDatabase& database() const { return *database_; }
     [[nodiscard]] store::MeetingLibrary& library() const { return *library_; }
     [[nodiscard]] uploads::RecordingLibrary& recordings() const { return *recordings_; }
@@ -239,7 +238,7 @@ public:
     [[nodiscard]] const std::shared_ptr<platform::audio::SoundServer>& soundServer() const { return soundServer_; }
     // The one note writer of the process, and the tags row's view of it.
     [[nodiscard]] notes::NoteWriter& noteWriter() const { return *noteWriterModel_; }
-    [[nodiscard]] home::TagNoteWriter& tagNoteWriter() const;
+    [[nodiscard]] notes::TagNoteWriter& tagNoteWriter() const;
 
 private:
     void followAccount();

@@ -1,6 +1,12 @@
 #include "ui/meeting/MeetingPageServices.h"
 
+#include "ui/notes/MeetingTagsModel.h"
+
 namespace velto::ui {
+
+std::unique_ptr<notes::MeetingTagsModel> MeetingPageServices::makeTagsModel(const StoredMeeting&, accounts::MeetingAccess, bool) {
+    return nullptr;
+}
 
 std::optional<MeetingNote> StandInPageNoteWriter::draft(const QUuid& meetingId) const {
     const auto it = drafts_.find(meetingId);

@@ -20,10 +20,15 @@
 #include <QString>
 #include <QUuid>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
 #include <qcoro/qcorotask.h>
+
+namespace velto::notes {
+class MeetingTagsModel;
+}
 
 namespace velto::ui {
 
@@ -163,6 +168,10 @@ public:
 
     // ---- Note writer and navigation
     [[nodiscard]] virtual PageNoteWriter* noteWriter() const = 0;
+    // The model of the tags row under a meeting's note (6 tags at most); none where the page
+    // shows no tags row.
+    [[nodiscard]] virtual std::unique_ptr<notes::MeetingTagsModel> makeTagsModel(const StoredMeeting& meeting,
+                                                                                accounts::MeetingAccess access, bool hasNote);
     virtual void goBack() = 0;
 
     // ---- What the page's parts are given

@@ -22,7 +22,17 @@ NotesTabModel::NotesTabModel(MeetingDetailModel* page)
     });
 }
 
+NotesTabModel::~NotesTabModel() = default;
+
 void NotesTabModel::updateNoteView() {
+    if (auto* services = page_->services()) {
+        const auto stored = page_->storedMeeting();
+        if (!tags_ && stored && stored->kind == MeetingKind::meeting) {
+            tags_ = services->makeTagsModel(*stored, page_->meetingAccess(), page_->hasNote());
+            if (tags_) emit tagsChanged();
+        }
+        if (tags_) tags_->setHasNote(page_->hasNote());
+    }
     noteView_->setNote(shownNote());
     noteView_->setMeeting(page_->storedMeeting());
     noteView_->setFlags({isDraft(), canEdit(), canRewrite(), showsAnnotations()});

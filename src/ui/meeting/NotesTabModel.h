@@ -7,6 +7,7 @@
 
 #include "ui/meeting/ScreenshotViews.h"
 #include "ui/notes/GeneratedNoteModel.h"
+#include "ui/notes/MeetingTagsModel.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -44,6 +45,8 @@ class NotesTabModel : public QObject {
     Q_PROPERTY(QVariant noteTemplate READ noteTemplate NOTIFY changed)
     // What the generated note view shows of the shown note, and does with it.
     Q_PROPERTY(velto::notes::GeneratedNoteModel* noteView READ noteView CONSTANT)
+    // The tags row's model; null until the page has a stored meeting (and where it shows no row).
+    Q_PROPERTY(velto::notes::MeetingTagsModel* tags READ tags NOTIFY tagsChanged)
     // The personal notes: {id, text, time}; and the notebook text.
     Q_PROPERTY(QVariantList personalNotes READ personalNoteList NOTIFY changed)
     Q_PROPERTY(QString olderNotes READ olderNotes NOTIFY changed)
@@ -57,6 +60,7 @@ class NotesTabModel : public QObject {
 
 public:
     explicit NotesTabModel(MeetingDetailModel* page);
+    ~NotesTabModel() override;
 
     [[nodiscard]] std::optional<MeetingNote> shownNote() const;
     [[nodiscard]] bool showsScreenshots() const;
@@ -78,6 +82,7 @@ public:
     [[nodiscard]] QString noteFailureText() const { return noteFailure().value_or(QString()); }
     [[nodiscard]] QVariant noteTemplate() const;
     [[nodiscard]] notes::GeneratedNoteModel* noteView() const { return noteView_; }
+    [[nodiscard]] notes::MeetingTagsModel* tags() const { return tags_.get(); }
     [[nodiscard]] QVariantList personalNoteList() const;
     [[nodiscard]] QString olderNotes() const;
     [[nodiscard]] QString finishingState() const;
@@ -95,6 +100,7 @@ public:
 
 signals:
     void changed();
+    void tagsChanged();
 
 private:
     // Hands the generated note view the shown note, its meeting and the page's flags.
@@ -103,6 +109,7 @@ private:
     MeetingDetailModel* page_;
     ScreenshotListModel* screenshots_;
     notes::GeneratedNoteModel* noteView_;
+    std::unique_ptr<notes::MeetingTagsModel> tags_;
 };
 
 }  // namespace velto::ui

@@ -95,6 +95,12 @@ Flickable {
                 isWriting: root.tab !== null && root.tab.isWritingThis
                 sendsTranscript: root.tab !== null && root.tab.sendsTranscript
                 palette: root.palette
+                tagsRow: Component {
+                    MeetingTagsRow {
+                        model: root.tab ? root.tab.tags : null
+                        palette: root.palette
+                    }
+                }
                 personalNotes: Component {
                     MeetingPersonalAnnotations {
                         model: root.model

@@ -11,6 +11,7 @@ Rectangle {
     color: VeltoTheme.current.background
     readonly property bool ready: sample.model !== null && sample.model.loaded
     MeetingPageSample { id: sample; kind: "notes" }
+    MeetingTagsSample { id: tags; tagNames: ["Budget", "Mobile roadmap", "Q3 planning"] }
     Component.onCompleted: sample.model.appear()
     GeneratedNoteView {
         id: view
@@ -18,6 +19,9 @@ Rectangle {
         y: 22
         width: parent.width - 56
         model: sample.model ? sample.model.notesTab.noteView : null
+        tagsRow: Component {
+            MeetingTagsRow { model: tags.model }
+        }
         personalNotes: Component {
             MeetingPersonalAnnotations { model: sample.model }
         }

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace velto::home {
+namespace velto::notes {
 
 struct FlowArrangement {
     std::vector<QPointF> origins;
@@ -46,4 +46,4 @@ private:
     qreal spacing_ = 6;
 };
 
-}  // namespace velto::home
+}  // namespace velto::notes

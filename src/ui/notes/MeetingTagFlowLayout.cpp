@@ -1,9 +1,9 @@
-#include "ui/home/MeetingTagFlowLayout.h"
+#include "ui/notes/MeetingTagFlowLayout.h"
 
 #include <algorithm>
 #include <limits>
 
-namespace velto::home {
+namespace velto::notes {
 
 FlowArrangement arrangeFlow(const std::vector<FlowMeasure>& items, double maxWidth, double spacing) {
     FlowArrangement out;
@@ -72,4 +72,4 @@ void MeetingTagFlowLayout::updatePolish() {
     setImplicitSize(arranged.total.width(), arranged.total.height());
 }
 
-}  // namespace velto::home
+}  // namespace velto::notes

@@ -1,9 +1,9 @@
 // The tags row's flow: lines, wrapping and the total size.
-#include "ui/home/MeetingTagFlowLayout.h"
+#include "ui/notes/MeetingTagFlowLayout.h"
 
 #include <gtest/gtest.h>
 
-using namespace velto::home;
+using namespace velto::notes;
 
 namespace {
 
