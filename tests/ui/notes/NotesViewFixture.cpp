@@ -104,6 +104,11 @@ public:
     [[nodiscard]] int reloads() const { return reloads_; }
     [[nodiscard]] QString prefix() const { return prefix_; }
 
+    // The page was opened on this item ("" for none).
+    Q_INVOKABLE void landOn(const QString& itemId) {
+        model_.setLandedOn(itemId.isEmpty() ? std::nullopt : std::optional<QString>(itemId));
+    }
+
     // From now on no item can be added here (as on a full disk).
     Q_INVOKABLE void breakLocalWrites() {
         db_->queue().write([](store::Database& d) {

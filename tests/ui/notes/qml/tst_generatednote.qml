@@ -64,6 +64,31 @@ Item {
             verify(!findChild(made.view, "markReviewed").visible)
         }
 
+        function test_theLandedItemIsTintedAndTheEditFieldHasOnlyItsOutline() {
+            const made = make("stored")
+            const ground = () => findChild(made.view, "itemGround." + made.fixture.prefix + "-d1")
+            compare(ground().color, Qt.rgba(0, 0, 0, 0))
+            made.fixture.landOn(made.fixture.prefix + "-d1")
+            const accent = VeltoTheme.current.accent
+            fuzzyCompare(ground().color.a, 0.12, 0.01)
+            compare(Qt.rgba(ground().color.r, ground().color.g, ground().color.b, 1), Qt.rgba(accent.r, accent.g, accent.b, 1))
+            compare(findChild(made.view, "itemGround." + made.fixture.prefix + "-k1").color, Qt.rgba(0, 0, 0, 0))
+            made.fixture.landOn("no-such-item")
+            compare(ground().color, Qt.rgba(0, 0, 0, 0))
+
+            mouseClick(findChild(made.view, "editSummary"))
+            const field = findChild(made.view, "summaryField")
+            const fieldGround = findChild(field, "noteEditFieldGround")
+            compare(fieldGround.radius, 8)
+            compare(fieldGround.color, VeltoTheme.current.surface)
+            compare(fieldGround.border.width, 1)
+            compare(fieldGround.border.color, VeltoTheme.current.outline)
+            compare(field.leftPadding, 12)
+            compare(field.topPadding, 10)
+            compare(field.font.letterSpacing, 0)
+            compare(field.lineSpacing.appliedSpacing(), 7)
+        }
+
         function test_aDraftHasNoReviewEditOrAddForm() {
             const made = make("draft")
             verify(!findChild(made.view, "noteTagsRow").visible)

@@ -7,7 +7,7 @@ import Velto.Notes
 // The generated note of the development service's demo meeting as its page shows it.
 Rectangle {
     implicitWidth: 900
-    implicitHeight: 1500
+    implicitHeight: 1080
     color: VeltoTheme.current.background
     readonly property bool ready: sample.model !== null && sample.model.loaded
     MeetingPageSample { id: sample; kind: "notes" }
