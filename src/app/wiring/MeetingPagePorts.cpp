@@ -6,6 +6,7 @@
 #include "app/wiring/RecorderPorts.h"
 #include "app/wiring/VeltoApp.h"
 #include "core/Ids.h"
+#include "detection/prompts/CaptureCoordinator.h"
 #include "folders/FolderStore.h"
 #include "folders/WorkspaceMeetings.h"
 #include "integrations/Integrations.h"
@@ -96,6 +97,10 @@ std::unique_ptr<notes::MeetingTagsModel> AppMeetingPage::makeTagsModel(const Sto
                                                                        accounts::MeetingAccess access, bool hasNote) {
     return std::make_unique<notes::MeetingTagsModel>(notes::MeetingTagsModel::Inputs{meeting, hasNote, std::move(access), 6},
                                                      &graph_.library(), graph_.sharedClient(), &graph_.tagNoteWriter());
+}
+
+void AppMeetingPage::openSettings(const QString& category, const QString& anchor) {
+    graph_.capture().open(prompts::SettingsDestination{category, anchor});
 }
 
 bool AppMeetingPage::isCloudMeeting(const QUuid& id) const { return graph_.library().isCloudMeeting(id); }

@@ -74,6 +74,7 @@ public:
     std::unique_ptr<notes::MeetingTagsModel> makeTagsModel(const StoredMeeting& meeting, accounts::MeetingAccess access,
                                                            bool hasNote) override;
     void goBack() override;
+    void openSettings(const QString& category, const QString& anchor) override;
     ui::transcript::CorrectionServices correctionServices() const override;
     void prepare(ui::ShareControlModel& share) override;
     void prepare(ui::DeleteMeetingModel& dialog) override;

@@ -173,6 +173,8 @@ public:
     [[nodiscard]] virtual std::unique_ptr<notes::MeetingTagsModel> makeTagsModel(const StoredMeeting& meeting,
                                                                                 accounts::MeetingAccess access, bool hasNote);
     virtual void goBack() = 0;
+    // Opens the settings section on a category, scrolled to one of its groups and highlighting it.
+    virtual void openSettings(const QString& category, const QString& anchor) = 0;
 
     // ---- What the page's parts are given
     [[nodiscard]] virtual transcript::CorrectionServices correctionServices() const { return {}; }

@@ -165,6 +165,10 @@ void NotesTabModel::jumpToScreenshotAt(int index) {
 
 void NotesTabModel::writeNotes() { write(std::nullopt); }
 
+void NotesTabModel::openNotesSettings() {
+    if (auto* services = page_->services()) services->openSettings(QStringLiteral("notes"), QStringLiteral("summaries"));
+}
+
 void NotesTabModel::rewriteNotes(const QString& templateId) { write(templateId); }
 
 QCoro::Task<> NotesTabModel::write(std::optional<QString> templateId) {

@@ -94,6 +94,8 @@ public:
     // A screenshot card of the section (by its place in the list) shows its row on the transcript.
     Q_INVOKABLE void jumpToScreenshotAt(int index);
     Q_INVOKABLE void writeNotes();
+    // The notes-off prompt's way to the settings: the notes category at its summaries group.
+    Q_INVOKABLE void openNotesSettings();
     Q_INVOKABLE void rewriteNotes(const QString& templateId);
     // What writeNotes and rewriteNotes start (tests await it).
     QCoro::Task<> write(std::optional<QString> templateId);

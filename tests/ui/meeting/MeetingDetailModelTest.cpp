@@ -423,6 +423,9 @@ TEST_F(MeetingPageTest, NotesTabGates) {
     tab->writeNotes();
     ASSERT_EQ(services.writer.writes().size(), 1u);
     EXPECT_EQ(services.writer.writes()[0].first, id);
+    tab->openNotesSettings();  // the notes-off prompt's way to the settings
+    ASSERT_EQ(services.settingsOpened.size(), 1u);
+    EXPECT_EQ(services.settingsOpened[0], std::make_pair(QStringLiteral("notes"), QStringLiteral("summaries")));
     tab->rewriteNotes(QStringLiteral("tpl_2"));  // the template bar's confirmed pick
     ASSERT_EQ(services.writer.writes().size(), 2u);
     EXPECT_EQ(services.writer.writes()[1].second, "tpl_2");

@@ -51,43 +51,12 @@ Flickable {
                 iconState: VeltoAssistantIcon.Thinking
                 palette: root.palette
             }
-            Rectangle {
-                objectName: "outdatedBanner"
+            NotesOutdatedBanner {
                 visible: root.tab !== null && root.tab.header === "outdated"
                 width: column.width
-                height: banner.implicitHeight + 20
-                radius: 10
-                color: root.palette.warningSoft
-                Row {
-                    id: banner
-                    x: 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 10
-                    PhIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        systemName: "arrow.triangle.2.circlepath"
-                        size: 14
-                        color: root.palette.warningInk
-                    }
-                    VeltoText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: VeltoStrings.text("mac.home.notes.outdated.message")
-                        color: root.palette.ink
-                    }
-                    BusyIndicator {
-                        visible: root.tab !== null && root.tab.isWritingThis
-                        running: visible
-                        width: 16
-                        height: 16
-                        Accessible.ignored: true
-                    }
-                    VeltoSecondaryButton {
-                        objectName: "rewriteOutdated"
-                        visible: root.tab !== null && !root.tab.isWritingThis
-                        text: VeltoStrings.text("mac.home.notes.outdated.rewrite")
-                        onClicked: root.tab.writeNotes()
-                    }
-                }
+                isWriting: root.tab !== null && root.tab.isWritingThis
+                palette: root.palette
+                onRewrite: root.tab.writeNotes()
             }
             GeneratedNoteView {
                 width: column.width
@@ -123,60 +92,24 @@ Flickable {
                 model: root.model
                 palette: root.palette
             }
-            Rectangle {
-                objectName: root.tab && root.tab.prompt === "off" ? "notesOffPrompt" : "writeNotePrompt"
-                visible: root.tab !== null && root.tab.prompt !== "none"
+            WriteNotePrompt {
+                visible: root.tab !== null && root.tab.prompt === "write"
                 width: column.width
-                height: prompt.implicitHeight + 44
-                radius: 12
-                color: root.palette.surfaceSecondary
-                border.width: 1
-                border.color: root.palette.hairline
-                Column {
-                    id: prompt
-                    x: 22
-                    y: 22
-                    width: parent.width - 44
-                    spacing: 10
-                    readonly property bool off: root.tab !== null && root.tab.prompt === "off"
-                    VeltoText {
-                        width: parent.width
-                        wrapMode: Text.Wrap
-                        text: VeltoStrings.text(prompt.off ? "mac.settings.summaries.off" : "mac.home.notes.prompt.title")
-                        font: VeltoType.style("headline", VeltoType.Semibold)
-                        color: root.palette.ink
-                    }
-                    Row {
-                        spacing: 8
-                        visible: !prompt.off
-                        BusyIndicator {
-                            visible: root.tab !== null && root.tab.isWritingThis
-                            running: visible
-                            width: 16
-                            height: 16
-                            Accessible.ignored: true
-                        }
-                        VeltoText {
-                            text: VeltoStrings.text(root.tab && root.tab.isWritingThis ? "mac.home.notes.prompt.writing"
-                                                                                     : "mac.home.notes.prompt.empty")
-                            color: root.palette.inkSecondary
-                        }
-                    }
-                    VeltoProminentButton {
-                        objectName: "writeNotesButton"
-                        visible: root.tab !== null && root.tab.promptCanWrite && !root.tab.isWritingThis
-                        text: VeltoStrings.text(prompt.off ? "mac.home.notes.off.generate" : "mac.home.notes.prompt.generate")
-                        onClicked: root.tab.writeNotes()
-                    }
-                    VeltoText {
-                        objectName: "noteFailure"
-                        visible: root.tab !== null && root.tab.noteFailure.length > 0
-                        width: parent.width
-                        wrapMode: Text.Wrap
-                        text: root.tab ? root.tab.noteFailure : ""
-                        color: root.palette.warningInk
-                    }
-                }
+                isWriting: root.tab !== null && root.tab.isWritingThis
+                canWrite: root.tab !== null && root.tab.promptCanWrite
+                failure: root.tab ? root.tab.noteFailure : ""
+                palette: root.palette
+                onWrite: root.tab.writeNotes()
+            }
+            NotesOffPrompt {
+                visible: root.tab !== null && root.tab.prompt === "off"
+                width: column.width
+                canWrite: root.tab !== null && root.tab.promptCanWrite
+                sendsTranscript: root.tab !== null && root.tab.sendsTranscript
+                failure: root.tab ? root.tab.noteFailure : ""
+                palette: root.palette
+                onWrite: root.tab.writeNotes()
+                onOpenSettings: root.tab.openNotesSettings()
             }
         }
     }
