@@ -415,11 +415,12 @@ int main(int argc, char** argv) {
     // The transcription settings and the readiness screen, over the model library.
     models::ModelsViews modelsViews(graph->models(), *accountStore, *assist);
     modelsViews.install();
-    // The notes views' template store, note review and folder store, and their way to the
-    // templates settings.
+    // The notes views' template store, note review, folder store and assist settings, and their
+    // way to the templates settings.
     notes::NotesEnvironment::shared().setTemplates(&graph->templates());
     notes::NotesEnvironment::shared().setReview(&graph->noteReview());
     notes::NotesEnvironment::shared().setFolders(&graph->folderStore());
+    notes::NotesEnvironment::shared().setAssist(assist);
     notes::NotesEnvironment::shared().setOpenSettings([&capture](const QString& anchor, const QString& category) {
         capture.open(prompts::SettingsDestination{category, anchor});
     });
@@ -480,6 +481,7 @@ int main(int argc, char** argv) {
     notes::NotesEnvironment::shared().setTemplates(nullptr);
     notes::NotesEnvironment::shared().setReview(nullptr);
     notes::NotesEnvironment::shared().setFolders(nullptr);
+    notes::NotesEnvironment::shared().setAssist(nullptr);
     notes::NotesEnvironment::shared().setOpenSettings({});
     verificationHost.reset();
     homeModel.reset();

@@ -1,5 +1,6 @@
 #include "ui/notes/NotesEnvironment.h"
 
+#include "accounts/AssistSettings.h"
 #include "folders/FolderStore.h"
 #include "notes/review/NoteReview.h"
 #include "notes/templates/TemplateStore.h"
@@ -41,6 +42,14 @@ void NotesEnvironment::setFolders(folders::FolderStore* store) {
     if (folders_ == store) return;
     folders_ = store;
     emit foldersChanged();
+}
+
+QObject* NotesEnvironment::assistObject() const { return assist_.data(); }
+
+void NotesEnvironment::setAssist(accounts::AssistSettings* assist) {
+    if (assist_ == assist) return;
+    assist_ = assist;
+    emit assistChanged();
 }
 
 void NotesEnvironment::openTemplateSettings() {

@@ -1,6 +1,7 @@
 #pragma once
 // Where the notes views find the application's models: the template store, note review, the
-// folder store (action items ticked done) and the way to the templates settings. The application
+// folder store (action items ticked done), the assist settings (notes after each meeting) and the
+// way to the templates settings. The application
 // sets them before the main window loads; previews and view tests set theirs.
 #include <QObject>
 #include <QPointer>
@@ -13,6 +14,9 @@ class QJSEngine;
 
 namespace velto::folders {
 class FolderStore;
+}
+namespace velto::accounts {
+class AssistSettings;
 }
 
 namespace velto::notes {
@@ -28,6 +32,8 @@ class NotesEnvironment : public QObject {
     Q_PROPERTY(QObject* templates READ templatesObject NOTIFY templatesChanged)
     // The one NoteReview ({failure, saving} for the views); null until the application gives it.
     Q_PROPERTY(QObject* review READ reviewObject NOTIFY reviewChanged)
+    // The account's AssistSettings (the notes settings row); null until the application gives it.
+    Q_PROPERTY(QObject* assist READ assistObject NOTIFY assistChanged)
 
 public:
     // Opens the settings section on an anchor of one of its categories.
@@ -44,6 +50,8 @@ public:
     void setReview(NoteReview* review);
     [[nodiscard]] folders::FolderStore* folders() const;
     void setFolders(folders::FolderStore* store);
+    [[nodiscard]] QObject* assistObject() const;
+    void setAssist(accounts::AssistSettings* assist);
     void setOpenSettings(OpenSettings open) { openSettings_ = std::move(open); }
 
     // The templates anchor of the templates category; settingsRequested tells who asked.
@@ -53,6 +61,7 @@ signals:
     void templatesChanged();
     void reviewChanged();
     void foldersChanged();
+    void assistChanged();
     void settingsRequested(const QString& anchor, const QString& category);
 
 private:
@@ -60,6 +69,7 @@ private:
     QPointer<TemplateStore> templates_;
     QPointer<NoteReview> review_;
     QPointer<folders::FolderStore> folders_;
+    QPointer<accounts::AssistSettings> assist_;
     OpenSettings openSettings_;
 };
 

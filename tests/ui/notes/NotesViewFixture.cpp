@@ -2,10 +2,12 @@
 // templates of every group, its list requests counted, and the environment pointed at it; and a
 // generated note of a meeting held here on a temporary database, with the application's note
 // review and folder store over it and a reload that reads the note again.
+#include "accounts/AssistSettings.h"
 #include "core/Ids.h"
 #include "core/Preferences.h"
 #include "fakes/FakeVeltoService.h"
 #include "fakes/NoteRoutes.h"
+#include "fakes/PolicyRoutes.h"
 #include "folders/FolderStore.h"
 #include "notes/review/NoteReview.h"
 #include "notes/templates/TemplateStore.h"
@@ -21,6 +23,7 @@
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <memory>
+#include <qcoro/qcorotask.h>
 
 namespace velto::notes {
 
@@ -194,11 +197,50 @@ private:
     int reloads_ = 0;
 };
 
+// The assist settings of an account signed in to the fake service, whose policy allows notes or
+// blocks them; the stored preference read back.
+class NotesSettingsFixture : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* assist READ assist CONSTANT)
+
+public:
+    explicit NotesSettingsFixture(QObject* parent = nullptr) : QObject(parent) {
+        fakes::installPolicyRoutes(service_.service);
+        service_.signIn();
+        user_ = service_.service.userByEmail(QStringLiteral("ada@example.com"))->id;
+        assist_.adoptAccount(user_, QStringLiteral("org_a"));
+    }
+
+    [[nodiscard]] QObject* assist() { return &assist_; }
+
+    // Answers with a policy that allows notes or blocks them and waits for the fetch.
+    Q_INVOKABLE void serve(bool notes) {
+        nlohmann::json features;
+        for (const char* key : {"ask", "notes", "live_assist", "cloud_meetings", "sending"})
+            features[key] = {{"available", true}};
+        if (!notes) features["notes"] = {{"available", false}, {"reason", "local_only"}};
+        service_.service.state["policy"] = {{"allowed_processing_modes", {"cloud_enhanced"}},
+                                            {"default_processing_mode", "cloud_enhanced"},
+                                            {"sync_allowed", true},
+                                            {"features", features}};
+        QCoro::waitFor(assist_.refreshPolicy());
+    }
+    Q_INVOKABLE void store(bool on) { assist_.setWritesNotesAfterMeeting(on); }
+    Q_INVOKABLE bool stored() const { return assist_.writesNotesAfterMeeting(); }
+
+private:
+    test::FakeServiceClient service_;
+    Preferences defaults_;
+    QString user_;
+    accounts::AssistSettings assist_{*service_.client, &defaults_};
+};
+
 }  // namespace velto::notes
 
 VELTO_QML_FIXTURES(notesViewFixtures) {
     qmlRegisterType<velto::notes::TemplateStoreFixture>("Velto.Notes", 1, 0, "TemplateStoreFixture");
     qmlRegisterType<velto::notes::GeneratedNoteFixture>("Velto.Notes", 1, 0, "GeneratedNoteFixture");
+    qmlRegisterType<velto::notes::NotesSettingsFixture>("Velto.Notes", 1, 0, "NotesSettingsFixture");
 }
 
 #include "NotesViewFixture.moc"
