@@ -130,7 +130,8 @@ QVariantList NotesTabModel::personalNoteList() const {
     for (const auto& note : page_->personalNotes())
         out << QVariantMap{{QStringLiteral("id"), referenceText(note.id)},
                            {QStringLiteral("text"), note.text},
-                           {QStringLiteral("time"), screenshotTimeLabel(note.at)}};
+                           {QStringLiteral("time"), note.timeLabel()},
+                           {QStringLiteral("waitingForUpload"), note.isWaitingForUpload()}};
     return out;
 }
 
