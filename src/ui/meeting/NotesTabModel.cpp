@@ -2,6 +2,7 @@
 
 #include "core/Strings.h"
 #include "ui/meeting/MeetingDetailModel.h"
+#include "ui/meeting/ScreenshotViews.h"
 
 #include <QPointer>
 
@@ -131,7 +132,8 @@ QVariantList NotesTabModel::personalNoteList() const {
         out << QVariantMap{{QStringLiteral("id"), referenceText(note.id)},
                            {QStringLiteral("text"), note.text},
                            {QStringLiteral("time"), note.timeLabel()},
-                           {QStringLiteral("waitingForUpload"), note.isWaitingForUpload()}};
+                           {QStringLiteral("waitingForUpload"), note.isWaitingForUpload()},
+                           {QStringLiteral("uploadError"), note.uploadError ? uploadErrorText(*note.uploadError) : QString()}};
     return out;
 }
 

@@ -47,7 +47,8 @@ class NotesTabModel : public QObject {
     Q_PROPERTY(velto::notes::GeneratedNoteModel* noteView READ noteView CONSTANT)
     // The tags row's model; null until the page has a stored meeting (and where it shows no row).
     Q_PROPERTY(velto::notes::MeetingTagsModel* tags READ tags NOTIFY tagsChanged)
-    // The personal notes: {id, text, time}; and the notebook text.
+    // The personal notes in the library's order: {id, text, time, waitingForUpload, uploadError};
+    // and the notebook text.
     Q_PROPERTY(QVariantList personalNotes READ personalNoteList NOTIFY changed)
     Q_PROPERTY(QString olderNotes READ olderNotes NOTIFY changed)
     // The finishing status: the assistant's state ("thinking" or "writing"), whether the

@@ -34,11 +34,13 @@ Flickable {
             iconState: root.tab && root.tab.finishingState === "writing" ? VeltoAssistantIcon.Writing : VeltoAssistantIcon.Thinking
             palette: root.palette
         }
-        MeetingPersonalAnnotations {
+        SummaryPersonalAnnotations {
             visible: root.tab !== null && root.tab.showsFinishingExtras && root.tab.showsAnnotations
             width: column.width
-            model: root.model
+            notes: root.tab ? root.tab.personalNotes : []
+            olderNotes: root.tab ? root.tab.olderNotes : ""
             palette: root.palette
+            onJump: id => root.model.jumpToNote(id)
         }
         MeetingNotePreviewView {
             objectName: "notePreview"

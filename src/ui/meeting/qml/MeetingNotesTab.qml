@@ -71,9 +71,11 @@ Flickable {
                     }
                 }
                 personalNotes: Component {
-                    MeetingPersonalAnnotations {
-                        model: root.model
+                    SummaryPersonalAnnotations {
+                        notes: root.tab ? root.tab.personalNotes : []
+                        olderNotes: root.tab ? root.tab.olderNotes : ""
                         palette: root.palette
+                        onJump: id => root.model.jumpToNote(id)
                     }
                 }
                 onRewrite: templateId => root.tab.rewriteNotes(templateId)
@@ -86,11 +88,13 @@ Flickable {
             visible: root.tab !== null && root.tab.body === "noNote"
             width: column.width
             spacing: 20
-            MeetingPersonalAnnotations {
+            SummaryPersonalAnnotations {
                 visible: root.tab !== null && root.tab.showsAnnotations
                 width: column.width
-                model: root.model
+                notes: root.tab ? root.tab.personalNotes : []
+                olderNotes: root.tab ? root.tab.olderNotes : ""
                 palette: root.palette
+                onJump: id => root.model.jumpToNote(id)
             }
             WriteNotePrompt {
                 visible: root.tab !== null && root.tab.prompt === "write"

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Kit
 import Velto.Meeting
+import Velto.Notes
 import Velto.Transcript
 
 // The transcript tab: the lazy list of the meeting's entries (correctable passages, or read-only

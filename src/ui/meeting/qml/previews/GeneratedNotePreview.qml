@@ -23,7 +23,10 @@ Rectangle {
             MeetingTagsRow { model: tags.model }
         }
         personalNotes: Component {
-            MeetingPersonalAnnotations { model: sample.model }
+            SummaryPersonalAnnotations {
+                notes: sample.model ? sample.model.notesTab.personalNotes : []
+                olderNotes: sample.model ? sample.model.notesTab.olderNotes : ""
+            }
         }
     }
 }
