@@ -4,6 +4,7 @@
 #include "folders/FolderStore.h"
 #include "notes/review/NoteReview.h"
 #include "notes/templates/TemplateStore.h"
+#include "store/notebook/MeetingNotebooks.h"
 
 #include <QQmlEngine>
 
@@ -50,6 +51,14 @@ void NotesEnvironment::setAssist(accounts::AssistSettings* assist) {
     if (assist_ == assist) return;
     assist_ = assist;
     emit assistChanged();
+}
+
+QObject* NotesEnvironment::notebooksObject() const { return notebooks_.data(); }
+
+void NotesEnvironment::setNotebooks(store::MeetingNotebooks* notebooks) {
+    if (notebooks_ == notebooks) return;
+    notebooks_ = notebooks;
+    emit notebooksChanged();
 }
 
 void NotesEnvironment::openTemplateSettings() {

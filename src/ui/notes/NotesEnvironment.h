@@ -1,7 +1,7 @@
 #pragma once
 // Where the notes views find the application's models: the template store, note review, the
-// folder store (action items ticked done), the assist settings (notes after each meeting) and the
-// way to the templates settings. The application
+// folder store (action items ticked done), the assist settings (notes after each meeting), the
+// library's notebooks (their sync state) and the way to the templates settings. The application
 // sets them before the main window loads; previews and view tests set theirs.
 #include <QObject>
 #include <QPointer>
@@ -17,6 +17,9 @@ class FolderStore;
 }
 namespace velto::accounts {
 class AssistSettings;
+}
+namespace velto::store {
+class MeetingNotebooks;
 }
 
 namespace velto::notes {
@@ -34,6 +37,8 @@ class NotesEnvironment : public QObject {
     Q_PROPERTY(QObject* review READ reviewObject NOTIFY reviewChanged)
     // The account's AssistSettings (the notes settings row); null until the application gives it.
     Q_PROPERTY(QObject* assist READ assistObject NOTIFY assistChanged)
+    // The library's MeetingNotebooks (the notebook's sync status); null until the application gives it.
+    Q_PROPERTY(QObject* notebooks READ notebooksObject NOTIFY notebooksChanged)
 
 public:
     // Opens the settings section on an anchor of one of its categories.
@@ -52,6 +57,8 @@ public:
     void setFolders(folders::FolderStore* store);
     [[nodiscard]] QObject* assistObject() const;
     void setAssist(accounts::AssistSettings* assist);
+    [[nodiscard]] QObject* notebooksObject() const;
+    void setNotebooks(store::MeetingNotebooks* notebooks);
     void setOpenSettings(OpenSettings open) { openSettings_ = std::move(open); }
 
     // The templates anchor of the templates category; settingsRequested tells who asked.
@@ -62,6 +69,7 @@ signals:
     void reviewChanged();
     void foldersChanged();
     void assistChanged();
+    void notebooksChanged();
     void settingsRequested(const QString& anchor, const QString& category);
 
 private:
@@ -70,6 +78,7 @@ private:
     QPointer<NoteReview> review_;
     QPointer<folders::FolderStore> folders_;
     QPointer<accounts::AssistSettings> assist_;
+    QPointer<store::MeetingNotebooks> notebooks_;
     OpenSettings openSettings_;
 };
 

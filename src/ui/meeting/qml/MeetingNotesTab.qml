@@ -74,6 +74,7 @@ Flickable {
                     SummaryPersonalAnnotations {
                         notes: root.tab ? root.tab.personalNotes : []
                         olderNotes: root.tab ? root.tab.olderNotes : ""
+                        meetingId: root.model ? root.model.meetingId : ""
                         palette: root.palette
                         onJump: id => root.model.jumpToNote(id)
                     }
@@ -93,6 +94,7 @@ Flickable {
                 width: column.width
                 notes: root.tab ? root.tab.personalNotes : []
                 olderNotes: root.tab ? root.tab.olderNotes : ""
+                meetingId: root.model ? root.model.meetingId : ""
                 palette: root.palette
                 onJump: id => root.model.jumpToNote(id)
             }

@@ -1,14 +1,22 @@
 import QtQuick
 import Velto.Kit
+import Velto.Notes
 
 // The user's own notes beside the generated note: each personal note as a card whose time button
 // shows it in the transcript, each card followed by its upload state; then the notebook's text
 // under its heading when there is one. Both are the user's own text, drawn as plain text.
-// notes: each {id, text, time, waitingForUpload, uploadError}, in the library's order.
+// notes: each {id, text, time, waitingForUpload, uploadError}, in the library's order. Under the
+// notebook's text, whether it has reached the service (read while shown).
 Column {
     id: root
     property var notes: []
     property string olderNotes
+    property string meetingId
+    property MeetingNotebookSyncStatus syncStatus: MeetingNotebookSyncStatus {
+        notebooks: NotesEnvironment.notebooks
+        meetingId: root.meetingId
+        shown: root.visible && root.olderNotes.length > 0
+    }
     property VeltoPalette palette: VeltoTheme.current
     signal jump(string id)
 
@@ -91,6 +99,14 @@ Column {
             elide: Text.ElideNone
             text: root.olderNotes
             color: root.palette.ink
+            palette: root.palette
+        }
+        PhLabel {
+            objectName: "notebookSync"
+            visible: root.syncStatus !== null && root.syncStatus.line.length > 0
+            title: root.syncStatus ? root.syncStatus.line : ""
+            systemImage: root.syncStatus && root.syncStatus.problem.length > 0 ? "exclamationmark.icloud" : "icloud.and.arrow.up"
+            color: root.syncStatus && root.syncStatus.problem.length > 0 ? root.palette.warningInk : root.palette.inkSecondary
             palette: root.palette
         }
     }
