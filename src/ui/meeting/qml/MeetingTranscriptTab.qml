@@ -117,7 +117,7 @@ Item {
                 }
                 Component {
                     id: lineRow
-                    TranscriptBubble {
+                    TranscriptLine {
                         objectName: "entryLine"
                         width: body.width
                         isMe: row.isMe
@@ -127,8 +127,6 @@ Item {
                         time: row.time
                         text: row.text
                         palette: root.palette
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: row.speaker + ", " + row.time + ": " + row.text
                     }
                 }
                 Component {
