@@ -37,6 +37,7 @@
 #include "recorder/MeetingRecorder.h"
 #include "store/MeetingLibrary.h"
 #include "ui/ask/AskEnvironment.h"
+#include "store/annotations/AnnotationQueue.h"
 #include "ui/home/HomeEnvironment.h"
 #include "ui/integrations/IntegrationsEnvironment.h"
 #include "ui/live/LiveMeetingEnvironment.h"
@@ -429,8 +430,14 @@ int main(int argc, char** argv) {
     // The transcription settings and the readiness screen, over the model library.
     models::ModelsViews modelsViews(graph->models(), *accountStore, *assist);
     modelsViews.install();
-    // The notes views' template store, and their way to the templates settings.
+    // The notes views' template store, note review, folder store, assist settings and notebooks,
+    // and their way to the templates settings.
     notes::NotesEnvironment::shared().setTemplates(&graph->templates());
+    notes::NotesEnvironment::shared().setReview(&graph->noteReview());
+    notes::NotesEnvironment::shared().setFolders(&graph->folderStore());
+    notes::NotesEnvironment::shared().setAssist(assist);
+    if (auto* annotations = store::AnnotationQueue::of(graph->library()))
+        notes::NotesEnvironment::shared().setNotebooks(annotations->notebooks());
     notes::NotesEnvironment::shared().setOpenSettings([&capture](const QString& anchor, const QString& category) {
         capture.open(prompts::SettingsDestination{category, anchor});
     });
@@ -491,6 +498,10 @@ int main(int argc, char** argv) {
     integrations::IntegrationsEnvironment::shared().setModels(nullptr, nullptr);
     home::HomeEnvironment::shared().setVerificationHost(nullptr);
     notes::NotesEnvironment::shared().setTemplates(nullptr);
+    notes::NotesEnvironment::shared().setReview(nullptr);
+    notes::NotesEnvironment::shared().setFolders(nullptr);
+    notes::NotesEnvironment::shared().setAssist(nullptr);
+    notes::NotesEnvironment::shared().setNotebooks(nullptr);
     notes::NotesEnvironment::shared().setOpenSettings({});
     verificationHost.reset();
     homeModel.reset();

@@ -516,7 +516,7 @@ TEST_F(VeltoAppTest, ModelsAreBuiltOnceInTheStartUpOrder) {
     const std::vector<QString> expected = {
         "delegate", "slot:loginItem", "fonts", "asks", "bundleIdentifier", "apiBaseURL", "keychainStores",
         "client", "database", "library", "models", "account", "assist", "glossary", "recorder", "dictation",
-        "meetingWorkspace", "noteWriter", "templates", "slot:exporter", "slot:noteReview", "slot:sharing",
+        "meetingWorkspace", "noteWriter", "templates", "slot:exporter", "noteReview", "slot:sharing",
         "folders", "workspaceMeetings", "reminder", "slot:legacyCalendarTokens", "slot:updater",
         "integrations", "upcoming", "microphoneMute", "permissions", "panelLayout", "capture",
         "parkedUploads", "callDetection", "detector", "prompt", "follower"};

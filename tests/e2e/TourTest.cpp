@@ -321,6 +321,13 @@ protected:
             bus->wheel(box->center(), 2);
     }
 
+    // Turns the wheel over a part of the meeting's note, as a person does to reach its foot.
+    void scrollNote(const Match& over) {
+        const Element part = must(over);
+        const auto box = part ? part.screenExtents() : std::nullopt;
+        if (box) EXPECT_TRUE(bus->wheel(box->center(), 6));
+    }
+
     // ---- The stops, in the tour's order: one line each.
 
     std::vector<Stop> tour() {
@@ -418,6 +425,26 @@ protected:
             {"local-meeting-summary",
              then(then([this] { bus->key(QStringLiteral("Escape")); }, press(openSeeded)), press(summaryTab)),
              {backButton(), Match::containing(kSeededOverview)}},
+            // Its generated note: the tags row, the summary that can be edited, the add form and the
+            // review mark; an item added through the form, and the note marked reviewed.
+            {"local-meeting-note", {},
+             {Match::named(text("mac.tags.row.accessibility")), Match::button(text("mac.home.notes.edit_summary_accessibility")),
+              Match::button(text("mac.home.notes.mark_reviewed")),
+              Match::button(text("mac.home.notes.add.composer_title"))}},
+            {"local-meeting-add-item",
+             then(press(Match::button(text("mac.home.notes.add.composer_title"))),
+                  [this] { scrollNote(Match::named(text("mac.home.notes.summary"))); }),
+             {Match::field(text("mac.home.notes.add.composer_placeholder")), Match::button(text("mac.home.notes.add.note"))}},
+            {"local-meeting-reviewed",
+             then([this] {
+                      if (const Element field = must(Match::field(text("mac.home.notes.add.composer_placeholder"))))
+                          EXPECT_TRUE(bus->type(field, QStringLiteral("Ask finance about travel")));
+                      pressShown(Match::button(text("mac.home.notes.add.note")));
+                      scrollNote(Match::containing(QStringLiteral("Launch in March")));
+                  },
+                  press(Match::button(text("mac.home.notes.mark_reviewed")))),
+             {Match::containing(QStringLiteral("Ask finance about travel")), Match::containing(text("mac.home.notes.added_notes")),
+              Match::containing(strings::format("mac.home.notes.reviewed_on", {QString()}).trimmed())}},
             {"local-meeting-transcript", press(transcript), {Match::containing(kSeededLine)}},
             // A meeting of the workspace, recorded by a colleague: its page stands in until the
             // workspace pages land.

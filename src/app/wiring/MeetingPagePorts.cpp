@@ -6,6 +6,7 @@
 #include "app/wiring/RecorderPorts.h"
 #include "app/wiring/VeltoApp.h"
 #include "core/Ids.h"
+#include "detection/prompts/CaptureCoordinator.h"
 #include "folders/FolderStore.h"
 #include "folders/WorkspaceMeetings.h"
 #include "integrations/Integrations.h"
@@ -19,6 +20,7 @@
 #include "ui/meeting/MeetingDetailModel.h"
 #include "ui/meeting/RecordingSection.h"
 #include "ui/meeting/ShareControlModel.h"
+#include "ui/notes/MeetingTagsModel.h"
 #include "ui/shell/AppRouter.h"
 #include "ui/transcript/TranscriptCorrections.h"
 #include "uploads/RecordingLibrary.h"
@@ -89,6 +91,16 @@ std::optional<StoredMeeting> AppMeetingPage::listedMeeting(const QUuid& id) cons
     for (const auto& m : graph_.library().meetings())
         if (m.id == id) return m;
     return std::nullopt;
+}
+
+std::unique_ptr<notes::MeetingTagsModel> AppMeetingPage::makeTagsModel(const StoredMeeting& meeting,
+                                                                       accounts::MeetingAccess access, bool hasNote) {
+    return std::make_unique<notes::MeetingTagsModel>(notes::MeetingTagsModel::Inputs{meeting, hasNote, std::move(access), 6},
+                                                     &graph_.library(), graph_.sharedClient(), &graph_.tagNoteWriter());
+}
+
+void AppMeetingPage::openSettings(const QString& category, const QString& anchor) {
+    graph_.capture().open(prompts::SettingsDestination{category, anchor});
 }
 
 bool AppMeetingPage::isCloudMeeting(const QUuid& id) const { return graph_.library().isCloudMeeting(id); }

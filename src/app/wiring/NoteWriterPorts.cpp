@@ -45,14 +45,8 @@ std::optional<MeetingNote> PageNoteWriterAdapter::draft(const QUuid& meetingId) 
     return writer_ ? writer_->draft(meetingId) : std::nullopt;
 }
 
-std::optional<QString> PageNoteWriterAdapter::preview(const QUuid& meetingId) const {
-    if (!writer_) return std::nullopt;
-    const auto preview = writer_->preview(meetingId);
-    if (!preview) return std::nullopt;
-    QStringList lines;
-    if (!preview->overview.isEmpty()) lines << preview->overview;
-    for (const auto& item : preview->items) lines << item.text;
-    return lines.join(QLatin1Char('\n'));
+std::optional<api::NotePreview> PageNoteWriterAdapter::preview(const QUuid& meetingId) const {
+    return writer_ ? writer_->preview(meetingId) : std::nullopt;
 }
 
 QCoro::Task<> PageNoteWriterAdapter::write(StoredMeeting meeting, std::optional<QString> templateId) {

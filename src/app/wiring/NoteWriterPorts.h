@@ -3,8 +3,8 @@
 // adapters that forward to the one NoteWriter of the graph.
 #include "detection/prompts/CapturePorts.h"
 #include "notes/writer/NoteWriter.h"
-#include "ui/home/TagNoteWriter.h"
 #include "ui/meeting/MeetingPageServices.h"
+#include "ui/notes/TagNoteWriter.h"
 
 #include <QPointer>
 
@@ -32,7 +32,7 @@ public:
     std::optional<QUuid> failedMeeting() const override;
     std::optional<MeetingNote> draft(const QUuid& meetingId) const override;
     // The streamed preview as text: the overview, then each item on its own line.
-    std::optional<QString> preview(const QUuid& meetingId) const override;
+    std::optional<api::NotePreview> preview(const QUuid& meetingId) const override;
     QCoro::Task<> write(StoredMeeting meeting, std::optional<QString> templateId) override;
     void clearFailure() override;
 
@@ -40,7 +40,7 @@ private:
     QPointer<notes::NoteWriter> writer_;
 };
 
-class TagNoteWriterAdapter final : public home::TagNoteWriter {
+class TagNoteWriterAdapter final : public notes::TagNoteWriter {
     Q_OBJECT
 public:
     explicit TagNoteWriterAdapter(notes::NoteWriter& writer, QObject* parent = nullptr);

@@ -17,6 +17,7 @@
 #include "app/wiring/LazySoundServer.h"
 #include "app/wiring/MeetingExtrasPort.h"
 #include "app/wiring/NoteWriterPorts.h"
+#include "notes/review/NoteReview.h"
 #include "app/wiring/RecorderPorts.h"
 #include "core/AppConfig.h"
 #include "core/Logging.h"
@@ -389,7 +390,8 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     templates_ = std::make_unique<notes::TemplateStore>(client_);
     trace("templates");
     slot("exporter");
-    slot("noteReview");
+    noteReview_ = std::make_unique<notes::NoteReview>(*library_, *client_);
+    trace("noteReview");
     slot("sharing");
     folderStore_ = std::make_unique<folders::FolderStore>(library_.get(), client_);
     trace("folders");
@@ -666,7 +668,7 @@ std::optional<QString> webAppBaseURL() {
     return std::nullopt;
 }
 
-home::TagNoteWriter& VeltoApp::tagNoteWriter() const { return *tagNoteWriter_; }
+notes::TagNoteWriter& VeltoApp::tagNoteWriter() const { return *tagNoteWriter_; }
 
 VeltoApp::~VeltoApp() {
     // The follower and the coordinators go before what they observe.

@@ -64,6 +64,7 @@ class FolderStore;
 }
 namespace notes {
 class TemplateStore;
+class NoteReview;
 }
 namespace detection {
 class CallDetectionPreferences;
@@ -105,8 +106,6 @@ class MeetingLibrary;
 }  // namespace store
 namespace notes {
 class NoteWriter;
-}
-namespace home {
 class TagNoteWriter;
 }
 namespace platform::screen {
@@ -206,6 +205,7 @@ public:
     [[nodiscard]] ReminderRecording reminderRecording();
 
     [[nodiscard]] api::VeltoClient& client() const { return *client_; }
+    [[nodiscard]] const std::shared_ptr<api::VeltoClient>& sharedClient() const { return client_; }
     [[nodiscard]] store::AppDatabase& database() const { return *database_; }
     [[nodiscard]] store::MeetingLibrary& library() const { return *library_; }
     [[nodiscard]] uploads::RecordingLibrary& recordings() const { return *recordings_; }
@@ -229,6 +229,7 @@ public:
     [[nodiscard]] ask::AskDictation& dictation() const { return *dictation_; }
     [[nodiscard]] folders::FolderStore& folderStore() const { return *folderStore_; }
     [[nodiscard]] notes::TemplateStore& templates() const { return *templates_; }
+    [[nodiscard]] notes::NoteReview& noteReview() const { return *noteReview_; }
     [[nodiscard]] folders::WorkspaceMeetings& workspaceMeetings() const { return *workspaceMeetings_; }
     [[nodiscard]] calendar::UpcomingMeetings* upcoming() const { return upcoming_.get(); }
     // The one integrations model: the catalogue, connecting through the browser, sending.
@@ -241,7 +242,7 @@ public:
     [[nodiscard]] const std::shared_ptr<platform::audio::SoundServer>& soundServer() const { return soundServer_; }
     // The one note writer of the process, and the tags row's view of it.
     [[nodiscard]] notes::NoteWriter& noteWriter() const { return *noteWriterModel_; }
-    [[nodiscard]] home::TagNoteWriter& tagNoteWriter() const;
+    [[nodiscard]] notes::TagNoteWriter& tagNoteWriter() const;
 
 private:
     void followAccount();
@@ -288,6 +289,7 @@ private:
     std::unique_ptr<CaptureNoteWriter> noteWriter_;  // the capture coordinator's view of the model
     std::unique_ptr<TagNoteWriterAdapter> tagNoteWriter_;
     std::unique_ptr<notes::TemplateStore> templates_;
+    std::unique_ptr<notes::NoteReview> noteReview_;
     std::unique_ptr<folders::FolderStore> folderStore_;
     std::unique_ptr<folders::WorkspaceMeetings> workspaceMeetings_;
     std::shared_ptr<platform::notifications::DesktopNotifications> notifications_;

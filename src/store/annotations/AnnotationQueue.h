@@ -14,6 +14,7 @@
 #include "store/Database.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -52,14 +53,23 @@ struct MeetingScreenshot {
 
 struct PersonalNote {
     QUuid id;
-    double at = 0;
+    double at = 0;  // seconds into the meeting
     QString text;
     QDateTime writtenAt;
     std::optional<QDateTime> uploadedAt;
     bool belongsToCloudMeeting = false;
     std::optional<AnnotationUploadError> uploadError;
     friend bool operator==(const PersonalNote&, const PersonalNote&) = default;
+
+    // The offset rounded down to whole seconds, as h:mm:ss when `at` is an hour or more (before
+    // rounding), else as m:ss; the separators are those of the locale's positional time format.
+    [[nodiscard]] QString timeLabel() const;
+    // A cloud meeting's note that has neither reached the service nor failed for good.
+    [[nodiscard]] bool isWaitingForUpload() const { return belongsToCloudMeeting && !uploadedAt && !uploadError; }
 };
+
+// The positional label of an offset in seconds, rounded down (PersonalNote::timeLabel).
+QString positionalTimeLabel(double seconds, const QLocale& locale = QLocale());
 
 class AnnotationQueue : public QObject {
     Q_OBJECT

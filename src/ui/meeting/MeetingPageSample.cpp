@@ -111,11 +111,23 @@ void MeetingPageSample::build() {
             i.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
             i.kind = kind;
             i.text = QString::fromUtf8(text);
+            i.evidenceIds = {QStringLiteral("seg")};
             return i;
         };
+        auto numbers = item(MeetingNote::Kind::actionItem, "Dana brings the current numbers on Thursday.");
+        numbers.ownerName = QStringLiteral("Dana Demo");
+        numbers.dueAt = meeting.endedAt.addDays(2);
+        auto room = item(MeetingNote::Kind::actionItem, "Book the room for the roadmap review.");
+        room.ownerName = QStringLiteral("Me");
+        room.completedAt = meeting.endedAt;
+        auto mine = item(MeetingNote::Kind::keyPoint, "Check the travel budget with finance.");
+        mine.evidenceIds.clear();  // added by the user
         note.items = {item(MeetingNote::Kind::keyPoint, "The budget for the next two quarters is on track."),
                       item(MeetingNote::Kind::decision, "The mobile roadmap review moves to next week."),
-                      item(MeetingNote::Kind::actionItem, "Dana brings the current numbers on Thursday.")};
+                      numbers, room,
+                      item(MeetingNote::Kind::openQuestion, "Does the mobile team need another designer?"),
+                      mine};
+        note.followUpMessage = QStringLiteral("Thanks, all. Dana sends the numbers on Thursday and we pick the roadmap up next week.");
         content.note = note;
         const QString picture = dir_.filePath(QStringLiteral("slide.png"));
         QImage image(640, 400, QImage::Format_RGB32);
@@ -160,6 +172,12 @@ void MeetingPageSample::build() {
     if (kind_ == u"finishing") {
         services_.finishing = meeting;
         services_.state = RecorderState::finishing();
+        // What the service has written of the note so far.
+        services_.writer.setPreview(id_, api::NotePreview{QStringLiteral("The team went through the budget for the next two quarters."),
+                                                          {{QStringLiteral("The budget is on track."), QStringLiteral("Budget")},
+                                                           {QStringLiteral("Travel needs a second look."), QStringLiteral("Budget")},
+                                                           {QStringLiteral("The roadmap review moves to next week."), QStringLiteral("Roadmap")},
+                                                           {QStringLiteral("Dana brings the numbers."), std::nullopt}}});
     }
 
     FixtureMeeting card = makeHomeCard(meeting, std::nullopt, {demo.ownerName, QStringLiteral("Dana Demo")},

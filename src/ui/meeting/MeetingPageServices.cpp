@@ -1,15 +1,21 @@
 #include "ui/meeting/MeetingPageServices.h"
 
+#include "ui/notes/MeetingTagsModel.h"
+
 namespace velto::ui {
+
+std::unique_ptr<notes::MeetingTagsModel> MeetingPageServices::makeTagsModel(const StoredMeeting&, accounts::MeetingAccess, bool) {
+    return nullptr;
+}
 
 std::optional<MeetingNote> StandInPageNoteWriter::draft(const QUuid& meetingId) const {
     const auto it = drafts_.find(meetingId);
     return it == drafts_.end() ? std::nullopt : std::optional<MeetingNote>(it->second);
 }
 
-std::optional<QString> StandInPageNoteWriter::preview(const QUuid& meetingId) const {
+std::optional<api::NotePreview> StandInPageNoteWriter::preview(const QUuid& meetingId) const {
     const auto it = previews_.find(meetingId);
-    return it == previews_.end() ? std::nullopt : std::optional<QString>(it->second);
+    return it == previews_.end() ? std::nullopt : std::optional<api::NotePreview>(it->second);
 }
 
 QCoro::Task<> StandInPageNoteWriter::write(StoredMeeting meeting, std::optional<QString> templateId) {
@@ -50,8 +56,8 @@ void StandInPageNoteWriter::setDraft(const QUuid& meetingId, std::optional<Meeti
     emit changed();
 }
 
-void StandInPageNoteWriter::setPreview(const QUuid& meetingId, std::optional<QString> text) {
-    if (text) previews_[meetingId] = *text;
+void StandInPageNoteWriter::setPreview(const QUuid& meetingId, std::optional<api::NotePreview> preview) {
+    if (preview) previews_[meetingId] = *preview;
     else previews_.erase(meetingId);
     emit changed();
 }

@@ -5,6 +5,7 @@
 // to these; tests and previews give fakes. Main thread only, except `readContent`'s job.
 
 #include "accounts/MeetingAccess.h"
+#include "api/NoteRecords.h"
 #include "api/WorkspaceRecords.h"
 #include "recorder/RecorderTypes.h"
 #include "store/annotations/AnnotationQueue.h"
@@ -19,10 +20,15 @@
 #include <QString>
 #include <QUuid>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
 #include <qcoro/qcorotask.h>
+
+namespace velto::notes {
+class MeetingTagsModel;
+}
 
 namespace velto::ui {
 
@@ -71,8 +77,8 @@ public:
     [[nodiscard]] virtual QString failureMessage() const = 0;
     [[nodiscard]] virtual std::optional<QUuid> failedMeeting() const = 0;
     [[nodiscard]] virtual std::optional<MeetingNote> draft(const QUuid& meetingId) const = 0;
-    // The streamed preview of the note being written, as text; none without one.
-    [[nodiscard]] virtual std::optional<QString> preview(const QUuid& meetingId) const = 0;
+    // The streamed preview of the note being written; none without one.
+    [[nodiscard]] virtual std::optional<api::NotePreview> preview(const QUuid& meetingId) const = 0;
     // Writes the meeting's notes with the template (none: without one); never throws.
     virtual QCoro::Task<> write(StoredMeeting meeting, std::optional<QString> templateId) = 0;
     // A failed state becomes idle.
@@ -95,7 +101,7 @@ public:
     QString failureMessage() const override { return message_; }
     std::optional<QUuid> failedMeeting() const override { return failedMeeting_; }
     std::optional<MeetingNote> draft(const QUuid& meetingId) const override;
-    std::optional<QString> preview(const QUuid& meetingId) const override;
+    std::optional<api::NotePreview> preview(const QUuid& meetingId) const override;
     QCoro::Task<> write(StoredMeeting meeting, std::optional<QString> templateId) override;
     void clearFailure() override;
 
@@ -103,7 +109,7 @@ public:
     void setPending(std::optional<QUuid> id);
     void fail(std::optional<QUuid> meeting, QString message);
     void setDraft(const QUuid& meetingId, std::optional<MeetingNote> note);
-    void setPreview(const QUuid& meetingId, std::optional<QString> text);
+    void setPreview(const QUuid& meetingId, std::optional<api::NotePreview> preview);
     [[nodiscard]] const std::vector<std::pair<QUuid, std::optional<QString>>>& writes() const { return writes_; }
 
 private:
@@ -111,7 +117,7 @@ private:
     State state_ = State::idle;
     QString message_;
     std::map<QUuid, MeetingNote> drafts_;
-    std::map<QUuid, QString> previews_;
+    std::map<QUuid, api::NotePreview> previews_;
     std::vector<std::pair<QUuid, std::optional<QString>>> writes_;
 };
 
@@ -162,7 +168,13 @@ public:
 
     // ---- Note writer and navigation
     [[nodiscard]] virtual PageNoteWriter* noteWriter() const = 0;
+    // The model of the tags row under a meeting's note (6 tags at most); none where the page
+    // shows no tags row.
+    [[nodiscard]] virtual std::unique_ptr<notes::MeetingTagsModel> makeTagsModel(const StoredMeeting& meeting,
+                                                                                accounts::MeetingAccess access, bool hasNote);
     virtual void goBack() = 0;
+    // Opens the settings section on a category, scrolled to one of its groups and highlighting it.
+    virtual void openSettings(const QString& category, const QString& anchor) = 0;
 
     // ---- What the page's parts are given
     [[nodiscard]] virtual transcript::CorrectionServices correctionServices() const { return {}; }

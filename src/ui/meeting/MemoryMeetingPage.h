@@ -37,6 +37,7 @@ public:
     std::vector<std::pair<QString, QUuid>> renames;
     int pushes = 0;
     int backs = 0;
+    std::vector<std::pair<QString, QString>> settingsOpened;  // category, anchor
     std::vector<std::pair<QString, bool>> filings;
     bool filingSucceeds = true;
 
@@ -100,6 +101,7 @@ public:
     }
     PageNoteWriter* noteWriter() const override { return const_cast<StandInPageNoteWriter*>(&writer); }
     void goBack() override { ++backs; }
+    void openSettings(const QString& category, const QString& anchor) override { settingsOpened.emplace_back(category, anchor); }
 
     // Resumes on the next turn of the event loop.
     static QCoro::Task<> yieldOnce() {

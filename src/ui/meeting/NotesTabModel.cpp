@@ -2,26 +2,42 @@
 
 #include "core/Strings.h"
 #include "ui/meeting/MeetingDetailModel.h"
+#include "ui/meeting/ScreenshotViews.h"
 
 #include <QPointer>
 
 namespace velto::ui {
 
 NotesTabModel::NotesTabModel(MeetingDetailModel* page)
-    : QObject(page), page_(page), screenshots_(new ScreenshotListModel(this)) {
+    : QObject(page), page_(page), screenshots_(new ScreenshotListModel(this)), noteView_(new notes::GeneratedNoteModel(this)) {
     connect(page_, &MeetingDetailModel::changed, this, &NotesTabModel::changed);
     connect(page_, &MeetingDetailModel::contentChanged, this, [this] { screenshots_->setScreenshots(page_->screenshots()); });
+    connect(this, &NotesTabModel::changed, this, &NotesTabModel::updateNoteView);
+    connect(page_, &MeetingDetailModel::contentChanged, this, &NotesTabModel::updateNoteView);
+    connect(page_, &MeetingDetailModel::landedOnChanged, this, &NotesTabModel::updateNoteView);
+    // The view's changes read the note again; the page outlives the tasks it starts, or they stop.
+    QPointer<MeetingDetailModel> owner(page_);
+    noteView_->setReload([owner]() -> QCoro::Task<> {
+        if (!owner || !owner->meeting().meetingId) co_return;
+        co_await owner->reloadNote(*owner->meeting().meetingId);
+    });
 }
 
-const std::vector<std::pair<MeetingNote::Kind, const char*>>& NotesTabModel::noteSections() {
-    static const std::vector<std::pair<MeetingNote::Kind, const char*>> sections{
-        {MeetingNote::Kind::keyPoint, "mac.home.notes.section.key_points"},
-        {MeetingNote::Kind::decision, "mac.home.notes.section.decisions"},
-        {MeetingNote::Kind::actionItem, "mac.home.notes.section.action_items"},
-        {MeetingNote::Kind::openQuestion, "mac.home.notes.section.open_questions"},
-        {MeetingNote::Kind::risk, "mac.home.notes.section.risks"},
-    };
-    return sections;
+NotesTabModel::~NotesTabModel() = default;
+
+void NotesTabModel::updateNoteView() {
+    if (auto* services = page_->services()) {
+        const auto stored = page_->storedMeeting();
+        if (!tags_ && stored && stored->kind == MeetingKind::meeting) {
+            tags_ = services->makeTagsModel(*stored, page_->meetingAccess(), page_->hasNote());
+            if (tags_) emit tagsChanged();
+        }
+        if (tags_) tags_->setHasNote(page_->hasNote());
+    }
+    noteView_->setNote(shownNote());
+    noteView_->setMeeting(page_->storedMeeting());
+    noteView_->setFlags({isDraft(), canEdit(), canRewrite(), showsAnnotations()});
+    noteView_->setLandedOn(page_->landedOn());
 }
 
 std::optional<MeetingNote> NotesTabModel::shownNote() const {
@@ -100,11 +116,6 @@ std::optional<QString> NotesTabModel::noteFailure() const {
     return writer->failureMessage();
 }
 
-QString NotesTabModel::overview() const {
-    const auto note = shownNote();
-    return note ? note->overview : QString();
-}
-
 QVariant NotesTabModel::noteTemplate() const {
     const auto note = shownNote();
     if (!note || !note->templateSummary) return {};
@@ -115,27 +126,14 @@ QVariant NotesTabModel::noteTemplate() const {
                        {QStringLiteral("deleted"), t.deleted}};
 }
 
-QVariantList NotesTabModel::sectionList() const {
-    QVariantList out;
-    const auto note = shownNote();
-    if (!note) return out;
-    for (const auto& [kind, key] : noteSections()) {
-        QStringList items;
-        for (const auto& item : note->items)
-            if (item.kind == kind) items << item.text;
-        out << QVariantMap{{QStringLiteral("kind"), rawText(kind)},
-                           {QStringLiteral("title"), strings::text(key)},
-                           {QStringLiteral("items"), items}};
-    }
-    return out;
-}
-
 QVariantList NotesTabModel::personalNoteList() const {
     QVariantList out;
     for (const auto& note : page_->personalNotes())
         out << QVariantMap{{QStringLiteral("id"), referenceText(note.id)},
                            {QStringLiteral("text"), note.text},
-                           {QStringLiteral("time"), screenshotTimeLabel(note.at)}};
+                           {QStringLiteral("time"), note.timeLabel()},
+                           {QStringLiteral("waitingForUpload"), note.isWaitingForUpload()},
+                           {QStringLiteral("uploadError"), note.uploadError ? uploadErrorText(*note.uploadError) : QString()}};
     return out;
 }
 
@@ -148,10 +146,19 @@ QString NotesTabModel::finishingState() const {
 
 bool NotesTabModel::showsFinishingExtras() const { return !page_->isFinishingThisMeeting() && page_->selectedTab() == 0; }
 
-QString NotesTabModel::previewText() const {
+std::optional<api::NotePreview> NotesTabModel::preview() const {
     const auto* services = page_->services();
-    if (!services || !services->noteWriter() || !page_->meeting().meetingId) return {};
-    return services->noteWriter()->preview(*page_->meeting().meetingId).value_or(QString());
+    if (!services || !services->noteWriter() || !page_->meeting().meetingId) return std::nullopt;
+    return services->noteWriter()->preview(*page_->meeting().meetingId);
+}
+
+QVariantMap NotesTabModel::previewMap() const {
+    const auto shown = preview();
+    QVariantList lines;
+    if (shown)
+        for (const auto& line : notes::previewLines(*shown))
+            lines << QVariantMap{{QStringLiteral("text"), line.text}, {QStringLiteral("heading"), line.heading.value_or(QString())}};
+    return {{QStringLiteral("overview"), shown ? shown->overview : QString()}, {QStringLiteral("lines"), lines}};
 }
 
 void NotesTabModel::jumpToScreenshotAt(int index) {
@@ -160,6 +167,10 @@ void NotesTabModel::jumpToScreenshotAt(int index) {
 }
 
 void NotesTabModel::writeNotes() { write(std::nullopt); }
+
+void NotesTabModel::openNotesSettings() {
+    if (auto* services = page_->services()) services->openSettings(QStringLiteral("notes"), QStringLiteral("summaries"));
+}
 
 void NotesTabModel::rewriteNotes(const QString& templateId) { write(templateId); }
 

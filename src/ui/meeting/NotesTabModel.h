@@ -6,6 +6,8 @@
 // of the last write. Everything is worked out anew from the page on every change; no own state.
 
 #include "ui/meeting/ScreenshotViews.h"
+#include "ui/notes/GeneratedNoteModel.h"
+#include "ui/notes/MeetingTagsModel.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -39,25 +41,27 @@ class NotesTabModel : public QObject {
     Q_PROPERTY(QString prompt READ prompt NOTIFY changed)
     Q_PROPERTY(bool promptCanWrite READ promptCanWrite NOTIFY changed)
     Q_PROPERTY(QString noteFailure READ noteFailureText NOTIFY changed)
-    Q_PROPERTY(QString overview READ overview NOTIFY changed)
     // The shown note's template {id, name, icon, color, slug, deleted}; null without one.
     Q_PROPERTY(QVariant noteTemplate READ noteTemplate NOTIFY changed)
-    // The shown note's sections in order: {kind, title, items: [text]}.
-    Q_PROPERTY(QVariantList sections READ sectionList NOTIFY changed)
-    // The personal notes: {id, text, time}; and the notebook text.
+    // What the generated note view shows of the shown note, and does with it.
+    Q_PROPERTY(velto::notes::GeneratedNoteModel* noteView READ noteView CONSTANT)
+    // The tags row's model; null until the page has a stored meeting (and where it shows no row).
+    Q_PROPERTY(velto::notes::MeetingTagsModel* tags READ tags NOTIFY tagsChanged)
+    // The personal notes in the library's order: {id, text, time, waitingForUpload, uploadError};
+    // and the notebook text.
     Q_PROPERTY(QVariantList personalNotes READ personalNoteList NOTIFY changed)
     Q_PROPERTY(QString olderNotes READ olderNotes NOTIFY changed)
     // The finishing status: the assistant's state ("thinking" or "writing"), whether the
-    // annotations and streamed preview follow it, and the preview's text.
+    // annotations and streamed preview follow it, and the preview: {overview, lines: [{text,
+    // heading}]} (heading "" where the section does not change).
     Q_PROPERTY(QString finishingState READ finishingState NOTIFY changed)
     Q_PROPERTY(bool showsFinishingExtras READ showsFinishingExtras NOTIFY changed)
-    Q_PROPERTY(QString previewText READ previewText NOTIFY changed)
+    Q_PROPERTY(bool hasPreview READ hasPreview NOTIFY changed)
+    Q_PROPERTY(QVariantMap preview READ previewMap NOTIFY changed)
 
 public:
     explicit NotesTabModel(MeetingDetailModel* page);
-
-    // The five sections of a generated note: kind raw value and title key.
-    static const std::vector<std::pair<MeetingNote::Kind, const char*>>& noteSections();
+    ~NotesTabModel() override;
 
     [[nodiscard]] std::optional<MeetingNote> shownNote() const;
     [[nodiscard]] bool showsScreenshots() const;
@@ -77,28 +81,38 @@ public:
     [[nodiscard]] bool promptCanWrite() const;
     [[nodiscard]] std::optional<QString> noteFailure() const;
     [[nodiscard]] QString noteFailureText() const { return noteFailure().value_or(QString()); }
-    [[nodiscard]] QString overview() const;
     [[nodiscard]] QVariant noteTemplate() const;
-    [[nodiscard]] QVariantList sectionList() const;
+    [[nodiscard]] notes::GeneratedNoteModel* noteView() const { return noteView_; }
+    [[nodiscard]] notes::MeetingTagsModel* tags() const { return tags_.get(); }
     [[nodiscard]] QVariantList personalNoteList() const;
     [[nodiscard]] QString olderNotes() const;
     [[nodiscard]] QString finishingState() const;
     [[nodiscard]] bool showsFinishingExtras() const;
-    [[nodiscard]] QString previewText() const;
+    [[nodiscard]] std::optional<api::NotePreview> preview() const;
+    [[nodiscard]] bool hasPreview() const { return preview().has_value(); }
+    [[nodiscard]] QVariantMap previewMap() const;
 
     // A screenshot card of the section (by its place in the list) shows its row on the transcript.
     Q_INVOKABLE void jumpToScreenshotAt(int index);
     Q_INVOKABLE void writeNotes();
+    // The notes-off prompt's way to the settings: the notes category at its summaries group.
+    Q_INVOKABLE void openNotesSettings();
     Q_INVOKABLE void rewriteNotes(const QString& templateId);
     // What writeNotes and rewriteNotes start (tests await it).
     QCoro::Task<> write(std::optional<QString> templateId);
 
 signals:
     void changed();
+    void tagsChanged();
 
 private:
+    // Hands the generated note view the shown note, its meeting and the page's flags.
+    void updateNoteView();
+
     MeetingDetailModel* page_;
     ScreenshotListModel* screenshots_;
+    notes::GeneratedNoteModel* noteView_;
+    std::unique_ptr<notes::MeetingTagsModel> tags_;
 };
 
 }  // namespace velto::ui

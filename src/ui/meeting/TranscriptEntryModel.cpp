@@ -121,7 +121,7 @@ QVariant TranscriptEntryModel::data(const QModelIndex& index, int role) const {
     case TimeRole:
         if (segments) return transcript::lineTime(segments->front().start);
         if (const auto* shot = entry.screenshot()) return screenshotTimeLabel(shot->at);
-        return screenshotTimeLabel(entry.note()->at);
+        return entry.note()->timeLabel();
     case TextRole: {
         if (const auto* note = entry.note()) return note->text;
         if (!segments) return {};

@@ -1,6 +1,10 @@
 #include "ui/notes/NotesEnvironment.h"
 
+#include "accounts/AssistSettings.h"
+#include "folders/FolderStore.h"
+#include "notes/review/NoteReview.h"
 #include "notes/templates/TemplateStore.h"
+#include "store/notebook/MeetingNotebooks.h"
 
 #include <QQmlEngine>
 
@@ -23,6 +27,38 @@ void NotesEnvironment::setTemplates(TemplateStore* store) {
     if (templates_ == store) return;
     templates_ = store;
     emit templatesChanged();
+}
+
+NoteReview* NotesEnvironment::review() const { return review_.data(); }
+QObject* NotesEnvironment::reviewObject() const { return review_.data(); }
+folders::FolderStore* NotesEnvironment::folders() const { return folders_.data(); }
+
+void NotesEnvironment::setReview(NoteReview* review) {
+    if (review_ == review) return;
+    review_ = review;
+    emit reviewChanged();
+}
+
+void NotesEnvironment::setFolders(folders::FolderStore* store) {
+    if (folders_ == store) return;
+    folders_ = store;
+    emit foldersChanged();
+}
+
+QObject* NotesEnvironment::assistObject() const { return assist_.data(); }
+
+void NotesEnvironment::setAssist(accounts::AssistSettings* assist) {
+    if (assist_ == assist) return;
+    assist_ = assist;
+    emit assistChanged();
+}
+
+QObject* NotesEnvironment::notebooksObject() const { return notebooks_.data(); }
+
+void NotesEnvironment::setNotebooks(store::MeetingNotebooks* notebooks) {
+    if (notebooks_ == notebooks) return;
+    notebooks_ = notebooks;
+    emit notebooksChanged();
 }
 
 void NotesEnvironment::openTemplateSettings() {

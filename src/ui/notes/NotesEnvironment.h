@@ -1,7 +1,8 @@
 #pragma once
-// Where the notes views find the application's models: the template store, and the way to the
-// templates settings. The application sets them before the main window loads; previews and view
-// tests set theirs. The note writer, note review and the assist settings join here as they land.
+// Where the notes views find the application's models: the template store, note review, the
+// folder store (action items ticked done), the assist settings (notes after each meeting), the
+// library's notebooks (their sync state) and the way to the templates settings. The application
+// sets them before the main window loads; previews and view tests set theirs.
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -11,9 +12,20 @@
 class QQmlEngine;
 class QJSEngine;
 
+namespace velto::folders {
+class FolderStore;
+}
+namespace velto::accounts {
+class AssistSettings;
+}
+namespace velto::store {
+class MeetingNotebooks;
+}
+
 namespace velto::notes {
 
 class TemplateStore;
+class NoteReview;
 
 class NotesEnvironment : public QObject {
     Q_OBJECT
@@ -21,6 +33,12 @@ class NotesEnvironment : public QObject {
     QML_SINGLETON
     // The one TemplateStore; null until the application gives it.
     Q_PROPERTY(QObject* templates READ templatesObject NOTIFY templatesChanged)
+    // The one NoteReview ({failure, saving} for the views); null until the application gives it.
+    Q_PROPERTY(QObject* review READ reviewObject NOTIFY reviewChanged)
+    // The account's AssistSettings (the notes settings row); null until the application gives it.
+    Q_PROPERTY(QObject* assist READ assistObject NOTIFY assistChanged)
+    // The library's MeetingNotebooks (the notebook's sync status); null until the application gives it.
+    Q_PROPERTY(QObject* notebooks READ notebooksObject NOTIFY notebooksChanged)
 
 public:
     // Opens the settings section on an anchor of one of its categories.
@@ -32,6 +50,15 @@ public:
     [[nodiscard]] TemplateStore* templates() const { return templates_; }
     [[nodiscard]] QObject* templatesObject() const;
     void setTemplates(TemplateStore* store);
+    [[nodiscard]] NoteReview* review() const;
+    [[nodiscard]] QObject* reviewObject() const;
+    void setReview(NoteReview* review);
+    [[nodiscard]] folders::FolderStore* folders() const;
+    void setFolders(folders::FolderStore* store);
+    [[nodiscard]] QObject* assistObject() const;
+    void setAssist(accounts::AssistSettings* assist);
+    [[nodiscard]] QObject* notebooksObject() const;
+    void setNotebooks(store::MeetingNotebooks* notebooks);
     void setOpenSettings(OpenSettings open) { openSettings_ = std::move(open); }
 
     // The templates anchor of the templates category; settingsRequested tells who asked.
@@ -39,11 +66,19 @@ public:
 
 signals:
     void templatesChanged();
+    void reviewChanged();
+    void foldersChanged();
+    void assistChanged();
+    void notebooksChanged();
     void settingsRequested(const QString& anchor, const QString& category);
 
 private:
     explicit NotesEnvironment(QObject* parent = nullptr) : QObject(parent) {}
     QPointer<TemplateStore> templates_;
+    QPointer<NoteReview> review_;
+    QPointer<folders::FolderStore> folders_;
+    QPointer<accounts::AssistSettings> assist_;
+    QPointer<store::MeetingNotebooks> notebooks_;
     OpenSettings openSettings_;
 };
 

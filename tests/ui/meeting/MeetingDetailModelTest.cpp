@@ -413,12 +413,19 @@ TEST_F(MeetingPageTest, NotesTabGates) {
     EXPECT_TRUE(tab->canEdit());
     EXPECT_TRUE(tab->canRewrite());
     EXPECT_TRUE(tab->sendsTranscript());
-    const auto sections = tab->sectionList();
-    ASSERT_EQ(sections.size(), 5);
-    EXPECT_EQ(sections[1].toMap()["items"].toStringList(), QStringList{"Ship it"});
+    // The generated note view is handed the shown note, its meeting and the page's flags.
+    const auto blocks = tab->noteView()->itemBlocks();
+    ASSERT_EQ(blocks.size(), 1);
+    EXPECT_EQ(blocks[0].toMap()["title"], strings::text("mac.home.notes.section.decisions"));
+    EXPECT_EQ(blocks[0].toMap()["items"].toList().at(0).toMap()["text"], "Ship it");
+    EXPECT_TRUE(tab->noteView()->canEdit());
+    EXPECT_TRUE(tab->noteView()->showsReview());
     tab->writeNotes();
     ASSERT_EQ(services.writer.writes().size(), 1u);
     EXPECT_EQ(services.writer.writes()[0].first, id);
+    tab->openNotesSettings();  // the notes-off prompt's way to the settings
+    ASSERT_EQ(services.settingsOpened.size(), 1u);
+    EXPECT_EQ(services.settingsOpened[0], std::make_pair(QStringLiteral("notes"), QStringLiteral("summaries")));
     tab->rewriteNotes(QStringLiteral("tpl_2"));  // the template bar's confirmed pick
     ASSERT_EQ(services.writer.writes().size(), 2u);
     EXPECT_EQ(services.writer.writes()[1].second, "tpl_2");
@@ -442,8 +449,30 @@ TEST_F(MeetingPageTest, ADraftIsCheckedAndNeitherEditedNorRewritten) {
     EXPECT_EQ(tab->header(), "checking");
     EXPECT_FALSE(tab->canEdit());
     EXPECT_FALSE(tab->canRewrite());
-    EXPECT_EQ(tab->overview(), "Draft");
+    EXPECT_EQ(tab->noteView()->overview(), "Draft");
+    EXPECT_TRUE(tab->noteView()->isDraft());
+    EXPECT_FALSE(tab->noteView()->showsReview());
     EXPECT_FALSE(tab->noteTemplate().isValid());  // a note without a template
+}
+
+TEST_F(MeetingPageTest, TheStreamedPreviewIsThisMeetingsWithHeadingsWhereTheSectionChanges) {
+    auto page = open();
+    load(*page);
+    auto* tab = page->notesTab();
+    EXPECT_FALSE(tab->hasPreview());
+    api::NotePreview preview{QStringLiteral("So far"), {{QStringLiteral("One"), QStringLiteral("Plan")},
+                                                        {QStringLiteral("Two"), QStringLiteral("Plan")}}};
+    services.writer.setPreview(QUuid::createUuid(), preview);  // another meeting's
+    EXPECT_FALSE(tab->hasPreview());
+    services.writer.setPreview(id, preview);
+    ASSERT_TRUE(tab->hasPreview());
+    const QVariantMap shown = tab->previewMap();
+    EXPECT_EQ(shown["overview"], "So far");
+    const auto lines = shown["lines"].toList();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].toMap()["heading"], "Plan");
+    EXPECT_EQ(lines[1].toMap()["heading"], "");
+    EXPECT_EQ(lines[1].toMap()["text"], "Two");
 }
 
 TEST_F(MeetingPageTest, PromptsAndFailuresBelongToThisMeeting) {

@@ -156,7 +156,7 @@ Rectangle {
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                     readonly property alias spacing: lineSpacing
-                    VoiceNoteTextSpacing {
+                    TextLineSpacing {
                         id: lineSpacing
                         document: passageText.textDocument
                         spacing: 9

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Velto.Kit
 import Velto.Meeting
+import Velto.Notes
 
 // In place of both tabs while the meeting is finished or its notes are written: the assistant's
 // status, then, while notes are written on the notes tab, the personal annotations and the
@@ -33,19 +34,21 @@ Flickable {
             iconState: root.tab && root.tab.finishingState === "writing" ? VeltoAssistantIcon.Writing : VeltoAssistantIcon.Thinking
             palette: root.palette
         }
-        MeetingPersonalAnnotations {
+        SummaryPersonalAnnotations {
             visible: root.tab !== null && root.tab.showsFinishingExtras && root.tab.showsAnnotations
             width: column.width
-            model: root.model
+            notes: root.tab ? root.tab.personalNotes : []
+            olderNotes: root.tab ? root.tab.olderNotes : ""
+            meetingId: root.model ? root.model.meetingId : ""
             palette: root.palette
+            onJump: id => root.model.jumpToNote(id)
         }
-        VeltoText {
+        MeetingNotePreviewView {
             objectName: "notePreview"
-            visible: root.tab !== null && root.tab.showsFinishingExtras && root.tab.previewText.length > 0
+            visible: root.tab !== null && root.tab.showsFinishingExtras && root.tab.hasPreview
             width: column.width
-            wrapMode: Text.Wrap
-            text: root.tab ? root.tab.previewText : ""
-            color: root.palette.inkSecondary
+            preview: root.tab ? root.tab.preview : ({overview: "", lines: []})
+            palette: root.palette
         }
     }
 }

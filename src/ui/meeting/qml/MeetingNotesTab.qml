@@ -6,9 +6,7 @@ import Velto.Notes
 
 // The notes tab: the screenshots, then the generated note (under the checking status while only
 // a draft exists, or the banner that the transcript was corrected since), or without a note the
-// personal annotations and the prompt to write notes or that notes are off. Above the note, the
-// template bar names its template and offers a rewrite with another. The generated note's own
-// views (editing, review) take the note's place once they are built.
+// personal annotations and the prompt to write notes or that notes are off.
 Flickable {
     id: root
     property MeetingDetailModel model: null
@@ -46,17 +44,6 @@ Flickable {
             visible: root.tab !== null && root.tab.body === "note"
             width: column.width
             spacing: 14
-            NoteTemplateBar {
-                objectName: "noteTemplateBar"
-                visible: root.tab !== null && !root.tab.isDraft
-                width: column.width
-                noteTemplate: root.tab && root.tab.noteTemplate ? root.tab.noteTemplate : null
-                canChange: root.tab !== null && root.tab.canRewrite
-                isWriting: root.tab !== null && root.tab.isWritingThis
-                sendsTranscript: root.tab !== null && root.tab.sendsTranscript
-                palette: root.palette
-                onRewrite: chosen => root.tab.rewriteNotes(chosen.id)
-            }
             VeltoProcessingStatus {
                 objectName: "noteChecking"
                 visible: root.tab !== null && root.tab.header === "checking"
@@ -64,75 +51,35 @@ Flickable {
                 iconState: VeltoAssistantIcon.Thinking
                 palette: root.palette
             }
-            Rectangle {
-                objectName: "outdatedBanner"
+            NotesOutdatedBanner {
                 visible: root.tab !== null && root.tab.header === "outdated"
                 width: column.width
-                height: banner.implicitHeight + 20
-                radius: 10
-                color: root.palette.warningSoft
-                Row {
-                    id: banner
-                    x: 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 10
-                    PhIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        systemName: "arrow.triangle.2.circlepath"
-                        size: 14
-                        color: root.palette.warningInk
-                    }
-                    VeltoText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: VeltoStrings.text("mac.home.notes.outdated.message")
-                        color: root.palette.ink
-                    }
-                    BusyIndicator {
-                        visible: root.tab !== null && root.tab.isWritingThis
-                        running: visible
-                        width: 16
-                        height: 16
-                        Accessible.ignored: true
-                    }
-                    VeltoSecondaryButton {
-                        objectName: "rewriteOutdated"
-                        visible: root.tab !== null && !root.tab.isWritingThis
-                        text: VeltoStrings.text("mac.home.notes.outdated.rewrite")
-                        onClicked: root.tab.writeNotes()
-                    }
-                }
+                isWriting: root.tab !== null && root.tab.isWritingThis
+                palette: root.palette
+                onRewrite: root.tab.writeNotes()
             }
-            VeltoText {
-                objectName: "noteOverview"
+            GeneratedNoteView {
                 width: column.width
-                wrapMode: Text.Wrap
-                text: root.tab ? root.tab.overview : ""
-                color: root.palette.ink
-            }
-            Repeater {
-                model: root.tab ? root.tab.sections : []
-                delegate: Column {
-                    required property var modelData
-                    objectName: "noteSection." + modelData.kind
-                    visible: modelData.items.length > 0
-                    width: column.width
-                    spacing: 6
-                    VeltoText {
-                        text: modelData.title
-                        font: VeltoType.style("headline", VeltoType.Semibold)
-                        color: root.palette.ink
-                    }
-                    Repeater {
-                        model: modelData.items
-                        delegate: VeltoText {
-                            required property string modelData
-                            width: column.width
-                            wrapMode: Text.Wrap
-                            text: "•  " + modelData
-                            color: root.palette.ink
-                        }
+                model: root.tab ? root.tab.noteView : null
+                isWriting: root.tab !== null && root.tab.isWritingThis
+                sendsTranscript: root.tab !== null && root.tab.sendsTranscript
+                palette: root.palette
+                tagsRow: Component {
+                    MeetingTagsRow {
+                        model: root.tab ? root.tab.tags : null
+                        palette: root.palette
                     }
                 }
+                personalNotes: Component {
+                    SummaryPersonalAnnotations {
+                        notes: root.tab ? root.tab.personalNotes : []
+                        olderNotes: root.tab ? root.tab.olderNotes : ""
+                        meetingId: root.model ? root.model.meetingId : ""
+                        palette: root.palette
+                        onJump: id => root.model.jumpToNote(id)
+                    }
+                }
+                onRewrite: templateId => root.tab.rewriteNotes(templateId)
             }
         }
 
@@ -142,66 +89,33 @@ Flickable {
             visible: root.tab !== null && root.tab.body === "noNote"
             width: column.width
             spacing: 20
-            MeetingPersonalAnnotations {
+            SummaryPersonalAnnotations {
                 visible: root.tab !== null && root.tab.showsAnnotations
                 width: column.width
-                model: root.model
+                notes: root.tab ? root.tab.personalNotes : []
+                olderNotes: root.tab ? root.tab.olderNotes : ""
+                meetingId: root.model ? root.model.meetingId : ""
                 palette: root.palette
+                onJump: id => root.model.jumpToNote(id)
             }
-            Rectangle {
-                objectName: root.tab && root.tab.prompt === "off" ? "notesOffPrompt" : "writeNotePrompt"
-                visible: root.tab !== null && root.tab.prompt !== "none"
+            WriteNotePrompt {
+                visible: root.tab !== null && root.tab.prompt === "write"
                 width: column.width
-                height: prompt.implicitHeight + 44
-                radius: 12
-                color: root.palette.surfaceSecondary
-                border.width: 1
-                border.color: root.palette.hairline
-                Column {
-                    id: prompt
-                    x: 22
-                    y: 22
-                    width: parent.width - 44
-                    spacing: 10
-                    readonly property bool off: root.tab !== null && root.tab.prompt === "off"
-                    VeltoText {
-                        width: parent.width
-                        wrapMode: Text.Wrap
-                        text: VeltoStrings.text(prompt.off ? "mac.settings.summaries.off" : "mac.home.notes.prompt.title")
-                        font: VeltoType.style("headline", VeltoType.Semibold)
-                        color: root.palette.ink
-                    }
-                    Row {
-                        spacing: 8
-                        visible: !prompt.off
-                        BusyIndicator {
-                            visible: root.tab !== null && root.tab.isWritingThis
-                            running: visible
-                            width: 16
-                            height: 16
-                            Accessible.ignored: true
-                        }
-                        VeltoText {
-                            text: VeltoStrings.text(root.tab && root.tab.isWritingThis ? "mac.home.notes.prompt.writing"
-                                                                                     : "mac.home.notes.prompt.empty")
-                            color: root.palette.inkSecondary
-                        }
-                    }
-                    VeltoProminentButton {
-                        objectName: "writeNotesButton"
-                        visible: root.tab !== null && root.tab.promptCanWrite && !root.tab.isWritingThis
-                        text: VeltoStrings.text(prompt.off ? "mac.home.notes.off.generate" : "mac.home.notes.prompt.generate")
-                        onClicked: root.tab.writeNotes()
-                    }
-                    VeltoText {
-                        objectName: "noteFailure"
-                        visible: root.tab !== null && root.tab.noteFailure.length > 0
-                        width: parent.width
-                        wrapMode: Text.Wrap
-                        text: root.tab ? root.tab.noteFailure : ""
-                        color: root.palette.warningInk
-                    }
-                }
+                isWriting: root.tab !== null && root.tab.isWritingThis
+                canWrite: root.tab !== null && root.tab.promptCanWrite
+                failure: root.tab ? root.tab.noteFailure : ""
+                palette: root.palette
+                onWrite: root.tab.writeNotes()
+            }
+            NotesOffPrompt {
+                visible: root.tab !== null && root.tab.prompt === "off"
+                width: column.width
+                canWrite: root.tab !== null && root.tab.promptCanWrite
+                sendsTranscript: root.tab !== null && root.tab.sendsTranscript
+                failure: root.tab ? root.tab.noteFailure : ""
+                palette: root.palette
+                onWrite: root.tab.writeNotes()
+                onOpenSettings: root.tab.openNotesSettings()
             }
         }
     }

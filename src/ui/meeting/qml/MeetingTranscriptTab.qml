@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Kit
 import Velto.Meeting
+import Velto.Notes
 import Velto.Transcript
 
 // The transcript tab: the lazy list of the meeting's entries (correctable passages, or read-only
@@ -116,7 +117,7 @@ Item {
                 }
                 Component {
                     id: lineRow
-                    TranscriptBubble {
+                    TranscriptLine {
                         objectName: "entryLine"
                         width: body.width
                         isMe: row.isMe
@@ -126,8 +127,6 @@ Item {
                         time: row.time
                         text: row.text
                         palette: root.palette
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: row.speaker + ", " + row.time + ": " + row.text
                     }
                 }
                 Component {

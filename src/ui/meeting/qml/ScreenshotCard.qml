@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Kit
 import Velto.Meeting
+import Velto.Notes
 
 // One screenshot: the thumbnail button that opens the file, the upload state, the time, the
 // transcript button (with a jump) and the show-in-folder button (while the file exists), and the

@@ -70,7 +70,7 @@ Column {
                     palette: root.palette
                     Accessible.ignored: true
                 }
-                SettingsSwitch {
+                VeltoSwitch {
                     id: toggle
                     objectName: "callDetectionSwitch." + card.modelData.source
                     anchors.right: parent.right

@@ -45,7 +45,7 @@ Item {
             palette: root.palette
         }
     }
-    SettingsSwitch {
+    VeltoSwitch {
         id: toggle
         objectName: root.switchName
         anchors.right: parent.right

@@ -1,6 +1,6 @@
 import QtQuick
 import Velto.Kit
-import Velto.Home
+import Velto.Notes
 
 // The tags row empty with "no topics", with chips, with a removal waiting and with a problem.
 Rectangle {

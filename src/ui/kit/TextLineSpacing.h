@@ -8,16 +8,16 @@
 #include <QQmlEngine>
 #include <QQuickTextDocument>
 
-namespace velto::ui::live {
+namespace velto::ui {
 
-class VoiceNoteTextSpacing : public QObject {
+class TextLineSpacing : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QQuickTextDocument* document READ document WRITE setDocument NOTIFY documentChanged)
     Q_PROPERTY(double spacing READ spacing WRITE setSpacing NOTIFY spacingChanged)
 
 public:
-    explicit VoiceNoteTextSpacing(QObject* parent = nullptr) : QObject(parent) {}
+    explicit TextLineSpacing(QObject* parent = nullptr) : QObject(parent) {}
     [[nodiscard]] QQuickTextDocument* document() const { return document_; }
     void setDocument(QQuickTextDocument* document);
     [[nodiscard]] double spacing() const { return spacing_; }
@@ -37,4 +37,4 @@ private:
     bool applying_ = false;
 };
 
-}  // namespace velto::ui::live
+}  // namespace velto::ui

@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import Velto.Kit
-import Velto.Home
+import Velto.Notes
 import Velto.Testing
 
 Item {

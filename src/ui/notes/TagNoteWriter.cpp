@@ -1,10 +1,10 @@
-#include "ui/home/TagNoteWriter.h"
+#include "ui/notes/TagNoteWriter.h"
 
 #include "core/Strings.h"
 
 #include <stdexcept>
 
-namespace velto::home {
+namespace velto::notes {
 
 QCoro::Task<std::vector<api::MeetingTag>> StandInTagNoteWriter::suggestTags(StoredMeeting meeting) {
     if (!suggest_) throw std::runtime_error(strings::text("mac.notes_writer.tags_failed").toStdString());
@@ -37,4 +37,4 @@ void StandInTagNoteWriter::setEmptyTopics(const QUuid& meetingId, bool empty) {
     emit changed();
 }
 
-}  // namespace velto::home
+}  // namespace velto::notes

@@ -2,7 +2,7 @@
 // A tags row's model over a private temporary library, for the previews and the view tests:
 // a local meeting with a note and the given tags, the first removal optionally waiting, and an
 // optional tag failure reported by the note writer.
-#include "ui/home/MeetingTagsModel.h"
+#include "ui/notes/MeetingTagsModel.h"
 
 #include <QObject>
 #include <QStringList>
@@ -17,7 +17,7 @@ class AppDatabase;
 }
 }  // namespace velto
 
-namespace velto::home {
+namespace velto::notes {
 
 class StandInTagNoteWriter;
 
@@ -28,7 +28,7 @@ class MeetingTagsSample : public QObject {
     Q_PROPERTY(bool removalWaiting MEMBER removalWaiting_ NOTIFY setupChanged)
     Q_PROPERTY(QString writerProblem MEMBER writerProblem_ NOTIFY setupChanged)
     Q_PROPERTY(bool emptyTopics MEMBER emptyTopics_ NOTIFY setupChanged)
-    Q_PROPERTY(velto::home::MeetingTagsModel* model READ model NOTIFY modelChanged)
+    Q_PROPERTY(velto::notes::MeetingTagsModel* model READ model NOTIFY modelChanged)
 
 public:
     explicit MeetingTagsSample(QObject* parent = nullptr);
@@ -52,4 +52,4 @@ private:
     std::unique_ptr<MeetingTagsModel> model_;
 };
 
-}  // namespace velto::home
+}  // namespace velto::notes

@@ -2,14 +2,14 @@
 // service, removal windows on a fake clock.
 #include "store/LibraryFixture.h"
 #include "support/FakeServiceClient.h"
-#include "ui/home/MeetingTagsModel.h"
-#include "ui/home/TagNoteWriter.h"
+#include "ui/notes/MeetingTagsModel.h"
+#include "ui/notes/TagNoteWriter.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace velto;
-using namespace velto::home;
+using namespace velto::notes;
 using velto::fakes::HttpRequest;
 using velto::fakes::HttpResponse;
 

@@ -1,30 +1,30 @@
-#include "ui/live/VoiceNoteTextSpacing.h"
+#include "ui/kit/TextLineSpacing.h"
 
 #include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 
-namespace velto::ui::live {
+namespace velto::ui {
 
-void VoiceNoteTextSpacing::setDocument(QQuickTextDocument* document) {
+void TextLineSpacing::setDocument(QQuickTextDocument* document) {
     if (document == document_) return;
     disconnect(contents_);
     document_ = document;
     if (document_ && document_->textDocument())
-        contents_ = connect(document_->textDocument(), &QTextDocument::contentsChanged, this, &VoiceNoteTextSpacing::apply);
+        contents_ = connect(document_->textDocument(), &QTextDocument::contentsChanged, this, &TextLineSpacing::apply);
     emit documentChanged();
     apply();
 }
 
-void VoiceNoteTextSpacing::setSpacing(double spacing) {
+void TextLineSpacing::setSpacing(double spacing) {
     if (spacing == spacing_) return;
     spacing_ = spacing;
     emit spacingChanged();
     apply();
 }
 
-void VoiceNoteTextSpacing::apply() {
+void TextLineSpacing::apply() {
     if (applying_ || !document_ || !document_->textDocument()) return;
     QTextDocument* doc = document_->textDocument();
     bool needed = false;
@@ -42,10 +42,10 @@ void VoiceNoteTextSpacing::apply() {
     applying_ = false;
 }
 
-double VoiceNoteTextSpacing::appliedSpacing() const {
+double TextLineSpacing::appliedSpacing() const {
     if (!document_ || !document_->textDocument()) return 0;
     const auto format = document_->textDocument()->begin().blockFormat();
     return format.lineHeightType() == QTextBlockFormat::LineDistanceHeight ? format.lineHeight() : 0;
 }
 
-}  // namespace velto::ui::live
+}  // namespace velto::ui

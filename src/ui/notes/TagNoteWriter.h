@@ -14,7 +14,7 @@
 #include <set>
 #include <vector>
 
-namespace velto::home {
+namespace velto::notes {
 
 class TagNoteWriter : public QObject {
     Q_OBJECT
@@ -54,4 +54,4 @@ private:
     std::set<QUuid> empty_;
 };
 
-}  // namespace velto::home
+}  // namespace velto::notes

@@ -1,12 +1,12 @@
-#include "ui/home/MeetingTagsSample.h"
+#include "ui/notes/MeetingTagsSample.h"
 
 #include "core/Ids.h"
 #include "core/Preferences.h"
 #include "store/AppDatabase.h"
 #include "store/MeetingLibrary.h"
-#include "ui/home/TagNoteWriter.h"
+#include "ui/notes/TagNoteWriter.h"
 
-namespace velto::home {
+namespace velto::notes {
 
 MeetingTagsSample::MeetingTagsSample(QObject* parent) : QObject(parent) {}
 MeetingTagsSample::~MeetingTagsSample() = default;
@@ -35,4 +35,4 @@ MeetingTagsModel* MeetingTagsSample::model() {
     return model_.get();
 }
 
-}  // namespace velto::home
+}  // namespace velto::notes

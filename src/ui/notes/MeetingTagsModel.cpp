@@ -1,15 +1,15 @@
-#include "ui/home/MeetingTagsModel.h"
+#include "ui/notes/MeetingTagsModel.h"
 
 #include "api/APIError.h"
 #include "api/VeltoClient.h"
 #include "core/Clock.h"
 #include "core/Logging.h"
 #include "store/MeetingLibrary.h"
-#include "ui/home/TagNoteWriter.h"
+#include "ui/notes/TagNoteWriter.h"
 
 #include <QVariantMap>
 
-namespace velto::home {
+namespace velto::notes {
 
 namespace {
 
@@ -344,4 +344,4 @@ QCoro::Task<> MeetingTagsModel::suggestNow() {
     if (self) setBusy(false);
 }
 
-}  // namespace velto::home
+}  // namespace velto::notes

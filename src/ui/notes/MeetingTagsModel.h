@@ -27,7 +27,7 @@ class MeetingLibrary;
 }
 }  // namespace velto
 
-namespace velto::home {
+namespace velto::notes {
 
 class TagNoteWriter;
 
@@ -149,4 +149,4 @@ private:
     quint64 changesFinished_ = 0;
 };
 
-}  // namespace velto::home
+}  // namespace velto::notes

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velto.Kit
-import Velto.Home
+import Velto.Notes
 
 // The topic tags of a meeting under its note: chips, the add and suggest buttons, and the line
 // for a problem or "no topics". The page owns the model; the row only tells it when it is on screen.

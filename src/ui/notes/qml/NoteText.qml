@@ -1,0 +1,30 @@
+import QtQuick
+import Velto.Kit
+import Velto.Notes
+
+// Note text: the body face, 7 between lines, letter spacing 0.15 (0 for text in the Arabic
+// script blocks), selectable, always plain text (a note that looks like markup is shown as typed).
+TextEdit {
+    id: root
+    property VeltoPalette palette: VeltoTheme.current
+    property bool struckOut: false
+    readonly property alias lineSpacing: spacing
+
+    readOnly: true
+    selectByMouse: true
+    activeFocusOnPress: false
+    textFormat: TextEdit.PlainText
+    wrapMode: TextEdit.Wrap
+    color: root.palette.ink
+    selectionColor: root.palette.selection
+    selectedTextColor: root.palette.ink
+    font: NoteTextStyle.font(root.text, root.struckOut)
+    Accessible.role: Accessible.StaticText
+    Accessible.name: root.text
+
+    TextLineSpacing {
+        id: spacing
+        document: root.textDocument
+        spacing: NoteTextStyle.lineSpacing()
+    }
+}
