@@ -516,7 +516,7 @@ TEST_F(VeltoAppTest, ModelsAreBuiltOnceInTheStartUpOrder) {
     const std::vector<QString> expected = {
         "delegate", "slot:loginItem", "fonts", "asks", "bundleIdentifier", "apiBaseURL", "keychainStores",
         "client", "database", "library", "models", "account", "assist", "glossary", "recorder", "slot:dictation",
-        "meetingWorkspace", "noteWriter", "templates", "slot:exporter", "slot:noteReview", "slot:sharing",
+        "meetingWorkspace", "noteWriter", "templates", "exporter", "slot:noteReview", "sharing",
         "folders", "workspaceMeetings", "reminder", "slot:legacyCalendarTokens", "slot:updater",
         "integrations", "upcoming", "microphoneMute", "permissions", "panelLayout", "capture",
         "parkedUploads", "callDetection", "detector", "prompt", "follower"};

@@ -13,6 +13,7 @@
 #include "core/Preferences.h"
 #include "e2e/SignedInSession.h"
 #include "store/AppDatabase.h"
+#include "store/Database.h"
 #include "store/MeetingLibrary.h"
 
 #include <QDir>
@@ -41,6 +42,10 @@ const QString kSearchQuery = QStringLiteral("team");
 const QString kWorkspaceHit = QStringLiteral("Customer call: Contoso");
 // A meeting of the seed's workspace that another member recorded.
 const QString kColleaguesMeeting = QStringLiteral("Roadmap review");
+// The demo user's own meeting that the service holds (wmt_1 of the development seed, with its
+// share links), kept in the local library too.
+const QString kSharedTitle = QStringLiteral("Weekly standup");
+const QString kSharedOverview = QStringLiteral("The release branch is cut.");
 
 // A stand-in as the application logs it: "velto.standin: <what> (until <area>)".
 const QRegularExpression kStandIn(QStringLiteral("velto\\.standin: (.+ \\(until .+\\))\\s*$"),
@@ -142,6 +147,29 @@ protected:
         decision.text = QStringLiteral("Launch in March");
         note.items.push_back(decision);
         library.storeNote(note, meeting.id, true);
+
+        // The shared one: a cloud meeting the service knows as wmt_1, already synced.
+        StoredMeeting shared;
+        shared.id = QUuid::createUuid();
+        shared.title = kSharedTitle;
+        shared.startedAt = QDateTime::currentDateTimeUtc().addDays(-2);
+        shared.endedAt = shared.startedAt.addSecs(15 * 60);
+        shared.transcriberId = QStringLiteral("whisper");
+        TranscriptSegment said;
+        said.id = QUuid::createUuid();
+        said.end = 4;
+        said.text = QStringLiteral("The release branch is cut.");
+        said.channel = AudioChannel::microphone;
+        QCoro::waitFor(library.completeMeeting(shared, {said}, {}));
+        MeetingNote sharedNote = note;
+        sharedNote.overview = kSharedOverview;
+        for (auto& item : sharedNote.items) item.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        library.storeNote(sharedNote, shared.id, false);
+        database->queue().write([&](store::Database& db) {
+            db.execute("UPDATE meetings SET mode = 'cloud', remote_id = 'wmt_1', organization_id = 'org_team', "
+                       "synced_at = updated_at WHERE id = ?",
+                       shared.id.toString(QUuid::WithoutBraces).toUpper());
+        });
         database->queue().drain();
     }
 
@@ -329,6 +357,8 @@ protected:
             };
         };
         const Match openSeeded = Match::button(strings::format("mac.home.timeline.open_meeting", {kSeededTitle}));
+        const Match openShared = Match::button(strings::format("mac.home.timeline.open_meeting", {kSharedTitle}));
+        const Match linksSheet = withRole(ATSPI_ROLE_DIALOG, text("mac.share.link.manage"));
         const Match summaryTab = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.summary"));
         const Match transcript = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.transcript"));
         return {
@@ -378,6 +408,16 @@ protected:
              then(then([this] { bus->key(QStringLiteral("Escape")); }, press(openSeeded)), press(summaryTab)),
              {backButton(), Match::containing(kSeededOverview)}},
             {"local-meeting-transcript", press(transcript), {Match::containing(kSeededLine)}},
+            // A meeting the service holds: its share control lists its links in the share-links
+            // sheet, which Done closes.
+            {"shared-meeting", then(sectionRow("mac.sidebar.section.home"), press(openShared)),
+             {backButton(), Match::containing(kSharedOverview), Match::button(text("mac.share.menu"))}},
+            {"share-links-sheet",
+             then(press(Match::button(text("mac.share.menu"))), press(Match::containing(text("mac.share.link.manage")))),
+             {Match::button(text("mac.share.links.turn_off")).within(linksSheet),
+              Match::containing(text("mac.share.link.copy_both")).within(linksSheet)}},
+            {"share-links-closed", press(Match::button(text("common.done")).within(linksSheet)),
+             {Match::button(text("mac.share.menu"))}},
             // A meeting of the workspace, recorded by a colleague: its page stands in until the
             // workspace pages land.
             {"workspace-meeting",

@@ -82,9 +82,23 @@ ColumnLayout {
             visible: root.model !== null && root.model.hasStoredMeeting
             enabled: root.model !== null && !root.model.isFinishingThisMeeting
             ShareControl {
+                id: shareControl
                 objectName: "shareControl"
                 model: root.model.shareControl
                 palette: root.palette
+                // The export views' sheet, by its module's URL, for the meeting's id on the service.
+                linksSheet: Component {
+                    Loader {
+                        signal dismissed()
+                        source: "qrc:/Velto/Export/ShareLinksSheet.qml"
+                        onLoaded: {
+                            item.meetingId = shareControl.model.remoteId
+                            item.palette = root.palette
+                            item.dismissed.connect(dismissed)
+                            item.forceActiveFocus()
+                        }
+                    }
+                }
             }
             VeltoDropdownMenu {
                 id: more

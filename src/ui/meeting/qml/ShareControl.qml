@@ -121,6 +121,8 @@ Item {
         contentItem: Loader {
             active: linksSheetPopup.visible && root.model.sheetsHaveContent && root.linksSheet !== null
             sourceComponent: root.linksSheet
+            // A sheet that closes itself (its Done button) closes the popup.
+            onLoaded: if (item.dismissed) item.dismissed.connect(linksSheetPopup.close)
         }
     }
     Popup {
