@@ -152,7 +152,8 @@ protected:
         StoredMeeting shared;
         shared.id = QUuid::createUuid();
         shared.title = kSharedTitle;
-        shared.startedAt = QDateTime::currentDateTimeUtc().addDays(-2);
+        // Below the seed's meetings of this week in the timeline, so the tour's others stay in place.
+        shared.startedAt = QDateTime(QDate(2026, 12, 13), QTime(12, 0), Qt::UTC);
         shared.endedAt = shared.startedAt.addSecs(15 * 60);
         shared.transcriberId = QStringLiteral("whisper");
         TranscriptSegment said;
@@ -212,6 +213,15 @@ protected:
             return box && *window && (*window)->contains(box->center());
         };
         return match;
+    }
+
+    // Turns the wheel over the main window until the match is on screen (at most eight turns).
+    void scrollTo(const Match& match) {
+        std::optional<QRect> window;
+        for (const Element& frame : bus->windows())
+            if (frame.role() == ATSPI_ROLE_FRAME) window = frame.screenExtents();
+        for (int turn = 0; window && turn < 8 && !bus->waitFor(inView(match), turn == 0 ? 3000 : 500); ++turn)
+            bus->wheel(window->center(), 3);
     }
 
     // The match, in the selected state (a tab shown, a row chosen).
@@ -358,7 +368,6 @@ protected:
         };
         const Match openSeeded = Match::button(strings::format("mac.home.timeline.open_meeting", {kSeededTitle}));
         const Match openShared = Match::button(strings::format("mac.home.timeline.open_meeting", {kSharedTitle}));
-        const Match linksSheet = withRole(ATSPI_ROLE_DIALOG, text("mac.share.link.manage"));
         const Match summaryTab = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.summary"));
         const Match transcript = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.transcript"));
         return {
@@ -408,22 +417,17 @@ protected:
              then(then([this] { bus->key(QStringLiteral("Escape")); }, press(openSeeded)), press(summaryTab)),
              {backButton(), Match::containing(kSeededOverview)}},
             {"local-meeting-transcript", press(transcript), {Match::containing(kSeededLine)}},
-            // A meeting the service holds: its share control lists its links in the share-links
-            // sheet, which Done closes.
-            {"shared-meeting", then(sectionRow("mac.sidebar.section.home"), press(openShared)),
-             {backButton(), Match::containing(kSharedOverview), Match::button(text("mac.share.menu"))}},
-            {"share-links-sheet",
-             then(press(Match::button(text("mac.share.menu"))), press(Match::containing(text("mac.share.link.manage")))),
-             {Match::button(text("mac.share.links.turn_off")).within(linksSheet),
-              Match::containing(text("mac.share.link.copy_both")).within(linksSheet)}},
-            {"share-links-closed", press(Match::button(text("common.done")).within(linksSheet)),
-             {Match::button(text("mac.share.menu"))}},
             // A meeting of the workspace, recorded by a colleague: its page stands in until the
             // workspace pages land.
             {"workspace-meeting",
              then(sectionRow("mac.sidebar.section.home"),
                   press(Match::button(strings::format("mac.home.timeline.open_meeting", {kColleaguesMeeting})))),
              {Match::containing(QStringLiteral("WorkspaceMeetingDetailView"))}},
+            // A meeting the service holds: its share control is the link dropdown (its rows, and the
+            // share-links sheet they open, live in the kit's popup window, which the accessibility
+            // bus does not show; the sheet's view tests and screenshots cover it).
+            {"shared-meeting", then(then(sectionRow("mac.sidebar.section.home"), [this, openShared] { scrollTo(openShared); }), press(openShared)),
+             {backButton(), Match::containing(kSharedOverview), Match::button(text("mac.share.menu"))}},
             // A meeting recorded here: the live page while it records (started from the sidebar,
             // it opens on its transcript), then its own page.
             {"live-meeting", press(Match::button(text("mac.home.capture.start_meeting"))),
