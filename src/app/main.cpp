@@ -387,6 +387,8 @@ int main(int argc, char** argv) {
     if (graph->upcoming())
         integrationsPage.reset(integrations::IntegrationsPageModel::forApp(graph->integrations(), *graph->upcoming()));
     integrations::IntegrationsEnvironment::shared().setPage(integrationsPage.get());
+    // Each connection's page works on the integrations model and the upcoming meetings.
+    integrations::IntegrationsEnvironment::shared().setModels(&graph->integrations(), graph->upcoming());
     // The permission screens' centre, found by the privacy settings' rows through their environment.
     PermissionsEnvironment::shared().setCenter(permissions);
     // The account page's model over the account store, found by its views through their environment.
@@ -473,6 +475,7 @@ int main(int argc, char** argv) {
     settingsRows.clear();
     home::HomeEnvironment::shared().setModel(nullptr);
     integrations::IntegrationsEnvironment::shared().setPage(nullptr);
+    integrations::IntegrationsEnvironment::shared().setModels(nullptr, nullptr);
     home::HomeEnvironment::shared().setVerificationHost(nullptr);
     notes::NotesEnvironment::shared().setTemplates(nullptr);
     notes::NotesEnvironment::shared().setOpenSettings({});

@@ -10,6 +10,7 @@
 // Every stop leaves its screenshot, pass or fail, under e2e-artifacts/<test>/ (or
 // $VELTO_E2E_ARTIFACTS), numbered in the tour's order, so a person can page through the whole
 // application; a failing stop leaves its accessible tree beside it.
+#include "core/AppStrings.h"
 #include "core/Preferences.h"
 #include "e2e/SignedInSession.h"
 #include "store/AppDatabase.h"
@@ -396,6 +397,15 @@ protected:
             {"settings-templates-templates", search("template", "mac.settings.anchor.templates", "templates"),
              {anchorShown("mac.settings.category.templates")}},
             {"settings-connections", category("connections"), {anchorHeading("mac.settings.category.connections")}},
+            // The seeded chat connection's page, its settings tab, and back to the list.
+            {"settings-connection-detail",
+             press(Match::button(QStringLiteral("Team Chat")).within(withRole(ATSPI_ROLE_LIST, text("mac.settings.integrations.connected")))),
+             {inSettings(withRole(ATSPI_ROLE_PAGE_TAB, text("mac.settings.integrations.general"))),
+              inSettings(Match::named(AppStrings::settingsIntegrationsConnectedAs(QStringLiteral("dana@velto.test"))))}},
+            {"settings-connection-settings", press(inSettings(withRole(ATSPI_ROLE_PAGE_TAB, QStringLiteral("Meeting recaps")))),
+             {inSettings(Match::named(QStringLiteral("Post recaps automatically")))}},
+            {"settings-connection-back", press(backButton().within(settingsPane())),
+             {anchorHeading("mac.settings.category.connections")}},
             {"settings-connections-calendars", search("calendar", "mac.settings.anchor.calendars", "connections"),
              {anchorShown("mac.settings.category.connections")}},
             {"settings-privacy", category("privacy"), {anchorHeading("mac.settings.anchor.meeting_storage")}},

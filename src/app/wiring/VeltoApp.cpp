@@ -76,6 +76,8 @@
 #include <QDBusConnection>
 #include <QDesktopServices>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 
 VELTO_LOGGING_CATEGORY(lcApp, "velto.app")
 
@@ -440,6 +442,15 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
             reminder_->onRecord = [self](const QString& title, const std::optional<QString>& userId) {
                 if (self) self->recordFromReminder(title, userId);
             };
+            // The desktop's notification settings, where its settings program is installed.
+            for (const auto& settings : {std::pair{"gnome-control-center", "notifications"},
+                                         std::pair{"systemsettings", "kcm_notifications"}}) {
+                const QString program = QStandardPaths::findExecutable(QString::fromLatin1(settings.first));
+                if (program.isEmpty()) continue;
+                const QString page = QString::fromLatin1(settings.second);
+                reminder_->openNotificationSettings = [program, page] { QProcess::startDetached(program, {page}); };
+                break;
+            }
             trace("reminder");
         }
     }

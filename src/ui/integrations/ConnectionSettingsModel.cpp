@@ -18,7 +18,28 @@ velto::integrations::IntegrationSettingValues savedOf(const velto::integrations:
 
 void ConnectionSettingsModel::setConnection(velto::integrations::Integrations* integrations,
                                             velto::integrations::IntegrationInfo::Connection connection, bool editable, Clock& clock) {
-    integrations_ = integrations;
+    QPointer<velto::integrations::Integrations> target = integrations;
+    Service service;
+    service.save = [target, connection](QString sectionKey,
+                                        velto::integrations::IntegrationSettingValues changes) -> QCoro::Task<std::optional<QString>> {
+        if (!target) co_return std::nullopt;
+        auto saving = target->saveSection(connection, sectionKey, std::move(changes));
+        co_return co_await saving;
+    };
+    service.search = [target, connection](QString sectionKey, QString field, QString query, std::optional<QString> cursor,
+                                          std::map<QString, QString> context)
+        -> QCoro::Task<std::optional<velto::integrations::IntegrationOptionsPage>> {
+        if (!target) co_return std::nullopt;
+        auto fetching = target->fieldOptions(connection, sectionKey, field, query, cursor, context);
+        co_return co_await fetching;
+    };
+    service.open = [target](const QUrl& url) { return target && target->openLink(url); };
+    setConnection(std::move(service), std::move(connection), editable, clock);
+}
+
+void ConnectionSettingsModel::setConnection(Service service, velto::integrations::IntegrationInfo::Connection connection,
+                                            bool editable, Clock& clock) {
+    service_ = std::move(service);
     editable_ = editable;
     clock_ = &clock;
     connection_ = std::move(connection);
@@ -28,23 +49,17 @@ void ConnectionSettingsModel::setConnection(velto::integrations::Integrations* i
 
 SectionSettingsModel* ConnectionSettingsModel::card(const QString& sectionKey) {
     if (auto found = cards_.find(sectionKey); found != cards_.end() && found->second) return found->second;
-    if (!connection_ || !integrations_ || !sectionKeys().contains(sectionKey)) return nullptr;
-    const auto connection = *connection_;
-    QPointer<velto::integrations::Integrations> integrations = integrations_;
-    auto save = [integrations, connection, sectionKey](velto::integrations::IntegrationSettingValues changes)
-        -> QCoro::Task<std::optional<QString>> {
-        if (!integrations) co_return std::nullopt;
-        auto saving = integrations->saveSection(connection, sectionKey, std::move(changes));
-        co_return co_await saving;
+    if (!connection_ || !service_.save || !sectionKeys().contains(sectionKey)) return nullptr;
+    auto save = [save = service_.save, sectionKey](velto::integrations::IntegrationSettingValues changes) {
+        return save(sectionKey, std::move(changes));
     };
-    auto* made = new SectionSettingsModel(shared_, sectionKey, savedOf(connection, sectionKey), editable_, save, this);
-    made->setFieldSearch(*clock_, [integrations, connection, sectionKey](QString field, QString query, std::optional<QString> cursor,
-                                                                         std::map<QString, QString> context)
-                                      -> QCoro::Task<std::optional<velto::integrations::IntegrationOptionsPage>> {
-        if (!integrations) co_return std::nullopt;
-        auto fetching = integrations->fieldOptions(connection, sectionKey, field, query, cursor, context);
-        co_return co_await fetching;
-    });
+    auto* made = new SectionSettingsModel(shared_, sectionKey, savedOf(*connection_, sectionKey), editable_, save, this);
+    if (service_.search)
+        made->setFieldSearch(*clock_, [search = service_.search, sectionKey](QString field, QString query, std::optional<QString> cursor,
+                                                                           std::map<QString, QString> context) {
+            return search(sectionKey, std::move(field), std::move(query), std::move(cursor), std::move(context));
+        });
+    if (service_.open) made->setOpener(service_.open);
     cards_[sectionKey] = made;
     return made;
 }

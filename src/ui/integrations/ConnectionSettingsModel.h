@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,10 +46,23 @@ public:
     void setSelection(int index);
     void chooseGroup(const QString& key);
 
+    // What the cards save and search through: one section's changes, one page of a field's options.
+    struct Service {
+        std::function<QCoro::Task<std::optional<QString>>(QString sectionKey, velto::integrations::IntegrationSettingValues changes)> save;
+        std::function<QCoro::Task<std::optional<velto::integrations::IntegrationOptionsPage>>(
+            QString sectionKey, QString fieldKey, QString query, std::optional<QString> cursor, std::map<QString, QString> context)>
+            search;
+        // Opens an info field's link in the browser.
+        std::function<bool(const QUrl&)> open;
+    };
+
     // The connection whose settings the cards edit and save through the integrations model; a
     // new one (a refreshed catalogue) hands each card its section's saved values.
     void setConnection(velto::integrations::Integrations* integrations, velto::integrations::IntegrationInfo::Connection connection,
                        bool editable, Clock& clock);
+    // The same over any service (the previews' scripted one).
+    void setConnection(Service service, velto::integrations::IntegrationInfo::Connection connection, bool editable, Clock& clock);
+    [[nodiscard]] bool isEditable() const { return editable_; }
     // The card of a shown section, made on first use; null for a section not shown or before a
     // connection is set. A card whose section leaves the form goes with its edits.
     Q_INVOKABLE velto::ui::integrations::SectionSettingsModel* card(const QString& sectionKey);
@@ -61,7 +75,7 @@ private:
     std::optional<QString> only_;
     std::optional<QString> group_;
     std::shared_ptr<const IntegrationSettingsDefinition> shared_;
-    QPointer<velto::integrations::Integrations> integrations_;
+    Service service_;
     std::optional<velto::integrations::IntegrationInfo::Connection> connection_;
     bool editable_ = false;
     Clock* clock_ = nullptr;

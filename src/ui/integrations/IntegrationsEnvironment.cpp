@@ -1,6 +1,8 @@
 #include "ui/integrations/IntegrationsEnvironment.h"
 
 #include "ui/integrations/IntegrationStanding.h"
+#include "detection/calendar/UpcomingMeetings.h"
+#include "integrations/Integrations.h"
 
 #include <QFile>
 #include <QQmlEngine>
@@ -22,6 +24,11 @@ void IntegrationsEnvironment::setPage(IntegrationsPageModel* page) {
     if (page == page_) return;
     page_ = page;
     emit pageChanged();
+}
+
+void IntegrationsEnvironment::setModels(Integrations* integrations, calendar::UpcomingMeetings* upcoming) {
+    integrations_ = integrations;
+    upcoming_ = upcoming;
 }
 
 QString IntegrationsEnvironment::categoryIcon(const QString& category) { return IntegrationTile::categoryIcon(category); }

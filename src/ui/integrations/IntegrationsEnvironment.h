@@ -10,7 +10,13 @@
 class QQmlEngine;
 class QJSEngine;
 
+namespace velto::calendar {
+class UpcomingMeetings;
+}
+
 namespace velto::integrations {
+
+class Integrations;
 
 class IntegrationsEnvironment : public QObject {
     Q_OBJECT
@@ -23,6 +29,11 @@ public:
     static IntegrationsEnvironment& shared();
     [[nodiscard]] IntegrationsPageModel* page() const { return page_; }
     void setPage(IntegrationsPageModel* page);
+    // The application's integrations model and upcoming meetings, which each connection's page
+    // works through; none in previews and view tests, which build their pages' models themselves.
+    void setModels(Integrations* integrations, calendar::UpcomingMeetings* upcoming);
+    [[nodiscard]] Integrations* integrations() const { return integrations_; }
+    [[nodiscard]] calendar::UpcomingMeetings* upcoming() const { return upcoming_; }
     // The icon and group title of a category, whether a slug has its brand mark.
     Q_INVOKABLE static QString categoryIcon(const QString& category);
     Q_INVOKABLE static bool hasLogo(const QString& slug);
@@ -35,6 +46,8 @@ signals:
 private:
     explicit IntegrationsEnvironment(QObject* parent = nullptr) : QObject(parent) {}
     QPointer<IntegrationsPageModel> page_;
+    QPointer<Integrations> integrations_;
+    QPointer<calendar::UpcomingMeetings> upcoming_;
 };
 
 }  // namespace velto::integrations

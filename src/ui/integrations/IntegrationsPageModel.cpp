@@ -1,6 +1,8 @@
 #include "ui/integrations/IntegrationsPageModel.h"
 
+#include "core/AppStrings.h"
 #include "core/Strings.h"
+#include "detection/calendar/UpcomingMeeting.h"
 #include "detection/calendar/MeetingReminder.h"
 #include "detection/calendar/UpcomingMeetings.h"
 #include "ui/integrations/IntegrationStanding.h"
@@ -67,10 +69,25 @@ IntegrationsPageModel* IntegrationsPageModel::forApp(Integrations& integrations,
         .refreshUpcoming = [meetings]() -> QCoro::Task<> {
             if (meetings) co_await meetings->refresh();
         },
+        .remindersBlocked = [meetings] { return meetings && meetings->remindersBlocked(); },
+        .calendarProblem = [meetings] { return meetings ? meetings->problemText() : QString(); },
+        .nextMeetingText = [meetings] {
+            if (!meetings || !meetings->next()) return strings::text("mac.settings.integrations.no_meetings");
+            const auto& event = *meetings->next();
+            return AppStrings::settingsIntegrationsNextMeeting(
+                event.title, calendar::UpcomingMeeting::countdownText(event, QDateTime::currentDateTimeUtc()));
+        },
+        .canOpenNotificationSettings = [meetings] { return meetings && bool(meetings->reminder().openNotificationSettings); },
+        .openNotificationSettings = [meetings] {
+            if (meetings && meetings->reminder().openNotificationSettings) meetings->reminder().openNotificationSettings();
+        },
     };
     auto* page = new IntegrationsPageModel(std::move(ports), parent);
     QObject::connect(&integrations, &Integrations::catalogChanged, page, &IntegrationsPageModel::notifyChanged);
     QObject::connect(&integrations, &Integrations::activityChanged, page, &IntegrationsPageModel::notifyChanged);
+    for (auto signal : {&calendar::UpcomingMeetings::remindersBlockedChanged, &calendar::UpcomingMeetings::problemChanged,
+                        &calendar::UpcomingMeetings::nextChanged})
+        QObject::connect(&upcoming, signal, page, &IntegrationsPageModel::notifyChanged);
     return page;
 }
 
@@ -150,6 +167,14 @@ QCoro::Task<> IntegrationsPageModel::connectTask(IntegrationInfo integration, QP
     if (!alive) co_return;
     if (const auto newest = ports_.newestConnection(integration.slug); newest && page)
         page->setProperty("integration", newest->connection.id);
+}
+
+QString IntegrationsPageModel::nextMeeting() const {
+    return ports_.nextMeetingText ? ports_.nextMeetingText() : strings::text("mac.settings.integrations.no_meetings");
+}
+
+void IntegrationsPageModel::openNotificationSettings() {
+    if (ports_.openNotificationSettings) ports_.openNotificationSettings();
 }
 
 void IntegrationsPageModel::cancelConnect() { ports_.cancelConnect(); }

@@ -41,6 +41,14 @@ struct IntegrationsPagePorts {
     std::function<QCoro::Task<bool>()> areRemindersBlocked;
     std::function<void(bool)> setRemindersBlocked;
     std::function<QCoro::Task<>()> refreshUpcoming;
+    // The calendar activity card: whether reminders are blocked, the last problem reading the
+    // calendars, the next meeting's line, and the desktop's notification settings (none when the
+    // application cannot open them).
+    std::function<bool()> remindersBlocked;
+    std::function<QString()> calendarProblem;
+    std::function<QString()> nextMeetingText;
+    std::function<bool()> canOpenNotificationSettings;
+    std::function<void()> openNotificationSettings;
 };
 
 class IntegrationsPageModel : public QObject {
@@ -57,6 +65,10 @@ class IntegrationsPageModel : public QObject {
     Q_PROPERTY(bool hasRefusal READ hasRefusal NOTIFY refusalChanged)
     Q_PROPERTY(QString refusalName READ refusalName NOTIFY refusalChanged)
     Q_PROPERTY(QString refusalMessage READ refusalMessage NOTIFY refusalChanged)
+    Q_PROPERTY(bool remindersBlocked READ remindersBlocked NOTIFY changed)
+    Q_PROPERTY(QString calendarProblem READ calendarProblem NOTIFY changed)
+    Q_PROPERTY(QString nextMeeting READ nextMeeting NOTIFY changed)
+    Q_PROPERTY(bool canOpenNotificationSettings READ canOpenNotificationSettings NOTIFY changed)
 
 public:
     struct Refusal {
@@ -80,6 +92,14 @@ public:
     [[nodiscard]] bool hasRefusal() const { return refusal_.has_value(); }
     [[nodiscard]] QString refusalName() const { return refusal_ ? refusal_->name : QString(); }
     [[nodiscard]] QString refusalMessage() const { return refusal_ ? refusal_->message : QString(); }
+    [[nodiscard]] bool remindersBlocked() const { return ports_.remindersBlocked && ports_.remindersBlocked(); }
+    [[nodiscard]] QString calendarProblem() const { return ports_.calendarProblem ? ports_.calendarProblem() : QString(); }
+    // "Next: <title> <countdown>", or the no-meetings text.
+    [[nodiscard]] QString nextMeeting() const;
+    [[nodiscard]] bool canOpenNotificationSettings() const {
+        return ports_.canOpenNotificationSettings && ports_.canOpenNotificationSettings();
+    }
+    Q_INVOKABLE void openNotificationSettings();
 
     // The page was shown: reloads the catalogue, then whether reminders are blocked.
     QCoro::Task<> load();

@@ -1,5 +1,7 @@
 #include "ui/integrations/IntegrationsSample.h"
 
+#include "core/AppStrings.h"
+
 #include <QFile>
 #include <nlohmann/json.hpp>
 
@@ -63,6 +65,14 @@ IntegrationsSample::IntegrationsSample(QObject* parent) : QObject(parent) {
         .areRemindersBlocked = []() -> QCoro::Task<bool> { co_return false; },
         .setRemindersBlocked = [](bool) {},
         .refreshUpcoming = []() -> QCoro::Task<> { co_return; },
+        // The connected page's calendar card: reminders off and the next meeting.
+        .remindersBlocked = [this] { return setup_ == QLatin1String("connected"); },
+        .calendarProblem = [] { return QString(); },
+        .nextMeetingText = [] {
+            return AppStrings::settingsIntegrationsNextMeeting(QStringLiteral("Design review"), QStringLiteral("25 minutes"));
+        },
+        .canOpenNotificationSettings = [] { return true; },
+        .openNotificationSettings = [] {},
     };
     model_ = new IntegrationsPageModel(std::move(ports), this);
     setSetup(QStringLiteral("connected"));

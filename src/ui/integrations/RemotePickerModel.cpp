@@ -31,6 +31,28 @@ QString RemotePickerModel::moreTitle() const {
     return strings::text("mac.settings.remote_picker.show_more");
 }
 
+QString RemotePickerModel::retryAccessibleName() const { return AppStrings::settingsRemotePickerRetryA11y(label_); }
+
+QString RemotePickerModel::removeAccessibleName(int index) const {
+    const auto options = chosen();
+    if (index < 0 || size_t(index) >= options.size()) return {};
+    return AppStrings::settingsRemotePickerRemoveA11y(options[size_t(index)].label);
+}
+
+namespace {
+QVariantList rowsOf(const std::vector<IntegrationRemoteOption>& options) {
+    QVariantList out;
+    for (const auto& option : options)
+        out << QVariantMap{{QStringLiteral("id"), option.id},
+                           {QStringLiteral("label"), option.label},
+                           {QStringLiteral("url"), option.url ? option.url->toString() : QString()}};
+    return out;
+}
+}  // namespace
+
+QVariantList RemotePickerModel::chipRows() const { return rowsOf(chosen()); }
+QVariantList RemotePickerModel::resultRows() const { return results_ ? rowsOf(*results_) : QVariantList{}; }
+
 void RemotePickerModel::setOpen(bool open) {
     if (open == open_) return;
     const bool wasShown = panelShown();

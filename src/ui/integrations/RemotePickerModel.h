@@ -14,6 +14,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QVariantList>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -40,6 +41,14 @@ class RemotePickerModel : public QObject {
     Q_PROPERTY(QString toggleTitle READ toggleTitle NOTIFY changed)
     Q_PROPERTY(QString toggleAccessibleName READ toggleAccessibleName NOTIFY changed)
     Q_PROPERTY(QString moreTitle READ moreTitle NOTIFY changed)
+    Q_PROPERTY(QString label READ label CONSTANT)
+    Q_PROPERTY(bool isMulti READ isMulti CONSTANT)
+    Q_PROPERTY(bool chipsRemovable READ chipsRemovable CONSTANT)
+    Q_PROPERTY(QString retryAccessibleName READ retryAccessibleName CONSTANT)
+    // The chosen options and the loaded results for the views: one map per option with its id,
+    // label and url.
+    Q_PROPERTY(QVariantList chips READ chipRows NOTIFY changed)
+    Q_PROPERTY(QVariantList options READ resultRows NOTIFY changed)
 
 public:
     using Search = std::function<QCoro::Task<std::optional<IntegrationOptionsPage>>(QString query, std::optional<QString> cursor)>;
@@ -84,6 +93,13 @@ public:
     [[nodiscard]] QString toggleTitle() const;
     [[nodiscard]] QString toggleAccessibleName() const;
     [[nodiscard]] QString moreTitle() const;
+    [[nodiscard]] const QString& label() const { return label_; }
+    [[nodiscard]] bool isMulti() const { return isMulti_; }
+    [[nodiscard]] QString retryAccessibleName() const;
+    [[nodiscard]] QVariantList chipRows() const;
+    [[nodiscard]] QVariantList resultRows() const;
+    // The remove button's accessibility label of the chip at the position.
+    Q_INVOKABLE QString removeAccessibleName(int index) const;
 
     void setOpen(bool open);
     void setEnabled(bool enabled);

@@ -1,5 +1,7 @@
 #include "ui/integrations/SectionSettingsModel.h"
 
+#include "integrations/Integrations.h"
+
 #include "core/Strings.h"
 #include "ui/integrations/FieldValueRules.h"
 
@@ -127,6 +129,21 @@ QVariantList SectionSettingsModel::rows() const {
     return out;
 }
 
+QStringList SectionSettingsModel::rowKeys() const {
+    QStringList out;
+    for (const auto& row : rows()) out << row.toMap().value(QStringLiteral("key")).toString();
+    return out;
+}
+
+QVariantMap SectionSettingsModel::rowsByKey() const {
+    QVariantMap out;
+    for (const auto& row : rows()) {
+        const auto map = row.toMap();
+        out.insert(map.value(QStringLiteral("key")).toString(), map);
+    }
+    return out;
+}
+
 void SectionSettingsModel::setToggle(const QString& key, bool on) { setValue(key, switched(on)); }
 void SectionSettingsModel::setText(const QString& key, const QString& text) { setValue(key, typed(text)); }
 void SectionSettingsModel::chooseTag(const QString& key, const QString& tag) { setValue(key, chosen(tag)); }
@@ -152,6 +169,14 @@ RemotePickerModel* SectionSettingsModel::picker(const QString& key) {
     made->setEnabled(!isDisabled(*field));
     pickers_[key] = made;
     return made;
+}
+
+bool SectionSettingsModel::openInfo(const QString& key) const {
+    const auto* field = section_.field(key);
+    if (!field || !open_) return false;
+    const auto info = infoOption(*field);
+    if (!info || !info->url || !velto::integrations::isOpenableLink(*info->url)) return false;
+    return open_(*info->url);
 }
 
 void SectionSettingsModel::syncPickers() {

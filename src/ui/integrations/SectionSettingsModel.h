@@ -12,7 +12,9 @@
 #include "integrations/IntegrationSettings.h"
 #include "ui/integrations/RemotePickerModel.h"
 
+#include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <QObject>
 #include <QPointer>
@@ -42,6 +44,10 @@ class SectionSettingsModel : public QObject {
     Q_PROPERTY(QString saveTitle READ saveTitle NOTIFY changed)
     Q_PROPERTY(QString problem READ problemText NOTIFY changed)
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    // The keys of the rows in order, and each row under its key: a view keeps its row items (and
+    // the focus of a text being typed) while only the values change.
+    Q_PROPERTY(QStringList rowKeys READ rowKeys NOTIFY changed)
+    Q_PROPERTY(QVariantMap rowsByKey READ rowsByKey NOTIFY changed)
 
 public:
     // Saves the changes of this section; none on success, else the text to show.
@@ -97,6 +103,8 @@ public:
     // divider above it), and the control's state (on, text, selectedTag, choices, ticked, summary,
     // infoLabel, infoUrl). Info fields without a saved option have no row.
     [[nodiscard]] QVariantList rows() const;
+    [[nodiscard]] QStringList rowKeys() const;
+    [[nodiscard]] QVariantMap rowsByKey() const;
     // The field views' edits, through the value rules.
     Q_INVOKABLE void setToggle(const QString& key, bool on);
     Q_INVOKABLE void setText(const QString& key, const QString& text);
@@ -105,6 +113,10 @@ public:
     // The picker of a remote field, made on first use and kept while the card lives; its reload key
     // follows the draft's context. Null without a field search or for a field that is not remote.
     Q_INVOKABLE velto::ui::integrations::RemotePickerModel* picker(const QString& key);
+    // Info fields' links go to the browser through this opener, and only web addresses do.
+    void setOpener(std::function<bool(const QUrl&)> open) { open_ = std::move(open); }
+    // Opens the link of an info field's saved option; false when there is none or it is not a web address.
+    Q_INVOKABLE bool openInfo(const QString& key) const;
 
 signals:
     void changed();
@@ -124,6 +136,7 @@ private:
     Clock* clock_ = nullptr;
     FieldSearch fieldSearch_;
     std::map<QString, QPointer<RemotePickerModel>> pickers_;
+    std::function<bool(const QUrl&)> open_;
 };
 
 }  // namespace velto::ui::integrations

@@ -284,3 +284,23 @@ TEST_F(SectionSettingsModelTest, ARemoteFieldsPickerWritesTheDraftAndFollowsItsC
 }
 
 }  // namespace
+
+// An info field's link reaches the opener only as a web address; the rows' keys and their rows by
+// key stay in step with the rows.
+TEST_F(SectionSettingsModelTest, InfoLinksOpenOnlyWebAddresses) {
+    std::vector<QUrl> opened;
+    for (const auto& [url, opens] : std::vector<std::pair<QString, bool>>{{"https://chat.example.com/a", true},
+                                                                          {"file:///etc/passwd", false},
+                                                                          {"javascript:alert(1)", false}}) {
+        saved["link"] = V::option({"a", "A", QUrl(url)});
+        auto card = make();
+        card->setOpener([&opened](const QUrl& link) {
+            opened.push_back(link);
+            return true;
+        });
+        EXPECT_EQ(card->openInfo("link"), opens) << url.toStdString();
+        EXPECT_TRUE(card->rowKeys().contains("link"));
+        EXPECT_EQ(card->rowsByKey().value("link").toMap().value("infoUrl").toString(), url);
+    }
+    EXPECT_EQ(opened, (std::vector<QUrl>{QUrl("https://chat.example.com/a")}));
+}

@@ -14,9 +14,9 @@ TEST(IconMap, SymbolNamesTranslateExactly) {
         {"pause.solid", "pause-fill"},           {"play.fill", "play"},      {"bookmark.fill", "bookmark-simple"},
         {"calendar", "calendar-dots"},           {"doc.text", "file-text"},  {"text.document", "file-text"},
         {"", ""},                                {"waveform", "waveform"},   {"sidebar.right", "sidebar"},
-        {"person.3", "users-three"}};
+        {"person.3", "users-three"},            {"building.2", "buildings"}};
     for (const auto& [name, expected] : cases) EXPECT_EQ(PhIcon::iconName(QString::fromLatin1(name)), expected) << name;
-    EXPECT_EQ(PhIcon::symbolNames().size(), 97);
+    EXPECT_EQ(PhIcon::symbolNames().size(), 100);
 }
 
 TEST(IconMap, EveryTargetHasAnImage) {

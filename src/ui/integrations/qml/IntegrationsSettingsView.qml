@@ -53,6 +53,8 @@ Column {
         IntegrationCardGrid {
             objectName: "connectedGrid"
             width: parent.width
+            Accessible.role: Accessible.List
+            Accessible.name: VeltoStrings.text("mac.settings.integrations.connected")
             cards: root.model ? root.model.connected : []
             palette: root.palette
             onOpen: card => { if (root.page) root.page.integration = card.id }
@@ -67,6 +69,8 @@ Column {
         IntegrationCardGrid {
             objectName: "availableGrid"
             width: parent.width
+            Accessible.role: Accessible.List
+            Accessible.name: VeltoStrings.text("mac.settings.integrations.available_apps")
             cards: root.model ? root.model.available : []
             palette: root.palette
             onOpen: card => root.model.startConnect(card.slug, root.page)
@@ -82,20 +86,19 @@ Column {
             color: root.palette.ink
         }
         Rectangle {
+            objectName: "calendarActivityCard"
             width: parent.width
-            height: calendarText.implicitHeight + 32
+            height: calendarStatus.implicitHeight + 32
             radius: 12
             color: root.palette.surface
             border.width: 1
             border.color: root.palette.hairline
-            VeltoText {
-                id: calendarText
+            CalendarStatus {
+                id: calendarStatus
                 x: 16
                 y: 16
                 width: parent.width - 32
-                text: VeltoStrings.text("mac.settings.integrations.calendar_connected")
-                wrapMode: Text.Wrap
-                color: root.palette.inkSecondary
+                model: root.model
                 palette: root.palette
             }
         }
@@ -111,6 +114,18 @@ Column {
         modal: true
         visible: !!root.model && root.model.hasRefusal
         title: root.model ? root.model.refusalName : ""
+        // The title is the service's text: plain, never markup.
+        header: VeltoText {
+            objectName: "integrationsRefusalTitle"
+            padding: 16
+            bottomPadding: 0
+            text: root.model ? root.model.refusalName : ""
+            font: VeltoType.fixed(15, VeltoType.Semibold)
+            wrapMode: Text.Wrap
+            elide: Text.ElideNone
+            palette: root.palette
+            Accessible.role: Accessible.Heading
+        }
         anchors.centerIn: Overlay.overlay
         standardButtons: Dialog.Ok
         onClosed: if (root.model && root.model.hasRefusal) root.model.clearRefusal()

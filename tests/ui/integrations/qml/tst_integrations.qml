@@ -14,6 +14,17 @@ Item {
     Component { id: pageObject; QtObject { property string integration } }
     Component { id: viewComponent; IntegrationsSettingsView { width: 860 } }
     Component {
+        id: scrolledGridComponent
+        Flickable {
+            property alias grid: grid
+            width: 300
+            height: 200
+            contentHeight: grid.height
+            IntegrationCardGrid { id: grid; width: 300 }
+        }
+    }
+    Component { id: tileComponent; IntegrationTile { } }
+    Component {
         id: connectionsComponent
         SettingsConnectionsContent { width: 860 }
     }
@@ -116,6 +127,50 @@ Item {
             compare(findChild(problem, "integrationsProblemText").text, "No network")
             sample.setActivity("connecting", "team-chat")
             tryVerify(() => !problem.visible)
+        }
+
+        function test_calendarCardShowsRemindersOffAndTheNextMeeting() {
+            const view = makeView("connected")
+            verify(findChild(view, "integrationsCalendarActivity").visible)
+            verify(findChild(view, "calendarRemindersOff").visible)
+            verify(findChild(view, "calendarNotificationSettings").visible)
+            verify(!findChild(view, "calendarProblem").visible)
+            verify(findChild(view, "calendarNextMeeting").text.indexOf("Design review") >= 0)
+        }
+
+        function test_gridMakesRowsOnlyNearTheView() {
+            sample = createTemporaryObject(sampleComponent, stage, { setup: "connected" })
+            const scroller = createTemporaryObject(scrolledGridComponent, stage)
+            scroller.grid.cards = sample.model.available
+            const count = sample.model.available.length
+            verify(count >= 6)
+            const made = () => {
+                let n = 0
+                for (let i = 0; i < count; ++i) {
+                    const row = findChild(scroller.grid, "integrationCardRow." + i)
+                    if (row && row.item) ++n
+                }
+                return n
+            }
+            // One column: the rows within a view's height of the shown part are made, not the rest.
+            tryVerify(() => made() > 0)
+            verify(made() < count)
+            scroller.contentY = scroller.contentHeight - scroller.height
+            tryCompare({ get n() { return made() } }, "n", count)
+        }
+
+        function test_tilesShowTheBrandMarkOnlyForTheFiveSlugs_data() {
+            return [
+                { tag: "slack", slug: "slack", category: "docs", brand: true },
+                { tag: "google_calendar", slug: "google_calendar", category: "calendar", brand: true },
+                { tag: "messaging without a mark", slug: "team-chat", category: "messaging", brand: false },
+            ]
+        }
+        function test_tilesShowTheBrandMarkOnlyForTheFiveSlugs(data) {
+            const tile = createTemporaryObject(tileComponent, stage, { slug: data.slug, category: data.category })
+            compare(findChild(tile, "integrationBrand").visible, data.brand)
+            compare(findChild(tile, "integrationCategoryIcon").visible, !data.brand)
+            if (data.brand) tryCompare(findChild(tile, "integrationBrand"), "status", Image.Ready)
         }
 
         function test_connectionsPageShowsTheViewThroughItsSlot() {

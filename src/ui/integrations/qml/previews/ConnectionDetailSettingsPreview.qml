@@ -1,0 +1,3 @@
+import QtQuick
+
+ConnectionDetailPreviewFrame { setup: "working"; tab: "recaps" }

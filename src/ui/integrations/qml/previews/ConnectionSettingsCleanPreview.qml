@@ -1,0 +1,3 @@
+import QtQuick
+
+ConnectionSettingsPreviewFrame { setup: "clean" }

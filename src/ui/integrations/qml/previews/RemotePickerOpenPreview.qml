@@ -1,0 +1,3 @@
+import QtQuick
+
+RemotePickerPreviewFrame { pickerState: "open" }
