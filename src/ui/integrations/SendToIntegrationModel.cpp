@@ -18,12 +18,58 @@ QString t(const char* key) { return strings::text(key); }
 bool isFinal(const IntegrationAction& action) {
     return action.status() != IntegrationAction::Status::pending;
 }
+// The picker's search, with its own copies: the picker may go while a page is on its way.
+QCoro::Task<std::optional<velto::integrations::IntegrationOptionsPage>> searchChannels(QPointer<MessagePorts> ports,
+                                                                                      PostingTarget target, QString query,
+                                                                                      std::optional<QString> cursor) {
+    if (!ports) co_return std::nullopt;
+    auto fetching = ports->sourceOptions(std::move(target), std::move(query), std::move(cursor));
+    co_return co_await fetching;
+}
 }  // namespace
+
+IntegrationsMessagePorts::IntegrationsMessagePorts(Integrations& integrations, QObject* parent)
+    : MessagePorts(parent), integrations_(&integrations) {
+    connect(&integrations, &Integrations::catalogChanged, this, &MessagePorts::targetsChanged);
+}
+
+std::vector<PostingTarget> IntegrationsMessagePorts::postingTargets() const {
+    return integrations_ ? integrations_->postingTargets() : std::vector<PostingTarget>{};
+}
+
+QCoro::Task<velto::integrations::SendResult> IntegrationsMessagePorts::postMessage(PostingTarget target,
+                                                                                  IntegrationMessageBody body) {
+    QPointer<Integrations> integrations = integrations_;
+    if (!integrations) co_return velto::integrations::SendResult{};
+    auto posting = integrations->postMessage(std::move(target), std::move(body));
+    co_return co_await posting;
+}
+
+QCoro::Task<std::optional<velto::integrations::IntegrationOptionsPage>> IntegrationsMessagePorts::sourceOptions(
+    PostingTarget target, QString query, std::optional<QString> cursor) {
+    QPointer<Integrations> integrations = integrations_;
+    if (!integrations) co_return std::nullopt;
+    auto fetching = integrations->sourceOptions(std::move(target), std::move(query), std::move(cursor));
+    co_return co_await fetching;
+}
+
+QCoro::Task<std::optional<IntegrationAction>> IntegrationsMessagePorts::actionStatus(QString actionId) {
+    QPointer<Integrations> integrations = integrations_;
+    if (!integrations) co_return std::nullopt;
+    auto reading = integrations->actionStatus(std::move(actionId));
+    co_return co_await reading;
+}
 
 SendToIntegrationModel::SendToIntegrationModel(Integrations& integrations, Content content, Clock& clock, Hooks hooks,
                                                QObject* parent)
-    : QObject(parent), integrations_(&integrations), content_(std::move(content)), clock_(clock), hooks_(std::move(hooks)) {
-    connect(&integrations, &Integrations::catalogChanged, this, &SendToIntegrationModel::catalogueChanged);
+    : SendToIntegrationModel(*new IntegrationsMessagePorts(integrations), std::move(content), clock, std::move(hooks), parent) {
+    integrations_->setParent(this);
+}
+
+SendToIntegrationModel::SendToIntegrationModel(MessagePorts& ports, Content content, Clock& clock, Hooks hooks,
+                                               QObject* parent)
+    : QObject(parent), integrations_(&ports), content_(std::move(content)), clock_(clock), hooks_(std::move(hooks)) {
+    connect(&ports, &MessagePorts::targetsChanged, this, &SendToIntegrationModel::catalogueChanged);
     const auto first = target();
     select(first ? first->id() : QString());
 }
@@ -188,12 +234,9 @@ void SendToIntegrationModel::rebuildPicker() {
     picker_.clear();
     pickerKey_ = key;
     if (resolved) {
-        RemotePickerModel::Search search = [integrations = integrations_, chosen = *resolved](
-                                               QString query, std::optional<QString> cursor)
-            -> QCoro::Task<std::optional<velto::integrations::IntegrationOptionsPage>> {
-            if (!integrations) co_return std::nullopt;
-            auto fetching = integrations->sourceOptions(chosen, std::move(query), std::move(cursor));
-            co_return co_await fetching;
+        RemotePickerModel::Search search = [ports = integrations_, chosen = *resolved](QString query,
+                                                                                       std::optional<QString> cursor) {
+            return searchChannels(ports, chosen, std::move(query), std::move(cursor));
         };
         RemotePickerModel::Inputs inputs{toTitle(), false, false, destination_, key, !channel().has_value()};
         picker_ = new RemotePickerModel(clock_, std::move(search), std::move(inputs), this);
@@ -240,10 +283,16 @@ void SendToIntegrationModel::send() {
     Q_UNUSED(posting);
 }
 
-QCoro::Task<> SendToIntegrationModel::post(QPointer<SendToIntegrationModel> self, QPointer<Integrations> integrations,
+QCoro::Task<> SendToIntegrationModel::post(QPointer<SendToIntegrationModel> self, QPointer<MessagePorts> integrations,
                                            PostingTarget target, IntegrationMessageBody body,
                                            Generation::Token selection) {
-    if (!integrations) co_return;
+    if (!integrations) {
+        if (self) {
+            self->sending_ = false;
+            emit self->changed();
+        }
+        co_return;
+    }
     auto posting = integrations->postMessage(std::move(target), std::move(body));
     const velto::integrations::SendResult result = co_await posting;
     if (!self) co_return;
@@ -257,7 +306,7 @@ QCoro::Task<> SendToIntegrationModel::post(QPointer<SendToIntegrationModel> self
     emit self->changed();
 }
 
-QCoro::Task<> SendToIntegrationModel::follow(QPointer<SendToIntegrationModel> self, QPointer<Integrations> integrations,
+QCoro::Task<> SendToIntegrationModel::follow(QPointer<SendToIntegrationModel> self, QPointer<MessagePorts> integrations,
                                              Clock* clock, Generation::Token token, QString actionId) {
     for (int attempt = 0; attempt < maxStatusReads; ++attempt) {
         auto sleeping = clock->sleep(1s);

@@ -32,6 +32,38 @@ using velto::integrations::IntegrationAction;
 using velto::integrations::Integrations;
 using velto::integrations::PostingTarget;
 
+// What the sheet needs of the integrations model: the posting targets (with a signal when they may
+// have changed), posting, a target's channels and an action's status.
+class MessagePorts : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    [[nodiscard]] virtual std::vector<PostingTarget> postingTargets() const = 0;
+    virtual QCoro::Task<velto::integrations::SendResult> postMessage(PostingTarget target,
+                                                                      velto::integrations::IntegrationMessageBody body) = 0;
+    virtual QCoro::Task<std::optional<velto::integrations::IntegrationOptionsPage>> sourceOptions(
+        PostingTarget target, QString query, std::optional<QString> cursor) = 0;
+    virtual QCoro::Task<std::optional<IntegrationAction>> actionStatus(QString actionId) = 0;
+signals:
+    void targetsChanged();
+};
+
+// The ports over the application's integrations model.
+class IntegrationsMessagePorts final : public MessagePorts {
+    Q_OBJECT
+public:
+    explicit IntegrationsMessagePorts(Integrations& integrations, QObject* parent = nullptr);
+    [[nodiscard]] std::vector<PostingTarget> postingTargets() const override;
+    QCoro::Task<velto::integrations::SendResult> postMessage(PostingTarget target,
+                                                              velto::integrations::IntegrationMessageBody body) override;
+    QCoro::Task<std::optional<velto::integrations::IntegrationOptionsPage>> sourceOptions(
+        PostingTarget target, QString query, std::optional<QString> cursor) override;
+    QCoro::Task<std::optional<IntegrationAction>> actionStatus(QString actionId) override;
+
+private:
+    QPointer<Integrations> integrations_;
+};
+
 class SendToIntegrationModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString title READ title CONSTANT)
@@ -87,6 +119,8 @@ public:
     // Selects the first posting target at once, as the sheet does when it comes on screen.
     SendToIntegrationModel(Integrations& integrations, Content content, Clock& clock, Hooks hooks,
                            QObject* parent = nullptr);
+    // Over other ports, which must outlive the sheet or be its children.
+    SendToIntegrationModel(MessagePorts& ports, Content content, Clock& clock, Hooks hooks, QObject* parent = nullptr);
     ~SendToIntegrationModel() override;
 
     [[nodiscard]] const Content& content() const { return content_; }
@@ -148,13 +182,13 @@ private:
     void rebuildPicker();
     void catalogueChanged();
     [[nodiscard]] QString actionLabel() const;
-    static QCoro::Task<> post(QPointer<SendToIntegrationModel> self, QPointer<Integrations> integrations,
+    static QCoro::Task<> post(QPointer<SendToIntegrationModel> self, QPointer<MessagePorts> integrations,
                               PostingTarget target, velto::integrations::IntegrationMessageBody body,
                               Generation::Token selection);
-    static QCoro::Task<> follow(QPointer<SendToIntegrationModel> self, QPointer<Integrations> integrations,
+    static QCoro::Task<> follow(QPointer<SendToIntegrationModel> self, QPointer<MessagePorts> integrations,
                                 Clock* clock, Generation::Token token, QString actionId);
 
-    QPointer<Integrations> integrations_;
+    QPointer<MessagePorts> integrations_;
     Content content_;
     Clock& clock_;
     Hooks hooks_;

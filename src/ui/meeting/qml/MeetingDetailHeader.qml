@@ -99,6 +99,20 @@ ColumnLayout {
                         }
                     }
                 }
+                // The integrations views' send-to sheet, by its module's URL, with the recap of the
+                // meeting's id on the service.
+                recapSheet: Component {
+                    Loader {
+                        signal dismissed()
+                        source: "qrc:/Velto/Integrations/SendToIntegrationView.qml"
+                        onLoaded: {
+                            item.meetingId = shareControl.model.remoteId
+                            item.palette = root.palette
+                            item.dismissed.connect(dismissed)
+                            item.forceActiveFocus()
+                        }
+                    }
+                }
             }
             VeltoDropdownMenu {
                 id: more
