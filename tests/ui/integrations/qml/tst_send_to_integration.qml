@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Velto.Kit
 import Velto.Integrations
+import Velto.Meeting
 
 Item {
     id: stage
@@ -13,6 +14,14 @@ Item {
     Component { id: sheetComponent; SendToIntegrationView { } }
     Component { id: choiceSampleComponent; ChoiceMenuSample { } }
     Component { id: menuComponent; ChoiceMenu { } }
+    MeetingSamples { id: samples }
+    SendToIntegrationSample { id: hosted; setup: "ready" }
+    Component {
+        id: shareComponent
+        ShareControl {
+            recapSheet: Component { SendToIntegrationView { model: hosted.model } }
+        }
+    }
 
     TestCase {
         name: "SendToIntegrationView"
@@ -47,6 +56,22 @@ Item {
             sheet.dismissed.connect(() => ++dismissed)
             press(findChild(sheet, "sendClose"))
             compare(dismissed, 1)
+        }
+
+        function test_theShareControlOpensTheSheetAndItSends() {
+            const control = createTemporaryObject(shareComponent, stage, { model: samples.shareControl("cloud-note") })
+            const popup = findChild(control, "recapSheet")
+            control.model.sendRecap()
+            tryVerify(() => popup.opened)
+            const sheet = popup.contentItem.item
+            verify(sheet)
+            compare(sheet.objectName, "sendToIntegration")
+            waitForRendering(sheet)
+            press(findChild(sheet, "sendButton"))
+            tryVerify(() => hosted.model.isSent, 4000)
+            press(findChild(sheet, "sendClose"))
+            tryVerify(() => !popup.visible)
+            verify(!control.model.sendingRecap)
         }
 
         function test_nothingConnectedOffersTheSettings() {
