@@ -27,11 +27,16 @@ Rectangle {
     Accessible.role: Accessible.Dialog
     Accessible.name: root.model ? root.model.title : ""
 
-    Component.onCompleted: {
-        if (root.model === null && IntegrationsEnvironment)
-            root.model = root.meetingId !== "" ? IntegrationsEnvironment.sendRecap(root.meetingId, root)
-                                               : IntegrationsEnvironment.sendText(root.text, root)
+    // A host that loads the sheet by URL sets meetingId or text once it is made: the model comes
+    // with the first of them.
+    function ensureModel() {
+        if (root.model !== null) return
+        if (root.meetingId !== "") root.model = IntegrationsEnvironment.sendRecap(root.meetingId, root)
+        else if (root.text !== "") root.model = IntegrationsEnvironment.sendText(root.text, root)
     }
+    Component.onCompleted: root.ensureModel()
+    onMeetingIdChanged: root.ensureModel()
+    onTextChanged: root.ensureModel()
 
     Connections {
         target: root.model
