@@ -112,6 +112,9 @@ Item {
 
     Popup {
         id: linksSheetPopup
+        // The sheets draw their own rounded surface.
+        padding: 0
+        background: null
         objectName: "linksSheet"
         parent: Overlay.overlay
         anchors.centerIn: parent
@@ -121,10 +124,15 @@ Item {
         contentItem: Loader {
             active: linksSheetPopup.visible && root.model.sheetsHaveContent && root.linksSheet !== null
             sourceComponent: root.linksSheet
+            // A sheet that closes itself (its Done button) closes the popup.
+            onLoaded: if (item.dismissed) item.dismissed.connect(linksSheetPopup.close)
         }
     }
     Popup {
         id: recapSheetPopup
+        // The sheets draw their own rounded surface.
+        padding: 0
+        background: null
         objectName: "recapSheet"
         parent: Overlay.overlay
         anchors.centerIn: parent
@@ -134,6 +142,8 @@ Item {
         contentItem: Loader {
             active: recapSheetPopup.visible && root.model.sheetsHaveContent && root.recapSheet !== null
             sourceComponent: root.recapSheet
+            // A sheet that closes itself (its close button) closes the popup.
+            onLoaded: if (item.dismissed) item.dismissed.connect(recapSheetPopup.close)
         }
     }
 
