@@ -16,8 +16,10 @@
 namespace velto::folders::views {
 
 namespace {
-
 const QDateTime sampleNow = QDateTime(QDate(2026, 12, 16), QTime(9, 30), QTimeZone::utc());
+}  // namespace
+
+namespace sample {
 
 // Wall time stands still at the sample's moment; waits are real.
 class SampleClock final : public Clock {
@@ -43,6 +45,14 @@ nlohmann::json seedFolder(const nlohmann::json& folders, const char* id) {
             if (f.value("id", "") == id) return f;
     return nlohmann::json::object();
 }
+
+std::unique_ptr<Clock> clock() { return std::make_unique<SampleClock>(); }
+
+}  // namespace sample
+
+namespace {
+using sample::seedFolder;
+using sample::seedFolders;
 
 // The scenario's folder as the service's detail answers it.
 nlohmann::json scenarioFolder(const QString& scenario, const nlohmann::json& folders) {
@@ -95,7 +105,7 @@ void FoldersSample::setOnline(bool online) {
 // Built on first use, from the properties as they stand then.
 FolderPeopleModel* FoldersSample::model() {
     if (model_) return model_.get();
-    clock_ = std::make_unique<SampleClock>();
+    clock_ = sample::clock();
     preferences_ = std::make_unique<Preferences>();
     database_ = store::AppDatabase::open(dir_.filePath(QStringLiteral("sample.sqlite")));
     library_ = std::make_unique<store::MeetingLibrary>(database_, nullptr, preferences_.get());

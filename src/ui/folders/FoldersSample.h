@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTemporaryDir>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <qqmlintegration.h>
 
 namespace velto {
@@ -21,6 +22,14 @@ class FakeNetworkPathMonitor;
 }
 
 namespace velto::folders::views {
+
+// The samples' demo data and time: the development service's "folders" seed, one folder of it
+// (an empty object for an unknown id), and a clock standing still at the sample's moment.
+namespace sample {
+nlohmann::json seedFolders();
+nlohmann::json seedFolder(const nlohmann::json& folders, const char* id);
+std::unique_ptr<Clock> clock();
+}  // namespace sample
 
 class FoldersSample : public QObject {
     Q_OBJECT

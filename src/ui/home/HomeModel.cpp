@@ -4,7 +4,7 @@
 #include "folders/WorkspaceMeetings.h"
 #include "ui/home/AgendaModel.h"
 #include "ui/home/BulkFilingModel.h"
-#include "ui/home/HomeFormats.h"
+#include "ui/kit/DateFormats.h"
 #include "store/MeetingLibrary.h"
 #include "ui/shell/AppRouter.h"
 
@@ -12,6 +12,8 @@
 #include <map>
 
 namespace velto::home {
+
+namespace formats = ui::formats;
 
 HomeModel::HomeModel(Sources sources, QObject* parent)
     : QObject(parent), sources_(std::move(sources)), topics_(new TopicFilter(sources_.client, this)) {

@@ -1,4 +1,4 @@
-#include "ui/home/HomeFormats.h"
+#include "ui/kit/DateFormats.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/dtitvfmt.h>
@@ -18,7 +18,7 @@
 #include <tuple>
 #include <vector>
 
-namespace velto::home::formats {
+namespace velto::ui::formats {
 
 namespace {
 
@@ -82,6 +82,15 @@ QString formatWith(icu::DateFormat* format, const QDateTime& at) {
 
 QString skeleton(const QDateTime& at, const char* text, const QLocale& locale, const QTimeZone& zone) {
     return formatWith(patternFormat(locale, zone, text, true), at);
+}
+
+QString abbreviatedDate(const QDateTime& at, const QLocale& locale, const QTimeZone& zone) {
+    auto* format = cached<icu::DateFormat>(Key{locale.name().toStdString(), zone.id(), "medium", 2}, [&]() -> icu::DateFormat* {
+        icu::DateFormat* made = icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, icuLocale(locale));
+        if (made) made->adoptTimeZone(icuZone(zone));
+        return made;
+    });
+    return formatWith(format, at);
 }
 
 QString pattern(const QDateTime& at, const char* text, const QLocale& locale, const QTimeZone& zone) {
@@ -216,4 +225,4 @@ std::optional<QString> zoneName(const QTimeZone& zone, const QLocale& locale, co
     return fromIcu(out);
 }
 
-}  // namespace velto::home::formats
+}  // namespace velto::ui::formats

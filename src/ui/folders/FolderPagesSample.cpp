@@ -1,0 +1,129 @@
+#include "ui/folders/FolderPagesSample.h"
+
+#include "api/DeviceKeyStore.h"
+#include "api/TokenStore.h"
+#include "core/Clock.h"
+#include "core/Preferences.h"
+#include "platform/network/Connectivity.h"
+#include "store/AppDatabase.h"
+#include "store/MeetingLibrary.h"
+#include "ui/folders/FoldersSample.h"
+#include "ui/shell/AppRouter.h"
+
+#include <nlohmann/json.hpp>
+
+namespace velto::folders::views {
+
+namespace {
+
+// A folder of the seed as the service lists it: its parent's name, its meeting count, and the
+// meetings of its detail taken from the seed's meetings.
+nlohmann::json listed(const nlohmann::json& folders, const char* id) {
+    nlohmann::json f = sample::seedFolder(folders, id);
+    if (f.contains("parent_id")) f["parent_name"] = sample::seedFolder(folders, f["parent_id"].get<std::string>().c_str()).value("name", "");
+    nlohmann::json meetings = nlohmann::json::array();
+    if (f.contains("meeting_ids") && folders.contains("meetings"))
+        for (const auto& meetingId : f["meeting_ids"])
+            for (const auto& m : folders["meetings"])
+                if (m.value("id", "") == meetingId.get<std::string>())
+                    meetings.push_back({{"id", m["id"]}, {"title", m.value("title", "")},
+                                        {"untitled", m.value("untitled", false)}, {"started_at", m["started_at"]}});
+    f["meeting_count"] = meetings.size();
+    f["meetings"] = meetings;
+    return f;
+}
+
+}  // namespace
+
+FolderPagesSample::FolderPagesSample(QObject* parent) : QObject(parent) {}
+FolderPagesSample::~FolderPagesSample() {
+    foldersPage_.reset();
+    folderPage_.reset();
+    store_.reset();
+}
+
+int FolderPagesSample::depth() const { return router_ ? router_->depth() : 0; }
+
+void FolderPagesSample::setOnline(bool online) {
+    if (online == online_) return;
+    online_ = online;
+    if (monitor_) monitor_->update(online);
+    emit onlineChanged();
+}
+
+FoldersPageModel* FolderPagesSample::foldersPage() {
+    build();
+    return foldersPage_.get();
+}
+
+FolderPageModel* FolderPagesSample::folderPage() {
+    build();
+    return folderPage_.get();
+}
+
+// Built on first use, from the properties as they stand then.
+void FolderPagesSample::build() {
+    if (store_) return;
+    clock_ = sample::clock();
+    preferences_ = std::make_unique<Preferences>();
+    database_ = store::AppDatabase::open(dir_.filePath(QStringLiteral("sample.sqlite")));
+    library_ = std::make_unique<store::MeetingLibrary>(database_, nullptr, preferences_.get());
+    library_->setOwnerId(QStringLiteral("usr_demo"));
+    library_->setOrganizationId(QStringLiteral("org_demo"));
+    auto client = std::make_shared<api::VeltoClient>(QUrl(QStringLiteral("http://127.0.0.1:9/")),
+                                                     std::make_shared<api::InMemoryTokenStore>(),
+                                                     api::VeltoClient::sharedSession(),
+                                                     std::make_shared<api::InMemoryDeviceKeyStore>(), QStringLiteral("en"));
+    monitor_ = new platform::network::FakeNetworkPathMonitor;
+    connectivity_ = std::make_unique<platform::network::Connectivity>(
+        std::unique_ptr<platform::network::NetworkPathMonitor>(monitor_));
+    monitor_->update(online_);
+    store_ = std::make_unique<FolderStore>(library_.get(), client, connectivity_.get());
+    router_ = std::make_unique<ui::shell::AppRouter>();
+    router_->setReduceMotion(true);
+    connect(router_.get(), &ui::shell::AppRouter::pathChanged, this, &FolderPagesSample::depthChanged);
+
+    const auto folders = sample::seedFolders();
+    std::vector<api::Folder> mine, browse;
+    std::map<QString, FolderStore::Summary> summaries;
+    if (lists_ != u"empty") {
+        browse.push_back(api::Folder::fromJson(listed(folders, "fld_company")));
+        if (lists_ != u"joinable")
+            for (const char* id : {"fld_team", "fld_clients", "fld_contoso", "fld_offsite"}) {
+                const auto json = listed(folders, id);
+                mine.push_back(api::Folder::fromJson(json));
+                const auto& meetings = json["meetings"];
+                if (meetings.empty()) continue;
+                FolderStore::Summary summary;
+                summary.meetings = int64_t(meetings.size());
+                summary.lastMeetingAt = api::FolderDetail::Meeting::fromJson(meetings.front()).startedAt;
+                for (const auto& m : meetings)
+                    summary.lastMeetingAt = std::max(*summary.lastMeetingAt, api::FolderDetail::Meeting::fromJson(m).startedAt);
+                summaries.emplace(QString::fromUtf8(id), summary);
+            }
+    }
+    store_->keepLists(mine, browse, summaries);
+    const auto teamJson = listed(folders, folderId_.toUtf8().constData());
+    std::optional<api::FolderDetail> detail;
+    if (teamJson.contains("id")) {
+        detail = api::FolderDetail::fromJson(teamJson);
+        store_->keepDetail(folderId_, *detail);
+    }
+
+    FolderViewServices services;
+    services.store = store_.get();
+    services.userId = [] { return std::optional<QString>(QStringLiteral("usr_demo")); };
+    services.router = router_.get();
+    services.connectivity = connectivity_.get();
+    services.clock = clock_.get();
+    services.library = library_.get();
+    services.canCreateFolder = [] { return std::optional(accounts::PolicyFeature::availableFeature()); };
+    services.trackMeetingOpened = [] {};
+    services.searchPeople = [](QString) -> QCoro::Task<std::vector<api::OrganizationMember>> { co_return {}; };
+    services.loadGroups = []() -> QCoro::Task<std::vector<api::OrganizationGroup>> { co_return {}; };
+    foldersPage_ = std::make_unique<FoldersPageModel>(services);
+    folderPage_ = std::make_unique<FolderPageModel>(services, folderId_);
+    if (detail) folderPage_->setContinuity(store_->merge({}, *detail));
+}
+
+}  // namespace velto::folders::views

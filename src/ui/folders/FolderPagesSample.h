@@ -1,0 +1,74 @@
+#pragma once
+// The folders page and a folder's page over the development service's demo folders, at the
+// samples' fixed time, signed in as the demo user, for the previews and the view tests. The store
+// shows the demo lists and the team folder's detail as if the service had answered; its client
+// points at a closed loopback port, so a change it sends fails.
+#include "ui/folders/FolderPageModel.h"
+#include "ui/folders/FoldersPageModel.h"
+
+#include <QObject>
+#include <QTemporaryDir>
+#include <memory>
+#include <qqmlintegration.h>
+
+namespace velto {
+class Preferences;
+namespace store {
+class AppDatabase;
+class MeetingLibrary;
+}  // namespace store
+}  // namespace velto
+namespace velto::platform::network {
+class FakeNetworkPathMonitor;
+}
+
+namespace velto::folders::views {
+
+class FolderPagesSample : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // "list" (the demo folders, one to join, one archived), "empty" (nothing yet) or "joinable"
+    // (no folder of one's own, one to join).
+    Q_PROPERTY(QString lists MEMBER lists_ NOTIFY setupChanged)
+    // The folder page's folder: "fld_team" by default; an unknown id shows the unavailable view.
+    Q_PROPERTY(QString folderId MEMBER folderId_ NOTIFY setupChanged)
+    Q_PROPERTY(bool online READ online WRITE setOnline NOTIFY onlineChanged)
+    Q_PROPERTY(velto::folders::views::FoldersPageModel* foldersPage READ foldersPage NOTIFY modelsChanged)
+    Q_PROPERTY(velto::folders::views::FolderPageModel* folderPage READ folderPage NOTIFY modelsChanged)
+    Q_PROPERTY(int depth READ depth NOTIFY depthChanged)  // routes the router holds
+
+public:
+    explicit FolderPagesSample(QObject* parent = nullptr);
+    ~FolderPagesSample() override;
+    FoldersPageModel* foldersPage();
+    FolderPageModel* folderPage();
+    [[nodiscard]] bool online() const { return online_; }
+    void setOnline(bool online);
+    [[nodiscard]] int depth() const;
+
+signals:
+    void setupChanged();
+    void modelsChanged();
+    void onlineChanged();
+    void depthChanged();
+
+private:
+    void build();
+
+    QString lists_ = QStringLiteral("list");
+    QString folderId_ = QStringLiteral("fld_team");
+    bool online_ = true;
+    QTemporaryDir dir_;
+    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<Preferences> preferences_;
+    std::shared_ptr<store::AppDatabase> database_;
+    std::unique_ptr<store::MeetingLibrary> library_;
+    std::unique_ptr<FolderStore> store_;
+    platform::network::FakeNetworkPathMonitor* monitor_ = nullptr;
+    std::unique_ptr<platform::network::Connectivity> connectivity_;
+    std::unique_ptr<ui::shell::AppRouter> router_;
+    std::unique_ptr<FoldersPageModel> foldersPage_;
+    std::unique_ptr<FolderPageModel> folderPage_;
+};
+
+}  // namespace velto::folders::views
