@@ -1,0 +1,486 @@
+// The folders page's and a folder page's models over a folder store on a temporary database and
+// the fake service: what a load leaves and where it goes, leaving, deleting and renaming, the
+// page's lists and joins, what offline refuses, the search over titles and first transcript
+// lines, and how a meeting opens (locally, from the service, and not at all once its row left).
+#include "ui/folders/FolderPageModel.h"
+#include "ui/folders/FoldersPageModel.h"
+
+#include "core/Ids.h"
+#include "core/Strings.h"
+#include "folders/WorkspaceMeetings.h"
+#include "platform/network/Connectivity.h"
+#include "store/AppDatabase.h"
+#include "store/LibraryFixture.h"
+#include "support/FakeServiceClient.h"
+#include "support/TaskWait.h"
+#include "ui/shell/AppRouter.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace velto;
+using namespace velto::folders;
+using namespace velto::folders::views;
+using fakes::HttpRequest;
+using fakes::HttpResponse;
+using nlohmann::json;
+
+namespace {
+
+json folderJson(const std::string& id, const std::string& name, json extra = json::object()) {
+    json f = {{"id", id}, {"name", name}, {"updated_at", "2026-12-01T00:00:00Z"}, {"is_owner", true},
+              {"can_manage", true}, {"visibility", "private"}, {"can_file", {{"available", true}}},
+              {"can_leave", {{"available", true}}}, {"joined", true}};
+    f.update(extra);
+    return f;
+}
+json meetingJson(const std::string& id, const std::string& title, const std::string& started) {
+    return {{"id", id}, {"title", title}, {"started_at", started}};
+}
+json workspaceMeetingJson(const std::string& id) {
+    return {{"id", id}, {"user_id", "other"}, {"title", "Roadmap review"}, {"kind", "meeting"},
+            {"started_at", "2026-12-14T15:00:00Z"}, {"has_note", false}, {"segment_count", 0}};
+}
+
+class FolderPagesTest : public ::testing::Test, protected test::FakeServiceClient {
+protected:
+    FolderPagesTest() {
+        EXPECT_TRUE(listening());
+        signIn();
+        library->setOwnerId(QStringLiteral("me"));
+        library->setOrganizationId(QStringLiteral("o1"));
+        service.http().script("GET", service.v1(QStringLiteral("folders")), [this](const HttpRequest& r) {
+            return HttpResponse::data(r.query(QStringLiteral("scope")) ? browse : listed);
+        }, -1);
+        service.http().script("GET", service.v1(QStringLiteral("folders/f")), [this](const HttpRequest&) {
+            if (detailStatus != 200) return HttpResponse::error(detailStatus, QStringLiteral("e"), QStringLiteral("Failed"));
+            return HttpResponse::data(detail);
+        }, -1);
+        services.store = &store;
+        services.userId = [] { return std::optional<QString>(QStringLiteral("me")); };
+        services.router = &router;
+        services.connectivity = &connectivity;
+        services.library = library.get();
+        services.workspaceMeetings = &workspaceMeetings;
+        services.canCreateFolder = [this] { return creation; };
+        services.trackMeetingOpened = [this] { ++tracked; };
+        router.openFolder(QStringLiteral("f"));
+    }
+    ~FolderPagesTest() override { test::spinUntil([] { return false; }, 20); }
+
+    std::unique_ptr<FolderPageModel> page() { return std::make_unique<FolderPageModel>(services, QStringLiteral("f")); }
+    void refresh() { test::waitOrThrow(store.refresh()); }
+    // The monitor's news reaches the model through the event loop.
+    void goOffline() {
+        monitor->update(false);
+        ASSERT_TRUE(test::spinUntil([&] { return !connectivity.isOnline(); }, 3000));
+    }
+    int count(const char* method, const char* path) { return service.http().count(method, service.v1(QString::fromUtf8(path))); }
+    QStringList ids(const std::vector<api::Folder>& folders) {
+        QStringList out;
+        for (const auto& f : folders) out << f.id;
+        return out;
+    }
+    QStringList meetingIds(const FolderPageModel& model) {
+        QStringList out;
+        for (const auto& m : model.filteredMeetings()) out << m.id;
+        return out;
+    }
+    // A completed local meeting filed in the folder, with one transcript line when given.
+    QUuid localMeeting(const char* title, const char* started, const char* line = nullptr) {
+        const QUuid id = QUuid::createUuid();
+        const QString text = ids::upper(id);
+        db->queue().write([&](store::Database& d) {
+            d.execute("INSERT INTO meetings (id, owner_user_id, title, started_at, ended_at, transcriber_id, created_at, "
+                      "updated_at, completed_at, mode) VALUES (?, 'me', ?, ?, ?, 'w', ?, ?, ?, 'local')",
+                      text, QString::fromUtf8(title), QString::fromUtf8(started), QString::fromUtf8(started),
+                      QString::fromUtf8(started), QString::fromUtf8(started), QString::fromUtf8(started));
+            d.execute("INSERT INTO folder_memberships (meeting_id, folder_id) VALUES (?, 'f')", text);
+            if (line)
+                d.execute("INSERT INTO transcript_segments (id, meeting_id, start_seconds, end_seconds, text, channel) "
+                          "VALUES (?, ?, 1, 2, ?, 'system')",
+                          ids::newUpper(), text, QString::fromUtf8(line));
+        });
+        return id;
+    }
+
+    test::TempDir temp;
+    Preferences preferences;
+    std::shared_ptr<store::AppDatabase> db = store::AppDatabase::open(temp.file("velto.sqlite"));
+    std::unique_ptr<store::MeetingLibrary> library = std::make_unique<store::MeetingLibrary>(db, nullptr, &preferences);
+    platform::network::FakeNetworkPathMonitor* monitor = new platform::network::FakeNetworkPathMonitor;
+    platform::network::Connectivity connectivity{std::unique_ptr<platform::network::NetworkPathMonitor>(monitor)};
+    FolderStore store{library.get(), client, &connectivity};
+    WorkspaceMeetings workspaceMeetings{client};
+    ui::shell::AppRouter router;
+    FolderViewServices services;
+    json listed = json::array({folderJson("f", "Design")});
+    json browse = json::array();
+    json detail = [] {
+        json d = folderJson("f", "Design");
+        d["meetings"] = json::array({meetingJson("m_new", "Roadmap review", "2026-12-14T15:00:00Z"),
+                                     meetingJson("m_old", "Weekly standup", "2026-12-08T09:00:00Z")});
+        d["open_actions"] = json::array();
+        d["last_decisions"] = json::array();
+        return d;
+    }();
+    int detailStatus = 200;
+    std::optional<accounts::PolicyFeature> creation = accounts::PolicyFeature::availableFeature();
+    int tracked = 0;
+};
+
+// ---- A folder page's load ----
+
+TEST_F(FolderPagesTest, LoadOutcomes) {
+    refresh();
+    {
+        SCOPED_TRACE("loaded");
+        auto model = page();
+        EXPECT_FALSE(model->loaded());
+        test::waitOrThrow(model->load());
+        EXPECT_TRUE(model->loaded());
+        EXPECT_EQ(meetingIds(*model), (QStringList{"m_new", "m_old"}));
+        EXPECT_EQ(model->meetingsChip(), strings::format("mac.folders.page.row.meetings", 2LL));
+    }
+    {
+        SCOPED_TRACE("another error keeps the continuity");
+        auto model = page();
+        test::waitOrThrow(model->load());
+        detailStatus = 503;
+        test::waitOrThrow(model->load());
+        EXPECT_EQ(meetingIds(*model), (QStringList{"m_new", "m_old"}));
+        EXPECT_FALSE(model->problem().isEmpty());
+        EXPECT_EQ(router.depth(), 1);
+    }
+    {
+        SCOPED_TRACE("not found after a cached detail goes back");
+        detailStatus = 200;
+        auto model = page();
+        test::waitOrThrow(model->load());
+        detailStatus = 404;
+        test::waitOrThrow(model->load());
+        EXPECT_EQ(router.depth(), 0);
+    }
+    {
+        SCOPED_TRACE("not found without a cached detail stays");
+        router.openFolder(QStringLiteral("f"));
+        ASSERT_EQ(store.details().count(QStringLiteral("f")), 0u);
+        auto model = page();
+        test::waitOrThrow(model->load());
+        EXPECT_EQ(router.depth(), 1);
+        EXPECT_FALSE(model->loaded());
+    }
+}
+
+TEST_F(FolderPagesTest, AFolderTheStoreDoesNotHoldLoadsOnceItArrives) {
+    auto model = page();
+    model->show();
+    EXPECT_FALSE(model->found());
+    test::spinFor(50);
+    EXPECT_EQ(count("GET", "folders/f"), 0);
+    refresh();
+    ASSERT_TRUE(test::spinUntil([&] { return model->loaded(); }, 3000));
+}
+
+// ---- Leave, delete, rename ----
+
+TEST_F(FolderPagesTest, LeaveGoesBackOnlyWhenTheFolderIsOutOfReach) {
+    refresh();
+    service.http().script("DELETE", service.v1(QStringLiteral("folders/f/membership")), HttpResponse::data(json::object()), -1);
+    auto model = page();
+    test::waitOrThrow(model->leave());  // the folder's detail still answers: it stays visible
+    EXPECT_EQ(router.depth(), 1);
+    detailStatus = 404;
+    test::waitOrThrow(model->leave());
+    EXPECT_EQ(router.depth(), 0);
+}
+
+TEST_F(FolderPagesTest, AFailedDeleteStaysWithTheProblemAndASuccessfulOneGoesBack) {
+    refresh();
+    service.http().script("DELETE", service.v1(QStringLiteral("folders/f")),
+                          HttpResponse::error(500, QStringLiteral("e"), QStringLiteral("Server error")));
+    auto model = page();
+    test::waitOrThrow(model->deleteFolder());
+    EXPECT_EQ(router.depth(), 1);
+    EXPECT_TRUE(model->problem().startsWith(strings::format("mac.folders.error.delete", {QString()}).trimmed()))
+        << model->problem().toStdString();
+    service.http().script("DELETE", service.v1(QStringLiteral("folders/f")), HttpResponse::data(json::object()));
+    test::waitOrThrow(model->deleteFolder());
+    EXPECT_EQ(router.depth(), 0);
+}
+
+TEST_F(FolderPagesTest, AnEmptyOrUnchangedRenameSendsNothing) {
+    refresh();
+    auto model = page();
+    for (const char* name : {"", "   ", "Design", "  Design \n"}) model->rename(QString::fromUtf8(name));
+    test::spinFor(50);
+    EXPECT_EQ(count("PATCH", "folders/f"), 0);
+    service.http().script("PATCH", service.v1(QStringLiteral("folders/f")), HttpResponse::data(detail));
+    model->rename(QStringLiteral(" Plans "));
+    ASSERT_TRUE(test::spinUntil([&] { return count("PATCH", "folders/f") == 1; }, 3000));
+    EXPECT_EQ(service.http().requests("PATCH", service.v1(QStringLiteral("folders/f"))).front().json().value("name", ""), "Plans");
+}
+
+TEST_F(FolderPagesTest, TheDeleteMessageNamesSubfoldersOnlyWhenThereAreSome) {
+    listed = json::array({folderJson("f", "Design", {{"subfolder_count", 3}})});
+    refresh();
+    auto model = page();
+    EXPECT_EQ(model->deleteMessage(), strings::text("mac.folders.detail.delete_message") + QLatin1Char(' ') +
+                                          strings::format("mac.folders.detail.delete_subfolders", 3LL));
+    listed = json::array({folderJson("f", "Design")});
+    refresh();
+    EXPECT_EQ(model->deleteMessage(), strings::text("mac.folders.detail.delete_message"));
+}
+
+// ---- Offline ----
+
+TEST_F(FolderPagesTest, OfflineRefusesTheServiceChangesAndKeepsThePanelsAndLocalMeetings) {
+    listed = json::array({folderJson("f", "Design", {{"calendar_uids", json::array({"s1"})}})});
+    refresh();
+    const QUuid local = localMeeting("Local sync", "2026-12-15 10:00:00.000");
+    auto model = page();
+    test::waitOrThrow(model->load());
+    goOffline();
+    EXPECT_FALSE(model->online());
+    model->toggleArchived();
+    model->stopFollowing(QStringLiteral("s1"));
+    model->join();
+    test::spinFor(50);
+    EXPECT_EQ(count("PATCH", "folders/f"), 0);
+    // Panels open and close.
+    model->openPanel(QStringLiteral("sharing"));
+    EXPECT_EQ(model->panel(), QStringLiteral("sharing"));
+    EXPECT_NE(model->people(), nullptr);
+    model->openPanel(QStringLiteral("filing"));
+    EXPECT_EQ(model->panel(), QStringLiteral("filing"));
+    model->closePanel();
+    EXPECT_TRUE(model->panel().isEmpty());
+    // A service-only meeting cannot open; a local one does.
+    model->openMeeting(QStringLiteral("m_new"));
+    EXPECT_EQ(model->meetingErrorText(), strings::text("mac.folders.detail.load_offline"));
+    EXPECT_EQ(count("GET", "meetings/m_new"), 0);
+    model->openMeeting(ids::upper(local));
+    EXPECT_TRUE(model->meetingErrorText().isEmpty());
+    ASSERT_EQ(router.depth(), 2);
+    EXPECT_EQ(router.path().back(), ui::shell::AppRoute::meeting(local));
+}
+
+// ---- Search ----
+
+TEST_F(FolderPagesTest, TheSearchMatchesTitlesAndTheFirstLinesOfLocalMeetings) {
+    refresh();
+    const QUuid withLine = localMeeting("Sync", "2026-12-15 10:00:00.000", "We agreed on the launch plan");
+    localMeeting("Retro", "2026-12-10 10:00:00.000");
+    auto model = page();
+    test::waitOrThrow(model->load());
+    ASSERT_TRUE(test::spinUntil([&] { return model->firstLines().size() == 1; }, 3000));
+    struct Case {
+        const char* query;
+        QStringList ids;
+    };
+    const QString lineId = ids::upper(withLine);
+    const Case cases[] = {
+        {"  PLAN ", {lineId}},
+        {"roadmap", {"m_new"}},
+        {"nothing like it", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        model->setQuery(QString::fromUtf8(c.query));
+        EXPECT_EQ(meetingIds(*model), c.ids);
+        EXPECT_EQ(model->showsNoMatch(), c.ids.isEmpty());
+    }
+    // Blanks list everything, newest first; the rows show the line.
+    model->setQuery(QStringLiteral(" \n "));
+    EXPECT_EQ(meetingIds(*model).size(), 4);
+    EXPECT_EQ(meetingIds(*model).front(), lineId);
+    const auto rows = model->meetingRows();
+    EXPECT_EQ(rows.front().toMap().value(QStringLiteral("line")).toString(), QStringLiteral("We agreed on the launch plan"));
+}
+
+// ---- Opening a meeting ----
+
+TEST_F(FolderPagesTest, AServiceMeetingOpensOneAtATimeAndARowThatLeftEndsItsOpeningUnseen) {
+    refresh();
+    auto model = page();
+    test::waitOrThrow(model->load());
+    service.http().script("GET", service.v1(QStringLiteral("meetings/m_new")),
+                          HttpResponse::data(workspaceMeetingJson("m_new")).after(150), -1);
+    model->openMeeting(QStringLiteral("m_new"));
+    EXPECT_EQ(model->openingMeeting(), QStringLiteral("m_new"));
+    model->openMeeting(QStringLiteral("m_old"));  // every other row is disabled meanwhile
+    EXPECT_EQ(model->openingMeeting(), QStringLiteral("m_new"));
+    ASSERT_TRUE(test::spinUntil([&] { return model->openingMeeting().isEmpty(); }, 3000));
+    ASSERT_EQ(router.depth(), 2);
+    EXPECT_EQ(router.path().back(), ui::shell::AppRoute::workspaceMeeting(QStringLiteral("m_new")));
+    EXPECT_TRUE(workspaceMeetings.meeting(QStringLiteral("m_new")).has_value());
+    EXPECT_EQ(tracked, 1);
+    EXPECT_EQ(count("GET", "meetings/m_old"), 0);
+
+    // Scrolled away while it opens: neither navigation nor error follows.
+    router.goBack();
+    model->openMeeting(QStringLiteral("m_new"));
+    model->rowGone(QStringLiteral("m_new"));
+    EXPECT_TRUE(model->openingMeeting().isEmpty());
+    test::spinFor(300);
+    EXPECT_EQ(router.depth(), 1);
+    EXPECT_TRUE(model->meetingErrorText().isEmpty());
+    EXPECT_EQ(tracked, 1);
+}
+
+TEST_F(FolderPagesTest, AFailedFetchShowsUnderItsRowUntilTheNextOpen) {
+    refresh();
+    auto model = page();
+    test::waitOrThrow(model->load());
+    service.http().script("GET", service.v1(QStringLiteral("meetings/m_new")),
+                          HttpResponse::error(500, QStringLiteral("e"), QStringLiteral("Server error")));
+    model->openMeeting(QStringLiteral("m_new"));
+    ASSERT_TRUE(test::spinUntil([&] { return model->openingMeeting().isEmpty(); }, 3000));
+    EXPECT_EQ(model->failedMeetingId(), QStringLiteral("m_new"));
+    EXPECT_TRUE(model->meetingErrorText().startsWith(strings::text("mac.folders.detail.load_failed") + QLatin1Char(' ')));
+    EXPECT_EQ(router.depth(), 1);
+    goOffline();
+    model->openMeeting(QStringLiteral("m_old"));
+    EXPECT_EQ(model->failedMeetingId(), QStringLiteral("m_old"));
+}
+
+// ---- The header ----
+
+TEST_F(FolderPagesTest, HeaderRules) {
+    const json joinRefusal = {{"available", false}, {"message", "Join to file"}, {"action", {{"kind", "join"}, {"label", "Join folder"}}}};
+    listed = json::array({folderJson("f", "Design", {{"audience", "Only you"}, {"archived_at", "2026-11-01T00:00:00Z"},
+                                                     {"can_join", {{"available", false}}}, {"can_file", joinRefusal},
+                                                     {"meeting_count", 7}})});
+    refresh();
+    auto model = page();
+    EXPECT_EQ(model->accessLabel(), QStringLiteral("Only you"));
+    EXPECT_EQ(model->accessIcon(), QStringLiteral("lock"));
+    EXPECT_TRUE(model->archived());
+    EXPECT_FALSE(model->showsAdd());
+    EXPECT_TRUE(model->showsJoin());
+    EXPECT_EQ(model->joinTitle(), QStringLiteral("Join folder"));
+    EXPECT_EQ(model->joinMessage(), QStringLiteral("Join to file"));
+    EXPECT_EQ(model->meetingCount(), 7);  // no continuity, no summary: the service's count
+    listed = json::array({folderJson("f", "Design", {{"visibility", "link"}})});
+    refresh();
+    EXPECT_EQ(model->accessLabel(), strings::text("mac.folders.people.access_members"));
+    EXPECT_EQ(model->accessIcon(), QStringLiteral("person.2"));
+    EXPECT_FALSE(model->showsJoin());
+    EXPECT_EQ(model->seriesTitle(QStringLiteral("s")), strings::text("mac.folders.detail.recurring_fallback"));
+    test::waitOrThrow(model->load());
+    EXPECT_TRUE(model->showsAdd());
+    EXPECT_EQ(model->seriesTitle(QStringLiteral("s")), QStringLiteral("Roadmap review"));
+}
+
+// ---- The folders page ----
+
+TEST_F(FolderPagesTest, TheFoldersPagesSections) {
+    struct Case {
+        const char* name;
+        json listed, browse;
+        bool hasFolders;
+        QStringList visible, joinable, archived;
+    };
+    const json archived = folderJson("a", "Old", {{"archived_at", "2026-01-01T00:00:00Z"}});
+    const json shared = folderJson("s", "Shared", {{"joined", false}, {"is_owner", false}, {"can_join", {{"available", true}}}});
+    const Case cases[] = {
+        {"no folders", json::array(), json::array(), false, {}, {}, {}},
+        {"only archived ones", json::array({archived}), json::array(), false, {}, {}, {"a"}},
+        {"only joinable ones", json::array(), json::array({shared}), true, {}, {"s"}, {}},
+        {"both", json::array({folderJson("f", "Design"), archived}), json::array({shared}), true, {"f"}, {"s"}, {"a"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        listed = c.listed;
+        browse = c.browse;
+        refresh();
+        FoldersPageModel model(services);
+        EXPECT_EQ(model.hasFolders(), c.hasFolders);
+        EXPECT_EQ(model.showsHeaderCreate(), c.hasFolders);
+        EXPECT_TRUE(model.showsCreate());
+        EXPECT_EQ(ids(model.visibleFolders()), c.visible);
+        EXPECT_EQ(ids(model.joinableFolders()), c.joinable);
+        EXPECT_EQ(ids(model.archivedFolders()), c.archived);
+    }
+}
+
+TEST_F(FolderPagesTest, TheFoldersSearchAndDetails) {
+    listed = json::array({folderJson("p", "Clients"), folderJson("c", "Contoso", {{"parent_id", "p"}, {"parent_name", "Clients"}}),
+                          folderJson("t", "Team", {{"calendar_uids", json::array({"s1", "s2"})}, {"audience", "Everyone"}}),
+                          folderJson("a", "Clients 2019", {{"archived_at", "2026-01-01T00:00:00Z"}})});
+    browse = json::array({folderJson("s", "Updates", {{"joined", false}, {"is_owner", false}, {"owner_name", "Zoë Martin"},
+                                                      {"description", "News"}, {"meeting_count", 4}, {"general_role", "collaborator"}})});
+    refresh();
+    FoldersPageModel model(services);
+    struct Case {
+        const char* query;
+        QStringList visible, joinable;
+    };
+    const Case cases[] = {{"  clients\n", {"p", "c"}, {}}, {"zoë", {}, {"s"}}, {"news", {}, {"s"}}, {"nope", {}, {}}, {" ", {"p", "c", "t"}, {"s"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        model.setQuery(QString::fromUtf8(c.query));
+        EXPECT_EQ(ids(model.visibleFolders()), c.visible);
+        EXPECT_EQ(ids(model.joinableFolders()), c.joinable);
+        EXPECT_EQ(ids(model.archivedFolders()), QStringList{"a"});  // never filtered
+        EXPECT_EQ(model.showsNoMatch(), c.visible.isEmpty() && c.joinable.isEmpty());
+    }
+    const QString dot = QStringLiteral(" \u00B7 ");
+    EXPECT_EQ(model.details(*store.folder(QStringLiteral("t"))),
+              strings::format("mac.folders.page.row.meetings", 0LL) + dot + strings::format("mac.folders.page.row.follows", 2LL) +
+                  dot + QStringLiteral("Everyone"));
+    EXPECT_EQ(FoldersPageModel::sharedDetails(store.browse().front()),
+              strings::format("mac.folders.page.row.meetings", 4LL) + dot + strings::format("mac.folders.browse.shared_by", {"Zoë Martin"}) +
+                  dot + strings::text("mac.folders.people.role_collaborator"));
+}
+
+TEST_F(FolderPagesTest, AJoinPressedTwiceJoinsOnceAndOfflineDisablesIt) {
+    browse = json::array({folderJson("s", "Shared", {{"joined", false}, {"is_owner", false}, {"can_join", {{"available", true}}}})});
+    listed = json::array();
+    refresh();
+    service.http().script("POST", service.v1(QStringLiteral("folders/s/join")),
+                          HttpResponse::data(folderJson("s", "Shared", {{"meetings", json::array()}, {"open_actions", json::array()},
+                                                                       {"last_decisions", json::array()}}))
+                              .after(100));
+    FoldersPageModel model(services);
+    model.join(QStringLiteral("s"));
+    EXPECT_TRUE(model.joining().contains(QStringLiteral("s")));
+    EXPECT_FALSE(model.joinableFolderRows().front().toMap().value(QStringLiteral("joinEnabled")).toBool());
+    model.join(QStringLiteral("s"));
+    ASSERT_TRUE(test::spinUntil([&] { return model.joining().isEmpty(); }, 3000));
+    EXPECT_EQ(count("POST", "folders/s/join"), 1);
+
+    goOffline();
+    const auto row = model.joinableFolderRows().front().toMap();
+    EXPECT_FALSE(row.value(QStringLiteral("joinEnabled")).toBool());
+    EXPECT_EQ(row.value(QStringLiteral("joinHelp")).toString(), strings::text("mac.offline.read_only"));
+    EXPECT_FALSE(model.createEnabled());
+    EXPECT_EQ(model.createHelp(), strings::text("mac.offline.read_only"));
+}
+
+TEST_F(FolderPagesTest, CreationTrimsOpensTheFolderAndFollowsThePolicy) {
+    listed = json::array({folderJson("f", "Design")});
+    refresh();
+    service.http().script("POST", service.v1(QStringLiteral("folders")), [this](const HttpRequest&) {
+        listed = json::array({folderJson("f", "Design"), folderJson("n", "Plans")});
+        return HttpResponse::data(folderJson("n", "Plans"));
+    });
+    FoldersPageModel model(services);
+    EXPECT_FALSE(model.canCreateNamed(QStringLiteral(" \n ")));
+    model.create(QStringLiteral("  \n"));
+    model.create(QStringLiteral("  Plans "));
+    ASSERT_TRUE(test::spinUntil([&] { return router.depth() == 2; }, 3000));
+    EXPECT_EQ(router.path().back(), ui::shell::AppRoute::folder(QStringLiteral("n")));
+    const auto sent = service.http().requests("POST", service.v1(QStringLiteral("folders")));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent.front().json().value("name", ""), "Plans");
+
+    creation = accounts::PolicyFeature{false, QStringLiteral("plan"), QStringLiteral("Ask your admin"), std::nullopt};
+    EXPECT_FALSE(model.createEnabled());
+    EXPECT_EQ(model.policyLine(), QStringLiteral("Ask your admin"));
+    EXPECT_EQ(model.createHelp(), QStringLiteral("Ask your admin"));
+    creation.reset();
+    EXPECT_FALSE(model.showsCreate());
+}
+
+}  // namespace
