@@ -67,6 +67,7 @@ Rectangle {
                 width: parent.width
                 active: root.model !== null
                 sourceComponent: FolderPageHeader {
+                    objectName: "folderHeader"
                     width: column.width
                     model: root.model
                     palette: root.palette

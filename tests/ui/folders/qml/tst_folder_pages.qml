@@ -1,0 +1,119 @@
+import QtQuick
+import QtTest
+import Velto.Kit
+import Velto.Folders
+import Velto.Testing
+
+Item {
+    id: stage
+    width: 1000
+    height: 760
+    visible: true
+
+    Component { id: sampleComponent; FolderPagesSample { } }
+    Component { id: foldersComponent; FoldersPage { anchors.fill: parent; loads: false } }
+    Component { id: folderComponent; FolderPage { anchors.fill: parent; loads: false } }
+
+    TestCase {
+        name: "FolderPages"
+        when: windowShown
+
+        function find(item, name) { return findChild(item, name) }
+        function makeFolders(setup) {
+            const sample = createTemporaryObject(sampleComponent, stage, setup)
+            const page = createTemporaryObject(foldersComponent, stage, { model: sample.foldersPage })
+            waitForRendering(page)
+            return { sample: sample, page: page }
+        }
+        function makeFolder(setup) {
+            const sample = createTemporaryObject(sampleComponent, stage, setup)
+            const page = createTemporaryObject(folderComponent, stage, { model: sample.folderPage })
+            waitForRendering(page)
+            return { sample: sample, page: page }
+        }
+        function cleanup() { stage.width = 1000 }
+
+        function test_folderHeaderAndMeetingsHeadingFollowTheWidth_data() {
+            return [
+                { tag: "wide", width: 1000, wide: true },
+                { tag: "narrow", width: 380, wide: false },
+            ]
+        }
+        function test_folderHeaderAndMeetingsHeadingFollowTheWidth(data) {
+            stage.width = data.width
+            const s = makeFolder({})
+            const header = find(s.page, "folderHeader")
+            tryCompare(header, "wide", data.wide)
+            const actions = find(s.page, "folderActions")
+            // Narrow: the actions sit under the name.
+            compare(actions.y > 0 && actions.x === 0, !data.wide)
+            const section = find(s.page, "meetingsSection")
+            verify(section.visible)
+            compare(section.wide, data.wide)
+            const search = find(s.page, "meetingsSearch")
+            compare(search.width, data.wide ? 240 : section.width)
+            verify(VeltoTest.verifyAccessible(s.page))
+        }
+
+        function test_sharedRowFollowsTheWidth_data() {
+            return [
+                { tag: "wide", width: 1000, wide: true },
+                { tag: "narrow", width: 360, wide: false },
+            ]
+        }
+        function test_sharedRowFollowsTheWidth(data) {
+            stage.width = data.width
+            const s = makeFolders({ lists: "list" })
+            const row = find(s.page, "sharedFolderRow.fld_company")
+            verify(row !== null)
+            tryCompare(row, "wide", data.wide)
+            const join = find(row, "sharedFolderJoinControl")
+            const open = find(row, "sharedFolderOpen")
+            compare(join.y >= open.height, !data.wide)
+        }
+
+        function test_foldersPageSections() {
+            let s = makeFolders({ lists: "empty" })
+            verify(find(s.page, "foldersEmpty").visible)
+            verify(!find(s.page, "folderList").visible)
+            verify(find(s.page, "emptyCreateButton").visible)
+            verify(!find(s.page, "newFolderButton").visible)
+            s = makeFolders({ lists: "joinable" })
+            verify(!find(s.page, "foldersEmpty").visible)
+            verify(find(s.page, "folderList").visible)
+            verify(!find(s.page, "foldersNoMatch").visible)
+            verify(find(s.page, "sharedFolders").visible)
+            s = makeFolders({ lists: "list" })
+            verify(!find(s.page, "archivedFolders").visible)
+            mouseClick(find(s.page, "archivedToggle"))
+            tryCompare(find(s.page, "archivedFolders"), "visible", true)
+            verify(VeltoTest.verifyAccessible(s.page))
+        }
+
+        function test_escapeClosesAPanel_data() {
+            return [ { tag: "sharing" }, { tag: "filing" } ]
+        }
+        function test_escapeClosesAPanel(data) {
+            const s = makeFolder({})
+            s.sample.folderPage.openPanel(data.tag)
+            const slot = find(s.page, "panelSlot")
+            tryVerify(() => slot.item !== null && slot.item.opened)
+            keyClick(Qt.Key_Escape)
+            tryCompare(s.sample.folderPage, "panel", "")
+            tryCompare(slot, "item", null)
+        }
+
+        function test_aFolderTheStoreDoesNotHoldShowsTheUnavailableView() {
+            const s = makeFolder({ folderId: "fld_gone" })
+            verify(find(s.page, "folderNotFound").visible)
+            verify(!find(s.page, "folderScroll").visible)
+        }
+
+        function test_offlineDisablesTheAddButtonOnly() {
+            const s = makeFolder({ online: false })
+            tryCompare(find(s.page, "offlineLine"), "visible", true)
+            compare(find(s.page, "addMeetingsButton").isEnabled, false)
+            compare(find(s.page, "shareButton").isEnabled, true)
+        }
+    }
+}
