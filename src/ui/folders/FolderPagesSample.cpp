@@ -51,6 +51,16 @@ void FolderPagesSample::setOnline(bool online) {
     emit onlineChanged();
 }
 
+FollowUndo* FolderPagesSample::followUndo() {
+    build();
+    return &store_->followUndo();
+}
+
+void FolderPagesSample::showFollow() {
+    followUndo()->show({QStringLiteral("fld_team"), QStringLiteral("Product team"), QStringLiteral("Weekly standup"),
+                        QStringLiteral("series-weekly-standup"), QUuid::createUuid()});
+}
+
 FoldersPageModel* FolderPagesSample::foldersPage() {
     build();
     return foldersPage_.get();

@@ -36,6 +36,7 @@ class FolderPagesSample : public QObject {
     Q_PROPERTY(velto::folders::views::FoldersPageModel* foldersPage READ foldersPage NOTIFY modelsChanged)
     Q_PROPERTY(velto::folders::views::FolderPageModel* folderPage READ folderPage NOTIFY modelsChanged)
     Q_PROPERTY(int depth READ depth NOTIFY depthChanged)  // routes the router holds
+    Q_PROPERTY(velto::folders::FollowUndo* followUndo READ followUndo NOTIFY modelsChanged)
 
 public:
     explicit FolderPagesSample(QObject* parent = nullptr);
@@ -45,6 +46,9 @@ public:
     [[nodiscard]] bool online() const { return online_; }
     void setOnline(bool online);
     [[nodiscard]] int depth() const;
+    FollowUndo* followUndo();
+    // Offers to undo the demo team folder's follow of the weekly standup.
+    Q_INVOKABLE void showFollow();
 
 signals:
     void setupChanged();

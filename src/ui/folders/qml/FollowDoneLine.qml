@@ -7,9 +7,9 @@ import Velto.Folders
 // meeting is filed in which folder, and Undo (offline disabled, with the read-only help).
 Row {
     id: root
-    property FollowUndo offer: FoldersEnvironment.followUndo
+    property QtObject offer: FoldersEnvironment.followUndo
     property VeltoPalette palette: VeltoTheme.current
-    readonly property bool online: FoldersEnvironment.online
+    property bool online: FoldersEnvironment.online
 
     objectName: "followDoneContent"
     spacing: 10

@@ -13,6 +13,7 @@ Item {
     Component { id: sampleComponent; FolderPagesSample { } }
     Component { id: foldersComponent; FoldersPage { anchors.fill: parent; loads: false } }
     Component { id: folderComponent; FolderPage { anchors.fill: parent; loads: false } }
+    Component { id: followComponent; FollowDoneLine { } }
 
     TestCase {
         name: "FolderPages"
@@ -107,6 +108,20 @@ Item {
             const s = makeFolder({ folderId: "fld_gone" })
             verify(find(s.page, "folderNotFound").visible)
             verify(!find(s.page, "folderScroll").visible)
+        }
+
+        function test_followLineShowsWhileAnOfferStandsAndItsUndoNeedsTheService() {
+            const sample = createTemporaryObject(sampleComponent, stage, {})
+            const line = createTemporaryObject(followComponent, stage, { offer: sample.followUndo, online: false })
+            verify(!line.visible)
+            sample.showFollow()
+            tryCompare(line, "visible", true)
+            verify(find(line, "followDoneText").text.indexOf("Product team") >= 0)
+            compare(find(line, "followUndoButton").isEnabled, false)
+            line.online = true
+            compare(find(line, "followUndoButton").isEnabled, true)
+            sample.followUndo.dismiss()
+            tryCompare(line, "visible", false)
         }
 
         function test_offlineDisablesTheAddButtonOnly() {
