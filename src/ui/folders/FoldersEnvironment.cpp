@@ -57,4 +57,12 @@ FolderPageModel* FoldersEnvironment::folderPage(const QVariantMap& route) {
     return model;
 }
 
+FolderFilingMenuModel* FoldersEnvironment::filingMenu() {
+    if (!services_.store) return nullptr;
+    auto* model = new FolderFilingMenuModel(services_);
+    connect(this, &FoldersEnvironment::accountChanged, model, &FolderFilingMenuModel::changed);
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
+    return model;
+}
+
 }  // namespace velto::folders::views

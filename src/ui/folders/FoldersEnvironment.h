@@ -2,6 +2,7 @@
 // Where the folder views find the folder store, the account, the router and the rest of their
 // services: the application fills it before the main window loads; previews and view tests hand
 // their models to the views directly.
+#include "ui/folders/FolderFilingMenuModel.h"
 #include "ui/folders/FolderPageModel.h"
 #include "ui/folders/FolderPeopleModel.h"
 #include "ui/folders/FoldersPageModel.h"
@@ -44,6 +45,8 @@ public:
     // route (the route's "id"). The page owns it; none before the application filled this.
     Q_INVOKABLE velto::folders::views::FoldersPageModel* foldersPage();
     Q_INVOKABLE velto::folders::views::FolderPageModel* folderPage(const QVariantMap& route);
+    // A filing menu's model; the menu owns it.
+    Q_INVOKABLE velto::folders::views::FolderFilingMenuModel* filingMenu();
 
 signals:
     void servicesChanged();

@@ -2,6 +2,7 @@
 // the fake service: what a load leaves and where it goes, leaving, deleting and renaming, the
 // page's lists and joins, what offline refuses, the search over titles and first transcript
 // lines, and how a meeting opens (locally, from the service, and not at all once its row left).
+#include "ui/folders/FolderFilingMenuModel.h"
 #include "ui/folders/FolderPageModel.h"
 #include "ui/folders/FoldersPageModel.h"
 
@@ -481,6 +482,169 @@ TEST_F(FolderPagesTest, CreationTrimsOpensTheFolderAndFollowsThePolicy) {
     EXPECT_EQ(model.createHelp(), QStringLiteral("Ask your admin"));
     creation.reset();
     EXPECT_FALSE(model.showsCreate());
+}
+
+// ---- The filing menu ----
+
+TEST_F(FolderPagesTest, TheFilingMenusItemsLabelAndOrder) {
+    listed = json::array({folderJson("b", "b", {{"parent_id", "p"}, {"parent_name", "Alpha"}}), folderJson("a2", "A"),
+                          folderJson("a1", "a"), folderJson("w", "Company", {{"visibility", "organization"}}),
+                          folderJson("x", "Old", {{"archived_at", "2026-01-01T00:00:00Z"}})});
+    refresh();
+    FolderFilingMenuModel menu(services);
+    EXPECT_EQ(menu.label(), strings::text("mac.folders.filing.add"));
+    QStringList order, texts;
+    for (const auto& row : menu.itemRows()) {
+        order << row.toMap().value(QStringLiteral("id")).toString();
+        texts << row.toMap().value(QStringLiteral("text")).toString();
+    }
+    // By qualified name, case aside (Alpha › b after a and A, which keep the store's order); archived never.
+    QStringList storeOrder;
+    for (const auto& f : store.activeFolders())
+        if (f.id.startsWith(QLatin1Char('a'))) storeOrder << f.id;
+    EXPECT_EQ(order, storeOrder + QStringList({"b", "w"}));
+    EXPECT_EQ(texts.back(), strings::format("mac.folders.filing.workspace_folder", {"Company"}));
+    menu.setFolderIds({"b", "x", "unknown"});
+    EXPECT_EQ(menu.label(), QStringLiteral("b"));  // the plain name; the archived and unknown ones do not count
+    menu.setFolderIds({"b", "w"});
+    EXPECT_EQ(menu.label(), strings::format("mac.folders.filing.count", 2LL));
+    EXPECT_TRUE(menu.itemRows()[2].toMap().value(QStringLiteral("checked")).toBool());
+    menu.setTitleOverride(QStringLiteral("File in folder"));
+    EXPECT_EQ(menu.label(), QStringLiteral("File in folder"));
+}
+
+TEST_F(FolderPagesTest, TheFilingMenusDisabledAndTooltipRules) {
+    const json refused = {{"available", false}, {"message", "Join first"}};
+    listed = json::array({folderJson("in", "In", {{"can_file", refused}}), folderJson("out", "Out", {{"can_file", refused}}),
+                          folderJson("ok", "Ok")});
+    refresh();
+    struct Case {
+        const char* name;
+        bool onServer, online;
+        // enabled and tooltip of "in" (filed), "out" (refused), "ok"
+        bool inEnabled, outEnabled, okEnabled;
+        const char* outTooltip;
+        bool notice;
+    };
+    const char* offlineText = "offline";
+    const Case cases[] = {
+        {"service, online", true, true, true, false, true, "Join first", false},
+        {"service, offline", true, false, false, false, false, offlineText, true},
+        {"local, online", false, true, true, true, true, "", false},
+        {"local, offline", false, false, true, true, true, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.online != connectivity.isOnline()) {
+            monitor->update(c.online);
+            ASSERT_TRUE(test::spinUntil([&] { return connectivity.isOnline() == c.online; }, 3000));
+        }
+        FolderFilingMenuModel menu(services);
+        menu.setFilesOnServer(c.onServer);
+        menu.setFolderIds({"in"});
+        QMap<QString, QVariantMap> rows;
+        for (const auto& row : menu.itemRows()) rows.insert(row.toMap().value(QStringLiteral("id")).toString(), row.toMap());
+        EXPECT_EQ(rows["in"].value(QStringLiteral("enabled")).toBool(), c.inEnabled);
+        EXPECT_EQ(rows["out"].value(QStringLiteral("enabled")).toBool(), c.outEnabled);
+        EXPECT_EQ(rows["ok"].value(QStringLiteral("enabled")).toBool(), c.okEnabled);
+        const QString outTooltip = c.outTooltip == offlineText ? strings::text("mac.offline.read_only") : QString::fromUtf8(c.outTooltip);
+        EXPECT_EQ(rows["out"].value(QStringLiteral("tooltip")).toString(), outTooltip);
+        EXPECT_EQ(menu.showsOfflineNotice(), c.notice);
+        EXPECT_EQ(menu.newEnabled(), c.online);  // creation needs the service either way
+        // A choice goes to the owner only when allowed.
+        QSignalSpy chosen(&menu, &FolderFilingMenuModel::setFolder);
+        menu.choose(QStringLiteral("out"));
+        EXPECT_EQ(chosen.count(), c.outEnabled ? 1 : 0);
+        menu.choose(QStringLiteral("in"));
+        if (c.inEnabled) {
+            ASSERT_EQ(chosen.count(), (c.outEnabled ? 1 : 0) + 1);
+            EXPECT_EQ(chosen.last().at(1).toBool(), false);  // a filed folder is taken out
+        }
+    }
+}
+
+TEST_F(FolderPagesTest, TheFilingMenusManagedFilterCreationAndSeries) {
+    listed = json::array({folderJson("v", "Viewer's", {{"can_manage", false}}),
+                          folderJson("m", "Mine", {{"calendar_uids", json::array({"s1"})}})});
+    refresh();
+    FolderFilingMenuModel menu(services);
+    {
+        SCOPED_TRACE("managed only with nothing manageable");
+        listed = json::array({folderJson("v", "Viewer's", {{"can_manage", false}})});
+        refresh();
+        menu.setOnlyManaged(true);
+        EXPECT_TRUE(menu.itemRows().isEmpty());
+        EXPECT_FALSE(menu.showsEmptyNotice());
+        menu.setOnlyManaged(false);
+    }
+    {
+        SCOPED_TRACE("creation refused with a message");
+        creation = accounts::PolicyFeature{false, QStringLiteral("plan"), QStringLiteral("Ask your admin"), std::nullopt};
+        EXPECT_TRUE(menu.showsNewGroup());
+        EXPECT_FALSE(menu.newEnabled());
+        EXPECT_EQ(menu.newTooltip(), QStringLiteral("Ask your admin"));
+        EXPECT_EQ(menu.newRefusal(), QStringLiteral("Ask your admin"));
+        creation.reset();
+        EXPECT_FALSE(menu.showsNewGroup());
+        creation = accounts::PolicyFeature::availableFeature();
+    }
+    {
+        SCOPED_TRACE("a name of blanks creates nothing");
+        QSignalSpy chosen(&menu, &FolderFilingMenuModel::setFolder);
+        menu.startNaming();
+        EXPECT_TRUE(menu.naming());
+        EXPECT_TRUE(menu.newName().isEmpty());
+        menu.setNewName(QStringLiteral("  \n "));
+        menu.create(false);
+        EXPECT_FALSE(menu.naming());
+        test::spinFor(50);
+        EXPECT_EQ(count("POST", "folders"), 0);
+        EXPECT_EQ(chosen.count(), 0);
+    }
+    listed = json::array({folderJson("v", "Viewer's", {{"can_manage", false}}),
+                          folderJson("m", "Mine", {{"calendar_uids", json::array({"s1"})}}), folderJson("n", "New one")});
+    refresh();
+    {
+        SCOPED_TRACE("the series items of the managed filed folders");
+        menu.setSeriesUid(QStringLiteral("s1"));
+        menu.setSeriesTitle(QStringLiteral("Standup"));
+        menu.setFolderIds({"v", "m", "n"});
+        const auto rows = menu.seriesRows();
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows[0].toMap().value(QStringLiteral("text")).toString(),
+                  strings::format("mac.folders.filing.stop_series", {"Standup", "Mine"}));
+        EXPECT_EQ(rows[1].toMap().value(QStringLiteral("text")).toString(),
+                  strings::format("mac.folders.filing.file_series", {"Standup", "New one"}));
+        service.http().script("PATCH", service.v1(QStringLiteral("folders/n")), HttpResponse::data(detail));
+        menu.chooseSeries(QStringLiteral("n"));
+        ASSERT_TRUE(test::spinUntil([&] { return count("PATCH", "folders/n") == 1; }, 3000));
+        EXPECT_EQ(service.http().requests("PATCH", service.v1(QStringLiteral("folders/n"))).front().json()["calendar_uids"],
+                  json::array({"s1"}));
+    }
+    {
+        SCOPED_TRACE("with a series, the name starts as its title; created with it, the meeting is filed there");
+        service.http().script("POST", service.v1(QStringLiteral("folders")), HttpResponse::data(folderJson("c", "Standup")));
+        QSignalSpy chosen(&menu, &FolderFilingMenuModel::setFolder);
+        menu.startNaming();
+        EXPECT_EQ(menu.newName(), QStringLiteral("Standup"));
+        EXPECT_TRUE(menu.showsPlainButton());
+        menu.create(true);
+        ASSERT_TRUE(test::spinUntil([&] { return chosen.count() == 1; }, 3000));
+        EXPECT_EQ(chosen.first().at(0).toString(), QStringLiteral("c"));
+        EXPECT_TRUE(chosen.first().at(1).toBool());
+        const auto sent = service.http().requests("POST", service.v1(QStringLiteral("folders"))).front().json();
+        EXPECT_EQ(sent["calendar_uids"], json::array({"s1"}));
+    }
+    {
+        SCOPED_TRACE("an owner that files the series offers the series button alone");
+        menu.setOwnerFilesSeries(true);
+        EXPECT_FALSE(menu.showsPlainButton());
+        menu.startNaming();
+        menu.create(false);  // not offered: nothing happens
+        EXPECT_TRUE(menu.naming());
+        menu.cancelNaming();
+        EXPECT_FALSE(menu.naming());
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Velto.Kit
 import Velto.Folders
+import Velto.Meeting
 import Velto.Testing
 
 Item {
@@ -14,21 +15,26 @@ Item {
     Component { id: foldersComponent; FoldersPage { anchors.fill: parent; loads: false } }
     Component { id: folderComponent; FolderPage { anchors.fill: parent; loads: false } }
     Component { id: followComponent; FollowDoneLine { } }
+    Component { id: meetingSampleComponent; MeetingPageSample { kind: "notes" } }
+    Component { id: meetingHeaderComponent; MeetingDetailHeader { width: 900 } }
 
     TestCase {
         name: "FolderPages"
         when: windowShown
 
         function find(item, name) { return findChild(item, name) }
+        // The page goes before its sample's model does.
         function makeFolders(setup) {
+            const page = createTemporaryObject(foldersComponent, stage)
             const sample = createTemporaryObject(sampleComponent, stage, setup)
-            const page = createTemporaryObject(foldersComponent, stage, { model: sample.foldersPage })
+            page.model = sample.foldersPage
             waitForRendering(page)
             return { sample: sample, page: page }
         }
         function makeFolder(setup) {
+            const page = createTemporaryObject(folderComponent, stage)
             const sample = createTemporaryObject(sampleComponent, stage, setup)
-            const page = createTemporaryObject(folderComponent, stage, { model: sample.folderPage })
+            page.model = sample.folderPage
             waitForRendering(page)
             return { sample: sample, page: page }
         }
@@ -111,8 +117,9 @@ Item {
         }
 
         function test_followLineShowsWhileAnOfferStandsAndItsUndoNeedsTheService() {
+            const line = createTemporaryObject(followComponent, stage, { online: false })
             const sample = createTemporaryObject(sampleComponent, stage, {})
-            const line = createTemporaryObject(followComponent, stage, { offer: sample.followUndo, online: false })
+            line.offer = sample.followUndo
             verify(!line.visible)
             sample.showFollow()
             tryCompare(line, "visible", true)
@@ -122,6 +129,22 @@ Item {
             compare(find(line, "followUndoButton").isEnabled, true)
             sample.followUndo.dismiss()
             tryCompare(line, "visible", false)
+        }
+
+        function test_theMeetingPagesMoreMenuHoldsTheFilingMenuAndItsChoiceFiles() {
+            const sample = createTemporaryObject(meetingSampleComponent, stage, {})
+            const header = meetingHeaderComponent.createObject(stage, { model: sample.model })
+            waitForRendering(header)
+            const slot = find(header, "filingSlot")
+            verify(slot.active)
+            tryVerify(() => slot.item !== null)
+            compare(slot.item.insideDropdown, true)
+            slot.item.setFolder("fld_team", true)
+            tryVerify(() => sample.filings().length === 1)
+            compare(sample.filings()[0], "fld_team:true")
+            // The header goes before its sample's model does.
+            header.destroy()
+            wait(0)
         }
 
         function test_offlineDisablesTheAddButtonOnly() {
