@@ -33,12 +33,55 @@ nlohmann::json listed(const nlohmann::json& folders, const char* id) {
     return f;
 }
 
+// The team folder's earlier meetings: last week's standup decided two things and left one action
+// open on this computer; the review before it left one on the service, due soon, and one that
+// only its owner may tick.
+FolderContinuity sampleSummary(const QString& kind) {
+    const QDateTime standup = QDateTime::fromString(QStringLiteral("2026-12-08T09:00:00Z"), Qt::ISODate);
+    const QDateTime review = QDateTime::fromString(QStringLiteral("2026-12-01T15:00:00Z"), Qt::ISODate);
+    FolderContinuity summary;
+    if (kind == u"first") return summary;
+    summary.meetings = {{QStringLiteral("m_standup"), QStringLiteral("Weekly standup"), standup, std::nullopt},
+                        {QStringLiteral("m_review"), QStringLiteral("Roadmap review"), review, std::nullopt}};
+    auto item = [](const char* id, MeetingNote::Kind kind, const char* text, const QString& title, const QDateTime& at) {
+        FolderContinuity::Item i;
+        i.id = QString::fromUtf8(id);
+        i.kind = kind;
+        i.text = QString::fromUtf8(text);
+        i.meetingTitle = title;
+        i.meetingStartedAt = at;
+        return i;
+    };
+    if (kind == u"both" || kind == u"decisions") {
+        summary.lastDecisions.push_back(item("d1", MeetingNote::Kind::decision, "Ship the folder pages before the holidays",
+                                             QStringLiteral("Weekly standup"), standup));
+        summary.lastDecisions.push_back(item("d2", MeetingNote::Kind::decision, "Keep the standup at nine on Mondays",
+                                             QStringLiteral("Weekly standup"), standup));
+    }
+    if (kind == u"both" || kind == u"open") {
+        auto local = item("a1", MeetingNote::Kind::actionItem, "Write up the release notes", QStringLiteral("Weekly standup"), standup);
+        local.localMeetingId = QUuid::createUuid();
+        auto remote = item("a2", MeetingNote::Kind::actionItem, "Send the roadmap to the design team",
+                           QStringLiteral("Roadmap review"), review);
+        remote.remoteMeetingId = QStringLiteral("m_review");
+        remote.dueAt = QDateTime::fromString(QStringLiteral("2026-12-19T17:00:00Z"), Qt::ISODate);
+        auto locked = item("a3", MeetingNote::Kind::actionItem, "Book the offsite venue", QStringLiteral("Roadmap review"), review);
+        locked.remoteMeetingId = QStringLiteral("m_review");
+        accounts::PolicyFeature refused;
+        refused.message = QStringLiteral("Only the person it is assigned to can tick this action.");
+        locked.edit = refused;
+        summary.openActions = {local, remote, locked};
+    }
+    return summary;
+}
+
 }  // namespace
 
 FolderPagesSample::FolderPagesSample(QObject* parent) : QObject(parent) {}
 FolderPagesSample::~FolderPagesSample() {
     foldersPage_.reset();
     folderPage_.reset();
+    fromLastTime_.reset();
     store_.reset();
 }
 
@@ -69,6 +112,11 @@ FoldersPageModel* FolderPagesSample::foldersPage() {
 FolderPageModel* FolderPagesSample::folderPage() {
     build();
     return folderPage_.get();
+}
+
+FromLastTimeModel* FolderPagesSample::fromLastTime() {
+    build();
+    return fromLastTime_.get();
 }
 
 // Built on first use, from the properties as they stand then.
@@ -134,6 +182,10 @@ void FolderPagesSample::build() {
     foldersPage_ = std::make_unique<FoldersPageModel>(services);
     folderPage_ = std::make_unique<FolderPageModel>(services, folderId_);
     if (detail) folderPage_->setContinuity(store_->merge({}, *detail));
+    fromLastTime_ = std::make_unique<FromLastTimeModel>(services);
+    fromLastTime_->setFolderId(folderId_);
+    fromLastTime_->setProvided(true);
+    if (summary_ != u"loading") fromLastTime_->setSummary(sampleSummary(summary_));
 }
 
 }  // namespace velto::folders::views

@@ -5,6 +5,7 @@
 // points at a closed loopback port, so a change it sends fails.
 #include "ui/folders/FolderPageModel.h"
 #include "ui/folders/FoldersPageModel.h"
+#include "ui/folders/FromLastTimeModel.h"
 
 #include <QObject>
 #include <QTemporaryDir>
@@ -37,12 +38,17 @@ class FolderPagesSample : public QObject {
     Q_PROPERTY(velto::folders::views::FolderPageModel* folderPage READ folderPage NOTIFY modelsChanged)
     Q_PROPERTY(int depth READ depth NOTIFY depthChanged)  // routes the router holds
     Q_PROPERTY(velto::folders::FollowUndo* followUndo READ followUndo NOTIFY modelsChanged)
+    // What the summary of earlier meetings holds: "both" (decisions and open actions), "decisions",
+    // "open", "nothing" (earlier meetings, nothing open), "first" (no earlier meeting) or "loading".
+    Q_PROPERTY(QString summary MEMBER summary_ NOTIFY setupChanged)
+    Q_PROPERTY(velto::folders::views::FromLastTimeModel* fromLastTime READ fromLastTime NOTIFY modelsChanged)
 
 public:
     explicit FolderPagesSample(QObject* parent = nullptr);
     ~FolderPagesSample() override;
     FoldersPageModel* foldersPage();
     FolderPageModel* folderPage();
+    FromLastTimeModel* fromLastTime();
     [[nodiscard]] bool online() const { return online_; }
     void setOnline(bool online);
     [[nodiscard]] int depth() const;
@@ -61,6 +67,7 @@ private:
 
     QString lists_ = QStringLiteral("list");
     QString folderId_ = QStringLiteral("fld_team");
+    QString summary_ = QStringLiteral("both");
     bool online_ = true;
     QTemporaryDir dir_;
     std::unique_ptr<Clock> clock_;
@@ -73,6 +80,7 @@ private:
     std::unique_ptr<ui::shell::AppRouter> router_;
     std::unique_ptr<FoldersPageModel> foldersPage_;
     std::unique_ptr<FolderPageModel> folderPage_;
+    std::unique_ptr<FromLastTimeModel> fromLastTime_;
 };
 
 }  // namespace velto::folders::views

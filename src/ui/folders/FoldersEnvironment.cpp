@@ -65,4 +65,13 @@ FolderFilingMenuModel* FoldersEnvironment::filingMenu() {
     return model;
 }
 
+FromLastTimeModel* FoldersEnvironment::fromLastTime(const QString& folderId, bool compact) {
+    if (!services_.store) return nullptr;
+    auto* model = new FromLastTimeModel(services_);
+    model->setFolderId(folderId);
+    model->setCompact(compact);
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
+    return model;
+}
+
 }  // namespace velto::folders::views

@@ -6,6 +6,7 @@
 #include "ui/folders/FolderPageModel.h"
 #include "ui/folders/FolderPeopleModel.h"
 #include "ui/folders/FoldersPageModel.h"
+#include "ui/folders/FromLastTimeModel.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -47,6 +48,8 @@ public:
     Q_INVOKABLE velto::folders::views::FolderPageModel* folderPage(const QVariantMap& route);
     // A filing menu's model; the menu owns it.
     Q_INVOKABLE velto::folders::views::FolderFilingMenuModel* filingMenu();
+    // A summary of a folder's earlier meetings; its view owns it.
+    Q_INVOKABLE velto::folders::views::FromLastTimeModel* fromLastTime(const QString& folderId, bool compact);
 
 signals:
     void servicesChanged();

@@ -5,6 +5,8 @@
 #include "ui/folders/FolderFilingMenuModel.h"
 #include "ui/folders/FolderPageModel.h"
 #include "ui/folders/FoldersPageModel.h"
+#include "ui/folders/FromLastTimeModel.h"
+#include "ui/kit/DateFormats.h"
 
 #include "core/Ids.h"
 #include "core/Strings.h"
@@ -644,6 +646,138 @@ TEST_F(FolderPagesTest, TheFilingMenusManagedFilterCreationAndSeries) {
         EXPECT_TRUE(menu.naming());
         menu.cancelNaming();
         EXPECT_FALSE(menu.naming());
+    }
+}
+
+// ---- What earlier meetings left open ----
+
+json itemJson(const char* id, const char* kind, const char* text, json extra = json::object()) {
+    json i = {{"id", id}, {"kind", kind}, {"text", text}, {"meeting_id", "m_old"},
+              {"meeting_title", "Weekly standup"}, {"meeting_started_at", "2026-12-08T09:00:00Z"},
+              {"edit", {{"available", true}}}};
+    i.update(extra);
+    return i;
+}
+
+TEST_F(FolderPagesTest, FromLastTimesLayoutsAndTexts) {
+    FromLastTimeModel model(services);
+    model.setFolderId(QStringLiteral("f"));
+    EXPECT_EQ(model.layout(), FromLastTimeModel::Loading);
+    {
+        SCOPED_TRACE("earlier meetings, nothing open");
+        test::waitOrThrow(model.reload());
+        EXPECT_EQ(model.layout(), FromLastTimeModel::Single);
+        EXPECT_EQ(model.message(), strings::text("mac.folders.last_time.nothing_open"));
+    }
+    {
+        SCOPED_TRACE("no earlier meeting");
+        detail["meetings"] = json::array();
+        test::waitOrThrow(model.reload());
+        EXPECT_EQ(model.message(), strings::text("mac.folders.last_time.first_meeting"));
+    }
+    {
+        SCOPED_TRACE("decisions and open actions: both sections, the meeting dated once, the due date");
+        detail["meetings"] = json::array({meetingJson("m_old", "Weekly standup", "2026-12-08T09:00:00Z")});
+        detail["last_decisions"] = json::array({itemJson("d1", "decision", "Ship it")});
+        detail["open_actions"] = json::array({itemJson("a1", "action_item", "Write notes", {{"due_at", "2026-12-19T17:00:00Z"}}),
+                                              itemJson("a2", "action_item", "Call back")});
+        test::waitOrThrow(model.reload());
+        EXPECT_EQ(model.layout(), FromLastTimeModel::Sections);
+        EXPECT_EQ(model.decisions(), QStringList{"Ship it"});
+        const QString dated = FromLastTimeModel::datedMeetingTitle(QStringLiteral("Weekly standup"),
+                                                                   QDateTime::fromString("2026-12-08T09:00:00Z", Qt::ISODate));
+        EXPECT_EQ(model.decidedHeader(), strings::format("mac.folders.last_time.decided", {dated}));
+        EXPECT_EQ(model.stillOpenHeader(), strings::format("mac.folders.last_time.still_open", 2LL));
+        const auto rows = model.actionRows();
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows[0].toMap()["meetingLine"].toString(), dated);
+        EXPECT_FALSE(rows[0].toMap()["due"].toString().isEmpty());
+        EXPECT_TRUE(rows[1].toMap()["due"].toString().isEmpty());
+        EXPECT_EQ(rows[1].toMap()["help"].toString(), strings::text("mac.folders.action.mark_done_help"));
+    }
+    {
+        SCOPED_TRACE("a title holding its date shows it once; the test is case-sensitive");
+        const QDateTime at = QDateTime::fromString("2026-12-08T09:00:00Z", Qt::ISODate);
+        const QString date = ui::formats::abbreviatedDate(at);
+        EXPECT_EQ(FromLastTimeModel::datedMeetingTitle("Standup " + date, at), "Standup " + date);
+        EXPECT_EQ(FromLastTimeModel::datedMeetingTitle("Standup " + date.toUpper(), at),
+                  "Standup " + date.toUpper() + QStringLiteral(" \u00B7 ") + date);
+    }
+    {
+        SCOPED_TRACE("an action its viewer may not edit: disabled, its message shown and as help; none without one");
+        detail["open_actions"] = json::array(
+            {itemJson("a1", "action_item", "Locked", {{"edit", {{"available", false}, {"message", "Only the owner"}}}}),
+             itemJson("a2", "action_item", "Quiet", {{"edit", {{"available", false}}}})});
+        test::waitOrThrow(model.reload());
+        const auto rows = model.actionRows();
+        EXPECT_FALSE(rows[0].toMap()["enabled"].toBool());
+        EXPECT_EQ(rows[0].toMap()["message"].toString(), QStringLiteral("Only the owner"));
+        EXPECT_EQ(rows[0].toMap()["help"].toString(), QStringLiteral("Only the owner"));
+        EXPECT_TRUE(rows[1].toMap()["message"].toString().isEmpty());
+        EXPECT_TRUE(rows[1].toMap()["help"].toString().isEmpty());
+    }
+    {
+        SCOPED_TRACE("compact tightens the sections");
+        EXPECT_EQ(model.spacing(), 16);
+        model.setCompact(true);
+        EXPECT_EQ(model.spacing(), 10);
+    }
+}
+
+TEST_F(FolderPagesTest, FromLastTimeOfflineAndTicks) {
+    FromLastTimeModel model(services);
+    model.setFolderId(QStringLiteral("f"));
+    detail["open_actions"] = json::array({itemJson("a1", "action_item", "Write notes")});
+    test::waitOrThrow(model.reload());
+    {
+        SCOPED_TRACE("offline, a service action is read-only; a local one stays tickable");
+        FolderContinuity summary = *model.summary();
+        FolderContinuity::Item local = summary.openActions.front();
+        local.id = QStringLiteral("l1");
+        local.remoteMeetingId.reset();
+        local.edit.reset();
+        local.localMeetingId = QUuid::createUuid();
+        summary.openActions.push_back(local);
+        FromLastTimeModel offline(services);
+        offline.setSummary(summary);
+        goOffline();
+        const auto rows = offline.actionRows();
+        EXPECT_FALSE(rows[0].toMap()["enabled"].toBool());
+        EXPECT_EQ(rows[0].toMap()["help"].toString(), strings::text("mac.offline.read_only"));
+        EXPECT_TRUE(rows[1].toMap()["enabled"].toBool());
+        monitor->update(true);
+        ASSERT_TRUE(test::spinUntil([&] { return connectivity.isOnline(); }, 3000));
+    }
+    {
+        SCOPED_TRACE("a refused tick flips back, shows the store's reason and reads the summary again");
+        service.http().script("PATCH", service.v1(QStringLiteral("meetings/m_old/note/items/a1")),
+                              HttpResponse::error(500, QStringLiteral("e"), QStringLiteral("Server error")));
+        const int before = count("GET", "folders/f");
+        auto marking = model.mark(QStringLiteral("a1"));
+        EXPECT_TRUE(model.isDone(QStringLiteral("a1")));  // at once
+        test::waitOrThrow(std::move(marking));
+        EXPECT_FALSE(model.isDone(QStringLiteral("a1")));
+        EXPECT_FALSE(model.problem().isEmpty());
+        EXPECT_EQ(model.problem(), store.problemText());
+        EXPECT_EQ(count("GET", "folders/f"), before + 1);
+    }
+    {
+        SCOPED_TRACE("an owner's summary: appearing loads nothing, a tick reloads and hands it back");
+        FromLastTimeModel owned(services);
+        owned.setFolderId(QStringLiteral("f"));
+        owned.setProvided(true);
+        const int before = count("GET", "folders/f");
+        owned.appear();
+        test::spinUntil([] { return false; }, 50);
+        EXPECT_EQ(count("GET", "folders/f"), before);
+        EXPECT_EQ(owned.layout(), FromLastTimeModel::Loading);
+        owned.setSummary(model.summary());
+        service.http().script("PATCH", service.v1(QStringLiteral("meetings/m_old/note/items/a1")),
+                              HttpResponse::error(500, QStringLiteral("e"), QStringLiteral("Server error")));
+        QSignalSpy handed(&owned, &FromLastTimeModel::summaryReloaded);
+        test::waitOrThrow(owned.mark(QStringLiteral("a1")));
+        EXPECT_EQ(handed.count(), 1);
+        EXPECT_EQ(count("GET", "folders/f"), before + 1);
     }
 }
 

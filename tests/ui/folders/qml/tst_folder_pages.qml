@@ -15,6 +15,7 @@ Item {
     Component { id: foldersComponent; FoldersPage { anchors.fill: parent; loads: false } }
     Component { id: folderComponent; FolderPage { anchors.fill: parent; loads: false } }
     Component { id: followComponent; FollowDoneLine { } }
+    Component { id: lastTimeComponent; FromLastTimeView { width: 520 } }
     Component { id: meetingSampleComponent; MeetingPageSample { kind: "notes" } }
     Component { id: meetingHeaderComponent; MeetingDetailHeader { width: 900 } }
 
@@ -152,6 +153,52 @@ Item {
             tryCompare(find(s.page, "offlineLine"), "visible", true)
             compare(find(s.page, "addMeetingsButton").isEnabled, false)
             compare(find(s.page, "shareButton").isEnabled, true)
+        }
+        function makeLastTime(setup) {
+            const view = createTemporaryObject(lastTimeComponent, stage)
+            const sample = createTemporaryObject(sampleComponent, stage, setup)
+            view.model = sample.fromLastTime
+            waitForRendering(view)
+            return view
+        }
+        function test_fromLastTimeShowsTheDecidedSectionFirstAndTheCompactSpacing() {
+            const view = makeLastTime({ summary: "both" })
+            const decided = find(view, "fromLastTimeDecided")
+            const open = find(view, "fromLastTimeOpen")
+            verify(decided.visible && open.visible)
+            verify(decided.y < open.y)
+            compare(open.y - decided.y - decided.height, 16)
+            view.model.compact = true
+            waitForRendering(view)
+            compare(open.y - decided.y - decided.height, 10)
+            verify(!find(view, "fromLastTimeSpinner").visible)
+        }
+        function test_fromLastTimesSingleSectionsAndSpinner_data() {
+            return [
+                { tag: "open only", summary: "open", decided: false, open: true, message: false, spinner: false },
+                { tag: "decisions only", summary: "decisions", decided: true, open: false, message: false, spinner: false },
+                { tag: "nothing open", summary: "nothing", decided: false, open: false, message: true, spinner: false },
+                { tag: "loading", summary: "loading", decided: false, open: false, message: false, spinner: true },
+            ]
+        }
+        function test_fromLastTimesSingleSectionsAndSpinner(data) {
+            const view = makeLastTime({ summary: data.summary })
+            const shown = (name) => find(view, name).visible && find(view, name).parent.visible
+            compare(shown("fromLastTimeDecided"), data.decided)
+            compare(shown("fromLastTimeOpen"), data.open)
+            compare(find(view, "fromLastTimeMessage").visible, data.message)
+            compare(find(view, "fromLastTimeSpinner").visible, data.spinner)
+        }
+        function test_offlineAServiceActionCannotBeTickedAndALocalOneCan() {
+            const view = makeLastTime({ summary: "open", online: false })
+            const check = (id) => find(find(view, "openAction." + id), "openActionCheck")
+            verify(check("a1").isEnabled)
+            verify(!check("a2").isEnabled)
+            // An action its viewer may not edit shows why under its meeting line.
+            const locked = find(view, "openAction.a3")
+            verify(find(locked, "openActionMessage").visible)
+            verify(find(find(view, "openAction.a2"), "openActionDue").visible)
+            verify(!find(find(view, "openAction.a1"), "openActionDue").visible)
         }
     }
 }
