@@ -1,18 +1,11 @@
 // A folder page's search over a folder of 1,000 meetings, half of them stored here with a first
 // transcript line, half known only from the service: each run is one keystroke, the query
 // changing and the rows the page draws made again from the filter. Goal: one frame (16 ms).
-#include "api/DeviceKeyStore.h"
-#include "api/TokenStore.h"
-#include "api/VeltoClient.h"
+#include "FolderBenchRig.h"
 #include "core/Ids.h"
-#include "core/Preferences.h"
-#include "folders/FolderStore.h"
-#include "store/AppDatabase.h"
-#include "store/MeetingLibrary.h"
 #include "ui/folders/FolderPageModel.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
 
@@ -23,28 +16,11 @@ namespace {
 constexpr int kLocal = 500;
 constexpr int kService = 500;
 
-class NoService : public store::MeetingService {
-public:
-    QCoro::Task<DeleteOutcome> deleteMeeting(QString) override { co_return DeleteOutcome::deleted; }
-};
-
-struct Fixture {
-    QTemporaryDir dir;
-    Preferences preferences;
-    std::shared_ptr<store::AppDatabase> db = store::AppDatabase::open(dir.filePath(QStringLiteral("velto.sqlite")));
-    std::unique_ptr<store::MeetingLibrary> library =
-        std::make_unique<store::MeetingLibrary>(db, std::make_shared<NoService>(), &preferences);
-    // A closed port: the detail's fetch fails at once and the page reads what the store holds.
-    std::shared_ptr<api::VeltoClient> client = std::make_shared<api::VeltoClient>(
-        QUrl(QStringLiteral("http://127.0.0.1:9/")), std::make_shared<api::InMemoryTokenStore>(),
-        api::VeltoClient::sharedSession(), std::make_shared<api::InMemoryDeviceKeyStore>(QStringLiteral("k")),
-        QStringLiteral("en"));
-    std::unique_ptr<folders::FolderStore> store;
+struct Fixture : bench::FolderRig {
+    // The closed port: the detail's fetch fails at once and the page reads what the store holds.
     std::unique_ptr<folders::views::FolderPageModel> page;
 
     Fixture() {
-        library->setOwnerId(QStringLiteral("owner"));
-        library->setOrganizationId(QStringLiteral("org"));
         const QDateTime base = QDateTime(QDate(2025, 1, 1), QTime(9, 0), Qt::UTC);
         db->queue().write([&](store::Database& d) {
             for (int m = 0; m < kLocal; ++m) {
@@ -74,7 +50,7 @@ struct Fixture {
         page = std::make_unique<folders::views::FolderPageModel>(services, QStringLiteral("f"));
         auto loading = page->load();
         QCoro::waitFor(loading);
-        for (int turn = 0; turn < 500 && page->firstLines().size() < size_t(kLocal); ++turn)
+        for (int turn = 0; turn < 500 && page->firstLines().size() < qsizetype(kLocal); ++turn)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 };

@@ -1,12 +1,5 @@
 #include "ui/folders/FolderPagesSample.h"
 
-#include "api/DeviceKeyStore.h"
-#include "api/TokenStore.h"
-#include "core/Clock.h"
-#include "core/Preferences.h"
-#include "platform/network/Connectivity.h"
-#include "store/AppDatabase.h"
-#include "store/MeetingLibrary.h"
 #include "ui/folders/FoldersSample.h"
 #include "ui/shell/AppRouter.h"
 
@@ -82,21 +75,21 @@ FolderPagesSample::~FolderPagesSample() {
     foldersPage_.reset();
     folderPage_.reset();
     fromLastTime_.reset();
-    store_.reset();
+    backing_.reset();
 }
 
-int FolderPagesSample::depth() const { return router_ ? router_->depth() : 0; }
+int FolderPagesSample::depth() const { return backing_ ? backing_->router->depth() : 0; }
 
 void FolderPagesSample::setOnline(bool online) {
     if (online == online_) return;
     online_ = online;
-    if (monitor_) monitor_->update(online);
+    if (backing_) backing_->setOnline(online);
     emit onlineChanged();
 }
 
 FollowUndo* FolderPagesSample::followUndo() {
     build();
-    return &store_->followUndo();
+    return &backing_->store->followUndo();
 }
 
 void FolderPagesSample::showFollow() {
@@ -121,25 +114,10 @@ FromLastTimeModel* FolderPagesSample::fromLastTime() {
 
 // Built on first use, from the properties as they stand then.
 void FolderPagesSample::build() {
-    if (store_) return;
-    clock_ = sample::clock();
-    preferences_ = std::make_unique<Preferences>();
-    database_ = store::AppDatabase::open(dir_.filePath(QStringLiteral("sample.sqlite")));
-    library_ = std::make_unique<store::MeetingLibrary>(database_, nullptr, preferences_.get());
-    library_->setOwnerId(QStringLiteral("usr_demo"));
-    library_->setOrganizationId(QStringLiteral("org_demo"));
-    auto client = std::make_shared<api::VeltoClient>(QUrl(QStringLiteral("http://127.0.0.1:9/")),
-                                                     std::make_shared<api::InMemoryTokenStore>(),
-                                                     api::VeltoClient::sharedSession(),
-                                                     std::make_shared<api::InMemoryDeviceKeyStore>(), QStringLiteral("en"));
-    monitor_ = new platform::network::FakeNetworkPathMonitor;
-    connectivity_ = std::make_unique<platform::network::Connectivity>(
-        std::unique_ptr<platform::network::NetworkPathMonitor>(monitor_));
-    monitor_->update(online_);
-    store_ = std::make_unique<FolderStore>(library_.get(), client, connectivity_.get());
-    router_ = std::make_unique<ui::shell::AppRouter>();
-    router_->setReduceMotion(true);
-    connect(router_.get(), &ui::shell::AppRouter::pathChanged, this, &FolderPagesSample::depthChanged);
+    if (backing_) return;
+    backing_ = std::make_unique<sample::Backing>(online_);
+    FolderStore* store = backing_->store.get();
+    connect(backing_->router.get(), &ui::shell::AppRouter::pathChanged, this, &FolderPagesSample::depthChanged);
 
     const auto folders = sample::seedFolders();
     std::vector<api::Folder> mine, browse;
@@ -160,28 +138,23 @@ void FolderPagesSample::build() {
                 summaries.emplace(QString::fromUtf8(id), summary);
             }
     }
-    store_->keepLists(mine, browse, summaries);
+    store->keepLists(mine, browse, summaries);
     const auto teamJson = listed(folders, folderId_.toUtf8().constData());
     std::optional<api::FolderDetail> detail;
     if (teamJson.contains("id")) {
         detail = api::FolderDetail::fromJson(teamJson);
-        store_->keepDetail(folderId_, *detail);
+        store->keepDetail(folderId_, *detail);
     }
 
-    FolderViewServices services;
-    services.store = store_.get();
-    services.userId = [] { return std::optional<QString>(QStringLiteral("usr_demo")); };
-    services.router = router_.get();
-    services.connectivity = connectivity_.get();
-    services.clock = clock_.get();
-    services.library = library_.get();
+    FolderViewServices services = backing_->services();
+    services.library = backing_->library.get();
     services.canCreateFolder = [] { return std::optional(accounts::PolicyFeature::availableFeature()); };
     services.trackMeetingOpened = [] {};
     services.searchPeople = [](QString) -> QCoro::Task<std::vector<api::OrganizationMember>> { co_return {}; };
     services.loadGroups = []() -> QCoro::Task<std::vector<api::OrganizationGroup>> { co_return {}; };
     foldersPage_ = std::make_unique<FoldersPageModel>(services);
     folderPage_ = std::make_unique<FolderPageModel>(services, folderId_);
-    if (detail) folderPage_->setContinuity(store_->merge({}, *detail));
+    if (detail) folderPage_->setContinuity(store->merge({}, *detail));
     fromLastTime_ = std::make_unique<FromLastTimeModel>(services);
     fromLastTime_->setFolderId(folderId_);
     fromLastTime_->setProvided(true);

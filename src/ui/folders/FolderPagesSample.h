@@ -6,22 +6,11 @@
 #include "ui/folders/FolderPageModel.h"
 #include "ui/folders/FoldersPageModel.h"
 #include "ui/folders/FromLastTimeModel.h"
+#include "ui/folders/FoldersSample.h"
 
 #include <QObject>
-#include <QTemporaryDir>
 #include <memory>
 #include <qqmlintegration.h>
-
-namespace velto {
-class Preferences;
-namespace store {
-class AppDatabase;
-class MeetingLibrary;
-}  // namespace store
-}  // namespace velto
-namespace velto::platform::network {
-class FakeNetworkPathMonitor;
-}
 
 namespace velto::folders::views {
 
@@ -69,15 +58,7 @@ private:
     QString folderId_ = QStringLiteral("fld_team");
     QString summary_ = QStringLiteral("both");
     bool online_ = true;
-    QTemporaryDir dir_;
-    std::unique_ptr<Clock> clock_;
-    std::unique_ptr<Preferences> preferences_;
-    std::shared_ptr<store::AppDatabase> database_;
-    std::unique_ptr<store::MeetingLibrary> library_;
-    std::unique_ptr<FolderStore> store_;
-    platform::network::FakeNetworkPathMonitor* monitor_ = nullptr;
-    std::unique_ptr<platform::network::Connectivity> connectivity_;
-    std::unique_ptr<ui::shell::AppRouter> router_;
+    std::unique_ptr<sample::Backing> backing_;
     std::unique_ptr<FoldersPageModel> foldersPage_;
     std::unique_ptr<FolderPageModel> folderPage_;
     std::unique_ptr<FromLastTimeModel> fromLastTime_;
