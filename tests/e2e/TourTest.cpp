@@ -349,7 +349,9 @@ protected:
              {heading(strings::format("mac.folders.detail.share_title", {kTeamFolder})), Match::named(text("mac.folders.people.owner"))}},
             {"folder-filing", then(press(Match::button(text("common.done"))), press(Match::button(text("mac.folders.detail.auto_add")))),
              {heading(text("mac.folders.detail.filing")), Match::button(text("mac.folders.detail.stop_following"))}},
-            {"folder-meeting", then(press(Match::button(text("common.done"))), press(openTeamMeeting)),
+            {"folder-picker", then(press(Match::button(text("common.done"))), press(Match::button(text("mac.folders.add_meetings")))),
+             {heading(strings::format("mac.folders.picker.title", {kTeamFolder})), Match::button(text("common.cancel"))}},
+            {"folder-meeting", then(press(Match::button(text("common.cancel"))), press(openTeamMeeting)),
              {Match::containing(QStringLiteral("WorkspaceMeetingDetailView"))}},
             // The account switcher, and from it the settings.
             {"account-switcher", [this] { pressShown(accountCell()); }, {Match::button(text("mac.settings.accounts.add"))}},

@@ -11,6 +11,7 @@
 #include "ui/shell/search/SearchRows.h"
 
 #include <QGuiApplication>
+#include <QQmlEngine>
 
 namespace velto::folders::views {
 
@@ -162,6 +163,13 @@ void FolderPageModel::setAddingMeetings(bool adding) {
     emit addingMeetingsChanged();
     // The picker closed: what it filed shows.
     if (!adding) load();
+}
+
+FolderMeetingPickerModel* FolderPageModel::meetingPicker() {
+    auto* picker = new FolderMeetingPickerModel(services_, folderId_);
+    QQmlEngine::setObjectOwnership(picker, QQmlEngine::JavaScriptOwnership);
+    picker->readFirstLines();
+    return picker;
 }
 
 QString FolderPageModel::deleteTitle() const { return strings::format("mac.folders.detail.delete_title", {name()}); }

@@ -10,6 +10,7 @@
 // a row that leaves the list while its meeting opens ends that opening (its answer changes
 // nothing). Main thread only.
 #include "core/Generation.h"
+#include "ui/folders/FolderMeetingPickerModel.h"
 #include "ui/folders/FolderPeopleModel.h"
 #include "ui/folders/FolderViewServices.h"
 
@@ -129,6 +130,9 @@ public:
     // "sharing" or "filing"; any other name closes the panel.
     Q_INVOKABLE void openPanel(const QString& name);
     Q_INVOKABLE void closePanel() { openPanel(QString()); }
+    // The meeting picker's model for this folder, its stored meetings' first lines being read;
+    // the picker owns it.
+    Q_INVOKABLE velto::folders::views::FolderMeetingPickerModel* meetingPicker();
     Q_INVOKABLE void rename(const QString& newName);
     Q_INVOKABLE void toggleArchived();
     Q_INVOKABLE void join();

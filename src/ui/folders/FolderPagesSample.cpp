@@ -1,5 +1,8 @@
 #include "ui/folders/FolderPagesSample.h"
 
+#include "core/Ids.h"
+#include "store/AppDatabase.h"
+#include "store/MeetingLibrary.h"
 #include "ui/folders/FoldersSample.h"
 #include "ui/shell/AppRouter.h"
 
@@ -68,6 +71,34 @@ FolderContinuity sampleSummary(const QString& kind) {
     return summary;
 }
 
+// Three meetings recorded here this week, in no folder, one with its first transcript line; and a
+// voice note, which no picker offers.
+void addStoredMeetings(store::AppDatabase& database) {
+    struct Row {
+        const char* title;
+        const char* at;
+        const char* kind;
+        const char* line;
+    };
+    const Row rows[] = {{"Design critique", "2026-12-15 14:00:00.000", "meeting", "Let's start with the empty states."},
+                        {"Customer call with Contoso", "2026-12-14 16:30:00.000", "meeting", nullptr},
+                        {"1:1 with Sam", "2026-12-11 10:00:00.000", "meeting", nullptr},
+                        {"Idea for the offsite", "2026-12-10 08:15:00.000", "quick_thought", nullptr}};
+    database.queue().write([&](store::Database& d) {
+        for (const Row& r : rows) {
+            const QString id = ids::newUpper();
+            const QString at = QString::fromUtf8(r.at);
+            d.execute("INSERT INTO meetings (id, owner_user_id, title, started_at, ended_at, transcriber_id, created_at, "
+                      "updated_at, completed_at, kind, organization_id) VALUES (?, 'usr_demo', ?, ?, ?, 'w', ?, ?, ?, ?, 'org_demo')",
+                      id, QString::fromUtf8(r.title), at, at, at, at, at, QString::fromUtf8(r.kind));
+            if (r.line)
+                d.execute("INSERT INTO transcript_segments (id, meeting_id, start_seconds, end_seconds, text, channel) "
+                          "VALUES (?, ?, 1, 2, ?, 'system')",
+                          ids::newUpper(), id, QString::fromUtf8(r.line));
+        }
+    });
+}
+
 }  // namespace
 
 FolderPagesSample::FolderPagesSample(QObject* parent) : QObject(parent) {}
@@ -107,6 +138,8 @@ FolderPageModel* FolderPagesSample::folderPage() {
     return folderPage_.get();
 }
 
+int FolderPagesSample::libraryCount() const { return backing_ ? int(backing_->library->meetings().size()) : 0; }
+
 FromLastTimeModel* FolderPagesSample::fromLastTime() {
     build();
     return fromLastTime_.get();
@@ -118,6 +151,8 @@ void FolderPagesSample::build() {
     backing_ = std::make_unique<sample::Backing>(online_);
     FolderStore* store = backing_->store.get();
     connect(backing_->router.get(), &ui::shell::AppRouter::pathChanged, this, &FolderPagesSample::depthChanged);
+    connect(backing_->library.get(), &store::MeetingLibrary::meetingsChanged, this, &FolderPagesSample::libraryChanged);
+    if (storedMeetings_) addStoredMeetings(*backing_->database);
 
     const auto folders = sample::seedFolders();
     std::vector<api::Folder> mine, browse;

@@ -30,6 +30,10 @@ class FolderPagesSample : public QObject {
     // What the summary of earlier meetings holds: "both" (decisions and open actions), "decisions",
     // "open", "nothing" (earlier meetings, nothing open), "first" (no earlier meeting) or "loading".
     Q_PROPERTY(QString summary MEMBER summary_ NOTIFY setupChanged)
+    // Whether this computer holds a few meetings in no folder, for the meeting picker; and how
+    // many the library lists so far (it reads them in the background).
+    Q_PROPERTY(bool storedMeetings MEMBER storedMeetings_ NOTIFY setupChanged)
+    Q_PROPERTY(int libraryCount READ libraryCount NOTIFY libraryChanged)
     Q_PROPERTY(velto::folders::views::FromLastTimeModel* fromLastTime READ fromLastTime NOTIFY modelsChanged)
 
 public:
@@ -38,6 +42,7 @@ public:
     FoldersPageModel* foldersPage();
     FolderPageModel* folderPage();
     FromLastTimeModel* fromLastTime();
+    [[nodiscard]] int libraryCount() const;
     [[nodiscard]] bool online() const { return online_; }
     void setOnline(bool online);
     [[nodiscard]] int depth() const;
@@ -50,6 +55,7 @@ signals:
     void modelsChanged();
     void onlineChanged();
     void depthChanged();
+    void libraryChanged();
 
 private:
     void build();
@@ -57,6 +63,7 @@ private:
     QString lists_ = QStringLiteral("list");
     QString folderId_ = QStringLiteral("fld_team");
     QString summary_ = QStringLiteral("both");
+    bool storedMeetings_ = false;
     bool online_ = true;
     std::unique_ptr<sample::Backing> backing_;
     std::unique_ptr<FoldersPageModel> foldersPage_;

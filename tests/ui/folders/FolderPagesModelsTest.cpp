@@ -3,6 +3,7 @@
 // page's lists and joins, what offline refuses, the search over titles and first transcript
 // lines, and how a meeting opens (locally, from the service, and not at all once its row left).
 #include "ui/folders/FolderFilingMenuModel.h"
+#include "ui/folders/FolderMeetingPickerModel.h"
 #include "ui/folders/FolderPageModel.h"
 #include "ui/folders/FoldersPageModel.h"
 #include "ui/folders/FromLastTimeModel.h"
@@ -779,6 +780,164 @@ TEST_F(FolderPagesTest, FromLastTimeOfflineAndTicks) {
         EXPECT_EQ(handed.count(), 1);
         EXPECT_EQ(count("GET", "folders/f"), before + 1);
     }
+}
+
+// ---- The meeting picker ----
+
+class FolderPickerTest : public FolderPagesTest {
+protected:
+    FolderPickerTest() {
+        library->startObserving(&connectivity);
+        workspaceMeetings.setScope(QStringLiteral("me"), QStringLiteral("o1"));
+        service.http().script("GET", service.v1(QStringLiteral("meetings")),
+                              [this](const HttpRequest&) { return HttpResponse::data(page); }, -1);
+    }
+    // A stored meeting in no folder; uploaded ("cloud") when it has a service id.
+    QUuid stored(const char* title, const char* started, const char* remote = nullptr, const char* kind = "meeting") {
+        const QUuid id = QUuid::createUuid();
+        // The library's own form of a time.
+        const QString at = QString::fromUtf8(started).replace('T', ' ').replace(QStringLiteral("Z"), QStringLiteral(".000"));
+        db->queue().write([&](store::Database& d) {
+            d.execute("INSERT INTO meetings (id, owner_user_id, title, started_at, ended_at, transcriber_id, created_at, "
+                      "updated_at, completed_at, mode, remote_id, kind, organization_id) "
+                      "VALUES (?, 'me', ?, ?, ?, 'w', ?, ?, ?, ?, ?, ?, 'o1')",
+                      ids::upper(id), QString::fromUtf8(title), at, at, at, at, at,
+                      QString::fromUtf8(remote ? "cloud" : "local"),
+                      remote ? std::optional(QString::fromUtf8(remote)) : std::nullopt, QString::fromUtf8(kind));
+        });
+        return id;
+    }
+    json serviceMeeting(const char* id, const char* title, const char* started, json extra = json::object()) {
+        json m = {{"id", id}, {"user_id", "other"}, {"title", title}, {"kind", "meeting"},
+                  {"started_at", started}, {"has_note", false}, {"segment_count", 0}};
+        m.update(extra);
+        return m;
+    }
+    // Loads the folder, the stored meetings and the first workspace page into the models.
+    std::unique_ptr<FolderMeetingPickerModel> picker(size_t storedCount) {
+        refresh();
+        test::waitOrThrow(workspaceMeetings.refresh(true));
+        EXPECT_TRUE(test::spinUntil([&] { return library->meetings().size() == storedCount; }, 3000));
+        return std::make_unique<FolderMeetingPickerModel>(services, QStringLiteral("f"));
+    }
+    QStringList candidateIds(const FolderMeetingPickerModel& model) {
+        QStringList out;
+        for (const auto& c : model.shown()) out << c.id;
+        return out;
+    }
+    QVariantMap row(const FolderMeetingPickerModel& model, const QString& id) {
+        for (const auto& r : model.rowList())
+            if (r.toMap()["id"] == id) return r.toMap();
+        return {};
+    }
+    json page = json::array();
+};
+
+TEST_F(FolderPickerTest, AStoredUploadedMeetingAndItsServiceCopyMakeOneCandidateAndVoiceNotesNone) {
+    const QUuid uploaded = stored("Planning", "2026-12-10T10:00:00Z", "w_plan");
+    stored("A thought", "2026-12-11T10:00:00Z", nullptr, "quick_thought");
+    page = json::array({serviceMeeting("w_plan", "Planning", "2026-12-10T10:00:00Z"),
+                        serviceMeeting("w_other", "Kickoff", "2026-12-12T10:00:00Z"),
+                        serviceMeeting("w_note", "Quick", "2026-12-13T10:00:00Z", {{"kind", "quick_thought"}})});
+    auto model = picker(2);
+    EXPECT_EQ(candidateIds(*model), (QStringList{"remote:w_other", "local:" + ids::upper(uploaded)}));
+    EXPECT_EQ(model->shown()[1].filing.remoteId, std::optional<QString>("w_plan"));
+}
+
+TEST_F(FolderPickerTest, ABlanksOnlyQueryWithNothingAvailableShowsNoMatchAndItsShowAll) {
+    auto model = picker(0);
+    EXPECT_EQ(model->placeholder(), QStringLiteral("empty"));
+    model->setQuery(QStringLiteral("   "));
+    EXPECT_EQ(model->placeholder(), QStringLiteral("noMatch"));
+    model->showAll();
+    EXPECT_TRUE(model->query().isEmpty());
+    EXPECT_EQ(model->placeholder(), QStringLiteral("empty"));
+}
+
+TEST_F(FolderPickerTest, AFolderThatTakesNoServiceMeetingsKeepsLocalOnesSelectable) {
+    listed = json::array({folderJson("f", "Design", {{"can_file", {{"available", false}, {"message", "Managers only"}}}})});
+    const QUuid local = stored("Notes", "2026-12-09T10:00:00Z");
+    page = json::array({serviceMeeting("w1", "Kickoff", "2026-12-12T10:00:00Z", {{"actions", {{"file", {{"available", true}}}}}})});
+    auto model = picker(1);
+    const auto remoteRow = row(*model, "remote:w1");
+    EXPECT_FALSE(remoteRow["enabled"].toBool());
+    EXPECT_EQ(remoteRow["tooltip"].toString(), QStringLiteral("Managers only"));
+    const QString localId = "local:" + ids::upper(local);
+    EXPECT_TRUE(row(*model, localId)["enabled"].toBool());
+    model->click(localId);
+    EXPECT_TRUE(model->isSelected(localId));
+    EXPECT_EQ(model->addLabel(), strings::text("mac.folders.picker.add_one"));
+    test::waitOrThrow(model->addSelected());
+    EXPECT_EQ(count("POST", "folders/f/meetings"), 0);
+    const auto filed = db->queue().read([&](store::Database& d) {
+        return d.fetchOne<QString>("SELECT folder_id FROM folder_memberships WHERE meeting_id = ?", ids::upper(local));
+    });
+    EXPECT_EQ(filed, std::optional<QString>("f"));
+}
+
+TEST_F(FolderPickerTest, TheFilingRightIsFetchedFirstAndTicksOnlyWhenAllowed) {
+    page = json::array({serviceMeeting("w1", "Kickoff", "2026-12-12T10:00:00Z"),
+                        serviceMeeting("w2", "Retro", "2026-12-11T10:00:00Z")});
+    service.http().script("GET", service.v1(QStringLiteral("meetings/w1")),
+                          HttpResponse::data(serviceMeeting("w1", "Kickoff", "2026-12-12T10:00:00Z",
+                                                            {{"actions", {{"file", {{"available", true}}}}}})).after(100));
+    service.http().script("GET", service.v1(QStringLiteral("meetings/w2")),
+                          HttpResponse::data(serviceMeeting("w2", "Retro", "2026-12-11T10:00:00Z",
+                                                            {{"actions", {{"file", {{"available", false}, {"message", "Not yours"}}}}}})));
+    auto model = picker(0);
+    EXPECT_TRUE(row(*model, "remote:w1")["enabled"].toBool());
+    auto checking = model->check(QStringLiteral("remote:w1"));
+    EXPECT_TRUE(row(*model, "remote:w1")["checking"].toBool());
+    EXPECT_FALSE(row(*model, "remote:w1")["enabled"].toBool());
+    test::waitOrThrow(std::move(checking));
+    EXPECT_TRUE(model->isSelected(QStringLiteral("remote:w1")));
+    EXPECT_FALSE(row(*model, "remote:w1")["checking"].toBool());
+    test::waitOrThrow(model->check(QStringLiteral("remote:w2")));
+    EXPECT_FALSE(model->isSelected(QStringLiteral("remote:w2")));
+    EXPECT_EQ(model->failure(), QStringLiteral("Not yours"));
+}
+
+TEST_F(FolderPickerTest, ARefusalKeepsTheSheetOpenDeselectsTheFiledAndKeepsTheRefusedTicked) {
+    const json allowed = {{"actions", {{"file", {{"available", true}}}}}};
+    page = json::array({serviceMeeting("w1", "Kickoff", "2026-12-12T10:00:00Z", allowed),
+                        serviceMeeting("w2", "Retro", "2026-12-11T10:00:00Z", allowed)});
+    service.http().script("POST", service.v1(QStringLiteral("folders/f/meetings")),
+                          HttpResponse::data({{"added", {"w1"}}, {"refused", {{{"meeting_id", "w2"}, {"reason", "not_yours"}}}}}));
+    auto model = picker(0);
+    model->click(QStringLiteral("remote:w1"));
+    model->click(QStringLiteral("remote:w2"));
+    EXPECT_EQ(model->addLabel(), strings::format("mac.folders.picker.add", 2LL));
+    QSignalSpy dismissed(model.get(), &FolderMeetingPickerModel::dismissed);
+    test::waitOrThrow(model->addSelected());
+    EXPECT_EQ(dismissed.count(), 0);
+    EXPECT_FALSE(model->isSelected(QStringLiteral("remote:w1")));
+    EXPECT_TRUE(model->isSelected(QStringLiteral("remote:w2")));
+    EXPECT_EQ(model->failure(), strings::text("mac.folders.picker.refused"));
+    EXPECT_EQ(workspaceMeetings.meeting(QStringLiteral("w1"))->folderIds, std::optional(std::vector<QString>{"f"}));
+}
+
+TEST_F(FolderPickerTest, AFailedLocalWriteStillWritesTheOthersRefreshesAndShowsTheFirstFailure) {
+    const QUuid failing = stored("Broken", "2026-12-10T10:00:00Z");
+    const QUuid fine = stored("Fine", "2026-12-09T10:00:00Z");
+    db->queue().write([&](store::Database& d) {
+        d.execute("CREATE TRIGGER refuse BEFORE INSERT ON folder_memberships WHEN NEW.meeting_id = '" +
+                  ids::upper(failing).toStdString() + "' BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    });
+    auto model = picker(2);
+    model->click("local:" + ids::upper(failing));
+    model->click("local:" + ids::upper(fine));
+    const int before = count("GET", "folders");
+    QSignalSpy dismissed(model.get(), &FolderMeetingPickerModel::dismissed);
+    test::waitOrThrow(model->addSelected());
+    EXPECT_GT(count("GET", "folders"), before);  // refreshed
+    EXPECT_TRUE(model->failure().contains(QStringLiteral("disk is full")));
+    EXPECT_EQ(dismissed.count(), 0);
+    EXPECT_TRUE(model->isSelected("local:" + ids::upper(failing)));
+    EXPECT_FALSE(model->isSelected("local:" + ids::upper(fine)));
+    const auto filed = db->queue().read([&](store::Database& d) {
+        return d.fetchOne<QString>("SELECT folder_id FROM folder_memberships WHERE meeting_id = ?", ids::upper(fine));
+    });
+    EXPECT_EQ(filed, std::optional<QString>("f"));
 }
 
 }  // namespace

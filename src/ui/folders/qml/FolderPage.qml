@@ -13,11 +13,12 @@ Rectangle {
     property var route: null
     property FolderPageModel model: null
     property VeltoPalette palette: VeltoTheme.current
-    // Where the meeting picker and the recap channel come from once the application carries them.
-    property url pickerView: ""
+    // Where the recap channel comes from once the application carries it.
     property url recapView: ""
     // Previews show their sample meetings as they are: nothing loads.
     property bool loads: true
+    // The open meeting picker, if any.
+    readonly property var picker: pickerLoader.item
     readonly property real columnWidth: Math.max(0, Math.min(900, width - 64))
 
     objectName: "folderPage"
@@ -220,16 +221,15 @@ Rectangle {
             recapView: root.recapView
         }
     }
-    // The meeting picker's place; without it an add asks nothing.
+    // The meeting picker, made for each add and gone when it closes.
     Loader {
+        id: pickerLoader
         objectName: "pickerSlot"
-        active: root.model !== null && root.model.addingMeetings && root.pickerView.toString().length > 0
-        source: root.pickerView
-    }
-    Connections {
-        target: root.model
-        function onAddingMeetingsChanged() {
-            if (root.model.addingMeetings && root.pickerView.toString().length === 0) root.model.addingMeetings = false
+        active: root.model !== null && root.model.addingMeetings
+        sourceComponent: FolderMeetingPicker {
+            model: root.model.meetingPicker()
+            palette: root.palette
+            onFinished: root.model.addingMeetings = false
         }
     }
 

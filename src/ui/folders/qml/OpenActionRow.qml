@@ -29,7 +29,7 @@ Row {
         palette: root.palette
         Accessible.name: root.item.accessibleName
         onClicked: root.model.toggle(root.item.id)
-        VeltoIconTooltip { title: root.item.help }
+        VeltoIconTooltip { title: root.item.help; active: title.length > 0 }
     }
     Column {
         width: root.width - 52

@@ -200,5 +200,30 @@ Item {
             verify(find(find(view, "openAction.a2"), "openActionDue").visible)
             verify(!find(find(view, "openAction.a1"), "openActionDue").visible)
         }
+        function openPicker() {
+            const s = makeFolder({ storedMeetings: true })
+            tryVerify(() => s.sample.libraryCount > 0)
+            s.sample.folderPage.addingMeetings = true
+            tryVerify(() => s.page.picker !== null && s.page.picker.opened)
+            tryVerify(() => s.page.picker.model.rows.length === 3)  // the voice note is not offered
+            return s
+        }
+        function test_escapeClosesTheMeetingPicker() {
+            const s = openPicker()
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !s.sample.folderPage.addingMeetings)
+            tryVerify(() => s.page.picker === null)
+        }
+        function test_returnAddsTheTickedMeetingsAndClosesThePicker() {
+            const s = openPicker()
+            const picker = s.page.picker
+            const add = find(picker.contentItem, "meetingPickerAdd")
+            verify(!add.isEnabled)
+            picker.model.click(picker.model.rows[0].id)
+            verify(add.isEnabled)
+            compare(find(picker.contentItem, "meetingPickerCount").text, picker.model.selectionText)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !s.sample.folderPage.addingMeetings, 5000)
+        }
     }
 }
