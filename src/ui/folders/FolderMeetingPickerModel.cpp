@@ -7,6 +7,7 @@
 #include "folders/WorkspaceMeetings.h"
 #include "platform/network/Connectivity.h"
 #include "store/MeetingLibrary.h"
+#include "ui/folders/FirstLines.h"
 #include "ui/kit/DateFormats.h"
 
 #include <QPointer>
@@ -197,23 +198,8 @@ QCoro::Task<void> FolderMeetingPickerModel::readFirstLines() {
     for (const auto& c : candidates())
         if (c.localId) locals.emplace_back(c.id, *c.localId);
     if (locals.empty()) co_return;
-    auto reading = services_.library->database().queue().readAsync([locals](store::Database& db) {
-        QHash<QString, QString> lines;
-        for (const auto& [id, localId] : locals) {
-            try {
-                if (auto line = store::MeetingLibrary::firstTranscriptLine(db, localId); line && !line->isEmpty())
-                    lines.insert(id, *line);
-            } catch (const std::exception&) {
-                // A line that cannot be read is no line.
-            }
-        }
-        return lines;
-    });
-    QHash<QString, QString> lines;
-    try {
-        lines = co_await reading;
-    } catch (const std::exception&) {
-    }
+    auto reading = readFirstTranscriptLines(*services_.library, std::move(locals));
+    QHash<QString, QString> lines = co_await reading;
     if (!self) co_return;
     firstLines_ = std::move(lines);
     emit changed();

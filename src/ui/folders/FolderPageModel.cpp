@@ -6,6 +6,7 @@
 #include "folders/WorkspaceMeetings.h"
 #include "platform/network/Connectivity.h"
 #include "store/AppDatabase.h"
+#include "ui/folders/FirstLines.h"
 #include "ui/folders/FoldersPageModel.h"
 #include "ui/shell/AppRouter.h"
 #include "ui/shell/search/SearchRows.h"
@@ -228,23 +229,8 @@ QCoro::Task<void> FolderPageModel::readFirstLines(FolderContinuity continuity) {
         firstLines_.clear();
         co_return;
     }
-    auto reading = services_.library->database().queue().readAsync([locals](store::Database& db) {
-        QHash<QString, QString> lines;
-        for (const auto& [id, localId] : locals) {
-            try {
-                if (auto line = store::MeetingLibrary::firstTranscriptLine(db, localId); line && !line->isEmpty())
-                    lines.insert(id, *line);
-            } catch (const std::exception&) {
-                // A line that cannot be read is no line.
-            }
-        }
-        return lines;
-    });
-    QHash<QString, QString> lines;
-    try {
-        lines = co_await reading;
-    } catch (const std::exception&) {
-    }
+    auto reading = readFirstTranscriptLines(*services_.library, std::move(locals));
+    QHash<QString, QString> lines = co_await reading;
     if (!self || !lines_.isCurrent(token)) co_return;
     firstLines_ = std::move(lines);
     emit meetingsChanged();
