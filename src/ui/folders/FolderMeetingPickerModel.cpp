@@ -4,6 +4,7 @@
 #include "api/VeltoClient.h"
 #include "core/Ids.h"
 #include "core/Strings.h"
+#include "folders/FolderMemberships.h"
 #include "folders/WorkspaceMeetings.h"
 #include "platform/network/Connectivity.h"
 #include "store/MeetingLibrary.h"
@@ -264,15 +265,8 @@ void FolderMeetingPickerModel::cancel() {
 
 QCoro::Task<std::optional<QString>> FolderMeetingPickerModel::writeMembership(QUuid meetingId) {
     if (!services_.library) co_return std::nullopt;
-    try {
-        auto writing = services_.library->database().queue().writeAsync([meetingId, folder = folderId_](store::Database& db) {
-            store::MeetingLibrary::setFolderMembership(db, true, meetingId, folder);
-        });
-        co_await writing;
-        co_return std::nullopt;
-    } catch (const std::exception& error) {
-        co_return api::describeError(error);
-    }
+    auto writing = writeFolderMembership(*services_.library, meetingId, folderId_, true);
+    co_return co_await writing;
 }
 
 QCoro::Task<void> FolderMeetingPickerModel::addSelected() {
@@ -309,13 +303,7 @@ QCoro::Task<void> FolderMeetingPickerModel::addSelected() {
         }
         refused += answer.refused.size();
         for (const QString& added : answer.added) {
-            if (auto* workspace = services_.workspaceMeetings)
-                if (auto held = workspace->meeting(added)) {
-                    std::vector<QString> ids = held->folderIds.value_or(std::vector<QString>{});
-                    if (std::find(ids.begin(), ids.end(), current->id) == ids.end()) ids.push_back(current->id);
-                    std::sort(ids.begin(), ids.end());
-                    workspace->update(held->withFolderIds(ids));
-                }
+            if (auto* workspace = services_.workspaceMeetings) updateHeldFolderIds(*workspace, added, current->id, true);
             if (services_.library)
                 for (const StoredMeeting& m : services_.library->meetings())
                     if (m.remoteId == added) {
