@@ -2,18 +2,11 @@
 // (each filed in one folder, with a note of two open actions and a decision). Each run rebuilds
 // the list and every folder's summary from the database, as a reset or a filing does. Goal: one
 // frame (16 ms).
-#include "api/DeviceKeyStore.h"
-#include "api/TokenStore.h"
-#include "api/VeltoClient.h"
+#include "FolderBenchRig.h"
 #include "core/Ids.h"
-#include "core/Preferences.h"
 #include "folders/FolderRecord.h"
-#include "folders/FolderStore.h"
-#include "store/AppDatabase.h"
-#include "store/MeetingLibrary.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace velto;
@@ -23,26 +16,8 @@ namespace {
 constexpr int kFolders = 100;
 constexpr int kMeetings = 1000;
 
-class NoService : public store::MeetingService {
-public:
-    QCoro::Task<DeleteOutcome> deleteMeeting(QString) override { co_return DeleteOutcome::deleted; }
-};
-
-struct Fixture {
-    QTemporaryDir dir;
-    Preferences preferences;
-    std::shared_ptr<store::AppDatabase> db = store::AppDatabase::open(dir.filePath(QStringLiteral("velto.sqlite")));
-    std::unique_ptr<store::MeetingLibrary> library =
-        std::make_unique<store::MeetingLibrary>(db, std::make_shared<NoService>(), &preferences);
-    std::shared_ptr<api::VeltoClient> client = std::make_shared<api::VeltoClient>(
-        QUrl(QStringLiteral("http://127.0.0.1:9/")), std::make_shared<api::InMemoryTokenStore>(),
-        api::VeltoClient::sharedSession(), std::make_shared<api::InMemoryDeviceKeyStore>(QStringLiteral("k")),
-        QStringLiteral("en"));
-    std::unique_ptr<folders::FolderStore> store;
-
+struct Fixture : bench::FolderRig {
     Fixture() {
-        library->setOwnerId(QStringLiteral("owner"));
-        library->setOrganizationId(QStringLiteral("org"));
         db->queue().write([](store::Database& d) {
             std::vector<std::pair<QString, api::Folder>> list;
             for (int f = 0; f < kFolders; ++f) {

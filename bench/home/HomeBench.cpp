@@ -9,7 +9,6 @@
 #include "store/AppDatabase.h"
 #include "store/Database.h"
 #include "store/MeetingLibrary.h"
-#include "ui/home/HomeFormats.h"
 #include "ui/home/HomeModel.h"
 
 #include <QCoreApplication>
@@ -150,7 +149,7 @@ int main(int argc, char** argv) {
         Fixture& f = fixture();
         if (std::string(argv[2]) == "prepared") {
             // The application prepares them while it starts; here the thread is simply waited for.
-            std::thread warm([] { home::formats::prepare(kLocale, kZone); });
+            std::thread warm([] { home::prepareFormats(kLocale, kZone); });
             warm.join();
         }
         QElapsedTimer timer;

@@ -389,6 +389,16 @@ QCoro::Task<void> FolderStore::loadBrowse(Scope started, std::shared_ptr<bool> c
     setBrowseLoaded(true);
 }
 
+void FolderStore::keepLists(std::vector<Folder> folders, std::vector<Folder> browse, std::map<QString, Summary> summaries) {
+    std::map<QString, Folder> fetched;
+    for (const Folder& f : folders) fetched.emplace(f.id, f);
+    setFetched(std::move(fetched));
+    setFolders(std::move(folders));
+    setBrowse(std::move(browse));
+    setBrowseLoaded(true);
+    setSummaries(std::move(summaries));
+}
+
 void FolderStore::reloadCached() {
     const auto current = scope();
     if (!current) {

@@ -154,6 +154,8 @@ public:
     void showProblem(const QString& text) { setProblem(text); }
     // Keeps a detail the caller already holds (a preview's sample data) as the folder's detail.
     void keepDetail(const QString& folderId, FolderDetail detail) { putDetail(folderId, std::move(detail)); }
+    // Shows lists the caller already holds (a preview's sample data) as the service's last answer.
+    void keepLists(std::vector<Folder> folders, std::vector<Folder> browse, std::map<QString, Summary> summaries);
     Q_INVOKABLE void declineFollow() { setFollowQuestion(std::nullopt); }
 
     // ---- The list ----

@@ -13,6 +13,7 @@
 #include "app/wiring/VeltoApp.h"
 #include "core/AppConfig.h"
 #include "core/Preferences.h"
+#include "core/Strings.h"
 #include "detection/CallDetectionPreferences.h"
 #include "detection/MeetingDetector.h"
 #include "detection/prompts/CaptureCoordinator.h"
@@ -22,6 +23,7 @@
 #include "diagnostics/MeetingDiagnostics.h"
 #include "diagnostics/RecordingAnalyticsClient.h"
 #include "fakes/FakeVeltoService.h"
+#include "folders/FolderStore.h"
 #include "folders/WorkspaceMeetings.h"
 #include "fakes/IntegrationRoutes.h"
 #include "integrations/Integrations.h"
@@ -318,6 +320,14 @@ TEST_F(VeltoAppTest, TheShellDrivesTheGraphsOwnWorkspaceAndWorkspaceMeetings) {
     EXPECT_FALSE(shell.controller().workspaceMeetingAvailable(meeting.id));
     graph->workspaceMeetings().remember({meeting});
     EXPECT_TRUE(shell.controller().workspaceMeetingAvailable(meeting.id));
+
+    // A folder route's back header names the folder the store holds.
+    api::Folder folder;
+    folder.id = QStringLiteral("fld_1");
+    folder.name = QStringLiteral("Design");
+    EXPECT_EQ(shell.controller().folderName(folder.id), strings::text("mac.sidebar.section.folders"));
+    graph->folderStore().keepLists({folder}, {}, {});
+    EXPECT_EQ(shell.controller().folderName(folder.id), folder.name);
 }
 
 TEST_F(VeltoAppTest, AQuickSwitchAwayAndBackLeavesEveryModelOnTheAccountSwitchedBackTo) {

@@ -418,12 +418,28 @@ protected:
         const Match transcript = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.transcript"));
         const Match linksSheet = heading(text("mac.share.link.manage"));
         const Match recapSheet = heading(text("mac.integrations.send.title.recap"));
+        const QString kTeamFolder = QStringLiteral("Product team");
+        const Match openTeamFolder = Match::button(strings::format("mac.folders.page.row.open", {kTeamFolder}));
+        const Match openTeamMeeting = Match::button(strings::format("mac.folders.detail.open_meeting", {QStringLiteral("Roadmap review")}));
         return {
             // The main window's sections.
             {"home", sectionRow("mac.sidebar.section.home"), {openSeeded}},
-            // Until Ask and the folder pages land, these show their stand-ins.
+            // Until Ask lands, the chat shows its stand-in.
             {"chat", sectionRow("mac.chat.title"), {Match::named(QStringLiteral("AskVeltoView"))}},
-            {"folders", sectionRow("mac.sidebar.section.folders"), {Match::named(QStringLiteral("FoldersPage"))}},
+            // The folders, the demo team folder, its two panels and one of its meetings (a
+            // workspace meeting, whose page stands in until the workspace pages land).
+            {"folders", sectionRow("mac.sidebar.section.folders"),
+             {heading(text("mac.folders.page.title")), openTeamFolder}},
+            {"folder-page", press(openTeamFolder),
+             {heading(kTeamFolder), heading(text("mac.folders.detail.meetings")), openTeamMeeting}},
+            {"folder-sharing", press(Match::button(text("mac.folders.detail.share"))),
+             {heading(strings::format("mac.folders.detail.share_title", {kTeamFolder})), Match::named(text("mac.folders.people.owner"))}},
+            {"folder-filing", then(press(Match::button(text("common.done"))), press(Match::button(text("mac.folders.detail.auto_add")))),
+             {heading(text("mac.folders.detail.filing")), Match::button(text("mac.folders.detail.stop_following"))}},
+            {"folder-picker", then(press(Match::button(text("common.done"))), press(Match::button(text("mac.folders.add_meetings")))),
+             {heading(strings::format("mac.folders.picker.title", {kTeamFolder})), Match::button(text("common.cancel"))}},
+            {"folder-meeting", then(press(Match::button(text("common.cancel"))), press(openTeamMeeting)),
+             {Match::containing(QStringLiteral("WorkspaceMeetingDetailView"))}},
             // The account switcher, and from it the settings.
             {"account-switcher", [this] { pressShown(accountCell()); }, {Match::button(text("mac.settings.accounts.add"))}},
             {"settings-account", press(Match::button(text("mac.settings.category.account"))),

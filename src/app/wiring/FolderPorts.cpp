@@ -2,6 +2,7 @@
 
 #include "accounts/AccountStore.h"
 #include "app/wiring/VeltoApp.h"
+#include "detection/calendar/UpcomingMeetings.h"
 #include "platform/network/Connectivity.h"
 #include "ui/folders/FoldersEnvironment.h"
 
@@ -18,6 +19,13 @@ void fillFoldersEnvironment(VeltoApp& graph, ui::shell::AppRouter* router) {
     };
     services.router = router;
     services.connectivity = &platform::network::Connectivity::shared();
+    services.library = &graph.library();
+    services.workspaceMeetings = &graph.workspaceMeetings();
+    services.canCreateFolder = [accounts] { return accounts->canCreateFolder(); };
+    services.nextEvent = [&graph]() -> std::optional<calendar::CalendarEvent> {
+        const calendar::UpcomingMeetings* upcoming = graph.upcoming();
+        return upcoming ? upcoming->next() : std::nullopt;
+    };
     auto& environment = folders::views::FoldersEnvironment::shared();
     environment.setServices(std::move(services));
     QObject::connect(accounts, &accounts::AccountStore::statusChanged, &environment,

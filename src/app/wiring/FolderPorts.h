@@ -1,6 +1,7 @@
 #pragma once
-// The folder sharing views' services over the application's: the folder store, the account, the
-// main window's router and the shared connectivity monitor.
+// The folder views' services over the application's: the folder store, the account, the main
+// window's router, the shared connectivity monitor, the meeting library, the workspace's meetings
+// and the calendar's next event.
 namespace velto::ui::shell {
 class AppRouter;
 }

@@ -9,7 +9,6 @@
 #include "folders/WorkspaceMeetings.h"
 #include "recorder/MeetingRecorder.h"
 #include "core/SerialQueue.h"
-#include "ui/home/HomeFormats.h"
 #include "ui/home/HomeModel.h"
 
 #include <QPointer>
@@ -52,7 +51,7 @@ std::unique_ptr<home::HomeModel> makeHomeModel(VeltoApp& graph, ui::shell::AppRo
     // The date formats of the first cards are built while the application starts, not on the
     // first frame that shows them.
     static SerialQueue formats(QStringLiteral("velto.home.formats"));
-    formats.async([locale = sources.locale, zone = sources.zone] { home::formats::prepare(locale, zone); });
+    formats.async([locale = sources.locale, zone = sources.zone] { home::prepareFormats(locale, zone); });
     auto model = std::make_unique<home::HomeModel>(std::move(sources));
     QObject::connect(accounts, &accounts::AccountStore::statusChanged, model.get(), &home::HomeModel::accountChanged);
     return model;

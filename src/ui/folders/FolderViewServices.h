@@ -1,6 +1,7 @@
 #pragma once
 // What the folder sharing views reach: the folder store, the signed-in user as far as the views
 // need them, the router, the connectivity monitor, the clock of the copy mark and the clipboard.
+#include "detection/calendar/CalendarEvent.h"
 #include "folders/FolderStore.h"
 
 #include <QString>
@@ -19,6 +20,9 @@ class TextClipboard;
 namespace velto::ui::shell {
 class AppRouter;
 }
+namespace velto::folders {
+class WorkspaceMeetings;
+}
 
 namespace velto::folders::views {
 
@@ -36,6 +40,16 @@ struct FolderViewServices {
     // service client and FolderStore::organizationGroups. Previews answer from the demo data.
     std::function<QCoro::Task<std::vector<api::OrganizationMember>>(QString)> searchPeople;
     std::function<QCoro::Task<std::vector<api::OrganizationGroup>>()> loadGroups;
+    // The folder pages' further sources. The local meetings (none: no local meeting opens and no
+    // transcript line is read); the workspace's meetings, which keep a fetched meeting for its
+    // route; whether the account may create folders (none: no create button); the calendar's next
+    // event, whose title names a followed series; what records a meeting opened from a folder
+    // (none: the analytics event).
+    store::MeetingLibrary* library = nullptr;
+    WorkspaceMeetings* workspaceMeetings = nullptr;
+    std::function<std::optional<accounts::PolicyFeature>()> canCreateFolder;
+    std::function<std::optional<calendar::CalendarEvent>()> nextEvent;
+    std::function<void()> trackMeetingOpened;
 
     [[nodiscard]] bool grants(const QString& permission) const { return !can || can(permission); }
     [[nodiscard]] std::optional<QString> me() const { return userId ? userId() : std::nullopt; }

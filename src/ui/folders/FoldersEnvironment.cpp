@@ -1,5 +1,7 @@
 #include "ui/folders/FoldersEnvironment.h"
 
+#include "platform/network/Connectivity.h"
+
 #include <QQmlEngine>
 
 namespace velto::folders::views {
@@ -16,8 +18,17 @@ FoldersEnvironment* FoldersEnvironment::create(QQmlEngine*, QJSEngine*) {
 }
 
 void FoldersEnvironment::setServices(FolderViewServices services) {
+    if (services_.connectivity) disconnect(services_.connectivity, nullptr, this, nullptr);
     services_ = std::move(services);
+    if (services_.connectivity)
+        connect(services_.connectivity, &platform::network::Connectivity::isOnlineChanged, this,
+                &FoldersEnvironment::onlineChanged);
     emit servicesChanged();
+    emit onlineChanged();
+}
+
+void FoldersEnvironment::undoFollow() {
+    if (services_.store && online()) services_.store->undoFollow();
 }
 
 FolderPeopleModel* FoldersEnvironment::peopleModel(const QString& folderId) {
@@ -26,6 +37,39 @@ FolderPeopleModel* FoldersEnvironment::peopleModel(const QString& folderId) {
     if (!folder) return nullptr;
     auto* model = new FolderPeopleModel(services_, std::move(*folder));
     connect(this, &FoldersEnvironment::accountChanged, model, &FolderPeopleModel::accountChanged);
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
+    return model;
+}
+
+FoldersPageModel* FoldersEnvironment::foldersPage() {
+    if (!services_.store) return nullptr;
+    auto* model = new FoldersPageModel(services_);
+    connect(this, &FoldersEnvironment::accountChanged, model, &FoldersPageModel::changed);
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
+    return model;
+}
+
+FolderPageModel* FoldersEnvironment::folderPage(const QVariantMap& route) {
+    if (!services_.store) return nullptr;
+    auto* model = new FolderPageModel(services_, route.value(QStringLiteral("id")).toString());
+    connect(this, &FoldersEnvironment::accountChanged, model, &FolderPageModel::changed);
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
+    return model;
+}
+
+FolderFilingMenuModel* FoldersEnvironment::filingMenu() {
+    if (!services_.store) return nullptr;
+    auto* model = new FolderFilingMenuModel(services_);
+    connect(this, &FoldersEnvironment::accountChanged, model, &FolderFilingMenuModel::changed);
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
+    return model;
+}
+
+FromLastTimeModel* FoldersEnvironment::fromLastTime(const QString& folderId, bool compact) {
+    if (!services_.store) return nullptr;
+    auto* model = new FromLastTimeModel(services_);
+    model->setFolderId(folderId);
+    model->setCompact(compact);
     QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
     return model;
 }

@@ -16,8 +16,10 @@
 namespace velto::folders::views {
 
 namespace {
-
 const QDateTime sampleNow = QDateTime(QDate(2026, 12, 16), QTime(9, 30), QTimeZone::utc());
+}  // namespace
+
+namespace sample {
 
 // Wall time stands still at the sample's moment; waits are real.
 class SampleClock final : public Clock {
@@ -43,6 +45,14 @@ nlohmann::json seedFolder(const nlohmann::json& folders, const char* id) {
             if (f.value("id", "") == id) return f;
     return nlohmann::json::object();
 }
+
+std::unique_ptr<Clock> clock() { return std::make_unique<SampleClock>(); }
+
+}  // namespace sample
+
+namespace {
+using sample::seedFolder;
+using sample::seedFolders;
 
 // The scenario's folder as the service's detail answers it.
 nlohmann::json scenarioFolder(const QString& scenario, const nlohmann::json& folders) {
@@ -77,55 +87,69 @@ nlohmann::json scenarioFolder(const QString& scenario, const nlohmann::json& fol
 
 }  // namespace
 
-FoldersSample::FoldersSample(QObject* parent) : QObject(parent) {}
-FoldersSample::~FoldersSample() {
-    model_.reset();
-    store_.reset();
+namespace sample {
+
+Backing::Backing(bool online) {
+    clock = sample::clock();
+    preferences = std::make_unique<Preferences>();
+    database = store::AppDatabase::open(dir.filePath(QStringLiteral("sample.sqlite")));
+    library = std::make_unique<store::MeetingLibrary>(database, nullptr, preferences.get());
+    library->setOwnerId(QStringLiteral("usr_demo"));
+    library->setOrganizationId(QStringLiteral("org_demo"));
+    auto client = std::make_shared<api::VeltoClient>(QUrl(QStringLiteral("http://127.0.0.1:9/")),
+                                                     std::make_shared<api::InMemoryTokenStore>(),
+                                                     api::VeltoClient::sharedSession(),
+                                                     std::make_shared<api::InMemoryDeviceKeyStore>(), QStringLiteral("en"));
+    monitor = new platform::network::FakeNetworkPathMonitor;
+    connectivity = std::make_unique<platform::network::Connectivity>(
+        std::unique_ptr<platform::network::NetworkPathMonitor>(monitor));
+    monitor->update(online);
+    store = std::make_unique<FolderStore>(library.get(), client, connectivity.get());
+    router = std::make_unique<ui::shell::AppRouter>();
+    router->setReduceMotion(true);
 }
 
-int FoldersSample::opened() const { return router_ ? router_->depth() : 0; }
+Backing::~Backing() = default;
+
+void Backing::setOnline(bool online) { monitor->update(online); }
+
+FolderViewServices Backing::services() const {
+    FolderViewServices services;
+    services.store = store.get();
+    services.userId = [] { return std::optional<QString>(QStringLiteral("usr_demo")); };
+    services.router = router.get();
+    services.connectivity = connectivity.get();
+    services.clock = clock.get();
+    return services;
+}
+
+}  // namespace sample
+
+FoldersSample::FoldersSample(QObject* parent) : QObject(parent) {}
+FoldersSample::~FoldersSample() { model_.reset(); }
+
+int FoldersSample::opened() const { return backing_ ? backing_->router->depth() : 0; }
 
 void FoldersSample::setOnline(bool online) {
     if (online == online_) return;
     online_ = online;
-    if (monitor_) monitor_->update(online);
+    if (backing_) backing_->setOnline(online);
     emit onlineChanged();
 }
 
 // Built on first use, from the properties as they stand then.
 FolderPeopleModel* FoldersSample::model() {
     if (model_) return model_.get();
-    clock_ = std::make_unique<SampleClock>();
-    preferences_ = std::make_unique<Preferences>();
-    database_ = store::AppDatabase::open(dir_.filePath(QStringLiteral("sample.sqlite")));
-    library_ = std::make_unique<store::MeetingLibrary>(database_, nullptr, preferences_.get());
-    library_->setOwnerId(QStringLiteral("usr_demo"));
-    library_->setOrganizationId(QStringLiteral("org_demo"));
-    auto client = std::make_shared<api::VeltoClient>(QUrl(QStringLiteral("http://127.0.0.1:9/")),
-                                                     std::make_shared<api::InMemoryTokenStore>(),
-                                                     api::VeltoClient::sharedSession(),
-                                                     std::make_shared<api::InMemoryDeviceKeyStore>(), QStringLiteral("en"));
-    monitor_ = new platform::network::FakeNetworkPathMonitor;
-    connectivity_ = std::make_unique<platform::network::Connectivity>(
-        std::unique_ptr<platform::network::NetworkPathMonitor>(monitor_));
-    monitor_->update(online_);
-    store_ = std::make_unique<FolderStore>(library_.get(), client, connectivity_.get());
-    router_ = std::make_unique<ui::shell::AppRouter>();
-    router_->setReduceMotion(true);
-    connect(router_.get(), &ui::shell::AppRouter::pathChanged, this, &FoldersSample::openedChanged);
+    backing_ = std::make_unique<sample::Backing>(online_);
+    connect(backing_->router.get(), &ui::shell::AppRouter::pathChanged, this, &FoldersSample::openedChanged);
 
     const auto folders = seedFolders();
     const auto json = scenarioFolder(scenario_, folders);
     const auto detail = api::FolderDetail::fromJson(json);
     folderId_ = detail.folder.id;
-    if (withDetail_) store_->keepDetail(folderId_, detail);
+    if (withDetail_) backing_->store->keepDetail(folderId_, detail);
 
-    FolderViewServices services;
-    services.store = store_.get();
-    services.userId = [] { return std::optional<QString>(QStringLiteral("usr_demo")); };
-    services.router = router_.get();
-    services.connectivity = connectivity_.get();
-    services.clock = clock_.get();
+    FolderViewServices services = backing_->services();
     std::vector<api::OrganizationMember> people;
     std::vector<api::OrganizationGroup> groups;
     if (folders.contains("members"))
@@ -140,8 +164,8 @@ FolderPeopleModel* FoldersSample::model() {
 }
 
 void FoldersSample::addSampleGroup() {
-    if (!store_) return;
-    const auto& details = store_->details();
+    if (!backing_) return;
+    const auto& details = backing_->store->details();
     const auto it = details.find(folderId_);
     if (it == details.end()) return;
     auto detail = it->second;
@@ -150,7 +174,7 @@ void FoldersSample::addSampleGroup() {
     group.name = QStringLiteral("Sales");
     group.memberCount = 4;
     detail.groups.push_back(group);
-    store_->keepDetail(folderId_, std::move(detail));
+    backing_->store->keepDetail(folderId_, std::move(detail));
 }
 
 }  // namespace velto::folders::views

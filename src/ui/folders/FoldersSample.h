@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTemporaryDir>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <qqmlintegration.h>
 
 namespace velto {
@@ -19,8 +20,39 @@ class MeetingLibrary;
 namespace velto::platform::network {
 class FakeNetworkPathMonitor;
 }
+namespace velto::ui::shell {
+class AppRouter;
+}
 
 namespace velto::folders::views {
+
+// The samples' demo data and time: the development service's "folders" seed, one folder of it
+// (an empty object for an unknown id), and a clock standing still at the sample's moment.
+namespace sample {
+nlohmann::json seedFolders();
+nlohmann::json seedFolder(const nlohmann::json& folders, const char* id);
+std::unique_ptr<Clock> clock();
+
+// What the samples stand on: the still clock, a library on a database in a temporary folder,
+// signed in as the demo user, a folder store whose client points at a closed loopback port, a
+// connectivity the sample switches and a router without animations.
+struct Backing {
+    explicit Backing(bool online);
+    ~Backing();
+    void setOnline(bool online);
+    FolderViewServices services() const;
+
+    QTemporaryDir dir;
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<Preferences> preferences;
+    std::shared_ptr<store::AppDatabase> database;
+    std::unique_ptr<store::MeetingLibrary> library;
+    platform::network::FakeNetworkPathMonitor* monitor = nullptr;
+    std::unique_ptr<platform::network::Connectivity> connectivity;
+    std::unique_ptr<FolderStore> store;
+    std::unique_ptr<ui::shell::AppRouter> router;
+};
+}  // namespace sample
 
 class FoldersSample : public QObject {
     Q_OBJECT
@@ -53,15 +85,7 @@ private:
     QString scenario_ = QStringLiteral("manager");
     bool withDetail_ = true;
     bool online_ = true;
-    QTemporaryDir dir_;
-    std::unique_ptr<Clock> clock_;
-    std::unique_ptr<Preferences> preferences_;
-    std::shared_ptr<store::AppDatabase> database_;
-    std::unique_ptr<store::MeetingLibrary> library_;
-    std::unique_ptr<FolderStore> store_;
-    platform::network::FakeNetworkPathMonitor* monitor_ = nullptr;
-    std::unique_ptr<platform::network::Connectivity> connectivity_;
-    std::unique_ptr<ui::shell::AppRouter> router_;
+    std::unique_ptr<sample::Backing> backing_;
     std::unique_ptr<FolderPeopleModel> model_;
     QString folderId_;
 };

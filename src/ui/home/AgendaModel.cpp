@@ -5,7 +5,7 @@
 #include "detection/calendar/UpcomingMeeting.h"
 #include "detection/calendar/UpcomingMeetings.h"
 #include "folders/FolderStore.h"
-#include "ui/home/HomeFormats.h"
+#include "ui/kit/DateFormats.h"
 
 #include <QDesktopServices>
 #include <QLoggingCategory>
@@ -15,6 +15,8 @@
 Q_LOGGING_CATEGORY(lcAgenda, "velto.home.agenda")
 
 namespace velto::home {
+
+namespace formats = ui::formats;
 
 namespace AgendaRows {
 

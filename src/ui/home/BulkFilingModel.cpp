@@ -4,6 +4,7 @@
 #include "api/APIError.h"
 #include "api/VeltoClient.h"
 #include "core/Strings.h"
+#include "folders/FolderMemberships.h"
 #include "folders/FolderStore.h"
 #include "folders/FollowUndo.h"
 #include "folders/WorkspaceMeetings.h"
@@ -31,16 +32,10 @@ std::optional<accounts::PolicyFeature> fileRight(const api::WorkspaceMeeting& me
 // One membership row on the library's database queue; false (and logged) when the write fails.
 QCoro::Task<bool> writeMembership(store::MeetingLibrary* library, QUuid id, QString folderId, bool add) {
     if (!library) co_return false;
-    try {
-        auto writing = library->database().queue().writeAsync([add, id, folderId](store::Database& db) {
-            store::MeetingLibrary::setFolderMembership(db, add, id, folderId);
-        });
-        co_await writing;
-        co_return true;
-    } catch (const std::exception& error) {
-        qCWarning(lcBulkFiling) << "A folder membership could not be written:" << error.what();
-        co_return false;
-    }
+    auto writing = folders::writeFolderMembership(*library, id, folderId, add);
+    const std::optional<QString> failure = co_await writing;
+    if (failure) qCWarning(lcBulkFiling) << "A folder membership could not be written:" << *failure;
+    co_return !failure;
 }
 
 // What the access rules read, over the library and the workspace list.
@@ -79,18 +74,6 @@ private:
 };
 
 }  // namespace
-
-std::vector<QString> changedFolderIds(const std::optional<std::vector<QString>>& ids, const QString& folderId, bool add) {
-    std::vector<QString> out = ids.value_or(std::vector<QString>{});
-    if (add) {
-        out.push_back(folderId);
-        std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
-    } else {
-        out.erase(std::remove(out.begin(), out.end(), folderId), out.end());
-    }
-    return out;
-}
 
 BulkFilingModel::BulkFilingModel(HomeModel& home, Sources sources, QObject* parent)
     : QObject(parent),
@@ -443,12 +426,8 @@ QCoro::Task<void> BulkFilingModel::fileSelection(std::vector<BulkItem> items, ap
 
 void BulkFilingModel::updateFolderIds(const QString& remoteId, const QString& folderId, bool add) {
     if (const auto it = checkedRows_.find(remoteId); it != checkedRows_.end())
-        it->second.folderIds = changedFolderIds(it->second.folderIds, folderId, add);
-    if (auto* workspace = sources_.workspaceMeetings)
-        if (auto held = workspace->meeting(remoteId)) {
-            held->folderIds = changedFolderIds(held->folderIds, folderId, add);
-            workspace->update(*held);
-        }
+        it->second.folderIds = folders::changedFolderIds(it->second.folderIds, folderId, add);
+    if (auto* workspace = sources_.workspaceMeetings) folders::updateHeldFolderIds(*workspace, remoteId, folderId, add);
 }
 
 QCoro::Task<std::vector<QUuid>> BulkFilingModel::bulkFileStep(std::vector<QUuid> locals, std::vector<QString> remotes,

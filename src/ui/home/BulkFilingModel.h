@@ -10,6 +10,7 @@
 // and writes it through its owner. Main thread only.
 #include "api/FolderRecords.h"
 #include "api/WorkspaceRecords.h"
+#include "folders/FolderMemberships.h"
 #include "folders/MeetingFolders.h"
 #include "ui/meeting/DeleteMeetingModel.h"
 #include "ui/meeting/HomeCard.h"
@@ -232,6 +233,6 @@ private:
 };
 
 // Adds (appended, duplicates removed, sorted) or removes (others keep their order) a folder id.
-std::vector<QString> changedFolderIds(const std::optional<std::vector<QString>>& ids, const QString& folderId, bool add);
+using folders::changedFolderIds;
 
 }  // namespace velto::home

@@ -4,7 +4,7 @@
 #include "folders/WorkspaceMeetings.h"
 #include "ui/home/AgendaModel.h"
 #include "ui/home/BulkFilingModel.h"
-#include "ui/home/HomeFormats.h"
+#include "ui/kit/DateFormats.h"
 #include "store/MeetingLibrary.h"
 #include "ui/shell/AppRouter.h"
 
@@ -12,6 +12,25 @@
 #include <map>
 
 namespace velto::home {
+
+namespace formats = ui::formats;
+
+void prepareFormats(const QLocale& locale, const QTimeZone& zone) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const ui::CardClock clock{now, locale, zone};
+    (void)strings::text("mac.meeting.participants.you");  // the text catalogue the cards read
+    (void)ui::homeCardTimeText(now.addDays(-1), clock);
+    (void)ui::homeCardTimeText(now.addDays(-30), clock);
+    (void)ui::homeCardDurationText(3900, locale);
+    for (const char* s : {"EEEEMMMMd", "EEEEMMMd", "EEEEMMMdy", "jmm"}) (void)formats::skeleton(now, s, locale, zone);
+    (void)formats::pattern(now, "a", locale, zone);
+    (void)formats::shortTime(now, locale, zone);
+    (void)formats::hourAndMinute(now, locale, zone);
+    (void)formats::interval(now, now.addSecs(3600), "jmm", locale, zone);
+    (void)formats::usesDayPeriod(locale);
+    (void)formats::hoursAndMinutes(5400, locale);
+    (void)formats::zoneName(zone, locale, now);
+}
 
 HomeModel::HomeModel(Sources sources, QObject* parent)
     : QObject(parent), sources_(std::move(sources)), topics_(new TopicFilter(sources_.client, this)) {

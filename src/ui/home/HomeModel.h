@@ -55,6 +55,11 @@ using ui::FixtureMeeting;
 class BulkFilingModel;
 class AgendaModel;
 
+// Builds, on the calling thread, what the first formatting of the home page's dates would build:
+// ICU's data of the locale and zone, the locale's patterns, the text catalogue and the formats of
+// the cards. Run at start-up on a queue of its own, so the first page does not pay for it.
+void prepareFormats(const QLocale& locale, const QTimeZone& zone);
+
 class HomeModel : public QObject {
     Q_OBJECT
     QML_ELEMENT

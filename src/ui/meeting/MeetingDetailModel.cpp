@@ -12,6 +12,7 @@
 #include "ui/transcript/PeoplePickerModel.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -267,6 +268,11 @@ bool MeetingDetailModel::canEditTitle() const {
 bool MeetingDetailModel::showsFiling() const {
     const auto stored = storedMeeting();
     return stored && allows(QStringLiteral("file")) && stored->kind != MeetingKind::voiceNote;
+}
+
+QString MeetingDetailModel::filingMenuUrl() {
+    static const QString file = QStringLiteral(":/Velto/Folders/FolderFilingMenu.qml");
+    return QFile::exists(file) ? QStringLiteral("qrc") + file : QString();
 }
 
 bool MeetingDetailModel::showsRecordingSection() const {

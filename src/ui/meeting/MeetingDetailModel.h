@@ -81,6 +81,10 @@ class MeetingDetailModel : public QObject {
     Q_PROPERTY(bool canDelete READ canDelete NOTIFY changed)
     Q_PROPERTY(bool isCloudAccess READ isCloudAccess NOTIFY changed)
     Q_PROPERTY(QStringList shownFolderIds READ shownFolderIdList NOTIFY changed)
+    // Whether filing goes through the service (the stored meeting is on it), and where the folder
+    // views' filing menu comes from (empty while the application does not carry it).
+    Q_PROPERTY(bool filesOnServer READ filesOnServer NOTIFY changed)
+    Q_PROPERTY(QString filingMenuUrl READ filingMenuUrl CONSTANT)
     Q_PROPERTY(bool showsRecordingSection READ showsRecordingSection NOTIFY changed)
     Q_PROPERTY(QString generatedTitle READ generatedTitle NOTIFY changed)
     Q_PROPERTY(QDateTime generatedTitleAt READ generatedTitleAt NOTIFY changed)
@@ -151,6 +155,8 @@ public:
     [[nodiscard]] QStringList shownFolderIdList() const;
     [[nodiscard]] bool canEditTitle() const;
     [[nodiscard]] bool showsFiling() const;
+    [[nodiscard]] bool filesOnServer() const { return workspaceId().has_value(); }
+    [[nodiscard]] static QString filingMenuUrl();
     [[nodiscard]] bool canDelete() const { return allows(QStringLiteral("delete")); }
     [[nodiscard]] bool isCloudAccess() const { return meetingAccess().kind() == accounts::MeetingAccess::Kind::cloud; }
     [[nodiscard]] bool showsRecordingSection() const;

@@ -189,4 +189,10 @@ void MeetingPageSample::build() {
     model_->setLandingClearDelay(600000);
 }
 
+QStringList MeetingPageSample::filings() const {
+    QStringList out;
+    for (const auto& [folderId, filed] : services_.filings) out << folderId + (filed ? QStringLiteral(":true") : QStringLiteral(":false"));
+    return out;
+}
+
 }  // namespace velto::ui

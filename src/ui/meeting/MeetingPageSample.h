@@ -30,6 +30,8 @@ public:
     [[nodiscard]] MemoryMeetingPage& services() { return services_; }
     // The recorder is done with the finishing meeting.
     Q_INVOKABLE void finishRecording();
+    // The page's filings so far, each "<folder id>:<true or false>".
+    Q_INVOKABLE QStringList filings() const;
 
 signals:
     void kindChanged();

@@ -42,6 +42,16 @@ Popup {
             text: root.model.query
             onTextEdited: root.model.query = text
             Accessible.name: root.model.placeholder
+            color: root.palette.ink
+            placeholderTextColor: root.palette.inkTertiary
+            selectionColor: root.palette.accentSoft
+            background: Rectangle {
+                implicitHeight: 30
+                radius: 6
+                color: root.palette.fieldSurface
+                border.width: 1
+                border.color: parent.activeFocus ? root.palette.accent : root.palette.hairline
+            }
         }
         VeltoText {
             objectName: "transferMessage"

@@ -127,13 +127,27 @@ ColumnLayout {
                 palette: root.palette
                 ToolTip.text: VeltoStrings.text("mac.home.detail.actions.more_help")
 
-                // The folder filing submenu of the folders' views goes here; until then its slot
-                // files nothing.
-                Item {
+                // The folder views' filing submenu, where the application carries it: its choice
+                // files the meeting through the page's model.
+                Loader {
+                    id: filing
                     objectName: "filingSlot"
-                    visible: root.model !== null && root.model.showsFiling
+                    active: root.model !== null && root.model.showsFiling && root.model.filingMenuUrl.length > 0
+                    visible: active
                     width: parent ? parent.width : 0
-                    height: 0
+                    source: active ? root.model.filingMenuUrl : ""
+                    onLoaded: {
+                        filing.item.dropdown = more
+                        filing.item.insideDropdown = true
+                        filing.item.palette = root.palette
+                    }
+                    Binding { target: filing.item; property: "folderIds"; value: root.model ? root.model.shownFolderIds : []; when: filing.item !== null }
+                    Binding { target: filing.item; property: "filesOnServer"; value: root.model !== null && root.model.filesOnServer; when: filing.item !== null }
+                    Connections {
+                        target: filing.item
+                        ignoreUnknownSignals: true
+                        function onSetFolder(folderId, add) { root.model.setFiled(folderId, add) }
+                    }
                 }
                 ExportMenu {
                     objectName: "moreExportMenu"

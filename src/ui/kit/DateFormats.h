@@ -1,5 +1,5 @@
 #pragma once
-// The ICU formats of the home page's dates and times, for one locale and time zone. Each formatter
+// The ICU formats of the pages' dates and times, for one locale and time zone. Each formatter
 // is built once per thread for a locale, zone and pattern and reused, since building one costs far
 // more than formatting with it.
 #include <QDateTime>
@@ -8,10 +8,12 @@
 #include <QTimeZone>
 #include <optional>
 
-namespace velto::home::formats {
+namespace velto::ui::formats {
 
 // The instant with the locale's best pattern for an ICU skeleton ("EEEEMMMMd", "Jmm", …).
 QString skeleton(const QDateTime& at, const char* skeleton, const QLocale& locale, const QTimeZone& zone);
+// The locale's abbreviated date without a time ("Dec 16, 2026").
+QString abbreviatedDate(const QDateTime& at, const QLocale& locale = {}, const QTimeZone& zone = QTimeZone::systemTimeZone());
 // The instant with an explicit ICU pattern ("a").
 QString pattern(const QDateTime& at, const char* pattern, const QLocale& locale, const QTimeZone& zone);
 // The locale's short time ("9:30 AM", "09:30").
@@ -29,9 +31,4 @@ QString hoursAndMinutes(qint64 seconds, const QLocale& locale);
 // The zone's localized standard name, none when the locale has no name for it.
 std::optional<QString> zoneName(const QTimeZone& zone, const QLocale& locale, const QDateTime& at);
 
-// Builds, on the calling thread, what the first formatting of the home page's dates would build:
-// ICU's data of the locale and zone, the locale's patterns and the formats of the cards. Run at
-// start-up on a thread of its own, so the first page does not pay for it.
-void prepare(const QLocale& locale, const QTimeZone& zone);
-
-}  // namespace velto::home::formats
+}  // namespace velto::ui::formats

@@ -1,7 +1,4 @@
-#include "ui/home/HomeFormats.h"
-
-#include "core/Strings.h"
-#include "ui/meeting/HomeCard.h"
+#include "ui/kit/DateFormats.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/dtitvfmt.h>
@@ -21,7 +18,7 @@
 #include <tuple>
 #include <vector>
 
-namespace velto::home::formats {
+namespace velto::ui::formats {
 
 namespace {
 
@@ -85,6 +82,15 @@ QString formatWith(icu::DateFormat* format, const QDateTime& at) {
 
 QString skeleton(const QDateTime& at, const char* text, const QLocale& locale, const QTimeZone& zone) {
     return formatWith(patternFormat(locale, zone, text, true), at);
+}
+
+QString abbreviatedDate(const QDateTime& at, const QLocale& locale, const QTimeZone& zone) {
+    auto* format = cached<icu::DateFormat>(Key{locale.name().toStdString(), zone.id(), "medium", 2}, [&]() -> icu::DateFormat* {
+        icu::DateFormat* made = icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, icuLocale(locale));
+        if (made) made->adoptTimeZone(icuZone(zone));
+        return made;
+    });
+    return formatWith(format, at);
 }
 
 QString pattern(const QDateTime& at, const char* text, const QLocale& locale, const QTimeZone& zone) {
@@ -219,21 +225,4 @@ std::optional<QString> zoneName(const QTimeZone& zone, const QLocale& locale, co
     return fromIcu(out);
 }
 
-void prepare(const QLocale& locale, const QTimeZone& zone) {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    const ui::CardClock clock{now, locale, zone};
-    (void)strings::text("mac.meeting.participants.you");  // the text catalogue the cards read
-    (void)ui::homeCardTimeText(now.addDays(-1), clock);
-    (void)ui::homeCardTimeText(now.addDays(-30), clock);
-    (void)ui::homeCardDurationText(3900, locale);
-    for (const char* s : {"EEEEMMMMd", "EEEEMMMd", "EEEEMMMdy", "jmm"}) (void)skeleton(now, s, locale, zone);
-    (void)pattern(now, "a", locale, zone);
-    (void)shortTime(now, locale, zone);
-    (void)hourAndMinute(now, locale, zone);
-    (void)interval(now, now.addSecs(3600), "jmm", locale, zone);
-    (void)usesDayPeriod(locale);
-    (void)hoursAndMinutes(5400, locale);
-    (void)zoneName(zone, locale, now);
-}
-
-}  // namespace velto::home::formats
+}  // namespace velto::ui::formats

@@ -1,0 +1,229 @@
+import QtQuick
+import QtTest
+import Velto.Kit
+import Velto.Folders
+import Velto.Meeting
+import Velto.Testing
+
+Item {
+    id: stage
+    width: 1000
+    height: 760
+    visible: true
+
+    Component { id: sampleComponent; FolderPagesSample { } }
+    Component { id: foldersComponent; FoldersPage { anchors.fill: parent; loads: false } }
+    Component { id: folderComponent; FolderPage { anchors.fill: parent; loads: false } }
+    Component { id: followComponent; FollowDoneLine { } }
+    Component { id: lastTimeComponent; FromLastTimeView { width: 520 } }
+    Component { id: meetingSampleComponent; MeetingPageSample { kind: "notes" } }
+    Component { id: meetingHeaderComponent; MeetingDetailHeader { width: 900 } }
+
+    TestCase {
+        name: "FolderPages"
+        when: windowShown
+
+        function find(item, name) { return findChild(item, name) }
+        // The page goes before its sample's model does.
+        function makeFolders(setup) {
+            const page = createTemporaryObject(foldersComponent, stage)
+            const sample = createTemporaryObject(sampleComponent, stage, setup)
+            page.model = sample.foldersPage
+            waitForRendering(page)
+            return { sample: sample, page: page }
+        }
+        function makeFolder(setup) {
+            const page = createTemporaryObject(folderComponent, stage)
+            const sample = createTemporaryObject(sampleComponent, stage, setup)
+            page.model = sample.folderPage
+            waitForRendering(page)
+            return { sample: sample, page: page }
+        }
+        function cleanup() { stage.width = 1000 }
+
+        function test_folderHeaderAndMeetingsHeadingFollowTheWidth_data() {
+            return [
+                { tag: "wide", width: 1000, wide: true },
+                { tag: "narrow", width: 380, wide: false },
+            ]
+        }
+        function test_folderHeaderAndMeetingsHeadingFollowTheWidth(data) {
+            stage.width = data.width
+            const s = makeFolder({})
+            const header = find(s.page, "folderHeader")
+            tryCompare(header, "wide", data.wide)
+            const actions = find(s.page, "folderActions")
+            // Narrow: the actions sit under the name.
+            compare(actions.y > 0 && actions.x === 0, !data.wide)
+            const section = find(s.page, "meetingsSection")
+            verify(section.visible)
+            compare(section.wide, data.wide)
+            const search = find(s.page, "meetingsSearch")
+            compare(search.width, data.wide ? 240 : section.width)
+            verify(VeltoTest.verifyAccessible(s.page))
+        }
+
+        function test_sharedRowFollowsTheWidth_data() {
+            return [
+                { tag: "wide", width: 1000, wide: true },
+                { tag: "narrow", width: 360, wide: false },
+            ]
+        }
+        function test_sharedRowFollowsTheWidth(data) {
+            stage.width = data.width
+            const s = makeFolders({ lists: "list" })
+            const row = find(s.page, "sharedFolderRow.fld_company")
+            verify(row !== null)
+            tryCompare(row, "wide", data.wide)
+            const join = find(row, "sharedFolderJoinControl")
+            const open = find(row, "sharedFolderOpen")
+            compare(join.y >= open.height, !data.wide)
+        }
+
+        function test_foldersPageSections() {
+            let s = makeFolders({ lists: "empty" })
+            verify(find(s.page, "foldersEmpty").visible)
+            verify(!find(s.page, "folderList").visible)
+            verify(find(s.page, "emptyCreateButton").visible)
+            verify(!find(s.page, "newFolderButton").visible)
+            s = makeFolders({ lists: "joinable" })
+            verify(!find(s.page, "foldersEmpty").visible)
+            verify(find(s.page, "folderList").visible)
+            verify(!find(s.page, "foldersNoMatch").visible)
+            verify(find(s.page, "sharedFolders").visible)
+            s = makeFolders({ lists: "list" })
+            verify(!find(s.page, "archivedFolders").visible)
+            mouseClick(find(s.page, "archivedToggle"))
+            tryCompare(find(s.page, "archivedFolders"), "visible", true)
+            verify(VeltoTest.verifyAccessible(s.page))
+        }
+
+        function test_escapeClosesAPanel_data() {
+            return [ { tag: "sharing" }, { tag: "filing" } ]
+        }
+        function test_escapeClosesAPanel(data) {
+            const s = makeFolder({})
+            s.sample.folderPage.openPanel(data.tag)
+            const slot = find(s.page, "panelSlot")
+            tryVerify(() => slot.item !== null && slot.item.opened)
+            keyClick(Qt.Key_Escape)
+            tryCompare(s.sample.folderPage, "panel", "")
+            tryCompare(slot, "item", null)
+        }
+
+        function test_aFolderTheStoreDoesNotHoldShowsTheUnavailableView() {
+            const s = makeFolder({ folderId: "fld_gone" })
+            verify(find(s.page, "folderNotFound").visible)
+            verify(!find(s.page, "folderScroll").visible)
+        }
+
+        function test_followLineShowsWhileAnOfferStandsAndItsUndoNeedsTheService() {
+            const line = createTemporaryObject(followComponent, stage, { online: false })
+            const sample = createTemporaryObject(sampleComponent, stage, {})
+            line.offer = sample.followUndo
+            verify(!line.visible)
+            sample.showFollow()
+            tryCompare(line, "visible", true)
+            verify(find(line, "followDoneText").text.indexOf("Product team") >= 0)
+            compare(find(line, "followUndoButton").isEnabled, false)
+            line.online = true
+            compare(find(line, "followUndoButton").isEnabled, true)
+            sample.followUndo.dismiss()
+            tryCompare(line, "visible", false)
+        }
+
+        function test_theMeetingPagesMoreMenuHoldsTheFilingMenuAndItsChoiceFiles() {
+            const sample = createTemporaryObject(meetingSampleComponent, stage, {})
+            const header = meetingHeaderComponent.createObject(stage, { model: sample.model })
+            waitForRendering(header)
+            const slot = find(header, "filingSlot")
+            verify(slot.active)
+            tryVerify(() => slot.item !== null)
+            compare(slot.item.insideDropdown, true)
+            slot.item.setFolder("fld_team", true)
+            tryVerify(() => sample.filings().length === 1)
+            compare(sample.filings()[0], "fld_team:true")
+            // The header goes before its sample's model does.
+            header.destroy()
+            wait(0)
+        }
+
+        function test_offlineDisablesTheAddButtonOnly() {
+            const s = makeFolder({ online: false })
+            tryCompare(find(s.page, "offlineLine"), "visible", true)
+            compare(find(s.page, "addMeetingsButton").isEnabled, false)
+            compare(find(s.page, "shareButton").isEnabled, true)
+        }
+        function makeLastTime(setup) {
+            const view = createTemporaryObject(lastTimeComponent, stage)
+            const sample = createTemporaryObject(sampleComponent, stage, setup)
+            view.model = sample.fromLastTime
+            waitForRendering(view)
+            return view
+        }
+        function test_fromLastTimeShowsTheDecidedSectionFirstAndTheCompactSpacing() {
+            const view = makeLastTime({ summary: "both" })
+            const decided = find(view, "fromLastTimeDecided")
+            const open = find(view, "fromLastTimeOpen")
+            verify(decided.visible && open.visible)
+            verify(decided.y < open.y)
+            compare(open.y - decided.y - decided.height, 16)
+            view.model.compact = true
+            waitForRendering(view)
+            compare(open.y - decided.y - decided.height, 10)
+            verify(!find(view, "fromLastTimeSpinner").visible)
+        }
+        function test_fromLastTimesSingleSectionsAndSpinner_data() {
+            return [
+                { tag: "open only", summary: "open", decided: false, open: true, message: false, spinner: false },
+                { tag: "decisions only", summary: "decisions", decided: true, open: false, message: false, spinner: false },
+                { tag: "nothing open", summary: "nothing", decided: false, open: false, message: true, spinner: false },
+                { tag: "loading", summary: "loading", decided: false, open: false, message: false, spinner: true },
+            ]
+        }
+        function test_fromLastTimesSingleSectionsAndSpinner(data) {
+            const view = makeLastTime({ summary: data.summary })
+            const shown = (name) => find(view, name).visible && find(view, name).parent.visible
+            compare(shown("fromLastTimeDecided"), data.decided)
+            compare(shown("fromLastTimeOpen"), data.open)
+            compare(find(view, "fromLastTimeMessage").visible, data.message)
+            compare(find(view, "fromLastTimeSpinner").visible, data.spinner)
+        }
+        function test_offlineAServiceActionCannotBeTickedAndALocalOneCan() {
+            const view = makeLastTime({ summary: "open", online: false })
+            const check = (id) => find(find(view, "openAction." + id), "openActionCheck")
+            verify(check("a1").isEnabled)
+            verify(!check("a2").isEnabled)
+            // An action its viewer may not edit shows why under its meeting line.
+            const locked = find(view, "openAction.a3")
+            verify(find(locked, "openActionMessage").visible)
+            verify(find(find(view, "openAction.a2"), "openActionDue").visible)
+            verify(!find(find(view, "openAction.a1"), "openActionDue").visible)
+        }
+        function openPicker() {
+            const s = makeFolder({ storedMeetings: true })
+            tryVerify(() => s.sample.libraryCount > 0)
+            s.sample.folderPage.addingMeetings = true
+            tryVerify(() => s.page.picker !== null && s.page.picker.opened)
+            tryVerify(() => s.page.picker.model.rows.length === 3)  // the voice note is not offered
+            return s
+        }
+        function test_escapeClosesTheMeetingPicker() {
+            const s = openPicker()
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !s.sample.folderPage.addingMeetings)
+            tryVerify(() => s.page.picker === null)
+        }
+        function test_returnAddsTheTickedMeetingsAndClosesThePicker() {
+            const s = openPicker()
+            const picker = s.page.picker
+            const add = find(picker.contentItem, "meetingPickerAdd")
+            verify(!add.isEnabled)
+            picker.model.click(picker.model.rows[0].id)
+            verify(add.isEnabled)
+            compare(find(picker.contentItem, "meetingPickerCount").text, picker.model.selectionText)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !s.sample.folderPage.addingMeetings, 5000)
+        }
+    }
+}
