@@ -3,9 +3,12 @@
 #include <pocketsphinx.h>
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <dlfcn.h>
 #include <map>
@@ -28,7 +31,8 @@ constexpr const char* kSearch = "_default";
 #define VELTO_SPHINX_FUNCTIONS(X) \
     X(cmd_ln_init) X(cmd_ln_free_r) X(ps_args) X(ps_init) X(ps_free) X(ps_start_utt) X(ps_end_utt) \
     X(ps_process_raw) X(ps_get_hyp) X(ps_get_in_speech) X(ps_seg_iter) X(ps_seg_next) X(ps_seg_word) X(ps_seg_frames) \
-    X(ps_get_lm) X(ps_set_lm) X(ps_set_search) X(ngram_model_retain) X(ngram_model_free)
+    X(ps_set_lm) X(ps_set_search) X(cmd_ln_float_r) X(cmd_ln_set_str_r) X(logmath_init) X(logmath_free) \
+    X(ngram_model_read) X(ngram_model_free) X(ngram_wid) X(ngram_unknown_wid)
 
 struct Sphinx {
 #define VELTO_SPHINX_POINTER(name) decltype(&::name) name = nullptr;
@@ -74,17 +78,47 @@ std::optional<QString> spokenWord(const char* raw) {
 }
 
 // A language model read once and shared by every recognizer of its file (the English one takes
-// about 50 MB; a meeting runs one recognizer per channel). Its look-ups keep caches in the model,
-// so the recognizers that share it decode one at a time, under `lock`.
+// about 50 MB; a meeting runs one recognizer per channel), with the words of the dictionary it
+// knows. Its look-ups keep caches in the model, so the recognizers that share it decode one at a
+// time, under `lock`.
 struct SharedLanguageModel {
-    SharedLanguageModel(const Sphinx& sphinx, ngram_model_t* model) : api(sphinx), lm(model) {}
+    SharedLanguageModel(const Sphinx& sphinx, ngram_model_t* model)
+        : api(sphinx), lm(model), dictionary(QDir::tempPath() + QStringLiteral("/velto-words-XXXXXX.dict")) {}
     ~SharedLanguageModel() { api.ngram_model_free(lm); }
     SharedLanguageModel(const SharedLanguageModel&) = delete;
     SharedLanguageModel& operator=(const SharedLanguageModel&) = delete;
     const Sphinx& api;
     ngram_model_t* lm;
+    // The dictionary's entries whose word the model knows, in the dictionary's own format. The
+    // search never enters a word the model lacks, so the others (about two in five of the English
+    // dictionary) only took room: 15 to 25 MB in every recognizer.
+    QTemporaryFile dictionary;
     std::mutex lock;
 };
+
+// The lines of `dictionary` (a PocketSphinx dictionary: "word phones…", alternatives as
+// "word(2) …") whose word `lm` knows, written to `into`; false when either file fails.
+bool writeKnownWords(const Sphinx& api, ngram_model_t* lm, const QString& dictionary, QTemporaryFile& into) {
+    QFile source(dictionary);
+    if (!source.open(QIODevice::ReadOnly) || !into.open()) return false;
+    const int32 unknown = api.ngram_unknown_wid(lm);
+    QByteArray kept;
+    kept.reserve(int(source.size()));
+    while (!source.atEnd()) {
+        const QByteArray line = source.readLine();
+        qsizetype end = 0;
+        while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
+        QByteArray word = line.left(end);
+        const qsizetype alternative = word.indexOf('(');
+        if (alternative > 0) word.truncate(alternative);
+        if (word.isEmpty() || api.ngram_wid(lm, word.constData()) == unknown) continue;
+        kept += line;
+        if (!line.endsWith('\n')) kept += '\n';
+    }
+    const bool written = into.write(kept) == kept.size() && into.flush();
+    into.close();
+    return written;
+}
 
 // The models in use, by file; one goes with its last recognizer.
 std::shared_ptr<SharedLanguageModel> sharedModel(const QByteArray& file, const std::shared_ptr<SharedLanguageModel>& made = {}) {
@@ -94,6 +128,20 @@ std::shared_ptr<SharedLanguageModel> sharedModel(const QByteArray& file, const s
     if (made) models[file] = made;
     const auto found = models.find(file);
     return found == models.end() ? nullptr : found->second.lock();
+}
+
+// The language model of `file`, read as a recognizer of `config` reads it (its weights and log
+// base), with the known words of `dictionary`; null when it cannot be read.
+std::shared_ptr<SharedLanguageModel> readModel(const Sphinx& api, cmd_ln_t* config, const QByteArray& file,
+                                               const QString& dictionary) {
+    logmath_t* lmath = api.logmath_init(api.cmd_ln_float_r(config, "-logbase"), 0, TRUE);
+    if (!lmath) return nullptr;
+    ngram_model_t* lm = api.ngram_model_read(config, file.constData(), NGRAM_AUTO, lmath);
+    api.logmath_free(lmath);  // the model holds its own reference
+    if (!lm) return nullptr;
+    auto model = std::make_shared<SharedLanguageModel>(api, lm);
+    if (!writeKnownWords(api, lm, dictionary, model->dictionary)) return nullptr;
+    return model;
 }
 
 class PocketSphinxRecognizer final : public SpeechRecognizer {
@@ -269,30 +317,35 @@ std::unique_ptr<SpeechRecognizer> PocketSphinxRecognition::makeRecognizer(const 
         if (model.locale != locale) continue;
         const QByteArray hmm = QFile::encodeName(model.acousticModel);
         const QByteArray lm = QFile::encodeName(model.languageModel);
-        const QByteArray dict = QFile::encodeName(model.dictionary);
         const Sphinx& api = sphinx();
-        // The language model of an earlier recognizer, when one still runs: this one only
-        // searches it.
-        std::shared_ptr<SharedLanguageModel> shared = sharedModel(lm);
-        cmd_ln_t* config = shared ? api.cmd_ln_init(nullptr, api.ps_args(), TRUE, "-hmm", hmm.constData(), "-dict",
-                                                   dict.constData(), "-logfn", "/dev/null", nullptr)
-                                 : api.cmd_ln_init(nullptr, api.ps_args(), TRUE, "-hmm", hmm.constData(), "-lm",
-                                                   lm.constData(), "-dict", dict.constData(), "-logfn", "/dev/null", nullptr);
+        cmd_ln_t* config = api.cmd_ln_init(nullptr, api.ps_args(), TRUE, "-hmm", hmm.constData(), "-logfn", "/dev/null",
+                                           nullptr);
         if (!config) throw SpeechError("could not configure recognition for " + locale.toStdString());
+        // The language model of an earlier recognizer, when one still runs; read (once) otherwise.
+        // Every recognizer only searches it, over its dictionary of known words.
+        std::shared_ptr<SharedLanguageModel> shared = sharedModel(lm);
+        if (!shared) {
+            shared = readModel(api, config, lm, model.dictionary);
+            if (shared) sharedModel(lm, shared);
+        }
+        if (!shared) {
+            api.cmd_ln_free_r(config);
+            throw SpeechError("could not load the speech model for " + locale.toStdString());
+        }
+        const QByteArray dict = QFile::encodeName(shared->dictionary.fileName());
+        api.cmd_ln_set_str_r(config, "-dict", dict.constData());
         ps_decoder_t* decoder = api.ps_init(config);
         if (!decoder) {
             api.cmd_ln_free_r(config);
             throw SpeechError("could not load the speech model for " + locale.toStdString());
         }
-        if (shared) {
+        {
             std::lock_guard guard(shared->lock);
             if (api.ps_set_lm(decoder, kSearch, shared->lm) < 0 || api.ps_set_search(decoder, kSearch) < 0) {
                 api.ps_free(decoder);
                 api.cmd_ln_free_r(config);
                 throw SpeechError("could not load the speech model for " + locale.toStdString());
             }
-        } else if (ngram_model_t* own = api.ps_get_lm(decoder, kSearch)) {
-            shared = sharedModel(lm, std::make_shared<SharedLanguageModel>(api, api.ngram_model_retain(own)));
         }
         auto recognizer = std::make_unique<PocketSphinxRecognizer>(api, config, decoder, shared);
         auto guard = recognizer->lock();
