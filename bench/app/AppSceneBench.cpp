@@ -7,7 +7,8 @@
 //   speech     the same with speech played into the virtual microphone (lines arriving)
 //   hidden     the silent recording with the main window closed (the capsule alone)
 // For each: frames drawn per second per window (Velto's own counts, VELTO_FRAME_COUNTS), the
-// process's CPU time as % of one core, and its peak resident memory over the scene. The figures
+// process's CPU time as % of one core, its peak resident memory over the scene, and what is
+// resident at the scene's end (its own memory apart from the mapped files of libraries). The figures
 // come as a table at the end.
 //
 //   velto_bench_app [--seconds 60] [--settle 5] [--runs 1] [--scenes signin,home,live,speech,hidden]
@@ -61,6 +62,7 @@ struct Figures {
     QMap<QString, double> framesPerSecond;  // by window
     double cpuPercent = 0;
     double peakMB = 0;
+    double anonMB = 0, fileMB = 0;  // the resident set at the scene's end: the process's own, and mapped files
     QMap<QString, double> threadPercent;  // by thread name, numbers dropped ("llvmpipe-3": "llvmpipe")
 };
 
@@ -323,6 +325,8 @@ private:
         Figures figures;
         figures.cpuPercent = 100.0 * ticks / double(sysconf(_SC_CLK_TCK)) / wall;
         figures.peakMB = peakReset ? std::max(statusMB(pid_, "VmHWM:"), sampledPeak) : sampledPeak;
+        figures.anonMB = statusMB(pid_, "RssAnon:") + statusMB(pid_, "RssShmem:");
+        figures.fileMB = statusMB(pid_, "RssFile:");
         const QMap<QString, double> threadsAfter = threadTicks(pid_);
         for (auto it = threadsAfter.begin(); it != threadsAfter.end(); ++it)
             figures.threadPercent[it.key()] = 100.0 * (it.value() - threadsBefore.value(it.key())) / double(sysconf(_SC_CLK_TCK)) / wall;
@@ -416,7 +420,8 @@ int main(int argc, char** argv) {
     }
 
     // The table: min / median over the runs (one figure for one run).
-    std::printf("\n%-8s %-34s %-15s %-15s\n", "scene", "frames/s by window", "CPU % of core", "peak RSS MB");
+    std::printf("\n%-8s %-34s %-15s %-15s %s\n", "scene", "frames/s by window", "CPU % of core", "peak RSS MB",
+                "RSS at end: own / files MB");
     for (const QString& scene : options.scenes) {
         QStringList windows;
         for (const auto& run : runs)
@@ -429,14 +434,17 @@ int main(int argc, char** argv) {
             if (*std::max_element(values.begin(), values.end()) > 0 || window == QLatin1String("main"))
                 frames << window + QLatin1Char(' ') + range(values, "%.1f");
         }
-        std::vector<double> cpu, peak;
+        std::vector<double> cpu, peak, anon, file;
         for (const auto& run : runs) {
             if (!run.contains(scene)) continue;
             cpu.push_back(run.value(scene).cpuPercent);
             peak.push_back(run.value(scene).peakMB);
+            anon.push_back(run.value(scene).anonMB);
+            file.push_back(run.value(scene).fileMB);
         }
-        std::printf("%-8s %-34s %-15s %-15s\n", qPrintable(scene), qPrintable(frames.join(QStringLiteral(", "))),
-                    qPrintable(range(cpu, "%.1f")), qPrintable(range(peak, "%.0f")));
+        std::printf("%-8s %-34s %-15s %-15s %s / %s\n", qPrintable(scene), qPrintable(frames.join(QStringLiteral(", "))),
+                    qPrintable(range(cpu, "%.1f")), qPrintable(range(peak, "%.0f")), qPrintable(range(anon, "%.0f")),
+                    qPrintable(range(file, "%.0f")));
     }
     // Where the time goes: the busiest threads of each scene's first run (≥ 1 % of a core).
     std::printf("\nthreads (%% of a core, first run)\n");

@@ -3,11 +3,15 @@
 #include <pocketsphinx.h>
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <dlfcn.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,7 +32,8 @@ constexpr const char* kSearch = "_default";
 #define VELTO_SPHINX_FUNCTIONS(X) \
     X(cmd_ln_init) X(cmd_ln_free_r) X(ps_args) X(ps_init) X(ps_free) X(ps_start_utt) X(ps_end_utt) \
     X(ps_process_raw) X(ps_get_hyp) X(ps_get_in_speech) X(ps_seg_iter) X(ps_seg_next) X(ps_seg_word) X(ps_seg_frames) \
-    X(ps_get_lm) X(ps_set_lm) X(ps_set_search) X(ngram_model_retain) X(ngram_model_free)
+    X(ps_set_lm) X(ps_set_search) X(cmd_ln_float_r) X(cmd_ln_set_str_r) X(logmath_init) X(logmath_free) \
+    X(ngram_model_read) X(ngram_model_free) X(ngram_wid) X(ngram_unknown_wid)
 
 struct Sphinx {
 #define VELTO_SPHINX_POINTER(name) decltype(&::name) name = nullptr;
@@ -74,17 +79,47 @@ std::optional<QString> spokenWord(const char* raw) {
 }
 
 // A language model read once and shared by every recognizer of its file (the English one takes
-// about 50 MB; a meeting runs one recognizer per channel). Its look-ups keep caches in the model,
-// so the recognizers that share it decode one at a time, under `lock`.
+// about 50 MB; a meeting runs one recognizer per channel), with the words of the dictionary it
+// knows. Its look-ups keep caches in the model, so the recognizers that share it decode one at a
+// time, under `lock`.
 struct SharedLanguageModel {
-    SharedLanguageModel(const Sphinx& sphinx, ngram_model_t* model) : api(sphinx), lm(model) {}
+    SharedLanguageModel(const Sphinx& sphinx, ngram_model_t* model)
+        : api(sphinx), lm(model), dictionary(QDir::tempPath() + QStringLiteral("/velto-words-XXXXXX.dict")) {}
     ~SharedLanguageModel() { api.ngram_model_free(lm); }
     SharedLanguageModel(const SharedLanguageModel&) = delete;
     SharedLanguageModel& operator=(const SharedLanguageModel&) = delete;
     const Sphinx& api;
     ngram_model_t* lm;
+    // The dictionary's entries whose word the model knows, in the dictionary's own format. The
+    // search never enters a word the model lacks, so the others (about two in five of the English
+    // dictionary) only took room: 15 to 25 MB in every recognizer.
+    QTemporaryFile dictionary;
     std::mutex lock;
 };
+
+// The lines of `dictionary` (a PocketSphinx dictionary: "word phones…", alternatives as
+// "word(2) …") whose word `lm` knows, written to `into`; false when either file fails.
+bool writeKnownWords(const Sphinx& api, ngram_model_t* lm, const QString& dictionary, QTemporaryFile& into) {
+    QFile source(dictionary);
+    if (!source.open(QIODevice::ReadOnly) || !into.open()) return false;
+    const int32 unknown = api.ngram_unknown_wid(lm);
+    QByteArray kept;
+    kept.reserve(int(source.size()));
+    while (!source.atEnd()) {
+        const QByteArray line = source.readLine();
+        qsizetype end = 0;
+        while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
+        QByteArray word = line.left(end);
+        const qsizetype alternative = word.indexOf('(');
+        if (alternative > 0) word.truncate(alternative);
+        if (word.isEmpty() || api.ngram_wid(lm, word.constData()) == unknown) continue;
+        kept += line;
+        if (!line.endsWith('\n')) kept += '\n';
+    }
+    const bool written = into.write(kept) == kept.size() && into.flush();
+    into.close();
+    return written;
+}
 
 // The models in use, by file; one goes with its last recognizer.
 std::shared_ptr<SharedLanguageModel> sharedModel(const QByteArray& file, const std::shared_ptr<SharedLanguageModel>& made = {}) {
@@ -96,15 +131,44 @@ std::shared_ptr<SharedLanguageModel> sharedModel(const QByteArray& file, const s
     return found == models.end() ? nullptr : found->second.lock();
 }
 
+// The language model of `file`, read as a recognizer of `config` reads it (its weights and log
+// base), with the known words of `dictionary`; null when it cannot be read.
+std::shared_ptr<SharedLanguageModel> readModel(const Sphinx& api, cmd_ln_t* config, const QByteArray& file,
+                                               const QString& dictionary) {
+    logmath_t* lmath = api.logmath_init(api.cmd_ln_float_r(config, "-logbase"), 0, TRUE);
+    if (!lmath) return nullptr;
+    ngram_model_t* lm = api.ngram_model_read(config, file.constData(), NGRAM_AUTO, lmath);
+    api.logmath_free(lmath);  // the model holds its own reference
+    if (!lm) return nullptr;
+    auto model = std::make_shared<SharedLanguageModel>(api, lm);
+    if (!writeKnownWords(api, lm, dictionary, model->dictionary)) return nullptr;
+    return model;
+}
+
+// A decoder of a model, started on an utterance.
+struct OpenDecoder {
+    cmd_ln_t* config = nullptr;
+    ps_decoder_t* decoder = nullptr;
+    std::shared_ptr<SharedLanguageModel> model;
+};
+
+// Samples at least this loud (a few steps of 16-bit audio) are sound; below it is the digital
+// silence of a channel nothing plays into.
+constexpr float kSilence = 1e-4f;
+// The silence a decoder opened late hears first, as it would have had it been open all along:
+// it learns the channel's noise from it, and hears the first words as well as the later ones.
+constexpr std::size_t kLeadIn = 10 * 16000;  // ten seconds
+
+// One channel's recognizer. Its decoder (some 50 MB with its share of the model) is opened at the
+// channel's first sound: a channel that stays silent all meeting (the other side's audio in a
+// meeting in person, a muted microphone) costs nothing. Times stay on the channel's timeline.
 class PocketSphinxRecognizer final : public SpeechRecognizer {
 public:
-    PocketSphinxRecognizer(const Sphinx& api, cmd_ln_t* config, ps_decoder_t* decoder,
-                           std::shared_ptr<SharedLanguageModel> model)
-        : api_(api), config_(config), decoder_(decoder), model_(std::move(model)) {}
+    PocketSphinxRecognizer(const Sphinx& api, std::function<OpenDecoder()> open) : api_(api), open_(std::move(open)) {}
     PocketSphinxRecognizer(const PocketSphinxRecognizer&) = delete;
     PocketSphinxRecognizer& operator=(const PocketSphinxRecognizer&) = delete;
     ~PocketSphinxRecognizer() override {
-        {
+        if (decoder_) {
             auto guard = lock();
             api_.ps_free(decoder_);
             api_.cmd_ln_free_r(config_);
@@ -118,18 +182,46 @@ public:
     }
 
     std::vector<RecognitionResult> process(std::span<const float> samples) override {
+        if (!decoder_) {
+            if (ended_) return {};
+            const auto sound = std::find_if(samples.begin(), samples.end(), [](float s) { return std::abs(s) >= kSilence; });
+            const std::size_t quiet = std::size_t(sound - samples.begin());
+            samplesFed_ += long(quiet);
+            leadIn_.insert(leadIn_.end(), samples.begin() + std::ptrdiff_t(quiet > kLeadIn ? quiet - kLeadIn : 0), sound);
+            if (leadIn_.size() > kLeadIn) leadIn_.erase(leadIn_.begin(), leadIn_.end() - std::ptrdiff_t(kLeadIn));
+            if (sound == samples.end()) return {};
+            samples = samples.subspan(quiet);
+            // Opened on the blocks' grid from the channel's start: its frames fall where they
+            // would have.
+            const auto block = std::size_t(PocketSphinxRecognition::blockSamples);
+            const auto offGrid = std::size_t(samplesFed_ - long(leadIn_.size())) % block;
+            if (offGrid) leadIn_.erase(leadIn_.begin(), leadIn_.begin() + std::ptrdiff_t(std::min(leadIn_.size(), block - offGrid)));
+            OpenDecoder opened = open_();
+            config_ = opened.config;
+            decoder_ = opened.decoder;
+            model_ = std::move(opened.model);
+            samplesFed_ -= long(leadIn_.size());
+            utteranceStart_ = samplesFed_;
+            decoderStart_ = seconds(samplesFed_);
+        }
         std::vector<RecognitionResult> results;
         auto guard = lock();
-        for (float s : samples) {
-            const float clamped = std::clamp(s, -1.0f, 1.0f);
-            block_.push_back(int16(std::lrint(clamped * 32767.0f)));
-            if (block_.size() == std::size_t(PocketSphinxRecognition::blockSamples)) feedBlock(results);
+        if (!leadIn_.empty()) {
+            const std::vector<float> leadIn = std::move(leadIn_);
+            leadIn_.clear();
+            leadIn_.shrink_to_fit();
+            feed(leadIn, results);
         }
+        feed(samples, results);
         return results;
     }
 
     std::vector<RecognitionResult> finish() override {
         std::vector<RecognitionResult> results;
+        if (!decoder_) {
+            ended_ = true;  // nothing was heard
+            return results;
+        }
         auto guard = lock();
         if (!block_.empty()) feedBlock(results);
         if (ended_) return results;
@@ -140,6 +232,14 @@ public:
     }
 
 private:
+    void feed(std::span<const float> samples, std::vector<RecognitionResult>& results) {
+        for (float s : samples) {
+            const float clamped = std::clamp(s, -1.0f, 1.0f);
+            block_.push_back(int16(std::lrint(clamped * 32767.0f)));
+            if (block_.size() == std::size_t(PocketSphinxRecognition::blockSamples)) feedBlock(results);
+        }
+    }
+
     double seconds(long sampleCount) const { return double(sampleCount) / 16000.0; }
 
     void feedBlock(std::vector<RecognitionResult>& results) {
@@ -181,15 +281,16 @@ private:
         int32 score = 0;
         const char* hyp = api_.ps_get_hyp(decoder_, &score);
         result.text = QString::fromUtf8(hyp ? hyp : "");
-        // The decoder numbers its frames from the first sample of the run, not from the start of
-        // the utterance: the frames are times on the run's timeline as they stand.
+        // The decoder numbers its frames from the first sample it heard, not from the start of
+        // the utterance: the frames are times since the decoder opened.
         for (ps_seg_t* seg = api_.ps_seg_iter(decoder_); seg; seg = api_.ps_seg_next(seg)) {
             const auto word = spokenWord(api_.ps_seg_word(seg));
             if (!word) continue;
             int startFrame = 0;
             int endFrame = 0;
             api_.ps_seg_frames(seg, &startFrame, &endFrame);
-            result.words.push_back({*word, startFrame / framesPerSecond, (endFrame + 1) / framesPerSecond});
+            result.words.push_back(
+                {*word, decoderStart_ + startFrame / framesPerSecond, decoderStart_ + (endFrame + 1) / framesPerSecond});
         }
         if (!result.words.empty()) {
             result.start = result.words.front().start;
@@ -202,16 +303,58 @@ private:
     }
 
     const Sphinx& api_;
-    cmd_ln_t* config_;
-    ps_decoder_t* decoder_;
+    std::function<OpenDecoder()> open_;
+    cmd_ln_t* config_ = nullptr;
+    ps_decoder_t* decoder_ = nullptr;
     std::shared_ptr<SharedLanguageModel> model_;
+    double decoderStart_ = 0;  // seconds into the channel at which the decoder opened
+    std::vector<float> leadIn_;  // the last of the silence while no decoder is open
     std::vector<int16> block_;
-    long samplesFed_ = 0;
+    long samplesFed_ = 0;  // samples of the channel, the silence before the decoder opened included
     long utteranceStart_ = 0;
     bool heardSpeech_ = false;
     bool ended_ = false;
     QString lastPartial_;
 };
+
+// A decoder of the model's files searching the shared language model, its utterance started;
+// throws SpeechError when the model cannot be loaded.
+OpenDecoder openDecoder(const Sphinx& api, const QByteArray& hmm, const QByteArray& lm, const QString& dictionary,
+                        const QString& locale) {
+    // The search keeps at most 3,000 active HMMs and 5 word exits a frame: half the decode work of
+    // the unbounded search, with the same words on our recordings, so that the two channels of a
+    // meeting (which share the language model and so decode in turn) keep up with the audio on a
+    // busy machine.
+    cmd_ln_t* config = api.cmd_ln_init(nullptr, api.ps_args(), TRUE, "-hmm", hmm.constData(), "-logfn", "/dev/null",
+                                       "-maxhmmpf", "3000", "-maxwpf", "5", nullptr);
+    if (!config) throw SpeechError("could not configure recognition for " + locale.toStdString());
+    // The language model of an earlier recognizer, when one still runs; read (once) otherwise.
+    // Every recognizer only searches it, over its dictionary of known words.
+    std::shared_ptr<SharedLanguageModel> shared = sharedModel(lm);
+    if (!shared) {
+        shared = readModel(api, config, lm, dictionary);
+        if (shared) sharedModel(lm, shared);
+    }
+    if (!shared) {
+        api.cmd_ln_free_r(config);
+        throw SpeechError("could not load the speech model for " + locale.toStdString());
+    }
+    const QByteArray dict = QFile::encodeName(shared->dictionary.fileName());
+    api.cmd_ln_set_str_r(config, "-dict", dict.constData());
+    ps_decoder_t* decoder = api.ps_init(config);
+    if (!decoder) {
+        api.cmd_ln_free_r(config);
+        throw SpeechError("could not load the speech model for " + locale.toStdString());
+    }
+    std::lock_guard guard(shared->lock);
+    if (api.ps_set_lm(decoder, kSearch, shared->lm) < 0 || api.ps_set_search(decoder, kSearch) < 0 ||
+        api.ps_start_utt(decoder) < 0) {
+        api.ps_free(decoder);
+        api.cmd_ln_free_r(config);
+        throw SpeechError("could not load the speech model for " + locale.toStdString());
+    }
+    return {config, decoder, shared};
+}
 
 }  // namespace
 
@@ -269,41 +412,9 @@ std::unique_ptr<SpeechRecognizer> PocketSphinxRecognition::makeRecognizer(const 
         if (model.locale != locale) continue;
         const QByteArray hmm = QFile::encodeName(model.acousticModel);
         const QByteArray lm = QFile::encodeName(model.languageModel);
-        const QByteArray dict = QFile::encodeName(model.dictionary);
         const Sphinx& api = sphinx();
-        // The language model of an earlier recognizer, when one still runs: this one only
-        // searches it.
-        std::shared_ptr<SharedLanguageModel> shared = sharedModel(lm);
-        // The search keeps at most 3,000 active HMMs and 5 word exits a frame: half the decode
-        // work of the unbounded search, with the same words on our recordings, so that the two
-        // channels of a meeting (which share the language model and so decode in turn) keep up
-        // with the audio on a busy machine.
-        cmd_ln_t* config = shared ? api.cmd_ln_init(nullptr, api.ps_args(), TRUE, "-hmm", hmm.constData(), "-dict",
-                                                   dict.constData(), "-logfn", "/dev/null", "-maxhmmpf", "3000",
-                                                   "-maxwpf", "5", nullptr)
-                                 : api.cmd_ln_init(nullptr, api.ps_args(), TRUE, "-hmm", hmm.constData(), "-lm",
-                                                   lm.constData(), "-dict", dict.constData(), "-logfn", "/dev/null",
-                                                   "-maxhmmpf", "3000", "-maxwpf", "5", nullptr);
-        if (!config) throw SpeechError("could not configure recognition for " + locale.toStdString());
-        ps_decoder_t* decoder = api.ps_init(config);
-        if (!decoder) {
-            api.cmd_ln_free_r(config);
-            throw SpeechError("could not load the speech model for " + locale.toStdString());
-        }
-        if (shared) {
-            std::lock_guard guard(shared->lock);
-            if (api.ps_set_lm(decoder, kSearch, shared->lm) < 0 || api.ps_set_search(decoder, kSearch) < 0) {
-                api.ps_free(decoder);
-                api.cmd_ln_free_r(config);
-                throw SpeechError("could not load the speech model for " + locale.toStdString());
-            }
-        } else if (ngram_model_t* own = api.ps_get_lm(decoder, kSearch)) {
-            shared = sharedModel(lm, std::make_shared<SharedLanguageModel>(api, api.ngram_model_retain(own)));
-        }
-        auto recognizer = std::make_unique<PocketSphinxRecognizer>(api, config, decoder, shared);
-        auto guard = recognizer->lock();
-        if (api.ps_start_utt(decoder) < 0) throw SpeechError("could not start recognition");
-        return recognizer;
+        return std::make_unique<PocketSphinxRecognizer>(
+            api, [&api, hmm, lm, dictionary = model.dictionary, locale] { return openDecoder(api, hmm, lm, dictionary, locale); });
     }
     throw SpeechError("no installed speech model for " + locale.toStdString());
 }

@@ -33,53 +33,67 @@ void blurPass(std::vector<float>& values, int width, int height, const std::vect
     values.swap(out);
 }
 
-ShadowImage render(qreal cornerRadius, qreal blurRadius, const QColor& color) {
-    const double sigma = std::max(0.0, double(blurRadius)) / 2.0;
-    const int spread = int(std::ceil(3.0 * sigma));
-    const int inside = int(std::ceil(std::max(double(cornerRadius), 3.0 * sigma))) + 1;
-    const int border = spread + inside;
+double deviation(qreal blurRadius) { return std::max(0.0, double(blurRadius)) / 2.0; }
+int spreadOf(qreal blurRadius) { return int(std::ceil(3.0 * deviation(blurRadius))); }
+// How far inside the shape its outline and the blur still bend the shadow.
+int insideOf(qreal cornerRadius, qreal blurRadius) {
+    return int(std::ceil(std::max(double(cornerRadius), 3.0 * deviation(blurRadius)))) + 1;
+}
+
+ShadowImage render(qreal cornerRadius, qreal blurRadius, const QColor& color, QSize exact) {
+    const double sigma = deviation(blurRadius);
+    const int spread = spreadOf(blurRadius);
+    const int border = spread + insideOf(cornerRadius, blurRadius);
     const int side = 2 * border + 1;
+    const int width = exact.width() > 0 ? exact.width() + 2 * spread : side;
+    const int height = exact.height() > 0 ? exact.height() + 2 * spread : side;
 
     // The shape's coverage, antialiased, then blurred.
-    QImage mask(side, side, QImage::Format_Alpha8);
+    QImage mask(width, height, QImage::Format_Alpha8);
     mask.fill(0);
     {
         QPainter painter(&mask);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
-        const qreal extent = side - 2 * spread;
-        shape.addRoundedRect(QRectF(spread, spread, extent, extent), cornerRadius, cornerRadius);
+        const QRectF outline(spread, spread, width - 2 * spread, height - 2 * spread);
+        const qreal corner = std::min({qreal(cornerRadius), outline.width() / 2, outline.height() / 2});
+        shape.addRoundedRect(outline, corner, corner);
         painter.fillPath(shape, QColor(0, 0, 0, 255));
     }
-    std::vector<float> coverage(size_t(side) * size_t(side));
-    for (int y = 0; y < side; ++y) {
+    std::vector<float> coverage(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y) {
         const uchar* line = mask.constScanLine(y);
-        for (int x = 0; x < side; ++x) coverage[size_t(y * side + x)] = float(line[x]) / 255.0f;
+        for (int x = 0; x < width; ++x) coverage[size_t(y * width + x)] = float(line[x]) / 255.0f;
     }
     if (sigma > 0) {
         std::vector<float> kernel(size_t(2 * spread + 1));
         float total = 0;
         for (int k = -spread; k <= spread; ++k) total += kernel[size_t(k + spread)] = float(std::exp(-(k * k) / (2 * sigma * sigma)));
         for (float& weight : kernel) weight /= total;
-        blurPass(coverage, side, side, kernel, true);
-        blurPass(coverage, side, side, kernel, false);
+        blurPass(coverage, width, height, kernel, true);
+        blurPass(coverage, width, height, kernel, false);
     }
 
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     const double r = color.redF(), g = color.greenF(), b = color.blueF(), a = color.alphaF();
-    for (int y = 0; y < side; ++y) {
+    for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < side; ++x) {
-            const double alpha = std::clamp(double(coverage[size_t(y * side + x)]), 0.0, 1.0) * a;
+        for (int x = 0; x < width; ++x) {
+            const double alpha = std::clamp(double(coverage[size_t(y * width + x)]), 0.0, 1.0) * a;
             line[x] = qRgba(int(std::lround(r * alpha * 255)), int(std::lround(g * alpha * 255)),
                             int(std::lround(b * alpha * 255)), int(std::lround(alpha * 255)));
         }
     }
-    return {image, border, spread};
+    return {image, border, spread, exact.width() > 0, exact.height() > 0};
 }
 
-QString lookKey(qreal cornerRadius, qreal blurRadius, const QColor& color) {
-    return QStringLiteral("%1/%2/%3").arg(cornerRadius).arg(blurRadius).arg(color.name(QColor::HexArgb));
+QString lookKey(qreal cornerRadius, qreal blurRadius, const QColor& color, QSize exact) {
+    return QStringLiteral("%1/%2/%3/%4x%5")
+        .arg(cornerRadius)
+        .arg(blurRadius)
+        .arg(color.name(QColor::HexArgb))
+        .arg(exact.width())
+        .arg(exact.height());
 }
 
 // The scene graph's part of one shadow: the stretched image, which owns the texture made from it
@@ -93,15 +107,22 @@ public:
 
 }  // namespace
 
-ShadowImage shadowImage(qreal cornerRadius, qreal blurRadius, const QColor& color) {
+ShadowImage shadowImage(qreal cornerRadius, qreal blurRadius, const QColor& color, QSize exact) {
     static QMutex mutex;
     static QHash<QString, ShadowImage> images;
-    const QString key = lookKey(cornerRadius, blurRadius, color);
+    exact = QSize(std::max(0, exact.width()), std::max(0, exact.height()));
+    const QString key = lookKey(cornerRadius, blurRadius, color, exact);
     QMutexLocker lock(&mutex);
     auto it = images.find(key);
-    if (it == images.end()) it = images.insert(key, render(cornerRadius, blurRadius, color));
+    if (it == images.end()) {
+        // Shapes drawn at their own length come and go with sizes: those kept are bounded.
+        if (!exact.isNull() && images.size() > 256) images.clear();
+        it = images.insert(key, render(cornerRadius, blurRadius, color, exact));
+    }
     return *it;
 }
+
+int shortestStretchedSide(qreal cornerRadius, qreal blurRadius) { return 2 * insideOf(cornerRadius, blurRadius) + 1; }
 
 VeltoShadow::VeltoShadow(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
 
@@ -150,17 +171,21 @@ QSGNode* VeltoShadow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         node->patch = window()->createNinePatchNode();
         node->appendChildNode(node->patch);
     }
-    const QString key = lookKey(cornerRadius_, blurRadius_, color_);
+    // A side too short for the stretched image is drawn at its own length.
+    const int shortest = shortestStretchedSide(cornerRadius_, blurRadius_);
+    const QSize exact(width() < shortest ? int(std::lround(width())) : 0, height() < shortest ? int(std::lround(height())) : 0);
+    const QString key = lookKey(cornerRadius_, blurRadius_, color_, exact);
     if (node->key != key) {
         // A new look only: the image comes from the process's store once it has been drawn.
-        const ShadowImage made = shadowImage(cornerRadius_, blurRadius_, color_);
+        const ShadowImage made = shadowImage(cornerRadius_, blurRadius_, color_, exact);
         QSGTexture* texture = window()->createTextureFromImage(made.image);
         texture->setFiltering(QSGTexture::Linear);
         node->key = key;
         node->spread = made.spread;
         node->patch->setTexture(texture);
         node->patch->setDevicePixelRatio(1);
-        node->patch->setPadding(made.border, made.border, made.border, made.border);
+        const int across = made.exactWidth ? 0 : made.border, down = made.exactHeight ? 0 : made.border;
+        node->patch->setPadding(across, down, across, down);
     }
     const qreal s = node->spread;
     node->patch->setBounds(QRectF(-s, offsetY_ - s, width() + 2 * s, height() + 2 * s));

@@ -15,12 +15,18 @@ namespace velto::ui {
 // stretch it: the image's middle row and column are the shadow under the shape's flat inside.
 struct ShadowImage {
     QImage image;  // premultiplied ARGB
-    int border = 0;  // the nine-patch inset on every side, in pixels
+    int border = 0;  // the nine-patch inset on every side that stretches, in pixels
     int spread = 0;  // how far the shadow reaches beyond the shape, in pixels
+    // Which sides are drawn at the shape's own length (nothing stretches along them).
+    bool exactWidth = false, exactHeight = false;
 };
 
-// `blurRadius` as the platform's shadow radius: a Gaussian of standard deviation radius / 2.
-ShadowImage shadowImage(qreal cornerRadius, qreal blurRadius, const QColor& color);
+// `blurRadius` as the platform's shadow radius: a Gaussian of standard deviation radius / 2. A
+// shape too short along a side for a flat middle (a capsule: its corners meet) is drawn at its
+// own length along it: `exact` gives those lengths (0 for a side that stretches).
+ShadowImage shadowImage(qreal cornerRadius, qreal blurRadius, const QColor& color, QSize exact = {});
+// The shortest side of a shape of this corner and blur whose shadow stretches along it.
+int shortestStretchedSide(qreal cornerRadius, qreal blurRadius);
 
 class VeltoShadow : public QQuickItem {
     Q_OBJECT

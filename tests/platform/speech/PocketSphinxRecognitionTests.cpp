@@ -88,45 +88,54 @@ TEST(PocketSphinxRecognition, AnEmptyModelFolderOffersNothing) {
     EXPECT_EQ(recognition.supportedLocale(QStringLiteral("en-US")), std::nullopt);
 }
 
+// Heard from the start, and after a long digital silence (a channel nothing played into, whose
+// decoder opens at its first sound): as well, and at the same place on the channel's timeline.
 TEST(PocketSphinxRecognition, RecognisesMostWordsOfASpokenSentenceWithTimes) {
     if (QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty()) GTEST_SKIP() << "espeak-ng missing";
     velto::test::TempDir dir(false);
     const QString sentence = QStringLiteral("the weather is nice today and we will go to the park");
-    const auto samples = spoken(sentence, dir);
-    ASSERT_GT(samples.size(), 16000u);
+    const auto spokenSamples = spoken(sentence, dir);
+    ASSERT_GT(spokenSamples.size(), 16000u);
 
-    PocketSphinxRecognition recognition;
-    auto recognizer = recognition.makeRecognizer(QStringLiteral("en-US"));
-    std::vector<RecognitionResult> results;
-    // Fed in 1024-sample pieces, as captured audio arrives.
-    for (std::size_t at = 0; at < samples.size(); at += 1024) {
-        const auto piece = std::span<const float>(samples).subspan(at, std::min<std::size_t>(1024, samples.size() - at));
-        for (auto& r : recognizer->process(piece)) results.push_back(std::move(r));
-    }
-    for (auto& r : recognizer->finish()) results.push_back(std::move(r));
+    for (const double silence : {0.0, 6.0, 14.0}) {
+        std::vector<float> samples(std::size_t(silence * 16000), 0.0f);
+        samples.insert(samples.end(), spokenSamples.begin(), spokenSamples.end());
+        PocketSphinxRecognition recognition;
+        auto recognizer = recognition.makeRecognizer(QStringLiteral("en-US"));
+        std::vector<RecognitionResult> results;
+        // Fed in 1024-sample pieces, as captured audio arrives.
+        for (std::size_t at = 0; at < samples.size(); at += 1024) {
+            const auto piece = std::span<const float>(samples).subspan(at, std::min<std::size_t>(1024, samples.size() - at));
+            for (auto& r : recognizer->process(piece)) results.push_back(std::move(r));
+        }
+        for (auto& r : recognizer->finish()) results.push_back(std::move(r));
 
-    QStringList heard;
-    int previews = 0;
-    double lastEnd = 0;
-    for (const auto& r : results) {
-        if (!r.isFinal) {
-            ++previews;
-            continue;
+        QStringList heard;
+        int previews = 0;
+        double lastEnd = 0, firstStart = -1;
+        for (const auto& r : results) {
+            if (!r.isFinal) {
+                ++previews;
+                continue;
+            }
+            heard << words(r.text);
+            for (const auto& w : r.words) {
+                EXPECT_LE(w.start, w.end);
+                EXPECT_GE(w.start, lastEnd - 1e-9);
+                if (firstStart < 0) firstStart = w.start;
+                lastEnd = w.end;
+            }
         }
-        heard << words(r.text);
-        for (const auto& w : r.words) {
-            EXPECT_LE(w.start, w.end);
-            EXPECT_GE(w.start, lastEnd - 1e-9);
-            lastEnd = w.end;
-        }
+        EXPECT_GT(previews, 0);
+        const double total = double(samples.size()) / 16000.0;
+        EXPECT_LE(lastEnd, total + 0.01);
+        // The sentence begins after its half second of padding.
+        EXPECT_GE(firstStart, silence + 0.3) << silence;
+        int found = 0;
+        for (const auto& w : words(sentence)) found += heard.contains(w) ? 1 : 0;
+        // Ten of these twelve are heard; ask for two thirds.
+        EXPECT_GE(found * 3, 2 * int(words(sentence).size())) << silence << ": " << heard.join(' ').toStdString();
     }
-    EXPECT_GT(previews, 0);
-    const double total = double(samples.size()) / 16000.0;
-    EXPECT_LE(lastEnd, total + 0.01);
-    int found = 0;
-    for (const auto& w : words(sentence)) found += heard.contains(w) ? 1 : 0;
-    // Ten of these twelve are heard; ask for two thirds.
-    EXPECT_GE(found * 3, 2 * int(words(sentence).size())) << heard.join(' ').toStdString();
 }
 
 // Lines of later utterances must sit where their speech is in the stream, not shifted by the

@@ -34,3 +34,24 @@ TEST(ShadowImage, FadesFromTheColourToNothingAndIsDrawnOnce) {
         EXPECT_EQ(shadowImage(c.corner, c.blur, color).image.cacheKey(), image.cacheKey());
     }
 }
+
+// A capsule's corners meet: along its short side the image is the capsule's own height, the same
+// above and below its middle, and nothing stretches there.
+TEST(ShadowImage, AShapeTooShortToStretchIsDrawnAtItsOwnHeight) {
+    const QColor color = QColor::fromRgbF(0, 0, 0, 0.12f);
+    const int height = 36;
+    ASSERT_LT(height, shortestStretchedSide(18, 5.4));
+    const ShadowImage made = shadowImage(18, 5.4, color, QSize(0, height));
+    ASSERT_TRUE(made.exactHeight);
+    ASSERT_FALSE(made.exactWidth);
+    const QImage& image = made.image;
+    ASSERT_EQ(image.height(), height + 2 * made.spread);
+    ASSERT_EQ(image.width(), 2 * made.border + 1);
+    const auto alpha = [&](int x, int y) { return qAlpha(image.pixel(x, y)); };
+    const int middle = made.border, centre = image.height() / 2;
+    EXPECT_NEAR(alpha(middle, centre), color.alpha(), 1);
+    EXPECT_EQ(alpha(middle, 0), 0);
+    for (int y = 0; y < image.height(); ++y) EXPECT_EQ(alpha(middle, y), alpha(middle, image.height() - 1 - y)) << y;
+    // A shape that stretches both ways is the square image of the look, not another drawing.
+    EXPECT_EQ(shadowImage(18, 5.4, color, QSize(0, 0)).image.cacheKey(), shadowImage(18, 5.4, color).image.cacheKey());
+}

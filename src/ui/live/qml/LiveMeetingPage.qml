@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Velto.Kit
 import Velto.Meeting
 import Velto.Live
@@ -128,27 +127,16 @@ Rectangle {
                 width: parent.width
                 height: root.layout.compact ? readingCard.height + 24 + askPane.height
                                             : Math.max(readingCard.height, askPane.height)
-                // The card's shadow: black at 4 %, 12 soft, 8 down (drawn from its shape alone).
-                Rectangle {
-                    id: readingCardShape
+                // The card's shadow: black at 4 %, 7.8 soft (a Gaussian of deviation 3.9), 8 down.
+                VeltoShadow {
+                    objectName: "readingCardShadow"
                     x: readingCard.x
                     y: readingCard.y
                     width: readingCard.width
                     height: readingCard.height
-                    radius: readingCard.radius
-                    color: root.palette.surface
-                    visible: false
-                }
-                DropShadow {
-                    cached: true
-                    objectName: "readingCardShadow"
-                    anchors.fill: readingCardShape
-                    source: readingCardShape
-                    transparentBorder: true
-                    horizontalOffset: 0
-                    verticalOffset: 8
-                    radius: 12
-                    samples: 25
+                    cornerRadius: readingCard.radius
+                    blurRadius: 7.8
+                    offsetY: 8
                     color: Qt.rgba(0, 0, 0, 0.04)
                 }
                 LiveMeetingReadingCard {

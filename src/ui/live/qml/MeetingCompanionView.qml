@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Velto.Kit
 
 // The live panel's root view: the 376 × 50 capsule in the panel window's transparent room, the
@@ -136,22 +135,20 @@ Item {
         height: root.capsuleHeight
         Behavior on y { enabled: !root.reduceMotion; NumberAnimation { duration: 320; easing.type: Easing.OutCubic } }
 
+        // Black at 16 %, 7.2 soft (a Gaussian of deviation 3.6), 4 down.
+        VeltoShadow {
+            anchors.fill: parent
+            cornerRadius: height / 2
+            blurRadius: 7.2
+            offsetY: 4
+            color: Qt.rgba(0, 0, 0, 0.16)
+        }
         Rectangle {
             id: background
             objectName: "capsuleBackground"
             anchors.fill: parent
             radius: height / 2
             color: root.palette.surface
-            layer.enabled: true
-            layer.effect: DropShadow {
-                cached: true
-                transparentBorder: true
-                color: Qt.rgba(0, 0, 0, 0.16)
-                radius: 11
-                samples: 23
-                horizontalOffset: 0
-                verticalOffset: 4
-            }
         }
 
         // The capsule's bare background drags the panel from 5 points on.

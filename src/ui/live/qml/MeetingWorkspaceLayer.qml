@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Velto.Kit
 import Velto.Live
 
@@ -48,26 +47,15 @@ Item {
         }
     }
 
-    // The card's shadow: black at 14 %, 28 soft, 12 down (drawn from its shape alone).
-    Rectangle {
-        id: cardShape
-        anchors.fill: card
-        radius: 22
-        color: root.palette.surface
-        visible: false
-    }
-    DropShadow {
-        cached: true
+    // The card's shadow: black at 14 %, 17.4 soft (a Gaussian of deviation 8.7), 12 down.
+    VeltoShadow {
         objectName: "voiceNoteShadow"
-        anchors.fill: cardShape
-        source: cardShape
+        anchors.fill: card
         visible: card.visible
         opacity: card.opacity
-        transparentBorder: true
-        horizontalOffset: 0
-        verticalOffset: 12
-        radius: 28
-        samples: 57
+        cornerRadius: 22
+        blurRadius: 17.4
+        offsetY: 12
         color: Qt.rgba(0, 0, 0, 0.14)
     }
 

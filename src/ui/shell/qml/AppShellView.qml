@@ -96,14 +96,12 @@ Item {
             radius: 16
             color: root.colors.background
         }
-        DropShadow {
-            cached: true
+        // Black at 6 %, 9 soft (a Gaussian of deviation 4.5), 4 down: a small image stretched.
+        VeltoShadow {
             anchors.fill: cardShape
-            source: cardShape
-            horizontalOffset: 0
-            verticalOffset: 4
-            radius: 14
-            samples: 29
+            cornerRadius: 16
+            blurRadius: 9
+            offsetY: 4
             color: Qt.rgba(0, 0, 0, 0.06)
         }
 
@@ -208,14 +206,11 @@ Item {
                         color: root.colors.background
                         visible: false
                     }
-                    DropShadow {
-                        cached: true
+                    VeltoShadow {
                         anchors.fill: pieceShape
-                        source: pieceShape
-                        horizontalOffset: 0
-                        verticalOffset: 4
-                        radius: 14
-                        samples: 29
+                        cornerRadius: 16
+                        blurRadius: 9
+                        offsetY: 4
                         color: Qt.rgba(0, 0, 0, 0.06)
                     }
                 }

@@ -17,21 +17,19 @@ Item {
     readonly property alias contentColumn: column
     readonly property alias scrollView: scroll
 
+    // Ink at 6 %, 11.4 soft (a Gaussian of deviation 5.7), 7 down.
+    VeltoShadow {
+        anchors.fill: parent
+        cornerRadius: root.radius
+        blurRadius: 11.4
+        offsetY: 7
+        color: Qt.rgba(root.palette.ink.r, root.palette.ink.g, root.palette.ink.b, 0.06)
+    }
     Rectangle {
         id: surface
         anchors.fill: parent
         radius: root.radius
         color: root.palette.surface
-        layer.enabled: root.width > 0 && root.height > 0
-        layer.effect: DropShadow {
-            cached: true
-            transparentBorder: true
-            color: Qt.rgba(root.palette.ink.r, root.palette.ink.g, root.palette.ink.b, 0.06)
-            radius: 18
-            samples: 37
-            horizontalOffset: 0
-            verticalOffset: 7
-        }
     }
 
     ScrollView {

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Velto.Kit
 import Velto.SignIn
 
@@ -55,6 +54,14 @@ Item {
         x: 0.5 * root.width - width / 2
         y: 0.53 * root.height - height / 2
 
+        // Ink at 7 %, 7.8 soft (a Gaussian of deviation 3.9), 5 down.
+        VeltoShadow {
+            anchors.fill: note
+            cornerRadius: 15
+            blurRadius: 7.8
+            offsetY: 5
+            color: Qt.rgba(root.palette.ink.r, root.palette.ink.g, root.palette.ink.b, 0.07)
+        }
         Rectangle {
             id: note
             objectName: "authStudioCard"
@@ -63,15 +70,6 @@ Item {
             height: noteText.implicitHeight + 2 * 17
             radius: 15
             color: root.palette.surface
-            layer.enabled: true
-            layer.effect: DropShadow {
-                cached: true
-                transparentBorder: true
-                color: Qt.rgba(root.palette.ink.r, root.palette.ink.g, root.palette.ink.b, 0.07)
-                radius: 12
-                samples: 25
-                verticalOffset: 5
-            }
         }
         Rectangle {
             anchors.fill: note

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Velto.Kit
 import Velto.Live
 
@@ -23,21 +22,19 @@ Item {
 
     height: content.implicitHeight + 2 * root.padding
 
+    // Black at 16 %, 8.4 soft (a Gaussian of deviation 4.2), 5 down.
+    VeltoShadow {
+        anchors.fill: parent
+        cornerRadius: 12
+        blurRadius: 8.4
+        offsetY: 5
+        color: Qt.rgba(0, 0, 0, 0.16)
+    }
     Rectangle {
         id: fill
         anchors.fill: parent
         radius: 12
         color: root.palette.surface
-        layer.enabled: true
-        layer.effect: DropShadow {
-            cached: true
-            transparentBorder: true
-            color: Qt.rgba(0, 0, 0, 0.16)
-            radius: 13
-            samples: 27
-            horizontalOffset: 0
-            verticalOffset: 5
-        }
     }
     Rectangle {
         anchors.fill: parent
