@@ -111,7 +111,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: accountSwitch.implicitWidth
             height: accountSwitch.implicitHeight
-            SettingsSwitch {
+            VeltoSwitch {
                 id: accountSwitch
                 objectName: "accountSwitch"
                 isOn: root.account.switchOn === true

@@ -21,7 +21,7 @@ Rectangle {
     border.width: 1
     border.color: AccessibilitySettings.increasedContrast ? root.palette.outline : root.palette.hairline
 
-    component GateSwitch: SettingsSwitch {
+    component GateSwitch: VeltoSwitch {
         property var gate: ({})
         isOn: gate.on === true
         enabled: gate.enabled === true

@@ -50,7 +50,7 @@ Column {
                 palette: root.palette
             }
         }
-        SettingsSwitch {
+        VeltoSwitch {
             id: fieldSwitch
             objectName: "fieldSwitch"
             anchors.right: parent.right
