@@ -56,8 +56,9 @@ const QRegularExpression kStandIn(QStringLiteral("velto\\.standin: (.+ \\(until 
 // A log line of a warning, an error or worse (the message pattern the tour sets).
 const QRegularExpression kTrouble(QStringLiteral("^(warning|critical|fatal) (.*)$"), QRegularExpression::MultilineOption);
 // The tour against a broken development service (VELTO_FAKE_FAULTS): the application's own warnings
-// of the calls that failed are expected then; anything else (a QML error, a critical or fatal line,
-// a crash) still fails the stop.
+// of the calls that failed are expected then, and content a failed call held back may be missing
+// as long as the page shows something of its own; anything else (a QML error, a critical or fatal
+// line, a page showing nothing, a crash) still fails the stop.
 const bool kBrokenService = qEnvironmentVariableIsSet("VELTO_FAKE_FAULTS");
 
 QSet<QString> allowedStandIns() {
@@ -185,6 +186,12 @@ protected:
 
     Element must(const Match& match, int timeoutMs = 8000) {
         const Element found = bus->waitFor(match, timeoutMs);
+        // Against the broken service a failed call may keep content away: the page must then show
+        // something of its own (its problem or empty state), which the stop checks after this.
+        if (!found && kBrokenService) {
+            step(QStringLiteral("not shown (a call may have failed): %1").arg(match.describe()));
+            return found;
+        }
         EXPECT_TRUE(found) << "not shown: " << match.describe().toStdString();
         return found;
     }
@@ -595,6 +602,7 @@ TEST_F(Tour, EveryPageAPersonCanReachShowsItsOwnContentWithoutWarnings) {
 
     for (const Stop& stop : tour()) visit(stop);
     EXPECT_TRUE(failedStops.isEmpty()) << "stops that failed: " << failedStops.join(", ").toStdString();
+    EXPECT_TRUE(velto && velto->running()) << "Velto did not last the walk";
     // Lines of the list that no stop met: a stand-in that went, or a page the tour does not visit.
     for (const QString& line : allowed)
         if (!metStandIns.contains(line)) step(QStringLiteral("the allow-list's \"%1\" was not met").arg(line));
