@@ -44,8 +44,9 @@ private:
                             std::optional<std::string>& name);
     static std::optional<std::string> staticTextName(const Page& page, size_t node);
     static bool isVideoTile(const std::vector<std::string>& classes);
-    std::optional<bool> micState(const ax::Element& page);
-    std::optional<std::string> findSelfName(const ax::Element& page, const std::set<std::string>& current);
+    // The searches run over the page as read in this look (none when it could not be read).
+    std::optional<bool> micState(const ax::Element& page, const FlatTree* tree);
+    std::optional<std::string> findSelfName(const FlatTree* tree, const std::set<std::string>& current);
     static std::optional<std::string> profileName(const ax::TreeNode& node);
     static std::optional<bool> buttonState(const ax::Element& button);
     ReaderTime now() const { return clock_.monotonic(); }
