@@ -1,13 +1,24 @@
-// What one page walk costs over AT-SPI: a Qt window with many tiles in another process, walked
-// into the flat node list the web call reader builds on every look. Run under a display and a
-// session bus (scripts/with-services display,dbus -- velto_bench_speakers_atspi).
+// What reading a call window costs over AT-SPI: a Qt window with many tiles in another process.
+// The page walk reads it whole into a flat node list; the look cases time the readers' looks at
+// the monitor's 0.2 s tick on a window of about 5,000 elements, after a first look that reads it
+// (the Zoom client's "Talking:" label, and a Teams client whose user is named only in a
+// participants list that never names them). Run under a display and a session bus
+// (scripts/with-services display,dbus -- velto_bench_speakers_atspi).
 #include "platform/accessibility/AtspiAccessibility.h"
 #include "speakers/readers/PageTree.h"
+#include "speakers/readers/WebCallReader.h"
+#include "speakers/readers/ZoomReaders.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 using namespace velto;
 
@@ -17,19 +28,22 @@ struct Window {
     QProcess process;
     ax::Element element;
 
-    explicit Window(int tiles) {
+    explicit Window(int tiles) : Window({QStringLiteral("--tiles"), QString::number(tiles)}) {}
+    // `program` runs the test window under another executable name (a copy of it).
+    explicit Window(const QStringList& args, const QString& title = QStringLiteral("Velto Test Call"),
+                    const QString& program = QStringLiteral(VELTO_AX_TEST_WINDOW)) {
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(VELTO_AX_TEST_WINDOW), {QStringLiteral("--tiles"), QString::number(tiles)});
+        process.start(program, args + QStringList{QStringLiteral("--window-title"), title});
         process.waitForStarted();
         auto& ax = ax::AtspiAccessibility::shared();
         for (int i = 0; i < 100 && element.isNull(); ++i) {
             for (auto& app : ax.runningApplications()) {
                 if (app.pid != process.processId()) continue;
                 for (auto& w : ax.windows(app.element)) {
-                    if (w.title() == "Velto Test Call") element = w;
+                    if (w.title() == title.toStdString()) element = w;
                 }
             }
             if (element.isNull()) QThread::msleep(100);
@@ -65,7 +79,91 @@ void BM_PageWalk(benchmark::State& state) {
     state.counters["per_node_us"] = benchmark::Counter(static_cast<double>(nodes) * state.iterations(),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PageWalk)->Arg(100)->Arg(700)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PageWalk)->Arg(100)->Arg(700)->Arg(1667)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Times `looks` looks at the 0.2 s tick after a first one; `right` checks each answer.
+template <typename Look, typename Right>
+void timeLooks(benchmark::State& state, Look look, Right right) {
+    using Wall = std::chrono::steady_clock;
+    std::optional<speakers::CallSample> first;
+    for (int i = 0; i < 40 && !first; ++i) {
+        first = look();
+        if (!first) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    if (!first) {
+        state.SkipWithError("the reader never read the window");
+        return;
+    }
+    std::vector<double> ms;
+    int64_t wrong = 0;
+    for (auto _ : state) {
+        const auto start = Wall::now();
+        const auto sample = look();
+        const double seconds = std::chrono::duration<double>(Wall::now() - start).count();
+        state.SetIterationTime(seconds);
+        ms.push_back(seconds * 1000);
+        if (!sample || !right(*sample)) ++wrong;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["min_ms"] = ms.front();
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["max_ms"] = ms.back();
+    state.counters["wrong"] = static_cast<double>(wrong);
+}
+
+// About three elements a tile: a window of `range(0)` elements.
+int tilesFor(int64_t elements) { return static_cast<int>(elements / 3); }
+
+void BM_ZoomAppLook(benchmark::State& state) {
+    auto& ax = ax::AtspiAccessibility::shared();
+    if (!ax.busReachable()) {
+        state.SkipWithError("no accessibility bus");
+        return;
+    }
+    ax::EnabledScope on(ax);
+    // The reader knows the client by its executable name.
+    QTemporaryDir dir;
+    const auto program = dir.filePath(QStringLiteral("zoom"));
+    if (!QFile::copy(QStringLiteral(VELTO_AX_TEST_WINDOW), program)) {
+        state.SkipWithError("cannot copy the test window");
+        return;
+    }
+    Window window({QStringLiteral("--tiles"), QString::number(tilesFor(state.range(0))), QStringLiteral("--talking"),
+                   QStringLiteral("Ann Example"), QStringLiteral("--every"), QStringLiteral("1000")},
+                  QStringLiteral("Zoom Meeting"), program);
+    if (window.element.isNull()) {
+        state.SkipWithError("window not on the bus");
+        return;
+    }
+    speakers::ZoomAppReader reader(ax);
+    timeLooks(state, [&] { return reader.readActiveSpeaker(); }, [](const speakers::CallSample& s) {
+        return s.active == std::set<std::string>{"Ann Example"} || s.active == std::set<std::string>{"Person 1"};
+    });
+}
+BENCHMARK(BM_ZoomAppLook)->Arg(5000)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_TeamsAppLook(benchmark::State& state) {
+    auto& ax = ax::AtspiAccessibility::shared();
+    if (!ax.busReachable()) {
+        state.SkipWithError("no accessibility bus");
+        return;
+    }
+    ax::EnabledScope on(ax);
+    Window window({QStringLiteral("--roster-page"), QString::number(tilesFor(state.range(0)))});
+    if (window.element.isNull()) {
+        state.SkipWithError("window not on the bus");
+        return;
+    }
+    auto surface = speakers::WebCallReader::Surface::teams();
+    surface.appBundlePrefix = "velto_ax_test_window";  // the test window stands in for the Teams client
+    Preferences preferences;
+    speakers::WebCallReader reader(surface, ax, Clock::system(), preferences);
+    timeLooks(state, [&] { return reader.read(); }, [](const speakers::CallSample& s) {
+        return s.names == std::vector<std::string>{"Dana Reyes"} && !s.localParticipant;
+    });
+}
+BENCHMARK(BM_TeamsAppLook)->Arg(5000)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -357,51 +357,63 @@ struct SpokenMeeting {
 
 constexpr std::size_t feedPiece = 1024;
 
-const SpokenMeeting& spokenMeeting() {
-    static const SpokenMeeting meeting = [] {
-        SpokenMeeting m;
-        const QStringList texts = {
-            QStringLiteral("Good morning everyone and thanks for joining the weekly planning meeting"),
-            QStringLiteral("First we will go through the release schedule"),
-            QStringLiteral("The release is planned for the end of next month and the team feels good about the date"),
-            QStringLiteral("Please write down any risks you see"),
-            QStringLiteral("We can talk about them on Thursday after the design review"),
-            QStringLiteral("The weather is nice today so we will go to the park after lunch"),
-            QStringLiteral("That is all for now and see you next week"),
-        };
-        const std::size_t gap = 2 * 16000;
-        std::vector<std::pair<std::size_t, std::size_t>> spans;
-        m.samples.assign(gap / 2, 0.0f);
-        for (int i = 0; i < texts.size(); ++i) {
-            const auto sentence = spoken(texts[i], QStringLiteral("sentence%1").arg(i));
-            if (sentence.empty()) return SpokenMeeting{};
-            spans.emplace_back(m.samples.size(), m.samples.size() + sentence.size());
-            m.samples.insert(m.samples.end(), sentence.begin(), sentence.end());
-            m.samples.insert(m.samples.end(), gap, 0.0f);
+SpokenMeeting speakMeeting(const QStringList& texts, const QString& name) {
+    SpokenMeeting m;
+    const std::size_t gap = 2 * 16000;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    m.samples.assign(gap / 2, 0.0f);
+    for (int i = 0; i < texts.size(); ++i) {
+        const auto sentence = spoken(texts[i], QStringLiteral("%1%2").arg(name).arg(i));
+        if (sentence.empty()) return SpokenMeeting{};
+        spans.emplace_back(m.samples.size(), m.samples.size() + sentence.size());
+        m.samples.insert(m.samples.end(), sentence.begin(), sentence.end());
+        m.samples.insert(m.samples.end(), gap, 0.0f);
+    }
+    for (const auto& [from, to] : spans) {
+        std::optional<double> first, last;
+        for (std::size_t at = from - from % feedPiece; at < to; at += feedPiece) {
+            const std::size_t end = std::min(at + feedPiece, m.samples.size());
+            float sum = 0;
+            for (std::size_t i = at; i < end; ++i) sum += m.samples[i] * m.samples[i];
+            if (std::sqrt(sum / float(end - at)) < WhisperChannelTranscriber::voiceThreshold) continue;
+            if (!first) first = double(at) / 16000.0;
+            last = double(end) / 16000.0;
         }
-        for (const auto& [from, to] : spans) {
-            std::optional<double> first, last;
-            for (std::size_t at = from - from % feedPiece; at < to; at += feedPiece) {
-                const std::size_t end = std::min(at + feedPiece, m.samples.size());
-                float sum = 0;
-                for (std::size_t i = at; i < end; ++i) sum += m.samples[i] * m.samples[i];
-                if (std::sqrt(sum / float(end - at)) < WhisperChannelTranscriber::voiceThreshold) continue;
-                if (!first) first = double(at) / 16000.0;
-                last = double(end) / 16000.0;
-            }
-            if (!first) return SpokenMeeting{};
-            m.speechStarts.push_back(*first);
-            m.speechEnds.push_back(*last);
-        }
-        return m;
-    }();
-    return meeting;
+        if (!first) return SpokenMeeting{};
+        m.speechStarts.push_back(*first);
+        m.speechEnds.push_back(*last);
+    }
+    return m;
+}
+
+// Short sentences (arg 0), or long utterances of 6 to 7.5 s (arg 1).
+const SpokenMeeting& spokenMeeting(bool longUtterances) {
+    static const SpokenMeeting sentences = speakMeeting({
+        QStringLiteral("Good morning everyone and thanks for joining the weekly planning meeting"),
+        QStringLiteral("First we will go through the release schedule"),
+        QStringLiteral("The release is planned for the end of next month and the team feels good about the date"),
+        QStringLiteral("Please write down any risks you see"),
+        QStringLiteral("We can talk about them on Thursday after the design review"),
+        QStringLiteral("The weather is nice today so we will go to the park after lunch"),
+        QStringLiteral("That is all for now and see you next week"),
+    }, QStringLiteral("sentence"));
+    static const SpokenMeeting utterances = speakMeeting({
+        QStringLiteral("When we look back at the last quarter we can see that the new onboarding flow brought in more "
+                       "customers than planned"),
+        QStringLiteral("The support team answered almost every ticket within a day even though two of the people were "
+                       "away for most of the month"),
+        QStringLiteral("For the next release we would like to finish the search work and then spend a few weeks on the "
+                       "speed of the application"),
+        QStringLiteral("If anyone has concerns about the plan or the dates please send them to me before the end of the "
+                       "week so we can talk"),
+    }, QStringLiteral("utterance"));
+    return longUtterances ? utterances : sentences;
 }
 
 // The transcriber as a meeting drives it: 1024-sample pieces handed in as they would be captured
 // (each at the moment its last sample was heard), the updates read on this thread's event loop.
 void BM_WhisperRealTimeSpeech(benchmark::State& state) {
-    const auto& meeting = spokenMeeting();
+    const auto& meeting = spokenMeeting(state.range(0) == 1);
     if (meeting.samples.empty()) {
         state.SkipWithError("espeak-ng or sox is missing");
         return;
@@ -500,6 +512,9 @@ void BM_WhisperRealTimeSpeech(benchmark::State& state) {
     state.counters["previews_shown"] = double(previewsShown) / n;
     state.counters["final_decode_s"] = finalSeconds / n;
     state.counters["preview_decode_s"] = previewSeconds / n;
+    double longest = 0;
+    for (std::size_t i = 0; i < sentences; ++i) longest = std::max(longest, meeting.speechEnds[i] - meeting.speechStarts[i]);
+    state.counters["longest_speech_s"] = longest;
     std::printf("speech end -> final line: median %.2f s, worst %.2f s (goal 1.5 s); decode work with previews %.2fx the "
                 "finals (goal 2x)\n",
                 latencies[latencies.size() / 2], latencies.back(), (previewSeconds + finalSeconds) / std::max(1e-9, finalSeconds));
@@ -513,7 +528,7 @@ BENCHMARK(BM_WhisperBareDecodeOfChunks)->UseManualTime()->Iterations(1)->Unit(be
 BENCHMARK(BM_WhisperPipelineOverhead)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_WhisperEngineResident)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_WhisperChunkDecode)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WhisperRealTimeSpeech)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_WhisperRealTimeSpeech)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

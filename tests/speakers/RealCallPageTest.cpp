@@ -2,8 +2,11 @@
 // a call page the way the Teams client names its tiles, on a private X display and session bus.
 #include "platform/accessibility/AtspiAccessibility.h"
 #include "speakers/readers/WebCallReader.h"
+#include "speakers/readers/ZoomReaders.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -43,4 +46,43 @@ TEST(RealCallPage, TheTeamsRulesReadTilesAndTheUsersNameOverAtSpi) {
     window.waitForFinished();
     QThread::msleep(300);
     EXPECT_FALSE(reader.read()) << "the stage is dropped once its application is gone";
+}
+
+TEST(RealCallPage, TheZoomClientReaderFollowsItsTalkingLabelOverAtSpi) {
+    auto& ax = ax::AtspiAccessibility::shared();
+    ax::EnabledScope on(ax);
+    ASSERT_TRUE(ax.trusted());
+
+    // The reader knows the client by its executable name: the test window runs as "zoom", its
+    // label turning to "Talking: Person 1" and back every 0.4 s.
+    QTemporaryDir dir;
+    const auto program = dir.filePath(QStringLiteral("zoom"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELTO_AX_TEST_WINDOW), program));
+    QProcess window;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    window.setProcessEnvironment(env);
+    window.start(program, {QStringLiteral("--tiles"), QStringLiteral("20"), QStringLiteral("--talking"),
+                           QStringLiteral("Ann Example"), QStringLiteral("--every"), QStringLiteral("400"),
+                           QStringLiteral("--window-title"), QStringLiteral("Zoom Meeting")});
+    ASSERT_TRUE(window.waitForStarted());
+
+    ZoomAppReader reader(ax);
+    std::set<std::set<std::string>> seen;
+    std::optional<CallSample> sample;
+    for (int i = 0; i < 80 && seen.size() < 2; ++i) {
+        sample = reader.readActiveSpeaker();
+        if (sample && !sample->active.empty()) seen.insert(sample->active);
+        QThread::msleep(250);
+    }
+    ASSERT_TRUE(sample) << "the meeting window was never found";
+    EXPECT_EQ(seen, (std::set<std::set<std::string>>{{"Ann Example"}, {"Person 1"}}))
+        << "a reading follows the label as it changes";
+    EXPECT_EQ(sample->names.size(), 2u);
+
+    window.kill();
+    window.waitForFinished();
+    QThread::msleep(600);
+    EXPECT_FALSE(reader.readActiveSpeaker()) << "the window is dropped once its application is gone";
 }

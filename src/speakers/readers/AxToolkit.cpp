@@ -48,9 +48,13 @@ bool readFlat(const ax::Element& root, size_t maxNodes, FlatTree& tree) {
     tree.nodes.clear();
     tree.depth.clear();
     if (!root.readTree(maxNodes, tree.nodes) || tree.nodes.empty()) return false;
-    tree.depth.resize(tree.nodes.size(), 0);
-    for (size_t i = 1; i < tree.nodes.size(); ++i) tree.depth[i] = tree.depth[*tree.nodes[i].parent] + 1;
+    setDepths(tree);
     return true;
+}
+
+void setDepths(FlatTree& tree) {
+    tree.depth.assign(tree.nodes.size(), 0);
+    for (size_t i = 1; i < tree.nodes.size(); ++i) tree.depth[i] = tree.depth[*tree.nodes[i].parent] + 1;
 }
 
 std::optional<size_t> searchFlatLevels(const FlatTree& tree, int maxLevels, int64_t budget,

@@ -30,6 +30,8 @@ struct FlatTree {
     std::vector<ax::TreeNode> nodes;
     std::vector<int> depth;
 };
+// Fills in the depths of a tree whose nodes are set (a subtree kept between reads).
+void setDepths(FlatTree& tree);
 // Reads the subtree of `root` (at most `maxNodes` nodes); false when the root cannot be read.
 bool readFlat(const ax::Element& root, size_t maxNodes, FlatTree& tree);
 // walkLevels over a tree read in one go: nodes by level (root = level 1), at most `maxLevels`

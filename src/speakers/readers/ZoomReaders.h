@@ -6,10 +6,12 @@
 #include "core/Clock.h"
 #include "core/Preferences.h"
 #include "platform/accessibility/Accessibility.h"
+#include "speakers/readers/AxToolkit.h"
 #include "speakers/readers/BrowserMeetingPages.h"
 #include "speakers/readers/CallSample.h"
 #include "speakers/readers/SpeakingMarker.h"
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -42,8 +44,9 @@ private:
                             std::optional<std::string>& name);
     static std::optional<std::string> staticTextName(const Page& page, size_t node);
     static bool isVideoTile(const std::vector<std::string>& classes);
-    std::optional<bool> micState(const ax::Element& page);
-    std::optional<std::string> findSelfName(const ax::Element& page, const std::set<std::string>& current);
+    // The searches run over the page as read in this look (none when it could not be read).
+    std::optional<bool> micState(const ax::Element& page, const FlatTree* tree);
+    std::optional<std::string> findSelfName(const FlatTree* tree, const std::set<std::string>& current);
     static std::optional<std::string> profileName(const ax::TreeNode& node);
     static std::optional<bool> buttonState(const ax::Element& button);
     ReaderTime now() const { return clock_.monotonic(); }
@@ -52,6 +55,7 @@ private:
     Clock& clock_;
     Preferences& preferences_;
     std::optional<ax::Element> page_;
+    std::unique_ptr<ax::LiveTree> pageTree_;  // the page's subtree, kept between looks
     ReaderTime nextSearch_ = kDistantPast;
     std::optional<ax::Element> micButton_;
     ReaderTime nextMicSearch_ = kDistantPast;
@@ -68,6 +72,7 @@ private:
     ReaderTime nextSelfSearch_ = kDistantPast;
     BrowserMeetingPages pages_;
     int64_t counter_ = 0;  // elements visited in this look's tile walk
+    std::vector<size_t>* tileNodes_ = nullptr;  // when set, the tile walk lists the nodes whose classes it took
 };
 
 class ZoomAppReader {
@@ -81,6 +86,11 @@ public:
     std::optional<CallSample> readActiveSpeaker();
     std::optional<ax::Element> findMeetingWindow();
     static std::optional<std::string> findTalkingLabel(const ax::Element& window);
+    // The same search over a window already read.
+    static std::optional<std::string> findTalkingLabel(const FlatTree& window);
+
+    // The most elements of a meeting window kept between readings.
+    static constexpr size_t kMaxWindowNodes = 10000;
 
 private:
     ReaderTime now() const { return clock_.monotonic(); }
@@ -88,6 +98,7 @@ private:
     ax::Accessibility& accessibility_;
     Clock& clock_;
     std::optional<ax::Element> window_;
+    std::unique_ptr<ax::LiveTree> windowTree_;  // the window's subtree, kept between readings
     ReaderTime nextSearch_ = kDistantPast;
     ReaderTime nextRead_ = kDistantPast;
     std::optional<CallSample> last_;

@@ -3,6 +3,7 @@
 #include "transcription/LanguageScript.h"
 #include "transcription/ondevice/WhisperResultText.h"
 
+#include <algorithm>
 #include <cmath>
 
 VELTO_LOGGING_CATEGORY(lcWhisper, "velto.whisper")
@@ -142,7 +143,7 @@ void WhisperChannelTranscriber::gateAndChunk(std::vector<float> samples) {
     }
     // Not while the speaker pauses: a pause may be the end of the chunk, whose own decode would
     // then have to stop the preview first. A preview due in a pause comes with the next voiced buffer.
-    if (voiced && double(samplesSeen_ - lastPreviewAt_) / sampleRate >= previewEverySeconds &&
+    if (voiced && double(samplesSeen_ - lastPreviewAt_) / sampleRate >= previewGap() &&
         double(speechSamples_) / sampleRate >= previewSpeechSeconds) {
         schedulePreview();
     }
@@ -154,6 +155,7 @@ void WhisperChannelTranscriber::emitChunk(std::size_t cut) {
     job.samples.assign(pending_.begin(), pending_.begin() + std::ptrdiff_t(take));
     job.start = pendingStart_;
     const int64_t speech = speechSamples_;
+    lastPreviewSpan_ = 0;  // what is left is a new chunk
     if (take < pending_.size()) {
         pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(take));
         pendingStart_ += double(cut) / sampleRate;
@@ -172,13 +174,22 @@ void WhisperChannelTranscriber::emitChunk(std::size_t cut) {
     pipeline_->enqueue(held, [self, job = std::move(job)]() mutable { self->transcribeChunk(std::move(job)); });
 }
 
+double WhisperChannelTranscriber::previewGap() const {
+    return std::clamp(previewGrowth * secondsOf(std::size_t(lastPreviewSpan_)), previewEverySeconds, previewMaxGapSeconds);
+}
+
 void WhisperChannelTranscriber::schedulePreview() {
     lastPreviewAt_ = samplesSeen_;
+    // A preview that would still be decoding when the chunk reaches its longest and is cut would
+    // only give way to the chunk's own decode: it is not begun.
+    const double heard = secondsOf(pending_.size());
+    if (heard + previewCost_.load() * heard >= longChunkSeconds) return;
     PreviewJob job{pending_, pendingStart_, double(samplesSeen_) / sampleRate};
     auto self = weak_from_this().lock();
     if (!self) return;
     std::unique_lock held(pipeline_->lock);
     if (pipeline_->inFlight(held) != 0) return;  // never queue a preview behind other work
+    lastPreviewSpan_ = int64_t(pending_.size());
     pipeline_->enqueuePreview(held, [self, job = std::move(job)](const std::atomic<bool>& superseded) {
         self->runPreview(job, superseded);
     });
@@ -246,7 +257,12 @@ void WhisperChannelTranscriber::runPreview(const PreviewJob& job, const std::ato
     const std::optional<QString> language = lock_.locked;
     std::optional<WhisperResults> results;
     try {
+        const auto began = std::chrono::steady_clock::now();
         results = whisper_->transcribePreview(job.samples, DecodingOptions::forLanguage(language), superseded);
+        if (!job.samples.empty()) {
+            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+            previewCost_.store(took / secondsOf(job.samples.size()));
+        }
     } catch (const WhisperDecodeSuperseded&) {
         // Later work came (most often this chunk's own lines): the preview gives way.
         qCDebug(lcWhisper, "%s: preview of %.*f s given up for later work", qUtf8Printable(channelName(channel_)), 1,

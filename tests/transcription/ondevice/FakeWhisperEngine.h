@@ -1,7 +1,8 @@
 #pragma once
 // A scripted Whisper engine: each decode asks the script for its answer (or a thrown error) and is
 // recorded with its samples, its language and whether it was a preview. With `holdPreviews` a
-// preview decodes until it is superseded (at most 10 s) and then gives up.
+// preview decodes until it is superseded (at most 10 s) and then gives up; with
+// `previewSecondsPerSecond` a preview takes that long per second of audio.
 
 #include "transcription/ondevice/WhisperEngine.h"
 
@@ -35,9 +36,13 @@ public:
             while (!superseded && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             throw ondevice::WhisperDecodeSuperseded();
         }
+        if (const double cost = previewSecondsPerSecond.load(); cost > 0) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(cost * double(samples.size()) / 16000.0));
+        }
         return decode(Call{{samples.begin(), samples.end()}, options.language, true});
     }
     std::atomic<bool> holdPreviews{false};
+    std::atomic<double> previewSecondsPerSecond{0};
 
     ondevice::WhisperResults decode(const Call& call) {
         int index = 0;

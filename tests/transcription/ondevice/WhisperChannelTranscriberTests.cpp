@@ -297,6 +297,32 @@ TEST_F(TranscriberTest, APreviewStillDecodingGivesWayToTheChunkAndShowsNothing) 
     EXPECT_FALSE(log.contains(QStringLiteral("failed"))) << log.all().toStdString();
 }
 
+// Later previews of a long chunk come further apart (1.5 times what the last one decoded, at most
+// 4 s), and one that would still be decoding when the chunk is cut at 12 s is not begun.
+TEST_F(TranscriberTest, PreviewsOfALongChunkComeFurtherApartAndNoneIsBegunThatTheCutWouldOvertake) {
+    for (const double cost : {0.0, 0.1}) {
+        engine = std::make_shared<FakeWhisperEngine>(
+            [](const FakeWhisperEngine::Call&, int) { return FakeWhisperEngine::segment("hello there", 0.1f, "en"); });
+        engine->previewSecondsPerSecond = cost;
+        pipeline = std::make_shared<WhisperPipeline>();
+        auto t = make();
+        for (int i = 0; i < 119; ++i) {  // 11.9 s of speech, one buffer at a time
+            feed(*t, voiced(1600));
+            t->drainChunker();
+            waitIdle(*pipeline);
+        }
+        std::vector<std::size_t> previews;
+        for (const auto& call : engine->calls()) {
+            if (call.preview) previews.push_back(call.samples.size());
+        }
+        // At 1.5 s, then the first buffers 2.25 s, 4 s and 4 s later; the one at 11.8 s would take 1.2 s.
+        std::vector<std::size_t> expected{24000, 60800, 124800};
+        if (cost == 0) expected.push_back(188800);
+        EXPECT_EQ(previews, expected) << "preview cost " << cost;
+        finishAndRead(*t);
+    }
+}
+
 // --- the recovery ladder ------------------------------------------------------------------------
 
 namespace {
