@@ -143,7 +143,7 @@ void WhisperChannelTranscriber::gateAndChunk(std::vector<float> samples) {
     }
     // Not while the speaker pauses: a pause may be the end of the chunk, whose own decode would
     // then have to stop the preview first. A preview due in a pause comes with the next voiced buffer.
-    if (voiced && double(samplesSeen_ - lastPreviewAt_) / sampleRate >= previewGap() &&
+    if (voiced && double(samplesSeen_ - lastPreviewAt_) / sampleRate >= previewEverySeconds &&
         double(speechSamples_) / sampleRate >= previewSpeechSeconds) {
         schedulePreview();
     }
@@ -155,7 +155,6 @@ void WhisperChannelTranscriber::emitChunk(std::size_t cut) {
     job.samples.assign(pending_.begin(), pending_.begin() + std::ptrdiff_t(take));
     job.start = pendingStart_;
     const int64_t speech = speechSamples_;
-    lastPreviewSpan_ = 0;  // what is left is a new chunk
     if (take < pending_.size()) {
         pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(take));
         pendingStart_ += double(cut) / sampleRate;
@@ -174,10 +173,6 @@ void WhisperChannelTranscriber::emitChunk(std::size_t cut) {
     pipeline_->enqueue(held, [self, job = std::move(job)]() mutable { self->transcribeChunk(std::move(job)); });
 }
 
-double WhisperChannelTranscriber::previewGap() const {
-    return std::clamp(previewGrowth * secondsOf(std::size_t(lastPreviewSpan_)), previewEverySeconds, previewMaxGapSeconds);
-}
-
 void WhisperChannelTranscriber::schedulePreview() {
     lastPreviewAt_ = samplesSeen_;
     // A preview that would still be decoding when the chunk reaches its longest and is cut would
@@ -189,7 +184,6 @@ void WhisperChannelTranscriber::schedulePreview() {
     if (!self) return;
     std::unique_lock held(pipeline_->lock);
     if (pipeline_->inFlight(held) != 0) return;  // never queue a preview behind other work
-    lastPreviewSpan_ = int64_t(pending_.size());
     pipeline_->enqueuePreview(held, [self, job = std::move(job)](const std::atomic<bool>& superseded) {
         self->runPreview(job, superseded);
     });

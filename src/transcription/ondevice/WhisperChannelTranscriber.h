@@ -89,12 +89,6 @@ public:
     static constexpr double longChunkSeconds = 12;
     static constexpr double previewEverySeconds = 1.5;
     static constexpr double previewSpeechSeconds = 1;
-    // Later previews of a chunk come further apart, so that on a long chunk they do not cost more
-    // than its own decode: the next is due once the audio heard since the last one handed in is
-    // previewGrowth times what that one decoded, at least previewEverySeconds and at most
-    // previewMaxGapSeconds.
-    static constexpr double previewGrowth = 1.5;
-    static constexpr double previewMaxGapSeconds = 4;
     static constexpr double minimumSpeechSeconds = 0.4;
 
 private:
@@ -118,8 +112,6 @@ private:
     void gateAndChunk(std::vector<float> samples);
     void emitChunk(std::size_t cut);
     void schedulePreview();
-    // The audio to hear since the last preview before the next is due (chunker queue).
-    [[nodiscard]] double previewGap() const;
 
     // Pipeline jobs.
     std::optional<WhisperResults> decodeChunk(std::span<const float> samples, const std::optional<QString>& language,
@@ -145,7 +137,6 @@ private:
     int64_t speechSamples_ = 0;
     int64_t silenceSamples_ = 0;
     int64_t lastPreviewAt_ = 0;
-    int64_t lastPreviewSpan_ = 0;  // samples the chunk's last preview handed in decoded; 0 before one
     std::vector<float> recent_;
     // Decode seconds per second of audio of the last preview that finished (pipeline jobs write it).
     std::atomic<double> previewCost_{0};

@@ -297,10 +297,10 @@ TEST_F(TranscriberTest, APreviewStillDecodingGivesWayToTheChunkAndShowsNothing) 
     EXPECT_FALSE(log.contains(QStringLiteral("failed"))) << log.all().toStdString();
 }
 
-// Later previews of a long chunk come further apart (1.5 times what the last one decoded, at most
-// 4 s), and one that would still be decoding when the chunk is cut at 12 s is not begun.
-TEST_F(TranscriberTest, PreviewsOfALongChunkComeFurtherApartAndNoneIsBegunThatTheCutWouldOvertake) {
-    for (const double cost : {0.0, 0.1}) {
+// A preview is due every 1.5 s of a chunk; one that would still be decoding, at the last preview's
+// speed, when the chunk is cut at 12 s is not begun.
+TEST_F(TranscriberTest, APreviewThatTheChunksCutWouldOvertakeIsNotBegun) {
+    for (const double cost : {0.0, 0.15}) {
         engine = std::make_shared<FakeWhisperEngine>(
             [](const FakeWhisperEngine::Call&, int) { return FakeWhisperEngine::segment("hello there", 0.1f, "en"); });
         engine->previewSecondsPerSecond = cost;
@@ -315,9 +315,10 @@ TEST_F(TranscriberTest, PreviewsOfALongChunkComeFurtherApartAndNoneIsBegunThatTh
         for (const auto& call : engine->calls()) {
             if (call.preview) previews.push_back(call.samples.size());
         }
-        // At 1.5 s, then the first buffers 2.25 s, 4 s and 4 s later; the one at 11.8 s would take 1.2 s.
-        std::vector<std::size_t> expected{24000, 60800, 124800};
-        if (cost == 0) expected.push_back(188800);
+        // At 1.5 s, 3 s, … 10.5 s; at 0.15 s a second the one of 10.5 s would end past 12 s.
+        std::vector<std::size_t> expected;
+        for (std::size_t at = 24000; at <= 168000; at += 24000) expected.push_back(at);
+        if (cost > 0) expected.pop_back();
         EXPECT_EQ(previews, expected) << "preview cost " << cost;
         finishAndRead(*t);
     }
