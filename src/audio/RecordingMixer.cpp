@@ -15,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <malloc.h>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -229,6 +230,17 @@ private:
     std::int64_t position_ = 0;
 };
 
+// FFmpeg keeps an index of every packet of each file it reads or writes: a few large blocks that
+// grow with the take. By default the allocator raises the size it maps on its own to that of the
+// largest block freed, so that after the first file is closed those blocks come from the heap
+// instead, where each step of their growth copies them and leaves the old copy behind: the peak
+// then grows with the take's length by half again. A fixed threshold keeps large blocks mapped
+// on their own, given back whole when freed and grown in place.
+void keepLargeBlocksMapped() {
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 256 * 1024); });
+}
+
 QString partialLocation(const QString& destination) {
     const QFileInfo info(destination);
     const QString base = info.suffix().isEmpty() ? destination : destination.left(destination.size() - info.suffix().size() - 1);
@@ -305,6 +317,7 @@ float mixGain(double sumSquares, std::int64_t count, float peak) {
 
 void mix(const RecordingTakeFiles& take, std::span<const TranscriptSegment> segments, const QString& destinationIn) {
     const QString destination = destinationIn.isEmpty() ? take.mixedFileLocation() : destinationIn;
+    keepLargeBlocksMapped();
     if (!hasAudioStream(take.microphoneAudioFile)) throw MixError::unreadable();
     std::optional<QString> systemFile;
     if (take.systemAudioFile && hasAudioStream(*take.systemAudioFile)) systemFile = take.systemAudioFile;
