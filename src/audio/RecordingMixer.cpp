@@ -366,10 +366,18 @@ void mix(const RecordingTakeFiles& take, std::span<const TranscriptSegment> segm
     const float gain = mixGain(sumSq, count, peak);
 
     // Read it again, raised by the gain, into a file beside the destination that is moved over
-    // it only when complete.
+    // it only when complete. The samples are encoded into a plain AAC stream first, which keeps
+    // no index, and copied into their MPEG-4 file once the tracks are closed: the index of the
+    // file written and those of the files read are never held at once.
     const QString partial = partialLocation(destination);
+    const QString encoded = partial.left(partial.size() - 4) + QStringLiteral(".aac");
     QDir().mkpath(QFileInfo(destination).absolutePath());
     QFile::remove(partial);
+    struct RemoveEncoded {
+        const QString& path;
+        ~RemoveEncoded() { QFile::remove(path); }
+    } removing{encoded};
+    std::int64_t samples = 0;
     {
         // Mixed and raised on one thread while this one encodes.
         auto mixed = std::make_shared<MixStream>(take.microphoneAudioFile, systemFile, &micVolume, &callVolume);
@@ -378,10 +386,12 @@ void mix(const RecordingTakeFiles& take, std::span<const TranscriptSegment> segm
             dsp::scale(block.data(), gain, n);
             return n;
         });
-        AacFileWriter writer(partial, trackFileSettings());
+        AacFileWriter writer(encoded, trackFileSettings());
         for (auto block = raised.next(); !block.empty(); block = raised.next()) writer.write(block);
         writer.close();
+        samples = writer.samplesWritten();
     }
+    remuxAacToM4a(encoded, partial, double(samples) / mixRate);
     if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(destination).constData()) != 0)
         throw MixError::failed(QStringLiteral("couldn't move the mixed file into place"));
 }
