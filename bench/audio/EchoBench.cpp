@@ -9,6 +9,10 @@
 //   moved         the room response changes half-way (the talker moves)
 //   drift         700-tap path while the microphone's clock runs 50 ppm fast
 //   soft-clip     700-tap path behind a mildly saturating loudspeaker
+//   music         room response; the far end talks over music that never pauses
+//   noisy-room    room response; the far end talks from a room whose noise never pauses
+// In the last two the far end is never silent, so the near end is always heard over echo: their
+// figure is `near`, how much of the near end's level the canceller keeps.
 // Figures, for each canceller:
 //   erle          echo removed over the clip outside double talk (microphone / output power, dB)
 //   t20           seconds from the far end's first speech until a 0.5 s window first removes 20 dB
@@ -55,6 +59,7 @@ Signal decaying700(unsigned seed = 7) {
 struct Scene {
     std::string name;
     Signal echo;  // what the microphone hears of the far end
+    Signal far;   // the far end the canceller is given; the clip's own when empty
 };
 
 struct Clip {
@@ -77,14 +82,17 @@ Run measured(const Scene& scene, const Clip& clip, const Signal& mic, const Sign
     return {measure(scene.echo, clip.nearEnd, mic, out, farStart, nearStart), cpu * 1000.0 / (double(total) / rate)};
 }
 
+const Signal& farOf(const Scene& scene, const Clip& clip) { return scene.far.empty() ? clip.far : scene.far; }
+
 Run runOurs(const Scene& scene, const Clip& clip, const Signal& mic) {
+    const Signal& far = farOf(scene, clip);
     const double start = cpuSeconds();
     auto ec = velto::audio::EchoCanceller::live();
     Signal out;
     out.reserve(total);
     for (std::size_t at = 0; at < total; at += 1024) {
         const std::size_t n = std::min<std::size_t>(1024, total - at);
-        ec.addReference(std::span(clip.far).subspan(at, n));
+        ec.addReference(std::span(far).subspan(at, n));
         auto part = ec.process(std::span(mic).subspan(at, n));
         out.insert(out.end(), part.begin(), part.end());
     }
@@ -96,6 +104,7 @@ Run runOurs(const Scene& scene, const Clip& clip, const Signal& mic) {
 }
 
 Run runWebRtc(const Scene& scene, const Clip& clip, const Signal& mic) {
+    const Signal& farEnd = farOf(scene, clip);
     const double start = cpuSeconds();
     webrtc::Config config;
     config.Set<webrtc::ExtendedFilter>(new webrtc::ExtendedFilter(true));
@@ -108,7 +117,7 @@ Run runWebRtc(const Scene& scene, const Clip& clip, const Signal& mic) {
     Signal out(total, 0.0f);
     Signal far(frame), near(frame);
     for (std::size_t at = 0; at + frame <= total; at += frame) {
-        std::copy_n(clip.far.begin() + long(at), frame, far.begin());
+        std::copy_n(farEnd.begin() + long(at), frame, far.begin());
         float* farPtr = far.data();
         apm->ProcessReverseStream(&farPtr, stream, stream, &farPtr);
         std::copy_n(mic.begin() + long(at), frame, near.begin());
@@ -130,6 +139,46 @@ Signal drifted(const Signal& x, double ppm) {
         const auto k = std::size_t(t);
         const double f = t - double(k);
         if (k + 1 < total) y[i] = float((1 - f) * x[k] + f * x[k + 1]);
+    }
+    return y;
+}
+
+// Music from the far end's start to the end of the clip: a chord every half second, each note a
+// few decaying harmonics over a held bass, at about the speech's level.
+Signal music() {
+    Signal y(total, 0.0f);
+    const double chords[4][3] = {{261.6, 329.6, 392.0}, {220.0, 261.6, 329.6}, {174.6, 220.0, 261.6}, {196.0, 246.9, 293.7}};
+    const double pi = 3.14159265358979;
+    for (std::size_t i = farStart; i < total; ++i) {
+        const double t = double(i - farStart) / rate;
+        const auto beat = std::size_t(t / 0.5);
+        const double inBeat = t - double(beat) * 0.5;
+        const auto& chord = chords[(beat / 4) % 4];
+        double v = 0;
+        for (int n = 0; n < 3; ++n) {
+            const double f = chord[(std::size_t(n) + beat) % 3];
+            for (int h = 1; h <= 4; ++h) v += std::sin(2 * pi * f * h * t) / (h * h) * std::exp(-inBeat * 3.0);
+        }
+        v += 0.6 * std::sin(2 * pi * chord[0] / 2 * t);
+        y[i] = float(0.035 * v);
+    }
+    return y;
+}
+
+// A room's noise from the far end's start on: pink noise with a slow swell, about as loud as the
+// speech is on average (its pauses included).
+Signal roomNoise() {
+    Signal y(total, 0.0f);
+    std::mt19937 rng(23);
+    std::normal_distribution<float> white(0.0f, 1.0f);
+    double b0 = 0, b1 = 0, b2 = 0;
+    for (std::size_t i = farStart; i < total; ++i) {
+        const double w = white(rng);
+        b0 = 0.99765 * b0 + w * 0.0990460;
+        b1 = 0.96300 * b1 + w * 0.2965164;
+        b2 = 0.57000 * b2 + w * 1.0526913;
+        const double swell = 1.0 + 0.3 * std::sin(2 * 3.14159265358979 * 0.2 * double(i) / rate);
+        y[i] = float(0.004 * swell * (b0 + b1 + b2 + w * 0.1848));
     }
     return y;
 }
@@ -188,6 +237,12 @@ int main(int argc, char** argv) {
         for (std::size_t i = 0; i < total; ++i) driven[i] = std::tanh(1.5f * clip.far[i]) / 1.5f;
         scenes.push_back({"soft-clip", convolve(driven, path700)});
     }
+    for (const auto& [name, bed] : {std::pair{"music", music()}, std::pair{"noisy-room", roomNoise()}}) {
+        Signal far(total);
+        for (std::size_t i = 0; i < total; ++i) far[i] = clip.far[i] + bed[i];
+        auto echo = convolve(far, roomA);
+        scenes.push_back({name, std::move(echo), std::move(far)});
+    }
 
     // The signals themselves.
     bool ok = true;
@@ -202,14 +257,14 @@ int main(int argc, char** argv) {
         ok &= check(db(echo / hissPower) > 35, s.name + ": the echo reaches the microphone well above the hiss");
         const double echoDt = sumSquares(s.echo, nearStart, total);
         ok &= check(std::fabs(db(echoDt / nearIn)) < 15, s.name + ": echo and near end are comparable in double talk");
-        std::printf("%-9s echo %.1f dBFS, echo/near in double talk %+.1f dB\n", s.name.c_str(), db(echo),
+        std::printf("%-10s echo %.1f dBFS, echo/near in double talk %+.1f dB\n", s.name.c_str(), db(echo),
                     db(echoDt / nearIn));
     }
     if (!ok) return 1;
     if (!only.empty())
         std::erase_if(scenes, [&](const Scene& s) { return std::find(only.begin(), only.end(), s.name) == only.end(); });
 
-    std::printf("\n%-9s | %-37s | %-37s\n", "scene", "ours: erle  t20   dt-erle near   cpu",
+    std::printf("\n%-10s | %-37s | %-37s\n", "scene", "ours: erle  t20   dt-erle near   cpu",
                 "webrtc: erle  t20   dt-erle near   cpu");
     std::vector<std::pair<Figures, Figures>> results;
     for (const auto& s : scenes) {
@@ -222,7 +277,7 @@ int main(int argc, char** argv) {
             ours.cpuMsPerSecond = std::min(ours.cpuMsPerSecond, runOurs(s, clip, mic).cpuMsPerSecond);
             ref.cpuMsPerSecond = std::min(ref.cpuMsPerSecond, runWebRtc(s, clip, mic).cpuMsPerSecond);
         }
-        std::printf("%-9s | %5.1f %5.1f %6.1f %+5.1f %5.2f        | %5.1f %5.1f %6.1f %+5.1f %5.2f\n",
+        std::printf("%-10s | %5.1f %5.1f %6.1f %+5.1f %5.2f        | %5.1f %5.1f %6.1f %+5.1f %5.2f\n",
                     s.name.c_str(), ours.figures.erle, ours.figures.t20, ours.figures.dtErle, ours.figures.nearDb,
                     ours.cpuMsPerSecond, ref.figures.erle, ref.figures.t20, ref.figures.dtErle, ref.figures.nearDb,
                     ref.cpuMsPerSecond);
@@ -232,7 +287,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < scenes.size(); ++i) {
         for (int side = 0; side < 2; ++side) {
             const auto& r = side == 0 ? results[i].first : results[i].second;
-            std::printf("%-9s %-6s", scenes[i].name.c_str(), side == 0 ? "ours" : "webrtc");
+            std::printf("%-10s %-6s", scenes[i].name.c_str(), side == 0 ? "ours" : "webrtc");
             for (double v : r.perSecond) std::printf(" %5.1f", v);
             std::printf("\n");
         }

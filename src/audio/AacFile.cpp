@@ -387,29 +387,25 @@ RemuxResult remuxAacToM4a(const QString& source, const QString& destination, std
     const int priming = aacEncoderDelay(rate);
     const int frameSize = inStream->codecpar->frame_size > 0 ? inStream->codecpar->frame_size : 1024;
 
-    // Every packet carries one frame; count them first to know where the file ends.
-    std::vector<AVPacket*> packets;
+    // Every packet carries one frame; count them first to know where the file ends, then read the
+    // file again to copy them: memory stays the same whatever the file's length.
+    AVPacket* p = ffmpeg().av_packet_alloc();
+    if (!p) throw TrackFileError("packet");
     struct Free {
-        std::vector<AVPacket*>& list;
-        ~Free() {
-            for (auto* p : list) ffmpeg().av_packet_free(&p);
-        }
-    } freeing{packets};
+        AVPacket*& packet;
+        ~Free() { ffmpeg().av_packet_free(&packet); }
+    } freeing{p};
+    std::int64_t packets = 0;
     while (true) {
-        AVPacket* p = ffmpeg().av_packet_alloc();
         const int r = ffmpeg().av_read_frame(in.format, p);
         if (r < 0) {
-            ffmpeg().av_packet_free(&p);
             if (r != AVERROR_EOF) fail("read", r);
             break;
         }
-        if (p->stream_index != index) {
-            ffmpeg().av_packet_free(&p);
-            continue;
-        }
-        packets.push_back(p);
+        if (p->stream_index == index) ++packets;
+        ffmpeg().av_packet_unref(p);
     }
-    const std::int64_t total = std::int64_t(packets.size()) * frameSize;
+    const std::int64_t total = packets * frameSize;
     std::int64_t end = total;
     if (limitSeconds) end = std::min(end, std::int64_t(std::llround(*limitSeconds * rate)) + priming);
     if (end <= priming) throw TrackFileError("too short: " + source.toStdString());
@@ -435,9 +431,17 @@ RemuxResult remuxAacToM4a(const QString& source, const QString& destination, std
     r = ffmpeg().avformat_write_header(out, nullptr);
     if (r < 0) fail("write header", r);
     const AVRational samples{1, rate};
+    Input again;
+    if (again.open(source) != index) throw TrackFileError("read " + source.toStdString() + ": changed while read");
     std::int64_t pts = 0;
-    for (auto* p : packets) {
-        if (pts >= end) break;
+    while (pts < end) {
+        r = ffmpeg().av_read_frame(again.format, p);
+        if (r == AVERROR_EOF) break;
+        if (r < 0) fail("read", r);
+        if (p->stream_index != index) {
+            ffmpeg().av_packet_unref(p);
+            continue;
+        }
         p->stream_index = 0;
         // Times count from the first real sample: the priming lies before zero, which the muxer
         // records as the start of the edit so that players skip it.
@@ -446,6 +450,7 @@ RemuxResult remuxAacToM4a(const QString& source, const QString& destination, std
         p->pos = -1;
         pts += frameSize;
         r = ffmpeg().av_write_frame(out, p);
+        ffmpeg().av_packet_unref(p);
         if (r < 0) fail("write", r);
     }
     r = ffmpeg().av_write_trailer(out);

@@ -25,6 +25,12 @@ constexpr float restoreAbove = 4.0f;
 constexpr float residualRise = 1.01f;
 constexpr float meanSmoothing = 0.1f;
 constexpr float tailDecay = 0.9f;
+// In a block that holds no more than the residual the filter is known to leave, the echo left over,
+// against which near-end speech is told, falls more slowly: over a far end that never pauses
+// (music, a noisy room) the room rings on all the time, and a level falling as fast as the tail
+// took each swell of that ringing for the near end. Any block louder than that (near-end speech
+// starting) lets it fall at the tail's pace.
+constexpr float leftDecay = 0.95f;
 // The suppressor takes this many times the residual off a block's power (`nearMargin` times in
 // near-end speech, which then passes nearly whole).
 constexpr float suppressionMargin = 6.0f;
@@ -523,7 +529,8 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
         const float ratio = pOut / pEcho;
         leftShare_ = ratio < leftShare_ ? 0.5f * (leftShare_ + ratio) : std::min(leftShare_ * residualRise, 1.0f);
     }
-    left_ = std::max(leftShare_ * pEcho, tailDecay * left_);
+    const bool echoOnly = pEcho > 1e-9f && pOut < 2 * residual;
+    left_ = std::max(leftShare_ * pEcho, (echoOnly ? leftDecay : tailDecay) * left_);
     if (pEcho > 1e-9f && pMic > 1e-9f) {
         removedShare_ += 0.05f * (std::min(pOut / pMic, 1.0f) - removedShare_);
         ++echoBlocks_;

@@ -15,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <malloc.h>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -229,6 +230,17 @@ private:
     std::int64_t position_ = 0;
 };
 
+// FFmpeg keeps an index of every packet of each file it reads or writes: a few large blocks that
+// grow with the take. By default the allocator raises the size it maps on its own to that of the
+// largest block freed, so that after the first file is closed those blocks come from the heap
+// instead, where each step of their growth copies them and leaves the old copy behind: the peak
+// then grows with the take's length by half again. A fixed threshold keeps large blocks mapped
+// on their own, given back whole when freed and grown in place.
+void keepLargeBlocksMapped() {
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 256 * 1024); });
+}
+
 QString partialLocation(const QString& destination) {
     const QFileInfo info(destination);
     const QString base = info.suffix().isEmpty() ? destination : destination.left(destination.size() - info.suffix().size() - 1);
@@ -305,6 +317,7 @@ float mixGain(double sumSquares, std::int64_t count, float peak) {
 
 void mix(const RecordingTakeFiles& take, std::span<const TranscriptSegment> segments, const QString& destinationIn) {
     const QString destination = destinationIn.isEmpty() ? take.mixedFileLocation() : destinationIn;
+    keepLargeBlocksMapped();
     if (!hasAudioStream(take.microphoneAudioFile)) throw MixError::unreadable();
     std::optional<QString> systemFile;
     if (take.systemAudioFile && hasAudioStream(*take.systemAudioFile)) systemFile = take.systemAudioFile;
@@ -353,10 +366,18 @@ void mix(const RecordingTakeFiles& take, std::span<const TranscriptSegment> segm
     const float gain = mixGain(sumSq, count, peak);
 
     // Read it again, raised by the gain, into a file beside the destination that is moved over
-    // it only when complete.
+    // it only when complete. The samples are encoded into a plain AAC stream first, which keeps
+    // no index, and copied into their MPEG-4 file once the tracks are closed: the index of the
+    // file written and those of the files read are never held at once.
     const QString partial = partialLocation(destination);
+    const QString encoded = partial.left(partial.size() - 4) + QStringLiteral(".aac");
     QDir().mkpath(QFileInfo(destination).absolutePath());
     QFile::remove(partial);
+    struct RemoveEncoded {
+        const QString& path;
+        ~RemoveEncoded() { QFile::remove(path); }
+    } removing{encoded};
+    std::int64_t samples = 0;
     {
         // Mixed and raised on one thread while this one encodes.
         auto mixed = std::make_shared<MixStream>(take.microphoneAudioFile, systemFile, &micVolume, &callVolume);
@@ -365,10 +386,12 @@ void mix(const RecordingTakeFiles& take, std::span<const TranscriptSegment> segm
             dsp::scale(block.data(), gain, n);
             return n;
         });
-        AacFileWriter writer(partial, trackFileSettings());
+        AacFileWriter writer(encoded, trackFileSettings());
         for (auto block = raised.next(); !block.empty(); block = raised.next()) writer.write(block);
         writer.close();
+        samples = writer.samplesWritten();
     }
+    remuxAacToM4a(encoded, partial, double(samples) / mixRate);
     if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(destination).constData()) != 0)
         throw MixError::failed(QStringLiteral("couldn't move the mixed file into place"));
 }
