@@ -45,6 +45,15 @@ void say(const QString& text) {
 
 QString env(const char* name) { return QString::fromUtf8(qgetenv(name)); }
 
+// The value of one field of a multipart form body ("" when it has none).
+QString multipartField(const QByteArray& body, const char* name) {
+    const QByteArray marker = QByteArray("name=\"") + name + "\"\r\n\r\n";
+    const qsizetype from = body.indexOf(marker);
+    if (from < 0) return {};
+    const qsizetype start = from + marker.size();
+    return QString::fromUtf8(body.mid(start, body.indexOf("\r\n", start) - start));
+}
+
 // Failed assertions of the running test so far.
 int failureCount() {
     const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
@@ -333,6 +342,22 @@ void KillTest::trial(int number, int killAfterMs, Figures& figures) {
     ASSERT_TRUE(runToEnd(recordings.uploadPendingRecordings(std::nullopt, true), 60000));
     EXPECT_TRUE(spinUntil([&] { return recordingPosts() > postsBefore; }, 60000))
         << "the recording did not upload (remote id " << remoteId.value_or("none").toStdString() << ")";
+    // Nothing went up twice: whichever pass sent them, each track of the take was posted once.
+    spinUntil([&] { return !recordings.drainingRecordings(); }, 30000);
+    const auto uploadedAs = queue.read([&](store::Database& db) {
+        return db.fetchOne<std::optional<QString>>("SELECT remote_id FROM meetings WHERE id = ?", ids::upper(meetingId))
+            .value_or(std::nullopt);
+    });
+    if (uploadedAs) {
+        const QString path = QStringLiteral("/meetings/%1/recordings").arg(*uploadedAs);
+        std::set<QString> sent;
+        for (const auto& request : service.http().requests()) {
+            if (request.method != "POST" || !request.path.endsWith(path)) continue;
+            const QString track = multipartField(request.body, "client_id") + ' ' + multipartField(request.body, "track");
+            EXPECT_TRUE(sent.insert(track).second) << "uploaded twice: " << track.toStdString();
+        }
+        EXPECT_FALSE(sent.empty()) << "no track of the take was seen going up to " << path.toStdString();
+    }
 
     if (failureCount() == failuresBefore) ++figures.passed;
     std::cout << "trial " << number << ": killed after " << killAfterMs << " ms, " << recordedSeconds
