@@ -170,10 +170,10 @@ void AacFileWriter::write(std::span<const float> samples) {
         offset += frameSize;
     }
     d.pending.erase(d.pending.begin(), d.pending.begin() + long(offset));
-    // Each second goes to disk as it is written: a process that dies keeps a file readable up to
-    // about its last second, where the file's buffer alone would hold several seconds back.
+    // Each quarter second goes to disk as it is written: a process that dies keeps a file readable
+    // up to a moment before its end, where the file's buffer alone would hold seconds back.
     d.unflushed += std::int64_t(offset);
-    if (d.unflushed >= d.codec->sample_rate && d.format->pb) {
+    if (d.unflushed >= d.codec->sample_rate / 4 && d.format->pb) {
         ffmpeg().avio_flush(d.format->pb);
         if (d.format->pb->error < 0) fail("write", d.format->pb->error);
         d.unflushed = 0;

@@ -515,6 +515,7 @@ private:
     std::optional<std::size_t> lastIndexOf(const QUuid& id) const;
     void finalizeLine(const Line& line);
     void storeFinalLine(const Line& line);
+    void storeSegment(const Line& line);
     void checkPreviewEcho(std::size_t index);
     void hideEchoNearPreview(const Line& line);
     void attributeRemoteSpeaker(std::size_t index);

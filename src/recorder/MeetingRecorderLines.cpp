@@ -93,6 +93,7 @@ void MeetingRecorder::handleUpdate(const TranscriptUpdate& update, AudioChannel 
         line.isFinal = update.isFinal;
         line.language = update.language;
         line.speakerId = update.speaker;
+        if (update.isFinal) storeSegment(line);
         emit linesChanged();
         registerRoomSpeaker(update.speaker);
         attributeRemoteSpeaker(i);
@@ -118,6 +119,7 @@ void MeetingRecorder::handleUpdate(const TranscriptUpdate& update, AudioChannel 
     Line line{QUuid::createUuid(), update.channel, text, update.start, update.end, update.isFinal, std::nullopt,
               update.language, update.speaker, false};
     registerRoomSpeaker(update.speaker);
+    if (update.isFinal) storeSegment(line);
     lines_.push_back(line);
     emit linesChanged();
     const std::size_t i = lines_.size() - 1;
@@ -169,7 +171,9 @@ void MeetingRecorder::finalizeLine(const Line& line) {
     }
 }
 
-void MeetingRecorder::storeFinalLine(const Line& line) {
+// A line is written to the meeting the moment it becomes final, before the change is published:
+// whatever the user has seen as final is in the store should the process die a moment later.
+void MeetingRecorder::storeSegment(const Line& line) {
     if (!meetingId_) return;
     TranscriptSegment segment;
     segment.id = line.id;
@@ -179,7 +183,12 @@ void MeetingRecorder::storeFinalLine(const Line& line) {
     segment.channel = line.channel;
     if (line.channel == AudioChannel::room && line.speakerId) segment.speaker = SpeakerID{*line.speakerId};
     segment.language = line.language ? line.language : std::optional<QString>(language_.rawValue());
-    services_.library->appendSegmentLater(*meetingId_, segment);
+    services_.library->appendFinalSegment(*meetingId_, segment);
+}
+
+// The stored final line goes to the uploader, or is held back while hidden.
+void MeetingRecorder::storeFinalLine(const Line& line) {
+    if (!meetingId_) return;
     if (line.isHidden) {
         heldBack_.insert(line.id);
     } else if (uploader_) {

@@ -118,6 +118,10 @@ public:
     // Deletes a meeting that is neither completed nor on the service, with its files.
     virtual void deleteUnfinishedMeeting(const QUuid& meetingId) = 0;
     virtual void appendSegmentLater(const QUuid& meetingId, const TranscriptSegment& segment) = 0;
+    // A live line that has just become final, stored before anyone is shown it as final: waits
+    // until the write is committed, so a line the user saw survives the process being killed.
+    // Its failure is the store's own.
+    virtual void appendFinalSegment(const QUuid& meetingId, const TranscriptSegment& segment) = 0;
     virtual void deleteSegmentLater(const QUuid& segmentId) = 0;
     // Stores the finished meeting's row, folders and workspace and replaces its segments and
     // speakers, in one write. Throws when it cannot.

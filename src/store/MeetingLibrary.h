@@ -210,6 +210,8 @@ public:
                                   const std::vector<MeetingSpeaker>& speakers, bool keepEdits = false);
     // The recorder's asynchronous line write: queued, failure dropped.
     void appendSegmentLater(const QUuid& meetingId, const TranscriptSegment& segment);
+    // The same write, waited for: committed when it returns (a failure is logged and dropped).
+    void appendSegmentNow(const QUuid& meetingId, const TranscriptSegment& segment);
     void saveSpeakerLater(const QUuid& meetingId, const MeetingSpeaker& speaker);
 
     // Unfinished meetings.

@@ -130,6 +130,15 @@ void MeetingLibrary::appendSegmentLater(const QUuid& meetingId, const Transcript
         });
 }
 
+void MeetingLibrary::appendSegmentNow(const QUuid& meetingId, const TranscriptSegment& segment) {
+    const QDateTime at = now();
+    try {
+        database_->queue().write([&](Database& db) { appendSegments(db, meetingId, segment, at); });
+    } catch (const std::exception& error) {
+        qCWarning(lcStore).noquote() << "A line of meeting" << ids::upper(meetingId) << "was not stored:" << error.what();
+    }
+}
+
 void MeetingLibrary::saveSpeakerLater(const QUuid& meetingId, const MeetingSpeaker& speaker) {
     database_->queue().writeDetached(
         [meetingId, speaker](Database& db) { saveSpeakers(db, meetingId, speaker); },

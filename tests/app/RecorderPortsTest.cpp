@@ -78,6 +78,9 @@ TEST_F(RecorderStoreTest, ANewMeetingIsStoredForTheOwnerInTheWorkspaceAndFolders
     EXPECT_EQ(text("SELECT remote_id FROM meetings WHERE id = ?", meeting.id), "mtg_1");
     EXPECT_EQ(text("SELECT transcriber_id FROM meetings WHERE id = ?", meeting.id), "soniox");
     EXPECT_EQ(count("SELECT COUNT(*) FROM transcript_segments WHERE meeting_id = ?", meeting.id), 1);
+    // A line that has just become final is committed by the time the call returns.
+    port.appendFinalSegment(meeting.id, line("Shown as final", 2));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM transcript_segments WHERE meeting_id = ?", meeting.id), 2);
     // A meeting with a service identifier stays cloud, and is not deleted as unfinished.
     port.markLocal(meeting.id);
     port.deleteUnfinishedMeeting(meeting.id);

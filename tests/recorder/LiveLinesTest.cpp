@@ -5,6 +5,7 @@
 #include "platform/audio/FakeSoundServer.h"
 #include "support/LogCapture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -96,6 +97,27 @@ TEST_F(LiveLinesTest, PreviewsAndFinalsFollowTheUpdateTable) {
     recorder->handleUpdate(room, C::microphone);
     recorder->handleUpdate(room, C::system);
     EXPECT_EQ(recorder->lines().size(), 6u);
+}
+
+// What the user sees as final is already stored: a kill right after a line shows as final must not
+// lose it, so no change that shows a final line is published before the line's write.
+TEST_F(LiveLinesTest, AFinalLineIsStoredBeforeItIsShown) {
+    using C = AudioChannel;
+    int published = 0;
+    QObject::connect(recorder.get(), &MeetingRecorder::linesChanged, recorder.get(), [&] {
+        ++published;
+        for (const auto& line : recorder->lines()) {
+            if (!line.isFinal) continue;
+            const bool stored = std::any_of(library->segments.begin(), library->segments.end(),
+                                            [&](const TranscriptSegment& s) { return s.id == line.id && s.text == line.text; });
+            EXPECT_TRUE(stored) << "shown as final before it was stored: " << line.text.toStdString();
+        }
+    });
+    send(C::microphone, "hello every", 0, 1, false);
+    send(C::microphone, "hello everyone and welcome", 0, 2, true);  // a preview replaced in place
+    send(C::system, "the quarterly numbers look fine", 20, 22, true);  // a new final line
+    EXPECT_GE(published, 3);
+    EXPECT_EQ(library->segments.size(), 2u) << "each final line is stored once";
 }
 
 TEST_F(LiveLinesTest, LiveLineRoundsHalvesAwayAndReadsAnEarlyEndAsTheStart) {

@@ -112,6 +112,7 @@ public:
     void pushPendingCallApps() override { ++pushes; }
     void deleteUnfinishedMeeting(const QUuid& id) override { deleted.push_back(id); }
     void appendSegmentLater(const QUuid&, const TranscriptSegment& segment) override { segments.push_back(segment); }
+    void appendFinalSegment(const QUuid&, const TranscriptSegment& segment) override { segments.push_back(segment); }
     int claimFailures = 0;  // the next claims that throw
     std::vector<FinishedMeeting> finished;
     std::vector<std::vector<TranscriptSegment>> finishedSegments;

@@ -1,10 +1,10 @@
 // A recording killed with SIGKILL at a random moment and recovered by the next start. The child
 // (this executable with VELTO_KILL_CHILD set) records a cloud meeting on the private sound server
-// with the on-device recogniser, and reports the meeting, when its take began and every line the
-// recorder published as final (what the user saw, before its write reached the store). The parent
+// with a paced recogniser (a line for every second of microphone audio), and reports the meeting,
+// when its take began and every line the recorder published as final (what the user saw). The parent
 // kills it, then starts the graph again on the same folder; the start-up alone recovers, and the
 // test checks that every reported line is stored, the database is sound, the meeting is completed,
-// the take is repaired with tracks that decode up to about the moment of the kill, and the meeting
+// the take is repaired with tracks that decode to within a second of the kill, and the meeting
 // and its recording upload to the fake service. VELTO_KILL_TRIALS sets the number of trials (the
 // suite runs 20, scripts/kill-test 100), VELTO_KILL_SEED the random moments.
 #include "RecordingHarness.h"
@@ -45,6 +45,15 @@ void say(const QString& text) {
 
 QString env(const char* name) { return QString::fromUtf8(qgetenv(name)); }
 
+// The value of one field of a multipart form body ("" when it has none).
+QString multipartField(const QByteArray& body, const char* name) {
+    const QByteArray marker = QByteArray("name=\"") + name + "\"\r\n\r\n";
+    const qsizetype from = body.indexOf(marker);
+    if (from < 0) return {};
+    const qsizetype start = from + marker.size();
+    return QString::fromUtf8(body.mid(start, body.indexOf("\r\n", start) - start));
+}
+
 // Failed assertions of the running test so far.
 int failureCount() {
     const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
@@ -67,10 +76,10 @@ TEST(KillChild, RecordsUntilKilled) {
     auto graph = makeGraph(place, preferences);
     ASSERT_TRUE(signInForCloudMeetings(*graph));
 
-    RecorderWithTakes taking(*graph);
+    RecorderWithTakes taking(*graph, std::make_shared<PacedEngines>(graph->engines()));
     auto& recorder = taking.recorder;
-    // What the user saw: every line the recorder publishes as final, the moment it does (before
-    // its write reaches the store); a line it later drops (the far end's echo) is withdrawn.
+    // What the user saw: every line the recorder publishes as final, the moment it does; a line
+    // it later drops (the far end's echo) is withdrawn.
     std::set<QString> reported;
     QObject::connect(&recorder, &recorder::MeetingRecorder::linesChanged, &recorder, [&] {
         std::set<QString> shown;
@@ -89,6 +98,10 @@ TEST(KillChild, RecordsUntilKilled) {
             it = reported.erase(it);
         }
     });
+    // When the take's files began (they start on the channels' timelines at that moment).
+    QObject::connect(&recorder, &recorder::MeetingRecorder::audioTakeChanged, &recorder, [&] {
+        if (const auto& at = recorder.audioTakeStartedAt()) say(QStringLiteral("take %1").arg(at->toMSecsSinceEpoch()));
+    });
     say("starting");
     auto starting = recorder.start(QStringLiteral("Kill trial"));
     ASSERT_TRUE(spinUntil([&] { return recorder.state().kind == Kind::recording || recorder.state().kind == Kind::failed; }, 60000));
@@ -102,6 +115,7 @@ namespace {
 struct ChildReport {
     std::optional<QString> meetingId;
     qint64 recordingSince = 0;
+    std::optional<qint64> takeSince;
     std::vector<QString> lines;
     bool started = false;
 };
@@ -117,17 +131,16 @@ ChildReport parse(const QByteArray& output) {
             report.meetingId = words[1];
             report.recordingSince = words[2].toLongLong();
         }
+        if (words[0] == "take" && words.size() == 2) report.takeSince = words[1].toLongLong();
         if (words[0] == "line" && words.size() == 2) report.lines.push_back(words[1]);
         if (words[0] == "gone" && words.size() == 2) std::erase(report.lines, words[1]);
     }
     return report;
 }
 
-// Seconds of recording after which a trial must have seen final lines. The recogniser's set-up
-// (both channels' models) and the first sentence take some 10 s; on a busy machine the
-// recogniser also runs behind the audio (at half its speed on a loaded one), and its first lines
-// come 20 s or more into the recording.
-constexpr double linesExpectedAfter = 25.0;
+// Seconds of recording after which a trial must have seen final lines: the paced recogniser
+// gives one for each second of microphone audio, the first as soon as it is attached.
+constexpr double linesExpectedAfter = 3.0;
 
 struct Figures {
     int trials = 0, recording = 0, passed = 0, emptyTakes = 0;
@@ -268,16 +281,19 @@ void KillTest::trial(int number, int killAfterMs, Figures& figures) {
         },
         30000);
     const auto takes = recordings.recordingTakes(meetingId);
-    if (takes.empty() && recordedSeconds < 2.0) {
+    // The take's own seconds at the kill: its files begin when it does, a moment after the
+    // recording's start (the service's answer comes first).
+    const double takeSeconds = report.takeSince ? double(killedAt - *report.takeSince) / 1000.0 : 0.0;
+    if (takes.empty() && takeSeconds < 1.5) {
         // Killed before the take's first second reached the disk: the repair removes the empty
         // take, as a stop does with a take under half a second.
         ++figures.emptyTakes;
         if (failureCount() == failuresBefore) ++figures.passed;
         std::cout << "trial " << number << ": killed after " << killAfterMs << " ms, " << recordedSeconds
-                  << " s recorded, nothing on disk yet" << std::endl;
+                  << " s recorded, " << takeSeconds << " s of take, nothing on disk yet" << std::endl;
         return;
     }
-    ASSERT_EQ(takes.size(), 1u) << "one take was recording";
+    ASSERT_EQ(takes.size(), 1u) << "one take was recording, for " << takeSeconds << " s";
     const auto& take = takes.front();
     EXPECT_FALSE(take.isOpen()) << "the take was not repaired";
     double trackSeconds = -1;
@@ -289,10 +305,10 @@ void KillTest::trial(int number, int killAfterMs, Figures& figures) {
             const auto audio = audio::decodeAudioFile(*file);
             const double seconds = double(audio.samples.size()) / double(audio.sampleRate);
             if (file == take.microphoneAudioFile) trackSeconds = seconds;
-            // Readable up to the last second it wrote: the encoder and the file keep at most a
-            // moment of audio in memory, and the take never claims more than the file holds.
-            EXPECT_GT(seconds, recordedSeconds - 3.0);
-            EXPECT_LT(seconds, recordedSeconds + 1.0);
+            // Readable to within a second of the kill: the encoder and the file keep at most a
+            // quarter second of audio in memory, and the take never claims more than the file holds.
+            EXPECT_GT(seconds, takeSeconds - 1.0);
+            EXPECT_LT(seconds, takeSeconds + 1.0);
             // The repaired take ends where its microphone track does.
             if (file == take.microphoneAudioFile) {
                 EXPECT_NEAR(take.end - take.start, seconds, 0.5);
@@ -301,7 +317,7 @@ void KillTest::trial(int number, int killAfterMs, Figures& figures) {
             ADD_FAILURE() << "the track does not decode: " << e.what();
         }
     }
-    if (trackSeconds >= 0) figures.trackLag.push_back(recordedSeconds - trackSeconds);
+    if (trackSeconds >= 0) figures.trackLag.push_back(takeSeconds - trackSeconds);
 
     // The upload, later: the meeting's lines, then its recording.
     const auto remoteId = queue.read([&](store::Database& db) {
@@ -326,11 +342,27 @@ void KillTest::trial(int number, int killAfterMs, Figures& figures) {
     ASSERT_TRUE(runToEnd(recordings.uploadPendingRecordings(std::nullopt, true), 60000));
     EXPECT_TRUE(spinUntil([&] { return recordingPosts() > postsBefore; }, 60000))
         << "the recording did not upload (remote id " << remoteId.value_or("none").toStdString() << ")";
+    // Nothing went up twice: whichever pass sent them, each track of the take was posted once.
+    spinUntil([&] { return !recordings.drainingRecordings(); }, 30000);
+    const auto uploadedAs = queue.read([&](store::Database& db) {
+        return db.fetchOne<std::optional<QString>>("SELECT remote_id FROM meetings WHERE id = ?", ids::upper(meetingId))
+            .value_or(std::nullopt);
+    });
+    if (uploadedAs) {
+        const QString path = QStringLiteral("/meetings/%1/recordings").arg(*uploadedAs);
+        std::set<QString> sent;
+        for (const auto& request : service.http().requests()) {
+            if (request.method != "POST" || !request.path.endsWith(path)) continue;
+            const QString track = multipartField(request.body, "client_id") + ' ' + multipartField(request.body, "track");
+            EXPECT_TRUE(sent.insert(track).second) << "uploaded twice: " << track.toStdString();
+        }
+        EXPECT_FALSE(sent.empty()) << "no track of the take was seen going up to " << path.toStdString();
+    }
 
     if (failureCount() == failuresBefore) ++figures.passed;
     std::cout << "trial " << number << ": killed after " << killAfterMs << " ms, " << recordedSeconds
               << " s recorded, lines " << report.lines.size() << " reported / " << storedIds.size()
-              << " stored, microphone track " << trackSeconds << " s" << std::endl;
+              << " stored, take " << takeSeconds << " s, microphone track " << trackSeconds << " s" << std::endl;
 }
 
 }  // namespace
@@ -339,11 +371,10 @@ TEST_F(KillTest, AKilledRecordingIsRecoveredOnTheNextStart) {
     const int trials = trialCount();
     const unsigned seed = env("VELTO_KILL_SEED").isEmpty() ? std::random_device{}() : env("VELTO_KILL_SEED").toUInt();
     std::mt19937 random(seed);
-    // Most trials die in the child's first 14 s (sign-in, engine set-up, the first seconds of
-    // audio on disk), each drawn from its own share of that span so that every run covers it; the
-    // last tenth (at least one) die past the recogniser's first final lines, 30-36 s in, so that
-    // the lines shown before the kill are checked, not only the audio.
-    constexpr int earliest = 2000, early = 14000, late = 30000, latest = 36000;
+    // Most trials die in the child's first 8 s (sign-in, engine set-up, the first seconds of audio
+    // on disk and the first lines), each drawn from its own share of that span so that every run
+    // covers it; the last tenth (at least one) die 8-12 s in, with some ten lines shown.
+    constexpr int earliest = 1000, early = 8000, late = 8000, latest = 12000;
     const int lateTrials = std::max(1, trials / 10);
     const int earlyTrials = trials - lateTrials;
     std::uniform_real_distribution<double> within(0.0, 1.0);
@@ -382,10 +413,10 @@ TEST_F(KillTest, AKilledRecordingIsRecoveredOnTheNextStart) {
     }
 }
 
-// What the kill test relies on, alone: a track file still being written holds all but about its
-// last second on disk (the file's own buffer once held back several seconds, and a killed
-// recording lost them all).
-TEST(TrackFiles, AnOpenTrackFileIsReadableUpToItsLastSecond) {
+// What the kill test relies on, alone: a track file still being written holds all but its last
+// moment on disk (the file's own buffer once held back several seconds, and a killed recording
+// lost them all).
+TEST(TrackFiles, AnOpenTrackFileIsReadableUpToItsLastMoment) {
     QTemporaryDir dir;
     const QString path = dir.filePath("open.aac");
     const auto& settings = audio::trackFileSettings();
@@ -395,6 +426,6 @@ TEST(TrackFiles, AnOpenTrackFileIsReadableUpToItsLastSecond) {
     for (int piece = 0; piece < 60; ++piece) writer.write(tone);  // 6 s, never closed
     const auto audio = audio::decodeAudioFile(path, settings.sampleRate);
     const double seconds = double(audio.samples.size()) / double(settings.sampleRate);
-    EXPECT_GT(seconds, 4.5);
+    EXPECT_GT(seconds, 5.5);
     EXPECT_LE(seconds, 6.1);
 }

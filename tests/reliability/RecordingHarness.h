@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <csignal>
 #include <memory>
+#include <mutex>
 
 namespace velto::reliability {
 
@@ -29,14 +30,76 @@ inline bool signInForCloudMeetings(app::VeltoApp& graph) {
     return graph.assist().effectiveMode() == accounts::MeetingMode::cloud;
 }
 
-// The graph's recorder as the application has it, joined to the finishing port that records
-// the audio takes (the graph does not join that port yet).
-struct RecorderWithTakes {
-    explicit RecorderWithTakes(app::VeltoApp& graph)
-        : recordings(graph.library(), std::make_shared<uploads::ClientRecordingService>(graph.client())),
-          recorder(services(graph, recordings)) {}
+// A recogniser a trial can rely on: for every second of microphone audio it is given, one final
+// line, from the first second on (the system channel stays silent). It stands in for the
+// built-in one, whose models take seconds to load and whose first line waits for the end of a
+// sentence; the audio, the store and everything after the lines stay the application's own.
+class PacedRecogniser final : public LiveTranscriber {
+public:
+    explicit PacedRecogniser(AudioChannel channel) : channel_(channel) {}
+    AudioChannel channel() const override { return channel_; }
+    QCoro::Task<void> prepare() override { co_return; }
+    TranscriptUpdates updates() override { return stream_; }
+    void append(const audio::PcmBuffer& buffer) override {
+        if (channel_ != AudioChannel::microphone) return;
+        std::lock_guard guard(lock_);
+        heard_ += buffer.duration();
+        while (heard_ >= double(lines_ + 1)) {
+            const double end = double(++lines_);
+            stream_->yield(TranscriptUpdate(channel_, QStringLiteral("we are %1 seconds into the meeting").arg(lines_),
+                                            end - 1.0, end, true, QStringLiteral("en")));
+        }
+    }
+    QCoro::Task<void> finish() override {
+        stream_->finish();
+        co_return;
+    }
+    void forceLanguage(std::optional<QString>) override {}
 
-    static recorder::MeetingRecorder::Services services(app::VeltoApp& graph, uploads::RecordingLibrary& recordings) {
+private:
+    AudioChannel channel_;
+    TranscriptUpdates stream_ = TranscriptUpdateStream::make();
+    std::mutex lock_;
+    double heard_ = 0;
+    int lines_ = 0;
+};
+
+// The graph's engines with the paced recogniser in place of the built-in one.
+class PacedEngines final : public recorder::TranscriptionEngines {
+public:
+    explicit PacedEngines(recorder::TranscriptionEngines& engines) : engines_(engines) {}
+    TranscriptionModel selectedModel() override { return engines_.selectedModel(); }
+    MeetingLanguage language() override { return engines_.language(); }
+    bool prefersCloud() override { return engines_.prefersCloud(); }
+    bool isModelReady(TranscriptionModel model) override { return engines_.isModelReady(model); }
+    QCoro::Task<std::shared_ptr<ondevice::WhisperEngine>> loadWhisper() override { return engines_.loadWhisper(); }
+    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeBuiltIn(AudioChannel channel, MeetingLanguage) override {
+        co_return std::make_shared<PacedRecogniser>(channel);
+    }
+    QCoro::Task<std::shared_ptr<recorder::CloudSessions>> createCloudSessions() override {
+        return engines_.createCloudSessions();
+    }
+    std::shared_ptr<recorder::CloudChannel> makeCloudChannel(AudioChannel channel,
+                                                             std::shared_ptr<recorder::CloudSessions> sessions,
+                                                             recorder::CloudChannelSetup setup) override {
+        return engines_.makeCloudChannel(channel, std::move(sessions), std::move(setup));
+    }
+    QStringList glossaryTerms() override { return engines_.glossaryTerms(); }
+    void refreshGlossary() override { engines_.refreshGlossary(); }
+
+private:
+    recorder::TranscriptionEngines& engines_;
+};
+
+// The graph's recorder as the application has it, joined to the finishing port that records
+// the audio takes (the graph does not join that port yet); `engines` replaces the graph's own.
+struct RecorderWithTakes {
+    explicit RecorderWithTakes(app::VeltoApp& graph, std::shared_ptr<recorder::TranscriptionEngines> engines = nullptr)
+        : recordings(graph.library(), std::make_shared<uploads::ClientRecordingService>(graph.client())),
+          recorder(services(graph, recordings, std::move(engines))) {}
+
+    static recorder::MeetingRecorder::Services services(app::VeltoApp& graph, uploads::RecordingLibrary& recordings,
+                                                        std::shared_ptr<recorder::TranscriptionEngines> engines) {
         auto unowned = [](auto& object) {
             return std::shared_ptr<std::remove_reference_t<decltype(object)>>(&object, [](auto*) {});
         };
@@ -47,7 +110,7 @@ struct RecorderWithTakes {
         services.library = unowned(graph.recorderStore());
         services.service = std::make_shared<app::ClientRecorderMeetings>(graph.client());
         services.liveSegments = std::make_shared<uploads::VeltoLiveSegments>(graph.client());
-        services.engines = unowned(graph.engines());
+        services.engines = engines ? std::move(engines) : unowned(graph.engines());
         services.speakerMonitor = false;
         services.followSystemSleep = false;
         services.finishing = std::make_shared<recorder::LibraryRecorderFinishing>(graph.library(), recordings);

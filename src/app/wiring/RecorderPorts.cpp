@@ -114,6 +114,10 @@ void LibraryRecorderStore::appendSegmentLater(const QUuid& meetingId, const Tran
     library_.appendSegmentLater(meetingId, segment);
 }
 
+void LibraryRecorderStore::appendFinalSegment(const QUuid& meetingId, const TranscriptSegment& segment) {
+    library_.appendSegmentNow(meetingId, segment);
+}
+
 void LibraryRecorderStore::deleteSegmentLater(const QUuid& segmentId) {
     writeLater(library_, "withdrawn line", [segmentId](Database& db) { store::MeetingLibrary::deleteSegment(db, segmentId); });
 }

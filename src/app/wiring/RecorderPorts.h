@@ -53,6 +53,7 @@ public:
     void pushPendingCallApps() override;
     void deleteUnfinishedMeeting(const QUuid& meetingId) override;
     void appendSegmentLater(const QUuid& meetingId, const TranscriptSegment& segment) override;
+    void appendFinalSegment(const QUuid& meetingId, const TranscriptSegment& segment) override;
     void deleteSegmentLater(const QUuid& segmentId) override;
     // One synchronous write of the meeting's row (completed now), its folders, its workspace and
     // its transcript. Throws RecorderLibraryError when signed out, or the database's error.

@@ -41,7 +41,10 @@ void WarningsFailTests::install() {
     static std::once_flag once;
     std::call_once(once, [] {
         previousHandler = qInstallMessageHandler(strayWarningHandler);
-        QCoreApplication::instance()->installEventFilter(new WarningsFailTests);
+        // The application owns the filter: it goes with the application.
+        auto* filter = new WarningsFailTests;
+        filter->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(filter);
     });
 }
 
