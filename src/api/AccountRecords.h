@@ -45,6 +45,11 @@ struct IntegrationAvailability {
             const auto known = knownKind();
             return (known == Kind::reconnect || known == Kind::connect) && integrationSlug.has_value();
         }
+        // A step a menu may offer: one that starts a connection, or opening the integrations
+        // settings. "join", a connect without its integration and unknown kinds never are.
+        [[nodiscard]] bool isOfferable() const {
+            return startsConnection() || knownKind() == Kind::openIntegrations;
+        }
         static std::optional<Kind> kindFromRaw(const QString& raw) {
             if (raw == QLatin1String("reconnect")) return Kind::reconnect;
             if (raw == QLatin1String("connect")) return Kind::connect;
@@ -84,6 +89,13 @@ struct Choice {
     IntegrationAvailability availability;    // read from the choice's own object
     bool recommended = false;                // "recommended"
     bool operator==(const Choice&) const = default;
+    // The step a menu offers for this choice: only for an unavailable choice, only when the menu
+    // can act, and only an offerable action.
+    [[nodiscard]] std::optional<IntegrationAvailability::Action> offeredAction(bool canAct) const {
+        if (availability.available || !canAct || !availability.action) return std::nullopt;
+        if (!availability.action->isOfferable()) return std::nullopt;
+        return availability.action;
+    }
     static Choice fromJson(const wire::json& value) {
         wire::requireObject(value, "choice");
         Choice out;

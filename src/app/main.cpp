@@ -397,6 +397,10 @@ int main(int argc, char** argv) {
     integrations::IntegrationsEnvironment::shared().setPage(integrationsPage.get());
     // Each connection's page works on the integrations model and the upcoming meetings.
     integrations::IntegrationsEnvironment::shared().setModels(&graph->integrations(), graph->upcoming());
+    // The send-to sheet's settings link brings the connections settings' tools section forward.
+    integrations::IntegrationsEnvironment::shared().setOpenSettings([&capture](const QString& category, const QString& anchor) {
+        capture.open(prompts::SettingsDestination{category, anchor});
+    });
     // The permission screens' centre, found by the privacy settings' rows through their environment.
     PermissionsEnvironment::shared().setCenter(permissions);
     // The account page's model over the account store, found by its views through their environment.
@@ -489,6 +493,7 @@ int main(int argc, char** argv) {
     ui::ask::AskEnvironment::shared().setClient(nullptr);
     integrations::IntegrationsEnvironment::shared().setPage(nullptr);
     integrations::IntegrationsEnvironment::shared().setModels(nullptr, nullptr);
+    integrations::IntegrationsEnvironment::shared().setOpenSettings({});
     home::HomeEnvironment::shared().setVerificationHost(nullptr);
     notes::NotesEnvironment::shared().setTemplates(nullptr);
     notes::NotesEnvironment::shared().setOpenSettings({});

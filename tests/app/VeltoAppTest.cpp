@@ -43,6 +43,8 @@
 #include "support/TaskWait.h"
 #include "support/TempDir.h"
 #include "ui/meeting/ShareControlModel.h"
+#include "ui/meeting/ExportMenuModel.h"
+#include "platform/files/FileLocations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,6 +73,7 @@ protected:
     QString userId;
     bool reporting = false;
     std::function<bool(const QUrl&)> openUrl = [](const QUrl&) { return false; };
+    platform::files::FakeFileLocations files;
 
     void SetUp() override {
         ASSERT_TRUE(service.listen());
@@ -128,6 +131,7 @@ protected:
         options.followSystemSleep = false;
         options.startReporting = reporting;
         options.openUrl = openUrl;
+        options.fileLocations = &files;
         graph = std::make_unique<app::VeltoApp>(std::move(options));
         graph->start();
     }
@@ -230,6 +234,57 @@ TEST_F(VeltoAppTest, StartsHeadlessAndFollowsTheAccount) {
     EXPECT_TRUE(waitForEvents([&] { return !graph->library().syncEnabled(); }, 10000));
     // Signing out leaves no organisation: the template store is emptied.
     EXPECT_TRUE(waitForEvents([&] { return !graph->templates().hasLoaded() && graph->templates().templates().empty(); }, 10000));
+}
+
+// The meeting page's export menu writes through the graph's one exporter, and its share control
+// lists the links of the graph's one sharing model and opens the share-links sheet.
+TEST_F(VeltoAppTest, TheMeetingPagesExportMenuWritesAFileAndItsShareControlOpensTheSheet) {
+    files.answer = temp.file("exported.md");
+    build(true);
+    ASSERT_TRUE(waitForEvents([&] { return graph->library().ownerId().has_value(); }, 10000));
+    StoredMeeting meeting;
+    meeting.id = QUuid::createUuid();
+    meeting.title = QStringLiteral("Exported planning");
+    meeting.startedAt = QDateTime::currentDateTimeUtc();
+    meeting.endedAt = meeting.startedAt.addSecs(60);
+    meeting.transcriberId = QStringLiteral("whisper");
+    TranscriptSegment line;
+    line.id = QUuid::createUuid();
+    line.text = QStringLiteral("We ship on Friday.");
+    line.channel = AudioChannel::microphone;
+    test::waitOrThrow(graph->library().completeMeeting(meeting, {line}, {}));
+
+    app::AppMeetingPage page(*graph, nullptr);
+    ui::ExportMenuModel menu;
+    page.prepare(menu);
+    menu.setMeeting(meeting);
+    menu.exportFormat(0);
+    ASSERT_TRUE(waitForEvents([&] { return QFileInfo::exists(temp.file("exported.md")); }, 5000));
+    QFile written(temp.file("exported.md"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    EXPECT_TRUE(text.startsWith("# Exported planning\n"));
+    EXPECT_TRUE(text.contains("We ship on Friday."));
+    EXPECT_FALSE(menu.hasFailure());
+
+    graph->database().queue().write([&](store::Database& db) {
+        store::MeetingLibrary::markCloud(db, meeting.id);
+        store::MeetingLibrary::setRemoteId(db, QStringLiteral("R1"), meeting.id);
+    });
+    meeting.remoteId = QStringLiteral("R1");
+    service.state["share_links"]["R1"] = nlohmann::json::array(
+        {{{"id", "lnk_1"}, {"scope", "note"}, {"status", "active"}, {"expires_at", nullptr},
+          {"url", "http://127.0.0.1/s/lnk_1"}, {"created_at", "2025-03-04T09:00:00Z"}}});
+    ui::ShareControlModel share;
+    page.prepare(share);
+    share.setMeeting(meeting);
+    EXPECT_TRUE(share.usesLinkDropdown());
+    share.dropdownShown();
+    ASSERT_TRUE(waitForEvents([&] { return share.activeLinkCount() == 1; }, 5000));
+    share.manageLinks();
+    EXPECT_TRUE(share.managingLinks());
+    EXPECT_TRUE(share.sheetsHaveContent());
+    EXPECT_EQ(share.remoteId(), QStringLiteral("R1"));
 }
 
 // The main window's shell drives the graph's own models: the sidebar presents, dismisses and
@@ -516,7 +571,7 @@ TEST_F(VeltoAppTest, ModelsAreBuiltOnceInTheStartUpOrder) {
     const std::vector<QString> expected = {
         "delegate", "slot:loginItem", "fonts", "asks", "bundleIdentifier", "apiBaseURL", "keychainStores",
         "client", "database", "library", "models", "account", "assist", "glossary", "recorder", "dictation",
-        "meetingWorkspace", "noteWriter", "templates", "slot:exporter", "slot:noteReview", "slot:sharing",
+        "meetingWorkspace", "noteWriter", "templates", "exporter", "slot:noteReview", "sharing",
         "folders", "workspaceMeetings", "reminder", "slot:legacyCalendarTokens", "slot:updater",
         "integrations", "upcoming", "microphoneMute", "permissions", "panelLayout", "capture",
         "parkedUploads", "callDetection", "detector", "prompt", "follower"};

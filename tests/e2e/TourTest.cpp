@@ -14,6 +14,7 @@
 #include "core/Preferences.h"
 #include "e2e/SignedInSession.h"
 #include "store/AppDatabase.h"
+#include "store/Database.h"
 #include "store/MeetingLibrary.h"
 
 #include <QDir>
@@ -44,6 +45,10 @@ const QString kWorkspaceHit = QStringLiteral("Customer call: Contoso");
 const QString kDemoTemplate = QStringLiteral("Customer escalation");
 // A meeting of the seed's workspace that another member recorded.
 const QString kColleaguesMeeting = QStringLiteral("Roadmap review");
+// The demo user's own meeting that the service holds (wmt_1 of the development seed, with its
+// share links), kept in the local library too.
+const QString kSharedTitle = QStringLiteral("Weekly standup");
+const QString kSharedOverview = QStringLiteral("The release branch is cut.");
 
 // A stand-in as the application logs it: "velto.standin: <what> (until <area>)".
 const QRegularExpression kStandIn(QStringLiteral("velto\\.standin: (.+ \\(until .+\\))\\s*$"),
@@ -149,6 +154,30 @@ protected:
         decision.text = QStringLiteral("Launch in March");
         note.items.push_back(decision);
         library.storeNote(note, meeting.id, true);
+
+        // The shared one: a cloud meeting the service knows as wmt_1, already synced.
+        StoredMeeting shared;
+        shared.id = QUuid::createUuid();
+        shared.title = kSharedTitle;
+        // Below the seed's meetings of this week in the timeline, so the tour's others stay in place.
+        shared.startedAt = QDateTime(QDate(2026, 12, 13), QTime(12, 0), Qt::UTC);
+        shared.endedAt = shared.startedAt.addSecs(15 * 60);
+        shared.transcriberId = QStringLiteral("whisper");
+        TranscriptSegment said;
+        said.id = QUuid::createUuid();
+        said.end = 4;
+        said.text = QStringLiteral("The release branch is cut.");
+        said.channel = AudioChannel::microphone;
+        QCoro::waitFor(library.completeMeeting(shared, {said}, {}));
+        MeetingNote sharedNote = note;
+        sharedNote.overview = kSharedOverview;
+        for (auto& item : sharedNote.items) item.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        library.storeNote(sharedNote, shared.id, false);
+        database->queue().write([&](store::Database& db) {
+            db.execute("UPDATE meetings SET mode = 'cloud', remote_id = 'wmt_1', organization_id = 'org_team', "
+                       "synced_at = updated_at WHERE id = ?",
+                       shared.id.toString(QUuid::WithoutBraces).toUpper());
+        });
         database->queue().drain();
     }
 
@@ -191,6 +220,15 @@ protected:
             return box && *window && (*window)->contains(box->center());
         };
         return match;
+    }
+
+    // Turns the wheel over the main window until the match is on screen (at most eight turns).
+    void scrollTo(const Match& match) {
+        std::optional<QRect> window;
+        for (const Element& frame : bus->windows())
+            if (frame.role() == ATSPI_ROLE_FRAME) window = frame.screenExtents();
+        for (int turn = 0; window && turn < 8 && !bus->waitFor(inView(match), turn == 0 ? 3000 : 500); ++turn)
+            bus->wheel(window->center(), 3);
     }
 
     // The match, in the selected state (a tab shown, a row chosen).
@@ -342,6 +380,7 @@ protected:
         };
         const std::function<void()> escape = [this] { bus->key(QStringLiteral("Escape")); };
         const Match openSeeded = Match::button(strings::format("mac.home.timeline.open_meeting", {kSeededTitle}));
+        const Match openShared = Match::button(strings::format("mac.home.timeline.open_meeting", {kSharedTitle}));
         const Match summaryTab = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.summary"));
         const Match transcript = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.transcript"));
         return {
@@ -425,6 +464,11 @@ protected:
              then(sectionRow("mac.sidebar.section.home"),
                   press(Match::button(strings::format("mac.home.timeline.open_meeting", {kColleaguesMeeting})))),
              {Match::containing(QStringLiteral("WorkspaceMeetingDetailView"))}},
+            // A meeting the service holds: its share control is the link dropdown (its rows, and the
+            // share-links sheet they open, live in the kit's popup window, which the accessibility
+            // bus does not show; the sheet's view tests and screenshots cover it).
+            {"shared-meeting", then(then(sectionRow("mac.sidebar.section.home"), [this, openShared] { scrollTo(openShared); }), press(openShared)),
+             {backButton(), Match::containing(kSharedOverview), Match::button(text("mac.share.menu"))}},
             // A meeting recorded here: the live page while it records (started from the sidebar,
             // it opens on its transcript), then its own page.
             {"live-meeting", press(Match::button(text("mac.home.capture.start_meeting"))),

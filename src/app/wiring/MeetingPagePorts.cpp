@@ -15,6 +15,7 @@
 #include "store/annotations/AnnotationQueue.h"
 #include "store/notebook/MeetingNotebooks.h"
 #include "ui/meeting/DeleteMeetingModel.h"
+#include "ui/meeting/ExportMenuModel.h"
 #include "ui/meeting/HomeCard.h"
 #include "ui/meeting/MeetingDetailModel.h"
 #include "ui/meeting/RecordingSection.h"
@@ -233,12 +234,18 @@ IntegrationPostingTargets::IntegrationPostingTargets(integrations::Integrations&
 bool IntegrationPostingTargets::hasPostingTargets() const { return model_ && !model_->postingTargets().empty(); }
 
 void AppMeetingPage::prepare(ui::ShareControlModel& share) {
+    share.setSharing(&graph_.sharingPort());
     if (!postingTargets_) postingTargets_ = std::make_unique<IntegrationPostingTargets>(graph_.integrations());
     const ui::PostingTargets* targets = postingTargets_.get();
     share.setPostingTargets(targets);
     // The control asks again whenever the catalogue changes (a messaging account connected or gone).
     QObject::connect(&graph_.integrations(), &integrations::Integrations::catalogChanged, &share,
                      [control = &share, targets] { control->setPostingTargets(targets); });
+}
+
+void AppMeetingPage::prepare(ui::ExportMenuModel& menu) {
+    menu.setExporter(&graph_.exporterPort());
+    menu.setClipboard(&ui::SystemClipboard::shared());
 }
 
 void AppMeetingPage::prepare(ui::DeleteMeetingModel& dialog) {

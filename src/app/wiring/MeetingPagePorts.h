@@ -74,6 +74,7 @@ public:
     void goBack() override;
     ui::transcript::CorrectionServices correctionServices() const override;
     void prepare(ui::ShareControlModel& share) override;
+    void prepare(ui::ExportMenuModel& menu) override;
     void prepare(ui::DeleteMeetingModel& dialog) override;
     void prepare(ui::RecordingSectionModel& section) override;
 

@@ -14,6 +14,7 @@
 #include "app/lifecycle/AccountFollower.h"
 #include "app/lifecycle/PushRegistration.h"
 #include "app/wiring/CapturePorts.h"
+#include "app/wiring/ExportPorts.h"
 #include "app/wiring/LazySoundServer.h"
 #include "app/wiring/MeetingExtrasPort.h"
 #include "app/wiring/NoteWriterPorts.h"
@@ -34,12 +35,16 @@
 #include "diagnostics/CrashReporter.h"
 #include "diagnostics/DiagnosticsQueue.h"
 #include "diagnostics/LocalCrashReporter.h"
+#include "export/MeetingExporter.h"
+#include "export/MeetingSharing.h"
+#include "export/ShareLinkService.h"
 #include "folders/FolderStore.h"
 #include "folders/WorkspaceMeetings.h"
 #include "notes/templates/TemplateStore.h"
 #include "permissions/PermissionCenter.h"
 #include "platform/accessibility/AtspiAccessibility.h"
 #include "platform/audio/SoundServer.h"
+#include "platform/files/FileLocations.h"
 #include "platform/keychain/Keychain.h"
 #include "platform/network/Connectivity.h"
 #include "platform/notifications/DBusNotifications.h"
@@ -59,6 +64,8 @@
 #include "ui/live/LivePanelController.h"
 #include "ui/live/LivePanelLayout.h"
 #include "ui/live/MeetingWorkspaceModel.h"
+#include "ui/export/ExportEnvironment.h"
+#include "ui/meeting/ShareServices.h"
 #include "uploads/ParkedAccountUploads.h"
 #include "uploads/RecordingLibrary.h"
 #ifdef VELTO_APP_HAS_WHISPER_CPP
@@ -388,9 +395,28 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     trace("noteWriter");
     templates_ = std::make_unique<notes::TemplateStore>(client_);
     trace("templates");
-    slot("exporter");
+    platform::files::FileLocations* files = options_.fileLocations;
+    if (!files) {
+        ownFiles_ = std::make_unique<platform::files::DesktopFileLocations>();
+        files = ownFiles_.get();
+    }
+    exporter_ = std::make_unique<exporting::MeetingExporter>(*library_, *templates_, *files);
+    exporterPort_ = std::make_unique<ExporterPortAdapter>(*exporter_);
+    trace("exporter");
     slot("noteReview");
-    slot("sharing");
+    shareLinks_ = std::make_shared<exporting::ClientShareLinks>(client_);
+    exporting::MeetingSharing::Environment sharingEnvironment;
+    sharingEnvironment.files = files;
+    sharingEnvironment.copyText = [](const QString& text) {
+        ui::SystemClipboard::shared().clear();
+        return ui::SystemClipboard::shared().putText(text);
+    };
+    sharing_ = std::make_unique<exporting::MeetingSharing>(*library_, shareLinks_, templates_.get(),
+                                                           std::move(sharingEnvironment));
+    sharingPort_ = std::make_unique<SharingPortAdapter>(*sharing_);
+    // The share-links sheet calls the service itself.
+    exporting::views::ExportEnvironment::shared().setServices(shareLinks_, &ui::SystemClipboard::shared(), nullptr);
+    trace("sharing");
     folderStore_ = std::make_unique<folders::FolderStore>(library_.get(), client_);
     trace("folders");
     workspaceMeetings_ = std::make_unique<folders::WorkspaceMeetings>(client_, nullptr);

@@ -65,6 +65,18 @@ class FolderStore;
 namespace notes {
 class TemplateStore;
 }
+namespace exporting {
+class MeetingExporter;
+class MeetingSharing;
+class ShareLinkService;
+}
+namespace platform::files {
+class FileLocations;
+}
+namespace ui {
+class MeetingExporterPort;
+class MeetingSharingPort;
+}
 namespace detection {
 class CallDetectionPreferences;
 class MeetingDetector;
@@ -184,6 +196,8 @@ public:
         // Where calendar tokens of earlier versions are looked for at start-up; the keyring's when
         // null and `tokens` is null too (otherwise none).
         keychain::Keychain* legacyKeychain = nullptr;
+        // The save dialog and the file manager of exports and shared files; the desktop's when null.
+        platform::files::FileLocations* fileLocations = nullptr;
     };
 
     explicit VeltoApp(Options options, QObject* parent = nullptr);
@@ -229,6 +243,11 @@ public:
     [[nodiscard]] ask::AskDictation& dictation() const { return *dictation_; }
     [[nodiscard]] folders::FolderStore& folderStore() const { return *folderStore_; }
     [[nodiscard]] notes::TemplateStore& templates() const { return *templates_; }
+    // The one exporter and the one sharing model, and the meeting page's ports over them.
+    [[nodiscard]] exporting::MeetingExporter& exporter() const { return *exporter_; }
+    [[nodiscard]] exporting::MeetingSharing& sharing() const { return *sharing_; }
+    [[nodiscard]] ui::MeetingExporterPort& exporterPort() const { return *exporterPort_; }
+    [[nodiscard]] ui::MeetingSharingPort& sharingPort() const { return *sharingPort_; }
     [[nodiscard]] folders::WorkspaceMeetings& workspaceMeetings() const { return *workspaceMeetings_; }
     [[nodiscard]] calendar::UpcomingMeetings* upcoming() const { return upcoming_.get(); }
     // The one integrations model: the catalogue, connecting through the browser, sending.
@@ -288,6 +307,12 @@ private:
     std::unique_ptr<CaptureNoteWriter> noteWriter_;  // the capture coordinator's view of the model
     std::unique_ptr<TagNoteWriterAdapter> tagNoteWriter_;
     std::unique_ptr<notes::TemplateStore> templates_;
+    std::unique_ptr<platform::files::FileLocations> ownFiles_;
+    std::shared_ptr<exporting::ShareLinkService> shareLinks_;
+    std::unique_ptr<exporting::MeetingExporter> exporter_;
+    std::unique_ptr<exporting::MeetingSharing> sharing_;
+    std::unique_ptr<ui::MeetingExporterPort> exporterPort_;
+    std::unique_ptr<ui::MeetingSharingPort> sharingPort_;
     std::unique_ptr<folders::FolderStore> folderStore_;
     std::unique_ptr<folders::WorkspaceMeetings> workspaceMeetings_;
     std::shared_ptr<platform::notifications::DesktopNotifications> notifications_;

@@ -60,7 +60,10 @@ public:
     }
     QCoro::Task<std::optional<QString>> chooseSaveFile(SaveRequest request) override {
         requests.push_back(request);
-        co_return answer;
+        // A copy: g++ 12 moves a named member out in a co_return, which emptied the answer after
+        // the first dialog.
+        std::optional<QString> chosen = answer;
+        co_return chosen;
     }
     std::vector<QStringList> shown;
     std::vector<SaveRequest> requests;

@@ -31,6 +31,30 @@ void IntegrationsEnvironment::setModels(Integrations* integrations, calendar::Up
     upcoming_ = upcoming;
 }
 
+void IntegrationsEnvironment::setOpenSettings(std::function<void(const QString&, const QString&)> open) {
+    openSettings_ = std::move(open);
+}
+
+ui::integrations::SendToIntegrationModel* IntegrationsEnvironment::sendSheet(
+    ui::integrations::SendToIntegrationModel::Content content, QObject* owner) {
+    if (!integrations_) return nullptr;
+    ui::integrations::SendToIntegrationModel::Hooks hooks;
+    hooks.openSettings = openSettings_;
+    hooks.openUrl = [integrations = integrations_](const QUrl& url) { return integrations && integrations->openLink(url); };
+    auto* sheet = new ui::integrations::SendToIntegrationModel(*integrations_, std::move(content), Clock::system(),
+                                                               std::move(hooks), owner);
+    QQmlEngine::setObjectOwnership(sheet, QQmlEngine::CppOwnership);
+    return sheet;
+}
+
+ui::integrations::SendToIntegrationModel* IntegrationsEnvironment::sendRecap(const QString& meetingId, QObject* owner) {
+    return sendSheet(ui::integrations::SendToIntegrationModel::Content::recap(meetingId), owner);
+}
+
+ui::integrations::SendToIntegrationModel* IntegrationsEnvironment::sendText(const QString& text, QObject* owner) {
+    return sendSheet(ui::integrations::SendToIntegrationModel::Content::text(text), owner);
+}
+
 QString IntegrationsEnvironment::categoryIcon(const QString& category) { return IntegrationTile::categoryIcon(category); }
 
 bool IntegrationsEnvironment::hasLogo(const QString& slug) { return IntegrationBrand::hasLogo(slug); }

@@ -2,10 +2,12 @@
 // Where the integrations pages find their model: the application sets the one it built before the
 // settings window loads; view tests set theirs.
 #include "ui/integrations/IntegrationsPageModel.h"
+#include "ui/integrations/SendToIntegrationModel.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 
 class QQmlEngine;
 class QJSEngine;
@@ -40,6 +42,14 @@ public:
     // The brand mark's image of a slug with a logo, when the application carries the file; else "".
     Q_INVOKABLE static QString brandSource(const QString& slug);
 
+    // Where the send-to sheet's settings link leads: the application brings the settings page
+    // (category, anchor) forward.
+    void setOpenSettings(std::function<void(const QString& category, const QString& anchor)> open);
+    // A send-to sheet over the application's integrations model, owned by `owner` (the sheet's
+    // view); none when the application gave no model.
+    Q_INVOKABLE velto::ui::integrations::SendToIntegrationModel* sendRecap(const QString& meetingId, QObject* owner);
+    Q_INVOKABLE velto::ui::integrations::SendToIntegrationModel* sendText(const QString& text, QObject* owner);
+
 signals:
     void pageChanged();
 
@@ -48,6 +58,9 @@ private:
     QPointer<IntegrationsPageModel> page_;
     QPointer<Integrations> integrations_;
     QPointer<calendar::UpcomingMeetings> upcoming_;
+    std::function<void(const QString&, const QString&)> openSettings_;
+    [[nodiscard]] velto::ui::integrations::SendToIntegrationModel* sendSheet(
+        velto::ui::integrations::SendToIntegrationModel::Content content, QObject* owner);
 };
 
 }  // namespace velto::integrations

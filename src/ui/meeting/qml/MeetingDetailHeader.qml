@@ -82,9 +82,37 @@ ColumnLayout {
             visible: root.model !== null && root.model.hasStoredMeeting
             enabled: root.model !== null && !root.model.isFinishingThisMeeting
             ShareControl {
+                id: shareControl
                 objectName: "shareControl"
                 model: root.model.shareControl
                 palette: root.palette
+                // The export views' sheet, by its module's URL, for the meeting's id on the service.
+                linksSheet: Component {
+                    Loader {
+                        signal dismissed()
+                        source: "qrc:/Velto/Export/ShareLinksSheet.qml"
+                        onLoaded: {
+                            item.meetingId = shareControl.model.remoteId
+                            item.palette = root.palette
+                            item.dismissed.connect(dismissed)
+                            item.forceActiveFocus()
+                        }
+                    }
+                }
+                // The integrations views' send-to sheet, by its module's URL, with the recap of the
+                // meeting's id on the service.
+                recapSheet: Component {
+                    Loader {
+                        signal dismissed()
+                        source: "qrc:/Velto/Integrations/SendToIntegrationView.qml"
+                        onLoaded: {
+                            item.meetingId = shareControl.model.remoteId
+                            item.palette = root.palette
+                            item.dismissed.connect(dismissed)
+                            item.forceActiveFocus()
+                        }
+                    }
+                }
             }
             VeltoDropdownMenu {
                 id: more

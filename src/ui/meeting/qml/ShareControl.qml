@@ -121,6 +121,8 @@ Item {
         contentItem: Loader {
             active: linksSheetPopup.visible && root.model.sheetsHaveContent && root.linksSheet !== null
             sourceComponent: root.linksSheet
+            // A sheet that closes itself (its Done button) closes the popup.
+            onLoaded: if (item.dismissed) item.dismissed.connect(linksSheetPopup.close)
         }
     }
     Popup {
@@ -134,6 +136,8 @@ Item {
         contentItem: Loader {
             active: recapSheetPopup.visible && root.model.sheetsHaveContent && root.recapSheet !== null
             sourceComponent: root.recapSheet
+            // A sheet that closes itself (its close button) closes the popup.
+            onLoaded: if (item.dismissed) item.dismissed.connect(recapSheetPopup.close)
         }
     }
 

@@ -1,0 +1,89 @@
+#include "app/wiring/ExportPorts.h"
+
+#include "export/MeetingExporter.h"
+#include "export/MeetingSharing.h"
+
+namespace velto::app {
+
+namespace {
+
+exporting::ExportScope scopeOf(ui::ExportScope scope) {
+    switch (scope) {
+    case ui::ExportScope::note: return exporting::ExportScope::note;
+    case ui::ExportScope::transcript: return exporting::ExportScope::transcript;
+    case ui::ExportScope::both: return exporting::ExportScope::both;
+    }
+    return exporting::ExportScope::both;
+}
+
+exporting::MeetingExporter::Format formatOf(ui::ExportFormat format) {
+    switch (format) {
+    case ui::ExportFormat::markdown: return exporting::MeetingExporter::Format::markdown;
+    case ui::ExportFormat::plainText: return exporting::MeetingExporter::Format::plainText;
+    case ui::ExportFormat::pdf: return exporting::MeetingExporter::Format::pdf;
+    }
+    return exporting::MeetingExporter::Format::markdown;
+}
+
+}  // namespace
+
+SharingPortAdapter::SharingPortAdapter(exporting::MeetingSharing& sharing, QObject* parent)
+    : ui::MeetingSharingPort(parent), sharing_(&sharing) {
+    connect(&sharing, &exporting::MeetingSharing::changed, this, &ui::MeetingSharingPort::stateChanged);
+}
+
+std::optional<ui::ShareScope> SharingPortAdapter::copied() const { return sharing_ ? sharing_->copied() : std::nullopt; }
+std::optional<QString> SharingPortAdapter::failure() const { return sharing_ ? sharing_->failure() : std::nullopt; }
+bool SharingPortAdapter::busy() const { return sharing_ && sharing_->busy(); }
+
+QList<api::MeetingShareLink> SharingPortAdapter::links(const QUuid& meetingId) const {
+    QList<api::MeetingShareLink> out;
+    if (sharing_)
+        for (const auto& link : sharing_->links(meetingId)) out << link;
+    return out;
+}
+
+bool SharingPortAdapter::isCloudMeeting(const StoredMeeting& meeting) const {
+    return sharing_ && sharing_->isCloudMeeting(meeting);
+}
+
+QCoro::Task<> SharingPortAdapter::loadLinks(StoredMeeting meeting) {
+    if (!sharing_) co_return;
+    auto loading = sharing_->loadLinks(std::move(meeting));
+    co_await loading;
+}
+
+QCoro::Task<> SharingPortAdapter::copyLink(StoredMeeting meeting, ui::ShareScope scope) {
+    if (!sharing_) co_return;
+    auto copying = sharing_->copyLink(std::move(meeting), scope);
+    co_await copying;
+}
+
+void SharingPortAdapter::shareFile(const StoredMeeting& meeting) {
+    if (sharing_) sharing_->shareFile(meeting);
+}
+
+void SharingPortAdapter::clearFailure() {
+    if (sharing_) sharing_->clearFailure();
+}
+
+ExporterPortAdapter::ExporterPortAdapter(exporting::MeetingExporter& exporter, QObject* parent)
+    : ui::MeetingExporterPort(parent), exporter_(&exporter) {
+    connect(&exporter, &exporting::MeetingExporter::failureChanged, this, &ui::MeetingExporterPort::failureChanged);
+}
+
+std::optional<QString> ExporterPortAdapter::failure() const { return exporter_ ? exporter_->failure() : std::nullopt; }
+
+void ExporterPortAdapter::exportMeeting(const StoredMeeting& meeting, ui::ExportFormat format, ui::ExportScope scope) {
+    if (exporter_) exporter_->exportMeeting(meeting, formatOf(format), scopeOf(scope));
+}
+
+QString ExporterPortAdapter::markdownText(const StoredMeeting& meeting, ui::ExportScope scope) const {
+    return exporter_ ? exporter_->markdownText(meeting, scopeOf(scope)) : QString();
+}
+
+void ExporterPortAdapter::clearFailure() {
+    if (exporter_) exporter_->clearFailure();
+}
+
+}  // namespace velto::app

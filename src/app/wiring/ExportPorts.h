@@ -1,0 +1,46 @@
+#pragma once
+// The meeting page's share and export menus over the application's one sharing model and one
+// exporter: the menus' ports (scopes and formats in their own words) forwarded to the models.
+#include "ui/meeting/ShareServices.h"
+
+#include <QPointer>
+
+namespace velto::exporting {
+class MeetingExporter;
+class MeetingSharing;
+}  // namespace velto::exporting
+
+namespace velto::app {
+
+class SharingPortAdapter final : public ui::MeetingSharingPort {
+    Q_OBJECT
+public:
+    explicit SharingPortAdapter(exporting::MeetingSharing& sharing, QObject* parent = nullptr);
+    [[nodiscard]] std::optional<ui::ShareScope> copied() const override;
+    [[nodiscard]] std::optional<QString> failure() const override;
+    [[nodiscard]] bool busy() const override;
+    [[nodiscard]] QList<api::MeetingShareLink> links(const QUuid& meetingId) const override;
+    [[nodiscard]] bool isCloudMeeting(const StoredMeeting& meeting) const override;
+    QCoro::Task<> loadLinks(StoredMeeting meeting) override;
+    QCoro::Task<> copyLink(StoredMeeting meeting, ui::ShareScope scope) override;
+    void shareFile(const StoredMeeting& meeting) override;
+    void clearFailure() override;
+
+private:
+    QPointer<exporting::MeetingSharing> sharing_;
+};
+
+class ExporterPortAdapter final : public ui::MeetingExporterPort {
+    Q_OBJECT
+public:
+    explicit ExporterPortAdapter(exporting::MeetingExporter& exporter, QObject* parent = nullptr);
+    [[nodiscard]] std::optional<QString> failure() const override;
+    void exportMeeting(const StoredMeeting& meeting, ui::ExportFormat format, ui::ExportScope scope) override;
+    [[nodiscard]] QString markdownText(const StoredMeeting& meeting, ui::ExportScope scope) const override;
+    void clearFailure() override;
+
+private:
+    QPointer<exporting::MeetingExporter> exporter_;
+};
+
+}  // namespace velto::app

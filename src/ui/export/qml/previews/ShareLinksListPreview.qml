@@ -1,0 +1,15 @@
+import QtQuick
+import Velto.Kit
+import Velto.Export
+
+// The share-links sheet of a meeting whose links are: list.
+Rectangle {
+    width: 640
+    height: 560
+    color: VeltoTheme.current.canvas
+    ShareLinksSheet {
+        x: 40
+        y: 32
+        meetingId: "list"
+    }
+}

@@ -1,0 +1,3 @@
+import QtQuick
+
+SendToIntegrationPreviewFrame { setup: "nothing" }
