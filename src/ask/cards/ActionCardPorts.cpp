@@ -1,6 +1,28 @@
 #include "ask/cards/ActionCardPorts.h"
 
+#include <chrono>
+
 namespace velto::ask {
+
+using namespace std::chrono_literals;
+
+QCoro::Task<bool> followPendingAction(QPointer<ActionCardPorts> ports, Clock* clock, IntegrationAction action,
+                                      std::function<bool()> current, std::function<void(IntegrationAction)> update) {
+    const QString id = action.id;
+    for (int read = 0; read < maxStatusReads && action.status() == IntegrationAction::Status::pending; ++read) {
+        auto sleeping = clock->sleep(1s);
+        co_await sleeping;
+        if (!current()) co_return false;
+        if (!ports) break;
+        auto reading = ports->actionStatus(id);
+        std::optional<IntegrationAction> answer = co_await reading;
+        if (!current()) co_return false;
+        if (!answer) continue;
+        action = std::move(*answer);
+        update(action);
+    }
+    co_return true;
+}
 
 IntegrationsCardPorts::IntegrationsCardPorts(integrations::Integrations& integrations, QObject* parent)
     : ActionCardPorts(parent), integrations_(&integrations) {

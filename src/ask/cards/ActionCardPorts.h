@@ -2,10 +2,12 @@
 // What the Ask answer's action cards need of the integrations model: the e-mail and posting
 // targets, the held document-target lists, saving, sending, an action's status and reconnecting.
 // The application's ports wrap its one `Integrations`; tests give their own.
+#include "core/Clock.h"
 #include "integrations/Integrations.h"
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
@@ -59,5 +61,15 @@ public:
 private:
     QPointer<integrations::Integrations> integrations_;
 };
+
+// How many times a pending request's status is read, one second after the previous answer.
+inline constexpr int maxStatusReads = 30;
+
+// Follows a request the service accepted: while `action` is pending (any word but "sent" and
+// "failed"), waits a second on `clock` and reads its status, at most maxStatusReads times; each
+// record that comes back goes to `update` (an empty answer keeps the last one). `current` is asked
+// after every wait: false ends the following at once. Answers whether it ran to its end.
+QCoro::Task<bool> followPendingAction(QPointer<ActionCardPorts> ports, Clock* clock, IntegrationAction action,
+                                      std::function<bool()> current, std::function<void(IntegrationAction)> update);
 
 }  // namespace velto::ask

@@ -7,10 +7,7 @@
 
 namespace velto::ask {
 
-using namespace std::chrono_literals;
-
 namespace {
-bool isFinal(const IntegrationAction& action) { return action.status() != IntegrationAction::Status::pending; }
 bool isWebAddress(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
@@ -114,18 +111,9 @@ QCoro::Task<> DocumentSave::run(QPointer<DocumentSave> self, QPointer<ActionCard
         co_return;
     }
     self->setAction(*result.action);
-    for (int read = 0; read < maxStatusReads; ++read) {
-        if (isFinal(*self->action_)) break;
-        const QString id = self->action_->id;
-        auto sleeping = clock->sleep(1s);
-        co_await sleeping;
-        if (!current()) co_return;
-        if (!ports) break;
-        auto reading = ports->actionStatus(id);
-        std::optional<IntegrationAction> answer = co_await reading;
-        if (!current()) co_return;
-        if (answer) self->setAction(std::move(*answer));
-    }
+    auto following = followPendingAction(
+        ports, clock, *result.action, current, [self](IntegrationAction action) { self->setAction(std::move(action)); });
+    if (!co_await following) co_return;
     if (body.meetingId && self->action_->status() != IntegrationAction::Status::failed) {
         if (const auto destination = analytics::notesExportDestination(choice.integrationSlug))
             analytics::trackNotesExported(*destination);

@@ -33,8 +33,6 @@ class DocumentSave : public QObject {
     Q_PROPERTY(QString openDocumentTitle READ openDocumentTitle CONSTANT)
 
 public:
-    static constexpr int maxStatusReads = 30;
-
     DocumentSave(Clock& clock, CardHooks hooks, QObject* parent = nullptr);
     ~DocumentSave() override;
 

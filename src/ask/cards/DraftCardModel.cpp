@@ -7,8 +7,6 @@
 
 namespace velto::ask {
 
-using namespace std::chrono_literals;
-
 namespace {
 bool isPending(const IntegrationAction& action) { return action.status() == IntegrationAction::Status::pending; }
 QString joined(const std::vector<QString>& names) {
@@ -172,20 +170,12 @@ QCoro::Task<> DraftCardModel::run(QPointer<DraftCardModel> self, QPointer<Action
     } else {
         self->emailAction_ = *result.action;
         emit self->changed();
-        const QString id = result.action->id;
-        for (int read = 0; read < DocumentSave::maxStatusReads && isPending(*self->emailAction_); ++read) {
-            auto sleeping = clock->sleep(1s);
-            co_await sleeping;
-            if (!current()) co_return;
-            if (!ports) break;
-            auto reading = ports->actionStatus(id);
-            std::optional<IntegrationAction> answer = co_await reading;
-            if (!current()) co_return;
-            if (answer && answer != self->emailAction_) {
-                self->emailAction_ = std::move(*answer);
-                emit self->changed();
-            }
-        }
+        auto following = followPendingAction(ports, clock, *result.action, current, [self](IntegrationAction action) {
+            if (action == self->emailAction_) return;
+            self->emailAction_ = std::move(action);
+            emit self->changed();
+        });
+        if (!co_await following) co_return;
     }
     self->emailBusy_ = false;
     emit self->changed();
