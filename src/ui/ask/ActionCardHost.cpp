@@ -33,7 +33,10 @@ calendar::IntegrationAction calendarAction(const api::IntegrationAvailability::A
 
 ActionCardHost::ActionCardHost(QObject* parent)
     : QObject(parent), targets_(new velto::ui::integrations::ChoiceMenuModel(this)) {
-    if (auto* integrations = IntegrationsEnvironment::shared().integrations())
+    // The cards offer the integrations only where the application has its upcoming meetings too
+    // (they connect an integration through them).
+    auto* integrations = IntegrationsEnvironment::shared().integrations();
+    if (integrations && IntegrationsEnvironment::shared().upcoming())
         environmentPorts_ = new velto::ask::IntegrationsCardPorts(*integrations, this);
 }
 
