@@ -222,13 +222,39 @@ protected:
         return match;
     }
 
-    // Turns the wheel over the main window until the match is on screen (at most eight turns).
+    // Opens a sheet from a row of the share control's link dropdown. Its rows live in the kit's
+    // popup window, which the accessibility bus does not show, so clicks go upwards from below the
+    // panel (a click there only closes it) until the sheet shows; a row on the way copies a link or
+    // opens another of the dropdown's sheets, which Escape closes again.
+    void openFromLinkDropdown(const Match& sheet, const std::vector<Match>& others) {
+        const Element trigger = must(Match::button(text("mac.share.menu")));
+        const auto box = trigger ? trigger.screenExtents() : std::nullopt;
+        ASSERT_TRUE(box) << "the share control has no place on screen";
+        for (int below = 320; below > 0; below -= 12) {
+            const QStringList before = bus->mappedWindows();
+            bus->press(trigger);
+            bus->waitUntil([&] { return bus->mappedWindows().size() > before.size(); }, 2000, 100);
+            bus->clickAt(QPoint(box->center().x(), box->bottom() + below));
+            if (bus->waitFor(sheet, 800)) return;
+            for (const Match& other : others)
+                if (bus->waitFor(other, 100)) bus->key(QStringLiteral("Escape"));
+            if (bus->mappedWindows().size() > before.size()) bus->key(QStringLiteral("Escape"));
+            bus->waitUntil([] { return false; }, 200);
+        }
+    }
+
+    // Turns the wheel over the main window until the match is on screen (at most eight turns), and
+    // once more.
     void scrollTo(const Match& match) {
         std::optional<QRect> window;
         for (const Element& frame : bus->windows())
             if (frame.role() == ATSPI_ROLE_FRAME) window = frame.screenExtents();
         for (int turn = 0; window && turn < 8 && !bus->waitFor(inView(match), turn == 0 ? 3000 : 500); ++turn)
             bus->wheel(window->center(), 3);
+        // A row just come into view may still be cut by the card's edge: one turn more (at the
+        // list's end it moves nothing), then let the list come to rest.
+        if (window) bus->wheel(window->center(), 3);
+        bus->waitUntil([] { return false; }, 400);
     }
 
     // The match, in the selected state (a tab shown, a row chosen).
@@ -383,6 +409,8 @@ protected:
         const Match openShared = Match::button(strings::format("mac.home.timeline.open_meeting", {kSharedTitle}));
         const Match summaryTab = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.summary"));
         const Match transcript = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.transcript"));
+        const Match linksSheet = heading(text("mac.share.link.manage"));
+        const Match recapSheet = heading(text("mac.integrations.send.title.recap"));
         return {
             // The main window's sections.
             {"home", sectionRow("mac.sidebar.section.home"), {openSeeded}},
@@ -469,9 +497,18 @@ protected:
             // bus does not show; the sheet's view tests and screenshots cover it).
             {"shared-meeting", then(then(sectionRow("mac.sidebar.section.home"), [this, openShared] { scrollTo(openShared); }), press(openShared)),
              {backButton(), Match::containing(kSharedOverview), Match::button(text("mac.share.menu"))}},
+            // Its share links (the seed's two active ones), then its recap sent to the demo chat
+            // connection's saved channel: the sheet, then the sent line.
+            {"share-links", [this, linksSheet, recapSheet] { openFromLinkDropdown(linksSheet, {recapSheet}); },
+             {linksSheet, Match::button(text("common.done"))}},
+            {"send-recap", then([this] { bus->key(QStringLiteral("Escape")); },
+                                [this, linksSheet, recapSheet] { openFromLinkDropdown(recapSheet, {linksSheet}); }),
+             {heading(text("mac.integrations.send.title.recap")), Match::button(text("mac.integrations.send.send"))}},
+            {"sent-recap", press(Match::button(text("mac.integrations.send.send"))),
+             {Match::containing(AppStrings::integrationsSendSentTo(QStringLiteral("#general"))), Match::button(text("common.done"))}},
             // A meeting recorded here: the live page while it records (started from the sidebar,
             // it opens on its transcript), then its own page.
-            {"live-meeting", press(Match::button(text("mac.home.capture.start_meeting"))),
+            {"live-meeting", then(press(Match::button(text("common.done"))), press(Match::button(text("mac.home.capture.start_meeting")))),
              {Match::button(text("mac.meeting.live.end")).within(livePage()), selected(transcriptTab())}},
             {"recorded-meeting", press(Match::button(text("mac.meeting.live.end")).within(livePage())), {backButton(), transcript}},
             // A voice note from the sidebar: its card, ended from the card.

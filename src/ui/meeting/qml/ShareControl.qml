@@ -112,6 +112,9 @@ Item {
 
     Popup {
         id: linksSheetPopup
+        // The sheets draw their own rounded surface.
+        padding: 0
+        background: null
         objectName: "linksSheet"
         parent: Overlay.overlay
         anchors.centerIn: parent
@@ -127,6 +130,9 @@ Item {
     }
     Popup {
         id: recapSheetPopup
+        // The sheets draw their own rounded surface.
+        padding: 0
+        background: null
         objectName: "recapSheet"
         parent: Overlay.overlay
         anchors.centerIn: parent
