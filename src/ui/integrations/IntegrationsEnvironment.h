@@ -45,6 +45,7 @@ public:
     // Where the send-to sheet's settings link leads: the application brings the settings page
     // (category, anchor) forward.
     void setOpenSettings(std::function<void(const QString& category, const QString& anchor)> open);
+    [[nodiscard]] const std::function<void(const QString&, const QString&)>& openSettings() const { return openSettings_; }
     // A send-to sheet over the application's integrations model, owned by `owner` (the sheet's
     // view); none when the application gave no model.
     Q_INVOKABLE velto::ui::integrations::SendToIntegrationModel* sendRecap(const QString& meetingId, QObject* owner);

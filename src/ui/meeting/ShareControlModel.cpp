@@ -2,8 +2,6 @@
 
 #include "core/Strings.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 
 namespace velto::ui {
 
@@ -14,22 +12,6 @@ QString exportFormatTitle(ExportFormat format) {
     case ExportFormat::pdf: return strings::appText("mac.export.format.pdf");
     }
     return {};
-}
-
-void SystemClipboard::clear() {
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) app->clipboard()->clear();
-}
-
-bool SystemClipboard::putText(const QString& text) {
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!app) return false;
-    app->clipboard()->setText(text);
-    return app->clipboard()->text() == text;
-}
-
-SystemClipboard& SystemClipboard::shared() {
-    static SystemClipboard clipboard;
-    return clipboard;
 }
 
 ShareControlModel::ShareControlModel(QObject* parent) : QObject(parent) {}

@@ -5,6 +5,7 @@
 
 #include "api/ShareRecords.h"
 #include "store/model/StoredMeeting.h"
+#include "ui/kit/TextClipboard.h"
 
 #include <QList>
 #include <QObject>
@@ -67,24 +68,6 @@ class PostingTargets {
 public:
     virtual ~PostingTargets() = default;
     [[nodiscard]] virtual bool hasPostingTargets() const = 0;
-};
-
-// The clipboard as the copy actions use it.
-class TextClipboard {
-public:
-    virtual ~TextClipboard() = default;
-    // Empties the clipboard.
-    virtual void clear() = 0;
-    // True when the clipboard took the text.
-    virtual bool putText(const QString& text) = 0;
-};
-
-// The desktop's clipboard; it took the text when it reads the text back.
-class SystemClipboard final : public TextClipboard {
-public:
-    void clear() override;
-    bool putText(const QString& text) override;
-    static SystemClipboard& shared();
 };
 
 }  // namespace velto::ui
