@@ -125,6 +125,18 @@ void AskPreviewService::answer(QTcpSocket* socket, const QByteArray& method, con
         socket->write(out);
         return;
     }
+    if (method == "POST" && route.endsWith(QLatin1String("/ask/chats"))) {
+        const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+        return reply(socket, 200,
+                     "{\"data\":{\"id\":\"preview-chat\",\"title\":\"Preview\",\"created_at\":" + quoted(now) + "}}");
+    }
+    if (method == "POST" && route.endsWith(QLatin1String("/turns/stream"))) {
+        // The streamed text so far, then held open: the answer stays under way.
+        QByteArray out = "HTTP/1.1 200 OK\r\nContent-Type: application/x-ndjson\r\nConnection: close\r\n\r\n";
+        for (const QString& delta : streamed) out += "{\"delta\":" + quoted(delta) + "}\n";
+        socket->write(out);
+        return;
+    }
     if (method == "DELETE") return reply(socket, 200, "{\"data\":{}}");
     reply(socket, 404, "{\"error\":\"not_found\",\"message\":\"No such route\"}");
 }

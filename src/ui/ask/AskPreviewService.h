@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <memory>
 
@@ -22,6 +23,8 @@ public:
     // How many menus were asked for.
     [[nodiscard]] int menuRequests() const { return menuRequests_; }
     QString selected = QStringLiteral("claude-sonnet");
+    // The text pieces a question's stream sends before it stays open.
+    QStringList streamed;
     // Menus answer with a server error.
     bool menuFails = false;
 
