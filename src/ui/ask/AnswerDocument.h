@@ -29,6 +29,8 @@ class AnswerDocument : public QObject {
     Q_PROPERTY(QColor linkInk READ linkInk WRITE setLinkInk NOTIFY changed)
     // Moves on each time the document's content is replaced.
     Q_PROPERTY(int builds READ builds NOTIFY built)
+    // The plain text shown.
+    Q_PROPERTY(QString shownText READ shownText NOTIFY built)
 
 public:
     static constexpr double fontSize = 15;
@@ -49,6 +51,7 @@ public:
     [[nodiscard]] QColor linkInk() const { return linkInk_; }
     void setLinkInk(const QColor& ink);
     [[nodiscard]] int builds() const { return builds_; }
+    [[nodiscard]] QString shownText() const { return shown_ ? shown_->text.text : QString(); }
 
     // The text shown (plain text and runs).
     [[nodiscard]] velto::ask::AnswerText displayText() const;

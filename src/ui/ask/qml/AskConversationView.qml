@@ -76,6 +76,8 @@ Item {
         flickableDirection: Flickable.VerticalFlick
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
         readonly property real distance: Math.max(0, flick.contentHeight - (flick.contentY + flick.height))
+        Accessible.role: Accessible.List
+        Accessible.name: root.session ? root.session.title : ""
 
         onDraggingChanged: root.reportPhase()
         onFlickingChanged: root.reportPhase()

@@ -27,7 +27,7 @@ TextEdit {
     selectedTextColor: root.palette.background
     height: Math.ceil(root.contentHeight)
     Accessible.role: Accessible.StaticText
-    Accessible.name: root.text
+    Accessible.name: built.shownText
 
     AnswerDocument {
         id: built
