@@ -7,6 +7,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -68,6 +69,53 @@ AnswerText AnswerDocument::displayText() const {
     return linksCitations_ ? velto::ask::linkCitationMarkers(answer_, citations_) : velto::ask::parseAnswerMarkdown(answer_);
 }
 
+namespace {
+
+// Inserts the text from `from` on at the cursor, each stretch in its run's format.
+void insertFrom(QTextCursor& cursor, const AnswerText& text, int from, const QColor& ink, const QColor& linkInk) {
+    const QFont regular = veltoFont(AnswerDocument::fontSize, QFont::Normal);
+    QTextCharFormat base;
+    base.setFont(regular);
+    base.setForeground(ink);
+    int at = from;
+    for (const AnswerRun& run : text.runs) {
+        const int end = run.start + run.length;
+        if (end <= from) continue;
+        if (run.start > at) cursor.insertText(text.text.mid(at, run.start - at), base);
+        QTextCharFormat format = base;
+        QFont font = regular;
+        if (run.intents & AnswerRun::strong) font = veltoFont(AnswerDocument::fontSize, QFont::Bold);
+        if (run.intents & AnswerRun::emphasis) font.setItalic(true);
+        if (run.intents & AnswerRun::code)
+            font = veltoFixedFont(AnswerDocument::fontSize, FontWeight::regular, FontDesign::monospaced);
+        format.setFont(font);
+        if (!run.link.isEmpty()) {
+            format.setAnchor(true);
+            format.setAnchorHref(run.link);
+            format.setForeground(linkInk);
+            format.setFontUnderline(true);
+        }
+        const int start = std::max(run.start, at);
+        cursor.insertText(text.text.mid(start, end - start), format);
+        at = end;
+    }
+    if (at < text.text.size()) cursor.insertText(text.text.mid(at), base);
+}
+
+// Whether `next` only adds plain or newly styled text after all of `shown`, leaving what is
+// shown as it is (a streamed answer growing at its end).
+bool extends(const AnswerText& shown, const AnswerText& next) {
+    if (next.text.size() < shown.text.size() || !next.text.startsWith(shown.text)) return false;
+    if (next.runs.size() < shown.runs.size()) return false;
+    for (size_t i = 0; i < shown.runs.size(); ++i)
+        if (!(next.runs[i] == shown.runs[i])) return false;
+    for (size_t i = shown.runs.size(); i < next.runs.size(); ++i)
+        if (next.runs[i].start < shown.text.size()) return false;
+    return true;
+}
+
+}  // namespace
+
 void AnswerDocument::fill(QTextDocument& document, const AnswerText& text, const QColor& ink, const QColor& linkInk) {
     const QFont regular = veltoFont(fontSize, QFont::Normal);
     QTextCharFormat base;
@@ -84,25 +132,17 @@ void AnswerDocument::fill(QTextDocument& document, const AnswerText& text, const
     cursor.removeSelectedText();
     cursor.setBlockFormat(block);
     cursor.setBlockCharFormat(base);
-    int at = 0;
-    for (const AnswerRun& run : text.runs) {
-        if (run.start > at) cursor.insertText(text.text.mid(at, run.start - at), base);
-        QTextCharFormat format = base;
-        QFont font = regular;
-        if (run.intents & AnswerRun::strong) font = veltoFont(fontSize, QFont::Bold);
-        if (run.intents & AnswerRun::emphasis) font.setItalic(true);
-        if (run.intents & AnswerRun::code) font = veltoFixedFont(fontSize, FontWeight::regular, FontDesign::monospaced);
-        format.setFont(font);
-        if (!run.link.isEmpty()) {
-            format.setAnchor(true);
-            format.setAnchorHref(run.link);
-            format.setForeground(linkInk);
-            format.setFontUnderline(true);
-        }
-        cursor.insertText(text.text.mid(run.start, run.length), format);
-        at = run.start + run.length;
-    }
-    if (at < text.text.size()) cursor.insertText(text.text.mid(at), base);
+    insertFrom(cursor, text, 0, ink, linkInk);
+    cursor.endEditBlock();
+}
+
+void AnswerDocument::update(QTextDocument& document, const AnswerText* shown, const AnswerText& next, const QColor& ink,
+                            const QColor& linkInk) {
+    if (!shown || !extends(*shown, next)) return fill(document, next, ink, linkInk);
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    insertFrom(cursor, next, int(shown->text.size()), ink, linkInk);
     cursor.endEditBlock();
 }
 
@@ -119,7 +159,8 @@ void AnswerDocument::rebuild() {
         selectionStart = edit->property("selectionStart").toInt();
         selectionEnd = edit->property("selectionEnd").toInt();
     }
-    fill(*document_->textDocument(), next.text, ink_, linkInk_);
+    const bool sameInks = shown_ && shown_->ink == ink_ && shown_->linkInk == linkInk_;
+    update(*document_->textDocument(), sameInks ? &shown_->text : nullptr, next.text, ink_, linkInk_);
     if (edit && selectionEnd > selectionStart && next.text.text.size() >= selectionEnd)
         QMetaObject::invokeMethod(edit, "select", Q_ARG(int, selectionStart), Q_ARG(int, selectionEnd));
     shown_ = std::move(next);

@@ -61,6 +61,10 @@ public:
 
     // Fills a document with the text (the whole content replaced).
     static void fill(QTextDocument& document, const velto::ask::AnswerText& text, const QColor& ink, const QColor& linkInk);
+    // Brings a document that shows `shown` to `next`: only the new end is added when `next` keeps
+    // all of `shown` as it is (a streamed answer growing), else the whole content is replaced.
+    static void update(QTextDocument& document, const velto::ask::AnswerText* shown, const velto::ask::AnswerText& next,
+                       const QColor& ink, const QColor& linkInk);
 
 signals:
     void changed();
