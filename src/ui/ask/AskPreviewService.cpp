@@ -1,5 +1,8 @@
 #include "ui/ask/AskPreviewService.h"
 
+#include "api/TokenStore.h"
+#include "api/VeltoClient.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QImage>
@@ -54,6 +57,13 @@ AskPreviewService::~AskPreviewService() = default;
 
 QUrl AskPreviewService::rootUrl() const {
     return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server_->serverPort()));
+}
+
+std::unique_ptr<api::VeltoClient> AskPreviewService::makeClient() const {
+    return std::make_unique<api::VeltoClient>(
+        rootUrl(),
+        std::make_shared<api::InMemoryTokenStore>(api::SessionTokens{QStringLiteral("preview-access"), QStringLiteral("preview-refresh")}),
+        api::VeltoClient::sharedSession(), nullptr, QStringLiteral("en"));
 }
 
 QByteArray AskPreviewService::menu() const {

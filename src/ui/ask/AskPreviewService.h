@@ -12,6 +12,10 @@
 class QTcpServer;
 class QTcpSocket;
 
+namespace velto::api {
+class VeltoClient;
+}
+
 namespace velto::ui::ask {
 
 class AskPreviewService : public QObject {
@@ -20,6 +24,8 @@ public:
     explicit AskPreviewService(QObject* parent = nullptr);
     ~AskPreviewService() override;
     [[nodiscard]] QUrl rootUrl() const;
+    // A client of this service, signed in with preview tokens.
+    [[nodiscard]] std::unique_ptr<api::VeltoClient> makeClient() const;
     // How many menus were asked for.
     [[nodiscard]] int menuRequests() const { return menuRequests_; }
     QString selected = QStringLiteral("claude-sonnet");

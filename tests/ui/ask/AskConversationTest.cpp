@@ -2,6 +2,7 @@
 // the failure's message shows, the scope notice, the one open evidence popover, copying the raw
 // answer, following the newest content.
 #include "ask/AskFixture.h"
+#include "core/Strings.h"
 #include "ui/ask/AskConversation.h"
 
 #include <qcoro/qcorotimer.h>
@@ -215,6 +216,38 @@ TEST_F(ConversationTest, FollowsTheNewestContentUntilTheUserScrollsAway) {
     EXPECT_EQ(scrolls, 1);
     session.stop();
     ASSERT_TRUE(spinUntil([&] { return sending->finished; }));
+}
+
+TEST_F(ConversationTest, CoverageDetailsToggleOpenAndShut) {
+    auto session = sessionOf({turn("t1"), turn("t2")});
+    AskConversationController conversation;
+    conversation.setSession(session.get());
+    conversation.toggleDetails(QStringLiteral("t2"));
+    EXPECT_FALSE(conversation.turnAt(0)[QStringLiteral("expanded")].toBool());
+    EXPECT_TRUE(conversation.turnAt(1)[QStringLiteral("expanded")].toBool());
+    conversation.toggleDetails(QStringLiteral("t2"));
+    EXPECT_TRUE(conversation.details().isEmpty());
+}
+
+TEST(SourceCard, TextsOfACitation) {
+    api::AskCitation note;
+    note.number = 2;
+    note.kind = api::AskCitation::Kind::noteItem;
+    note.meetingTitle = QStringLiteral("Ignored title");
+    note.meetingUntitled = true;
+    const QVariantMap card = citationMap(note);
+    EXPECT_EQ(card[QStringLiteral("title")].toString(), strings::text("mac.home.detail.untitled"));
+    EXPECT_EQ(card[QStringLiteral("rowLabel")].toString(),
+              strings::format("mac.chat.read_source", {2, strings::text("mac.home.detail.untitled")}));
+    EXPECT_EQ(card[QStringLiteral("position")].toString(), QString());
+    EXPECT_EQ(card[QStringLiteral("startMs")].toDouble(), -1.0);
+    EXPECT_EQ(card[QStringLiteral("kindLabel")].toString(), strings::text("mac.chat.source.notes"));
+    EXPECT_EQ(card[QStringLiteral("openLabel")].toString(), strings::text("mac.chat.open_meeting"));
+    EXPECT_EQ(card[QStringLiteral("kind")].toString(), QStringLiteral("noteItem"));
+
+    for (const auto& [ms, text] : std::vector<std::pair<int64_t, const char*>>{
+             {0, "0:00"}, {5999, "0:05"}, {754000, "12:34"}, {4500000, "75:00"}})
+        EXPECT_EQ(minutesAndSeconds(ms), QString::fromLatin1(text)) << ms;
 }
 
 }  // namespace
