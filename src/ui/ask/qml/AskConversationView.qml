@@ -245,8 +245,15 @@ Item {
                                 kind: VeltoButtons.Quiet
                                 size: VeltoButtons.Compact
                                 minWidth: 44
-                                color: root.palette.inkTertiary
                                 palette: root.palette
+                                label: Component {
+                                    VeltoText {
+                                        text: sourcesButton.text
+                                        font: VeltoType.fixed(12, VeltoType.Regular)
+                                        color: root.palette.inkTertiary
+                                        palette: root.palette
+                                    }
+                                }
                                 onClicked: {
                                     root.placeEvidence(sourcesButton, Qt.rect(0, 0, sourcesButton.width, sourcesButton.height))
                                     conversation.openSources(turnBlock.turn.id)
@@ -276,6 +283,7 @@ Item {
                                     accessibleName: VeltoStrings.text("mac.chat.copy_answer")
                                     palette: root.palette
                                     onClicked: conversation.copyAnswer(turnBlock.index)
+                                    VeltoIconTooltip { title: VeltoStrings.text("mac.chat.copy_answer") }
                                 }
                             }
                         }

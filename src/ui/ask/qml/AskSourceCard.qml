@@ -103,7 +103,7 @@ Item {
                     objectName: "askSourcePosition"
                     visible: text !== ""
                     text: root.citation.position || ""
-                    font: VeltoType.fixed(VeltoType.style("caption").pointSize, VeltoType.Regular, true)
+                    font: VeltoType.style("caption", -1, true)
                     color: root.palette.inkTertiary
                     palette: root.palette
                 }

@@ -8,11 +8,13 @@ Rectangle {
     id: root
     property string phase: "answered"
     property bool opensSources: false
+    // Then shows the first source's card.
+    property bool opensCard: false
     readonly property bool ready: root.phase === "streaming" ? sample.session.partial.indexOf("launch") >= 0
                                 : root.phase === "thinking" ? sample.session.hasPendingQuestion
                                 : root.phase === "stopped" ? view.controller.showsPendingStopped
                                 : root.phase === "failed" ? view.controller.showsFailure
-                                : !root.opensSources || view.showsEvidence
+                                : !root.opensSources || (view.showsEvidence && (!root.opensCard || view.controller.source.number === 1))
     color: VeltoTheme.current.background
 
     AskConversationSample { id: sample; phase: root.phase }
@@ -36,6 +38,7 @@ Rectangle {
         onTriggered: {
             const button = root.find(view, "askSourcesButton")
             if (button) button.clicked()
+            if (root.opensCard) view.controller.showSource(0)
         }
     }
 }
