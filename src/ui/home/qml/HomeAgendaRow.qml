@@ -287,7 +287,12 @@ Item {
                 color: root.palette.inkSecondary
                 palette: root.palette
             }
-            UpcomingFolderRow { expanded: false }
+            UpcomingFolderRow {
+                width: 320
+                event: root.agenda.event(root.row.key)
+                expanded: false
+                url: root.agenda.folderRowUrl
+            }
         }
     }
 }
