@@ -110,7 +110,8 @@ public:
         if (!file.open(QIODevice::ReadOnly)) return;
         const auto seed = nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
         if (!seed.is_object() || !seed.contains("integrations")) return;
-        for (auto integration : seed["integrations"].value("catalog", nlohmann::json::array())) {
+        const auto catalog = seed["integrations"].value("catalog", nlohmann::json::array());
+        for (auto integration : catalog) {
             if (integration.value("slug", "") != "team-chat") continue;
             if (which == u"two") {
                 auto second = integration["connections"].at(0);
@@ -122,7 +123,8 @@ public:
             const auto info = integrations::IntegrationInfo::fromJson(integration);
             for (const auto& connection : info.connections) targets_.push_back({info, connection});
         }
-        for (const auto& [key, list] : seed["integrations"].value("options", nlohmann::json::object()).items())
+        const auto options = seed["integrations"].value("options", nlohmann::json::object());
+        for (const auto& [key, list] : options.items())
             if (key.find("channels") != std::string::npos && list.is_array())
                 for (const auto& o : list) channels_.push_back(integrations::IntegrationRemoteOption::fromJson(o));
     }

@@ -9,6 +9,8 @@ Row {
     id: root
     required property UpcomingFolderRowModel model
     property VeltoPalette palette: VeltoTheme.current
+    // The room the line may take; the text wraps within it.
+    property real maxWidth: 360
 
     objectName: "startFilingLine"
     spacing: 8
@@ -16,7 +18,7 @@ Row {
     VeltoText {
         objectName: "startFilingText"
         anchors.verticalCenter: parent.verticalCenter
-        width: Math.min(implicitWidth, 360 - 8 - skip.width)
+        width: Math.min(implicitWidth, root.maxWidth - root.spacing - skip.width)
         text: root.model.startText
         wrapMode: Text.Wrap
         font: VeltoType.style("caption")

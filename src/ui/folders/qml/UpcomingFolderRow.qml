@@ -85,7 +85,7 @@ Column {
         objectName: "startFilingSlot"
         active: root.form === "folder" && root.model !== null && root.model.showsStartLine
         visible: active
-        sourceComponent: StartFilingLine { model: root.model; palette: root.palette }
+        sourceComponent: StartFilingLine { model: root.model; maxWidth: root.width > 0 ? root.width : 360; palette: root.palette }
     }
     FolderFilingMenu {
         objectName: "upcomingFilingMenu"

@@ -8,6 +8,8 @@ Rectangle {
     width: 600
     height: 620
     color: VeltoTheme.current.background
+    // Drawn once the second workspace's channels have come.
+    readonly property bool ready: sample.recapChannel.picker !== null && sample.recapChannel.picker.loaded
     FolderPagesSample { id: sample; recapTargets: "two" }
     FolderRecapChannelView {
         x: 24
