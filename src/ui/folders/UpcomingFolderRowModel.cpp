@@ -35,6 +35,7 @@ void UpcomingFolderRowModel::setExpanded(bool expanded) {
     if (expanded == expanded_) return;
     expanded_ = expanded;
     emit expandedChanged();
+    emit changed();
 }
 
 std::optional<api::Folder> UpcomingFolderRowModel::headerFolder() const {

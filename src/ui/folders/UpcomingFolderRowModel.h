@@ -24,7 +24,7 @@ class UpcomingFolderRowModel : public QObject {
     Q_PROPERTY(bool expanded READ expanded WRITE setExpanded NOTIFY expandedChanged)
     Q_PROPERTY(QString headerFolderId READ headerFolderId NOTIFY changed)
     Q_PROPERTY(QString headerFolderName READ headerFolderName NOTIFY changed)
-    Q_PROPERTY(QString headerAccessibleName READ headerAccessibleName NOTIFY expandedChanged)
+    Q_PROPERTY(QString headerAccessibleName READ headerAccessibleName NOTIFY changed)
     // The start line: shown when an occurrence of the series is filed into a folder.
     Q_PROPERTY(bool showsStartLine READ showsStartLine NOTIFY changed)
     Q_PROPERTY(bool skipped READ skipped NOTIFY changed)

@@ -127,7 +127,7 @@ Popup {
                     Column {
                         objectName: "recapSlot"
                         width: parent.width
-                        visible: root.model.showsRecap && recap.item !== null && recap.item.visible
+                        visible: root.model.showsRecap && recap.item !== null && recap.item.shows
                         spacing: 16
                         Rectangle { width: parent.width; height: 1; color: root.palette.hairline }
                         Loader {

@@ -14,9 +14,12 @@ Column {
     property FolderRecapChannelModel model: null
     property VeltoPalette palette: VeltoTheme.current
 
+    // Whether there is anything to show (the filing panel's divider goes with it).
+    readonly property bool shows: root.model !== null && root.model.shown
+
     objectName: "folderRecapChannel"
     spacing: 8
-    visible: root.model !== null && root.model.shown
+    visible: root.shows
 
     Component.onCompleted: if (!root.model) root.model = FoldersEnvironment.recapChannel(root.folderId)
 

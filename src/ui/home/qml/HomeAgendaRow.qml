@@ -247,6 +247,8 @@ Item {
         x: Math.round((optionsButton.width - width) / 2)
         width: 360
         padding: 20
+        // Kept inside the window when the button sits near its edge.
+        margins: 8
         visible: root.showsOptions
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         onClosed: root.showsOptions = false

@@ -10,7 +10,9 @@ Item {
     property string url: ""
     objectName: "upcomingFolderRowSlot"
     implicitWidth: loader.item ? loader.item.implicitWidth : 0
-    implicitHeight: loader.item && loader.item.visible ? loader.item.implicitHeight : 0
+    implicitHeight: loader.item && loader.item.form !== "none" ? loader.item.implicitHeight : 0
+    // Takes no place in the popover's column while it shows nothing.
+    visible: implicitHeight > 0
     Accessible.ignored: loader.item === null
     Loader {
         id: loader
