@@ -567,6 +567,18 @@ protected:
             {"voice-note-ended", [this] { endVoiceNote(); }, {Match::button(text("mac.home.capture.voice_note"))}},
             // Home once more: the page shows again after others.
             {"home-again", sectionRow("mac.sidebar.section.home"), {openSeeded}},
+            // The options of the agenda's weekly standup, which the team folder follows: its folder
+            // with what last time left open, and the line saying this meeting will be filed there;
+            // then the team folder's recap channel in its filing panel.
+            {"agenda-series-row",
+             press(Match::button(strings::format("mac.home.agenda.event_options", {QStringLiteral("Weekly standup")}))),
+             {Match::button(strings::format("mac.folders.upcoming.show_open", {kTeamFolder})),
+              Match::button(text("mac.folders.start.skip"))}},
+            {"folder-recap-channel",
+             then(then(escape, sectionRow("mac.sidebar.section.folders")),
+                  then(press(openTeamFolder), press(Match::button(text("mac.folders.detail.auto_add"))))),
+             {heading(text("mac.folders.recap.title")), Match::containing(QStringLiteral("#product")),
+              Match::button(text("mac.folders.recap.change"))}},
         };
     }
 };

@@ -5,6 +5,7 @@
 #include "detection/calendar/UpcomingMeetings.h"
 #include "platform/network/Connectivity.h"
 #include "ui/folders/FoldersEnvironment.h"
+#include "ui/integrations/SendToIntegrationModel.h"
 
 namespace velto::app {
 
@@ -27,6 +28,8 @@ void fillFoldersEnvironment(VeltoApp& graph, ui::shell::AppRouter* router) {
         return upcoming ? upcoming->next() : std::nullopt;
     };
     auto& environment = folders::views::FoldersEnvironment::shared();
+    // A folder's recap channel picks among the integrations' connections that take messages.
+    services.messages = new ui::integrations::IntegrationsMessagePorts(graph.integrations(), &environment);
     environment.setServices(std::move(services));
     QObject::connect(accounts, &accounts::AccountStore::statusChanged, &environment,
                      &folders::views::FoldersEnvironment::notifyAccountChanged);

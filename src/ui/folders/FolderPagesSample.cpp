@@ -6,6 +6,7 @@
 #include "ui/folders/FoldersSample.h"
 #include "ui/shell/AppRouter.h"
 
+#include <QFile>
 #include <nlohmann/json.hpp>
 
 namespace velto::folders::views {
@@ -99,6 +100,70 @@ void addStoredMeetings(store::AppDatabase& database) {
     });
 }
 
+// The demo chat integration of the development service's catalogue, with a second workspace of it
+// when asked; its channel search answers the seed's channels.
+class SamplePorts final : public ui::integrations::MessagePorts {
+public:
+    explicit SamplePorts(const QString& which) {
+        if (which == u"none") return;
+        QFile file(QStringLiteral(VELTO_DEV_SEED));
+        if (!file.open(QIODevice::ReadOnly)) return;
+        const auto seed = nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
+        if (!seed.is_object() || !seed.contains("integrations")) return;
+        const auto catalog = seed["integrations"].value("catalog", nlohmann::json::array());
+        for (auto integration : catalog) {
+            if (integration.value("slug", "") != "team-chat") continue;
+            if (which == u"two") {
+                auto second = integration["connections"].at(0);
+                second["id"] = "conn_chat_design";
+                second["label"] = "Design studio";
+                second["settings"] = nlohmann::json::object();
+                integration["connections"].push_back(second);
+            }
+            const auto info = integrations::IntegrationInfo::fromJson(integration);
+            for (const auto& connection : info.connections) targets_.push_back({info, connection});
+        }
+        const auto options = seed["integrations"].value("options", nlohmann::json::object());
+        for (const auto& [key, list] : options.items())
+            if (key.find("channels") != std::string::npos && list.is_array())
+                for (const auto& o : list) channels_.push_back(integrations::IntegrationRemoteOption::fromJson(o));
+    }
+    [[nodiscard]] std::vector<integrations::PostingTarget> postingTargets() const override { return targets_; }
+    QCoro::Task<integrations::SendResult> postMessage(integrations::PostingTarget, integrations::IntegrationMessageBody) override {
+        co_return integrations::SendResult{};
+    }
+    QCoro::Task<std::optional<integrations::IntegrationOptionsPage>> sourceOptions(integrations::PostingTarget, QString,
+                                                                                  std::optional<QString>) override {
+        integrations::IntegrationOptionsPage page;
+        page.options = channels_;
+        co_return page;
+    }
+    QCoro::Task<std::optional<integrations::IntegrationAction>> actionStatus(QString) override { co_return std::nullopt; }
+
+private:
+    std::vector<integrations::PostingTarget> targets_;
+    std::vector<integrations::IntegrationRemoteOption> channels_;
+};
+
+// Tomorrow's occurrence of the weekly standup, or a recurring design review of no folder.
+calendar::CalendarEvent sampleEvent(const QString& series) {
+    calendar::CalendarEvent event;
+    event.isRecurring = true;
+    if (series == u"unfollowed") {
+        event.id = QStringLiteral("evt_design_review");
+        event.iCalUID = QStringLiteral("series-design-review");
+        event.title = QStringLiteral("Design review");
+        event.start = QDateTime(QDate(2026, 12, 16), QTime(15, 0), QTimeZone::utc());
+    } else {
+        event.id = QStringLiteral("evt_standup");
+        event.iCalUID = QStringLiteral("series-weekly-standup");
+        event.title = QStringLiteral("Weekly standup");
+        event.start = QDateTime(QDate(2026, 12, 17), QTime(9, 0), QTimeZone::utc());
+    }
+    event.end = event.start.addSecs(30 * 60);
+    return event;
+}
+
 }  // namespace
 
 FolderPagesSample::FolderPagesSample(QObject* parent) : QObject(parent) {}
@@ -106,6 +171,10 @@ FolderPagesSample::~FolderPagesSample() {
     foldersPage_.reset();
     folderPage_.reset();
     fromLastTime_.reset();
+    upcomingRow_.reset();
+    filingMenu_.reset();
+    recapChannel_.reset();
+    ports_.reset();
     backing_.reset();
 }
 
@@ -145,6 +214,21 @@ FromLastTimeModel* FolderPagesSample::fromLastTime() {
     return fromLastTime_.get();
 }
 
+UpcomingFolderRowModel* FolderPagesSample::upcomingRow() {
+    build();
+    return upcomingRow_.get();
+}
+
+FolderFilingMenuModel* FolderPagesSample::filingMenu() {
+    build();
+    return filingMenu_.get();
+}
+
+FolderRecapChannelModel* FolderPagesSample::recapChannel() {
+    build();
+    return recapChannel_.get();
+}
+
 // Built on first use, from the properties as they stand then.
 void FolderPagesSample::build() {
     if (backing_) return;
@@ -161,7 +245,8 @@ void FolderPagesSample::build() {
         browse.push_back(api::Folder::fromJson(listed(folders, "fld_company")));
         if (lists_ != u"joinable")
             for (const char* id : {"fld_team", "fld_clients", "fld_contoso", "fld_offsite"}) {
-                const auto json = listed(folders, id);
+                auto json = listed(folders, id);
+                if (withoutDestination_ && json.value("id", "") == folderId_.toStdString()) json.erase("recap_destination");
                 mine.push_back(api::Folder::fromJson(json));
                 const auto& meetings = json["meetings"];
                 if (meetings.empty()) continue;
@@ -174,7 +259,8 @@ void FolderPagesSample::build() {
             }
     }
     store->keepLists(mine, browse, summaries);
-    const auto teamJson = listed(folders, folderId_.toUtf8().constData());
+    auto teamJson = listed(folders, folderId_.toUtf8().constData());
+    if (withoutDestination_) teamJson.erase("recap_destination");
     std::optional<api::FolderDetail> detail;
     if (teamJson.contains("id")) {
         detail = api::FolderDetail::fromJson(teamJson);
@@ -194,6 +280,12 @@ void FolderPagesSample::build() {
     fromLastTime_->setFolderId(folderId_);
     fromLastTime_->setProvided(true);
     if (summary_ != u"loading") fromLastTime_->setSummary(sampleSummary(summary_));
+    upcomingRow_ = std::make_unique<UpcomingFolderRowModel>(services);
+    upcomingRow_->setEvent(sampleEvent(series_));
+    filingMenu_ = std::make_unique<FolderFilingMenuModel>(services);
+    ports_ = std::make_unique<SamplePorts>(recapTargets_);
+    services.messages = ports_.get();
+    recapChannel_ = std::make_unique<FolderRecapChannelModel>(services, ports_.get(), folderId_);
 }
 
 }  // namespace velto::folders::views

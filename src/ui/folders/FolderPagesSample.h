@@ -3,10 +3,13 @@
 // samples' fixed time, signed in as the demo user, for the previews and the view tests. The store
 // shows the demo lists and the team folder's detail as if the service had answered; its client
 // points at a closed loopback port, so a change it sends fails.
+#include "ui/folders/FolderFilingMenuModel.h"
 #include "ui/folders/FolderPageModel.h"
 #include "ui/folders/FoldersPageModel.h"
 #include "ui/folders/FromLastTimeModel.h"
 #include "ui/folders/FoldersSample.h"
+#include "ui/folders/FolderRecapChannelModel.h"
+#include "ui/folders/UpcomingFolderRowModel.h"
 
 #include <QObject>
 #include <memory>
@@ -35,6 +38,18 @@ class FolderPagesSample : public QObject {
     Q_PROPERTY(bool storedMeetings MEMBER storedMeetings_ NOTIFY setupChanged)
     Q_PROPERTY(int libraryCount READ libraryCount NOTIFY libraryChanged)
     Q_PROPERTY(velto::folders::views::FromLastTimeModel* fromLastTime READ fromLastTime NOTIFY modelsChanged)
+    // The upcoming event of the series row: "followed" (an occurrence of the weekly standup, which
+    // the team folder follows) or "unfollowed" (a recurring design review no folder follows).
+    Q_PROPERTY(QString series MEMBER series_ NOTIFY setupChanged)
+    Q_PROPERTY(velto::folders::views::UpcomingFolderRowModel* upcomingRow READ upcomingRow NOTIFY modelsChanged)
+    // A filing menu over the demo folders (its owner's inputs are the view's).
+    Q_PROPERTY(velto::folders::views::FolderFilingMenuModel* filingMenu READ filingMenu NOTIFY modelsChanged)
+    // The connections that take messages for the recap channel: "one" (the demo chat), "two"
+    // (and a second workspace of it) or "none"; and whether the folder page's folder loses its
+    // recap destination ("" keeps the seed's).
+    Q_PROPERTY(QString recapTargets MEMBER recapTargets_ NOTIFY setupChanged)
+    Q_PROPERTY(bool withoutDestination MEMBER withoutDestination_ NOTIFY setupChanged)
+    Q_PROPERTY(velto::folders::views::FolderRecapChannelModel* recapChannel READ recapChannel NOTIFY modelsChanged)
 
 public:
     explicit FolderPagesSample(QObject* parent = nullptr);
@@ -42,6 +57,9 @@ public:
     FoldersPageModel* foldersPage();
     FolderPageModel* folderPage();
     FromLastTimeModel* fromLastTime();
+    UpcomingFolderRowModel* upcomingRow();
+    FolderFilingMenuModel* filingMenu();
+    FolderRecapChannelModel* recapChannel();
     [[nodiscard]] int libraryCount() const;
     [[nodiscard]] bool online() const { return online_; }
     void setOnline(bool online);
@@ -65,7 +83,14 @@ private:
     QString summary_ = QStringLiteral("both");
     bool storedMeetings_ = false;
     bool online_ = true;
+    QString series_ = QStringLiteral("followed");
+    QString recapTargets_ = QStringLiteral("one");
+    bool withoutDestination_ = false;
     std::unique_ptr<sample::Backing> backing_;
+    std::unique_ptr<ui::integrations::MessagePorts> ports_;
+    std::unique_ptr<UpcomingFolderRowModel> upcomingRow_;
+    std::unique_ptr<FolderFilingMenuModel> filingMenu_;
+    std::unique_ptr<FolderRecapChannelModel> recapChannel_;
     std::unique_ptr<FoldersPageModel> foldersPage_;
     std::unique_ptr<FolderPageModel> folderPage_;
     std::unique_ptr<FromLastTimeModel> fromLastTime_;

@@ -20,6 +20,9 @@ class TextClipboard;
 namespace velto::ui::shell {
 class AppRouter;
 }
+namespace velto::ui::integrations {
+class MessagePorts;
+}
 namespace velto::folders {
 class WorkspaceMeetings;
 }
@@ -50,6 +53,9 @@ struct FolderViewServices {
     std::function<std::optional<accounts::PolicyFeature>()> canCreateFolder;
     std::function<std::optional<calendar::CalendarEvent>()> nextEvent;
     std::function<void()> trackMeetingOpened;
+    // The connections that take messages and their channels, for a folder's recap channel (none:
+    // no connection takes messages).
+    ui::integrations::MessagePorts* messages = nullptr;
 
     [[nodiscard]] bool grants(const QString& permission) const { return !can || can(permission); }
     [[nodiscard]] std::optional<QString> me() const { return userId ? userId() : std::nullopt; }

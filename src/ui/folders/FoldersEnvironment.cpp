@@ -74,4 +74,19 @@ FromLastTimeModel* FoldersEnvironment::fromLastTime(const QString& folderId, boo
     return model;
 }
 
+UpcomingFolderRowModel* FoldersEnvironment::upcomingRow() {
+    if (!services_.store) return nullptr;
+    auto* model = new UpcomingFolderRowModel(services_);
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
+    return model;
+}
+
+FolderRecapChannelModel* FoldersEnvironment::recapChannel(const QString& folderId) {
+    if (!services_.store) return nullptr;
+    auto* model = new FolderRecapChannelModel(services_, services_.messages, folderId);
+    connect(this, &FoldersEnvironment::accountChanged, model, &FolderRecapChannelModel::changed);
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
+    return model;
+}
+
 }  // namespace velto::folders::views

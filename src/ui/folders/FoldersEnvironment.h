@@ -5,8 +5,10 @@
 #include "ui/folders/FolderFilingMenuModel.h"
 #include "ui/folders/FolderPageModel.h"
 #include "ui/folders/FolderPeopleModel.h"
+#include "ui/folders/FolderRecapChannelModel.h"
 #include "ui/folders/FoldersPageModel.h"
 #include "ui/folders/FromLastTimeModel.h"
+#include "ui/folders/UpcomingFolderRowModel.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -50,6 +52,9 @@ public:
     Q_INVOKABLE velto::folders::views::FolderFilingMenuModel* filingMenu();
     // A summary of a folder's earlier meetings; its view owns it.
     Q_INVOKABLE velto::folders::views::FromLastTimeModel* fromLastTime(const QString& folderId, bool compact);
+    // An upcoming event's series row; the recap channel of a folder. Their views own them.
+    Q_INVOKABLE velto::folders::views::UpcomingFolderRowModel* upcomingRow();
+    Q_INVOKABLE velto::folders::views::FolderRecapChannelModel* recapChannel(const QString& folderId);
 
 signals:
     void servicesChanged();

@@ -8,6 +8,7 @@
 #include "ui/kit/DateFormats.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QLoggingCategory>
 #include <algorithm>
 #include <limits>
@@ -254,11 +255,13 @@ QVariantMap AgendaModel::row(const CalendarEvent& event, const std::vector<Calen
         pill = durationText(event, calendar);
     QString folderLabel;
     bool linked = false;
-    if (sources_.folders)
-        if (const auto folder = sources_.folders->folderForSeries(event.iCalUID)) {
+    if (sources_.folders) {
+        if (const auto folder = sources_.folders->folderForSeries(event.iCalUID))
             folderLabel = strings::format("mac.home.agenda.auto_add", {folder->name});
-            linked = true;
-        }
+        // The popover explains filing only while no folder follows the series (the series row
+        // then names the folder).
+        linked = sources_.folders->localFolderForSeries(event.iCalUID).has_value();
+    }
     return QVariantMap{
         {QStringLiteral("key"), event.id},
         {QStringLiteral("heading"), heading ? dayTitle(event.start, at, calendar) : QString()},
@@ -281,6 +284,17 @@ QVariantMap AgendaModel::row(const CalendarEvent& event, const std::vector<Calen
         {QStringLiteral("seriesUid"), event.iCalUID.value_or(QString())},
         {QStringLiteral("last"), last},
     };
+}
+
+QVariant AgendaModel::event(const QString& key) const {
+    for (const CalendarEvent& e : state_.events)
+        if (e.id == key) return QVariant::fromValue(e);
+    return {};
+}
+
+QString AgendaModel::folderRowUrl() {
+    static const QString file = QStringLiteral(":/Velto/Folders/UpcomingFolderRow.qml");
+    return QFile::exists(file) ? QStringLiteral("qrc") + file : QString();
 }
 
 void AgendaModel::logRefusedLinks() {

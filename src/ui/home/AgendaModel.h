@@ -143,6 +143,9 @@ class AgendaModel : public QObject {
     Q_PROPERTY(qreal popoverWidth READ popoverWidth NOTIFY availableSizeChanged)
     Q_PROPERTY(qreal popoverHeight READ popoverHeight NOTIFY availableSizeChanged)
     Q_PROPERTY(QString timeZoneText READ timeZoneText NOTIFY rowsChanged)
+    // Where the folder views' series row of an event comes from ("" while the application does
+    // not carry them).
+    Q_PROPERTY(QString folderRowUrl READ folderRowUrl CONSTANT)
 
 public:
     struct Sources {
@@ -190,6 +193,10 @@ public:
     Q_INVOKABLE bool openJoinLink(const QString& eventId);
     // A popover row's prepare action.
     Q_INVOKABLE void prepare() { setShowsAgenda(false); }
+    // The event of a row (its key), as a calendar::CalendarEvent for the folder views' series
+    // row; an empty value for a key the agenda does not hold.
+    Q_INVOKABLE QVariant event(const QString& key) const;
+    [[nodiscard]] static QString folderRowUrl();
 
 signals:
     void rowsChanged();

@@ -7,6 +7,9 @@
 #include "ui/folders/FolderPageModel.h"
 #include "ui/folders/FoldersPageModel.h"
 #include "ui/folders/FromLastTimeModel.h"
+#include "ui/folders/FolderRecapChannelModel.h"
+#include "ui/folders/FoldersEnvironment.h"
+#include "ui/folders/UpcomingFolderRowModel.h"
 #include "ui/kit/DateFormats.h"
 
 #include "core/Ids.h"
@@ -15,6 +18,7 @@
 #include "platform/network/Connectivity.h"
 #include "store/AppDatabase.h"
 #include "store/LibraryFixture.h"
+#include "support/FakeClock.h"
 #include "support/FakeServiceClient.h"
 #include "support/TaskWait.h"
 #include "ui/shell/AppRouter.h"
@@ -938,6 +942,278 @@ TEST_F(FolderPickerTest, AFailedLocalWriteStillWritesTheOthersRefreshesAndShowsT
         return d.fetchOne<QString>("SELECT folder_id FROM folder_memberships WHERE meeting_id = ?", ids::upper(fine));
     });
     EXPECT_EQ(filed, std::optional<QString>("f"));
+}
+
+// ---- The series rows and the follow line ----
+
+calendar::CalendarEvent seriesEvent(const char* uid, bool recurring, const char* start = "2026-12-17T09:00:00Z") {
+    calendar::CalendarEvent e;
+    e.id = QStringLiteral("evt");
+    if (uid) e.iCalUID = QString::fromUtf8(uid);
+    e.isRecurring = recurring;
+    e.title = QStringLiteral("Standup");
+    e.start = QDateTime::fromString(QString::fromUtf8(start), Qt::ISODate);
+    e.end = e.start.addSecs(1800);
+    return e;
+}
+
+TEST_F(FolderPagesTest, TheSeriesRowsFormFollowsTheFoldersAndTheRecurrence) {
+    listed = json::array({folderJson("f", "Design", {{"calendar_uids", json::array({"s1"})}})});
+    refresh();
+    UpcomingFolderRowModel row(services);
+    const struct {
+        const char* uid;
+        bool recurring;
+        const char* form;
+    } cases[] = {
+        {"s1", false, "folder"},  // followed: the recurrence does not matter
+        {"s1", true, "folder"},   {"s2", true, "menu"}, {"s2", false, "none"}, {nullptr, true, "none"}, {"", true, "none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.uid ? c.uid : "no uid") + (c.recurring ? " recurring" : " single"));
+        // The agenda hands the event on in a QVariant.
+        row.setEventValue(QVariant::fromValue(seriesEvent(c.uid, c.recurring)));
+        EXPECT_EQ(row.form(), QString::fromUtf8(c.form));
+    }
+    row.setEvent(seriesEvent("s1", false));
+    EXPECT_EQ(row.headerFolderName(), QStringLiteral("Design"));
+    EXPECT_EQ(row.headerAccessibleName(), strings::format("mac.folders.upcoming.show_open", {"Design"}));
+    row.toggleExpanded();
+    EXPECT_EQ(row.headerAccessibleName(), strings::format("mac.folders.upcoming.hide_open", {"Design"}));
+    row.setEvent(seriesEvent("s2", true));
+    EXPECT_EQ(row.menuHelp(), strings::format("mac.folders.upcoming.file_series_help", {"Standup"}));
+    goOffline();
+    EXPECT_FALSE(row.online());
+    EXPECT_EQ(row.menuHelp(), strings::text("mac.offline.read_only"));
+}
+
+TEST_F(FolderPagesTest, TheStartLinesFolderIsTheFilingRulesPick) {
+    // The owned folder comes first for the header, but only the other one takes meetings.
+    listed = json::array({folderJson("own", "Own", {{"calendar_uids", json::array({"s1"})},
+                                                    {"can_file", {{"available", false}, {"message", "No"}}}}),
+                          folderJson("team", "Team", {{"is_owner", false}, {"calendar_uids", json::array({"s1"})},
+                                                      {"audience", "Everyone in the workspace"}})});
+    refresh();
+    UpcomingFolderRowModel row(services);
+    row.setEvent(seriesEvent("s1", true));
+    EXPECT_EQ(row.headerFolderName(), QStringLiteral("Own"));
+    ASSERT_TRUE(row.showsStartLine());
+    EXPECT_EQ(row.startFolder()->id, QStringLiteral("team"));
+    EXPECT_EQ(row.startText(), strings::format("mac.folders.start.will_file", {"Team", "Everyone in the workspace"}));
+    {
+        SCOPED_TRACE("a followed folder that takes no meetings: the header shows, the start line does not");
+        listed = json::array({listed[0]});
+        refresh();
+        EXPECT_EQ(row.form(), QStringLiteral("folder"));
+        EXPECT_FALSE(row.showsStartLine());
+        SCOPED_TRACE("offline, the start line's folder is the header's");
+        goOffline();
+        ASSERT_TRUE(row.showsStartLine());
+        EXPECT_EQ(row.startFolder()->id, QStringLiteral("own"));
+        EXPECT_EQ(row.startText(), strings::format("mac.folders.start.will_file_plain", {"Own"}));
+    }
+}
+
+TEST_F(FolderPagesTest, AnOccurrenceIsSkippedAndTakenBackOfflineToo) {
+    listed = json::array({folderJson("f", "Design", {{"calendar_uids", json::array({"s1"})}})});
+    refresh();
+    goOffline();
+    UpcomingFolderRowModel row(services), later(services);
+    row.setEvent(seriesEvent("s1", true));
+    later.setEvent(seriesEvent("s1", true, "2026-12-24T09:00:00Z"));
+    EXPECT_EQ(row.skipTitle(), strings::text("mac.folders.start.skip"));
+    EXPECT_EQ(row.skipHelp(), strings::format("mac.folders.start.skip_help", {"Design"}));
+    row.toggleSkip();
+    EXPECT_TRUE(row.skipped());
+    EXPECT_EQ(row.startText(), strings::format("mac.folders.start.skipped", {"Design"}));
+    EXPECT_EQ(row.skipTitle(), strings::text("mac.folders.start.undo"));
+    EXPECT_TRUE(row.skipHelp().isEmpty());
+    EXPECT_FALSE(later.skipped());  // another occurrence, another key
+    row.toggleSkip();
+    EXPECT_FALSE(row.skipped());
+    EXPECT_EQ(row.startText(), strings::format("mac.folders.start.will_file_plain", {"Design"}));
+}
+
+TEST_F(FolderPagesTest, TheRowsMenuMakesTheChosenFolderFollowTheSeries) {
+    refresh();
+    UpcomingFolderRowModel row(services);
+    row.setEvent(seriesEvent("s9", true));
+    service.http().script("PATCH", service.v1(QStringLiteral("folders/f")), HttpResponse::data(detail));
+    row.setFolder(QStringLiteral("f"), false);
+    row.setFolder(QStringLiteral("gone"), true);
+    test::spinFor(50);
+    EXPECT_EQ(count("PATCH", "folders/f"), 0);
+    row.setFolder(QStringLiteral("f"), true);
+    ASSERT_TRUE(test::spinUntil([&] { return count("PATCH", "folders/f") == 1; }, 3000));
+    EXPECT_EQ(service.http().requests("PATCH", service.v1(QStringLiteral("folders/f"))).front().json()["calendar_uids"],
+              json::array({"s9"}));
+    EXPECT_FALSE(store.followUndo().offering());  // filing through the row shows no follow record
+}
+
+TEST_F(FolderPagesTest, TheFollowLineShowsWhileItsRecordLivesAndItsUndoNeedsTheService) {
+    test::FakeClock clock;
+    FolderStore timed{library.get(), client, &connectivity, [&clock](std::chrono::milliseconds d) { return clock.sleep(d); }};
+    FolderViewServices lineServices = services;
+    lineServices.store = &timed;
+    auto& environment = FoldersEnvironment::shared();
+    environment.setServices(lineServices);
+    ASSERT_EQ(environment.followUndo(), &timed.followUndo());
+    timed.followUndo().show({"f", "Design", "Standup", "s1", QUuid::createUuid()});
+    EXPECT_TRUE(environment.followUndo()->offering());
+    clock.advance(std::chrono::seconds(5));
+    EXPECT_TRUE(environment.followUndo()->offering());
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_FALSE(environment.followUndo()->offering());
+
+    timed.followUndo().show({"f", "Design", "Standup", "s1", QUuid::createUuid()});
+    goOffline();
+    EXPECT_FALSE(environment.online());
+    environment.undoFollow();  // disabled offline: nothing is sent, the record stays
+    test::spinFor(50);
+    EXPECT_TRUE(timed.followUndo().offering());
+    environment.setServices({});
+}
+
+// ---- A folder's recap channel ----
+
+// Connections that take messages, changed by the test.
+class FakeMessagePorts final : public ui::integrations::MessagePorts {
+public:
+    std::vector<integrations::PostingTarget> targets;
+    [[nodiscard]] std::vector<integrations::PostingTarget> postingTargets() const override { return targets; }
+    QCoro::Task<integrations::SendResult> postMessage(integrations::PostingTarget, integrations::IntegrationMessageBody) override {
+        co_return integrations::SendResult{};
+    }
+    QCoro::Task<std::optional<integrations::IntegrationOptionsPage>> sourceOptions(integrations::PostingTarget, QString,
+                                                                                  std::optional<QString>) override {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<integrations::IntegrationAction>> actionStatus(QString) override { co_return std::nullopt; }
+    void set(std::vector<integrations::PostingTarget> now) {
+        targets = std::move(now);
+        emit targetsChanged();
+    }
+};
+
+// Chat connections by id; a connection given a channel has it as its own default.
+std::vector<integrations::PostingTarget> chatTargets(std::vector<std::pair<std::string, std::string>> connections) {
+    json list = json::array();
+    for (const auto& [id, channel] : connections) {
+        json c = {{"id", id}, {"integration_slug", "chat"}, {"scope", "personal"}, {"status", "connected"}, {"label", id},
+                  {"capabilities", json::array({"post_message"})}, {"settings", json::object()}};
+        if (!channel.empty()) c["settings"] = {{"recaps", {{"channel", {{"id", channel}, {"label", "#" + channel}}}}}};
+        list.push_back(c);
+    }
+    const json integration{{"slug", "chat"}, {"name", "Chat"}, {"description", ""}, {"category", "messaging"},
+                           {"scope", "personal"}, {"auth", "oauth"}, {"capabilities", json::array({"post_message"})},
+                           {"settings", {{"version", 1}, {"groups", json::array()}, {"sections", json::array()},
+                                         {"option_sources", json::array({{{"key", "channels"}, {"depends_on", json::array()}}})},
+                                         {"message_target", {{"option_source", "channels"}, {"default_section", "recaps"},
+                                                             {"default_field", "channel"}}}}},
+                           {"available", true}, {"can_manage", true}, {"connections", list}};
+    const auto info = integrations::IntegrationInfo::fromJson(integration);
+    std::vector<integrations::PostingTarget> out;
+    for (const auto& connection : info.connections) out.push_back({info, connection});
+    return out;
+}
+
+json withDestination(json folder, const char* connection, const char* target, const char* label = nullptr) {
+    folder["recap_destination"] = {{"connection_id", connection}, {"target", target}};
+    if (label) folder["recap_destination"]["target_label"] = label;
+    return folder;
+}
+
+TEST_F(FolderPagesTest, WhoSeesTheRecapChannelAndWhatTheyMayDo) {
+    FakeMessagePorts ports;
+    const struct {
+        const char* name;
+        json folder;
+        bool targets;
+        bool shown, change, stop;
+    } cases[] = {
+        {"no destination, no connection", folderJson("f", "Design"), false, false, true, false},
+        {"no destination, not a manager", folderJson("f", "Design", {{"can_manage", false}}), true, false, false, false},
+        {"no destination, a manager", folderJson("f", "Design"), true, true, true, false},
+        {"a destination, not a manager", withDestination(folderJson("f", "Design", {{"can_manage", false}}), "c1", "C1", "#one"),
+         false, true, false, false},
+        {"archived with a destination", withDestination(folderJson("f", "Design", {{"archived_at", "2026-12-01T00:00:00Z"}}), "c1", "C1"),
+         true, true, false, true},
+        {"archived without one", folderJson("f", "Design", {{"archived_at", "2026-12-01T00:00:00Z"}}), true, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        listed = json::array({c.folder});
+        refresh();
+        ports.set(c.targets ? chatTargets({{"c1", ""}}) : std::vector<integrations::PostingTarget>{});
+        FolderRecapChannelModel recap(services, &ports, QStringLiteral("f"));
+        EXPECT_EQ(recap.shown(), c.shown);
+        EXPECT_EQ(recap.showsChange(), c.change);
+        EXPECT_EQ(recap.showsStop(), c.stop);
+    }
+    {
+        SCOPED_TRACE("the summary names the channel and the connection, or that it needs attention");
+        listed = json::array({withDestination(folderJson("f", "Design"), "c1", "C1")});
+        refresh();
+        ports.set(chatTargets({{"c1", ""}}));
+        FolderRecapChannelModel recap(services, &ports, QStringLiteral("f"));
+        EXPECT_EQ(recap.destinationLabel(), QStringLiteral("C1"));  // no label: the target
+        EXPECT_EQ(recap.destinationDetail(), QStringLiteral("\u00B7 Chat \u2014 c1"));
+        ports.set({});
+        EXPECT_EQ(recap.destinationDetail(), QStringLiteral("\u00B7 ") + strings::text("mac.folders.recap.needs_attention"));
+        EXPECT_FALSE(recap.changeEnabled());
+    }
+}
+
+TEST_F(FolderPagesTest, TheRecapEditorStartsFromTheChannelInUseAndSavesIt) {
+    listed = json::array({withDestination(folderJson("f", "Design"), "c1", "C1")});
+    refresh();
+    FakeMessagePorts ports;
+    ports.set(chatTargets({{"c1", "general"}}));
+    FolderRecapChannelModel recap(services, &ports, QStringLiteral("f"));
+    recap.beginEditing();
+    ASSERT_TRUE(recap.showsEditor());
+    EXPECT_FALSE(recap.showsTargetPicker());  // one connection: no picker
+    ASSERT_NE(recap.picker(), nullptr);
+    EXPECT_FALSE(recap.picker()->isOpen());
+    ASSERT_EQ(recap.channel().remoteOptions().size(), 1u);
+    EXPECT_EQ(recap.channel().remoteOptions().front().id, QStringLiteral("C1"));
+    EXPECT_EQ(recap.channel().remoteOptions().front().label, QStringLiteral("C1"));  // no label: the target twice
+
+    service.http().script("PUT", service.v1(QStringLiteral("folders/f/recap-destination")),
+                          HttpResponse::error(500, QStringLiteral("e"), QStringLiteral("Down")));
+    recap.setChannel(integrations::IntegrationSettingValue::option({QStringLiteral("C2"), QStringLiteral("#two"), std::nullopt}));
+    recap.save();
+    EXPECT_TRUE(recap.saving());
+    ASSERT_TRUE(test::spinUntil([&] { return !recap.saving(); }, 3000));
+    const auto sent = service.http().requests("PUT", service.v1(QStringLiteral("folders/f/recap-destination"))).front().json();
+    EXPECT_EQ(sent, json({{"connection_id", "c1"}, {"target", "C2"}, {"target_label", "#two"}}));
+    EXPECT_FALSE(recap.editing());  // a failed save closes the editor too
+    EXPECT_EQ(recap.destinationLabel(), QStringLiteral("C1"));
+    EXPECT_FALSE(store.problemText().isEmpty());
+}
+
+TEST_F(FolderPagesTest, AVanishedConnectionSetsTheChannelAgainFromTheOneResolved) {
+    listed = json::array({withDestination(folderJson("f", "Design"), "c1", "C1", "#one")});
+    refresh();
+    FakeMessagePorts ports;
+    ports.set(chatTargets({{"c1", ""}, {"c2", "two"}}));
+    FolderRecapChannelModel recap(services, &ports, QStringLiteral("f"));
+    recap.beginEditing();
+    EXPECT_TRUE(recap.showsTargetPicker());
+    recap.selectTarget(QStringLiteral("c2"));
+    EXPECT_EQ(recap.channel().remoteOptions().front().id, QStringLiteral("two"));  // the connection's own default
+    // The chosen connection leaves: the editor falls back to the first, and so does the channel.
+    ports.set(chatTargets({{"c1", ""}}));
+    EXPECT_EQ(recap.selectedTargetId(), QStringLiteral("c1"));
+    ASSERT_EQ(recap.channel().remoteOptions().size(), 1u);
+    EXPECT_EQ(recap.channel().remoteOptions().front().id, QStringLiteral("C1"));
+    EXPECT_EQ(recap.picker()->lookup().reloadKey, QStringLiteral("c1"));
+    service.http().script("PUT", service.v1(QStringLiteral("folders/f/recap-destination")), HttpResponse::data(detail));
+    recap.save();
+    ASSERT_TRUE(test::spinUntil([&] { return !recap.saving(); }, 3000));
+    const auto sent = service.http().requests("PUT", service.v1(QStringLiteral("folders/f/recap-destination"))).front().json();
+    EXPECT_EQ(sent["connection_id"], "c1");
+    EXPECT_EQ(sent["target"], "C1");
 }
 
 }  // namespace

@@ -290,4 +290,16 @@ TEST_F(AgendaModelTest, ThePopoverSizeAndTheConnectPrompt) {
     EXPECT_EQ(settingsOpened[0], std::make_pair(QStringLiteral("connections"), QStringLiteral("calendars")));
 }
 
+TEST_F(AgendaModelTest, ARowsEventIsHandedOnByItsKey) {
+    auto model = make();
+    CalendarEvent standup = event("e1", 30, 15, "Standup");
+    standup.iCalUID = QStringLiteral("series-1");
+    standup.isRecurring = true;
+    model->setState({.events = {standup, event("e2", 60, 30)}});
+    const QVariant handed = model->event(QStringLiteral("e1"));
+    ASSERT_TRUE(handed.canConvert<CalendarEvent>());
+    EXPECT_EQ(handed.value<CalendarEvent>(), standup);
+    EXPECT_FALSE(model->event(QStringLiteral("gone")).isValid());
+}
+
 }  // namespace

@@ -13,8 +13,6 @@ Rectangle {
     property var route: null
     property FolderPageModel model: null
     property VeltoPalette palette: VeltoTheme.current
-    // Where the recap channel comes from once the application carries it.
-    property url recapView: ""
     // Previews show their sample meetings as they are: nothing loads.
     property bool loads: true
     // The open meeting picker, if any.
@@ -218,7 +216,6 @@ Rectangle {
         sourceComponent: FolderPanelSheet {
             model: root.model
             palette: root.palette
-            recapView: root.recapView
         }
     }
     // The meeting picker, made for each add and gone when it closes.

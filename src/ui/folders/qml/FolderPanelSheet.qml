@@ -10,8 +10,6 @@ Popup {
     id: root
     required property FolderPageModel model
     property VeltoPalette palette: VeltoTheme.current
-    // Where the recap channel's view comes from once the application carries it.
-    property url recapView: ""
 
     objectName: "folderPanel." + root.model.panel
     parent: Overlay.overlay
@@ -124,19 +122,24 @@ Popup {
                             }
                         }
                     }
-                    // The recap channel, once the folder is in the service's last list.
+                    // The recap channel, once the folder is in the service's last list; offline
+                    // the whole of it is disabled.
                     Column {
                         objectName: "recapSlot"
                         width: parent.width
-                        visible: root.model.showsRecap && recap.status === Loader.Ready
+                        visible: root.model.showsRecap && recap.item !== null && recap.item.shows
                         spacing: 16
                         Rectangle { width: parent.width; height: 1; color: root.palette.hairline }
                         Loader {
                             id: recap
                             width: parent.width
                             enabled: root.model.online
-                            active: root.model.panel === "filing" && root.model.showsRecap && root.recapView.toString().length > 0
-                            source: root.recapView
+                            active: root.model.panel === "filing" && root.model.showsRecap
+                            sourceComponent: FolderRecapChannelView {
+                                width: recap.width
+                                folderId: root.model.folderId
+                                palette: root.palette
+                            }
                         }
                     }
                 }

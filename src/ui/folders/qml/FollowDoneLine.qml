@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Velto.Kit
 import Velto.Folders
 
@@ -12,27 +11,24 @@ Row {
     property bool online: FoldersEnvironment.online
 
     objectName: "followDoneContent"
-    spacing: 10
+    spacing: 8
     visible: root.offer !== null && root.offer.offering
 
     VeltoText {
         objectName: "followDoneText"
         anchors.verticalCenter: parent.verticalCenter
         text: root.offer ? AppStrings.foldersFollowDone(root.offer.meetingTitle, root.offer.folderName) : ""
-        font: VeltoType.style("callout")
+        font: VeltoType.style("caption")
+        color: root.palette.inkSecondary
         palette: root.palette
     }
-    VeltoQuietButton {
+    FolderTextButton {
         objectName: "followUndoButton"
         anchors.verticalCenter: parent.verticalCenter
-        color: root.palette.accentInk
-        size: VeltoButtons.Inline
         text: VeltoStrings.text("common.undo")
         isEnabled: root.online
+        help: root.online ? "" : VeltoStrings.text("mac.offline.read_only")
         palette: root.palette
-        Accessible.description: root.online ? "" : VeltoStrings.text("mac.offline.read_only")
-        ToolTip.visible: hovered && !root.online
-        ToolTip.text: VeltoStrings.text("mac.offline.read_only")
         onClicked: FoldersEnvironment.undoFollow()
     }
 }

@@ -247,6 +247,8 @@ Item {
         x: Math.round((optionsButton.width - width) / 2)
         width: 360
         padding: 20
+        // Kept inside the window when the button sits near its edge.
+        margins: 8
         visible: root.showsOptions
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         onClosed: root.showsOptions = false
@@ -287,7 +289,12 @@ Item {
                 color: root.palette.inkSecondary
                 palette: root.palette
             }
-            UpcomingFolderRow { expanded: false }
+            UpcomingFolderRow {
+                width: 320
+                event: root.agenda.event(root.row.key)
+                expanded: false
+                url: root.agenda.folderRowUrl
+            }
         }
     }
 }

@@ -18,6 +18,8 @@ Item {
     Component { id: lastTimeComponent; FromLastTimeView { width: 520 } }
     Component { id: meetingSampleComponent; MeetingPageSample { kind: "notes" } }
     Component { id: meetingHeaderComponent; MeetingDetailHeader { width: 900 } }
+    Component { id: seriesRowComponent; UpcomingFolderRow { width: 320 } }
+    Component { id: recapComponent; FolderRecapChannelView { width: 492; folderId: "fld_team" } }
 
     TestCase {
         name: "FolderPages"
@@ -224,6 +226,60 @@ Item {
             compare(find(picker.contentItem, "meetingPickerCount").text, picker.model.selectionText)
             keyClick(Qt.Key_Return)
             tryVerify(() => !s.sample.folderPage.addingMeetings, 5000)
+        }
+
+        // The row goes before its sample's models do.
+        function makeSeriesRow(setup) {
+            const row = createTemporaryObject(seriesRowComponent, stage)
+            const sample = createTemporaryObject(sampleComponent, stage, setup)
+            row.summaryModel = sample.fromLastTime
+            row.menuModel = sample.filingMenu
+            row.model = sample.upcomingRow
+            waitForRendering(row)
+            return { sample: sample, row: row }
+        }
+        function test_aFollowedSeriesOpensItsSummaryAndSkipsAnOccurrence() {
+            const s = makeSeriesRow({ series: "followed" })
+            verify(find(s.row, "upcomingFolderHeader").visible)
+            verify(!find(s.row, "upcomingFilingMenu").visible)
+            verify(!find(s.row, "upcomingFolderSummary").active)
+            mouseClick(find(s.row, "upcomingFolderHeader"))
+            tryCompare(find(s.row, "upcomingFolderSummary"), "active", true)
+            const skip = find(s.row, "startFilingSkip")
+            verify(skip !== null)
+            const before = find(s.row, "startFilingText").text
+            mouseClick(skip)
+            tryVerify(() => find(s.row, "startFilingText").text !== before)
+            compare(skip.text, VeltoStrings.text("mac.folders.start.undo"))
+            mouseClick(skip)
+            tryCompare(find(s.row, "startFilingText"), "text", before)
+        }
+        function test_anUnfollowedSeriesOffersTheMenuDisabledOffline() {
+            const s = makeSeriesRow({ series: "unfollowed" })
+            const menu = find(s.row, "upcomingFilingMenu")
+            verify(menu.visible)
+            verify(!find(s.row, "upcomingFolderHeader").visible)
+            compare(menu.isEnabled, true)
+            compare(menu.ownerFilesSeries, true)
+            s.sample.online = false
+            tryCompare(menu, "isEnabled", false)
+            compare(menu.help, VeltoStrings.text("mac.offline.read_only"))
+        }
+        function test_theRecapChannelsChangeOpensTheEditorAndCancelClosesIt() {
+            const view = createTemporaryObject(recapComponent, stage)
+            const sample = createTemporaryObject(sampleComponent, stage, { recapTargets: "two" })
+            view.model = sample.recapChannel
+            waitForRendering(view)
+            verify(view.visible)
+            verify(find(view, "recapChannelLabel").text.indexOf("#product") >= 0)
+            verify(!find(view, "recapEditor").visible)
+            mouseClick(find(view, "recapChange"))
+            tryCompare(find(view, "recapEditor"), "visible", true)
+            verify(find(view, "recapThrough").visible)
+            verify(find(view, "recapChannelPicker") !== null)
+            compare(find(view, "recapSave").isEnabled, true)
+            mouseClick(find(view, "recapCancel"))
+            tryCompare(find(view, "recapSummary"), "visible", true)
         }
     }
 }
