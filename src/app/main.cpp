@@ -351,6 +351,9 @@ int main(int argc, char** argv) {
     askEnvironment.setClient(&graph->client());
     askEnvironment.setAssist(&graph->assist());
     askEnvironment.setDictation(&graph->dictation());
+    // The live meeting's Ask pane: the account's capabilities and the meeting being recorded.
+    askEnvironment.setAccount(accountStore);
+    askEnvironment.setRecorder(&graph->recorder());
     // The live meeting page's model, and the workspace of the voice note layer, found by the
     // views through their environment.
     ui::live::LiveMeetingPageModel::Ports livePorts;

@@ -1,10 +1,14 @@
 #pragma once
 // Where the Ask views find the application's Ask objects: the dock store of its conversations, the
-// service client, the assist settings (the organisation's policy) and the one dictation. The
+// service client, the assist settings (the organisation's policy), the one dictation, and for the
+// live meeting's pane the account (its capabilities) and the recorder. The
 // application sets them before the main window loads; previews and view tests set their own.
+#include "accounts/AccountStore.h"
 #include "accounts/AssistSettings.h"
 #include "ask/AskDockStore.h"
 #include "ask/dictation/AskDictation.h"
+#include "ask/pane/MeetingAskPaneModel.h"
+#include "recorder/MeetingRecorder.h"
 
 #include <QObject>
 #include <QPointer>
@@ -39,6 +43,10 @@ public:
     [[nodiscard]] velto::ask::AskDictation* dictation() const { return dictation_; }
     // Not a QML value: the views reach the service through their models' invokables.
     [[nodiscard]] api::VeltoClient* client() const { return client_; }
+    [[nodiscard]] accounts::AccountStore* account() const { return account_; }
+    [[nodiscard]] recorder::MeetingRecorder* recorder() const { return recorder_; }
+    // Previews: the meeting the live pane is about, in place of the recorder's.
+    [[nodiscard]] velto::ask::PaneMeeting* paneMeeting() const { return paneMeeting_; }
 
     // A new owner id for a dictation button (a UUID without braces).
     Q_INVOKABLE static QString newOwnerId();
@@ -56,6 +64,9 @@ public:
     void setAssist(accounts::AssistSettings* assist);
     void setDictation(velto::ask::AskDictation* dictation);
     void setClient(api::VeltoClient* client);
+    void setAccount(accounts::AccountStore* account);
+    void setRecorder(recorder::MeetingRecorder* recorder);
+    void setPaneMeeting(velto::ask::PaneMeeting* meeting);
 
 signals:
     void changed();
@@ -66,6 +77,9 @@ private:
     QPointer<accounts::AssistSettings> assist_;
     QPointer<velto::ask::AskDictation> dictation_;
     api::VeltoClient* client_ = nullptr;
+    QPointer<accounts::AccountStore> account_;
+    QPointer<recorder::MeetingRecorder> recorder_;
+    QPointer<velto::ask::PaneMeeting> paneMeeting_;
 };
 
 }  // namespace velto::ui::ask
