@@ -1,7 +1,7 @@
 #include "ask/pane/MeetingAskPaneModel.h"
 
 #include "api/VeltoClient.h"
-#include "ask/AskPolicyGate.h"
+#include "ask/AskSendCheck.h"
 #include "core/Strings.h"
 
 namespace velto::ask {
@@ -249,10 +249,13 @@ QCoro::Task<void> MeetingAskPaneModel::prepareSession() {
 
 AskSession::Prepare MeetingAskPaneModel::check(AskSession* session, std::optional<QString> meetingId, Intent intent) const {
     if (sendCheck_) return sendCheck_(assist_, session, std::move(meetingId), intent);
-    if (!assist_) return [] { return []() -> QCoro::Task<std::optional<QString>> {
-        co_return strings::text("mac.meeting.policy.could_not_check_before_sending");
-    }(); };
-    return askPolicyGate(*assist_);
+    if (!assist_ || !session)
+        return [] {
+            return []() -> QCoro::Task<std::optional<QString>> {
+                co_return strings::text("mac.meeting.policy.could_not_check_before_sending");
+            }();
+        };
+    return sendCheck(*assist_, *session, std::move(meetingId), intent);
 }
 
 QString MeetingAskPaneModel::question(const QString& text, const AskSession& session) {
@@ -327,11 +330,8 @@ QCoro::Task<void> MeetingAskPaneModel::attachAfterPolicy(Attach kind, QList<QUrl
     self->setAttachmentError(std::nullopt);
     api::VeltoClient* client = self->client_;
     if (!client) co_return;
-    if (kind == Attach::files) {
-        // The session takes the first ones that fit within its limit of files.
-        const qsizetype room = std::max<qsizetype>(0, qsizetype(api::AskAttachment::maxFiles) - qsizetype(before->files().size()));
-        for (const auto& url : urls.mid(0, room)) before->attachFile(url, *client);
-    } else
+    if (kind == Attach::files) before->attachFiles(urls, *client);
+    else
         before->attachData(std::move(png), strings::text("mac.chat.attach.pasted_image") + QStringLiteral(".png"),
                            QStringLiteral("image/png"), *client);
 }

@@ -119,7 +119,7 @@ public:
     // In place of a recorder; not owned.
     void setMeeting(PaneMeeting* meeting);
     void setAssist(accounts::AssistSettings* assist);
-    // Unset: the application's check before sending.
+    // Unset: the check every Ask surface runs before sending (sendCheck).
     void setSendCheck(SendCheck check) { sendCheck_ = std::move(check); }
 
     [[nodiscard]] std::optional<QUuid> meetingId() const;
