@@ -121,7 +121,7 @@ Item {
                         width: parent.width - 32
                         spacing: 8
                         PhIcon {
-                            systemName: "ph-meeting-summarize"
+                            systemName: "meeting-summarize"
                             size: 24
                             color: root.palette.ink
                             anchors.verticalCenter: parent.verticalCenter
