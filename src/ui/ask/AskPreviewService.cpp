@@ -1,5 +1,8 @@
 #include "ui/ask/AskPreviewService.h"
 
+#include "api/TokenStore.h"
+#include "api/VeltoClient.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QImage>
@@ -54,6 +57,13 @@ AskPreviewService::~AskPreviewService() = default;
 
 QUrl AskPreviewService::rootUrl() const {
     return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server_->serverPort()));
+}
+
+std::unique_ptr<api::VeltoClient> AskPreviewService::makeClient() const {
+    return std::make_unique<api::VeltoClient>(
+        rootUrl(),
+        std::make_shared<api::InMemoryTokenStore>(api::SessionTokens{QStringLiteral("preview-access"), QStringLiteral("preview-refresh")}),
+        api::VeltoClient::sharedSession(), nullptr, QStringLiteral("en"));
 }
 
 QByteArray AskPreviewService::menu() const {
@@ -122,6 +132,18 @@ void AskPreviewService::answer(QTcpSocket* socket, const QByteArray& method, con
         picture.save(&buffer, "PNG");
         QByteArray out = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + QByteArray::number(png.size()) +
                          "\r\n\r\n" + png;
+        socket->write(out);
+        return;
+    }
+    if (method == "POST" && route.endsWith(QLatin1String("/ask/chats"))) {
+        const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+        return reply(socket, 200,
+                     "{\"data\":{\"id\":\"preview-chat\",\"title\":\"Preview\",\"created_at\":" + quoted(now) + "}}");
+    }
+    if (method == "POST" && route.endsWith(QLatin1String("/turns/stream"))) {
+        // The streamed text so far, then held open: the answer stays under way.
+        QByteArray out = "HTTP/1.1 200 OK\r\nContent-Type: application/x-ndjson\r\nConnection: close\r\n\r\n";
+        for (const QString& delta : streamed) out += "{\"delta\":" + quoted(delta) + "}\n";
         socket->write(out);
         return;
     }

@@ -5,11 +5,16 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <memory>
 
 class QTcpServer;
 class QTcpSocket;
+
+namespace velto::api {
+class VeltoClient;
+}
 
 namespace velto::ui::ask {
 
@@ -19,9 +24,13 @@ public:
     explicit AskPreviewService(QObject* parent = nullptr);
     ~AskPreviewService() override;
     [[nodiscard]] QUrl rootUrl() const;
+    // A client of this service, signed in with preview tokens.
+    [[nodiscard]] std::unique_ptr<api::VeltoClient> makeClient() const;
     // How many menus were asked for.
     [[nodiscard]] int menuRequests() const { return menuRequests_; }
     QString selected = QStringLiteral("claude-sonnet");
+    // The text pieces a question's stream sends before it stays open.
+    QStringList streamed;
     // Menus answer with a server error.
     bool menuFails = false;
 

@@ -115,10 +115,7 @@ AskSample::~AskSample() {
 api::VeltoClient& AskSample::client() {
     if (!client_) {
         service_ = std::make_unique<AskPreviewService>();
-        client_ = std::make_unique<api::VeltoClient>(
-            service_->rootUrl(),
-            std::make_shared<api::InMemoryTokenStore>(api::SessionTokens{QStringLiteral("preview-access"), QStringLiteral("preview-refresh")}),
-            api::VeltoClient::sharedSession(), nullptr, QStringLiteral("en"));
+        client_ = service_->makeClient();
     }
     return *client_;
 }

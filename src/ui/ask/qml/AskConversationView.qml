@@ -27,58 +27,434 @@ Item {
     property var session: null
     property bool showsEvidence: false
     property VeltoPalette palette: VeltoTheme.current
+    readonly property AskConversationController controller: conversation
+    readonly property Flickable list: flick
 
     signal retryRequested(string question)
     signal openRequested(var citation)
 
     clip: true
 
+    AskConversationController {
+        id: conversation
+        session: root.session
+        onShowsEvidenceChanged: if (root.showsEvidence !== conversation.showsEvidence) root.showsEvidence = conversation.showsEvidence
+        onScrollToLatest: Qt.callLater(root.scrollToBottom)
+    }
+    onShowsEvidenceChanged: if (conversation.showsEvidence !== root.showsEvidence) conversation.showsEvidence = root.showsEvidence
+
+    function scrollToBottom() {
+        flick.contentY = Math.max(0, flick.contentHeight - flick.height)
+    }
+    function holdBottom() {
+        if (conversation.holdsBottom) root.scrollToBottom()
+    }
+    function reportPhase() {
+        const phase = flick.dragging ? AskConversationController.Tracking
+                    : flick.flicking ? AskConversationController.Decelerating
+                    : wheelPause.running ? AskConversationController.Interacting
+                    : AskConversationController.Idle
+        conversation.scrollPhaseChanged(phase, flick.distance)
+    }
+    function open(citation) {
+        root.openRequested(conversation.takeCitationToOpen(citation))
+    }
+
+    // The one evidence popover of the conversation, placed at what opens it.
+    function placeEvidence(item, rect) {
+        evidence.parent = item
+        evidence.anchorRect = rect
+    }
+
     Flickable {
         id: flick
+        objectName: "askConversationList"
         anchors.fill: parent
         contentWidth: width
-        contentHeight: column.implicitHeight
+        contentHeight: column.height + 44
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        flickableDirection: Flickable.VerticalFlick
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        readonly property real distance: Math.max(0, flick.contentHeight - (flick.contentY + flick.height))
+        Accessible.role: Accessible.List
+        Accessible.name: root.session ? root.session.title : ""
+
+        onDraggingChanged: root.reportPhase()
+        onFlickingChanged: root.reportPhase()
+        onDistanceChanged: conversation.distanceChanged(flick.distance)
+        onContentHeightChanged: root.holdBottom()
+        onHeightChanged: root.holdBottom()
+        onWidthChanged: root.holdBottom()
+        Component.onCompleted: root.scrollToBottom()
+
+        // A wheel or touchpad is the user scrolling; the list scrolls itself and counts the wheel
+        // as interacting until it rests a moment.
+        WheelHandler {
+            id: wheel
+            target: null
+            acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+            onWheel: (event) => {
+                const step = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 120 * 48
+                flick.contentY = Math.max(0, Math.min(flick.contentHeight - flick.height, flick.contentY - step))
+                const starting = !wheelPause.running
+                wheelPause.restart()
+                if (starting) root.reportPhase()
+                else conversation.scrollPhaseChanged(AskConversationController.Interacting, flick.distance)
+            }
+        }
+        Timer {
+            id: wheelPause
+            interval: 160
+            onTriggered: root.reportPhase()
+        }
 
         Column {
             id: column
             x: 28
             y: 24
-            width: flick.width - 56
+            width: Math.max(0, flick.width - 56)
             spacing: 32
+
             Repeater {
-                model: root.session ? root.session.turns : null
+                model: conversation.turnCount
                 delegate: Column {
-                    required property string question
-                    required property string answer
+                    id: turnBlock
+                    required property int index
+                    readonly property var turn: conversation.revision >= 0 ? conversation.turnAt(turnBlock.index) : ({})
+                    objectName: "askTurn." + (turnBlock.turn.id || "")
                     width: column.width
-                    spacing: 28
+                    spacing: 0
+
                     VeltoText {
-                        anchors.right: parent.right
-                        width: Math.min(implicitWidth, parent.width - 40)
-                        text: parent.question
-                        wrapMode: Text.Wrap
-                        font: VeltoType.fixed(14, VeltoType.Regular)
-                    }
-                    VeltoText {
-                        width: parent.width
-                        text: parent.answer
+                        objectName: "askScopeNotice"
+                        visible: turnBlock.turn.scopeChanged === true
+                        width: turnBlock.width
+                        bottomPadding: 12
+                        text: VeltoStrings.text("mac.ask.conversation.scope_changed")
                         wrapMode: Text.Wrap
                         elide: Text.ElideNone
-                        font: VeltoType.fixed(15, VeltoType.Regular)
+                        font: VeltoType.style("caption")
+                        color: root.palette.inkTertiary
+                        palette: root.palette
+                    }
+                    AskTurnFiles {
+                        x: 40
+                        width: turnBlock.width - 40
+                        attachments: turnBlock.turn.attachments || []
+                        session: root.session
+                        offersUseAgain: true
+                        palette: root.palette
+                    }
+                    Item { width: 1; height: 6; visible: (turnBlock.turn.attachments || []).length > 0 }
+                    AskQuestionBubble {
+                        width: turnBlock.width
+                        question: turnBlock.turn.question || ""
+                        palette: root.palette
+                    }
+                    Item { width: 1; height: 28 }
+
+                    Column {
+                        id: answerBlock
+                        width: turnBlock.width
+                        spacing: 14
+
+                        VeltoRowButton {
+                            id: coverageToggle
+                            objectName: "askCoverageToggle"
+                            visible: turnBlock.turn.answered === true
+                            minWidth: 0
+                            minHeight: 28
+                            horizontalPadding: 10
+                            text: turnBlock.turn.lookedThrough || ""
+                            Accessible.description: turnBlock.turn.expanded ? turnBlock.turn.coverage : ""
+                            palette: root.palette
+                            onClicked: conversation.toggleDetails(turnBlock.turn.id)
+                            Row {
+                                spacing: 5
+                                VeltoText {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: coverageToggle.text
+                                    font: VeltoType.fixed(12, VeltoType.Regular)
+                                    color: root.palette.inkTertiary
+                                    palette: root.palette
+                                }
+                                PhIcon {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    systemName: turnBlock.turn.expanded ? "caret-down" : "chevron.right"
+                                    size: 10
+                                    color: root.palette.inkTertiary
+                                }
+                            }
+                        }
+                        VeltoText {
+                            objectName: "askCoverageDetails"
+                            visible: turnBlock.turn.answered === true && turnBlock.turn.expanded === true
+                            width: answerBlock.width
+                            text: turnBlock.turn.coverage || ""
+                            wrapMode: Text.Wrap
+                            elide: Text.ElideNone
+                            font: VeltoType.style("caption")
+                            color: root.palette.inkSecondary
+                            palette: root.palette
+                        }
+                        AskAnswerText {
+                            id: answerText
+                            visible: turnBlock.turn.hasAnswer === true
+                            width: answerBlock.width
+                            answer: turnBlock.turn.answer || ""
+                            citations: turnBlock.turn.citations || []
+                            palette: root.palette
+                            onLinkClicked: (link, glyph) => {
+                                if (conversation.linkOpens(turnBlock.turn.id, link)) {
+                                    root.placeEvidence(answerText, glyph)
+                                    conversation.openLink(turnBlock.turn.id, link)
+                                }
+                            }
+                        }
+                        VeltoText {
+                            objectName: "askTurnError"
+                            visible: turnBlock.turn.showsError === true
+                            width: answerBlock.width
+                            text: turnBlock.turn.error || ""
+                            wrapMode: Text.Wrap
+                            elide: Text.ElideNone
+                            font: VeltoType.style("callout")
+                            color: root.palette.warningInk
+                            palette: root.palette
+                        }
+                        VeltoText {
+                            objectName: "askTurnFallback"
+                            visible: text !== ""
+                            width: answerBlock.width
+                            text: turnBlock.turn.fallback || ""
+                            wrapMode: Text.Wrap
+                            elide: Text.ElideNone
+                            font: VeltoType.style("caption")
+                            color: root.palette.inkTertiary
+                            palette: root.palette
+                        }
+                        Item {
+                            width: answerBlock.width
+                            height: Math.max(sourcesButton.visible ? sourcesButton.implicitHeight : 0, copyButton.height)
+                            VeltoButton {
+                                id: sourcesButton
+                                objectName: "askSourcesButton"
+                                visible: (turnBlock.turn.citations || []).length > 0
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: turnBlock.turn.sourcesLabel || ""
+                                kind: VeltoButtons.Quiet
+                                size: VeltoButtons.Compact
+                                minWidth: 44
+                                palette: root.palette
+                                label: Component {
+                                    VeltoText {
+                                        text: sourcesButton.text
+                                        font: VeltoType.fixed(12, VeltoType.Regular)
+                                        color: root.palette.inkTertiary
+                                        palette: root.palette
+                                    }
+                                }
+                                onClicked: {
+                                    root.placeEvidence(sourcesButton, Qt.rect(0, 0, sourcesButton.width, sourcesButton.height))
+                                    conversation.openSources(turnBlock.turn.id)
+                                }
+                            }
+                            Row {
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 6
+                                VeltoText {
+                                    objectName: "askTurnModel"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    visible: text !== ""
+                                    text: turnBlock.turn.modelLabel || ""
+                                    font: VeltoType.style("caption")
+                                    color: root.palette.inkSecondary
+                                    palette: root.palette
+                                }
+                                VeltoIconButton {
+                                    id: copyButton
+                                    objectName: "askCopyAnswer"
+                                    systemName: "copy"
+                                    glyphSize: 14
+                                    visualSize: 28
+                                    kind: VeltoButtons.Quiet
+                                    isEnabled: turnBlock.turn.hasAnswer === true
+                                    accessibleName: VeltoStrings.text("mac.chat.copy_answer")
+                                    palette: root.palette
+                                    onClicked: conversation.copyAnswer(turnBlock.index)
+                                    VeltoIconTooltip { title: VeltoStrings.text("mac.chat.copy_answer") }
+                                }
+                            }
+                        }
+                        Repeater {
+                            model: (turnBlock.turn.actions || []).length
+                            delegate: AssistActionCardView {
+                                required property int index
+                                width: answerBlock.width
+                                action: turnBlock.turn.actions[index] || ({})
+                                palette: root.palette
+                            }
+                        }
                     }
                 }
             }
-            VeltoText {
-                visible: !!root.session && root.session.hasPendingQuestion
+
+            Column {
+                id: pendingBlock
+                objectName: "askPending"
+                visible: conversation.showsPending
                 width: column.width
-                text: root.session ? root.session.partial : ""
-                wrapMode: Text.Wrap
-                elide: Text.ElideNone
-                font: VeltoType.fixed(15, VeltoType.Regular)
+                spacing: 28
+                Column {
+                    width: pendingBlock.width
+                    spacing: 6
+                    AskTurnFiles {
+                        x: 40
+                        width: pendingBlock.width - 40
+                        attachments: conversation.pendingAttachments
+                        palette: root.palette
+                    }
+                    AskQuestionBubble {
+                        width: pendingBlock.width
+                        question: conversation.pendingQuestion
+                        palette: root.palette
+                    }
+                }
+                AskAnswerText {
+                    objectName: "askPartialAnswer"
+                    visible: root.session !== null && root.session.partial !== ""
+                    width: pendingBlock.width
+                    answer: root.session ? root.session.partial : ""
+                    linksCitations: false
+                    palette: root.palette
+                }
+                VeltoProcessingStatus {
+                    objectName: "askThinking"
+                    visible: conversation.showsThinking
+                    width: Math.min(implicitWidth, pendingBlock.width)
+                    label: VeltoStrings.text("mac.ask.no_answer_yet")
+                    iconState: VeltoAssistantIcon.Thinking
+                    palette: root.palette
+                }
+                VeltoText {
+                    visible: text !== ""
+                    width: pendingBlock.width
+                    text: conversation.pendingFallback
+                    wrapMode: Text.Wrap
+                    elide: Text.ElideNone
+                    font: VeltoType.style("caption")
+                    color: root.palette.inkTertiary
+                    palette: root.palette
+                }
+                AskStoppedRow {
+                    visible: conversation.showsPendingStopped
+                    question: conversation.stoppedQuestion
+                    enabled: !conversation.asking
+                    palette: root.palette
+                    onRetry: (question) => root.retryRequested(question)
+                }
             }
-            Item { width: 1; height: 1 }
+
+            AskStoppedRow {
+                objectName: "askStoppedRow"
+                visible: conversation.showsStoppedRow
+                question: conversation.stoppedQuestion
+                enabled: !conversation.asking
+                palette: root.palette
+                onRetry: (question) => root.retryRequested(question)
+            }
+
+            Column {
+                objectName: "askFailure"
+                visible: conversation.showsFailure
+                width: column.width
+                spacing: 8
+                VeltoText {
+                    objectName: "askFailureMessage"
+                    visible: conversation.showsFailureMessage
+                    width: column.width
+                    text: conversation.failureMessage
+                    wrapMode: Text.Wrap
+                    elide: Text.ElideNone
+                    font: VeltoType.style("callout")
+                    color: root.palette.warningInk
+                    palette: root.palette
+                }
+                VeltoButton {
+                    objectName: "askFailureRetry"
+                    visible: conversation.failureQuestion !== ""
+                    text: VeltoStrings.text("mac.chat.retry")
+                    kind: VeltoButtons.Link
+                    size: VeltoButtons.Compact
+                    minWidth: 44
+                    isEnabled: !conversation.asking
+                    palette: root.palette
+                    onClicked: root.retryRequested(conversation.failureQuestion)
+                }
+            }
+
+            Item {
+                objectName: "latest"
+                width: column.width
+                height: 1
+            }
         }
     }
+
+    Popup {
+        id: evidence
+        objectName: "askEvidencePopover"
+        property rect anchorRect: Qt.rect(0, 0, 0, 0)
+        readonly property bool isSources: conversation.sourcesOpen
+        x: evidence.anchorRect.x
+        y: evidence.anchorRect.y + evidence.anchorRect.height + 6
+        padding: 0
+        modal: false
+        focus: true
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        visible: conversation.showsEvidence && conversation.evidenceAnchor !== ""
+        onClosed: conversation.showsEvidence = false
+        background: Rectangle {
+            radius: 12
+            color: root.palette.surface
+            border.color: root.palette.hairline
+            border.width: 1
+        }
+        contentItem: Item {
+            implicitWidth: 340
+            implicitHeight: evidence.isSources ? sources.implicitHeight : preview.implicitHeight
+            AskSourcesPopover {
+                id: sources
+                visible: evidence.isSources
+                width: 340
+                citations: evidence.isSources ? (conversation.revision >= 0 ? root.turnCitations(conversation.evidenceTurn) : []) : []
+                header: evidence.isSources ? root.turnSourcesLabel(conversation.evidenceTurn) : ""
+                source: conversation.source
+                palette: root.palette
+                onChosen: (index) => conversation.showSource(index)
+                onCloseRequested: conversation.closeSource()
+                onOpenRequested: (citation) => root.open(citation)
+            }
+            AskSourceCard {
+                id: preview
+                visible: !evidence.isSources
+                width: 340
+                citation: conversation.preview
+                palette: root.palette
+                onCloseRequested: conversation.closeSource()
+                onOpenRequested: (citation) => root.open(citation)
+            }
+        }
+    }
+
+    function turnRow(turnId) {
+        for (let i = 0; i < conversation.turnCount; ++i) {
+            const turn = conversation.turnAt(i)
+            if (turn.id === turnId) return turn
+        }
+        return ({})
+    }
+    function turnCitations(turnId) { return root.turnRow(turnId).citations || [] }
+    function turnSourcesLabel(turnId) { return root.turnRow(turnId).sourcesLabel || "" }
 }

@@ -1,0 +1,62 @@
+import QtQuick
+import Velto.Kit
+import Velto.Ask
+
+// An answer as selectable text built from its runs (never read as HTML): a finished answer's
+// citation numbers are links; every click on a link is taken here and none reaches the desktop.
+// A click on a link reports it with the rectangle of the clicked character.
+TextEdit {
+    id: root
+    objectName: "askAnswerText"
+    property string answer
+    property var citations: []
+    property bool linksCitations: true
+    property VeltoPalette palette: VeltoTheme.current
+    readonly property AnswerDocument answerDocument: built
+    signal linkClicked(string link, rect glyph)
+
+    textFormat: TextEdit.PlainText
+    readOnly: true
+    selectByMouse: true
+    persistentSelection: false
+    wrapMode: TextEdit.Wrap
+    padding: 0
+    font: VeltoType.fixed(15, VeltoType.Regular)
+    color: root.palette.ink
+    selectionColor: root.palette.accentInk
+    selectedTextColor: root.palette.background
+    height: Math.ceil(root.contentHeight)
+    Accessible.role: Accessible.StaticText
+    Accessible.name: built.shownText
+
+    AnswerDocument {
+        id: built
+        document: root.textDocument
+        answer: root.answer
+        citations: root.citations
+        linksCitations: root.linksCitations
+        ink: root.palette.ink
+        linkInk: root.palette.accentInk
+    }
+
+    HoverHandler {
+        cursorShape: root.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
+    }
+    TapHandler {
+        objectName: "askAnswerLinkTap"
+        onTapped: (point) => {
+            const link = root.linkAt(point.position.x, point.position.y)
+            if (link === "") return
+            const position = root.positionAt(point.position.x, point.position.y)
+            // The character under the pointer: the caret places on both of its sides.
+            let glyph = root.positionToRectangle(position)
+            const after = root.positionToRectangle(position + 1)
+            const before = position > 0 ? root.positionToRectangle(position - 1) : glyph
+            if (point.position.x < glyph.x && before.y === glyph.y)
+                glyph = Qt.rect(before.x, glyph.y, glyph.x - before.x, glyph.height)
+            else if (after.y === glyph.y && after.x > glyph.x)
+                glyph = Qt.rect(glyph.x, glyph.y, after.x - glyph.x, glyph.height)
+            root.linkClicked(link, glyph)
+        }
+    }
+}

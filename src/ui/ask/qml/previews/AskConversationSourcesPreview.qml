@@ -1,0 +1,4 @@
+import QtQuick
+import Velto.Ask
+
+AskConversationPreviewFrame { phase: "answered"; opensSources: true }
