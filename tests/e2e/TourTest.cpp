@@ -560,6 +560,14 @@ protected:
             // it opens on its transcript), then its own page.
             {"live-meeting", then(press(Match::button(text("common.done"))), press(Match::button(text("mac.home.capture.start_meeting")))),
              {Match::button(text("mac.meeting.live.end")).within(livePage()), selected(transcriptTab())}},
+            // Its Ask pane while it records (a meeting the service knows): Summarize and the
+            // composer, then the summary the development service answers, with its copy button.
+            {"live-ask-pane", {},
+             {Match::button(text("mac.meeting.live.summarize")).within(livePage()),
+              Match::field(text("mac.chat.message")).within(livePage())}},
+            {"live-ask-summarized", press(Match::button(text("mac.meeting.live.summarize")).within(livePage())),
+             {Match::containing(text("mac.meeting.live.summarize")).within(livePage()),
+              Match::button(text("mac.chat.copy_answer")).within(livePage())}},
             {"recorded-meeting", press(Match::button(text("mac.meeting.live.end")).within(livePage())), {backButton(), transcript}},
             // A voice note from the sidebar: its card, ended from the card.
             {"voice-note", press(Match::button(text("mac.home.capture.voice_note"))),
