@@ -374,4 +374,18 @@ TEST_F(MeetingAskPaneTest, ANewMeetingResetsTheViewState) {
     EXPECT_EQ(store.recentSessions().size(), 2);
 }
 
+TEST_F(MeetingAskPaneTest, AStoreAndClientGivenAfterTheMeetingStartedStillPrepareItsSession) {
+    startCloud();
+    MeetingAskPaneModel late;
+    late.setAccount(account.get());
+    late.setRecorder(recorder.get());
+    EXPECT_FALSE(late.hasSession()) << "no store yet";
+    AskDockStore other;
+    late.setStore(&other);
+    ASSERT_TRUE(late.hasSession());
+    EXPECT_NE(late.session(), pane->session()) << "each store keeps its own";
+    late.setClient(client.get());
+    EXPECT_TRUE(spinUntil([&] { return late.session()->models().has_value(); })) << "the models load once there is a client";
+}
+
 }  // namespace

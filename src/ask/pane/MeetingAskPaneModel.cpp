@@ -221,8 +221,9 @@ void MeetingAskPaneModel::setAttachmentError(std::optional<QString> error) {
 // ---- Preparing the meeting's session ----
 
 void MeetingAskPaneModel::meetingIdMoved() {
+    // Keyed by the meeting id; a store or client that arrives later is a new start too.
     const auto id = meetingId();
-    if (prepared_ && id == preparedFor_) return;
+    if (prepared_ && id == preparedFor_ && preparedStore_ == store_.data() && preparedClient_ == client_) return;
     prepareSession();
 }
 
@@ -232,6 +233,8 @@ QCoro::Task<void> MeetingAskPaneModel::prepareSession() {
     const auto id = meetingId();
     prepared_ = true;
     preparedFor_ = id;
+    preparedStore_ = store_.data();
+    preparedClient_ = client_;
     setShowsEvidence(false);
     setSelection(0, 0);
     setAttachmentError(std::nullopt);

@@ -213,6 +213,8 @@ private:
 
     std::optional<QUuid> preparedFor_;
     bool prepared_ = false;
+    const AskDockStore* preparedStore_ = nullptr;
+    const api::VeltoClient* preparedClient_ = nullptr;
     Generation preparation_;
     QList<QMetaObject::Connection> sourceWatches_;
     QList<QMetaObject::Connection> sessionWatches_;

@@ -61,9 +61,15 @@ Item {
                 anchors.fill: parent
                 visible: pane.showsConversation
                 session: pane.showsConversation ? pane.session : null
-                showsEvidence: pane.showsEvidence
                 palette: root.palette
+                // Both ways: the view opens and closes its popovers, a new meeting closes them.
                 onShowsEvidenceChanged: pane.showsEvidence = conversation.showsEvidence
+                Connections {
+                    target: pane
+                    function onShowsEvidenceChanged() {
+                        if (conversation.showsEvidence !== pane.showsEvidence) conversation.showsEvidence = pane.showsEvidence
+                    }
+                }
                 onRetryRequested: (question) => pane.retry(question)
                 onOpenRequested: (citation) => root.openCitation(citation)
             }
