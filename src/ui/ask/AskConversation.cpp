@@ -169,13 +169,13 @@ QVariantMap AskConversationController::turnAt(int index) const {
             {QStringLiteral("showsError"), !hasAnswer && turn.error.has_value()},
             {QStringLiteral("error"), turn.error.value_or(QString())},
             {QStringLiteral("scopeChanged"), index >= 1 && !(turn.scopeSnapshot == turns[size_t(index) - 1].scopeSnapshot)},
-            {QStringLiteral("lookedThrough"), strings::format("mac.chat.looked_through", {qint64(turn.coverage.searched)})},
+            {QStringLiteral("lookedThrough"), strings::format("mac.chat.looked_through", qint64(turn.coverage.searched))},
             {QStringLiteral("coverage"), velto::ask::summary(turn.coverage)},
             {QStringLiteral("expanded"), details_.contains(turn.id)},
             {QStringLiteral("fallback"), turn.model.fallbackMessage.value_or(QString())},
             {QStringLiteral("modelLabel"), turn.model.modelLabel.value_or(QString())},
             {QStringLiteral("citations"), citations},
-            {QStringLiteral("sourcesLabel"), strings::format("mac.chat.sources", {qint64(turn.citations.size())})},
+            {QStringLiteral("sourcesLabel"), strings::format("mac.chat.sources", qint64(turn.citations.size()))},
             {QStringLiteral("attachments"), attachments},
             {QStringLiteral("actions"), actions}};
 }

@@ -40,6 +40,7 @@ Item {
         session: root.session
         onShowsEvidenceChanged: if (root.showsEvidence !== conversation.showsEvidence) root.showsEvidence = conversation.showsEvidence
         onScrollToLatest: Qt.callLater(root.scrollToBottom)
+        onSessionChanged: Qt.callLater(root.scrollToBottom)
     }
     onShowsEvidenceChanged: if (conversation.showsEvidence !== root.showsEvidence) conversation.showsEvidence = root.showsEvidence
 

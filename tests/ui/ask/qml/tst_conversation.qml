@@ -122,6 +122,35 @@ Item {
             compare(edit.textFormat, TextEdit.PlainText)
         }
 
+        function test_thinkingUntilTextArrives() {
+            const made = make()
+            made.sample.phase = "thinking"
+            made.view.session = made.sample.session
+            tryVerify(() => made.view.controller.showsPending)
+            const status = find(made.view, "askThinking")
+            verify(status !== null)
+            compare(status.label, VeltoStrings.text("mac.ask.no_answer_yet"))
+            verify(find(made.view, "askPartialAnswer") === null)
+        }
+
+        function test_escapeAndTheCloseButtonClose() {
+            const made = make()
+            const popup = findChild(made.view, "askEvidencePopover")
+            find(made.view, "askSourcesButton").clicked()
+            tryVerify(() => popup.opened)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !made.view.showsEvidence && !popup.visible)
+
+            find(made.view, "askSourcesButton").clicked()
+            tryVerify(() => popup.opened)
+            find(popup.contentItem, "askSourceRow.0").clicked()
+            find(popup.contentItem, "askSourceClose").clicked()
+            tryVerify(() => !popup.visible)
+            find(made.view, "askSourcesButton").clicked()
+            tryVerify(() => popup.opened)
+            verify(find(popup.contentItem, "askSourcesList") !== null, "reopened on the list")
+        }
+
         function test_retryAndAccessibility() {
             const made = make()
             made.sample.phase = "failed"
