@@ -1,14 +1,19 @@
 #pragma once
 // Where the Ask views find the application's Ask objects: the dock store of its conversations, the
-// service client, the assist settings (the organisation's policy) and the one dictation. The
-// application sets them before the main window loads; previews and view tests set their own.
+// service client, the assist settings (the organisation's policy) and the one dictation; the image
+// of the screen a live question takes along, and the way to the main window. The application sets
+// them before the main window loads; previews and view tests set their own.
 #include "accounts/AssistSettings.h"
 #include "ask/AskDockStore.h"
 #include "ask/dictation/AskDictation.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
 
 class QQmlEngine;
 class QJSEngine;
@@ -57,6 +62,15 @@ public:
     void setDictation(velto::ask::AskDictation* dictation);
     void setClient(api::VeltoClient* client);
 
+    // The screen under the pointer as PNG bytes, the application's windows left out; none when it
+    // cannot be had. Unset: none.
+    using ScreenCapture = std::function<QCoro::Task<std::optional<QByteArray>>()>;
+    [[nodiscard]] const ScreenCapture& screenCapture() const { return screenCapture_; }
+    void setScreenCapture(ScreenCapture capture) { screenCapture_ = std::move(capture); }
+    // Brings the main window forward (a cited source opens there). Unset: nothing.
+    [[nodiscard]] const std::function<void()>& openMainWindow() const { return openMainWindow_; }
+    void setOpenMainWindow(std::function<void()> open) { openMainWindow_ = std::move(open); }
+
 signals:
     void changed();
 
@@ -66,6 +80,8 @@ private:
     QPointer<accounts::AssistSettings> assist_;
     QPointer<velto::ask::AskDictation> dictation_;
     api::VeltoClient* client_ = nullptr;
+    ScreenCapture screenCapture_;
+    std::function<void()> openMainWindow_;
 };
 
 }  // namespace velto::ui::ask
