@@ -2,10 +2,9 @@
 // stand-in panel layout and the screen's fakes: the start and the quick-answer request, quick
 // actions and their check, the composer's road with the screen image, retries and citations.
 #include "ask/AskFixture.h"
+#include "ask/AskPolicyFixture.h"
 #include "core/Preferences.h"
 #include "core/Strings.h"
-#include "diagnostics/Analytics.h"
-#include "diagnostics/RecordingAnalyticsClient.h"
 #include "fakes/PolicyRoutes.h"
 #include "platform/screen/FakeScreenCapture.h"
 #include "platform/screen/PointerCapture.h"
@@ -58,26 +57,11 @@ protected:
         fakes::installPolicyRoutes(service);
         service.state["policy"] = policy({{"available", true}});
         settings.adoptAccount(QStringLiteral("u1"), QStringLiteral("o1"));
-        analytics::setEnvironment({events, [](const char* name) -> std::optional<QString> {
-                                       if (std::string(name) == analytics::kAnalyticsKeySetting) return QStringLiteral("key");
-                                       return std::nullopt;
-                                   }});
-        analytics::configureAnalytics();
         meeting.setMeetingId(meetingUuid);
         meeting.setLiveCloudMeetingId(QStringLiteral("remote-1"));
     }
-    ~LiveSectionTest() override {
-        section.reset();
-        analytics::setEnvironment({std::make_shared<analytics::RecordingAnalyticsClient>(),
-                                   [](const char*) { return std::optional<QString>(); }});
-    }
-    static json policy(const json& ask) {
-        return {{"allowed_processing_modes", {"cloud_enhanced"}}, {"default_processing_mode", "cloud_enhanced"},
-                {"sync_allowed", true},
-                {"features",
-                 {{"ask", ask}, {"notes", {{"available", true}}}, {"live_assist", {{"available", true}}},
-                  {"cloud_meetings", {{"available", true}}}, {"sending", {{"available", true}}}}}};
-    }
+    ~LiveSectionTest() override { section.reset(); }
+    static json policy(const json& ask) { return velto::ask::testing::askPolicy(ask); }
 
     // The section as the panel makes it, started.
     AskLiveSectionModel& make(bool focusOnAppear = true) {
@@ -96,7 +80,8 @@ protected:
         });
         section->componentComplete();
         EXPECT_TRUE(spinUntil([&] { return !section->session() || !section->session()->loadingModels(); }));
-        events->calls.clear();
+        events.clear();
+        sent = 0;
         return *section;
     }
     AskSession& session() { return *section->session(); }
@@ -104,10 +89,9 @@ protected:
     bool settledQuestion() {
         return spinUntil([&] { return !section->preparing() && session().stateKind() != State::asking; });
     }
+    // The "ask_sent" events so far.
     int sentEvents() {
-        int sent = 0;
-        for (const auto& call : events->of(QStringLiteral("capture")))
-            if (call.name == QStringLiteral("ask_sent")) ++sent;
+        sent += int(events.askSentScopes().size());
         return sent;
     }
     QUrl writeFile(const QString& name) {
@@ -131,7 +115,8 @@ protected:
         return uploads;
     }
 
-    std::shared_ptr<analytics::RecordingAnalyticsClient> events = std::make_shared<analytics::RecordingAnalyticsClient>();
+    velto::ask::testing::RecordedAnalytics events;
+    int sent = 0;
     Preferences defaults;
     test::FakeClock clock;
     accounts::AssistSettings settings{*client, &defaults, &clock};
