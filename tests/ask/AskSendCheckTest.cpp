@@ -1,12 +1,11 @@
 // The check before a question goes out (the policy for Ask, the "ask_sent" event and its scope)
 // and attaching dropped files, against the fake service.
 #include "AskFixture.h"
+#include "AskPolicyFixture.h"
 
 #include "ask/AskSendCheck.h"
 #include "core/Preferences.h"
 #include "core/Strings.h"
-#include "diagnostics/Analytics.h"
-#include "diagnostics/RecordingAnalyticsClient.h"
 #include "fakes/PolicyRoutes.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
@@ -24,34 +23,9 @@ protected:
     SendCheckTest() {
         fakes::installPolicyRoutes(service);
         settings.adoptAccount(QStringLiteral("u1"), QStringLiteral("o1"));
-        analytics::setEnvironment({events, [](const char* name) -> std::optional<QString> {
-                                       if (std::string(name) == analytics::kAnalyticsKeySetting) return QStringLiteral("key");
-                                       return std::nullopt;
-                                   }});
-        analytics::configureAnalytics();
-        events->calls.clear();
     }
-    ~SendCheckTest() override {
-        analytics::setEnvironment({std::make_shared<analytics::RecordingAnalyticsClient>(),
-                                   [](const char*) { return std::optional<QString>(); }});
-    }
-    static json policy(const json& ask) {
-        return {{"allowed_processing_modes", {"cloud_enhanced"}}, {"default_processing_mode", "cloud_enhanced"},
-                {"sync_allowed", true},
-                {"features",
-                 {{"ask", ask}, {"notes", {{"available", true}}}, {"live_assist", {{"available", true}}},
-                  {"cloud_meetings", {{"available", true}}}, {"sending", {{"available", true}}}}}};
-    }
-    // The scopes of the "ask_sent" events since the last call.
-    std::vector<std::string> sent() {
-        std::vector<std::string> scopes;
-        for (const auto& call : events->of(QStringLiteral("capture"))) {
-            EXPECT_EQ(call.name, QStringLiteral("ask_sent"));
-            scopes.push_back(call.properties.value("scope", ""));
-        }
-        events->calls.clear();
-        return scopes;
-    }
+    static json policy(const json& ask) { return askPolicy(ask); }
+    std::vector<std::string> sent() { return events.askSentScopes(); }
     QUrl writeFile(const QString& name) {
         const QString path = dir.path() + QLatin1Char('/') + name;
         QFile file(path);
@@ -60,7 +34,7 @@ protected:
         return QUrl::fromLocalFile(path);
     }
 
-    std::shared_ptr<analytics::RecordingAnalyticsClient> events = std::make_shared<analytics::RecordingAnalyticsClient>();
+    RecordedAnalytics events;
     Preferences defaults;
     test::FakeClock clock;
     accounts::AssistSettings settings{*client, &defaults, &clock};

@@ -575,6 +575,30 @@ protected:
             {"voice-note-ended", [this] { endVoiceNote(); }, {Match::button(text("mac.home.capture.voice_note"))}},
             // Home once more: the page shows again after others.
             {"home-again", sectionRow("mac.sidebar.section.home"), {openSeeded}},
+            // The live panel's Ask section while a meeting records with Velto: the meeting starts
+            // from the sidebar (its live page keeps the floating panel out), the panel's hot key
+            // brings the panel back, and its capsule opens the Ask surface.
+            {"live-panel-ask",
+             then(then(press(Match::button(text("mac.home.capture.start_meeting"))),
+                       [this] {
+                           must(Match::button(text("mac.meeting.live.end")).within(livePage()), 15000);
+                           EXPECT_TRUE(bus->chord(QStringLiteral("Super"), QStringLiteral("\\")));
+                       }),
+                  press(Match::button(text("mac.panel.capsule.ask")))),
+             {Match::named(text("mac.chat.message")), Match::button(text("mac.panel.ask.answer_last_question")),
+              Match::button(text("mac.panel.ask.catch_up"))}},
+            // A quick action asks the development service about the meeting: the question shows in
+            // the meeting's conversation above the actions.
+            {"live-panel-ask-answer", press(Match::button(text("mac.panel.ask.answer_last_question"))),
+             {withRole(ATSPI_ROLE_LABEL, text("mac.panel.ask.answer_last_question")), Match::named(text("mac.chat.message"))}},
+            // The hot key puts the panel away again, and the meeting ends from its live page.
+            {"live-panel-ask-ended",
+             then([this] {
+                      EXPECT_TRUE(bus->chord(QStringLiteral("Super"), QStringLiteral("\\")));
+                      bus->waitUntil([] { return false; }, 500);
+                  },
+                  press(Match::button(text("mac.meeting.live.end")).within(livePage()))),
+             {backButton(), transcript}},
         };
     }
 };

@@ -15,12 +15,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
 class QMimeData;
-class QQuickWindow;
 
 namespace velto::ui::ask {
 

@@ -118,6 +118,8 @@ Item {
         clip: true
         ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
         ScrollBar.vertical.policy: ScrollBar.AsNeeded
+        Accessible.role: Accessible.Pane
+        Accessible.name: VeltoStrings.text("mac.chat.message")
 
         TextArea {
             id: area
