@@ -33,6 +33,7 @@
 #include "notes/writer/NoteWriter.h"
 #include "permissions/PermissionCenter.h"
 #include "permissions/views/PermissionsEnvironment.h"
+#include "platform/screen/PointerCapture.h"
 #include "platform/loginitem/LoginItemService.h"
 #include "recorder/MeetingRecorder.h"
 #include "store/MeetingLibrary.h"
@@ -351,6 +352,18 @@ int main(int argc, char** argv) {
     askEnvironment.setClient(&graph->client());
     askEnvironment.setAssist(&graph->assist());
     askEnvironment.setDictation(&graph->dictation());
+    // The live panel's questions take the screen under the pointer along; cited sources open in
+    // the main window.
+    {
+        VeltoApp* app = graph.get();
+        askEnvironment.setScreenCapture([app] { return platform::screen::captureScreenUnderPointer(app->pointerCaptureDevices()); });
+        askEnvironment.setOpenMainWindow([&capture] {
+            if (capture.openMainWindow) capture.openMainWindow();
+        });
+    }
+    // The live meeting's Ask pane: the account's capabilities and the meeting being recorded.
+    askEnvironment.setAccount(accountStore);
+    askEnvironment.setRecorder(&graph->recorder());
     // The live meeting page's model, and the workspace of the voice note layer, found by the
     // views through their environment.
     ui::live::LiveMeetingPageModel::Ports livePorts;
@@ -498,6 +511,8 @@ int main(int argc, char** argv) {
     settingsRows.clear();
     home::HomeEnvironment::shared().setModel(nullptr);
     ui::ask::AskEnvironment::shared().setClient(nullptr);
+    ui::ask::AskEnvironment::shared().setScreenCapture({});
+    ui::ask::AskEnvironment::shared().setOpenMainWindow({});
     integrations::IntegrationsEnvironment::shared().setPage(nullptr);
     integrations::IntegrationsEnvironment::shared().setModels(nullptr, nullptr);
     integrations::IntegrationsEnvironment::shared().setOpenSettings({});

@@ -61,6 +61,15 @@ AskSession* AskDockStore::meetingSession(const QUuid& meetingId, const QString& 
     return made;
 }
 
+AskSession* AskDockStore::meetingSessionFromChat(const QUuid& meetingId, const api::AskChat& chat, const QString& label) {
+    if (auto* existing = meetingSessions_.value(meetingId)) return existing;
+    auto* made = new AskSession(chat, label, this);
+    meetingSessions_.insert(meetingId, made);
+    emit meetingSessionsChanged();
+    addRecent(made);
+    return made;
+}
+
 AskSession* AskDockStore::session(const api::AskScope& scope, const QString& label) {
     if (auto* existing = sessions_.value(scope)) return existing;
     auto* made = create(scope, label);

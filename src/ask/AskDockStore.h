@@ -59,6 +59,9 @@ public:
     [[nodiscard]] AskSession* existingMeetingSession(const QUuid& meetingId) const;
     // The live meeting's session, made over all meetings with the label when there is none.
     AskSession* meetingSession(const QUuid& meetingId, const QString& label);
+    // A stored chat's session kept as the live meeting's (a conversation carried into the meeting,
+    // or a preview's); the kept one when the meeting has one.
+    AskSession* meetingSessionFromChat(const QUuid& meetingId, const api::AskChat& chat, const QString& label);
     // The scope's session, made with the label when there is none.
     AskSession* session(const api::AskScope& scope, const QString& label);
     Q_INVOKABLE velto::ask::AskSession* allMeetingsSession(const QString& label) { return session(api::AskScope::all(), label); }

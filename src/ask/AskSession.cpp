@@ -312,6 +312,12 @@ void AskSession::attachFile(const QUrl& url, VeltoClient& client) {
     startUpload(file, [url]() { return fileQueue().run([url] { return readUploadFile(url); }); }, std::nullopt, client);
 }
 
+void AskSession::attachFiles(const QList<QUrl>& urls, VeltoClient& client) {
+    const qsizetype held = qsizetype(files().size());
+    const qsizetype room = held < 6 ? qsizetype(api::AskAttachment::maxFiles) - held : 0;
+    for (qsizetype i = 0; i < std::min(room, urls.size()); ++i) attachFile(urls[i], client);
+}
+
 void AskSession::attachData(QByteArray bytes, const QString& fileName, const QString& contentType, VeltoClient& client) {
     if (!canAttachMore()) return;
     const AskComposerFile file{QUuid::createUuid(), fileName, std::nullopt, std::nullopt, false};

@@ -134,6 +134,9 @@ public:
     // A picked local file: its size asked first (over 14 MiB it is never read), read off the main
     // thread, then uploaded. A URL that is not a local file fails as unreadable.
     void attachFile(const QUrl& url, api::VeltoClient& client);
+    // Dropped or pasted files: the first 5 − n of them (n the composer's files, none from 6 on),
+    // each through attachFile.
+    void attachFiles(const QList<QUrl>& urls, api::VeltoClient& client);
     // Bytes handed over in memory (a pasted picture): uploaded with the name and content type.
     void attachData(QByteArray bytes, const QString& fileName, const QString& contentType, api::VeltoClient& client);
     // An attachment of an earlier turn, put back without uploading.

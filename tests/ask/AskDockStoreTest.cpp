@@ -137,3 +137,15 @@ TEST(AskDockStore, ResetStopsEverySessionAndKeepsTheOpenRequests) {
     ASSERT_TRUE(watched);
     EXPECT_EQ(watched->stateKind(), AskSession::StateKind::idle);
 }
+
+TEST(AskDockStore, AStoredChatBecomesTheLiveMeetingsSessionOnlyWhenItHasNone) {
+    AskDockStore store;
+    const QUuid meeting = QUuid::createUuid();
+    auto* carried = store.meetingSessionFromChat(meeting, storedChat(QStringLiteral("c1")), QStringLiteral("This meeting"));
+    EXPECT_EQ(carried->chatId(), QStringLiteral("c1"));
+    EXPECT_EQ(store.existingMeetingSession(meeting), carried);
+    EXPECT_EQ(store.meetingSession(meeting, QStringLiteral("x")), carried);
+    EXPECT_EQ(store.recentSessions().front(), carried);
+    EXPECT_EQ(store.pinned(), nullptr) << "not opened";
+    EXPECT_EQ(store.meetingSessionFromChat(meeting, storedChat(QStringLiteral("c2")), QStringLiteral("y")), carried);
+}

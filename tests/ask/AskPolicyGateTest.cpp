@@ -1,5 +1,6 @@
 // The policy check a question passes before it goes out, against the fake's policy routes.
 #include "AskFixture.h"
+#include "AskPolicyFixture.h"
 
 #include "ask/AskPolicyGate.h"
 #include "core/Preferences.h"
@@ -19,13 +20,7 @@ protected:
         fakes::installPolicyRoutes(service);
         settings.adoptAccount(QStringLiteral("u1"), QStringLiteral("o1"));
     }
-    static json policy(const json& ask) {
-        return {{"allowed_processing_modes", {"cloud_enhanced"}}, {"default_processing_mode", "cloud_enhanced"},
-                {"sync_allowed", true},
-                {"features",
-                 {{"ask", ask}, {"notes", {{"available", true}}}, {"live_assist", {{"available", true}}},
-                  {"cloud_meetings", {{"available", true}}}, {"sending", {{"available", true}}}}}};
-    }
+    static json policy(const json& ask) { return askPolicy(ask); }
 
     Preferences defaults;
     test::FakeClock clock;

@@ -560,6 +560,14 @@ protected:
             // it opens on its transcript), then its own page.
             {"live-meeting", then(press(Match::button(text("common.done"))), press(Match::button(text("mac.home.capture.start_meeting")))),
              {Match::button(text("mac.meeting.live.end")).within(livePage()), selected(transcriptTab())}},
+            // Its Ask pane while it records (a meeting the service knows): Summarize and the
+            // composer, then the summary the development service answers, with its copy button.
+            {"live-ask-pane", {},
+             {Match::button(text("mac.meeting.live.summarize")).within(livePage()),
+              Match::field(text("mac.chat.message")).within(livePage())}},
+            {"live-ask-summarized", press(Match::button(text("mac.meeting.live.summarize")).within(livePage())),
+             {Match::containing(text("mac.meeting.live.summarize")).within(livePage()),
+              Match::button(text("mac.chat.copy_answer")).within(livePage())}},
             {"recorded-meeting", press(Match::button(text("mac.meeting.live.end")).within(livePage())), {backButton(), transcript}},
             // A voice note from the sidebar: its card, ended from the card.
             {"voice-note", press(Match::button(text("mac.home.capture.voice_note"))),
@@ -579,6 +587,30 @@ protected:
                   then(press(openTeamFolder), press(Match::button(text("mac.folders.detail.auto_add"))))),
              {heading(text("mac.folders.recap.title")), Match::containing(QStringLiteral("#product")),
               Match::button(text("mac.folders.recap.change"))}},
+            // The live panel's Ask section while a meeting records with Velto: the meeting starts
+            // from the sidebar (its live page keeps the floating panel out), the panel's hot key
+            // brings the panel back, and its capsule opens the Ask surface.
+            {"live-panel-ask",
+             then(then(press(Match::button(text("mac.home.capture.start_meeting"))),
+                       [this] {
+                           must(Match::button(text("mac.meeting.live.end")).within(livePage()), 15000);
+                           EXPECT_TRUE(bus->chord(QStringLiteral("Super"), QStringLiteral("\\")));
+                       }),
+                  press(Match::button(text("mac.panel.capsule.ask")))),
+             {Match::named(text("mac.chat.message")), Match::button(text("mac.panel.ask.answer_last_question")),
+              Match::button(text("mac.panel.ask.catch_up"))}},
+            // A quick action asks the development service about the meeting: the question shows in
+            // the meeting's conversation above the actions.
+            {"live-panel-ask-answer", press(Match::button(text("mac.panel.ask.answer_last_question"))),
+             {withRole(ATSPI_ROLE_LABEL, text("mac.panel.ask.answer_last_question")), Match::named(text("mac.chat.message"))}},
+            // The hot key puts the panel away again, and the meeting ends from its live page.
+            {"live-panel-ask-ended",
+             then([this] {
+                      EXPECT_TRUE(bus->chord(QStringLiteral("Super"), QStringLiteral("\\")));
+                      bus->waitUntil([] { return false; }, 500);
+                  },
+                  press(Match::button(text("mac.meeting.live.end")).within(livePage()))),
+             {backButton(), transcript}},
         };
     }
 };

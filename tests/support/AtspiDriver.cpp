@@ -46,6 +46,7 @@ std::optional<unsigned> modifierMask(const QString& name) {
     if (name == QLatin1String("Shift")) return 1u << 0;
     if (name == QLatin1String("Control")) return 1u << 2;
     if (name == QLatin1String("Alt") || name == QLatin1String("Mod1")) return 1u << 3;
+    if (name == QLatin1String("Super") || name == QLatin1String("Mod4")) return 1u << 6;
     return std::nullopt;
 }
 

@@ -49,6 +49,7 @@
 #include "platform/keychain/Keychain.h"
 #include "platform/network/Connectivity.h"
 #include "platform/notifications/DBusNotifications.h"
+#include "platform/screen/PointerCapture.h"
 #include "platform/screen/ScreenCapture.h"
 #include "platform/speech/SpeechRecognizer.h"
 #include "platform/system/PermissionProbes.h"
@@ -613,9 +614,10 @@ void VeltoApp::buildRecorder() {
     finishing->meetingUploader = [finishingLibrary](QUuid id) { return uploadMeetingOf(finishingLibrary, id); };
     services.finishing = std::move(finishing);
     services.extras = std::make_shared<LibraryMeetingExtras>(*library_, client_);
-    services.screenGrabber =
-        options_.screenGrabber ? options_.screenGrabber : std::make_shared<platform::screen::QtScreenGrabber>();
-    services.ownWindows = std::make_shared<platform::screen::ApplicationWindows>();
+    screenGrabber_ = options_.screenGrabber ? options_.screenGrabber : std::make_shared<platform::screen::QtScreenGrabber>();
+    ownWindows_ = std::make_shared<platform::screen::ApplicationWindows>();
+    services.screenGrabber = screenGrabber_;
+    services.ownWindows = ownWindows_;
     services.shutterSound =
         options_.shutterSound ? options_.shutterSound : std::make_shared<platform::screen::DesktopShutterSound>();
     services.screenshotsFolder = options_.screenshotsFolder;
@@ -695,6 +697,13 @@ std::optional<QString> webAppBaseURL() {
 }
 
 notes::TagNoteWriter& VeltoApp::tagNoteWriter() const { return *tagNoteWriter_; }
+
+platform::screen::PointerCaptureDevices VeltoApp::pointerCaptureDevices() const {
+    QPointer<PermissionCenter> permissions(permissions_.get());
+    return {screenGrabber_.get(), ownWindows_.get(), [permissions] {
+                return permissions && permissions->screenRecording() == PermissionCenter::Status::granted;
+            }};
+}
 
 VeltoApp::~VeltoApp() {
     // The follower and the coordinators go before what they observe.

@@ -123,6 +123,8 @@ class TagNoteWriter;
 namespace platform::screen {
 class ScreenGrabber;
 class ShutterSound;
+class OwnWindows;
+struct PointerCaptureDevices;
 }  // namespace platform::screen
 namespace uploads {
 class ParkedAccountUploads;
@@ -262,6 +264,9 @@ public:
     // The one note writer of the process, and the tags row's view of it.
     [[nodiscard]] notes::NoteWriter& noteWriter() const { return *noteWriterModel_; }
     [[nodiscard]] notes::TagNoteWriter& tagNoteWriter() const;
+    // The image of the screen a question in the live panel takes along: the recorder's grabber and
+    // window hiding, allowed while the permission centre has screen recording granted.
+    [[nodiscard]] platform::screen::PointerCaptureDevices pointerCaptureDevices() const;
 
 private:
     void followAccount();
@@ -298,6 +303,8 @@ private:
     std::shared_ptr<platform::audio::SoundServer> soundServer_;
     std::shared_ptr<LibraryRecorderStore> recorderStore_;
     std::shared_ptr<DeviceTranscriptionEngines> engines_;
+    std::shared_ptr<platform::screen::ScreenGrabber> screenGrabber_;
+    std::shared_ptr<platform::screen::OwnWindows> ownWindows_;
     std::unique_ptr<recorder::MeetingRecorder> recorder_;
     std::unique_ptr<ui::live::MeetingWorkspaceModel> workspace_;
     std::unique_ptr<ui::live::LivePanelLayout> panelLayout_;

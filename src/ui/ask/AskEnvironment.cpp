@@ -75,4 +75,22 @@ void AskEnvironment::setClient(api::VeltoClient* client) {
     emit changed();
 }
 
+void AskEnvironment::setAccount(accounts::AccountStore* account) {
+    if (account_ == account) return;
+    account_ = account;
+    emit changed();
+}
+
+void AskEnvironment::setRecorder(recorder::MeetingRecorder* recorder) {
+    if (recorder_ == recorder) return;
+    recorder_ = recorder;
+    emit changed();
+}
+
+void AskEnvironment::setPaneMeeting(velto::ask::PaneMeeting* meeting) {
+    if (paneMeeting_ == meeting) return;
+    paneMeeting_ = meeting;
+    emit changed();
+}
+
 }  // namespace velto::ui::ask

@@ -1,14 +1,23 @@
 #pragma once
 // Where the Ask views find the application's Ask objects: the dock store of its conversations, the
-// service client, the assist settings (the organisation's policy) and the one dictation. The
-// application sets them before the main window loads; previews and view tests set their own.
+// service client, the assist settings (the organisation's policy) and the one dictation; the image
+// of the screen a live question takes along, and the way to the main window; for the live
+// meeting's pane the account (its capabilities) and the recorder. The application sets
+// them before the main window loads; previews and view tests set their own.
+#include "accounts/AccountStore.h"
 #include "accounts/AssistSettings.h"
 #include "ask/AskDockStore.h"
 #include "ask/dictation/AskDictation.h"
+#include "ask/pane/MeetingAskPaneModel.h"
+#include "recorder/MeetingRecorder.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
 
 class QQmlEngine;
 class QJSEngine;
@@ -39,6 +48,10 @@ public:
     [[nodiscard]] velto::ask::AskDictation* dictation() const { return dictation_; }
     // Not a QML value: the views reach the service through their models' invokables.
     [[nodiscard]] api::VeltoClient* client() const { return client_; }
+    [[nodiscard]] accounts::AccountStore* account() const { return account_; }
+    [[nodiscard]] recorder::MeetingRecorder* recorder() const { return recorder_; }
+    // Previews: the meeting the live pane is about, in place of the recorder's.
+    [[nodiscard]] velto::ask::PaneMeeting* paneMeeting() const { return paneMeeting_; }
 
     // A new owner id for a dictation button (a UUID without braces).
     Q_INVOKABLE static QString newOwnerId();
@@ -56,6 +69,18 @@ public:
     void setAssist(accounts::AssistSettings* assist);
     void setDictation(velto::ask::AskDictation* dictation);
     void setClient(api::VeltoClient* client);
+    void setAccount(accounts::AccountStore* account);
+    void setRecorder(recorder::MeetingRecorder* recorder);
+    void setPaneMeeting(velto::ask::PaneMeeting* meeting);
+
+    // The screen under the pointer as PNG bytes, the application's windows left out; none when it
+    // cannot be had. Unset: none.
+    using ScreenCapture = std::function<QCoro::Task<std::optional<QByteArray>>()>;
+    [[nodiscard]] const ScreenCapture& screenCapture() const { return screenCapture_; }
+    void setScreenCapture(ScreenCapture capture) { screenCapture_ = std::move(capture); }
+    // Brings the main window forward (a cited source opens there). Unset: nothing.
+    [[nodiscard]] const std::function<void()>& openMainWindow() const { return openMainWindow_; }
+    void setOpenMainWindow(std::function<void()> open) { openMainWindow_ = std::move(open); }
 
 signals:
     void changed();
@@ -66,6 +91,11 @@ private:
     QPointer<accounts::AssistSettings> assist_;
     QPointer<velto::ask::AskDictation> dictation_;
     api::VeltoClient* client_ = nullptr;
+    ScreenCapture screenCapture_;
+    std::function<void()> openMainWindow_;
+    QPointer<accounts::AccountStore> account_;
+    QPointer<recorder::MeetingRecorder> recorder_;
+    QPointer<velto::ask::PaneMeeting> paneMeeting_;
 };
 
 }  // namespace velto::ui::ask

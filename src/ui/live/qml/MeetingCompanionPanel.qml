@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Window
 import Velto.Kit
 import Velto.Live
+import Velto.Ask
 
 // The live panel's window: transparent, frameless and without a shadow of its own (the
 // controller sets its flags and places it); it hosts the root view and tells the controller
@@ -45,6 +46,16 @@ Window {
             LivePanelSurfaceCard {
                 workspace: window.controller.workspace
                 ask: askModel
+                askSection: Component {
+                    AskVeltoSection {
+                        recorder: window.controller.workspace.recorder
+                        layout: window.controller.layout
+                        assist: window.controller.assist
+                        store: window.controller.asks
+                        focusOnAppear: true
+                        onWantsKeyboard: window.controller.takeKeyboard()
+                    }
+                }
                 onNoteFocused: {
                     companion.focusedSurface = companion.surfaceNote
                     window.controller.takeKeyboard()

@@ -12,6 +12,8 @@ Item {
 
     Component { id: sampleComponent; HomeSample { } }
     Component { id: pageComponent; HomeView { anchors.fill: parent } }
+    Component { id: agendaRowComponent; HomeAgendaRow { width: 560 } }
+    SignalSpy { id: prepareOpens; signalName: "open" }
 
     TestCase {
         name: "HomeView"
@@ -183,6 +185,40 @@ Item {
             keyClick(Qt.Key_Escape)
             tryCompare(page.model.agenda, "showsAgenda", false)
             tryCompare(panel, "visible", false)
+        }
+
+        // The prepare control of a recurring event draws nothing, takes no room and never opens.
+        function test_thePrepareButtonAddsNothingAndNeverOpens() {
+            const page = makePage({ agenda: "imminent" })
+            const agenda = page.model.agenda
+            const recurring = agenda.cardRows.filter(r => r.showsOptions === true)
+            verify(recurring.length > 0, "the sample has a recurring event")
+            const shown = Object.assign({}, recurring[0], { inPrepareWindow: true })
+            const without = Object.assign({}, recurring[0], { inPrepareWindow: false, showsOptions: false })
+            const withRow = createTemporaryObject(agendaRowComponent, stage, { row: shown, agenda: agenda })
+            const plainRow = createTemporaryObject(agendaRowComponent, stage, { row: without, agenda: agenda })
+            waitForRendering(withRow)
+            compare(withRow.height, plainRow.height)
+            const button = findChild(withRow, "prepareButton")
+            verify(button)
+            verify(button.visible)
+            compare(button.width, 0)
+            compare(button.height, 0)
+            compare(button.children.length, 0)
+            compare(button.busy, false)
+            compare(button.notice, "")
+            compare(button.seriesUid, shown.seriesUid)
+            prepareOpens.clear()
+            prepareOpens.target = button
+            mouseClick(withRow)
+            withRow.showsOptions = true
+            const popover = findChild(withRow, "agendaOptionsPopover")
+            tryCompare(popover, "visible", true)
+            waitForRendering(withRow)
+            mouseClick(popover.contentItem)
+            keyClick(Qt.Key_Escape)
+            compare(prepareOpens.count, 0)
+            verify(VeltoTest.verifyAccessible(withRow))
         }
     }
 }

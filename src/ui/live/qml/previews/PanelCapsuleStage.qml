@@ -11,6 +11,8 @@ Rectangle {
     property int surface: -1
     property var ask: null
     property var workspace: null
+    // The Ask surface's section (AskVeltoSection); the placeholder when none.
+    property Component askSection: null
     implicitWidth: 412
     implicitHeight: 200
     color: VeltoTheme.current.canvas
@@ -33,6 +35,8 @@ Rectangle {
         screenshotToast: Component {
             ScreenshotToast { feedback: capsule.screenshotFeedback; thumbnail: capsule.screenshotThumbnail }
         }
-        surfaceCard: Component { LivePanelSurfaceCard { ask: stage.ask; workspace: stage.workspace } }
+        surfaceCard: Component {
+            LivePanelSurfaceCard { ask: stage.ask; workspace: stage.workspace; askSection: stage.askSection }
+        }
     }
 }

@@ -1,0 +1,6 @@
+import QtQuick
+
+// The Ask section of a meeting that has no question yet.
+LivePanelAskSectionStage {
+    implicitHeight: 330
+}

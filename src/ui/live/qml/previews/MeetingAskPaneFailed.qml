@@ -1,0 +1,4 @@
+import QtQuick
+
+// The live meeting's Ask pane after the first question was refused.
+MeetingAskPaneStage { phase: "failed" }
