@@ -39,6 +39,8 @@ namespace {
 const QString kSeededTitle = QStringLiteral("Team planning");
 const QString kSeededLine = QStringLiteral("We agreed to move the launch to March.");
 const QString kSeededOverview = QStringLiteral("The team moved the launch to March.");
+// A chat about all meetings that the development service keeps for the demo account.
+const QString kSeededChat = QStringLiteral("What is due this week?");
 const QString kSearchQuery = QStringLiteral("team");
 const QString kWorkspaceHit = QStringLiteral("Customer call: Contoso");
 // The demo user's shared note template in the development seed.
@@ -431,8 +433,20 @@ protected:
         return {
             // The main window's sections.
             {"home", sectionRow("mac.sidebar.section.home"), {openSeeded}},
-            // Until Ask lands, the chat shows its stand-in.
-            {"chat", sectionRow("mac.chat.title"), {Match::named(QStringLiteral("AskVeltoView"))}},
+            // The chat section: the Ask surface as a page with its introduction (the demo account
+            // has meetings); its history with the stored chats of the development service; one of
+            // them opened; back to the floating card over Home; and collapsed to its pill.
+            {"chat", sectionRow("mac.chat.title"),
+             {Match::named(text("chat.intro.meetings")), Match::button(text("chat.intro.recap")),
+              Match::button(text("mac.chat.return_floating"))}},
+            {"chat-history", press(Match::button(text("mac.chat.history"))),
+             {Match::button(kSeededChat), Match::button(QStringLiteral("Roadmap review recap"))}},
+            {"chat-conversation", press(Match::button(kSeededChat)),
+             {withRole(ATSPI_ROLE_LABEL, kSeededChat), Match::button(text("mac.chat.copy_answer"))}},
+            {"chat-floating", press(Match::button(text("mac.chat.return_floating"))),
+             {Match::button(text("mac.chat.expand")), Match::button(text("mac.shell.ask.collapse")), openSeeded}},
+            {"chat-collapsed", press(Match::button(text("mac.shell.ask.collapse"))),
+             {Match::button(text("mac.chat.placeholder")), openSeeded}},
             // The folders, the demo team folder, its two panels and one of its meetings (a
             // workspace meeting, whose page stands in until the workspace pages land).
             {"folders", sectionRow("mac.sidebar.section.folders"),
