@@ -13,6 +13,8 @@ Item {
     readonly property alias model: rows
     implicitWidth: 300
     implicitHeight: 300
+    Accessible.role: Accessible.Pane
+    Accessible.name: VeltoStrings.text("mac.chat.history")
 
     AskHistoryModel { id: rows; surface: root.surface }
 

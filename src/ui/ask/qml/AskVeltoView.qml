@@ -47,11 +47,32 @@ Item {
         }
     }
 
+    // The surface moves with the surface animation only while the presentation or whether there
+    // is a conversation changes; otherwise (its first layout, the composer growing) it follows at
+    // once.
+    property bool animating: false
+    onPresentationChanged: root.animate()
+    readonly property bool shownConversation: surface.hasConversation
+    onShownConversationChanged: root.animate()
+    property bool laidOut: false
+    Component.onCompleted: Qt.callLater(() => { root.laidOut = true })
+    function animate() {
+        if (root.duration === 0 || !root.laidOut) return
+        root.animating = true
+        settle.restart()
+    }
+    Timer {
+        id: settle
+        interval: root.duration + 40
+        onTriggered: root.animating = false
+    }
+
     function faded(color, alpha) { return Qt.rgba(color.r, color.g, color.b, alpha) }
 
     Keys.onEscapePressed: (event) => { event.accepted = surface.escape() }
 
     component SurfaceAnimation: NumberAnimation {
+        // (Behaviors using it are enabled only while the surface animates.)
         duration: root.duration
         easing.type: Easing.Bezier
         easing.bezierCurve: [0.2, 0, 0.2, 1, 1, 1]
@@ -81,9 +102,9 @@ Item {
         height: root.page ? root.height : Math.min(content.implicitHeight, root.height - 18)
         x: (root.width - width) / 2
         y: root.page ? 0 : root.height - 18 - height
-        Behavior on width { SurfaceAnimation {} }
-        Behavior on height { SurfaceAnimation {} }
-        Behavior on y { SurfaceAnimation {} }
+        Behavior on width { enabled: root.animating; SurfaceAnimation {} }
+        Behavior on height { enabled: root.animating; SurfaceAnimation {} }
+        Behavior on y { enabled: root.animating; SurfaceAnimation {} }
 
         // Two shadows, none in the page.
         VeltoShadow {
@@ -153,7 +174,7 @@ Item {
                 height: root.collapsed ? 0 : 48
                 clip: true
                 Accessible.ignored: root.collapsed
-                Behavior on height { SurfaceAnimation {} }
+                Behavior on height { enabled: root.animating; SurfaceAnimation {} }
 
                 VeltoButton {
                     id: historyButton
@@ -549,6 +570,7 @@ Item {
         width: 300
         height: 300
         padding: 0
+        focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         onClosed: surface.showsHistory = false
         Connections {

@@ -15,10 +15,14 @@ Item {
 
     Component { id: sampleComponent; AskChatSurfaceSample {} }
     Component { id: viewComponent; AskVeltoView { anchors.fill: parent } }
-    Component { id: stageComponent; AskShellStage {} }
     Component {
         id: shellComponent
-        AppShellView { width: 1100; height: 720 }
+        AppShellView {
+            width: 1100
+            height: 720
+            property AskShellStage fixture: AskShellStage {}
+            controller: fixture.controller
+        }
     }
 
     TestCase {
@@ -41,8 +45,8 @@ Item {
             return {sample: sample, view: view}
         }
         function inShell() {
-            const fixture = createTemporaryObject(stageComponent, stage)
-            const shell = createTemporaryObject(shellComponent, stage, {controller: fixture.controller})
+            const shell = createTemporaryObject(shellComponent, stage)
+            const fixture = shell.fixture
             waitForRendering(shell)
             const view = find(shell, "askVeltoView")
             verify(view, "the shell loads the real view")
