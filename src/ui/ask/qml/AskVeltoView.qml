@@ -580,11 +580,21 @@ Item {
                 else historyPopup.close()
             }
         }
-        background: Rectangle {
-            radius: 12
-            color: root.palette.surface
-            border.width: 1
-            border.color: root.palette.hairline
+        background: Item {
+            VeltoShadow {
+                anchors.fill: parent
+                cornerRadius: 12
+                blurRadius: 16
+                offsetY: 6
+                color: Qt.rgba(0, 0, 0, 0.12)
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 12
+                color: root.palette.surface
+                border.width: 1
+                border.color: root.palette.hairline
+            }
         }
         contentItem: AskHistoryList {
             surface: surface
