@@ -423,6 +423,7 @@ protected:
         const std::function<void()> escape = [this] { bus->key(QStringLiteral("Escape")); };
         const Match openSeeded = Match::button(strings::format("mac.home.timeline.open_meeting", {kSeededTitle}));
         const Match openShared = Match::button(strings::format("mac.home.timeline.open_meeting", {kSharedTitle}));
+        const Match openColleagues = Match::button(strings::format("mac.home.timeline.open_meeting", {kColleaguesMeeting}));
         const Match summaryTab = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.summary"));
         const Match transcript = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.transcript"));
         const Match linksSheet = heading(text("mac.share.link.manage"));
@@ -552,9 +553,10 @@ protected:
             {"local-meeting-transcript", press(transcript), {Match::containing(kSeededLine)}},
             // A meeting of the workspace, recorded by a colleague: its page stands in until the
             // workspace pages land.
+            // (Scrolled to first: the Ask pill rests over the foot of the page.)
             {"workspace-meeting",
-             then(sectionRow("mac.sidebar.section.home"),
-                  press(Match::button(strings::format("mac.home.timeline.open_meeting", {kColleaguesMeeting})))),
+             then(then(sectionRow("mac.sidebar.section.home"), [this, openColleagues] { scrollTo(openColleagues); }),
+                  press(openColleagues)),
              {Match::containing(QStringLiteral("WorkspaceMeetingDetailView"))}},
             // A meeting the service holds: its share control is the link dropdown (its rows, and the
             // share-links sheet they open, live in the kit's popup window, which the accessibility
@@ -603,9 +605,10 @@ protected:
               Match::button(text("mac.folders.recap.change"))}},
             // The live panel's Ask section while a meeting records with Velto: the meeting starts
             // from the sidebar (its live page keeps the floating panel out), the panel's hot key
-            // brings the panel back, and its capsule opens the Ask surface.
+            // brings the panel back, and its capsule opens the Ask surface (the filing panel of the
+            // stop before closed first).
             {"live-panel-ask",
-             then(then(press(Match::button(text("mac.home.capture.start_meeting"))),
+             then(then(then(press(Match::button(text("common.done"))), press(Match::button(text("mac.home.capture.start_meeting")))),
                        [this] {
                            must(Match::button(text("mac.meeting.live.end")).within(livePage()), 15000);
                            EXPECT_TRUE(bus->chord(QStringLiteral("Super"), QStringLiteral("\\")));
