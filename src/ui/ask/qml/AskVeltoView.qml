@@ -172,6 +172,8 @@ Item {
                 objectName: "askHeader"
                 width: content.width
                 height: root.collapsed ? 0 : 48
+                // Closed, its buttons leave the accessibility tree too.
+                visible: height > 0
                 clip: true
                 Accessible.ignored: root.collapsed
                 Behavior on height { enabled: root.animating; SurfaceAnimation {} }
