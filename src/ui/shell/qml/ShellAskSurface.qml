@@ -21,7 +21,6 @@ Item {
         anchors.fill: parent
         active: root.viewUrl.length > 0
         source: root.viewUrl
-        focus: true
         onLoaded: {
             const controller = root.controller
             item.presentation = Qt.binding(() => root.presentation)

@@ -152,6 +152,19 @@ Item {
             compare(controller.askPresentation, "floating")
         }
 
+        function test_escapeInThePageReturnsToTheSectionAndCollapses() {
+            const made = inShell()
+            const controller = made.fixture.controller
+            controller.expandAsk()
+            compare(controller.selection, "Chat")
+            settle(made.view)
+            made.view.editor.textArea.forceActiveFocus()
+            keyClick(Qt.Key_Escape)
+            compare(controller.selection, "Home")
+            compare(controller.askPresentation, "collapsed")
+            compare(made.view.model.focused, false)
+        }
+
         function test_aClickOutsideTheFloatingCardCollapsesIt() {
             const made = inShell()
             mouseClick(find(made.view, "askPill"))
