@@ -352,6 +352,11 @@ int main(int argc, char** argv) {
     askEnvironment.setClient(&graph->client());
     askEnvironment.setAssist(&graph->assist());
     askEnvironment.setDictation(&graph->dictation());
+    // The main window's chat surface: the library's meetings and account, the folders that name a
+    // stored chat's scope, and whether the workspace lists meetings.
+    askEnvironment.setLibrary(&graph->library());
+    askEnvironment.setFolderStore(&graph->folderStore());
+    askEnvironment.setWorkspaceMeetings(&graph->workspaceMeetings());
     // The live panel's questions take the screen under the pointer along; cited sources open in
     // the main window.
     {

@@ -39,6 +39,8 @@ namespace {
 const QString kSeededTitle = QStringLiteral("Team planning");
 const QString kSeededLine = QStringLiteral("We agreed to move the launch to March.");
 const QString kSeededOverview = QStringLiteral("The team moved the launch to March.");
+// A chat about all meetings that the development service keeps for the demo account.
+const QString kSeededChat = QStringLiteral("What is due this week?");
 const QString kSearchQuery = QStringLiteral("team");
 const QString kWorkspaceHit = QStringLiteral("Customer call: Contoso");
 // The demo user's shared note template in the development seed.
@@ -421,6 +423,7 @@ protected:
         const std::function<void()> escape = [this] { bus->key(QStringLiteral("Escape")); };
         const Match openSeeded = Match::button(strings::format("mac.home.timeline.open_meeting", {kSeededTitle}));
         const Match openShared = Match::button(strings::format("mac.home.timeline.open_meeting", {kSharedTitle}));
+        const Match openColleagues = Match::button(strings::format("mac.home.timeline.open_meeting", {kColleaguesMeeting}));
         const Match summaryTab = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.summary"));
         const Match transcript = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.transcript"));
         const Match linksSheet = heading(text("mac.share.link.manage"));
@@ -431,8 +434,20 @@ protected:
         return {
             // The main window's sections.
             {"home", sectionRow("mac.sidebar.section.home"), {openSeeded}},
-            // Until Ask lands, the chat shows its stand-in.
-            {"chat", sectionRow("mac.chat.title"), {Match::named(QStringLiteral("AskVeltoView"))}},
+            // The chat section: the Ask surface as a page with its introduction (the demo account
+            // has meetings); its history with the stored chats of the development service; one of
+            // them opened; back to the floating card over Home; and collapsed to its pill.
+            {"chat", sectionRow("mac.chat.title"),
+             {Match::named(text("chat.intro.meetings")), Match::button(text("chat.intro.recap")),
+              Match::button(text("mac.chat.return_floating"))}},
+            {"chat-history", press(Match::button(text("mac.chat.history"))),
+             {Match::button(kSeededChat), Match::button(QStringLiteral("Roadmap review recap"))}},
+            {"chat-conversation", press(Match::button(kSeededChat)),
+             {withRole(ATSPI_ROLE_LABEL, kSeededChat), Match::button(text("mac.chat.copy_answer"))}},
+            {"chat-floating", press(Match::button(text("mac.chat.return_floating"))),
+             {Match::button(text("mac.chat.expand")), Match::button(text("mac.shell.ask.collapse")), openSeeded}},
+            {"chat-collapsed", press(Match::button(text("mac.shell.ask.collapse"))),
+             {Match::button(text("mac.chat.placeholder")), openSeeded}},
             // The folders, the demo team folder, its two panels and one of its meetings (a
             // workspace meeting, whose page stands in until the workspace pages land).
             {"folders", sectionRow("mac.sidebar.section.folders"),
@@ -538,9 +553,10 @@ protected:
             {"local-meeting-transcript", press(transcript), {Match::containing(kSeededLine)}},
             // A meeting of the workspace, recorded by a colleague: its page stands in until the
             // workspace pages land.
+            // (Scrolled to first: the Ask pill rests over the foot of the page.)
             {"workspace-meeting",
-             then(sectionRow("mac.sidebar.section.home"),
-                  press(Match::button(strings::format("mac.home.timeline.open_meeting", {kColleaguesMeeting})))),
+             then(then(sectionRow("mac.sidebar.section.home"), [this, openColleagues] { scrollTo(openColleagues); }),
+                  press(openColleagues)),
              {Match::containing(QStringLiteral("WorkspaceMeetingDetailView"))}},
             // A meeting the service holds: its share control is the link dropdown (its rows, and the
             // share-links sheet they open, live in the kit's popup window, which the accessibility
@@ -587,9 +603,10 @@ protected:
                   then(press(openTeamFolder), press(Match::button(text("mac.folders.detail.auto_add"))))),
              {heading(text("mac.folders.recap.title")), Match::containing(QStringLiteral("#product")),
               Match::button(text("mac.folders.recap.change"))}},
-            // The live panel's Ask section while a meeting records with Velto: the filing panel
-            // closes, the meeting starts from the sidebar (its live page keeps the floating panel out), the panel's hot key
-            // brings the panel back, and its capsule opens the Ask surface.
+            // The live panel's Ask section while a meeting records with Velto: the meeting starts
+            // from the sidebar (its live page keeps the floating panel out), the panel's hot key
+            // brings the panel back, and its capsule opens the Ask surface (the filing panel of the
+            // stop before closed first).
             {"live-panel-ask",
              then(then(then(press(Match::button(text("common.done"))), press(Match::button(text("mac.home.capture.start_meeting")))),
                        [this] {

@@ -1,6 +1,9 @@
 #include "ui/ask/AskEnvironment.h"
 
 #include "core/Strings.h"
+#include "folders/FolderStore.h"
+#include "folders/WorkspaceMeetings.h"
+#include "store/MeetingLibrary.h"
 #include "ui/ask/AskComposer.h"
 
 #include <QQmlEngine>
@@ -90,6 +93,28 @@ void AskEnvironment::setRecorder(recorder::MeetingRecorder* recorder) {
 void AskEnvironment::setPaneMeeting(velto::ask::PaneMeeting* meeting) {
     if (paneMeeting_ == meeting) return;
     paneMeeting_ = meeting;
+    emit changed();
+}
+
+store::MeetingLibrary* AskEnvironment::library() const { return library_; }
+folders::FolderStore* AskEnvironment::folderStore() const { return folderStore_; }
+folders::WorkspaceMeetings* AskEnvironment::workspaceMeetings() const { return workspaceMeetings_; }
+
+void AskEnvironment::setLibrary(store::MeetingLibrary* library) {
+    if (library_ == library) return;
+    library_ = library;
+    emit changed();
+}
+
+void AskEnvironment::setFolderStore(folders::FolderStore* store) {
+    if (folderStore_ == store) return;
+    folderStore_ = store;
+    emit changed();
+}
+
+void AskEnvironment::setWorkspaceMeetings(folders::WorkspaceMeetings* meetings) {
+    if (workspaceMeetings_ == meetings) return;
+    workspaceMeetings_ = meetings;
     emit changed();
 }
 

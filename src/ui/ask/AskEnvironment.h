@@ -2,7 +2,8 @@
 // Where the Ask views find the application's Ask objects: the dock store of its conversations, the
 // service client, the assist settings (the organisation's policy) and the one dictation; the image
 // of the screen a live question takes along, and the way to the main window; for the live
-// meeting's pane the account (its capabilities) and the recorder. The application sets
+// meeting's pane the account (its capabilities) and the recorder; for the main window's chat
+// surface the meeting library, the folder store and the workspace's meetings. The application sets
 // them before the main window loads; previews and view tests set their own.
 #include "accounts/AccountStore.h"
 #include "accounts/AssistSettings.h"
@@ -24,6 +25,13 @@ class QJSEngine;
 
 namespace velto::api {
 class VeltoClient;
+}
+namespace velto::store {
+class MeetingLibrary;
+}
+namespace velto::folders {
+class FolderStore;
+class WorkspaceMeetings;
 }
 
 namespace velto::ui::ask {
@@ -50,6 +58,9 @@ public:
     [[nodiscard]] api::VeltoClient* client() const { return client_; }
     [[nodiscard]] accounts::AccountStore* account() const { return account_; }
     [[nodiscard]] recorder::MeetingRecorder* recorder() const { return recorder_; }
+    [[nodiscard]] store::MeetingLibrary* library() const;
+    [[nodiscard]] folders::FolderStore* folderStore() const;
+    [[nodiscard]] folders::WorkspaceMeetings* workspaceMeetings() const;
     // Previews: the meeting the live pane is about, in place of the recorder's.
     [[nodiscard]] velto::ask::PaneMeeting* paneMeeting() const { return paneMeeting_; }
 
@@ -72,6 +83,9 @@ public:
     void setAccount(accounts::AccountStore* account);
     void setRecorder(recorder::MeetingRecorder* recorder);
     void setPaneMeeting(velto::ask::PaneMeeting* meeting);
+    void setLibrary(store::MeetingLibrary* library);
+    void setFolderStore(folders::FolderStore* store);
+    void setWorkspaceMeetings(folders::WorkspaceMeetings* meetings);
 
     // The screen under the pointer as PNG bytes, the application's windows left out; none when it
     // cannot be had. Unset: none.
@@ -96,6 +110,9 @@ private:
     QPointer<accounts::AccountStore> account_;
     QPointer<recorder::MeetingRecorder> recorder_;
     QPointer<velto::ask::PaneMeeting> paneMeeting_;
+    QPointer<store::MeetingLibrary> library_;
+    QPointer<folders::FolderStore> folderStore_;
+    QPointer<folders::WorkspaceMeetings> workspaceMeetings_;
 };
 
 }  // namespace velto::ui::ask

@@ -135,6 +135,22 @@ void AskPreviewService::answer(QTcpSocket* socket, const QByteArray& method, con
         socket->write(out);
         return;
     }
+    // The chat surface's stored chats and the workspace's one meeting (AskChatSurfaceSample's).
+    if (method == "GET" && route.endsWith(QLatin1String("/ask/chats"))) {
+        return reply(socket, 200,
+                     "{\"data\":["
+                     "{\"id\":\"chat-1\",\"title\":\"Follow-up e-mail for Contoso\",\"scope\":{\"folder_ids\":[\"contoso\"],"
+                     "\"meeting_ids\":[]},\"created_at\":\"2026-12-15T08:30:00Z\"},"
+                     "{\"id\":\"chat-2\",\"title\":\"Roadmap review recap\",\"scope\":{\"folder_ids\":[],"
+                     "\"meeting_ids\":[\"roadmap\"]},\"created_at\":\"2026-12-15T08:30:00Z\"},"
+                     "{\"id\":\"chat-3\",\"title\":\"Which risks came up in the last month?\",\"scope\":{\"folder_ids\":[],"
+                     "\"meeting_ids\":[]},\"created_at\":\"2026-12-15T08:30:00Z\"}]}");
+    }
+    if (method == "GET" && route.endsWith(QLatin1String("/meetings"))) {
+        return reply(socket, 200,
+                     "{\"data\":[{\"id\":\"wm-1\",\"user_id\":\"preview\",\"title\":\"Roadmap review\",\"kind\":\"meeting\","
+                     "\"started_at\":\"2026-12-14T15:00:00Z\",\"has_note\":false,\"segment_count\":0}]}");
+    }
     if (method == "POST" && route.endsWith(QLatin1String("/ask/chats"))) {
         const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
         return reply(socket, 200,

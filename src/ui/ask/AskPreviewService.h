@@ -1,7 +1,8 @@
 #pragma once
 // A loopback stand-in of the service's Ask routes for the previews and view tests: the model menu
 // (choosing "fails" is refused), file uploads (a file named "slow…" never finishes uploading),
-// and signed links (an id starting with "gone" is not found). 127.0.0.1 only; nothing is kept.
+// signed links (an id starting with "gone" is not found), and the chat surface's three stored
+// chats and one workspace meeting. 127.0.0.1 only; nothing is kept.
 #include <QByteArray>
 #include <QObject>
 #include <QString>

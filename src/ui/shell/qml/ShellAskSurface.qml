@@ -4,18 +4,37 @@ import Velto.Kit
 import Velto.Shell
 
 // The Ask surface over the content card: a page that covers it, a floating card, or the
-// collapsed dock. Until the Ask views exist it stands in with its name and its three actions.
+// collapsed dock. Where the application carries the Ask views it is AskVeltoView, given the
+// presentation and the shell's three actions; without them it stands in with its name and its
+// three actions.
 Item {
     id: root
     required property ShellController controller
     property VeltoPalette colors: VeltoTheme.current
     readonly property string presentation: controller.askPresentation
+    readonly property string viewUrl: root.controller.pageUrl("AskVeltoView")
     objectName: "askSurface"
+
+    Loader {
+        id: view
+        objectName: "askViewLoader"
+        anchors.fill: parent
+        active: root.viewUrl.length > 0
+        source: root.viewUrl
+        onLoaded: {
+            const controller = root.controller
+            item.presentation = Qt.binding(() => root.presentation)
+            item.palette = Qt.binding(() => root.colors)
+            item.expand = () => controller.expandAsk()
+            item.returnToContent = () => controller.returnToContent()
+            item.openCited = (kind, meetingId, segmentId, session) => controller.openCitation(kind, meetingId, segmentId, session)
+        }
+    }
 
     Rectangle {
         id: panel
         objectName: "askPanel"
-        visible: root.presentation !== "collapsed"
+        visible: root.viewUrl.length === 0 && root.presentation !== "collapsed"
         color: root.colors.surface
         border.color: root.colors.hairline
         radius: root.presentation === "page" ? 0 : 14
@@ -24,16 +43,8 @@ Item {
         x: root.presentation === "page" ? 0 : root.width - width - 20
         y: root.presentation === "page" ? 0 : root.height - height - 20
 
-        // The Ask view where the application carries it, else its stand-in.
-        readonly property string viewUrl: root.controller.pageUrl("AskVeltoView")
-        Loader {
-            anchors.fill: parent
-            active: panel.viewUrl.length > 0
-            source: panel.viewUrl
-        }
         ShellStandInPage {
             anchors.fill: parent
-            visible: panel.viewUrl.length === 0
             name: "AskVeltoView"
             colors: root.colors
         }
@@ -61,7 +72,7 @@ Item {
 
     AbstractButton {
         objectName: "askDock"
-        visible: root.presentation === "collapsed"
+        visible: root.viewUrl.length === 0 && root.presentation === "collapsed"
         width: 44
         height: 44
         x: root.width - width - 20

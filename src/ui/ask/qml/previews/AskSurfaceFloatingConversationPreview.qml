@@ -1,0 +1,4 @@
+import QtQuick
+import Velto.Ask
+
+AskSurfacePreviewFrame { presentation: "floating"; conversation: true; opensHistory: false }

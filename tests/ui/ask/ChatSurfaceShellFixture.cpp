@@ -1,0 +1,7 @@
+#include "ChatSurfaceShellFixture.h"
+
+#include "ui/QmlFixtures.h"
+
+VELTO_QML_FIXTURES(chatSurfaceShellFixtures) {
+    qmlRegisterType<velto::ui::ask::testing::AskShellStage>("Velto.Fixtures", 1, 0, "AskShellStage");
+}
