@@ -230,6 +230,20 @@ TEST_F(LiveSectionTest, QuickActionsCarryTheirIntentAndTheirCheckWatchesTheMeeti
     EXPECT_EQ(session().state(), (AskSession::State{State::failed, QStringLiteral("Not in meetings.")}));
 }
 
+TEST_F(LiveSectionTest, ASessionThatFailedBeforeItsFirstTurnStillShowsItsConversation) {
+    auto& model = make();
+    EXPECT_FALSE(model.hasConversation());
+    meeting.duringFlush = [this](const QString&) { meeting.setLiveCloudMeetingId(std::nullopt); };
+    model.runQuickAction(strings::text("mac.panel.ask.suggest_follow_up"), Intent::suggestFollowUp);
+    ASSERT_TRUE(spinUntil([&] { return !model.preparing(); }));
+    EXPECT_EQ(session().stateKind(), State::failed);
+    EXPECT_TRUE(turnBodies().empty());
+    EXPECT_TRUE(model.hasConversation()) << "the failure shows in the conversation";
+    EXPECT_FALSE(model.canAsk()) << "no live meeting any more";
+    model.sendOrStop();
+    EXPECT_FALSE(model.preparing());
+}
+
 TEST_F(LiveSectionTest, ReturnSendsTheDraftWithTheScreenAndStopsAnAnswer) {
     auto& model = make();
     service.state["ask"]["delta_delay_ms"] = 150;

@@ -195,6 +195,30 @@ Item {
             compare(owner.files.length, 1)
         }
 
+        function test_dropsAttachFilesWhereAllowedAndInsertTextAsUsual() {
+            const card = createTemporaryObject(cardComponent, stage)
+            const editor = card.editor
+            ComposerEditorKit.dropText(editor, 20, 10, "dragged words")
+            compare(owner.draft, "dragged words", "dragged text goes in")
+            compare(owner.files.length, 0)
+
+            owner.draft = ""
+            ComposerEditorKit.dropFiles(editor, 20, 10, ["/tmp/plan.pdf"])
+            compare(owner.files.length, 0, "files attach only where the owner allows it")
+            compare(owner.draft, "file:///tmp/plan.pdf", "without attaching, the drop is text")
+
+            owner.draft = ""
+            editor.attachesFiles = true
+            ComposerEditorKit.dropFiles(editor, 20, 10, ["/tmp/plan.pdf", "/tmp/budget.csv"])
+            compare(owner.files.length, 1)
+            compare(owner.files[0].length, 2)
+            compare(owner.files[0][1].toString(), "file:///tmp/budget.csv")
+            compare(owner.draft, "", "no text inserted")
+            ComposerEditorKit.dropText(editor, 20, 10, "more words")
+            compare(owner.draft, "more words", "text still goes in with files attached")
+            compare(owner.files.length, 1)
+        }
+
         function test_clicksOutsideEndEditingAndOutsideTheSurfaceDismiss() {
             const card = createTemporaryObject(cardComponent, stage)
             const editor = card.editor
