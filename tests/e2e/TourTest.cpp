@@ -587,11 +587,17 @@ protected:
                   then(press(openTeamFolder), press(Match::button(text("mac.folders.detail.auto_add"))))),
              {heading(text("mac.folders.recap.title")), Match::containing(QStringLiteral("#product")),
               Match::button(text("mac.folders.recap.change"))}},
-            // The live panel's Ask section while a meeting records with Velto: the meeting starts
-            // from the sidebar (its live page keeps the floating panel out), the panel's hot key
-            // brings the panel back, and its capsule opens the Ask surface.
+            // The live panel's Ask section while a meeting records with Velto: the folder's filing
+            // panel closes, the meeting starts from the sidebar (its live page keeps the floating
+            // panel out), the panel's hot key brings the panel back, and its capsule opens the Ask
+            // surface.
             {"live-panel-ask",
-             then(then(press(Match::button(text("mac.home.capture.start_meeting"))),
+             then(then(then(then(press(Match::button(text("common.done"))),
+                                 [this] {
+                                     bus->waitUntil([this] { return !bus->find(heading(text("mac.folders.recap.title"))); },
+                                                    5000);
+                                 }),
+                            press(Match::button(text("mac.home.capture.start_meeting")))),
                        [this] {
                            must(Match::button(text("mac.meeting.live.end")).within(livePage()), 15000);
                            EXPECT_TRUE(bus->chord(QStringLiteral("Super"), QStringLiteral("\\")));
