@@ -419,6 +419,9 @@ protected:
             };
         };
         const std::function<void()> escape = [this] { bus->key(QStringLiteral("Escape")); };
+        // The live panel's Ask section, and a question typed into it.
+        const Match panelAsk = withRole(ATSPI_ROLE_PANEL, text("mac.panel.capsule.ask"));
+        const QString typedQuestion = QStringLiteral("Who prepares the press notes?");
         const Match openSeeded = Match::button(strings::format("mac.home.timeline.open_meeting", {kSeededTitle}));
         const Match openShared = Match::button(strings::format("mac.home.timeline.open_meeting", {kSharedTitle}));
         const Match summaryTab = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.summary"));
@@ -609,6 +612,21 @@ protected:
             // the meeting's conversation above the actions.
             {"live-panel-ask-answer", press(Match::button(text("mac.panel.ask.answer_last_question"))),
              {withRole(ATSPI_ROLE_LABEL, text("mac.panel.ask.answer_last_question")), Match::named(text("mac.chat.message"))}},
+            // A question typed into the section's composer goes, once that answer is in, with an
+            // image of the screen under the pointer: the question and the image's file show in
+            // the meeting's conversation.
+            {"live-panel-ask-typed",
+             [this, panelAsk, typedQuestion] {
+                 must(Match::button(text("mac.chat.copy_answer")).within(panelAsk), 20000);
+                 if (const Element field = must(Match::field(text("mac.chat.message")).within(panelAsk))) {
+                     EXPECT_TRUE(bus->type(field, typedQuestion));
+                     EXPECT_TRUE(bus->key(QStringLiteral("Return")));
+                 }
+                 // The composer's files are cleared as the question goes: the image's name that
+                 // stays is the sent turn's.
+                 bus->waitUntil([] { return false; }, 2000);
+             },
+             {Match::containing(typedQuestion).within(panelAsk), Match::containing(text("ask.attach.screen")).within(panelAsk)}},
             // The hot key puts the panel away again, and the meeting ends from its live page.
             {"live-panel-ask-ended",
              then([this] {

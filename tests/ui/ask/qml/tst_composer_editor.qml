@@ -4,6 +4,7 @@ import QtTest
 import Velto.Kit
 import Velto.Ask
 import Velto.Fixtures
+import Velto.Testing
 
 Item {
     id: stage
@@ -136,6 +137,7 @@ Item {
             verify(!findChild(editor, "askComposerPlaceholder").visible)
             owner.draft = Array(40).fill("a line").join("\n")
             compare(editor.implicitHeight, 100, "stops at the maximum")
+            VeltoTest.verifyAccessible(editor)
             compare(editor.controller.heightFor("", 10, metrics14.font, 100),
                     editor.controller.heightFor("", 40, metrics14.font, 100), "measured at least 40 wide")
         }
