@@ -11,6 +11,7 @@
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
 #include "ui/ask/AskLiveSectionModel.h"
+#include "ui/live/LivePanelLayout.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -187,6 +188,21 @@ TEST_F(LiveSectionTest, TheQuickAnswerRequestRunsOnlyForTheLiveMeeting) {
     EXPECT_EQ(layout.request(), QString());
     EXPECT_EQ(second.focusRequest(), 0);
     EXPECT_EQ(second.questionsStarted(), 1);
+}
+
+TEST_F(LiveSectionTest, ThePanelsLayoutHandsItsQuickAnswerRequestOver) {
+    Preferences panelPreferences;
+    ui::live::LivePanelLayout panel(panelPreferences);
+    auto& model = make();
+    model.setLayout(&panel);
+    panel.setQuickAnswerRequest(QStringLiteral("another-meeting"));
+    EXPECT_EQ(panel.quickAnswerRequest(), QStringLiteral("another-meeting"));
+    EXPECT_EQ(model.questionsStarted(), 0);
+    panel.setQuickAnswerRequest(QStringLiteral("remote-1"));
+    EXPECT_FALSE(panel.quickAnswerRequest().has_value()) << "taken up and cleared";
+    ASSERT_TRUE(settledQuestion());
+    ASSERT_EQ(turnBodies().size(), 1u);
+    EXPECT_EQ(turnBodies().front()["meeting_intent"], "answer_last_question");
 }
 
 TEST_F(LiveSectionTest, QuickActionsCarryTheirIntentAndTheirCheckWatchesTheMeeting) {
