@@ -627,6 +627,20 @@ protected:
                  bus->waitUntil([] { return false; }, 2000);
              },
              {Match::containing(typedQuestion).within(panelAsk), Match::containing(text("ask.attach.screen")).within(panelAsk)}},
+            // The quick-answer hot key, with the panel on its live transcript: the panel opens
+            // its Ask section, which asks to answer the last question once more.
+            {"live-panel-ask-hot-key",
+             [this, panelAsk] {
+                 const Match asked = withRole(ATSPI_ROLE_LABEL, text("mac.panel.ask.answer_last_question")).within(panelAsk);
+                 const size_t before = bus->findAll(asked).size();
+                 pressShown(Match::button(text("mac.panel.capsule.open_transcript_a11y")));
+                 EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(panelAsk); }, 5000)) << "the Ask section stayed";
+                 EXPECT_TRUE(bus->chord(QStringLiteral("Control+Shift+Super"), QStringLiteral("a")));
+                 EXPECT_TRUE(bus->waitUntil([&] { return bus->findAll(asked).size() == before + 1; }, 15000))
+                     << "asked " << bus->findAll(asked).size() << " times, " << before << " before the hot key";
+             },
+             {withRole(ATSPI_ROLE_LABEL, text("mac.panel.ask.answer_last_question")).within(panelAsk),
+              Match::named(text("mac.chat.message")).within(panelAsk)}},
             // The hot key puts the panel away again, and the meeting ends from its live page.
             {"live-panel-ask-ended",
              then([this] {
