@@ -249,6 +249,16 @@ Item {
             mouseClick(stage, 600, 400)
             compare(owner.dismisses, 2)
 
+            // Moved into another window: that window is watched, and the region, left in the
+            // first, is skipped.
+            editor.parent = other.contentItem
+            compare(editor.controller.watchedWindow, other)
+            mouseClick(stage, 600, 400)
+            mouseClick(findChild(other.contentItem, "otherContent"), 5, 5)
+            compare(owner.dismisses, 2)
+            editor.parent = parent
+            compare(editor.controller.watchedWindow, stage.Window.window)
+
             // The region gone: no dismiss.
             editor.surfaceView = null
             mouseClick(stage, 600, 400)
