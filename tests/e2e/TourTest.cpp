@@ -421,6 +421,9 @@ protected:
             };
         };
         const std::function<void()> escape = [this] { bus->key(QStringLiteral("Escape")); };
+        // The live panel's Ask section, and a question typed into it.
+        const Match panelAsk = withRole(ATSPI_ROLE_PANEL, text("mac.panel.capsule.ask"));
+        const QString typedQuestion = QStringLiteral("Who prepares the press notes?");
         const Match openSeeded = Match::button(strings::format("mac.home.timeline.open_meeting", {kSeededTitle}));
         const Match openShared = Match::button(strings::format("mac.home.timeline.open_meeting", {kSharedTitle}));
         const Match openColleagues = Match::button(strings::format("mac.home.timeline.open_meeting", {kColleaguesMeeting}));
@@ -603,12 +606,17 @@ protected:
                   then(press(openTeamFolder), press(Match::button(text("mac.folders.detail.auto_add"))))),
              {heading(text("mac.folders.recap.title")), Match::containing(QStringLiteral("#product")),
               Match::button(text("mac.folders.recap.change"))}},
-            // The live panel's Ask section while a meeting records with Velto: the meeting starts
-            // from the sidebar (its live page keeps the floating panel out), the panel's hot key
-            // brings the panel back, and its capsule opens the Ask surface (the filing panel of the
-            // stop before closed first).
+            // The live panel's Ask section while a meeting records with Velto: the folder's filing
+            // panel closes, the meeting starts from the sidebar (its live page keeps the floating
+            // panel out), the panel's hot key brings the panel back, and its capsule opens the Ask
+            // surface.
             {"live-panel-ask",
-             then(then(then(press(Match::button(text("common.done"))), press(Match::button(text("mac.home.capture.start_meeting")))),
+             then(then(then(then(press(Match::button(text("common.done"))),
+                                 [this] {
+                                     bus->waitUntil([this] { return !bus->find(heading(text("mac.folders.recap.title"))); },
+                                                    5000);
+                                 }),
+                            press(Match::button(text("mac.home.capture.start_meeting")))),
                        [this] {
                            must(Match::button(text("mac.meeting.live.end")).within(livePage()), 15000);
                            EXPECT_TRUE(bus->chord(QStringLiteral("Super"), QStringLiteral("\\")));
@@ -620,6 +628,38 @@ protected:
             // the meeting's conversation above the actions.
             {"live-panel-ask-answer", press(Match::button(text("mac.panel.ask.answer_last_question"))),
              {withRole(ATSPI_ROLE_LABEL, text("mac.panel.ask.answer_last_question")), Match::named(text("mac.chat.message"))}},
+            // A question typed into the section's composer goes, once that answer is in, with an
+            // image of the screen under the pointer: the question and the image's file show in
+            // the meeting's conversation.
+            {"live-panel-ask-typed",
+             [this, panelAsk, typedQuestion] {
+                 must(Match::button(text("mac.chat.copy_answer")).within(panelAsk), 20000);
+                 if (const Element field = must(Match::field(text("mac.chat.message")).within(panelAsk))) {
+                     EXPECT_TRUE(bus->type(field, typedQuestion));
+                     EXPECT_TRUE(bus->key(QStringLiteral("Return")));
+                 }
+                 // The composer's files are cleared as the question goes: the image's name that
+                 // stays is the sent turn's.
+                 bus->waitUntil([] { return false; }, 2000);
+             },
+             {Match::containing(typedQuestion).within(panelAsk), Match::containing(text("ask.attach.screen")).within(panelAsk)}},
+            // The quick-answer hot key, with the panel on its live transcript: the panel opens
+            // its Ask section, which asks to answer the last question once more.
+            {"live-panel-ask-hot-key",
+             [this, panelAsk] {
+                 const Match asked = withRole(ATSPI_ROLE_LABEL, text("mac.panel.ask.answer_last_question")).within(panelAsk);
+                 const size_t before = bus->findAll(asked).size();
+                 pressShown(Match::button(text("mac.panel.capsule.open_transcript_a11y")));
+                 EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(panelAsk); }, 5000)) << "the Ask section stayed";
+                 EXPECT_TRUE(bus->chord(QStringLiteral("Control+Shift+Super"), QStringLiteral("a")));
+                 const bool askedAgain = bus->waitUntil([&] { return bus->findAll(asked).size() == before + 1; }, 15000);
+                 // Against the broken service the question may fail before it shows.
+                 if (!askedAgain && kBrokenService) return;
+                 EXPECT_TRUE(askedAgain) << "asked " << bus->findAll(asked).size() << " times, " << before
+                                         << " before the hot key";
+             },
+             {withRole(ATSPI_ROLE_LABEL, text("mac.panel.ask.answer_last_question")).within(panelAsk),
+              Match::named(text("mac.chat.message")).within(panelAsk)}},
             // The hot key puts the panel away again, and the meeting ends from its live page.
             {"live-panel-ask-ended",
              then([this] {

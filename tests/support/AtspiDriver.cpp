@@ -42,12 +42,23 @@ std::optional<long> keySymbol(const QString& name) {
 
 QRect screenArea();
 
-std::optional<unsigned> modifierMask(const QString& name) {
+std::optional<unsigned> modifierBit(const QString& name) {
     if (name == QLatin1String("Shift")) return 1u << 0;
     if (name == QLatin1String("Control")) return 1u << 2;
     if (name == QLatin1String("Alt") || name == QLatin1String("Mod1")) return 1u << 3;
     if (name == QLatin1String("Super") || name == QLatin1String("Mod4")) return 1u << 6;
     return std::nullopt;
+}
+
+// One modifier key's name, or several joined by "+" ("Control+Shift+Super").
+std::optional<unsigned> modifierMask(const QString& names) {
+    unsigned mask = 0;
+    for (const QString& name : names.split(QLatin1Char('+'))) {
+        const auto bit = modifierBit(name);
+        if (!bit) return std::nullopt;
+        mask |= *bit;
+    }
+    return mask;
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ public:
     bool type(const Element& field, const QString& text) const;
     // One key by its X key name ("Return", "Escape", "Tab"), pressed and released.
     bool key(const QString& keyName) const;
-    // Ctrl (or another modifier key by X key name) held around a key.
+    // Ctrl (or another modifier key by X key name, or several joined by "+") held around a key.
     bool chord(const QString& modifier, const QString& keyName) const;
 
     // The top-level windows of the application (frames, windows, dialogs, menus on screen).

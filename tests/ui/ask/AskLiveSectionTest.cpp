@@ -11,6 +11,7 @@
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
 #include "ui/ask/AskLiveSectionModel.h"
+#include "ui/live/LivePanelLayout.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -189,6 +190,21 @@ TEST_F(LiveSectionTest, TheQuickAnswerRequestRunsOnlyForTheLiveMeeting) {
     EXPECT_EQ(second.questionsStarted(), 1);
 }
 
+TEST_F(LiveSectionTest, ThePanelsLayoutHandsItsQuickAnswerRequestOver) {
+    Preferences panelPreferences;
+    ui::live::LivePanelLayout panel(panelPreferences);
+    auto& model = make();
+    model.setLayout(&panel);
+    panel.setQuickAnswerRequest(QStringLiteral("another-meeting"));
+    EXPECT_EQ(panel.quickAnswerRequest(), QStringLiteral("another-meeting"));
+    EXPECT_EQ(model.questionsStarted(), 0);
+    panel.setQuickAnswerRequest(QStringLiteral("remote-1"));
+    EXPECT_FALSE(panel.quickAnswerRequest().has_value()) << "taken up and cleared";
+    ASSERT_TRUE(settledQuestion());
+    ASSERT_EQ(turnBodies().size(), 1u);
+    EXPECT_EQ(turnBodies().front()["meeting_intent"], "answer_last_question");
+}
+
 TEST_F(LiveSectionTest, QuickActionsCarryTheirIntentAndTheirCheckWatchesTheMeeting) {
     auto& model = make();
     const auto rows = AskLiveSectionModel::quickActionRows();
@@ -228,6 +244,20 @@ TEST_F(LiveSectionTest, QuickActionsCarryTheirIntentAndTheirCheckWatchesTheMeeti
     model.runQuickAction(strings::text("mac.panel.ask.catch_up"), Intent::summary);
     ASSERT_TRUE(spinUntil([&] { return !model.preparing(); }));
     EXPECT_EQ(session().state(), (AskSession::State{State::failed, QStringLiteral("Not in meetings.")}));
+}
+
+TEST_F(LiveSectionTest, ASessionThatFailedBeforeItsFirstTurnStillShowsItsConversation) {
+    auto& model = make();
+    EXPECT_FALSE(model.hasConversation());
+    meeting.duringFlush = [this](const QString&) { meeting.setLiveCloudMeetingId(std::nullopt); };
+    model.runQuickAction(strings::text("mac.panel.ask.suggest_follow_up"), Intent::suggestFollowUp);
+    ASSERT_TRUE(spinUntil([&] { return !model.preparing(); }));
+    EXPECT_EQ(session().stateKind(), State::failed);
+    EXPECT_TRUE(turnBodies().empty());
+    EXPECT_TRUE(model.hasConversation()) << "the failure shows in the conversation";
+    EXPECT_FALSE(model.canAsk()) << "no live meeting any more";
+    model.sendOrStop();
+    EXPECT_FALSE(model.preparing());
 }
 
 TEST_F(LiveSectionTest, ReturnSendsTheDraftWithTheScreenAndStopsAnAnswer) {

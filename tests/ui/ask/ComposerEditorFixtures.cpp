@@ -4,11 +4,14 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QMimeData>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QUrl>
 
 namespace velto::ui::ask::testing {
@@ -27,6 +30,19 @@ QByteArray encoded(const char* format) {
     return bytes;
 }
 void put(QMimeData* data) { QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard); }
+// Enters, moves over and drops on the item's window at the item's point, as a drag from another
+// application arrives.
+void dropOn(QObject* object, qreal x, qreal y, const QMimeData& data) {
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (!item || !item->window()) return;
+    const QPoint at = item->mapToScene(QPointF(x, y)).toPoint();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(item->window(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(item->window(), &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(item->window(), &drop);
+}
 }  // namespace
 
 void ComposerEditorKit::copyFiles(const QStringList& paths) {
@@ -77,6 +93,20 @@ void ComposerEditorKit::commit(QObject* item, const QString& text) {
     QInputMethodEvent event;
     event.setCommitString(text);
     QCoreApplication::sendEvent(item, &event);
+}
+
+void ComposerEditorKit::dropFiles(QObject* item, qreal x, qreal y, const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls.append(QUrl::fromLocalFile(path));
+    data.setUrls(urls);
+    dropOn(item, x, y, data);
+}
+
+void ComposerEditorKit::dropText(QObject* item, qreal x, qreal y, const QString& text) {
+    QMimeData data;
+    data.setText(text);
+    dropOn(item, x, y, data);
 }
 
 bool ComposerEditorKit::isCopiedPicture(const QByteArray& png) const {

@@ -25,6 +25,8 @@ Column {
     readonly property int arrangement: actions.arrangement
     signal wantsKeyboard()
     spacing: 10
+    Accessible.role: Accessible.Grouping
+    Accessible.name: VeltoStrings.text("mac.panel.capsule.ask")
 
     AskLiveSectionModel {
         id: section

@@ -4,6 +4,7 @@ import QtTest
 import Velto.Kit
 import Velto.Ask
 import Velto.Fixtures
+import Velto.Testing
 
 Item {
     id: stage
@@ -136,6 +137,7 @@ Item {
             verify(!findChild(editor, "askComposerPlaceholder").visible)
             owner.draft = Array(40).fill("a line").join("\n")
             compare(editor.implicitHeight, 100, "stops at the maximum")
+            VeltoTest.verifyAccessible(editor)
             compare(editor.controller.heightFor("", 10, metrics14.font, 100),
                     editor.controller.heightFor("", 40, metrics14.font, 100), "measured at least 40 wide")
         }
@@ -195,6 +197,30 @@ Item {
             compare(owner.files.length, 1)
         }
 
+        function test_dropsAttachFilesWhereAllowedAndInsertTextAsUsual() {
+            const card = createTemporaryObject(cardComponent, stage)
+            const editor = card.editor
+            ComposerEditorKit.dropText(editor, 20, 10, "dragged words")
+            compare(owner.draft, "dragged words", "dragged text goes in")
+            compare(owner.files.length, 0)
+
+            owner.draft = ""
+            ComposerEditorKit.dropFiles(editor, 20, 10, ["/tmp/plan.pdf"])
+            compare(owner.files.length, 0, "files attach only where the owner allows it")
+            compare(owner.draft, "file:///tmp/plan.pdf", "without attaching, the drop is text")
+
+            owner.draft = ""
+            editor.attachesFiles = true
+            ComposerEditorKit.dropFiles(editor, 20, 10, ["/tmp/plan.pdf", "/tmp/budget.csv"])
+            compare(owner.files.length, 1)
+            compare(owner.files[0].length, 2)
+            compare(owner.files[0][1].toString(), "file:///tmp/budget.csv")
+            compare(owner.draft, "", "no text inserted")
+            ComposerEditorKit.dropText(editor, 20, 10, "more words")
+            compare(owner.draft, "more words", "text still goes in with files attached")
+            compare(owner.files.length, 1)
+        }
+
         function test_clicksOutsideEndEditingAndOutsideTheSurfaceDismiss() {
             const card = createTemporaryObject(cardComponent, stage)
             const editor = card.editor
@@ -222,6 +248,16 @@ Item {
             verify(editor.controller.watchedWindow !== null)
             mouseClick(stage, 600, 400)
             compare(owner.dismisses, 2)
+
+            // Moved into another window: that window is watched, and the region, left in the
+            // first, is skipped.
+            editor.parent = other.contentItem
+            compare(editor.controller.watchedWindow, other)
+            mouseClick(stage, 600, 400)
+            mouseClick(findChild(other.contentItem, "otherContent"), 5, 5)
+            compare(owner.dismisses, 2)
+            editor.parent = parent
+            compare(editor.controller.watchedWindow, stage.Window.window)
 
             // The region gone: no dismiss.
             editor.surfaceView = null

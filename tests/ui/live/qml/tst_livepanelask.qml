@@ -36,6 +36,26 @@ Item {
         }
     }
 
+    // The section as the panel makes it: it takes the keyboard when it appears.
+    Component {
+        id: focusingSection
+        Item {
+            property alias section: section
+            property alias sample: sample
+            width: 376
+            height: 400
+            AskSample { installs: true }
+            AskLiveSectionSample { id: sample }
+            AskVeltoSection {
+                id: section
+                width: parent.width
+                recorder: sample.meeting
+                store: sample.store
+                focusOnAppear: true
+            }
+        }
+    }
+
     TestCase {
         name: "LivePanelAsk"
         when: windowShown
@@ -77,6 +97,28 @@ Item {
             verify(conversation.visible)
             compare(conversation.height, 280)
             verify(findChild(section, "askComposerInset").visible)
+        }
+
+        function test_itTakesTheKeyboardOnAppearingAndNothingWithoutAMeeting() {
+            const s = createTemporaryObject(focusingSection, stage)
+            const section = s.section
+            tryVerify(() => section.model.hasSession)
+            tryVerify(() => section.editor.focused, 2000, "the editor takes the keyboard when the section appears")
+            keyClick("a")
+            compare(section.model.draft, "a")
+
+            // The recorder loses its meeting: no session, no tools, actions off, the editor dead.
+            s.sample.meeting.meetingId = ""
+            verify(!section.model.hasSession)
+            tryVerify(() => !section.editor.focused)
+            verify(!findChild(section, "askComposerTools").visible)
+            verify(!findChild(section, "askComposerDivider").visible)
+            verify(!findChild(section, "askQuickAction.mac.panel.ask.answer_last_question").isEnabled)
+            compare(findChild(section, "askComposerText").text, "", "no draft without a session")
+            mouseClick(findChild(section, "askComposerText"))
+            keyClick("b")
+            verify(!section.editor.focused)
+            compare(section.model.draft, "")
         }
 
         function test_quickActionsTakeTheFirstArrangementThatFits() {
