@@ -421,6 +421,7 @@ protected:
         const std::function<void()> escape = [this] { bus->key(QStringLiteral("Escape")); };
         const Match openSeeded = Match::button(strings::format("mac.home.timeline.open_meeting", {kSeededTitle}));
         const Match openShared = Match::button(strings::format("mac.home.timeline.open_meeting", {kSharedTitle}));
+        const Match openWriting = Match::button(strings::format("mac.home.timeline.open_meeting", {QStringLiteral("Design sync: onboarding")}));
         const Match summaryTab = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.summary"));
         const Match transcript = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.transcript"));
         const Match linksSheet = heading(text("mac.share.link.manage"));
@@ -545,6 +546,15 @@ protected:
              then(sectionRow("mac.sidebar.section.home"),
                   press(Match::button(strings::format("mac.home.timeline.open_meeting", {kColleaguesMeeting})))),
              {Match::named(QStringLiteral("Recorded by Sam Lee")), Match::named(text("mac.workspace.detail.summary")), transcript}},
+            // The demo meeting whose notes the development service starts writing as it opens: the
+            // writing line above the streamed preview.
+            {"workspace-meeting-writing",
+             [this, openWriting] {
+                 section("mac.sidebar.section.home");
+                 scrollTo(openWriting);
+                 pressShown(openWriting);
+             },
+             {Match::named(text("mac.home.detail.finishing.writing_summary")), Match::containing(QStringLiteral("onboarding flow"))}},
             // A meeting the service holds: its share control is the link dropdown (its rows, and the
             // share-links sheet they open, live in the kit's popup window, which the accessibility
             // bus does not show; the sheet's view tests and screenshots cover it).

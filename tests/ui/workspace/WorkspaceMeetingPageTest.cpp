@@ -357,6 +357,27 @@ TEST_F(WorkspaceMeetingPageTest, AStaleLoadLosesToANewerOne) {
     EXPECT_EQ(model->note()->overview, QStringLiteral("Newer note"));
 }
 
+TEST_F(WorkspaceMeetingPageTest, ADraftFetchedWhileARetryRunsLosesToIt) {
+    service.state["note_switches"] = {{"preview_stream_missing", true}};
+    setStage(noteStage("running", "draft", "2026-12-14T16:00:00Z"));
+    // The load finds no note; the following's draft answers late, after a retry read a newer one.
+    int notes = 0;
+    service.http().script("GET", service.v1(QStringLiteral("meetings/m1/note")), [&notes](const fakes::HttpRequest&) {
+        ++notes;
+        if (notes == 1) return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No note"));
+        if (notes == 2) return HttpResponse::data(storedNote("Old draft")).after(400);
+        return HttpResponse::data(storedNote("Newer note"));
+    }, -1);
+    auto model = page();
+    showLoaded(*model);
+    ASSERT_TRUE(test::spinUntil([&] { return notes == 2; }, 5000));
+    test::waitOrThrow(model->load(false));
+    ASSERT_TRUE(model->note().has_value());
+    EXPECT_EQ(model->note()->overview, QStringLiteral("Newer note"));
+    test::spinFor(600);
+    EXPECT_EQ(model->note()->overview, QStringLiteral("Newer note")) << "the older draft is dropped";
+}
+
 TEST_F(WorkspaceMeetingPageTest, TheLatestCopysActionsDecideAndOfflineMakesThemReadOnly) {
     // The service's copy lists no "rename", while the route's meeting allowed it.
     stored()["actions"] = {{"share", {{"available", true}}}, {"ask", {{"available", true}}}};
