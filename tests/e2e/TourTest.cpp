@@ -582,7 +582,7 @@ protected:
             {"settings-meetings", category("meetings"), {anchorHeading("mac.settings.anchor.audio")}},
             {"settings-meetings-call-detection", search("detection", "mac.settings.anchor.call_detection", "meetings"),
              {anchorShown("mac.settings.anchor.call_detection")}},
-            {"settings-notes", category("notes"), {anchorHeading("mac.settings.anchor.summaries")}},
+            {"settings-notes", category("notes"), {anchorHeading("mac.settings.anchor.summaries"), switchedOn(notesSwitch, true)}},
             {"settings-notes-live-assist", search("assist", "mac.settings.anchor.live_assist", "notes"),
              {anchorShown("mac.settings.ask.title")}},
             {"settings-templates", category("templates"), {anchorHeading("mac.settings.category.templates")}},
