@@ -142,6 +142,24 @@ TEST_F(FolderEndpointsTest, AnswersComeBackAsRecords) {
     EXPECT_TRUE(std::none_of(active.begin(), active.end(), [](const Folder& f) { return f.isArchived(); }));
 }
 
+// A workspace meeting that lists its folders keeps listing the ones it is filed in, one by one or
+// many at once; one that lists none is left so.
+TEST_F(FolderEndpointsTest, AMeetingsFolderListFollowsItsFilings) {
+    service.state["workspace_meetings"] = json::array({{{"id", "m2"}, {"folder_ids", {"f9"}}}, {{"id", "m1"}}});
+    const auto listed = [&] { return service.state["workspace_meetings"][0]["folder_ids"]; };
+    run(client->fileMeeting(QStringLiteral("m2"), QStringLiteral("f1")));
+    EXPECT_EQ(listed(), json({"f9", "f1"}));
+    run(client->fileMeeting(QStringLiteral("m2"), QStringLiteral("f1")));
+    EXPECT_EQ(listed(), json({"f9", "f1"}));
+    run(client->unfileMeetings({QStringLiteral("m2")}, QStringLiteral("f1")));
+    EXPECT_EQ(listed(), json({"f9"}));
+    run(client->fileMeetings({QStringLiteral("m2"), QStringLiteral("m1")}, odd));
+    EXPECT_EQ(listed(), json({"f9", odd.toStdString()}));
+    run(client->unfileMeeting(QStringLiteral("m2"), odd));
+    EXPECT_EQ(listed(), json({"f9"}));
+    EXPECT_FALSE(service.state["workspace_meetings"][1].contains("folder_ids"));
+}
+
 TEST(FolderPaths, ListAndSearchQueries) {
     struct Case {
         QString got;

@@ -51,6 +51,16 @@ const QString kColleaguesMeeting = QStringLiteral("Roadmap review");
 // share links), kept in the local library too.
 const QString kSharedTitle = QStringLiteral("Weekly standup");
 const QString kSharedOverview = QStringLiteral("The release branch is cut.");
+// A local meeting with the user's own notes and notebook but no generated note (its page offers
+// to write one), and one whose transcript was corrected after its note was written.
+const QString kPersonalTitle = QStringLiteral("Design review");
+const QString kPersonalNote = QStringLiteral("Check the contrast of the dark theme");
+const QString kPersonalNotebook = QStringLiteral("Icons: ask Zoe for the last two.");
+const QString kCorrectedTitle = QStringLiteral("Budget sync");
+// The shared meeting's own note that the service refused, and its notebook, which another device
+// changed at the service since it was last synced here.
+const QString kRefusedNote = QStringLiteral("Follow up on the flaky upload test");
+const QString kSharedNotebook = QStringLiteral("Standup agenda: the release branch, the flaky upload test.");
 
 // A stand-in as the application logs it: "velto.standin: <what> (until <area>)".
 const QRegularExpression kStandIn(QStringLiteral("velto\\.standin: (.+ \\(until .+\\))\\s*$"),
@@ -180,6 +190,64 @@ protected:
             db.execute("UPDATE meetings SET mode = 'cloud', remote_id = 'wmt_1', organization_id = 'org_team', "
                        "synced_at = updated_at WHERE id = ?",
                        shared.id.toString(QUuid::WithoutBraces).toUpper());
+        });
+
+        // Without a note: the user's own notes and notebook only.
+        StoredMeeting personal;
+        personal.id = QUuid::createUuid();
+        personal.title = kPersonalTitle;
+        // Below the shared one in the timeline, so the stops above it keep their places.
+        personal.startedAt = QDateTime(QDate(2026, 12, 12), QTime(14, 0), Qt::UTC);
+        personal.endedAt = personal.startedAt.addSecs(20 * 60);
+        personal.transcriberId = QStringLiteral("whisper");
+        TranscriptSegment reviewed;
+        reviewed.id = QUuid::createUuid();
+        reviewed.start = 2;
+        reviewed.end = 7;
+        reviewed.text = QStringLiteral("The dark theme needs more contrast on the cards.");
+        reviewed.channel = AudioChannel::microphone;
+        QCoro::waitFor(library.completeMeeting(personal, {reviewed}, {}));
+
+        // A note written before its transcript was corrected.
+        StoredMeeting corrected;
+        corrected.id = QUuid::createUuid();
+        corrected.title = kCorrectedTitle;
+        corrected.startedAt = QDateTime(QDate(2026, 12, 11), QTime(16, 0), Qt::UTC);
+        corrected.endedAt = corrected.startedAt.addSecs(10 * 60);
+        corrected.transcriberId = QStringLiteral("whisper");
+        TranscriptSegment budget;
+        budget.id = QUuid::createUuid();
+        budget.end = 5;
+        budget.text = QStringLiteral("The travel budget stays at ten thousand.");
+        budget.channel = AudioChannel::microphone;
+        QCoro::waitFor(library.completeMeeting(corrected, {budget}, {}));
+        MeetingNote budgetNote;
+        budgetNote.overview = QStringLiteral("The travel budget stays as it is.");
+        budgetNote.modelId = QStringLiteral("whisper");
+        budgetNote.generatedAt = corrected.endedAt;
+        library.storeNote(budgetNote, corrected.id, true);
+
+        const auto upper = [](const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); };
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        database->queue().write([&](store::Database& db) {
+            const auto annotate = [&](const QUuid& meeting, double at, const QString& said, const char* state) {
+                const QString stamp = QString::fromLatin1(state);
+                db.execute("INSERT INTO meeting_annotations (id, meeting_id, kind, at_seconds, text, created_at, uploaded_at, "
+                           "upload_error) VALUES (?, ?, 'note', ?, ?, ?, CASE WHEN ? = 'uploaded' THEN ? END, "
+                           "CASE WHEN ? = 'refused' THEN 'refused' END)",
+                           upper(QUuid::createUuid()), upper(meeting), at, said, now, stamp, now, stamp);
+            };
+            annotate(personal.id, 4.2, kPersonalNote, "local");
+            annotate(personal.id, 65.9, QStringLiteral("Ask about the icon set"), "local");
+            db.execute("INSERT INTO meeting_notes (meeting_id, text, updated_at) VALUES (?, ?, ?)", upper(personal.id),
+                       kPersonalNotebook, now);
+            annotate(shared.id, 2, QStringLiteral("Release branch is cut"), "uploaded");
+            annotate(shared.id, 3, kRefusedNote, "refused");
+            // Revision 2 made here on the service's revision 0, which the service has moved past.
+            db.execute("INSERT INTO meeting_notes (meeting_id, text, updated_at, revision, remote_revision, synced_revision, "
+                       "sync_error) VALUES (?, ?, ?, 2, 0, 1, 'The notebook changed')",
+                       upper(shared.id), kSharedNotebook, now);
+            db.execute("UPDATE transcript_segments SET edited_at = ? WHERE meeting_id = ?", now, upper(corrected.id));
         });
         database->queue().drain();
     }
@@ -401,6 +469,48 @@ protected:
         if (box) EXPECT_TRUE(bus->wheel(box->center(), 6));
     }
 
+    // The match, its switch on or off.
+    static Match switchedOn(Match match, bool on) {
+        auto inner = match.where;
+        match.where = [inner, on](const Seen& seen) {
+            return (!inner || inner(seen)) && seen.element.hasState(ATSPI_STATE_CHECKED) == on;
+        };
+        match.what = match.describe() + (on ? QStringLiteral(", on") : QStringLiteral(", off"));
+        return match;
+    }
+
+    // Opens the meeting page's more menu and in it the filing menu. Both panels live in the kit's
+    // popup windows, which the bus does not show: the filing row is the more panel's first, under
+    // its trigger, and its own panel opens under that row.
+    void openFilingMenu() {
+        const Element more = must(Match::button(text("mac.home.detail.actions.more_help")));
+        const auto box = more ? more.screenExtents() : std::nullopt;
+        ASSERT_TRUE(box) << "the more menu has no place on screen";
+        const qsizetype before = bus->mappedWindows().size();
+        bus->press(more);
+        EXPECT_TRUE(bus->waitUntil([&] { return bus->mappedWindows().size() > before; }, 3000, 100)) << "the more menu did not open";
+        bus->clickAt(QPoint(box->center().x(), box->bottom() + kFirstRow));
+        EXPECT_TRUE(bus->waitUntil([&] { return bus->mappedWindows().size() > before + 1; }, 3000, 100))
+            << "the filing menu did not open";
+        filingMenuTrigger = *box;
+    }
+    // A row of the open filing menu, counted from its top. The choice closes the filing panel only;
+    // a press beside the panels closes the more menu too (the panel takes that press).
+    void chooseInFilingMenu(int row) {
+        const QRect& box = filingMenuTrigger;
+        // Under the filing row (a panel's rows start 8 below its top, 4 below the row that opens it).
+        const int top = box.bottom() + kFirstRow + kRowHeight / 2 + 4 + 8;
+        const qsizetype open = bus->mappedWindows().size();
+        bus->clickAt(QPoint(box.center().x(), top + row * (kRowHeight + 3) + kRowHeight / 2));
+        EXPECT_TRUE(bus->waitUntil([&] { return bus->mappedWindows().size() < open; }, 3000, 100)) << "the filing menu stayed open";
+        bus->clickAt(QPoint(box.left() - 400, box.center().y()));
+        EXPECT_TRUE(bus->waitUntil([&] { return bus->mappedWindows().size() <= open - 2; }, 3000, 100)) << "the more menu stayed open";
+    }
+    // The middle of a dropdown panel's first row below its trigger, and a row's height.
+    static constexpr int kFirstRow = 4 + 8 + 18;
+    static constexpr int kRowHeight = 36;
+    QRect filingMenuTrigger;
+
     // ---- The stops, in the tour's order: one line each.
 
     std::vector<Stop> tour() {
@@ -435,6 +545,18 @@ protected:
         const QString kTeamFolder = QStringLiteral("Product team");
         const Match openTeamFolder = Match::button(strings::format("mac.folders.page.row.open", {kTeamFolder}));
         const Match openTeamMeeting = Match::button(strings::format("mac.folders.detail.open_meeting", {QStringLiteral("Roadmap review")}));
+        const Match openPersonal = Match::button(strings::format("mac.home.timeline.open_meeting", {kPersonalTitle}));
+        const Match openCorrected = Match::button(strings::format("mac.home.timeline.open_meeting", {kCorrectedTitle}));
+        auto openFromHome = [this, sectionRow](const Match& row) {
+            return [this, home = sectionRow("mac.sidebar.section.home"), row] {
+                home();
+                scrollTo(row);
+                pressShown(row);
+            };
+        };
+        const Match notesSwitch = Match::named(text("mac.settings.summaries.create_toggle")).within(settingsPane());
+        const QString kFilingFolder = QStringLiteral("Clients");
+        const Match followDone = Match::named(AppStrings::foldersFollowDone(kSharedTitle, kFilingFolder));
         return {
             // The main window's sections.
             {"home", sectionRow("mac.sidebar.section.home"), {openSeeded}},
@@ -483,7 +605,7 @@ protected:
             {"settings-meetings", category("meetings"), {anchorHeading("mac.settings.anchor.audio")}},
             {"settings-meetings-call-detection", search("detection", "mac.settings.anchor.call_detection", "meetings"),
              {anchorShown("mac.settings.anchor.call_detection")}},
-            {"settings-notes", category("notes"), {anchorHeading("mac.settings.anchor.summaries")}},
+            {"settings-notes", category("notes"), {anchorHeading("mac.settings.anchor.summaries"), switchedOn(notesSwitch, true)}},
             {"settings-notes-live-assist", search("assist", "mac.settings.anchor.live_assist", "notes"),
              {anchorShown("mac.settings.ask.title")}},
             {"settings-templates", category("templates"), {anchorHeading("mac.settings.category.templates")}},
@@ -559,6 +681,30 @@ protected:
              {Match::containing(QStringLiteral("Ask finance about travel")), Match::containing(text("mac.home.notes.added_notes")),
               Match::containing(strings::format("mac.home.notes.reviewed_on", {QString()}).trimmed())}},
             {"local-meeting-transcript", press(transcript), {Match::containing(kSeededLine)}},
+            // A meeting with only the user's own notes: their cards and the notebook beside the
+            // offer to write the note, then the notes among the transcript's lines.
+            {"notes-write-prompt", openFromHome(openPersonal),
+             {heading(text("mac.home.notes.prompt.title")), Match::button(text("mac.home.notes.prompt.generate")),
+              Match::button(AppStrings::notesPersonalLabelAt(QStringLiteral("0:04"))), Match::containing(kPersonalNote),
+              heading(text("mac.meeting.live.notes_title")), Match::containing(kPersonalNotebook)}},
+            {"notes-transcript-note", press(transcript),
+             {Match::named(AppStrings::notesPersonalLabelAt(QStringLiteral("1:05")) + QStringLiteral(": Ask about the icon set"))}},
+            // A note written before its transcript was corrected offers a rewrite.
+            {"notes-outdated", openFromHome(openCorrected),
+             {Match::named(text("mac.home.notes.outdated.message")), Match::button(text("mac.home.notes.outdated.rewrite"))}},
+            // Notes after each meeting turned off in the settings: the meeting without a note then
+            // says so, its Open Settings leads to the switch, which turns them on again.
+            {"settings-notes-off",
+             then(then([this] { pressShown(accountCell()); }, press(Match::button(text("mac.settings.category.account")))),
+                  then(category("notes"), press(notesSwitch))),
+             {inSettings(Match::named(text("mac.settings.summaries.what_is_sent"))), switchedOn(notesSwitch, false)}},
+            {"notes-off-prompt", then(press(backButton()), openFromHome(openPersonal)),
+             {heading(text("mac.settings.summaries.off")), Match::named(text("mac.settings.summaries.ask_local")),
+              Match::button(text("common.open_settings"))}},
+            {"notes-open-settings", press(Match::button(text("common.open_settings"))),
+             {anchorShown("mac.settings.anchor.summaries"), switchedOn(notesSwitch, false)}},
+            {"notes-on-again", then(then(press(notesSwitch), press(backButton())), openFromHome(openPersonal)),
+             {Match::button(text("mac.home.notes.prompt.generate")), Match::containing(kPersonalNote)}},
             // A meeting of the workspace, recorded by a colleague, opened from Home: its page.
             // (Scrolled to first: the Ask pill rests over the foot of the page.)
             {"workspace-meeting",
@@ -579,6 +725,27 @@ protected:
             // bus does not show; the sheet's view tests and screenshots cover it).
             {"shared-meeting", then(then(sectionRow("mac.sidebar.section.home"), [this, openShared] { scrollTo(openShared); }), press(openShared)),
              {backButton(), Match::containing(kSharedOverview), Match::button(text("mac.share.menu"))}},
+            // Its own notes under the note: one the service refused, and the notebook that could not
+            // be synced (the service's copy changed since).
+            {"shared-meeting-own-notes", [this] { scrollNote(Match::containing(kSharedOverview)); },
+             {Match::containing(kRefusedNote), Match::named(text("mac.screenshots.upload.refused")),
+              Match::containing(strings::format("mac.meeting.notebook.sync_failed", {QString()}).trimmed())}},
+            // Its filing menu files it in another folder, which is asked to follow its series: the
+            // line that says so, and its Undo; then the meeting is taken out of the folder again.
+            {"meeting-filing-menu", [this] { openFilingMenu(); }, {Match::button(text("mac.home.detail.actions.more_help"))}},
+            {"meeting-filing-follow", [this] { chooseInFilingMenu(0); },
+             {Match::named(text("mac.folders.follow.title")), Match::named(AppStrings::foldersFollowBody(kSharedTitle, kFilingFolder)),
+              Match::button(text("mac.folders.follow.yes"))}},
+            {"follow-done-line", press(Match::button(text("mac.folders.follow.yes"))),
+             {followDone, Match::button(text("common.undo"))}},
+            {"follow-undone",
+             [this, followDone] {
+                 pressShown(Match::button(text("common.undo")));
+                 EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(followDone); }, 5000)) << "the follow line stayed";
+                 openFilingMenu();
+                 chooseInFilingMenu(0);
+             },
+             {Match::containing(kSharedOverview), Match::button(text("mac.home.detail.actions.more_help"))}},
             // Its share links (the seed's two active ones), then its recap sent to the demo chat
             // connection's saved channel: the sheet, then the sent line.
             {"share-links", [this, linksSheet, recapSheet] { openFromLinkDropdown(linksSheet, {recapSheet}); },

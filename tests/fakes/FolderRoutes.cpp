@@ -90,6 +90,17 @@ bool FolderRoutes::knowsMeeting(const json& org, const QString& meetingId) const
     return state.contains("meetings") && state["meetings"].is_object() && state["meetings"].contains(id);
 }
 
+void FolderRoutes::noteFiling(const std::string& meetingId, const json& folderId, bool filed) {
+    json& state = service_.state;
+    if (!state.contains("workspace_meetings") || !state["workspace_meetings"].is_array()) return;
+    for (auto& m : state["workspace_meetings"]) {
+        if (str(m, "id") != meetingId || !m.contains("folder_ids") || !m["folder_ids"].is_array()) continue;
+        json& ids = m["folder_ids"];
+        eraseValue(ids, folderId.get<std::string>());
+        if (filed) ids.push_back(folderId);
+    }
+}
+
 json FolderRoutes::meetingInfo(const json& org, const QString& meetingId) const {
     const std::string id = text(meetingId);
     auto shape = [&](const json& m) {
@@ -354,16 +365,24 @@ void FolderRoutes::install() {
                  }));
     }
 
-    s.authed("PUT", QStringLiteral("folders/{id}/meetings/{meeting}"), withFolder(false, [](const HttpRequest& request, json&, json& f, const QString&) {
-        if (f.contains("can_file") && !flag(f["can_file"], "available", false)) return refused();
-        const std::string meeting = text(request.param(QStringLiteral("meeting")));
-        if (!contains(array(f, "meeting_ids"), meeting)) f["meeting_ids"].push_back(meeting);
+    // The pattern of the service's own filing log (MeetingRoutes.cpp), which this one takes over
+    // and keeps writing: the folder then holds the meeting too.
+    s.authed("PUT", QStringLiteral("folders/{folder}/meetings/{id}"), [this](const HttpRequest& request, const QString& user) {
+        json* f = folder(organizationOf(user), request.param(QStringLiteral("folder")));
+        if (!f) return missingFolder();
+        if (f->contains("can_file") && !flag((*f)["can_file"], "available", false)) return refused();
+        const std::string meeting = text(request.param(QStringLiteral("id")));
+        service_.state["filings"].push_back({{"folder", (*f)["id"]}, {"meeting", meeting}});
+        if (!contains(array(*f, "meeting_ids"), meeting)) (*f)["meeting_ids"].push_back(meeting);
+        noteFiling(meeting, (*f)["id"], true);
         return HttpResponse::empty(204);
-    }));
-    s.authed("DELETE", QStringLiteral("folders/{id}/meetings/{meeting}"), withFolder(false, [](const HttpRequest& request, json&, json& f, const QString&) {
+    });
+    s.authed("DELETE", QStringLiteral("folders/{id}/meetings/{meeting}"), withFolder(false, [this](const HttpRequest& request, json&, json& f, const QString&) {
+        const std::string meeting = text(request.param(QStringLiteral("meeting")));
         json ids = array(f, "meeting_ids");
-        eraseValue(ids, text(request.param(QStringLiteral("meeting"))));
+        eraseValue(ids, meeting);
         f["meeting_ids"] = ids;
+        noteFiling(meeting, f["id"], false);
         return HttpResponse::empty(204);
     }));
     s.authed("POST", QStringLiteral("folders/{id}/meetings"), withFolder(false, [this](const HttpRequest& request, json& org, json& f, const QString&) {
@@ -378,12 +397,13 @@ void FolderRoutes::install() {
             else if (!mayFile) change["refused"].push_back({{"meeting_id", meeting}, {"reason", "not_yours"}});
             else if (!contains(array(f, "meeting_ids"), meeting)) {
                 f["meeting_ids"].push_back(meeting);
+                noteFiling(meeting, f["id"], true);
                 change["added"].push_back(meeting);
             }
         }
         return HttpResponse::data(change);
     }));
-    s.authed("POST", QStringLiteral("folders/{id}/meetings/remove"), withFolder(false, [](const HttpRequest& request, json&, json& f, const QString&) {
+    s.authed("POST", QStringLiteral("folders/{id}/meetings/remove"), withFolder(false, [this](const HttpRequest& request, json&, json& f, const QString&) {
         const json body = request.json();
         if (!body.is_object() || !body.contains("meeting_ids") || !body["meeting_ids"].is_array())
             return badRequest(QStringLiteral("meeting_ids is required"));
@@ -393,6 +413,7 @@ void FolderRoutes::install() {
             const std::string meeting = id.is_string() ? id.get<std::string>() : std::string();
             if (contains(ids, meeting)) {
                 eraseValue(ids, meeting);
+                noteFiling(meeting, f["id"], false);
                 change["removed"].push_back(meeting);
             } else {
                 change["refused"].push_back({{"meeting_id", meeting}, {"reason", "not_found"}});

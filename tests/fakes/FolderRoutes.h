@@ -40,6 +40,8 @@ private:
     nlohmann::json detail(const nlohmann::json& org, const nlohmann::json& folder) const;
     nlohmann::json meetingInfo(const nlohmann::json& org, const QString& meetingId) const;
     bool knowsMeeting(const nlohmann::json& org, const QString& meetingId) const;
+    // Keeps the "folder_ids" of a workspace meeting that lists them in step with a filing.
+    void noteFiling(const std::string& meetingId, const nlohmann::json& folderId, bool filed);
     nlohmann::json memberRecord(const nlohmann::json& org, const QString& userId, const std::string& role) const;
     QString newId(const char* prefix);
 

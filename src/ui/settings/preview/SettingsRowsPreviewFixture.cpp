@@ -3,6 +3,8 @@
 #include "accounts/AccountPreferences.h"
 #include "accounts/MeetingSettingsRows.h"
 #include "ui/QmlFixtures.h"
+#include "notes/templates/TemplateStore.h"
+#include "ui/notes/NotesEnvironment.h"
 #include "ui/settings/SettingsEnvironment.h"
 
 #include <nlohmann/json.hpp>
@@ -68,6 +70,8 @@ SettingsRowsFixture::SettingsRowsFixture(QObject* parent)
 
 SettingsRowsFixture::~SettingsRowsFixture() {
     auto& env = SettingsRowsEnvironment::shared();
+    auto& notes = notes::NotesEnvironment::shared();
+    if (notes.assistObject() == assist_.get()) notes.setAssist(nullptr);
     if (env.loginItem() == loginItem_.get()) {
         env.clear();
         if (pictures() && pictures() != this) pictures()->install();
@@ -82,6 +86,8 @@ void SettingsRowsFixture::install(bool withUpdater) {
     env.setUpdater(withUpdater ? &updater_ : nullptr);
     SettingsRowsEnvironment::MeetingSources sources;
     sources.assist = assist_.get();
+    // The notes row the notes page places takes its assist settings from the notes views' environment.
+    notes::NotesEnvironment::shared().setAssist(assist_.get());
     sources.can = [this](const QString& capability) {
         return mayRecord_ || capability != QLatin1String("meetings.record");
     };

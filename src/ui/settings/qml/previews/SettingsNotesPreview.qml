@@ -1,3 +1,4 @@
 import Velto.Settings
 
-SettingsPreviewFrame { category: "notes"; attention: false }
+// The notes page over the meeting rows' fixture, whose assist settings the notes row takes too.
+SettingsRowsPreviewFrame { category: "notes" }
