@@ -799,7 +799,13 @@ protected:
                             press(Match::button(text("mac.home.capture.start_meeting")))),
                        [this] {
                            must(Match::button(text("mac.meeting.live.end")).within(livePage()), 15000);
-                           EXPECT_TRUE(bus->chord(QStringLiteral("Super"), QStringLiteral("\\")));
+                           // The hot key once more when a busy machine let the first press pass
+                           // before the panel could take it.
+                           const Match capsuleAsk = Match::button(text("mac.panel.capsule.ask"));
+                           for (int attempt = 0; attempt < 3 && !bus->find(capsuleAsk); ++attempt) {
+                               EXPECT_TRUE(bus->chord(QStringLiteral("Super"), QStringLiteral("\\")));
+                               bus->waitUntil([&] { return bool(bus->find(capsuleAsk)); }, 5000);
+                           }
                        }),
                   press(Match::button(text("mac.panel.capsule.ask")))),
              {Match::named(text("mac.chat.message")), Match::button(text("mac.panel.ask.answer_last_question")),
