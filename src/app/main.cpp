@@ -52,6 +52,8 @@
 #include "ui/settings/AccountSettingsModel.h"
 #include "ui/settings/AppearanceSettings.h"
 #include "ui/settings/SettingsRowsEnvironment.h"
+#include "platform/network/Connectivity.h"
+#include "ui/workspace/WorkspaceMeetingPageModel.h"
 #include "ui/workspace/WorkspaceSettingsModel.h"
 #include "app/wiring/WorkspacePorts.h"
 
@@ -462,6 +464,22 @@ int main(int argc, char** argv) {
     AppMeetingPage meetingPage(*graph, shell.controller().router());
     ui::MeetingPageEnvironment::shared().setFactory(
         [&meetingPage](const QVariantMap& route, QObject* parent) { return meetingPage.makePage(route, parent); });
+
+    // The workspace meeting route's page, built for each route's meeting id through its environment.
+    workspace::WorkspaceEnvironment::shared().setFactory(
+        [&graph, accountStore, router = shell.controller().router()](const QString& id, QObject* parent) {
+            workspace::WorkspaceMeetingServices services;
+            services.client = graph->sharedClient();
+            services.userId = [accountStore]() -> std::optional<QString> {
+                const auto state = accountStore->state();
+                return state ? std::optional(state->user.id) : std::nullopt;
+            };
+            services.meetings = &graph->workspaceMeetings();
+            services.templates = &graph->templates();
+            services.connectivity = &platform::network::Connectivity::shared();
+            services.router = router;
+            return new workspace::WorkspaceMeetingPageModel(std::move(services), id, parent);
+        });
 
     // Every way of quitting passes the delegate's gate.
     TerminationSignals terminationSignals;

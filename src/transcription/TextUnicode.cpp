@@ -1,5 +1,7 @@
 #include "transcription/TextUnicode.h"
 
+#include <algorithm>
+
 #include <unicode/brkiter.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -95,6 +97,14 @@ QString folded(QStringView text) {
 }
 
 QString trimmed(QStringView text) {
+    // A text without surrogates has one code point per code unit: trimmed in place, without a
+    // copy into code points and back.
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); })) {
+        qsizetype first = 0, last = text.size();
+        while (first < last && isWhitespaceOrNewline(text[first].unicode())) ++first;
+        while (last > first && isWhitespaceOrNewline(text[last - 1].unicode())) --last;
+        return text.sliced(first, last - first).toString();
+    }
     const std::u32string points = codePoints(text);
     size_t begin = 0;
     size_t end = points.size();

@@ -67,8 +67,18 @@ void FakeVeltoService::installMeetingRoutes() {
     });
     authed("PATCH", QStringLiteral("meetings/{id}"), [this, meeting](const HttpRequest& request, const QString& userId) {
         nlohmann::json* m = meeting(request);
-        if (!m) return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No such meeting"));
         const auto body = request.json();
+        // A meeting of the workspace that was not uploaded here takes a new title.
+        if (!m && state.contains("workspace_meetings") && state["workspace_meetings"].is_array())
+            for (auto& listed : state["workspace_meetings"])
+                if (listed.is_object() && listed.value("id", std::string()) == request.param("id").toStdString()) {
+                    if (body.is_object() && body.contains("title") && body["title"].is_string()) {
+                        listed["title"] = body["title"];
+                        listed["untitled"] = false;
+                    }
+                    return HttpResponse::data({{"id", request.param("id").toStdString()}});
+                }
+        if (!m) return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No such meeting"));
         (*m)["patches"].push_back(body);
         // The finish of an upload: with the "write_on_upload" switch (the development program's),
         // the service writes the meeting's notes as it does after a real upload.

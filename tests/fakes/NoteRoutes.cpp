@@ -502,8 +502,15 @@ void advanceNoteStage(json& state, json& meeting) {
     if (!meeting.contains("note_stage_timeline") || !meeting["note_stage_timeline"].is_object()) return;
     json& timeline = meeting["note_stage_timeline"];
     const int64_t elapsed = QDateTime::currentMSecsSinceEpoch() - timeline.value("started_ms", int64_t(0));
-    for (const auto& step : timeline.value("steps", json::array()))
-        if (step.value("after_ms", int64_t(0)) <= elapsed) putNoteStage(meeting, step["stage"]);
+    for (auto& step : timeline["steps"]) {
+        if (step.value("after_ms", int64_t(0)) > elapsed) continue;
+        putNoteStage(meeting, step["stage"]);
+        // A step's "note" (a draft being checked) is stored once, when the step is reached.
+        if (step.contains("note")) {
+            state["notes"][meeting.value("id", std::string())] = step["note"];
+            step.erase("note");
+        }
+    }
     for (const auto& s : meeting["stages"])
         if (s.value("stage", std::string()) == "notes" && s.value("status", std::string()) == "ready" && timeline.contains("note")) {
             const std::string id = meeting.value("id", std::string());

@@ -3,7 +3,8 @@
 // them (newest first), each optionally with "speakers" and "segments" arrays and "access";
 // service.state["tags"] the workspace's tag list; a meeting's "tags" its tags. The search finds a
 // query (case-insensitive) in a meeting's title, then its tags' names ("topic"), then its
-// "notes" text, then the text of its segments ("transcript", with the segment's "start_ms").
+// "notes" text, then the text of its segments ("transcript", with the segment's "start_ms"). A
+// meeting's "note_stage_timeline" without "started_ms" starts at its first GET meetings/{id}.
 #include "fakes/FakeVeltoService.h"
 #include "fakes/NoteRoutes.h"
 
@@ -82,6 +83,11 @@ void FakeVeltoService::installWorkspaceRoutes() {
     authed("GET", QStringLiteral("meetings/{id}"), [this](const HttpRequest& request, const QString&) {
         nlohmann::json* meeting = findMeeting(state, request.param("id"));
         if (!meeting) return missingMeeting();
+        // A seeded timeline without a start (the demo's meeting whose notes are being written)
+        // starts at the meeting's first read, so that it runs while someone looks at it.
+        if (auto timeline = meeting->find("note_stage_timeline"); timeline != meeting->end() && timeline->is_object() &&
+                                                                  !timeline->contains("started_ms"))
+            (*timeline)["started_ms"] = QDateTime::currentMSecsSinceEpoch();
         // Note writing under way moves the meeting's "notes" stage on (NoteRoutes.h).
         advanceNoteStage(state, *meeting);
         nlohmann::json answer = *meeting;

@@ -1,0 +1,248 @@
+#pragma once
+// The page of one meeting that the service holds for the workspace (recorded here, on another
+// device or by a colleague), keyed by the meeting's id: its header (kind, time, the editable title,
+// who recorded it, topics, the offline and notice lines), the allowed actions (the latest copy's
+// action map, read-only while offline), and the notes area (progress, the problem with its retry,
+// the notes tab or the transcript tab).
+//
+// While the page is shown it loads the meeting, its note, notebook and transcript; when the
+// service is still writing the notes it follows that: the meeting once a second for at most ten
+// minutes, the streamed preview of the notes, the draft note while the service checks it, and one
+// reload at the end. Leaving the page stops the following and the preview stream and drops their
+// answers; a retry runs to its end. Loads are numbered and only the newest one's answers are
+// applied, so an older answer never replaces a newer one. Main thread only.
+#include "accounts/MeetingAccess.h"
+#include "api/VeltoClient.h"
+#include "api/WorkspaceRecords.h"
+#include "core/Generation.h"
+#include "store/model/MeetingNote.h"
+#include "ui/meeting/HomeCard.h"
+#include "ui/workspace/WorkspaceMeetingLayout.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace velto {
+class Clock;
+}
+namespace velto::folders {
+class WorkspaceMeetings;
+}
+namespace velto::notes {
+class TemplateStore;
+}
+namespace velto::platform::network {
+class Connectivity;
+}
+namespace velto::ui::shell {
+class AppRouter;
+}
+
+namespace velto::workspace {
+
+// What the page reaches; every pointer may be none (no templates: no template titles; no
+// connectivity: online; no clock: the system's).
+struct WorkspaceMeetingServices {
+    std::shared_ptr<api::VeltoClient> client;
+    // The signed-in user's id; none when there is no account state.
+    std::function<std::optional<QString>()> userId;
+    folders::WorkspaceMeetings* meetings = nullptr;
+    notes::TemplateStore* templates = nullptr;
+    platform::network::Connectivity* connectivity = nullptr;
+    Clock* clock = nullptr;
+    ui::shell::AppRouter* router = nullptr;
+};
+
+class WorkspaceMeetingPageModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the workspace environment makes a page's model")
+    Q_PROPERTY(QString meetingId READ meetingId CONSTANT)
+    // The header.
+    Q_PROPERTY(bool isVoiceNote READ isVoiceNote CONSTANT)
+    Q_PROPERTY(QString kindLabel READ kindLabel CONSTANT)
+    Q_PROPERTY(QString kindIcon READ kindIcon CONSTANT)
+    Q_PROPERTY(bool inPerson READ inPerson CONSTANT)
+    Q_PROPERTY(QString timeLine READ timeLine CONSTANT)
+    Q_PROPERTY(QString displayedTitle READ displayedTitle NOTIFY titleChanged)
+    Q_PROPERTY(QString editorName READ editorName NOTIFY titleChanged)
+    Q_PROPERTY(bool canRename READ canRename NOTIFY actionsChanged)
+    Q_PROPERTY(QVariantMap effectiveActions READ effectiveActionsMap NOTIFY actionsChanged)
+    Q_PROPERTY(bool isOwnMeeting READ isOwnMeeting CONSTANT)
+    Q_PROPERTY(QString detail READ detail CONSTANT)
+    Q_PROPERTY(QString topics READ topics CONSTANT)
+    Q_PROPERTY(QString topicsAccessibleName READ topicsAccessibleName CONSTANT)
+    Q_PROPERTY(bool online READ online NOTIFY actionsChanged)
+    Q_PROPERTY(QString notice READ noticeText NOTIFY noticeChanged)
+    Q_PROPERTY(int selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
+    // The notes area: "problem", "loading", "transcript" or "notes".
+    Q_PROPERTY(QString area READ area NOTIFY changed)
+    Q_PROPERTY(QString problem READ problemText NOTIFY changed)
+    // Above the notes tab: "writing", "checking" or "".
+    Q_PROPERTY(QString status READ status NOTIFY changed)
+    Q_PROPERTY(bool writingNotes READ writingNotes NOTIFY changed)
+    Q_PROPERTY(bool checkingNotes READ checkingNotes NOTIFY changed)
+    // The notes tab's blocks: {kind, title, text, rows: [{id, text, completed, detail}],
+    // chip: {id, name, icon, color, slug, deleted}, preview: {overview, lines: [{text, heading}]}}.
+    Q_PROPERTY(QVariantList noteBlocks READ noteBlocks NOTIFY changed)
+    // The transcript tab's passages: {speaker, time, text, isMe, startsTurn, endsTurn, topInset}.
+    Q_PROPERTY(QVariantList passages READ passageList NOTIFY linesChanged)
+    Q_PROPERTY(bool nothingTranscribed READ nothingTranscribed NOTIFY linesChanged)
+
+public:
+    WorkspaceMeetingPageModel(WorkspaceMeetingServices services, QString meetingId, QObject* parent = nullptr);
+    ~WorkspaceMeetingPageModel() override;
+
+    static constexpr std::chrono::milliseconds pollInterval{1000};
+    static constexpr int writingDeadlineSeconds = 600;
+
+    [[nodiscard]] const WorkspaceMeetingServices& services() const { return services_; }
+    [[nodiscard]] QString meetingId() const { return meetingId_; }
+    // The route's meeting, as the workspace's list held it when the page was made; never replaced.
+    [[nodiscard]] const api::WorkspaceMeeting& meeting() const { return meeting_; }
+
+    [[nodiscard]] bool isVoiceNote() const;
+    [[nodiscard]] QString kindLabel() const;
+    [[nodiscard]] QString kindIcon() const;
+    [[nodiscard]] bool inPerson() const { return meeting_.inPerson; }
+    [[nodiscard]] ui::FixtureMeeting homeCard() const;
+    [[nodiscard]] QString timeLine() const;
+    [[nodiscard]] QString displayedTitle() const;
+    [[nodiscard]] QString editorName() const;
+    [[nodiscard]] const std::optional<QString>& renamedTo() const { return renamedTo_; }
+    [[nodiscard]] bool isOwnMeeting() const;
+    // The latest copy's action map (else the meeting's), read-only while offline.
+    [[nodiscard]] accounts::ActionMap effectiveActions() const;
+    [[nodiscard]] QVariantMap effectiveActionsMap() const;
+    // The key is in the effective map and available.
+    Q_INVOKABLE bool allows(const QString& action) const;
+    [[nodiscard]] bool canRename() const { return allows(QStringLiteral("rename")); }
+    [[nodiscard]] QString detail() const;
+    [[nodiscard]] QString topics() const;
+    [[nodiscard]] QString topicsAccessibleName() const;
+    [[nodiscard]] bool online() const;
+    [[nodiscard]] const std::optional<QString>& notice() const { return notice_; }
+    [[nodiscard]] QString noticeText() const { return notice_.value_or(QString()); }
+    // The failure text of the last action (the header's notice line); none clears it.
+    void setNotice(std::optional<QString> notice);
+
+    [[nodiscard]] int selectedTab() const { return selectedTab_; }
+    void setSelectedTab(int tab);
+    [[nodiscard]] QString area() const;
+    [[nodiscard]] const std::optional<QString>& problem() const { return problem_; }
+    [[nodiscard]] QString problemText() const { return problem_.value_or(QString()); }
+    [[nodiscard]] QString status() const;
+    [[nodiscard]] bool writingNotes() const { return writingNotes_; }
+    [[nodiscard]] bool checkingNotes() const { return checkingNotes_; }
+    [[nodiscard]] const std::optional<MeetingNote>& note() const { return note_; }
+    [[nodiscard]] const std::optional<QString>& notebook() const { return notebook_; }
+    [[nodiscard]] const std::optional<QString>& notebookProblem() const { return notebookProblem_; }
+    [[nodiscard]] const std::optional<std::vector<api::WorkspaceTranscriptLine>>& lines() const { return lines_; }
+    [[nodiscard]] const std::optional<api::NotePreview>& preview() const { return preview_; }
+    [[nodiscard]] const std::optional<accounts::ActionMap>& serverActions() const { return serverActions_; }
+    // How many previews were stored (an equal one is not).
+    [[nodiscard]] int previewsStored() const { return previewsStored_; }
+    [[nodiscard]] std::vector<WorkspaceNoteBlock> blocks() const;
+    [[nodiscard]] QVariantList noteBlocks() const;
+    [[nodiscard]] const std::vector<TranscriptPassageRow>& passages() const { return passages_; }
+    [[nodiscard]] QVariantList passageList() const;
+    [[nodiscard]] bool nothingTranscribed() const { return lines_ && lines_->empty(); }
+    Q_INVOKABLE bool containsArabicScript(const QString& text) const { return workspace::containsArabicScript(text); }
+
+    // The page came on screen: loads it (and follows note writing). Left it: that stops, and
+    // answers still under way change nothing.
+    Q_INVOKABLE void show();
+    Q_INVOKABLE void hide();
+    [[nodiscard]] bool shown() const { return shown_; }
+    // The problem view's retry: a load not tied to the page being shown.
+    Q_INVOKABLE void retry();
+    // The title row's save: renames on the service; titleSaved or titleSaveFailed follow.
+    Q_INVOKABLE void saveTitle(const QString& name);
+
+    // What show, retry and saveTitle start (tests await them); loadPage shows the page first.
+    QCoro::Task<void> loadPage();
+    QCoro::Task<void> load(bool writing);
+    QCoro::Task<void> rename(QString name);
+    // A preview from the stream: kept only while writing and not checking, and when it differs.
+    void applyPreview(const api::NotePreview& preview);
+
+signals:
+    void changed();
+    void linesChanged();
+    void titleChanged();
+    void actionsChanged();
+    void noticeChanged();
+    void selectedTabChanged();
+    void titleSaved();
+    void titleSaveFailed(const QString& message);
+
+private:
+    // The page's show that a task belongs to; none for a retry.
+    using Showing = std::optional<Generation::Token>;
+    QCoro::Task<void> runLoadPage(Showing showing);
+    QCoro::Task<void> runLoad(bool writing, Showing showing);
+    QCoro::Task<void> loadNotebook(uint64_t load, Showing showing, std::shared_ptr<bool> cancelled);
+    QCoro::Task<void> followNoteWriting(api::WorkspaceMeeting fresh, Generation::Token showing);
+    QCoro::Task<void> streamPreview(std::shared_ptr<api::VeltoClient> client, std::shared_ptr<api::RequestCancel> stop,
+                                    Generation::Token showing);
+    [[nodiscard]] bool stillShowing(const Showing& showing) const;
+    void setLines(std::vector<api::WorkspaceTranscriptLine> lines);
+    [[nodiscard]] std::optional<std::vector<QString>> templateTitles() const;
+    [[nodiscard]] Clock& clock() const;
+
+    WorkspaceMeetingServices services_;
+    QString meetingId_;
+    api::WorkspaceMeeting meeting_;
+
+    int selectedTab_ = 0;
+    std::optional<MeetingNote> note_;
+    std::optional<QString> notebook_;
+    std::optional<QString> notebookProblem_;
+    std::optional<std::vector<api::WorkspaceTranscriptLine>> lines_;
+    std::optional<QString> problem_;
+    std::optional<accounts::ActionMap> serverActions_;
+    std::optional<QString> renamedTo_;
+    std::optional<QString> notice_;
+    bool checkingNotes_ = false;
+    bool writingNotes_ = false;
+    std::optional<api::NotePreview> preview_;
+    int previewsStored_ = 0;
+    std::vector<TranscriptPassageRow> passages_;
+
+    bool shown_ = false;
+    Generation showing_;   // advanced at each show and hide
+    Generation loads_;     // one number per load; only the newest applies
+    std::shared_ptr<api::RequestCancel> previewStop_;
+};
+
+// Where the workspace meeting route's page finds its model: the application installs a factory
+// that builds the page's model for a meeting id; previews and view tests hand theirs to the page.
+class WorkspaceEnvironment : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using Factory = std::function<WorkspaceMeetingPageModel*(const QString& meetingId, QObject* parent)>;
+    static WorkspaceEnvironment* create(QQmlEngine*, QJSEngine*);
+    static WorkspaceEnvironment& shared();
+    void setFactory(Factory factory) { factory_ = std::move(factory); }
+    // The route's page model ({kind, id}), owned by `parent`; null without a factory or an id.
+    Q_INVOKABLE velto::workspace::WorkspaceMeetingPageModel* open(const QVariantMap& route, QObject* parent);
+
+private:
+    explicit WorkspaceEnvironment(QObject* parent = nullptr) : QObject(parent) {}
+    Factory factory_;
+};
+
+}  // namespace velto::workspace
