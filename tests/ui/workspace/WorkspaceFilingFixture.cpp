@@ -29,8 +29,6 @@ QCoro::Task<void> pause(int milliseconds) { co_await Clock::system().sleep(std::
 
 }  // namespace workspace_filing
 
-using namespace workspace_filing;
-
 WorkspaceFilingFixture::WorkspaceFilingFixture(QObject* parent) : QObject(parent) {}
 
 WorkspaceFilingFixture::~WorkspaceFilingFixture() {
@@ -59,19 +57,20 @@ void WorkspaceFilingFixture::setScenario(const QString& scenario) {
     auto& dana = service_.addUser(QStringLiteral("dana@velto.test"), QStringLiteral("pw"));
     dana.firstName = QStringLiteral("Dana");
     dana.organizationId = QStringLiteral("org_team");
+    using nlohmann::json;
     folderRoutes_.seed(
         {{"folders", json::array({
-              folder("fld_team", "Product team", {{"meeting_ids", {"wm_1"}}, {"audience", "Everyone in the workspace"}}),
-              folder("fld_company", "Company updates",
+              workspace_filing::folder("fld_team", "Product team", {{"meeting_ids", {"wm_1"}}, {"audience", "Everyone in the workspace"}}),
+              workspace_filing::folder("fld_company", "Company updates",
                      {{"joined", false}, {"can_join", {{"available", true}}}, {"audience", "Everyone in the workspace"},
                       {"can_file", {{"available", false}, {"reason", "not_member"},
                                     {"message", "Join the folder to file meetings"},
                                     {"action", {{"kind", "join"}, {"label", "Join"}}}}}}),
-              folder("fld_leadership", "Leadership",
+              workspace_filing::folder("fld_leadership", "Leadership",
                      {{"audience", "Leads of each team"},
                       {"can_file", {{"available", false}, {"message", "Viewers can't file meetings into Leadership."}}}}),
-              folder("fld_clients", "Clients", {{"can_manage", true}, {"visibility", "private"}}),
-              folder("fld_contoso", "Contoso", {{"can_manage", true}, {"visibility", "private"}, {"parent_id", "fld_clients"}}),
+              workspace_filing::folder("fld_clients", "Clients", {{"can_manage", true}, {"visibility", "private"}}),
+              workspace_filing::folder("fld_contoso", "Contoso", {{"can_manage", true}, {"visibility", "private"}, {"parent_id", "fld_clients"}}),
           })},
          {"meetings", json::array({{{"id", "wm_1"}, {"title", "Weekly standup"},
                                     {"started_at", "2026-12-08T09:00:00Z"}, {"series_uid", "series-weekly-standup"}}})}});
@@ -119,16 +118,16 @@ QCoro::Task<void> WorkspaceFilingFixture::start() {
     const QString s = scenario_;
     if (s == QLatin1String("offline")) monitor_->update(false);
     // The sheet loads as it opens.
-    co_await pause(400);
+    co_await workspace_filing::pause(400);
     if (!self) co_return;
     if (s == QLatin1String("working") || s.startsWith(QLatin1String("follow"))) {
         sheet_->toggleFiling(QStringLiteral("fld_clients"));
-        co_await pause(400);
+        co_await workspace_filing::pause(400);
         if (!self) co_return;
     }
     if (s == QLatin1String("followed") || s == QLatin1String("follow-failed")) {
         sheet_->followSeries();
-        co_await pause(600);
+        co_await workspace_filing::pause(600);
         if (!self) co_return;
     }
     ready_ = true;
