@@ -60,7 +60,7 @@ TEST_F(AskSeedTest, QuestionsAreAnsweredFromTheSeededMeetings) {
         EXPECT_TRUE(turn.answer->contains(QStringLiteral("[%1]").arg(i + 1)));
         EXPECT_TRUE(turn.citations[i].meetingId.startsWith(QStringLiteral("wmt_")));
     }
-    EXPECT_EQ(turn.coverage.searched, 3);
+    EXPECT_EQ(turn.coverage.searched, 5);
     EXPECT_EQ(turn.coverage.supporting, 3);
     ASSERT_EQ(turn.actions.size(), 1u);
     EXPECT_EQ(turn.actions[0].kind(), AssistAction::Kind::email);

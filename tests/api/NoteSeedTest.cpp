@@ -49,6 +49,8 @@ TEST_F(NoteSeedTest, TemplatesAreGroupedAsTheLibraryShowsThem) {
 
 TEST_F(NoteSeedTest, EverySeededWorkspaceMeetingHasItsNote) {
     for (const auto& meeting : wait(client->workspaceMeetingPage(50, std::nullopt))) {
+        // The demo meeting whose notes are being written has its note once they are.
+        if (const auto* stage = meeting.stage(); stage && stage->status == MeetingStage::Status::running) continue;
         EXPECT_TRUE(meeting.hasNote) << meeting.id.toStdString();
         const MeetingNote note = wait(client->meetingNote(meeting.id));
         EXPECT_FALSE(note.items.empty()) << meeting.id.toStdString();

@@ -421,6 +421,7 @@ protected:
         const std::function<void()> escape = [this] { bus->key(QStringLiteral("Escape")); };
         const Match openSeeded = Match::button(strings::format("mac.home.timeline.open_meeting", {kSeededTitle}));
         const Match openShared = Match::button(strings::format("mac.home.timeline.open_meeting", {kSharedTitle}));
+        const Match openWriting = Match::button(strings::format("mac.home.timeline.open_meeting", {QStringLiteral("Design sync: onboarding")}));
         const Match summaryTab = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.summary"));
         const Match transcript = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.transcript"));
         const Match linksSheet = heading(text("mac.share.link.manage"));
@@ -445,8 +446,12 @@ protected:
              {heading(text("mac.folders.detail.filing")), Match::button(text("mac.folders.detail.stop_following"))}},
             {"folder-picker", then(press(Match::button(text("common.done"))), press(Match::button(text("mac.folders.add_meetings")))),
              {heading(strings::format("mac.folders.picker.title", {kTeamFolder})), Match::button(text("common.cancel"))}},
+            // A colleague's meeting of the workspace, opened from the folder: its notes, then its
+            // transcript with the colleague's lines.
             {"folder-meeting", then(press(Match::button(text("common.cancel"))), press(openTeamMeeting)),
-             {Match::containing(QStringLiteral("WorkspaceMeetingDetailView"))}},
+             {Match::named(QStringLiteral("Recorded by Sam Lee")), Match::named(text("mac.workspace.detail.summary")), transcript}},
+            {"workspace-meeting-transcript", press(transcript),
+             {Match::containing(QStringLiteral("Let's start with the budget for the next two quarters."))}},
             // The account switcher, and from it the settings.
             {"account-switcher", [this] { pressShown(accountCell()); }, {Match::button(text("mac.settings.accounts.add"))}},
             {"settings-account", press(Match::button(text("mac.settings.category.account"))),
@@ -536,12 +541,20 @@ protected:
              {Match::containing(QStringLiteral("Ask finance about travel")), Match::containing(text("mac.home.notes.added_notes")),
               Match::containing(strings::format("mac.home.notes.reviewed_on", {QString()}).trimmed())}},
             {"local-meeting-transcript", press(transcript), {Match::containing(kSeededLine)}},
-            // A meeting of the workspace, recorded by a colleague: its page stands in until the
-            // workspace pages land.
+            // A meeting of the workspace, recorded by a colleague, opened from Home: its page.
             {"workspace-meeting",
              then(sectionRow("mac.sidebar.section.home"),
                   press(Match::button(strings::format("mac.home.timeline.open_meeting", {kColleaguesMeeting})))),
-             {Match::containing(QStringLiteral("WorkspaceMeetingDetailView"))}},
+             {Match::named(QStringLiteral("Recorded by Sam Lee")), Match::named(text("mac.workspace.detail.summary")), transcript}},
+            // The demo meeting whose notes the development service starts writing as it opens: the
+            // writing line above the streamed preview.
+            {"workspace-meeting-writing",
+             [this, openWriting] {
+                 section("mac.sidebar.section.home");
+                 scrollTo(openWriting);
+                 pressShown(openWriting);
+             },
+             {Match::named(text("mac.home.detail.finishing.writing_summary")), Match::containing(QStringLiteral("onboarding flow"))}},
             // A meeting the service holds: its share control is the link dropdown (its rows, and the
             // share-links sheet they open, live in the kit's popup window, which the accessibility
             // bus does not show; the sheet's view tests and screenshots cover it).

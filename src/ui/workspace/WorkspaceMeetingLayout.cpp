@@ -107,7 +107,7 @@ std::vector<WorkspaceNoteBlock> notesTabBlocks(const NotesTabState& state, const
         out.push_back(std::move(preview));
     }
     if (state.note) {
-        auto blocks = noteSections(*state.note, state.templateTitles, workspaceKindSections(), where);
+        auto blocks = noteSections(*state.note, state.templateTitles, state.sections, where);
         out.insert(out.end(), std::make_move_iterator(blocks.begin()), std::make_move_iterator(blocks.end()));
     } else if (!state.writingNotes && !hasNotebook) {
         WorkspaceNoteBlock none;

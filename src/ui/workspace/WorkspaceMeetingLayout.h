@@ -66,6 +66,7 @@ struct NotesTabState {
     bool writingNotes = false;
     bool checkingNotes = false;
     std::optional<std::vector<QString>> templateTitles;
+    std::vector<notes::KindSection> sections = workspaceKindSections();
 };
 
 // The notes tab: the warning, the notebook, the preview, then the note or the no-notes text.

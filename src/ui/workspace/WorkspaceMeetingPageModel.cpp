@@ -215,7 +215,7 @@ std::optional<std::vector<QString>> WorkspaceMeetingPageModel::templateTitles() 
 }
 
 std::vector<WorkspaceNoteBlock> WorkspaceMeetingPageModel::blocks() const {
-    NotesTabState state{note_, notebook_, notebookProblem_, preview_, writingNotes_, checkingNotes_, templateTitles()};
+    NotesTabState state{note_, notebook_, notebookProblem_, preview_, writingNotes_, checkingNotes_, templateTitles(), sections_};
     return notesTabBlocks(state);
 }
 
@@ -404,11 +404,13 @@ QCoro::Task<void> WorkspaceMeetingPageModel::followNoteWriting(api::WorkspaceMee
             preview_.reset();
             emit changed();
             if (!note_ || updatedAt != seenDraftAt) {
+                // A load started meanwhile has the newer note.
+                const uint64_t loadsBefore = loads_.current();
                 try {
                     auto fetching = client->meetingNoteIfPresent(id);
                     auto draft = co_await fetching;
                     if (!self) co_return;
-                    if (draft && showing_.isCurrent(showing)) {
+                    if (draft && showing_.isCurrent(showing) && loads_.isCurrent(loadsBefore)) {
                         note_ = std::move(draft);
                         seenDraftAt = updatedAt;
                         emit changed();

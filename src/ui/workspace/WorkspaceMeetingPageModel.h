@@ -177,6 +177,8 @@ public:
     [[nodiscard]] const std::optional<std::vector<api::WorkspaceTranscriptLine>>& lines() const { return lines_; }
     [[nodiscard]] const std::optional<api::NotePreview>& preview() const { return preview_; }
     [[nodiscard]] const std::optional<accounts::ActionMap>& serverActions() const { return serverActions_; }
+    // The kind sections' titles, looked up once when the page was made.
+    [[nodiscard]] const std::vector<notes::KindSection>& sections() const { return sections_; }
     // How many previews were stored (an equal one is not).
     [[nodiscard]] int previewsStored() const { return previewsStored_; }
     [[nodiscard]] std::vector<WorkspaceNoteBlock> blocks() const;
@@ -281,6 +283,7 @@ private:
     std::optional<api::NotePreview> preview_;
     int previewsStored_ = 0;
     std::vector<TranscriptPassageRow> passages_;
+    const std::vector<notes::KindSection> sections_ = workspaceKindSections();
 
     bool shown_ = false;
     Generation showing_;   // advanced at each show and hide

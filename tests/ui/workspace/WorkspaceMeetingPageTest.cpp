@@ -158,6 +158,48 @@ TEST_F(WorkspaceMeetingPageTest, DraftSetsCheckingClearsThePreviewAndFetchesTheN
     EXPECT_TRUE(model->checkingNotes());
 }
 
+TEST_F(WorkspaceMeetingPageTest, ADraftInTheFirstCopyIsCheckedFromTheStartWithoutFetchingTheHeldNoteAgain) {
+    service.state["note_switches"] = {{"preview_stream_missing", true}};
+    service.state["notes"]["m1"] = storedNote("Draft");
+    setStage(noteStage("running", "draft"));
+    auto model = page();
+    showLoaded(*model);
+    EXPECT_TRUE(model->writingNotes());
+    EXPECT_TRUE(model->checkingNotes());
+    EXPECT_EQ(model->status(), QStringLiteral("checking"));
+    const int reads = meetingReads();
+    clock.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(pollsUntil(reads + 1));
+    EXPECT_EQ(count("GET", "meetings/m1/note"), 1) << "no update time then or now: the held note stays";
+}
+
+TEST_F(WorkspaceMeetingPageTest, FollowingEndsWhenTheStageGoesAndAtTheDeadlineADraftStaysChecked) {
+    service.state["note_switches"] = {{"preview_stream_missing", true}};
+    setStage(noteStage("running"));
+    auto model = page();
+    showLoaded(*model);
+    const int transcripts = transcriptReads();
+    stored().erase("stages");
+    clock.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(test::spinUntil([&] { return transcriptReads() == transcripts + 1 && !model->writingNotes(); }, 5000));
+    EXPECT_FALSE(model->checkingNotes());
+    model->hide();
+
+    setStage(noteStage("running", "draft", "2026-12-14T16:00:00Z"));
+    const int notes = count("GET", "meetings/m1/note");
+    auto late = page();
+    showLoaded(*late);
+    // The load's note, then the first pass's draft (none yet), before the loop sleeps.
+    ASSERT_TRUE(test::spinUntil([&] { return count("GET", "meetings/m1/note") == notes + 2; }, 5000));
+    test::spinFor(30);
+    const int reads = meetingReads();
+    clock.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(pollsUntil(reads + 1));
+    clock.advance(std::chrono::seconds(599));
+    ASSERT_TRUE(test::spinUntil([&] { return !late->writingNotes(); }, 5000));
+    EXPECT_TRUE(late->checkingNotes()) << "the last copy still shows the draft";
+}
+
 TEST_F(WorkspaceMeetingPageTest, StagesThatDoNotRunAreNotFollowed) {
     for (const char* status : {"pending", "ready", "failed", ""}) {
         SCOPED_TRACE(status);
@@ -191,9 +233,12 @@ TEST_F(WorkspaceMeetingPageTest, FailedFirstFetchStillLoadsAndDoesNotFollow) {
     clock.advance(std::chrono::seconds(3));
     test::spinFor(50);
     EXPECT_EQ(meetingReads(), reads);
-    // Not writing, no note and no notebook: the transcript tab.
+    // Not writing, no note and no notebook: the transcript tab, again after a retry from the notes tab.
     EXPECT_EQ(model->selectedTab(), 1);
     EXPECT_EQ(model->area(), QStringLiteral("transcript"));
+    model->setSelectedTab(0);
+    test::waitOrThrow(model->load(false));
+    EXPECT_EQ(model->selectedTab(), 1);
 }
 
 TEST_F(WorkspaceMeetingPageTest, NotebookNotFoundIsNoWarningOtherFailuresAre) {
@@ -310,6 +355,27 @@ TEST_F(WorkspaceMeetingPageTest, AStaleLoadLosesToANewerOne) {
     ASSERT_EQ(model->lines()->size(), 1u) << "the older answer is dropped";
     EXPECT_EQ(model->lines()->front().text, QStringLiteral("Newer."));
     EXPECT_EQ(model->note()->overview, QStringLiteral("Newer note"));
+}
+
+TEST_F(WorkspaceMeetingPageTest, ADraftFetchedWhileARetryRunsLosesToIt) {
+    service.state["note_switches"] = {{"preview_stream_missing", true}};
+    setStage(noteStage("running", "draft", "2026-12-14T16:00:00Z"));
+    // The load finds no note; the following's draft answers late, after a retry read a newer one.
+    int notes = 0;
+    service.http().script("GET", service.v1(QStringLiteral("meetings/m1/note")), [&notes](const fakes::HttpRequest&) {
+        ++notes;
+        if (notes == 1) return HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("No note"));
+        if (notes == 2) return HttpResponse::data(storedNote("Old draft")).after(400);
+        return HttpResponse::data(storedNote("Newer note"));
+    }, -1);
+    auto model = page();
+    showLoaded(*model);
+    ASSERT_TRUE(test::spinUntil([&] { return notes == 2; }, 5000));
+    test::waitOrThrow(model->load(false));
+    ASSERT_TRUE(model->note().has_value());
+    EXPECT_EQ(model->note()->overview, QStringLiteral("Newer note"));
+    test::spinFor(600);
+    EXPECT_EQ(model->note()->overview, QStringLiteral("Newer note")) << "the older draft is dropped";
 }
 
 TEST_F(WorkspaceMeetingPageTest, TheLatestCopysActionsDecideAndOfflineMakesThemReadOnly) {

@@ -149,7 +149,10 @@ void WorkspaceMeetingFixture::setScenario(const QString& scenario) {
         if (s == QLatin1String("notes") || s == QLatin1String("in-person"))
             state["notebooks"]["wm1"] = {{"text", "Agenda:\n- budget for Q1 and Q2\n- mobile roadmap"}, {"revision", 1}};
     }
-    if (s == QLatin1String("in-person")) meeting["in_person"] = true;
+    if (s == QLatin1String("in-person")) {
+        meeting["in_person"] = true;
+        meeting["title"] = "Design sync: onboarding";
+    }
     state["workspace_meetings"] = json::array({meeting});
     if (s == QLatin1String("loading"))
         service_.http().script("GET", service_.v1(QStringLiteral("meetings/wm1/segments")), fakes::HttpResponse::data(json::array()).after(60000));

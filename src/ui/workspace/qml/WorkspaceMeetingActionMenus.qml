@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Velto.Kit
 import Velto.Meeting
 import Velto.Workspace
@@ -9,7 +8,7 @@ import Velto.Workspace
 // the editable title, 10 apart; they read the page's allowed actions. With them the sheets and the
 // dialog they open: the share links (the export module's sheet, by its URL), the filing sheet and
 // the delete confirmation.
-RowLayout {
+Row {
     id: root
     property WorkspaceMeetingPageModel model: null
     property VeltoPalette palette: VeltoTheme.current

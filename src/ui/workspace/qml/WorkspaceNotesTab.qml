@@ -8,7 +8,7 @@ import Velto.Workspace
 // The notes tab of a workspace meeting, scrolling under the header: the status line while the
 // service writes or checks the notes, then the page's blocks (the notebook warning, the notebook,
 // the live preview, the note's summary, added notes, template chip and sections, or the no-notes
-// text), 20 apart, padded 28 × 22, with 112 below the content.
+// text), 20 apart (the note's blocks 22), padded 28 × 22, with 112 below the content.
 Flickable {
     id: root
     property WorkspaceMeetingPageModel model: null
@@ -49,6 +49,8 @@ Flickable {
                 id: block
                 required property var modelData
                 Layout.fillWidth: true
+                // The note's own blocks stand 22 apart, after its summary.
+                Layout.topMargin: ["addedNotes", "templateChip", "section", "actionItems"].indexOf(modelData.kind) >= 0 ? 2 : 0
                 sourceComponent: ({ notebookWarning: warningBlock, notebook: notebookBlock, preview: previewBlock,
                                     summary: summaryBlock, addedNotes: sectionBlock, section: sectionBlock,
                                     actionItems: sectionBlock, templateChip: chipBlock,

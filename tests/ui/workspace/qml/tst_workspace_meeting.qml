@@ -48,6 +48,12 @@ Item {
             verify(shown(frame, "noteSection"))
             verify(!shown(frame, "writingStatus"))
             verify(findChild(frame, "titleActions") !== null)
+
+            // The transcript tab, by a click on its segment.
+            mouseClick(findChild(frame, "segment1"))
+            tryCompare(frame.view.model, "selectedTab", 1)
+            tryVerify(() => shown(frame, "passageList"), 5000)
+            verify(!shown(frame, "workspaceNotesTab"))
         }
 
         function test_aVoiceNoteIsCoralAndReadsAsAVoiceNote() {
