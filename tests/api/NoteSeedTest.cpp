@@ -57,6 +57,34 @@ TEST_F(NoteSeedTest, EverySeededWorkspaceMeetingHasItsNote) {
     }
 }
 
+TEST_F(NoteSeedTest, TheDemoMeetingWritesItsNotesFromItsFirstOpening) {
+    const QString id = QStringLiteral("wmt_5");
+    // Until opened the timeline has not started; the first read starts it.
+    EXPECT_FALSE(service.state["workspace_meetings"][4]["note_stage_timeline"].contains("started_ms"));
+    const auto first = wait(client->workspaceMeeting(id));
+    ASSERT_TRUE(first.stage());
+    EXPECT_EQ(first.stage()->status, MeetingStage::Status::running);
+    EXPECT_FALSE(first.stage()->isWritingDraft());
+    EXPECT_EQ(wait(client->meetingNoteIfPresent(id)), std::nullopt);
+    EXPECT_TRUE(wait(client->notePreview(id)));
+    EXPECT_EQ(wait(client->meetingNotebook(id)).text.left(21), QStringLiteral("Onboarding questions:"));
+    EXPECT_EQ(wait(client->workspaceTranscript(id))[0].speaker, QStringLiteral("Priya Patel"));
+
+    // The service's time moves on: the draft is checked with its note, then the final note is kept.
+    auto& timeline = service.state["workspace_meetings"][4]["note_stage_timeline"];
+    timeline["started_ms"] = timeline["started_ms"].get<int64_t>() - 30000;
+    const auto checking = wait(client->workspaceMeeting(id));
+    EXPECT_TRUE(checking.stage()->isWritingDraft());
+    const auto draft = wait(client->meetingNoteIfPresent(id));
+    ASSERT_TRUE(draft);
+    EXPECT_EQ(draft->items.size(), 2u);
+    timeline["started_ms"] = timeline["started_ms"].get<int64_t>() - 15000;
+    EXPECT_EQ(wait(client->workspaceMeeting(id)).stage()->status, MeetingStage::Status::ready);
+    EXPECT_EQ(wait(client->meetingNote(id)).items.size(), 5u);
+    wait(client->workspaceMeeting(id));
+    EXPECT_EQ(wait(client->meetingNote(id)).items.size(), 5u) << "the draft is not stored again";
+}
+
 TEST_F(NoteSeedTest, AnUploadedMeetingHasItsNotesWrittenOverAFewSteps) {
     MeetingUpload upload;
     upload.title = QStringLiteral("Planning");

@@ -515,8 +515,8 @@ void advanceNoteStage(json& state, json& meeting) {
         if (s.value("stage", std::string()) == "notes" && s.value("status", std::string()) == "ready" && timeline.contains("note")) {
             const std::string id = meeting.value("id", std::string());
             state["notes"][id] = timeline["note"];
-            state["note_previews"].erase(id);
-            state["note_preview_streams"].erase(id);
+            for (const char* key : {"note_previews", "note_preview_streams"})
+                if (state.contains(key) && state[key].is_object()) state[key].erase(id);
             meeting["has_note"] = true;
             timeline.erase("note");
         }

@@ -112,8 +112,11 @@ TEST_F(WorkspaceMeetingPageTest, RunningNotesStageIsPolledEverySecondUntilTheDea
     EXPECT_EQ(transcriptReads(), transcripts);
 
     clock.advance(std::chrono::seconds(1));
-    ASSERT_TRUE(test::spinUntil([&] { return transcriptReads() == transcripts + 1 && model->status().isEmpty(); }, 5000));
+    // The last pass's read, then the reload's (the transcript reads the meeting for its speakers).
+    ASSERT_TRUE(test::spinUntil([&] { return transcriptReads() == transcripts + 1 && meetingReads() == reads + 5; }, 5000));
+    test::spinFor(30);
     EXPECT_FALSE(model->writingNotes());
+    EXPECT_TRUE(model->status().isEmpty());
     // The reload ran as writing: no note and no notebook, yet the notes tab stays.
     EXPECT_EQ(model->selectedTab(), 0);
     const int after = meetingReads();
