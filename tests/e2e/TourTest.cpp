@@ -236,12 +236,16 @@ protected:
     void openFromLinkDropdown(const Match& sheet, const std::vector<Match>& others) {
         openFromDropdown(Match::button(text("mac.share.menu")), sheet, others);
     }
-    // The same for the dropdown of any trigger.
-    void openFromDropdown(const Match& triggerMatch, const Match& sheet, const std::vector<Match>& others) {
+    // The same for the dropdown of any trigger; a row near the top is sooner reached with the
+    // clicks going downwards from just below the trigger.
+    enum class Clicks { Upwards, Downwards };
+    void openFromDropdown(const Match& triggerMatch, const Match& sheet, const std::vector<Match>& others,
+                          Clicks clicks = Clicks::Upwards) {
         const Element trigger = must(triggerMatch);
         const auto box = trigger ? trigger.screenExtents() : std::nullopt;
         ASSERT_TRUE(box) << "the dropdown's trigger has no place on screen";
-        for (int below = 320; below > 0; below -= 12) {
+        const bool downwards = clicks == Clicks::Downwards;
+        for (int below = downwards ? 12 : 320; downwards ? below <= 320 : below > 0; below += downwards ? 12 : -12) {
             const QStringList before = bus->mappedWindows();
             bus->press(trigger);
             bus->waitUntil([&] { return bus->mappedWindows().size() > before.size(); }, 2000, 100);
@@ -578,14 +582,18 @@ protected:
              {Match::button(text("mac.share.menu")), moreMenu, Match::named(kWorkspaceHit)}},
             {"workspace-meeting-link-copied",
              [this, linksSheet] {
-                 openFromDropdown(Match::button(text("mac.share.menu")), Match::button(text("mac.share.links.copied")), {linksSheet});
+                 openFromDropdown(Match::button(text("mac.share.menu")), Match::button(text("mac.share.links.copied")), {linksSheet},
+                                  Clicks::Downwards);
              },
              {Match::button(text("mac.share.links.copied"))}},
-            {"workspace-meeting-delete-dialog", [this, moreMenu, deleteDialog] { openFromDropdown(moreMenu, deleteDialog, {}); },
+            {"workspace-meeting-delete-dialog",
+             [this, moreMenu, deleteDialog, filingSheet] {
+                 openFromDropdown(moreMenu, deleteDialog, {filingSheet}, Clicks::Downwards);
+             },
              {deleteDialog, Match::button(text("mac.workspace.detail.actions.delete_confirm")), Match::button(text("common.cancel"))}},
             {"workspace-meeting-filing",
              then(press(Match::button(text("common.cancel"))),
-                  [this, moreMenu, filingSheet, deleteDialog] { openFromDropdown(moreMenu, filingSheet, {deleteDialog}); }),
+                  [this, moreMenu, filingSheet, deleteDialog] { openFromDropdown(moreMenu, filingSheet, {deleteDialog}, Clicks::Downwards); }),
              {filingSheet, withRole(ATSPI_ROLE_CHECK_BOX, QStringLiteral("Clients \u203A Contoso")),
               withRole(ATSPI_ROLE_CHECK_BOX, QStringLiteral("Leadership")), Match::button(QStringLiteral("Join"))}},
             {"workspace-meeting-follow", press(withRole(ATSPI_ROLE_CHECK_BOX, QStringLiteral("Clients"))),
