@@ -483,6 +483,7 @@ int main(int argc, char** argv) {
             services.templates = &graph->templates();
             services.connectivity = &platform::network::Connectivity::shared();
             services.router = router;
+            services.folders = &graph->folderStore();
             return new workspace::WorkspaceMeetingPageModel(std::move(services), id, parent);
         });
 

@@ -484,22 +484,23 @@ std::optional<Folder> FolderStore::localFolderForSeries(const std::optional<QStr
     return std::nullopt;
 }
 
-QCoro::Task<void> FolderStore::follow(FollowQuestion question) {
+QCoro::Task<bool> FolderStore::follow(FollowQuestion question) {
     const QPointer<FolderStore> self(this);
     setFollowQuestion(std::nullopt);
     try {
         auto request = client_->followFolderSeries(question.folderId, question.seriesUid);
         FolderDetail detail = co_await request;
-        if (!self) co_return;
+        if (!self) co_return false;
         putDetail(question.folderId, std::move(detail));
     } catch (const std::exception& error) {
-        if (!self) co_return;
+        if (!self) co_return false;
         setProblem(strings::format("mac.folders.error.change", {question.folderName, api::describeError(error)}));
-        co_return;
+        co_return false;
     }
     followUndo_->show({question.folderId, question.folderName, question.meetingTitle, question.seriesUid,
                        QUuid::createUuid()});
     co_await refresh();
+    co_return true;
 }
 
 // ---- Folder operations ----

@@ -171,7 +171,8 @@ public:
     [[nodiscard]] std::vector<Folder> activeFolders() const;
     [[nodiscard]] std::optional<Folder> folderForSeries(const std::optional<QString>& seriesUid) const;
     [[nodiscard]] std::optional<Folder> localFolderForSeries(const std::optional<QString>& seriesUid) const;
-    QCoro::Task<void> follow(FollowQuestion question);
+    // True once the folder follows the series; a failure is in `problem`.
+    QCoro::Task<bool> follow(FollowQuestion question);
     Q_INVOKABLE void acceptFollow() {
         if (followQuestion_) follow(*followQuestion_);
     }

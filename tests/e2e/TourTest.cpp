@@ -304,10 +304,18 @@ protected:
     // panel (a click there only closes it) until the sheet shows; a row on the way copies a link or
     // opens another of the dropdown's sheets, which Escape closes again.
     void openFromLinkDropdown(const Match& sheet, const std::vector<Match>& others) {
-        const Element trigger = must(Match::button(text("mac.share.menu")));
+        openFromDropdown(Match::button(text("mac.share.menu")), sheet, others);
+    }
+    // The same for the dropdown of any trigger; a row near the top is sooner reached with the
+    // clicks going downwards from just below the trigger.
+    enum class Clicks { Upwards, Downwards };
+    void openFromDropdown(const Match& triggerMatch, const Match& sheet, const std::vector<Match>& others,
+                          Clicks clicks = Clicks::Upwards) {
+        const Element trigger = must(triggerMatch);
         const auto box = trigger ? trigger.screenExtents() : std::nullopt;
-        ASSERT_TRUE(box) << "the share control has no place on screen";
-        for (int below = 320; below > 0; below -= 12) {
+        ASSERT_TRUE(box) << "the dropdown's trigger has no place on screen";
+        const bool downwards = clicks == Clicks::Downwards;
+        for (int below = downwards ? 12 : 320; downwards ? below <= 320 : below > 0; below += downwards ? 12 : -12) {
             const QStringList before = bus->mappedWindows();
             bus->press(trigger);
             bus->waitUntil([&] { return bus->mappedWindows().size() > before.size(); }, 2000, 100);
@@ -538,6 +546,10 @@ protected:
         const Match openShared = Match::button(strings::format("mac.home.timeline.open_meeting", {kSharedTitle}));
         const Match openColleagues = Match::button(strings::format("mac.home.timeline.open_meeting", {kColleaguesMeeting}));
         const Match openWriting = Match::button(strings::format("mac.home.timeline.open_meeting", {QStringLiteral("Design sync: onboarding")}));
+        const Match openContoso = Match::button(strings::format("mac.home.timeline.open_meeting", {kWorkspaceHit}));
+        const Match moreMenu = Match::button(text("mac.workspace.detail.actions.more"));
+        const Match deleteDialog = heading(AppStrings::workspaceDetailActionsDeleteTitle(kWorkspaceHit));
+        const Match filingSheet = heading(AppStrings::workspaceDetailActionsFilingTitle(kWorkspaceHit));
         const Match summaryTab = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.summary"));
         const Match transcript = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.transcript"));
         const Match linksSheet = heading(text("mac.share.link.manage"));
@@ -720,6 +732,40 @@ protected:
                  pressShown(openWriting);
              },
              {Match::named(text("mac.home.detail.finishing.writing_summary")), Match::containing(QStringLiteral("onboarding flow"))}},
+            // The demo user's own meeting of the workspace: its title row's share and more menus.
+            // Their rows live in the kit's popup window, reached where they show: from below, the
+            // share menu's "Manage links" opens the links sheet (closed again), then a copy row
+            // copies a link; the more menu's delete opens the confirmation (cancelled), then
+            // "Folders…" the filing sheet, where filing into Clients asks whether it follows the
+            // meeting's series.
+            {"workspace-meeting-actions",
+             [this, openContoso] {
+                 section("mac.sidebar.section.home");
+                 scrollTo(openContoso);
+                 pressShown(openContoso);
+             },
+             {Match::button(text("mac.share.menu")), moreMenu, Match::named(kWorkspaceHit)}},
+            {"workspace-meeting-link-copied",
+             [this, linksSheet] {
+                 openFromDropdown(Match::button(text("mac.share.menu")), Match::button(text("mac.share.links.copied")), {linksSheet},
+                                  Clicks::Downwards);
+             },
+             {Match::button(text("mac.share.links.copied"))}},
+            {"workspace-meeting-delete-dialog",
+             [this, moreMenu, deleteDialog, filingSheet] {
+                 openFromDropdown(moreMenu, deleteDialog, {filingSheet}, Clicks::Downwards);
+             },
+             {deleteDialog, Match::button(text("mac.workspace.detail.actions.delete_confirm")), Match::button(text("common.cancel"))}},
+            {"workspace-meeting-filing",
+             then(press(Match::button(text("common.cancel"))),
+                  [this, moreMenu, filingSheet, deleteDialog] { openFromDropdown(moreMenu, filingSheet, {deleteDialog}, Clicks::Downwards); }),
+             {filingSheet, withRole(ATSPI_ROLE_CHECK_BOX, QStringLiteral("Clients \u203A Contoso")),
+              withRole(ATSPI_ROLE_CHECK_BOX, QStringLiteral("Leadership")), Match::button(QStringLiteral("Join"))}},
+            {"workspace-meeting-follow", press(withRole(ATSPI_ROLE_CHECK_BOX, QStringLiteral("Clients"))),
+             {heading(text("mac.folders.follow.title")), Match::button(text("mac.folders.follow.yes")),
+              Match::button(text("mac.folders.follow.no"))}},
+            {"workspace-meeting-filed", then(press(Match::button(text("mac.folders.follow.no"))), press(Match::button(text("common.done")))),
+             {Match::button(text("mac.share.menu")), moreMenu}},
             // A meeting the service holds: its share control is the link dropdown (its rows, and the
             // share-links sheet they open, live in the kit's popup window, which the accessibility
             // bus does not show; the sheet's view tests and screenshots cover it).

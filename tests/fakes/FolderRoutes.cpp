@@ -200,6 +200,9 @@ void FolderRoutes::install() {
         return HttpResponse::data(detail(org, f));
     };
 
+    // The folders a meeting can be filed into: the joined ones, and those the user may join (their
+    // "can_file" refusal names the join). A folder's "can_file" is the add and remove feature as it
+    // stands, with its message and action; none means filing is allowed.
     s.authed("GET", QStringLiteral("folders/filing"), [this](const HttpRequest& request, const QString& user) {
         json& org = organizationOf(user);
         const auto meetingId = request.query(QStringLiteral("meeting_id"));
@@ -212,18 +215,21 @@ void FolderRoutes::install() {
                 if (str(m, "id") == text(*meetingId)) series = str(m, "series_uid");
         json choices = json::array();
         for (const auto& f : org["folders"]) {
-            if (!flag(f, "joined", true) || (f.contains("archived_at") && !f["archived_at"].is_null())) continue;
+            const bool joinable = f.contains("can_join") && flag(f["can_join"], "available", false);
+            if ((!flag(f, "joined", true) && !joinable) || (f.contains("archived_at") && !f["archived_at"].is_null())) continue;
             const json keys = folderKeys(org, f);
-            const bool mayFile = f.contains("can_file") ? flag(f["can_file"], "available", false) : true;
+            const json filing = f.contains("can_file") && f["can_file"].is_object() ? f["can_file"] : feature(true);
+            const bool follows = !series.empty() && contains(array(f, "calendar_uids"), series);
             json choice{{"folder_id", f["id"]},
                         {"name", f["name"]},
                         {"visibility", f.value("visibility", "private")},
                         {"is_owner", flag(f, "is_owner", false)},
                         {"contains", contains(array(f, "meeting_ids"), text(*meetingId))},
-                        {"add", feature(mayFile, "not_allowed")},
-                        {"remove", feature(mayFile, "not_allowed")},
-                        {"follows_series", !series.empty() && contains(array(f, "calendar_uids"), series)},
-                        {"follow", feature(canManage(f) && !series.empty(), "not_allowed")}};
+                        {"add", filing},
+                        {"remove", filing},
+                        {"follows_series", follows},
+                        {"follow", follows ? feature(false, "already_following")
+                                           : feature(canManage(f) && !series.empty(), "not_allowed")}};
             if (!str(f, "audience").empty()) choice["audience"] = f["audience"];
             if (keys.contains("parent_name")) choice["parent_name"] = keys["parent_name"];
             choices.push_back(choice);
@@ -330,6 +336,10 @@ void FolderRoutes::install() {
     s.authed("POST", QStringLiteral("folders/{id}/join"), withFolder(false, [this, answerDetail](const HttpRequest&, json& org, json& f, const QString& user) {
         if (!flag(f, "joined", true)) {
             f["joined"] = true;
+            // A filing refusal that waited for the join goes with it.
+            if (f.contains("can_file") && f["can_file"].is_object() && f["can_file"].contains("action") &&
+                str(f["can_file"]["action"], "kind") == "join")
+                f["can_file"] = feature(true);
             f["my_role"] = f.value("general_role", "viewer");
             f["members"].push_back(memberRecord(org, user, f.value("general_role", "viewer")));
             f["can_join"] = feature(false, "already_member");

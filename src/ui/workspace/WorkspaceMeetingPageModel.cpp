@@ -247,6 +247,8 @@ void WorkspaceMeetingPageModel::setLines(std::vector<api::WorkspaceTranscriptLin
 void WorkspaceMeetingPageModel::show() {
     if (shown_) return;
     loadPage();
+    // Beside the page's load, the links of the share menu's manage row.
+    loadShareLinks(showing_.current());
 }
 
 void WorkspaceMeetingPageModel::hide() {

@@ -18,6 +18,8 @@
 #include "store/model/MeetingNote.h"
 #include "ui/meeting/HomeCard.h"
 #include "ui/workspace/WorkspaceMeetingLayout.h"
+#include "api/ShareRecords.h"
+#include "ui/workspace/WorkspaceFilingModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -38,6 +40,7 @@ class Clock;
 }
 namespace velto::folders {
 class WorkspaceMeetings;
+class FolderStore;
 }
 namespace velto::notes {
 class TemplateStore;
@@ -47,6 +50,9 @@ class Connectivity;
 }
 namespace velto::ui::shell {
 class AppRouter;
+}
+namespace velto::ui {
+class TextClipboard;
 }
 
 namespace velto::workspace {
@@ -62,6 +68,10 @@ struct WorkspaceMeetingServices {
     platform::network::Connectivity* connectivity = nullptr;
     Clock* clock = nullptr;
     ui::shell::AppRouter* router = nullptr;
+    // The filing sheet's folder store (none: no series is followed and nothing reloads after the
+    // sheet) and the clipboard of the link copies (none: the desktop's).
+    folders::FolderStore* folders = nullptr;
+    ui::TextClipboard* clipboard = nullptr;
 };
 
 class WorkspaceMeetingPageModel : public QObject {
@@ -99,6 +109,22 @@ class WorkspaceMeetingPageModel : public QObject {
     // The transcript tab's passages: {speaker, time, text, isMe, startsTurn, endsTurn, topInset}.
     Q_PROPERTY(QVariantList passages READ passageList NOTIFY linesChanged)
     Q_PROPERTY(bool nothingTranscribed READ nothingTranscribed NOTIFY linesChanged)
+    // The title row's menus: the share menu (its label, the running copy, the active links of the
+    // manage row) and the more menu (folders, delete); the sheets and the dialog they present.
+    Q_PROPERTY(bool showsShareMenu READ showsShareMenu NOTIFY actionsChanged)
+    Q_PROPERTY(bool showsMoreMenu READ showsMoreMenu NOTIFY actionsChanged)
+    Q_PROPERTY(bool showsFolders READ showsFolders NOTIFY actionsChanged)
+    Q_PROPERTY(bool showsDelete READ showsDelete NOTIFY actionsChanged)
+    Q_PROPERTY(QString shareMenuLabel READ shareMenuLabel NOTIFY shareChanged)
+    Q_PROPERTY(QString shareMenuSymbol READ shareMenuSymbol NOTIFY shareChanged)
+    Q_PROPERTY(bool copyingLink READ copyingLink NOTIFY shareChanged)
+    Q_PROPERTY(bool linkCopied READ linkCopied NOTIFY shareChanged)
+    Q_PROPERTY(int activeLinkCount READ activeLinkCount NOTIFY shareChanged)
+    Q_PROPERTY(bool managingLinks READ managingLinks WRITE setManagingLinks NOTIFY presentationChanged)
+    Q_PROPERTY(bool filing READ filing WRITE setFiling NOTIFY presentationChanged)
+    Q_PROPERTY(velto::workspace::WorkspaceFilingModel* filingSheet READ filingSheet NOTIFY presentationChanged)
+    Q_PROPERTY(bool confirmsDelete READ confirmsDelete WRITE setConfirmsDelete NOTIFY presentationChanged)
+    Q_PROPERTY(QString deleteTitle READ deleteTitle NOTIFY titleChanged)
 
 public:
     WorkspaceMeetingPageModel(WorkspaceMeetingServices services, QString meetingId, QObject* parent = nullptr);
@@ -176,6 +202,38 @@ public:
     QCoro::Task<void> loadPage();
     QCoro::Task<void> load(bool writing);
     QCoro::Task<void> rename(QString name);
+
+    // ---- The title row's actions (WorkspaceMeetingActions.cpp)
+    [[nodiscard]] bool showsShareMenu() const { return allows(QStringLiteral("share")); }
+    [[nodiscard]] bool showsFolders() const { return allows(QStringLiteral("file")); }
+    [[nodiscard]] bool showsDelete() const { return allows(QStringLiteral("delete")); }
+    [[nodiscard]] bool showsMoreMenu() const { return showsFolders() || showsDelete(); }
+    [[nodiscard]] QString shareMenuLabel() const;
+    [[nodiscard]] QString shareMenuSymbol() const;
+    [[nodiscard]] bool copyingLink() const { return copyingLink_; }
+    [[nodiscard]] bool linkCopied() const { return linkCopied_; }
+    [[nodiscard]] const std::vector<api::MeetingShareLink>& shareLinks() const { return shareLinks_; }
+    // The links whose status is "active", of any scope and whatever their expiry.
+    [[nodiscard]] int activeLinkCount() const;
+    [[nodiscard]] bool managingLinks() const { return managingLinks_; }
+    // Closing the link sheet reads the links again.
+    void setManagingLinks(bool value);
+    [[nodiscard]] bool filing() const { return filing_; }
+    // Opening makes the sheet's model afresh for this showing.
+    void setFiling(bool value);
+    [[nodiscard]] WorkspaceFilingModel* filingSheet() const { return filingSheet_; }
+    [[nodiscard]] bool confirmsDelete() const { return confirmsDelete_; }
+    void setConfirmsDelete(bool value);
+    [[nodiscard]] QString deleteTitle() const;
+    // The share menu's copy items: 0 the notes, 1 the transcript, 2 both.
+    Q_INVOKABLE void copyShareLink(int scope);
+    // The delete dialog's confirm button.
+    Q_INVOKABLE void confirmDelete();
+    // What the menus start (tests await them). loadShareLinks with a showing drops an answer that
+    // comes after the page left.
+    QCoro::Task<void> loadShareLinks(std::optional<Generation::Token> showing = std::nullopt);
+    QCoro::Task<void> copyLink(api::MeetingShareLink::Scope scope);
+    QCoro::Task<void> deleteMeeting();
     // A preview from the stream: kept only while writing and not checking, and when it differs.
     void applyPreview(const api::NotePreview& preview);
 
@@ -188,6 +246,8 @@ signals:
     void selectedTabChanged();
     void titleSaved();
     void titleSaveFailed(const QString& message);
+    void shareChanged();
+    void presentationChanged();
 
 private:
     // The page's show that a task belongs to; none for a retry.
@@ -202,6 +262,8 @@ private:
     void setLines(std::vector<api::WorkspaceTranscriptLine> lines);
     [[nodiscard]] std::optional<std::vector<QString>> templateTitles() const;
     [[nodiscard]] Clock& clock() const;
+    QCoro::Task<void> resetLinkCopied(Generation::Token reset);
+    [[nodiscard]] ui::TextClipboard& clipboard() const;
 
     WorkspaceMeetingServices services_;
     QString meetingId_;
@@ -227,6 +289,15 @@ private:
     Generation showing_;   // advanced at each show and hide
     Generation loads_;     // one number per load; only the newest applies
     std::shared_ptr<api::RequestCancel> previewStop_;
+
+    std::vector<api::MeetingShareLink> shareLinks_;
+    bool copyingLink_ = false;
+    bool linkCopied_ = false;
+    Generation copiedReset_;  // the copied mark's reset: only the newest one clears it
+    bool managingLinks_ = false;
+    bool filing_ = false;
+    bool confirmsDelete_ = false;
+    QPointer<WorkspaceFilingModel> filingSheet_;
 };
 
 // Where the workspace meeting route's page finds its model: the application installs a factory

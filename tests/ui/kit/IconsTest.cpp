@@ -16,7 +16,7 @@ TEST(IconMap, SymbolNamesTranslateExactly) {
         {"", ""},                                {"waveform", "waveform"},   {"sidebar.right", "sidebar"},
         {"person.3", "users-three"},            {"building.2", "buildings"}};
     for (const auto& [name, expected] : cases) EXPECT_EQ(PhIcon::iconName(QString::fromLatin1(name)), expected) << name;
-    EXPECT_EQ(PhIcon::symbolNames().size(), 119);
+    EXPECT_EQ(PhIcon::symbolNames().size(), 120);
 }
 
 TEST(IconMap, EveryTargetHasAnImage) {

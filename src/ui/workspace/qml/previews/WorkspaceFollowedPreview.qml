@@ -1,0 +1,3 @@
+import Velto.Workspace
+
+WorkspaceFilingPreviewFrame { scenario: "followed" }

@@ -1,0 +1,3 @@
+import Velto.Workspace
+
+WorkspaceActionsPreviewFrame { scenario: "menus"; opens: "more" }
