@@ -107,12 +107,19 @@ FinishedMeeting MeetingRecorder::finishedMeeting(const QUuid& id, const QDateTim
 QCoro::Task<void> MeetingRecorder::stop(bool thorough) {
     QPointer<MeetingRecorder> self(this);
     if (stopping_) {
+        // A stop in flight sets the state to finishing at once: recording meanwhile means that stop
+        // is the tail of the previous recording (its last take sealing), and this one is asked to
+        // end the recording begun since, which it does once that tail is done.
+        const bool anotherRecording = state_.kind == RecorderState::Kind::recording;
         // Wait for the stop in flight; `stopping_` is reset when it ends.
         auto running = stopping_;
         while (self && self->stopping_ == running) {
             auto pause = Clock::system().sleep(std::chrono::milliseconds(20));
             co_await pause;
         }
+        if (!self || !anotherRecording) co_return;
+        auto again = self->stop(thorough);
+        co_await again;
         co_return;
     }
     if (state_.kind != RecorderState::Kind::recording) co_return;

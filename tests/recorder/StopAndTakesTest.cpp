@@ -117,6 +117,25 @@ TEST_F(StopAndTakesTest, TakeEndsAtTheLongerTrackAndBecomesItsM4aFiles) {
     EXPECT_FALSE(recorder->warning().has_value());
 }
 
+TEST_F(StopAndTakesTest, AStopWhileThePreviousMeetingsTakeStillSealsEndsTheNewRecording) {
+    preferences.setValue("recording.audioInEveryMeeting", true);
+    startRecording();
+    recorder->micTrack()->write(tone(1.0));
+    recorder->systemTrack()->write(tone(1.0));
+    finishing->sealDelayMs = 400;
+    auto first = recorder->stop(true);
+    ASSERT_TRUE(test::spinUntil([&] { return recorder->state().kind == RecorderState::Kind::idle; }, 10000));
+    finishing->sealDelayMs = 0;
+
+    // A voice note started and ended while the meeting's take is still being sealed.
+    startRecording(RecordingKind::voiceNote);
+    const QUuid note = *recorder->meetingId();
+    runToEnd(recorder->stop(true));
+    EXPECT_EQ(recorder->state().kind, RecorderState::Kind::idle) << "the second stop only waited for the first";
+    EXPECT_EQ(recorder->lastFinished(), std::optional<QUuid>(note));
+    runToEnd(std::move(first));
+}
+
 TEST_F(StopAndTakesTest, TakeUnderHalfASecondLeavesNoRowAndNoFiles) {
     startRecording();
     holdClocks();
