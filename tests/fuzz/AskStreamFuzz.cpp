@@ -2,10 +2,13 @@
 // (models, deltas, the turn, errors) and a meeting's assist stream. What the lines leave is read
 // as the person sees it: the deltas as they arrive, then the finished answer with its citation
 // markers linked; its runs stay in order, inside the text, and a citation link leads to a
-// citation of the answer. The last byte chooses the stream.
+// citation of the answer. The last byte chooses the stream. Each line is also read as the other
+// Ask records: a stored conversation (its turns' answers shown the same way), what is offered
+// before a question, the menu of models, a file of a turn and a meeting's whole answer.
 #include "FuzzSupport.h"
 #include "api/APIError.h"
 #include "api/AskRecords.h"
+#include "api/Decoding.h"
 #include "ask/CitationMarkers.h"
 
 #include <QList>
@@ -61,6 +64,30 @@ void assistStream(const QList<QByteArray>& lines) {
     }
 }
 
+template <class T>
+std::optional<T> decoded(const api::wire::json& value) {
+    try {
+        return api::wire::decode<T>(value);
+    } catch (const api::DecodingError&) {
+        return std::nullopt;
+    }
+}
+
+void records(const QByteArray& line) {
+    api::wire::json value;
+    try {
+        value = api::wire::parse(line);
+    } catch (const api::DecodingError&) {
+        return;
+    }
+    if (const auto chat = decoded<api::AskChat>(value))
+        for (const auto& turn : chat->turns) checkAnswer(turn.answer.value_or(QString()), turn.citations);
+    (void)decoded<api::PrepareResult>(value);
+    (void)decoded<api::AskModelMenu>(value);
+    (void)decoded<std::vector<api::AskAttachment>>(value);
+    if (const auto answer = decoded<api::AssistAnswer>(value)) checkRuns(ask::parseAnswerMarkdown(answer->answer));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -74,5 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QList<QByteArray> lines = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size - 1)).split('\n');
     if (assist) assistStream(lines);
     else turnStream(lines);
+    for (const QByteArray& line : lines) records(line);
     return 0;
 }

@@ -230,3 +230,20 @@ write("stored_preferences", [json.dumps({"livePanel.corner": "topRight", "models
                                          "glossary.terms": {"data": "AAEC"}, "count": 3, "ratio": 0.5, "none": None}),
                              json.dumps({"detection.stopWhenCallEnds": True, "account.U1.detection.stopWhenCallEnds": False}),
                              "{", "[]", ""])
+
+# glossary_terms: the terms (a list, or the list as JSON text), then a transcribed text.
+glossary = [{"term": "Velto", "aliases": ["vel toe", "velt o"]}, {"term": "Kubernetes", "aliases": ["k8s", "cube ernetes"]},
+            {"term": "Zoë Saldaña", "aliases": []}, {"term": "İstanbul", "aliases": ["istanbul"]}]
+write("glossary_terms", [json.dumps(glossary) + "\nwe deployed cube ernetes with vel toe and zoe saldana in istanbul",
+                         json.dumps(json.dumps(glossary[:2])) + "\nThe K8S cluster, velto's plan.",
+                         json.dumps([{"term": "a", "aliases": ["a a a a"]}]) + "\n" + "a " * 200,
+                         "[]\nnothing here", '[{"term": 1}]\nx'])
+
+# ask_stream again: the other Ask records, one a line.
+chat = {"id": "C1", "title": "Plan", "scope": None, "model": "gpt", "created_at": "2024-03-05T15:00:00Z",
+        "last_turn_at": "2024-03-05T15:01:00Z", "turns": [turn]}
+prepare = {"previous_meeting": {"id": "M0", "title": "Weekly", "untitled": False, "started_at": "2024-02-27T14:00:00Z"},
+           "folder": {"id": "F1", "name": "Team"}, "question": "What changed since last week?"}
+menu = {"default": "gpt", "models": [{"id": "gpt", "label": "GPT", "provider": "openai"}]}
+write("ask_stream", ["\n".join(json.dumps(r) for r in [chat, prepare, menu]).encode() + bytes([0]),
+                     json.dumps(assist_lines[1]).encode() + bytes([0])])
