@@ -332,6 +332,7 @@ int main(int argc, char** argv) {
     ports.refreshPermissions = [permissions] { permissions->refreshPermissions(); };
     ports.installOpenMainWindow = [&capture](std::function<void()> open) { capture.openMainWindow = std::move(open); };
     ports.openMainWindow = [&desktop] { desktop.showMainWindow(); };
+    ports.databaseSetAside = [&graph] { return graph->database().setAsidePath(); };
     RootViewModel root(std::move(ports), *permissions, Preferences::shared());
     QObject::connect(accountStore, &accounts::AccountStore::statusChanged, &root, &RootViewModel::refresh);
     QObject::connect(accountStore, &accounts::AccountStore::singleSignOnRequiredChanged, &root, &RootViewModel::refresh);

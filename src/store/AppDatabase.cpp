@@ -53,8 +53,10 @@ std::shared_ptr<AppDatabase> AppDatabase::open(const QString& path, const Clock&
         if (!isUnreadableFileError(error)) throw;
     }
     // The first queue is gone (closed with its unwinding); set the file aside and start afresh.
-    quarantineUnreadableDatabase(path, clock);
-    return std::make_shared<AppDatabase>(openAndMigrate(path));
+    const QString setAside = quarantineUnreadableDatabase(path, clock);
+    auto fresh = std::make_shared<AppDatabase>(openAndMigrate(path));
+    fresh->setAside_ = setAside;
+    return fresh;
 }
 
 QString AppDatabase::quarantineUnreadableDatabase(const QString& path, const Clock& clock) {

@@ -2,7 +2,8 @@
 // The one handle of the meeting database "velto.sqlite" in the application's folder. It opens the
 // file in WAL mode with foreign keys enforced, creates the schema through the one migration "v29",
 // and moves aside a file it cannot use ("velto-unreadable-<ms>.sqlite", with its -wal and -shm
-// files), then starts again with an empty database.
+// files), then starts again with an empty database; the handle keeps where the file went, so that
+// the person can be told.
 //
 // Only a file whose content is at fault is moved aside: one that is not a database, is corrupt, or
 // whose migration fails. Any other failure (the file locked by another process, no permission,
@@ -22,6 +23,8 @@ public:
 
     [[nodiscard]] DatabaseQueue& queue() const { return *queue_; }
     [[nodiscard]] const QString& path() const { return queue_->path(); }
+    // Where the open moved an unreadable file before it started afresh; empty when it did not.
+    [[nodiscard]] const QString& setAsidePath() const { return setAside_; }
 
     // "velto.sqlite" in appSupportDirectory, creating the folder; throws DatabaseError.
     static std::shared_ptr<AppDatabase> openDefault(const Clock& clock = Clock::system());
@@ -39,6 +42,7 @@ public:
 
 private:
     std::unique_ptr<DatabaseQueue> queue_;
+    QString setAside_;
 };
 
 }  // namespace velto::store

@@ -114,6 +114,8 @@ protected:
         const QStringList moved = movedAside();
         ASSERT_EQ(moved.size(), 1) << moved.join(',').toStdString();
         EXPECT_EQ(contents(temp.file(moved.front())), before) << "the unreadable file keeps its bytes";
+        // Where it went, for the notice the person reads.
+        EXPECT_EQ(graph->database().setAsidePath(), temp.file(moved.front()));
     }
 
     // The start stops with the message; the file is neither moved nor written.
@@ -184,6 +186,7 @@ TEST_F(BadDatabaseStart, ADatabaseLockedByAnotherProcessIsLeftAsItIs) {
     EXPECT_EQ(graph->database().queue().read(
                   [](store::Database& db) { return *db.fetchOne<QString>("SELECT id FROM meetings"); }),
               "KEPT");
+    EXPECT_TRUE(graph->database().setAsidePath().isEmpty()) << "nothing was set aside";
 }
 
 }  // namespace

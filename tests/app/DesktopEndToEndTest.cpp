@@ -250,6 +250,61 @@ TEST(DesktopEndToEnd, ADatabaseThatCannotBeOpenedIsNamedInADialogAndTheStartEnds
     if (hadOne) QFile::rename(aside, database);
 }
 
+// A database file that is not a database: the start sets it aside, opens a new one and tells the
+// person so in the main window, naming where the old file went; closed, the notice leaves Velto
+// running on the new database, and the old file keeps its bytes.
+TEST(DesktopEndToEnd, AnUnreadableDatabaseIsSetAsideAndThePersonIsToldWhere) {
+    if (!QFileInfo::exists(kVelto)) GTEST_SKIP() << "the velto program is not built";
+    const QString folder = paths::appSupportDirectory();
+    const QString database = folder + QStringLiteral("/velto.sqlite");
+    const QString aside = database + QStringLiteral(".aside");
+    QFile::remove(aside);
+    const bool hadOne = QFile::exists(database) && QFile::rename(database, aside);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QStringList unreadable{QStringLiteral("velto-unreadable-*.sqlite")};
+    const QStringList earlier = QDir(folder).entryList(unreadable, QDir::Files);
+    QByteArray garbage(8192, 0);
+    for (int i = 0; i < garbage.size(); ++i) garbage[i] = char((i * 7919 + 13) % 251);
+    {
+        QFile file(database);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(garbage), garbage.size());
+    }
+    fakes::FakeVeltoService service;
+    ASSERT_TRUE(service.listen());
+    Driver bus;
+
+    Velto velto(service.rootUrl());
+    // The notice's text up to the file's place, then the file itself.
+    const QString told = strings::format("mac.database.set_aside.message", {QStringLiteral("\x01")}).section(QChar(1), 0, 0);
+    const Element notice = bus.waitFor(Match::containing(told), 30000);
+    screenshot(QStringLiteral("app-e2e-database-set-aside"));
+    ASSERT_TRUE(notice) << velto.log.toStdString();
+    QStringList moved = QDir(folder).entryList(unreadable, QDir::Files);
+    for (const QString& name : earlier) moved.removeAll(name);
+    ASSERT_EQ(moved.size(), 1) << moved.join(',').toStdString();
+    const QString movedPath = QDir(folder).filePath(moved.front());
+    EXPECT_TRUE(bus.waitFor(Match::containing(movedPath), 5000)) << "the notice names where the file went";
+    const Element ok = bus.waitFor(Match::button(strings::text("common.ok")), 5000);
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(bus.press(ok));
+    ASSERT_TRUE(velto.says("Velto is running", 20000)) << velto.log.toStdString();
+    EXPECT_TRUE(test::spinUntil([&] { return !bus.find(Match::containing(told)); }, 10000)) << "the notice closed";
+    EXPECT_TRUE(velto.running());
+    {
+        QFile file(movedPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), garbage) << "the old file keeps its bytes";
+    }
+    velto.process.terminate();
+    EXPECT_TRUE(velto.exits(30000));
+    EXPECT_EQ(velto.process.exitCode(), 0) << velto.log.toStdString();
+
+    QFile::remove(movedPath);
+    for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(database + QLatin1String(suffix));
+    if (hadOne) QFile::rename(aside, database);
+}
+
 TEST(DesktopEndToEnd, GoogleInTheBrowserSignsInThroughTheLinkTheBrowserHandsBack) {
     if (!QFileInfo::exists(kVelto)) GTEST_SKIP() << "the velto program is not built";
     fakes::FakeVeltoService service;

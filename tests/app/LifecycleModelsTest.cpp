@@ -7,6 +7,7 @@
 #include "app/lifecycle/TerminationSignals.h"
 #include "core/Clock.h"
 #include "core/Preferences.h"
+#include "core/Strings.h"
 #include "permissions/PermissionCenter.h"
 #include "platform/system/FakePermissionProbes.h"
 #include "support/TaskWait.h"
@@ -228,6 +229,33 @@ TEST(RootViewModel, SheetActivationAndTheWindowAction) {
     EXPECT_FALSE(f.installed);
     f.model->appeared();
     EXPECT_TRUE(f.installed);
+}
+
+// A start that set an unreadable database aside says so once, naming where the file went; a start
+// that opened its database says nothing.
+TEST(RootViewModel, TheDatabaseNoticeNamesTheFileSetAsideUntilClosed) {
+    platform::FakePermissionProbes probes;
+    Preferences preferences;
+    PermissionCenter center(probes, preferences, Clock::system());
+    const QString setAside = QStringLiteral("/home/dana/.local/share/Velto/velto-unreadable-1734480000000.sqlite");
+    for (const QString& moved : {QString(), setAside}) {
+        RootViewModel::Ports ports;
+        ports.status = [] { return RootViewModel::AccountStatus::signedOut; };
+        ports.databaseSetAside = [moved] { return moved; };
+        RootViewModel model(std::move(ports), center, preferences);
+        QSignalSpy changed(&model, &RootViewModel::databaseNoticeChanged);
+        if (moved.isEmpty()) {
+            EXPECT_TRUE(model.databaseNotice().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(model.databaseNotice(), strings::format("mac.database.set_aside.message", {setAside}));
+        EXPECT_TRUE(model.databaseNotice().contains(setAside));
+        EXPECT_TRUE(model.databaseNotice().startsWith(QStringLiteral("Velto couldn't read its database")));
+        model.dismissDatabaseNotice();
+        EXPECT_TRUE(model.databaseNotice().isEmpty());
+        model.dismissDatabaseNotice();
+        EXPECT_EQ(changed.count(), 1);
+    }
 }
 
 namespace {

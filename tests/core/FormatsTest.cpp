@@ -120,7 +120,7 @@ TEST(Formats, ManifestGivesEveryKeyItsKindsAndAnEnglishTextWithExactlyItsPlaceho
         EXPECT_EQ(used, wanted) << it.key() << ": " << text.toStdString();
         EXPECT_EQ(strings::text(it.key()), text) << it.key();
     }
-    EXPECT_EQ(app, 203);
+    EXPECT_EQ(app, 204);
     EXPECT_EQ(core, 32);  // 31 helpers, one of them choosing between two keys
 }
 

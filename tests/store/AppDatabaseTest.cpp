@@ -423,6 +423,7 @@ protected:
         const QString expectedName =
             QStringLiteral("velto-unreadable-%1.sqlite").arg(clock.now().toMSecsSinceEpoch());
         ASSERT_TRUE(moved.contains(expectedName)) << moved.join(",").toStdString();
+        EXPECT_EQ(db->setAsidePath(), temp.file(expectedName)) << "the handle keeps where the file went";
         if (!oldContent.isEmpty()) {
             QFile f(temp.file(expectedName));
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -486,6 +487,7 @@ TEST_F(Recovery, ALockedDatabaseIsNotMovedAside) {
     other.reset();
     auto db = AppDatabase::open(path, clock);
     EXPECT_EQ(db->queue().read([](Database& d) { return *d.fetchOne<QString>("SELECT id FROM meetings"); }), "kept");
+    EXPECT_TRUE(db->setAsidePath().isEmpty());
 }
 
 // A file of a newer release records a migration this build does not know: it is neither moved

@@ -1,6 +1,7 @@
 #include "app/lifecycle/RootViewModel.h"
 
 #include "core/Preferences.h"
+#include "core/Strings.h"
 #include "permissions/PermissionCenter.h"
 
 namespace velto::app {
@@ -13,6 +14,8 @@ RootViewModel::RootViewModel(Ports ports, PermissionCenter& permissions, Prefere
     });
     connect(&permissions_, &PermissionCenter::hasCompletedReviewChanged, this, &RootViewModel::refresh);
     connect(&permissions_, &PermissionCenter::essentialsGrantedChanged, this, &RootViewModel::refresh);
+    if (const QString setAside = ports_.databaseSetAside ? ports_.databaseSetAside() : QString(); !setAside.isEmpty())
+        databaseNotice_ = strings::format("mac.database.set_aside.message", {setAside});
     refresh();
 }
 
@@ -68,6 +71,12 @@ void RootViewModel::continueFromReadiness() {
 void RootViewModel::closeSingleSignOnSheet() {
     if (ports_.dismissSingleSignOn) ports_.dismissSingleSignOn();
     refresh();
+}
+
+void RootViewModel::dismissDatabaseNotice() {
+    if (databaseNotice_.isEmpty()) return;
+    databaseNotice_.clear();
+    emit databaseNoticeChanged();
 }
 
 void RootViewModel::becameActive() {

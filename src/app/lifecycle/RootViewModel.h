@@ -19,6 +19,9 @@ class RootViewModel : public QObject {
     Q_PROPERTY(Screen screen READ screen NOTIFY screenChanged)
     Q_PROPERTY(bool singleSignOnSheet READ singleSignOnSheet NOTIFY singleSignOnChanged)
     Q_PROPERTY(QString singleSignOnMessage READ singleSignOnMessage NOTIFY singleSignOnChanged)
+    // Told once, over whatever screen shows: the database could not be read, was set aside and a
+    // new one opened; empty when there is nothing to tell or the person closed it.
+    Q_PROPERTY(QString databaseNotice READ databaseNotice NOTIFY databaseNoticeChanged)
 public:
     enum class Screen { progress, signIn, permissions, readiness, shell };
     Q_ENUM(Screen)
@@ -36,6 +39,8 @@ public:
         // Installed as the capture coordinator's way of opening the main window.
         std::function<void(std::function<void()>)> installOpenMainWindow;
         std::function<void()> openMainWindow;
+        // Where the start moved an unreadable database file; empty when it did not.
+        std::function<QString()> databaseSetAside;
     };
 
     RootViewModel(Ports ports, PermissionCenter& permissions, Preferences& preferences, QObject* parent = nullptr);
@@ -44,6 +49,7 @@ public:
     [[nodiscard]] bool singleSignOnSheet() const;
     [[nodiscard]] QString singleSignOnMessage() const;
     [[nodiscard]] std::optional<bool> showPermissions() const { return showPermissions_; }
+    [[nodiscard]] const QString& databaseNotice() const { return databaseNotice_; }
 
     // The account, the permissions or the stored flag changed.
     Q_INVOKABLE void refresh();
@@ -55,10 +61,13 @@ public:
     Q_INVOKABLE void closeSingleSignOnSheet();
     // The application became active.
     Q_INVOKABLE void becameActive();
+    // The person closed the database notice.
+    Q_INVOKABLE void dismissDatabaseNotice();
 
 signals:
     void screenChanged();
     void singleSignOnChanged();
+    void databaseNoticeChanged();
 
 private:
     [[nodiscard]] Screen decide() const;
@@ -69,6 +78,7 @@ private:
     std::optional<bool> showPermissions_;
     Screen screen_ = Screen::progress;
     bool sheet_ = false;
+    QString databaseNotice_;
 };
 
 }  // namespace velto::app

@@ -143,6 +143,58 @@ ApplicationWindow {
         }
     }
 
+    // The start had to set an unreadable database aside: said once, over whatever screen shows.
+    Popup {
+        id: databaseNotice
+        objectName: "databaseNotice"
+        modal: true
+        anchors.centerIn: parent
+        width: Math.min(440, window.width - 48)
+        padding: 24
+        visible: rootView.databaseNotice.length > 0
+        closePolicy: Popup.CloseOnEscape
+        onClosed: rootView.dismissDatabaseNotice()
+        background: Rectangle {
+            radius: 14
+            color: VeltoTheme.current.surface
+            border.width: 1
+            border.color: VeltoTheme.current.hairline
+        }
+        Column {
+            width: parent.width
+            spacing: 12
+            VeltoText {
+                width: parent.width
+                text: texts.text("mac.database.set_aside.title")
+                font: VeltoType.fixed(15, VeltoType.Semibold)
+                wrapMode: Text.WordWrap
+                elide: Text.ElideNone
+                Accessible.role: Accessible.Heading
+            }
+            // The file's path is shown as it is (the kit's text is never read as markup).
+            VeltoText {
+                width: parent.width
+                text: rootView.databaseNotice
+                color: VeltoTheme.current.inkSecondary
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                elide: Text.ElideNone
+            }
+            Item {
+                width: parent.width
+                height: ok.implicitHeight
+                VeltoProminentButton {
+                    id: ok
+                    objectName: "databaseNoticeOk"
+                    anchors.right: parent.right
+                    text: texts.text("common.ok")
+                    minWidth: 64
+                    focus: true
+                    onClicked: databaseNotice.close()
+                }
+            }
+        }
+    }
+
     // Over the main window while the signed-in workspace requires single sign-on; closing it from
     // its own side (Escape) puts the prompt off.
     Popup {

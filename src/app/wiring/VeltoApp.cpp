@@ -343,6 +343,9 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     } catch (const std::exception& error) {
         throw DatabaseUnavailable(error.what());
     }
+    if (!database_->setAsidePath().isEmpty())
+        qCWarning(lcApp, "The database could not be read: it was moved to %s and a new one opened",
+                  qPrintable(database_->setAsidePath()));
     trace("database");
     buildLibrary();
     trace("library");
