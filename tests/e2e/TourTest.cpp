@@ -510,9 +510,24 @@ protected:
         const int top = box.bottom() + kFirstRow + kRowHeight / 2 + 4 + 8;
         const qsizetype open = bus->mappedWindows().size();
         bus->clickAt(QPoint(box.center().x(), top + row * (kRowHeight + 3) + kRowHeight / 2));
-        EXPECT_TRUE(bus->waitUntil([&] { return bus->mappedWindows().size() < open; }, 3000, 100)) << "the filing menu stayed open";
+        const bool chosen = bus->waitUntil([&] { return bus->mappedWindows().size() < open; }, 3000, 100);
+        if (!chosen && kBrokenService) {
+            // A failed call leaves the panel with its problem in place of the folders: close both.
+            step(QStringLiteral("the filing menu kept its panel (a call may have failed)"));
+            bus->key(QStringLiteral("Escape"));
+            bus->waitUntil([&] { return bus->mappedWindows().size() < open; }, 2000, 100);
+        } else {
+            EXPECT_TRUE(chosen) << "the filing menu stayed open";
+        }
         bus->clickAt(QPoint(box.left() - 400, box.center().y()));
-        EXPECT_TRUE(bus->waitUntil([&] { return bus->mappedWindows().size() <= open - 2; }, 3000, 100)) << "the more menu stayed open";
+        const bool closed = bus->waitUntil([&] { return bus->mappedWindows().size() <= open - 2; }, 3000, 100);
+        if (!closed && kBrokenService) {
+            step(QStringLiteral("the more menu kept its panel (a call may have failed)"));
+            bus->key(QStringLiteral("Escape"));
+            bus->waitUntil([&] { return bus->mappedWindows().size() <= open - 2; }, 2000, 100);
+        } else {
+            EXPECT_TRUE(closed) << "the more menu stayed open";
+        }
     }
     // The middle of a dropdown panel's first row below its trigger, and a row's height.
     static constexpr int kFirstRow = 4 + 8 + 18;
@@ -582,6 +597,21 @@ protected:
              {Match::button(kSeededChat), Match::button(QStringLiteral("Roadmap review recap"))}},
             {"chat-conversation", press(Match::button(kSeededChat)),
              {withRole(ATSPI_ROLE_LABEL, kSeededChat), Match::button(text("mac.chat.copy_answer"))}},
+            // Dictation into its composer: the microphone button listens, then stops.
+            {"chat-dictation", press(Match::button(text("mac.ask.dictation.start"))),
+             {withRole(ATSPI_ROLE_LABEL, text("mac.ask.dictation.listening")), Match::button(text("mac.ask.dictation.stop"))}},
+            {"chat-dictation-stopped", press(Match::button(text("mac.ask.dictation.stop"))),
+             {Match::button(text("mac.ask.dictation.start"))}},
+            // A question asking for an e-mail: the answer brings the service's draft as a card.
+            {"chat-draft-card",
+             [this] {
+                 if (const Element field = must(Match::field(text("mac.chat.message")))) {
+                     EXPECT_TRUE(bus->type(field, QStringLiteral("Draft an email to the team about the roadmap")));
+                     EXPECT_TRUE(bus->key(QStringLiteral("Return")));
+                 }
+             },
+             {withRole(ATSPI_ROLE_LABEL, QStringLiteral("Draft an email to the team about the roadmap")),
+              Match::button(text("mac.assist.draft.open_in"))}},
             {"chat-floating", press(Match::button(text("mac.chat.return_floating"))),
              {Match::button(text("mac.chat.expand")), Match::button(text("mac.shell.ask.collapse")), openSeeded}},
             {"chat-collapsed", press(Match::button(text("mac.shell.ask.collapse"))),
@@ -786,7 +816,10 @@ protected:
              {followDone, Match::button(text("common.undo"))}},
             {"follow-undone",
              [this, followDone] {
-                 pressShown(Match::button(text("common.undo")));
+                 const Element undo = must(Match::button(text("common.undo")));
+                 // Against the broken service the filing may have failed: nothing to take back.
+                 if (!undo) return;
+                 EXPECT_TRUE(bus->press(undo));
                  EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(followDone); }, 5000)) << "the follow line stayed";
                  openFilingMenu();
                  chooseInFilingMenu(0);
