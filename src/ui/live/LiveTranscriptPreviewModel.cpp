@@ -34,7 +34,7 @@ void LiveTranscriptPreviewModel::setWorkspace(MeetingWorkspaceModel* workspace) 
     workspace_ = workspace;
     if (workspace_) {
         linesConnection_ =
-            connect(workspace_, &MeetingWorkspaceModel::linesChanged, this, &LiveTranscriptPreviewModel::regroup);
+            connect(workspace_, &MeetingWorkspaceModel::linesChanged, this, &LiveTranscriptPreviewModel::linesChanged);
         inPersonConnection_ = connect(&workspace_->recorder(), &recorder::MeetingRecorder::inPersonChanged, this,
                                       &LiveTranscriptPreviewModel::inPersonChangeChanged);
     }
@@ -88,6 +88,21 @@ void LiveTranscriptPreviewModel::togglePause() {
     if (workspace_) toggleListening(workspace_->recorder());
 }
 
+void LiveTranscriptPreviewModel::setShown(bool shown) {
+    if (shown == shown_) return;
+    shown_ = shown;
+    emit shownChanged();
+    if (shown_ && stale_) regroup();
+}
+
+void LiveTranscriptPreviewModel::linesChanged() {
+    if (!shown_) {
+        stale_ = true;
+        return;
+    }
+    regroup();
+}
+
 void LiveTranscriptPreviewModel::namingChanged() {
     if (naming_->isOpen() || !frozen_) return;
     frozen_ = false;
@@ -108,6 +123,7 @@ std::pair<std::vector<LivePassage>, std::optional<size_t>> LiveTranscriptPreview
 }
 
 void LiveTranscriptPreviewModel::regroup() {
+    stale_ = false;
     if (frozen_) {
         emit rowsChanged();
         return;

@@ -47,6 +47,9 @@ class LiveTranscriptPreviewModel : public QObject {
     Q_PROPERTY(int focusedRow READ focusedRow NOTIFY rowsChanged)
     Q_PROPERTY(QString focusedPassageId READ focusedPassageId NOTIFY rowsChanged)
     Q_PROPERTY(bool frozen READ frozen NOTIFY frozenChanged)
+    // The list is on screen. While it is not (the reading card shows its notes), new lines are not
+    // grouped into rows, which nobody sees and which would draw frames; they are once it shows.
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(bool hasLines READ hasLines NOTIFY rowsChanged)
     // The recorder's last in-person switch: {enabled, at}; empty while there was none.
     Q_PROPERTY(QVariantMap inPersonChange READ inPersonChange NOTIFY inPersonChangeChanged)
@@ -67,6 +70,8 @@ public:
     [[nodiscard]] int focusedRow() const { return focusedRow_; }
     [[nodiscard]] QString focusedPassageId() const;
     [[nodiscard]] bool frozen() const { return frozen_; }
+    [[nodiscard]] bool shown() const { return shown_; }
+    void setShown(bool shown);
     [[nodiscard]] bool hasLines() const { return workspace_ && workspace_->lineCount() > 0; }
 
     [[nodiscard]] QVariantMap inPersonChange() const;
@@ -80,12 +85,14 @@ signals:
     void focusTimeChanged();
     void rowsChanged();
     void frozenChanged();
+    void shownChanged();
     void inPersonChangeChanged();
     // A new focus time: the row of its focused passage among the rows shown, to scroll to.
     void scrollRequested(int row);
 
 private:
     void regroup();
+    void linesChanged();
     void namingChanged();
     void focusMoved();
     // The passages to show now, and the focused one's position among them.
@@ -102,6 +109,8 @@ private:
     std::vector<QUuid> rowIds_;
     int focusedRow_ = -1;
     bool frozen_ = false;
+    bool shown_ = true;
+    bool stale_ = false;  // lines came while not shown
 };
 
 }  // namespace velto::ui::live

@@ -381,6 +381,37 @@ TEST_F(LivePreviewTest, FocusTimeMarksAndScrollsToItsPassage) {
     EXPECT_TRUE(model.hasLines());
 }
 
+// A list off screen (the reading card on its notes) groups no rows for new lines, and catches up
+// when it shows; a focus time is still found while it is off screen.
+TEST_F(LivePreviewTest, LinesWaitWhileTheListIsNotShown) {
+    start();
+    for (int i = 0; i < 2; ++i)
+        send(i % 2 ? AudioChannel::system : AudioChannel::microphone, QStringLiteral("line %1").arg(i), 10.0 * i,
+             10.0 * i + 5, true);
+    LiveTranscriptPreviewModel model;
+    model.setWorkspace(workspace.get());
+    ASSERT_EQ(model.passages()->count(), 2);
+    QSignalSpy rows(&model, &LiveTranscriptPreviewModel::rowsChanged);
+    model.setShown(false);
+    send(AudioChannel::microphone, QStringLiteral("line 2"), 20, 25, true);
+    send(AudioChannel::system, QStringLiteral("line 3"), 30, 35, true);
+    EXPECT_EQ(model.passages()->count(), 2);
+    EXPECT_EQ(rows.count(), 0);
+    model.setShown(true);
+    EXPECT_EQ(model.passages()->count(), 4);
+    EXPECT_EQ(rows.count(), 1);
+    model.setShown(true);
+    EXPECT_EQ(rows.count(), 1) << "nothing new: no regrouping";
+
+    model.setShown(false);
+    send(AudioChannel::microphone, QStringLiteral("line 4"), 40, 45, true);
+    QSignalSpy scrolls(&model, &LiveTranscriptPreviewModel::scrollRequested);
+    model.setFocusTime(41.0);
+    EXPECT_EQ(model.focusedRow(), 4);
+    ASSERT_EQ(scrolls.count(), 1);
+    EXPECT_EQ(scrolls.at(0).at(0).toInt(), 4);
+}
+
 // ---- The voice note card
 
 class VoiceNoteTest : public InMeetingTest {

@@ -51,6 +51,7 @@ Item {
     LiveTranscriptPreviewModel {
         id: previewModel
         workspace: root.givenRows ? null : root.workspace
+        shown: root.visible
         hasFocusTime: root.hasFocusTime
         focusTime: root.focusTime
         // A focus time already set when the list first shows is not scrolled to.
