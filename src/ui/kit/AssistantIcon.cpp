@@ -138,22 +138,35 @@ VeltoAssistantIcon::VeltoAssistantIcon(QQuickItem* parent) : QQuickItem(parent) 
         animator_.tick(t - markRedrawIntervalMs / 2000.0);
         animator_.tick(t);
         syncTimers();
-        frameIfMoved();
+        if (assistantIconStepShows(shown_, animator_.figure(now()), devicePixelsPerUnit())) {
+            MarkBeat::frameOnBeat();
+            update();
+        }
+    });
+    // A smaller step shows in a frame that the beat draws anyway.
+    connect(&tickTimer_, &MarkBeat::catchUp, this, [this] {
+        if (assistantIconStepShows(shown_, animator_.figure(now()), 0)) update();
     });
     // While writing the loop's frames are shown by elapsed time; this only asks for frames.
-    connect(&frameTimer_, &MarkBeat::timeout, this, [this] { update(); });
+    connect(&frameTimer_, &MarkBeat::timeout, this, [this] {
+        MarkBeat::frameOnBeat();
+        update();
+    });
 }
 
-void VeltoAssistantIcon::frameIfMoved() {
-    const IconFigure figure = animator_.figure(now());
-    // A thousandth of the icon's 36 units: far below a pixel.
-    constexpr double unseen = 1e-3;
+double VeltoAssistantIcon::devicePixelsPerUnit() const {
+    const double dpr = window() ? window()->effectiveDevicePixelRatio() : 2.0;
+    return assistantIconLayout(width(), height()).unit * dpr;
+}
+
+bool assistantIconStepShows(const IconFigure& drawn, const IconFigure& next, double devicePixelsPerUnit) {
+    // With no scale given, any change beyond a thousandth of the 36 units (far below a pixel).
+    const double pointStep = devicePixelsPerUnit > 0 ? iconStepPixels / devicePixelsPerUnit : 1e-3;
+    const double opacityStep = devicePixelsPerUnit > 0 ? iconStepOpacity : 1e-3;
     for (int i = 0; i < 3; ++i)
         for (int k = 0; k < 11; ++k)
-            if (std::abs(figure[i][k] - shown_[i][k]) > unseen) {
-                update();
-                return;
-            }
+            if (std::abs(next[i][k] - drawn[i][k]) > (k == 10 ? opacityStep : pointStep)) return true;
+    return false;
 }
 
 void VeltoAssistantIcon::componentComplete() {

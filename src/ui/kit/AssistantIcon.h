@@ -84,6 +84,14 @@ IconLayout assistantIconLayout(double width, double height);
 void appendAssistantIconStrokes(StrokeVertices& out, const AssistantIconAnimator& animator, const IconFigure& figure,
                                 const IconLayout& layout, const QColor& ink, double feather);
 
+// Whether a figure differs visibly from the one drawn, for an icon whose design unit spans
+// `devicePixelsPerUnit` pixels: a point moved by more than iconStepPixels, or an opacity changed by
+// more than iconStepOpacity. The idle dots bob by a third of a pixel; drawing each step of that on every
+// beat would draw a frame that looks the same. A scale of 0 counts any change at all.
+inline constexpr double iconStepPixels = 0.125;
+inline constexpr double iconStepOpacity = 0.01;
+bool assistantIconStepShows(const IconFigure& drawn, const IconFigure& next, double devicePixelsPerUnit);
+
 // `state` is the icon's figure (VeltoAssistantIcon.Idle …); it takes the place of an item's own
 // state name, so an icon has no `states` of its own.
 class VeltoAssistantIcon : public QQuickItem {
@@ -151,8 +159,7 @@ private:
     bool windowVisible_ = true;
     AssistantIconAnimator animator_;
     WindowVisibilityWatch watch_;
-    // Asks for a frame when the figure differs from the one drawn last.
-    void frameIfMoved();
+    double devicePixelsPerUnit() const;
     MarkBeat tickTimer_;
     MarkBeat frameTimer_;
     QElapsedTimer clock_;

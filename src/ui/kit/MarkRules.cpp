@@ -104,6 +104,15 @@ AuroraPose auroraPoseAt(const AuroraVariant& v, double height, double phase) {
             mix(a.translateY, b.translateY)};
 }
 
+double auroraPoseChange(const AuroraVariant& v, double height, const AuroraPose& a, const AuroraPose& b) {
+    const double sigma = std::max(0.75 * v.blurRadius, 0.5);
+    const double slope = std::max(a.opacity, b.opacity) / (sigma * std::sqrt(2 * std::numbers::pi));
+    const double halfHeight = std::max(height, 0.0) / 2 + v.outset;
+    const double moved = std::max({std::abs(a.translateX - b.translateX), std::abs(a.translateY - b.translateY),
+                                   std::abs(a.scaleY - b.scaleY) * halfHeight});
+    return 255 * (std::abs(a.opacity - b.opacity) + slope * moved);
+}
+
 double dotTextureOpacity(double x, double width) { return 0.13 * std::pow(x / std::max(width, 1.0), 2.4); }
 
 std::vector<TextureDot> dotTextureDots(double width, double height) {

@@ -79,6 +79,14 @@ struct AuroraPose {
 AuroraPose auroraKeyframe(const AuroraVariant& variant, double height, int k);
 // The pose at a phase 0 … 60 along the loop, interpolated linearly between keyframes.
 AuroraPose auroraPoseAt(const AuroraVariant& variant, double height, double phase);
+// How much the glow's look differs between two poses, as the most that one pixel of its soft edge
+// changes, in levels of an 8-bit channel at full contrast: the change of opacity, plus the edge's
+// slope (the opacity over σ·√(2π), σ = 0.75 × the blur radius) times the farthest the edge moved
+// (drift, or the vertical scale at the glow's top and bottom edges).
+double auroraPoseChange(const AuroraVariant& variant, double height, const AuroraPose& a, const AuroraPose& b);
+// A breathing glow draws its next pose once it differs by this much from the one drawn: under the
+// control only a faint halo of the glow shows, where such a step changes a pixel by a level or two.
+inline constexpr double auroraStepLevels = 3;
 
 // ---- Dot texture ----------------------------------------------------------------------------
 

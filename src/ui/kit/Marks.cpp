@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace velto::ui {
 namespace {
@@ -22,31 +23,151 @@ namespace {
 // The one timer of the beats, made on first use in the thread of the views.
 struct SharedBeat {
     QTimer timer;
-    int started = 0;
-    SharedBeat() { timer.setInterval(markRedrawIntervalMs); }
+    std::vector<MarkBeat*> beats;  // started, in the order they started
+    bool framing = false;
+    SharedBeat() {
+        timer.setInterval(markRedrawIntervalMs);
+        QObject::connect(&timer, &QTimer::timeout, [this] { beat(); });
+    }
+    bool started(MarkBeat* b) const { return std::find(beats.begin(), beats.end(), b) != beats.end(); }
+    void beat();
 };
+
+// Requests waiting for the next beat.
+std::vector<OnMarkBeat*>& waitingForBeat() {
+    static auto* waiting = new std::vector<OnMarkBeat*>;
+    return *waiting;
+}
+void runWaiting() {
+    auto& waiting = waitingForBeat();
+    const std::vector<OnMarkBeat*> round = waiting;
+    for (OnMarkBeat* w : round)
+        if (std::find(waiting.begin(), waiting.end(), w) != waiting.end()) w->flush();
+}
+
+// The one timer of the second beats.
+struct SharedSecond {
+    QTimer timer;
+    std::vector<SecondBeat*> beats;
+    bool due = false;  // a second is up; the next mark beat ticks it
+    SharedSecond() {
+        timer.setInterval(1000);
+        QObject::connect(&timer, &QTimer::timeout, [this] { secondUp(); });
+    }
+    void secondUp();
+    void tick() {
+        due = false;
+        const std::vector<SecondBeat*> round = beats;
+        for (SecondBeat* b : round)
+            if (std::find(beats.begin(), beats.end(), b) != beats.end()) emit b->timeout();
+    }
+};
+SharedSecond& sharedSecond() {
+    static SharedSecond* second = new SharedSecond;
+    return *second;
+}
 SharedBeat& sharedBeat() {
     static SharedBeat* beat = new SharedBeat;  // lives as long as the process: views may beat until exit
     return *beat;
 }
 }  // namespace
 
+void SharedBeat::beat() {
+    framing = false;
+    // A handler may start or stop beats (its own or another's): only those still started time out.
+    const std::vector<MarkBeat*> round = beats;
+    for (MarkBeat* b : round)
+        if (started(b)) emit b->timeout();
+    if (SharedSecond& second = sharedSecond(); second.due) {
+        framing = true;  // the texts change in this frame
+        second.tick();
+    }
+    if (!waitingForBeat().empty()) {
+        framing = true;
+        runWaiting();
+    }
+    if (!framing) return;
+    for (MarkBeat* b : round)
+        if (started(b)) emit b->catchUp();
+}
+
+void SharedSecond::secondUp() {
+    // While the marks beat, the second is ticked on their next beat, in the frame they draw.
+    if (!sharedBeat().beats.empty()) due = true;
+    else tick();
+}
+
+void SecondBeat::start() {
+    if (active_) return;
+    active_ = true;
+    SharedSecond& shared = sharedSecond();
+    shared.beats.push_back(this);
+    if (shared.beats.size() == 1) shared.timer.start();
+}
+
+void SecondBeat::stop() {
+    if (!active_) return;
+    active_ = false;
+    SharedSecond& shared = sharedSecond();
+    shared.beats.erase(std::find(shared.beats.begin(), shared.beats.end(), this));
+    if (shared.beats.empty()) {
+        shared.timer.stop();
+        shared.due = false;
+    }
+}
+
 void MarkBeat::start() {
-    if (connection_) return;
+    if (active_) return;
+    active_ = true;
     SharedBeat& shared = sharedBeat();
-    connection_ = connect(&shared.timer, &QTimer::timeout, this, &MarkBeat::timeout);
-    if (shared.started++ == 0) shared.timer.start();
+    shared.beats.push_back(this);
+    if (shared.beats.size() == 1) shared.timer.start();
 }
 
 void MarkBeat::stop() {
-    if (!connection_) return;
-    disconnect(connection_);
-    connection_ = {};
+    if (!active_) return;
+    active_ = false;
     SharedBeat& shared = sharedBeat();
-    if (--shared.started == 0) shared.timer.stop();
+    shared.beats.erase(std::find(shared.beats.begin(), shared.beats.end(), this));
+    if (shared.beats.empty()) {
+        shared.timer.stop();
+        // What waited for the next mark beat runs now.
+        QTimer::singleShot(0, &sharedSecond().timer, [] {
+            if (!sharedBeat().beats.empty()) return;
+            if (sharedSecond().due) sharedSecond().tick();
+            runWaiting();
+        });
+    }
 }
 
-int MarkBeat::started() { return sharedBeat().started; }
+OnMarkBeat::OnMarkBeat(std::function<void()> run, QObject* parent) : QObject(parent), run_(std::move(run)) {}
+
+OnMarkBeat::~OnMarkBeat() {
+    auto& waiting = waitingForBeat();
+    if (pending_) waiting.erase(std::find(waiting.begin(), waiting.end(), this));
+}
+
+void OnMarkBeat::request() {
+    if (pending_) return;
+    if (sharedBeat().beats.empty()) {
+        run_();
+        return;
+    }
+    pending_ = true;
+    waitingForBeat().push_back(this);
+}
+
+void OnMarkBeat::flush() {
+    if (!pending_) return;
+    pending_ = false;
+    auto& waiting = waitingForBeat();
+    waiting.erase(std::find(waiting.begin(), waiting.end(), this));
+    run_();
+}
+
+void MarkBeat::frameOnBeat() { sharedBeat().framing = true; }
+
+int MarkBeat::started() { return int(sharedBeat().beats.size()); }
 
 // ---- Clock ----------------------------------------------------------------------------------
 
@@ -69,6 +190,7 @@ void VeltoMarkClock::setRunning(bool on) {
 void VeltoMarkClock::beat() {
     seconds_ = markClockSeconds();
     ++beats_;
+    MarkBeat::frameOnBeat();
     emit secondsChanged();
 }
 
@@ -152,6 +274,7 @@ void AnimatedListeningLine::requestFrame() {
     if (sameStrokes(strokes_, drawn_)) return;
     drawn_ = strokes_;
     sinceFrame_.start();
+    MarkBeat::frameOnBeat();
     update();
 }
 
@@ -183,8 +306,15 @@ VeltoAuroraLayer::VeltoAuroraLayer(QQuickItem* parent) : QQuickItem(parent) {
     setAcceptedMouseButtons(Qt::NoButton);
     connect(&beat_, &MarkBeat::timeout, this, [this] {
         const double period = std::max(0.001, variant_.periodSeconds);
-        setPhase(60.0 * std::fmod(double(breathClock_.elapsed()) / 1000.0, period) / period);
+        loopPhase_ = 60.0 * std::fmod(double(breathClock_.elapsed()) / 1000.0, period) / period;
+        // A step too small to see waits for a frame that something else draws, or until it shows.
+        if (auroraPoseChange(variant_, height(), pose(), auroraPoseAt(variant_, height(), loopPhase_)) <
+            auroraStepLevels)
+            return;
+        MarkBeat::frameOnBeat();
+        setPhase(loopPhase_);
     });
+    connect(&beat_, &MarkBeat::catchUp, this, [this] { setPhase(loopPhase_); });
 }
 
 void VeltoAuroraLayer::configure(bool active, bool composer, double cornerRadius, bool running,
@@ -209,7 +339,7 @@ void VeltoAuroraLayer::stopBreathing() {
     if (!breathing_) return;
     breathing_ = false;
     beat_.stop();
-    phase_ = 0;
+    phase_ = loopPhase_ = 0;
     emit breathChanged();
     emit poseChanged();
 }
@@ -222,7 +352,7 @@ void VeltoAuroraLayer::startBreathing() {
     if (breathing_) return;  // the loop that runs continues unchanged
     breathing_ = true;
     ++generation_;
-    phase_ = 0;
+    phase_ = loopPhase_ = 0;
     breathClock_.start();
     beat_.start();
     emit breathChanged();
@@ -230,6 +360,7 @@ void VeltoAuroraLayer::startBreathing() {
 }
 
 void VeltoAuroraLayer::setPhase(double phase) {
+    loopPhase_ = phase;
     if (phase == phase_) return;
     phase_ = phase;
     emit poseChanged();

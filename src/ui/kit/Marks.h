@@ -13,11 +13,18 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <functional>
+
 namespace velto::ui {
 
 // A timer that beats with every other one: all of them time out together, on one shared timer of
 // markRedrawIntervalMs that runs while any of them is started. Marks that move by it redraw in
 // the same frames, and a window with several moving marks draws 12 frames a second, not the sum.
+//
+// Slow ambient marks (a glow at rest, the idle icon) change by less than can be seen on most
+// beats; they draw a step only once it shows. A mark that asks for a frame on a beat says so
+// (frameOnBeat); once every started beat has timed out, those that hold a smaller change get
+// `catchUp` and show it in that same frame, so their steps cost no frames of their own.
 class MarkBeat : public QObject {
     Q_OBJECT
 
@@ -26,15 +33,59 @@ public:
     ~MarkBeat() override { stop(); }
     void start();
     void stop();
-    bool isActive() const { return static_cast<bool>(connection_); }
+    bool isActive() const { return active_; }
     // Started beats of the process.
     static int started();
+    // A mark asks for a frame in the beat that times out now (called from a timeout handler).
+    static void frameOnBeat();
+
+signals:
+    void timeout();
+    // After the timeouts of a beat in which some mark asked for a frame.
+    void catchUp();
+
+private:
+    bool active_ = false;
+};
+
+// A once-a-second beat for the texts that count seconds (the elapsed times of a recording). All
+// started ones tick in the same turn, a second apart; while the marks' beat runs they tick on the
+// first mark beat after their second is up (at most one mark beat late), before the marks catch
+// up, so that a new text is drawn in a frame that the marks draw anyway.
+class SecondBeat : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SecondBeat(QObject* parent = nullptr) : QObject(parent) {}
+    ~SecondBeat() override { stop(); }
+    void start();
+    void stop();
+    bool isActive() const { return active_; }
 
 signals:
     void timeout();
 
 private:
-    QMetaObject::Connection connection_;
+    bool active_ = false;
+};
+
+// Runs its function once for any number of requests: while the marks beat, on their next beat
+// (before the marks catch up, so that the change is drawn in the frame they draw), otherwise at
+// once. For views fed faster than they need to redraw, like the lines of a live transcript.
+class OnMarkBeat : public QObject {
+    Q_OBJECT
+
+public:
+    explicit OnMarkBeat(std::function<void()> run, QObject* parent = nullptr);
+    ~OnMarkBeat() override;
+    void request();
+    bool pending() const { return pending_; }
+    // Runs a pending request now.
+    void flush();
+
+private:
+    std::function<void()> run_;
+    bool pending_ = false;
 };
 
 // The gates for QML: VeltoMarks.dotAnimating(active, reduceMotion, visible, windowVisible, appActive) …
@@ -147,7 +198,9 @@ private:
 
 // The glow behind a control: its variant, and whether a breathing loop exists. The glow itself is
 // drawn by VeltoAurora.qml from these values; the loop moves `phase` from 0 to 60 over the period
-// on the marks' beat, from 0 again whenever `breathGeneration` moves.
+// on the marks' beat, from 0 again whenever `breathGeneration` moves. `phase` is the pose drawn:
+// it follows the loop in steps that can be seen (auroraStepLevels), and on every beat that draws
+// a frame anyway.
 class VeltoAuroraLayer : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -227,7 +280,8 @@ private:
     QSizeF lastSize_;
     bool breathing_ = false;
     int generation_ = 0;
-    double phase_ = 0;
+    double phase_ = 0;      // drawn
+    double loopPhase_ = 0;  // where the loop is
     MarkBeat beat_;
     QElapsedTimer breathClock_;
 };

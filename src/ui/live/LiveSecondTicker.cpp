@@ -12,9 +12,7 @@ LiveSecondTicker& LiveSecondTicker::shared() {
 }
 
 LiveSecondTicker::LiveSecondTicker() : clock_(&Clock::system()) {
-    timer_.setInterval(1000);
-    timer_.setTimerType(Qt::CoarseTimer);
-    connect(&timer_, &QTimer::timeout, this, &LiveSecondTicker::ticked);
+    connect(&timer_, &SecondBeat::timeout, this, &LiveSecondTicker::ticked);
 }
 
 void LiveSecondTicker::setClock(Clock* clock) {

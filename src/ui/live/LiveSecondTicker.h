@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 #include <QObject>
+#include "ui/kit/Marks.h"
+
 #include <QTimer>
 
 namespace velto::ui::live {
@@ -38,7 +40,7 @@ signals:
 private:
     LiveSecondTicker();
     Clock* clock_;
-    QTimer timer_;
+    SecondBeat timer_;  // with the sidebar's seconds and the marks' frames
     int holders_ = 0;
 };
 

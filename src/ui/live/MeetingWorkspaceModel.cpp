@@ -31,7 +31,7 @@ MeetingWorkspaceModel::MeetingWorkspaceModel(recorder::MeetingRecorder& recorder
         connect(&recorder_, input, this, &MeetingWorkspaceModel::canToggleAudioTakeChanged);
     connect(&recorder_, &R::noteDraftChanged, this, &MeetingWorkspaceModel::noteDraftChanged);
     for (auto input : {&R::linesChanged, &R::roomSpeakersChanged})
-        connect(&recorder_, input, this, &MeetingWorkspaceModel::refreshLines);
+        connect(&recorder_, input, this, [this] { linesOnBeat_.request(); });
     watchState();
     refreshLines();
 }

@@ -6,6 +6,7 @@
 // through the capture coordinator (the `endMeeting` action given at creation). Main thread only.
 
 #include "recorder/MeetingRecorder.h"
+#include "ui/kit/Marks.h"
 #include "ui/transcript/PassageLine.h"
 
 #include <QAbstractListModel>
@@ -132,6 +133,8 @@ private:
     bool opensOnTranscript_ = false;
     std::vector<Line> lines_;
     LiveLineListModel* lineModel_ = nullptr;
+    // Lines come faster than a frame is worth: they show on the marks' next beat.
+    OnMarkBeat linesOnBeat_{[this] { refreshLines(); }};
 };
 
 // The display lines as a list: roles lineId, speaker, text, isMe, isFinal, start, end,

@@ -3,6 +3,7 @@
 // the recorder is busy, the cell that shows the running capture (its kind, its status, the
 // elapsed time) and opens it. Starts go through the capture coordinator only. The elapsed time
 // ticks each second while the cell shows and the sidebar is expanded. Main thread only.
+#include "ui/kit/Marks.h"
 #include "ui/shell/SidebarPorts.h"
 
 #include <QObject>
@@ -97,7 +98,7 @@ private:
     [[nodiscard]] CaptureRecorder* recorder() const;
 
     Models m_;
-    QTimer timer_;
+    ui::SecondBeat timer_;  // with the live page's seconds and the marks' frames
     bool viewVisible_ = true;
     QString elapsed_;
 };

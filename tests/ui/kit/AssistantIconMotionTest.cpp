@@ -254,6 +254,49 @@ TEST(AssistantIconAnimation, TheTimerRunsOnlyWhileSeenAndMoving) {
     EXPECT_TRUE(icon.a.ticking());
 }
 
+// The idle dots bob by a third of a pixel at the pill's 26 points: stepped on the beat, a frame
+// is asked only for a step that shows, a few a second; the waves of a loud voice move on every beat.
+TEST(AssistantIconAnimation, OnlyStepsThatShowAskForAFrame) {
+    const double pixelsPerUnit = 26.0 / 36;
+    auto framesPerSecond = [&](S state) {
+        Icon icon(state);
+        IconFigure drawn = icon.a.figure(icon.now);
+        int frames = 0;
+        const double beat = markRedrawIntervalMs / 1000.0;
+        const int beats = int(10 / beat);
+        for (int b = 0; b < beats; ++b) {
+            icon.now += beat / 2;
+            icon.a.tick(icon.now);
+            icon.now += beat / 2;
+            icon.a.tick(icon.now);
+            const IconFigure next = icon.a.figure(icon.now);
+            if (!assistantIconStepShows(drawn, next, pixelsPerUnit)) continue;
+            if (state == S::idle)  // slow motion shows in small steps, not jumps
+                for (int i = 0; i < 3; ++i)
+                    for (int k = 0; k < 10; ++k)
+                        EXPECT_LT(std::abs(next[i][k] - drawn[i][k]) * pixelsPerUnit, 2 * iconStepPixels) << "a jump";
+            drawn = next;
+            ++frames;
+        }
+        return frames / 10.0;
+    };
+    const double idle = framesPerSecond(S::idle);
+    EXPECT_GT(idle, 0.5);
+    EXPECT_LT(idle, 5);
+    EXPECT_GT(framesPerSecond(S::listening), 1000.0 / markRedrawIntervalMs - 1);
+
+    IconFigure a = AssistantIconMotion(S::idle, 0).strokes;
+    IconFigure b = a;
+    b[1][3] += 0.01;  // a hundredth of a unit: below an eighth of a pixel, but a change
+    EXPECT_FALSE(assistantIconStepShows(a, b, pixelsPerUnit));
+    EXPECT_TRUE(assistantIconStepShows(a, b, 0));
+    b[1][3] += 0.2;
+    EXPECT_TRUE(assistantIconStepShows(a, b, pixelsPerUnit));
+    IconFigure c = a;
+    c[2][10] -= 0.02;
+    EXPECT_TRUE(assistantIconStepShows(a, c, pixelsPerUnit));
+}
+
 TEST(AssistantIconAnimation, NoStrokeBelowTheFloorOutsideWriting) {
     Icon icon(S::writing);
     icon.now += 0.1;  // the first stroke is still fading in

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace velto::ui {
 namespace {
@@ -48,6 +49,45 @@ TEST(MarkBeat, StartedBeatsTimeOutTogetherAndTheTimerStopsWithTheLast) {
     clock.restart();
     while (clock.elapsed() < 3 * markRedrawIntervalMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     EXPECT_EQ(firstBeats, beats);
+}
+
+// A beat in which one mark asks for a frame gives every started beat `catchUp` after all the
+// timeouts; a beat in which none asks gives none.
+TEST(MarkBeat, MarksCatchUpInTheFramesOthersDraw) {
+    ASSERT_EQ(MarkBeat::started(), 0);
+    MarkBeat drawing, waiting;
+    int beats = 0, catchUps = 0, framedBeats = 0;
+    bool frame = false;
+    std::vector<char> order;
+    QObject::connect(&drawing, &MarkBeat::timeout, [&] {
+        ++beats;
+        frame = beats % 2 == 0;
+        if (frame) {
+            ++framedBeats;
+            MarkBeat::frameOnBeat();
+        }
+        order.push_back('t');
+    });
+    QObject::connect(&waiting, &MarkBeat::timeout, [&] { order.push_back('t'); });
+    QObject::connect(&waiting, &MarkBeat::catchUp, [&] {
+        EXPECT_TRUE(frame);
+        ++catchUps;
+        order.push_back('c');
+    });
+    QObject::connect(&drawing, &MarkBeat::catchUp, [&] { order.push_back('c'); });
+    drawing.start();
+    waiting.start();
+    QElapsedTimer clock;
+    clock.start();
+    while (beats < 6 && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_EQ(beats, 6);
+    EXPECT_EQ(catchUps, framedBeats);
+    // t t (beat 1), t t c c (beat 2), …: catch-ups come after both timeouts.
+    const std::vector<char> expected = {'t', 't', 't', 't', 'c', 'c'};
+    ASSERT_GE(order.size(), expected.size());
+    EXPECT_EQ(std::vector<char>(order.begin(), order.begin() + 6), expected);
+    drawing.stop();
+    waiting.stop();
 }
 
 }  // namespace

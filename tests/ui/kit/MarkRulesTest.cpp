@@ -191,6 +191,46 @@ TEST(Aurora, BreathingKeyframesLoopSeamlessly) {
                 1e-12);
 }
 
+// A breathing glow draws only steps that can be seen: over a loop it takes a few a second, each
+// within the step, and it still reaches the loop's far ends.
+TEST(Aurora, BreathingDrawsOnlyVisibleSteps) {
+    for (const bool composer : {true, false})
+        for (const bool active : {false, true}) {
+            const AuroraVariant v = auroraVariant(composer, active);
+            const double h = 54;
+            // Follow one loop on the 12-a-second beat as the layer does.
+            const int beats = int(std::lround(v.periodSeconds * 1000 / markRedrawIntervalMs));
+            AuroraPose drawn = auroraPoseAt(v, h, 0);
+            int steps = 0;
+            double lowest = drawn.opacity, highest = drawn.opacity;
+            for (int b = 1; b <= beats; ++b) {
+                const AuroraPose next = auroraPoseAt(v, h, 60.0 * b / beats);
+                const double change = auroraPoseChange(v, h, drawn, next);
+                if (change < auroraStepLevels) continue;
+                EXPECT_LT(change, 2 * auroraStepLevels) << "one step jumps too far";
+                drawn = next;
+                ++steps;
+                lowest = std::min(lowest, drawn.opacity);
+                highest = std::max(highest, drawn.opacity);
+            }
+            const double perSecond = steps / v.periodSeconds;
+            EXPECT_GT(perSecond, 0.5) << composer << active;
+            EXPECT_LT(perSecond, 6) << composer << active;
+            // The drawn breath spans the loop but for less than one step at each end.
+            const double stepOpacity = auroraStepLevels / 255;
+            EXPECT_LT(v.opacity - v.amplitude, lowest + stepOpacity) << composer << active;
+            EXPECT_GT(v.opacity + v.amplitude, highest - stepOpacity) << composer << active;
+        }
+    // Equal poses differ by nothing; a drift of the soft edge counts less than its opacity would.
+    const AuroraVariant v = auroraVariant(true, false);
+    const AuroraPose a = auroraPoseAt(v, 54, 7);
+    EXPECT_EQ(auroraPoseChange(v, 54, a, a), 0);
+    AuroraPose moved = a;
+    moved.translateX += 1;
+    EXPECT_GT(auroraPoseChange(v, 54, a, moved), 0.5);
+    EXPECT_LT(auroraPoseChange(v, 54, a, moved), auroraStepLevels);
+}
+
 TEST(DotTexture, GridAndFade) {
     struct Case {
         double w, h;
