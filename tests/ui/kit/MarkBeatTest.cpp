@@ -90,5 +90,49 @@ TEST(MarkBeat, MarksCatchUpInTheFramesOthersDraw) {
     waiting.stop();
 }
 
+// Seconds and waiting work ride the marks' beat while it runs: a second beat ticks in the turn of
+// a mark beat, and requests made between two beats run once, in the next beat's turn; without a
+// mark beat a request runs at once, and one left waiting when the last beat stops still runs.
+TEST(MarkBeat, SecondsAndWaitingWorkComeOnTheBeat) {
+    ASSERT_EQ(MarkBeat::started(), 0);
+    int runs = 0;
+    OnMarkBeat work([&] { ++runs; });
+    work.request();
+    EXPECT_EQ(runs, 1) << "no beat: at once";
+
+    MarkBeat marks;
+    SecondBeat seconds;
+    int turn = 0, markTurn = -1, seconds1 = 0;
+    bool secondOnMarkTurn = true;
+    QObject::connect(&marks, &MarkBeat::timeout, [&] { markTurn = turn; });
+    QObject::connect(&seconds, &SecondBeat::timeout, [&] {
+        ++seconds1;
+        secondOnMarkTurn = secondOnMarkTurn && markTurn == turn;
+    });
+    marks.start();
+    seconds.start();
+    work.request();
+    work.request();
+    EXPECT_TRUE(work.pending());
+    EXPECT_EQ(runs, 1);
+    QElapsedTimer clock;
+    clock.start();
+    while (seconds1 < 2 && clock.elapsed() < 5000) {
+        ++turn;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    EXPECT_EQ(seconds1, 2);
+    EXPECT_TRUE(secondOnMarkTurn) << "a second ticked apart from the marks' beat";
+    EXPECT_GE(clock.elapsed(), 1900);
+    EXPECT_EQ(runs, 2) << "two requests between beats run once";
+
+    work.request();
+    marks.stop();  // the last beat stops with work waiting
+    clock.restart();
+    while (runs < 3 && clock.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_EQ(runs, 3);
+    seconds.stop();
+}
+
 }  // namespace
 }  // namespace velto::ui
