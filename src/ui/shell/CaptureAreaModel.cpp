@@ -18,7 +18,9 @@ CaptureAreaModel::CaptureAreaModel(Models models, QObject* parent) : QObject(par
         connect(r, &CaptureRecorder::changed, this, [this] {
             emit recorderChanged();
             updateTicking();
-            tick();
+            // The recorder changes with every line; while the seconds tick they keep the time, and a
+            // change of its own here would draw a frame apart from theirs.
+            if (!timer_.isActive() || startedAt() != tickedStart_) tick();
         });
         connect(r, &CaptureRecorder::microphoneLevelChanged, this, &CaptureAreaModel::microphoneLevelChanged);
     }
@@ -104,8 +106,11 @@ void CaptureAreaModel::updateTicking() {
     emit tickingChanged();
 }
 
+QDateTime CaptureAreaModel::startedAt() const { return m_.workspace ? m_.workspace->startedAt() : QDateTime(); }
+
 void CaptureAreaModel::tick() {
-    const QString text = m_.workspace ? elapsedText(m_.workspace->startedAt(), m_.clock->now()) : elapsedText({}, {});
+    tickedStart_ = startedAt();
+    const QString text = m_.workspace ? elapsedText(tickedStart_, m_.clock->now()) : elapsedText({}, {});
     if (text == elapsed_) return;
     elapsed_ = text;
     emit elapsedChanged();

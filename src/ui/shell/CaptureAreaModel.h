@@ -6,6 +6,7 @@
 #include "ui/kit/Marks.h"
 #include "ui/shell/SidebarPorts.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -98,6 +99,8 @@ private:
     [[nodiscard]] CaptureRecorder* recorder() const;
 
     Models m_;
+    QDateTime startedAt() const;
+    QDateTime tickedStart_;  // the start the shown time counts from
     ui::SecondBeat timer_;  // with the live page's seconds and the marks' frames
     bool viewVisible_ = true;
     QString elapsed_;
