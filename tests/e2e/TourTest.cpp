@@ -15,10 +15,13 @@
 #include "e2e/SignedInSession.h"
 #include "store/AppDatabase.h"
 #include "store/Database.h"
+#include "audio/AacFile.h"
 #include "store/MeetingLibrary.h"
 
 #include <QDir>
 #include <QFile>
+#include <csignal>
+#include <nlohmann/json.hpp>
 #include <QRegularExpression>
 #include <QSet>
 #include <atspi/atspi.h>
@@ -534,6 +537,158 @@ protected:
     static constexpr int kRowHeight = 36;
     QRect filingMenuTrigger;
 
+    // ---- After the walk against the broken service
+
+    // A recording of the walk, as the local store holds it.
+    struct RecordedTake {
+        QString id;
+        double start = 0;
+        double end = 0;
+        QString microphone;
+        std::optional<QString> system;
+        std::optional<QDateTime> uploadedAt;
+        int uploadedTracks = 0;
+        static RecordedTake decode(const store::Row& row) {
+            RecordedTake take{row.get<QString>("id"), row.get<double>("start_seconds"), row.get<double>("end_seconds"),
+                              row.get<QString>("microphone_audio_file"), row.get<std::optional<QString>>("system_audio_file"),
+                              row.get<std::optional<QDateTime>>("uploaded_at")};
+            for (const char* column : {"microphone_uploaded_at", "system_uploaded_at", "mixed_uploaded_at"})
+                take.uploadedTracks += row.isNull(*row.indexOf(column)) ? 0 : 1;
+            return take;
+        }
+    };
+    struct RecordedMeeting {
+        QString id;
+        std::optional<QString> remoteId;
+        QDateTime startedAt;
+        QDateTime endedAt;
+        static RecordedMeeting decode(const store::Row& row) {
+            return {row.get<QString>("id"), row.get<std::optional<QString>>("remote_id"), row.get<QDateTime>("started_at"),
+                    row.get<QDateTime>("ended_at")};
+        }
+    };
+
+    // The development service's process: run-app's child of that name (its name as the kernel
+    // keeps it, cut to 15 characters).
+    pid_t developmentService() const {
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(velto->processId()));
+        if (!children.open(QIODevice::ReadOnly)) return 0;
+        for (const QByteArray& raw : children.readAll().split(' ')) {
+            const QByteArray pid = raw.trimmed();
+            if (pid.isEmpty()) continue;
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid)));
+            if (comm.open(QIODevice::ReadOnly) && QByteArray("velto-fake-service").startsWith(comm.readAll().trimmed()))
+                return pid_t(pid.toInt());
+        }
+        return 0;
+    }
+    // What the development service keeps, as it saved it last (a quarter second after a change).
+    nlohmann::json serviceState() const {
+        QFile file(homePath() + QStringLiteral("/.local/share/Velto/dev-service/state.json"));
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        auto parsed = nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
+        return parsed.is_discarded() ? nlohmann::json() : parsed;
+    }
+    static QString lowered(QString id) { return id.remove(QLatin1Char('{')).remove(QLatin1Char('}')).toLower(); }
+
+    // The meetings recorded during the walk, made while the service failed: once its fault mode
+    // ends, each is stored whole (its take plays back to its length, every line the service was
+    // sent as final is in the store) and uploaded once (each track of its take answered whole
+    // once; a retry after a fault the route had already taken is no second upload).
+    void checkRecordingsAfterTheFaults() {
+        const pid_t servicePid = developmentService();
+        ASSERT_GT(servicePid, 0) << "the development service's process was not found";
+        const qsizetype mark = logText().size();
+        ASSERT_EQ(::kill(servicePid, SIGUSR1), 0);
+        ASSERT_TRUE(velto->waitForLine(QRegularExpression(QStringLiteral("velto-fake-service: faults ended")), 10000, mark))
+            << "the service did not end its fault mode";
+        step(QStringLiteral("the service's fault mode ended"));
+
+        store::Database db(homePath() + QStringLiteral("/.local/share/Velto/") + QString::fromLatin1(store::AppDatabase::kFileName));
+        const auto meetings = [&] {
+            return db.fetchAll<RecordedMeeting>(
+                "SELECT id, remote_id, started_at, ended_at FROM meetings WHERE id IN (SELECT meeting_id FROM meeting_recordings) "
+                "ORDER BY started_at");
+        };
+        const auto takesOf = [&](const QString& meeting) {
+            return db.fetchAll<RecordedTake>("SELECT * FROM meeting_recordings WHERE meeting_id = ? ORDER BY start_seconds", meeting);
+        };
+        ASSERT_FALSE(meetings().empty()) << "the walk recorded no meeting";
+        // Uploads that failed wait a minute before they are tried again.
+        const bool uploaded = bus->waitUntil(
+            [&] {
+                for (const auto& meeting : meetings()) {
+                    if (!meeting.remoteId) return false;
+                    for (const auto& take : takesOf(meeting.id))
+                        if (!take.uploadedAt) return false;
+                }
+                return true;
+            },
+            240000, 1000);
+        EXPECT_TRUE(uploaded) << "a meeting recorded during the faults was not uploaded once they ended";
+        step(QStringLiteral("the recorded meetings are uploaded"));
+        nlohmann::json state = serviceState();
+        // A member of an object, or null (the state's sections are made as the routes run).
+        const auto at = [](const nlohmann::json& object, const std::string& key) {
+            return object.is_object() && object.contains(key) ? object[key] : nlohmann::json();
+        };
+        const auto list = [](const nlohmann::json& value) { return value.is_array() ? value : nlohmann::json::array(); };
+        for (const auto& meeting : meetings()) {
+            SCOPED_TRACE(meeting.id.toStdString());
+            const double length = double(meeting.startedAt.msecsTo(meeting.endedAt)) / 1000.0;
+            const auto takes = takesOf(meeting.id);
+            ASSERT_FALSE(takes.empty());
+            double played = 0;
+            for (const auto& take : takes) {
+                EXPECT_GT(take.end, take.start) << "the take was left open";
+                for (const auto& file : {std::optional<QString>(take.microphone), take.system}) {
+                    if (!file) continue;
+                    try {
+                        const auto audio = audio::decodeAudioFile(*file);
+                        const double seconds = double(audio.samples.size()) / double(audio.sampleRate);
+                        EXPECT_NEAR(seconds, take.end - take.start, 1.0) << file->toStdString();
+                        if (file == take.microphone) played += seconds;
+                    } catch (const std::exception& e) {
+                        ADD_FAILURE() << "the track does not decode: " << file->toStdString() << ": " << e.what();
+                    }
+                }
+            }
+            // The takes reach the meeting's end: what was said last is on disk.
+            EXPECT_NEAR(takes.back().end, length, 1.0) << "the meeting lasted " << length << " s";
+            step(QStringLiteral("meeting %1: %2 s long, takes from %3 s to %4 s, playing %5 s")
+                     .arg(meeting.id).arg(length).arg(takes.front().start).arg(takes.back().end).arg(played));
+            if (!meeting.remoteId) continue;
+            const std::string remote = meeting.remoteId->toStdString();
+
+            // The lines sent as final while it recorded (less those taken back) are all stored.
+            QSet<QString> stored;
+            for (const QString& line : db.fetchAll<QString>("SELECT id FROM transcript_segments WHERE meeting_id = ?", meeting.id))
+                stored << lowered(line);
+            QStringList sentFinal;
+            const nlohmann::json service = at(at(state, "meetings"), remote);
+            for (const auto& batch : list(at(service, "live"))) {
+                for (const auto& line : list(at(batch, "segments")))
+                    if (line.is_object()) sentFinal << lowered(QString::fromStdString(line.value("client_id", std::string())));
+                for (const auto& removed : list(at(batch, "removed_client_ids")))
+                    if (removed.is_string()) sentFinal.removeAll(lowered(QString::fromStdString(removed.get<std::string>())));
+            }
+            for (const QString& line : sentFinal) EXPECT_TRUE(stored.contains(line)) << "line " << line.toStdString() << " was sent as final";
+            if (!stored.isEmpty())
+                EXPECT_FALSE(at(service, "segments").is_null()) << "the stored lines did not go up";
+
+            // Each track of its takes went up once.
+            std::map<std::string, int> whole;
+            for (const auto& post : list(at(at(state, "recording_posts"), remote)))
+                if (post.is_object() && !post.value("faulted", false)) ++whole[post.value("client_id", std::string()) + ' ' + post.value("track", std::string())];
+            int expected = 0;
+            for (const auto& take : takes) expected += take.uploadedTracks;
+            EXPECT_EQ(int(whole.size()), expected) << "the tracks the store marks uploaded, and those the service took";
+            for (const auto& [track, times] : whole) EXPECT_EQ(times, 1) << "uploaded " << times << " times: " << track;
+            step(QStringLiteral("meeting %1: %2 lines stored (%3 sent as final), %4 tracks uploaded")
+                     .arg(meeting.id).arg(stored.size()).arg(sentFinal.size()).arg(whole.size()));
+        }
+    }
+
     // ---- The stops, in the tour's order: one line each.
 
     std::vector<Stop> tour() {
@@ -967,6 +1122,8 @@ TEST_F(Tour, EveryPageAPersonCanReachShowsItsOwnContentWithoutWarnings) {
     step(QStringLiteral("chrome: %1").arg(QStringList(chrome.begin(), chrome.end()).join(QStringLiteral(", "))));
 
     for (const Stop& stop : tour()) visit(stop);
+    // Against the broken service: the meetings recorded meanwhile, once the service mends.
+    if (kBrokenService) checkRecordingsAfterTheFaults();
     EXPECT_TRUE(failedStops.isEmpty()) << "stops that failed: " << failedStops.join(", ").toStdString();
     EXPECT_TRUE(velto && velto->running()) << "Velto did not last the walk";
     // Lines of the list that no stop met: a stand-in that went, or a page the tour does not visit.
