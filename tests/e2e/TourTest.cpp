@@ -20,6 +20,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <csignal>
 #include <nlohmann/json.hpp>
 #include <QRegularExpression>
@@ -445,7 +447,8 @@ protected:
     void endVoiceNote() {
         const Match card = voiceNoteCard();
         const Element finish = bus->waitFor(Match::button(text("mac.meeting.workspace.finish_note")).within(card), 3000);
-        const bool finishing = finish && bus->waitUntil([&] { return finish.isEnabled(); }, 3000);
+        // Against the broken service the note's start may wait out a late answer (30 s) first.
+        const bool finishing = finish && bus->waitUntil([&] { return finish.isEnabled(); }, kBrokenService ? 40000 : 3000);
         pressShown(Match::button(text(finishing ? "mac.meeting.workspace.finish_note" : "mac.voice_modal.discard")).within(card));
         EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(card); }, 15000)) << "the voice note card stayed";
     }
@@ -539,6 +542,20 @@ protected:
 
     // ---- After the walk against the broken service
 
+    // Against the broken service a sentence is said into the microphone as the first meeting
+    // records, so that it has lines to keep (when the speech tools are there).
+    QProcess speaker;
+    void sayIntoTheMicrophone() {
+        if (!kBrokenService || speaker.state() != QProcess::NotRunning) return;
+        for (const char* tool : {"espeak-ng", "paplay"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) return;
+        const QString file = home.filePath(QStringLiteral("sentence.wav"));
+        if (QProcess::execute(QStringLiteral("espeak-ng"),
+                              {"-v", "en-us", "-s", "140", "-w", file, "The budget review moves to Thursday afternoon."}) != 0)
+            return;
+        speaker.start(QStringLiteral("paplay"), {QStringLiteral("--device=micfeed"), file});
+    }
+
     // A recording of the walk, as the local store holds it.
     struct RecordedTake {
         QString id;
@@ -562,9 +579,10 @@ protected:
         std::optional<QString> remoteId;
         QDateTime startedAt;
         QDateTime endedAt;
+        bool cloud = false;
         static RecordedMeeting decode(const store::Row& row) {
             return {row.get<QString>("id"), row.get<std::optional<QString>>("remote_id"), row.get<QDateTime>("started_at"),
-                    row.get<QDateTime>("ended_at")};
+                    row.get<QDateTime>("ended_at"), row.get<QString>("mode") == QLatin1String("cloud")};
         }
     };
 
@@ -587,14 +605,14 @@ protected:
         QFile file(homePath() + QStringLiteral("/.local/share/Velto/dev-service/state.json"));
         if (!file.open(QIODevice::ReadOnly)) return {};
         auto parsed = nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
-        return parsed.is_discarded() ? nlohmann::json() : parsed;
+        return parsed.is_object() && parsed.contains("state") ? parsed["state"] : nlohmann::json();
     }
     static QString lowered(QString id) { return id.remove(QLatin1Char('{')).remove(QLatin1Char('}')).toLower(); }
 
     // The meetings recorded during the walk, made while the service failed: once its fault mode
     // ends, each is stored whole (its take plays back to its length, every line the service was
-    // sent as final is in the store) and uploaded once (each track of its take answered whole
-    // once; a retry after a fault the route had already taken is no second upload).
+    // sent as final is in the store) and uploaded once (no track posted again after an answer it
+    // could take as done; a retry after a fault the route had already taken is no second upload).
     void checkRecordingsAfterTheFaults() {
         const pid_t servicePid = developmentService();
         ASSERT_GT(servicePid, 0) << "the development service's process was not found";
@@ -607,17 +625,20 @@ protected:
         store::Database db(homePath() + QStringLiteral("/.local/share/Velto/") + QString::fromLatin1(store::AppDatabase::kFileName));
         const auto meetings = [&] {
             return db.fetchAll<RecordedMeeting>(
-                "SELECT id, remote_id, started_at, ended_at FROM meetings WHERE id IN (SELECT meeting_id FROM meeting_recordings) "
-                "ORDER BY started_at");
+                "SELECT id, remote_id, started_at, ended_at, mode FROM meetings WHERE completed_at IS NOT NULL "
+                "AND id IN (SELECT meeting_id FROM meeting_recordings) ORDER BY started_at");
         };
         const auto takesOf = [&](const QString& meeting) {
             return db.fetchAll<RecordedTake>("SELECT * FROM meeting_recordings WHERE meeting_id = ? ORDER BY start_seconds", meeting);
         };
         ASSERT_FALSE(meetings().empty()) << "the walk recorded no meeting";
-        // Uploads that failed wait a minute before they are tried again.
+        // A meeting the service could not create records on as a local one, which stays on this
+        // computer; the cloud ones go up. Uploads that failed wait a minute before they are tried
+        // again.
         const bool uploaded = bus->waitUntil(
             [&] {
                 for (const auto& meeting : meetings()) {
+                    if (!meeting.cloud) continue;
                     if (!meeting.remoteId) return false;
                     for (const auto& take : takesOf(meeting.id))
                         if (!take.uploadedAt) return false;
@@ -657,7 +678,11 @@ protected:
             EXPECT_NEAR(takes.back().end, length, 1.0) << "the meeting lasted " << length << " s";
             step(QStringLiteral("meeting %1: %2 s long, takes from %3 s to %4 s, playing %5 s")
                      .arg(meeting.id).arg(length).arg(takes.front().start).arg(takes.back().end).arg(played));
-            if (!meeting.remoteId) continue;
+            if (!meeting.cloud) {
+                step(QStringLiteral("meeting %1 stays on this computer (the service could not create it)").arg(meeting.id));
+                continue;
+            }
+            ASSERT_TRUE(meeting.remoteId) << "a cloud meeting without the service's identifier";
             const std::string remote = meeting.remoteId->toStdString();
 
             // The lines sent as final while it recorded (less those taken back) are all stored.
@@ -674,18 +699,33 @@ protected:
             }
             for (const QString& line : sentFinal) EXPECT_TRUE(stored.contains(line)) << "line " << line.toStdString() << " was sent as final";
             if (!stored.isEmpty())
-                EXPECT_FALSE(at(service, "segments").is_null()) << "the stored lines did not go up";
+                EXPECT_EQ(list(at(at(service, "segments"), "segments")).size(), size_t(stored.size())) << "the stored lines that went up";
 
-            // Each track of its takes went up once.
-            std::map<std::string, int> whole;
-            for (const auto& post : list(at(at(state, "recording_posts"), remote)))
-                if (post.is_object() && !post.value("faulted", false)) ++whole[post.value("client_id", std::string()) + ' ' + post.value("track", std::string())];
+            // Each track of its takes went up once: none is posted again after an answer its sender
+            // could take as done (a 2xx in time: the recording's answer has no body to misread). A
+            // 500, a 429 or a closed connection is a failure to it, and a late answer may be one
+            // (its wait may run out first): a post after those is a retry.
+            std::map<std::string, std::vector<std::string>> byTrack;
+            int posts = 0, faulted = 0;
+            for (const auto& post : list(at(at(state, "recording_posts"), remote))) {
+                if (!post.is_object()) continue;
+                ++posts;
+                const std::string fault = post.value("fault", std::string());
+                faulted += fault.empty() ? 0 : 1;
+                byTrack[post.value("client_id", std::string()) + ' ' + post.value("track", std::string())].push_back(fault);
+            }
             int expected = 0;
             for (const auto& take : takes) expected += take.uploadedTracks;
-            EXPECT_EQ(int(whole.size()), expected) << "the tracks the store marks uploaded, and those the service took";
-            for (const auto& [track, times] : whole) EXPECT_EQ(times, 1) << "uploaded " << times << " times: " << track;
-            step(QStringLiteral("meeting %1: %2 lines stored (%3 sent as final), %4 tracks uploaded")
-                     .arg(meeting.id).arg(stored.size()).arg(sentFinal.size()).arg(whole.size()));
+            EXPECT_EQ(int(byTrack.size()), expected) << "the tracks the store marks uploaded, and those the service took";
+            for (const auto& [track, faults] : byTrack)
+                for (size_t i = 0; i + 1 < faults.size(); ++i) {
+                    const std::string& fault = faults[i];
+                    const bool done = fault.empty() || fault == "cut" || fault == "malformed" || fault == "wrong_type";
+                    EXPECT_FALSE(done) << "posted again after an answer it could take as done: " << track << " ("
+                                       << (fault.empty() ? "whole" : fault) << ", post " << i + 1 << " of " << faults.size() << ")";
+                }
+            step(QStringLiteral("meeting %1: %2 lines stored (%3 sent as final), %4 tracks uploaded (%5 posts, %6 answered with a fault)")
+                     .arg(meeting.id).arg(stored.size()).arg(sentFinal.size()).arg(byTrack.size()).arg(posts).arg(faulted));
         }
     }
 
@@ -991,7 +1031,9 @@ protected:
              {Match::containing(AppStrings::integrationsSendSentTo(QStringLiteral("#general"))), Match::button(text("common.done"))}},
             // A meeting recorded here: the live page while it records (started from the sidebar,
             // it opens on its transcript), then its own page.
-            {"live-meeting", then(press(Match::button(text("common.done"))), press(Match::button(text("mac.home.capture.start_meeting")))),
+            {"live-meeting",
+             then(then(press(Match::button(text("common.done"))), press(Match::button(text("mac.home.capture.start_meeting")))),
+                  [this] { sayIntoTheMicrophone(); }),
              {Match::button(text("mac.meeting.live.end")).within(livePage()), selected(transcriptTab())}},
             // Its Ask pane while it records (a meeting the service knows): Summarize and the
             // composer, then the summary the development service answers, with its copy button.
@@ -1095,6 +1137,12 @@ protected:
 TEST_F(Tour, EveryPageAPersonCanReachShowsItsOwnContentWithoutWarnings) {
     seedLocalMeeting();
     ASSERT_NO_FATAL_FAILURE();
+    // Against the broken service the meetings of the walk keep their audio too (the switch of the
+    // meetings settings), so that what they stored can be played back once the faults end.
+    if (kBrokenService) {
+        ASSERT_TRUE(QDir().mkpath(homePath() + QStringLiteral("/.config/Velto")));
+        Preferences(homePath() + QStringLiteral("/.config/Velto/preferences.json")).setValue("recording.audioInEveryMeeting", true);
+    }
     ASSERT_FALSE(start().isEmpty()) << "the development service did not start: " << logText().toStdString();
     ASSERT_TRUE(signIn()) << "could not sign in";
 

@@ -144,7 +144,7 @@ public:
     // Called with each request that no route answers (before its 404).
     void onUnrouted(std::function<void(const HttpRequest&)> handler) { unrouted_ = std::move(handler); }
     // Called with each request whose route ran but whose answer was a fault (after the route).
-    void onFaulted(std::function<void(const HttpRequest&)> handler) { faultedHandler_ = std::move(handler); }
+    void onFaulted(std::function<void(const HttpRequest&, FaultPlan::Fault)> handler) { faultedHandler_ = std::move(handler); }
 
     // Every request received so far, in order of arrival.
     [[nodiscard]] QList<HttpRequest> requests() const;
@@ -183,7 +183,7 @@ private:
     QTcpServer server_;
     std::vector<Route> routes_;
     std::function<void(const HttpRequest&)> unrouted_;
-    std::function<void(const HttpRequest&)> faultedHandler_;
+    std::function<void(const HttpRequest&, FaultPlan::Fault)> faultedHandler_;
     std::deque<Script> scripts_;
     mutable std::mutex logMutex_;
     QList<HttpRequest> log_;

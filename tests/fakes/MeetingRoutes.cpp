@@ -1,8 +1,9 @@
 // Meeting creation, live lines, sync, speaker names and meeting changes of the fake service.
 // State: service.state["meetings"][id] = {"create": body, "live": [...], "segments": body,
 // "speakers": [{"id","label","person_name"?}], "patches": [...]}; state["filings"] the folder filings;
-// state["recording_posts"][id] = [{"client_id", "track", "size", "faulted"?}], one per recording
-// track posted, in order ("faulted": its route ran but the broken service answered a fault).
+// state["recording_posts"][id] = [{"client_id", "track", "size", "fault"?}], one per recording
+// track posted, in order ("fault": its route ran but the broken service answered with that fault:
+// "500", "429", "cut", "malformed", "wrong_type", "late" or "closed").
 #include "fakes/AskRoutes.h"
 #include "fakes/FakeVeltoService.h"
 #include "fakes/NoteRoutes.h"
@@ -125,11 +126,19 @@ void FakeVeltoService::installAnnotationRoutes() {
     // A recording post the broken service answered with a fault took effect all the same: marked,
     // so that a sender's retry of it is told from a second upload.
     const QString recordings = v1(QStringLiteral("meetings/{id}/recordings"));
-    http_.onFaulted([this, recordings](const HttpRequest& request) {
+    http_.onFaulted([this, recordings](const HttpRequest& request, FaultPlan::Fault fault) {
         QHash<QString, QString> params;
         if (request.method != "POST" || !FakeHttpServer::matches(recordings, request.rawPath, &params)) return;
         auto& posts = state["recording_posts"][params.value(QStringLiteral("id")).toStdString()];
-        if (posts.is_array() && !posts.empty()) posts.back()["faulted"] = true;
+        using F = FaultPlan::Fault;
+        const char* name = fault == F::serverError       ? "500"
+                           : fault == F::tooManyRequests ? "429"
+                           : fault == F::truncatedBody   ? "cut"
+                           : fault == F::malformedBody   ? "malformed"
+                           : fault == F::wrongType       ? "wrong_type"
+                           : fault == F::delayed         ? "late"
+                                                         : "closed";
+        if (posts.is_array() && !posts.empty()) posts.back()["fault"] = name;
     });
     authed("DELETE", QStringLiteral("meetings/{id}/recordings"), [](const HttpRequest&, const QString&) { return HttpResponse::empty(204); });
     authed("DELETE", QStringLiteral("meetings/{id}"), [this](const HttpRequest& request, const QString&) {
