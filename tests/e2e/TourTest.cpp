@@ -15,10 +15,15 @@
 #include "e2e/SignedInSession.h"
 #include "store/AppDatabase.h"
 #include "store/Database.h"
+#include "audio/AacFile.h"
 #include "store/MeetingLibrary.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <csignal>
+#include <nlohmann/json.hpp>
 #include <QRegularExpression>
 #include <QSet>
 #include <atspi/atspi.h>
@@ -442,7 +447,8 @@ protected:
     void endVoiceNote() {
         const Match card = voiceNoteCard();
         const Element finish = bus->waitFor(Match::button(text("mac.meeting.workspace.finish_note")).within(card), 3000);
-        const bool finishing = finish && bus->waitUntil([&] { return finish.isEnabled(); }, 3000);
+        // Against the broken service the note's start may wait out a late answer (30 s) first.
+        const bool finishing = finish && bus->waitUntil([&] { return finish.isEnabled(); }, kBrokenService ? 40000 : 3000);
         pressShown(Match::button(text(finishing ? "mac.meeting.workspace.finish_note" : "mac.voice_modal.discard")).within(card));
         EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(card); }, 15000)) << "the voice note card stayed";
     }
@@ -533,6 +539,195 @@ protected:
     static constexpr int kFirstRow = 4 + 8 + 18;
     static constexpr int kRowHeight = 36;
     QRect filingMenuTrigger;
+
+    // ---- After the walk against the broken service
+
+    // Against the broken service a sentence is said into the microphone as the first meeting
+    // records, so that it has lines to keep (when the speech tools are there).
+    QProcess speaker;
+    void sayIntoTheMicrophone() {
+        if (!kBrokenService || speaker.state() != QProcess::NotRunning) return;
+        for (const char* tool : {"espeak-ng", "paplay"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) return;
+        const QString file = home.filePath(QStringLiteral("sentence.wav"));
+        if (QProcess::execute(QStringLiteral("espeak-ng"),
+                              {"-v", "en-us", "-s", "140", "-w", file, "The budget review moves to Thursday afternoon."}) != 0)
+            return;
+        speaker.start(QStringLiteral("paplay"), {QStringLiteral("--device=micfeed"), file});
+    }
+
+    // A recording of the walk, as the local store holds it.
+    struct RecordedTake {
+        QString id;
+        double start = 0;
+        double end = 0;
+        QString microphone;
+        std::optional<QString> system;
+        std::optional<QDateTime> uploadedAt;
+        int uploadedTracks = 0;
+        static RecordedTake decode(const store::Row& row) {
+            RecordedTake take{row.get<QString>("id"), row.get<double>("start_seconds"), row.get<double>("end_seconds"),
+                              row.get<QString>("microphone_audio_file"), row.get<std::optional<QString>>("system_audio_file"),
+                              row.get<std::optional<QDateTime>>("uploaded_at")};
+            for (const char* column : {"microphone_uploaded_at", "system_uploaded_at", "mixed_uploaded_at"})
+                take.uploadedTracks += row.isNull(*row.indexOf(column)) ? 0 : 1;
+            return take;
+        }
+    };
+    struct RecordedMeeting {
+        QString id;
+        std::optional<QString> remoteId;
+        QDateTime startedAt;
+        QDateTime endedAt;
+        bool cloud = false;
+        static RecordedMeeting decode(const store::Row& row) {
+            return {row.get<QString>("id"), row.get<std::optional<QString>>("remote_id"), row.get<QDateTime>("started_at"),
+                    row.get<QDateTime>("ended_at"), row.get<QString>("mode") == QLatin1String("cloud")};
+        }
+    };
+
+    // The development service's process: run-app's child of that name (its name as the kernel
+    // keeps it, cut to 15 characters).
+    pid_t developmentService() const {
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(velto->processId()));
+        if (!children.open(QIODevice::ReadOnly)) return 0;
+        for (const QByteArray& raw : children.readAll().split(' ')) {
+            const QByteArray pid = raw.trimmed();
+            if (pid.isEmpty()) continue;
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid)));
+            if (comm.open(QIODevice::ReadOnly) && QByteArray("velto-fake-service").startsWith(comm.readAll().trimmed()))
+                return pid_t(pid.toInt());
+        }
+        return 0;
+    }
+    // What the development service keeps, as it saved it last (a quarter second after a change).
+    nlohmann::json serviceState() const {
+        QFile file(homePath() + QStringLiteral("/.local/share/Velto/dev-service/state.json"));
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        auto parsed = nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
+        return parsed.is_object() && parsed.contains("state") ? parsed["state"] : nlohmann::json();
+    }
+    static QString lowered(QString id) { return id.remove(QLatin1Char('{')).remove(QLatin1Char('}')).toLower(); }
+
+    // The meetings recorded during the walk, made while the service failed: once its fault mode
+    // ends, each is stored whole (its take plays back to its length, every line the service was
+    // sent as final is in the store) and uploaded once (no track posted again after an answer it
+    // could take as done; a retry after a fault the route had already taken is no second upload).
+    void checkRecordingsAfterTheFaults() {
+        const pid_t servicePid = developmentService();
+        ASSERT_GT(servicePid, 0) << "the development service's process was not found";
+        const qsizetype mark = logText().size();
+        ASSERT_EQ(::kill(servicePid, SIGUSR1), 0);
+        ASSERT_TRUE(velto->waitForLine(QRegularExpression(QStringLiteral("velto-fake-service: faults ended")), 10000, mark))
+            << "the service did not end its fault mode";
+        step(QStringLiteral("the service's fault mode ended"));
+
+        store::Database db(homePath() + QStringLiteral("/.local/share/Velto/") + QString::fromLatin1(store::AppDatabase::kFileName));
+        const auto meetings = [&] {
+            return db.fetchAll<RecordedMeeting>(
+                "SELECT id, remote_id, started_at, ended_at, mode FROM meetings WHERE completed_at IS NOT NULL "
+                "AND id IN (SELECT meeting_id FROM meeting_recordings) ORDER BY started_at");
+        };
+        const auto takesOf = [&](const QString& meeting) {
+            return db.fetchAll<RecordedTake>("SELECT * FROM meeting_recordings WHERE meeting_id = ? ORDER BY start_seconds", meeting);
+        };
+        ASSERT_FALSE(meetings().empty()) << "the walk recorded no meeting";
+        // A meeting the service could not create records on as a local one, which stays on this
+        // computer; the cloud ones go up. Uploads that failed wait a minute before they are tried
+        // again.
+        const bool uploaded = bus->waitUntil(
+            [&] {
+                for (const auto& meeting : meetings()) {
+                    if (!meeting.cloud) continue;
+                    if (!meeting.remoteId) return false;
+                    for (const auto& take : takesOf(meeting.id))
+                        if (!take.uploadedAt) return false;
+                }
+                return true;
+            },
+            240000, 1000);
+        EXPECT_TRUE(uploaded) << "a meeting recorded during the faults was not uploaded once they ended";
+        step(QStringLiteral("the recorded meetings are uploaded"));
+        nlohmann::json state = serviceState();
+        // A member of an object, or null (the state's sections are made as the routes run).
+        const auto at = [](const nlohmann::json& object, const std::string& key) {
+            return object.is_object() && object.contains(key) ? object[key] : nlohmann::json();
+        };
+        const auto list = [](const nlohmann::json& value) { return value.is_array() ? value : nlohmann::json::array(); };
+        for (const auto& meeting : meetings()) {
+            SCOPED_TRACE(meeting.id.toStdString());
+            const double length = double(meeting.startedAt.msecsTo(meeting.endedAt)) / 1000.0;
+            const auto takes = takesOf(meeting.id);
+            ASSERT_FALSE(takes.empty());
+            double played = 0;
+            for (const auto& take : takes) {
+                EXPECT_GT(take.end, take.start) << "the take was left open";
+                for (const auto& file : {std::optional<QString>(take.microphone), take.system}) {
+                    if (!file) continue;
+                    try {
+                        const auto audio = audio::decodeAudioFile(*file);
+                        const double seconds = double(audio.samples.size()) / double(audio.sampleRate);
+                        EXPECT_NEAR(seconds, take.end - take.start, 1.0) << file->toStdString();
+                        if (file == take.microphone) played += seconds;
+                    } catch (const std::exception& e) {
+                        ADD_FAILURE() << "the track does not decode: " << file->toStdString() << ": " << e.what();
+                    }
+                }
+            }
+            // The takes reach the meeting's end: what was said last is on disk.
+            EXPECT_NEAR(takes.back().end, length, 1.0) << "the meeting lasted " << length << " s";
+            step(QStringLiteral("meeting %1: %2 s long, takes from %3 s to %4 s, playing %5 s")
+                     .arg(meeting.id).arg(length).arg(takes.front().start).arg(takes.back().end).arg(played));
+            if (!meeting.cloud) {
+                step(QStringLiteral("meeting %1 stays on this computer (the service could not create it)").arg(meeting.id));
+                continue;
+            }
+            ASSERT_TRUE(meeting.remoteId) << "a cloud meeting without the service's identifier";
+            const std::string remote = meeting.remoteId->toStdString();
+
+            // The lines sent as final while it recorded (less those taken back) are all stored.
+            QSet<QString> stored;
+            for (const QString& line : db.fetchAll<QString>("SELECT id FROM transcript_segments WHERE meeting_id = ?", meeting.id))
+                stored << lowered(line);
+            QStringList sentFinal;
+            const nlohmann::json service = at(at(state, "meetings"), remote);
+            for (const auto& batch : list(at(service, "live"))) {
+                for (const auto& line : list(at(batch, "segments")))
+                    if (line.is_object()) sentFinal << lowered(QString::fromStdString(line.value("client_id", std::string())));
+                for (const auto& removed : list(at(batch, "removed_client_ids")))
+                    if (removed.is_string()) sentFinal.removeAll(lowered(QString::fromStdString(removed.get<std::string>())));
+            }
+            for (const QString& line : sentFinal) EXPECT_TRUE(stored.contains(line)) << "line " << line.toStdString() << " was sent as final";
+            if (!stored.isEmpty())
+                EXPECT_EQ(list(at(at(service, "segments"), "segments")).size(), size_t(stored.size())) << "the stored lines that went up";
+
+            // Each track of its takes went up once: none is posted again after an answer its sender
+            // could take as done (a 2xx in time: the recording's answer has no body to misread). A
+            // 500, a 429 or a closed connection is a failure to it, and a late answer may be one
+            // (its wait may run out first): a post after those is a retry.
+            std::map<std::string, std::vector<std::string>> byTrack;
+            int posts = 0, faulted = 0;
+            for (const auto& post : list(at(at(state, "recording_posts"), remote))) {
+                if (!post.is_object()) continue;
+                ++posts;
+                const std::string fault = post.value("fault", std::string());
+                faulted += fault.empty() ? 0 : 1;
+                byTrack[post.value("client_id", std::string()) + ' ' + post.value("track", std::string())].push_back(fault);
+            }
+            int expected = 0;
+            for (const auto& take : takes) expected += take.uploadedTracks;
+            EXPECT_EQ(int(byTrack.size()), expected) << "the tracks the store marks uploaded, and those the service took";
+            for (const auto& [track, faults] : byTrack)
+                for (size_t i = 0; i + 1 < faults.size(); ++i) {
+                    const std::string& fault = faults[i];
+                    const bool done = fault.empty() || fault == "cut" || fault == "malformed" || fault == "wrong_type";
+                    EXPECT_FALSE(done) << "posted again after an answer it could take as done: " << track << " ("
+                                       << (fault.empty() ? "whole" : fault) << ", post " << i + 1 << " of " << faults.size() << ")";
+                }
+            step(QStringLiteral("meeting %1: %2 lines stored (%3 sent as final), %4 tracks uploaded (%5 posts, %6 answered with a fault)")
+                     .arg(meeting.id).arg(stored.size()).arg(sentFinal.size()).arg(byTrack.size()).arg(posts).arg(faulted));
+        }
+    }
 
     // ---- The stops, in the tour's order: one line each.
 
@@ -836,7 +1031,9 @@ protected:
              {Match::containing(AppStrings::integrationsSendSentTo(QStringLiteral("#general"))), Match::button(text("common.done"))}},
             // A meeting recorded here: the live page while it records (started from the sidebar,
             // it opens on its transcript), then its own page.
-            {"live-meeting", then(press(Match::button(text("common.done"))), press(Match::button(text("mac.home.capture.start_meeting")))),
+            {"live-meeting",
+             then(then(press(Match::button(text("common.done"))), press(Match::button(text("mac.home.capture.start_meeting")))),
+                  [this] { sayIntoTheMicrophone(); }),
              {Match::button(text("mac.meeting.live.end")).within(livePage()), selected(transcriptTab())}},
             // Its Ask pane while it records (a meeting the service knows): Summarize and the
             // composer, then the summary the development service answers, with its copy button.
@@ -940,6 +1137,12 @@ protected:
 TEST_F(Tour, EveryPageAPersonCanReachShowsItsOwnContentWithoutWarnings) {
     seedLocalMeeting();
     ASSERT_NO_FATAL_FAILURE();
+    // Against the broken service the meetings of the walk keep their audio too (the switch of the
+    // meetings settings), so that what they stored can be played back once the faults end.
+    if (kBrokenService) {
+        ASSERT_TRUE(QDir().mkpath(homePath() + QStringLiteral("/.config/Velto")));
+        Preferences(homePath() + QStringLiteral("/.config/Velto/preferences.json")).setValue("recording.audioInEveryMeeting", true);
+    }
     ASSERT_FALSE(start().isEmpty()) << "the development service did not start: " << logText().toStdString();
     ASSERT_TRUE(signIn()) << "could not sign in";
 
@@ -967,6 +1170,8 @@ TEST_F(Tour, EveryPageAPersonCanReachShowsItsOwnContentWithoutWarnings) {
     step(QStringLiteral("chrome: %1").arg(QStringList(chrome.begin(), chrome.end()).join(QStringLiteral(", "))));
 
     for (const Stop& stop : tour()) visit(stop);
+    // Against the broken service: the meetings recorded meanwhile, once the service mends.
+    if (kBrokenService) checkRecordingsAfterTheFaults();
     EXPECT_TRUE(failedStops.isEmpty()) << "stops that failed: " << failedStops.join(", ").toStdString();
     EXPECT_TRUE(velto && velto->running()) << "Velto did not last the walk";
     // Lines of the list that no stop met: a stand-in that went, or a page the tour does not visit.

@@ -339,6 +339,7 @@ HttpResponse FakeHttpServer::answer(HttpRequest& request) {
     if (std::uniform_real_distribution<double>(0, 1)(faultRandom_) >= faults_.share) return response;
     if (faults_.cycle.empty()) return response;
     const auto fault = faults_.cycle[size_t(faulted_++) % faults_.cycle.size()];
+    if (faultedHandler_) faultedHandler_(request, fault);
     return FaultPlan::faulted(fault, std::move(response), faults_);
 }
 

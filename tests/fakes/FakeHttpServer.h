@@ -143,6 +143,8 @@ public:
     [[nodiscard]] int faultedCount() const { return faulted_; }
     // Called with each request that no route answers (before its 404).
     void onUnrouted(std::function<void(const HttpRequest&)> handler) { unrouted_ = std::move(handler); }
+    // Called with each request whose route ran but whose answer was a fault (after the route).
+    void onFaulted(std::function<void(const HttpRequest&, FaultPlan::Fault)> handler) { faultedHandler_ = std::move(handler); }
 
     // Every request received so far, in order of arrival.
     [[nodiscard]] QList<HttpRequest> requests() const;
@@ -181,6 +183,7 @@ private:
     QTcpServer server_;
     std::vector<Route> routes_;
     std::function<void(const HttpRequest&)> unrouted_;
+    std::function<void(const HttpRequest&, FaultPlan::Fault)> faultedHandler_;
     std::deque<Script> scripts_;
     mutable std::mutex logMutex_;
     QList<HttpRequest> log_;

@@ -1,6 +1,10 @@
 // Meeting creation, live lines, sync, speaker names and meeting changes of the fake service.
 // State: service.state["meetings"][id] = {"create": body, "live": [...], "segments": body,
-// "speakers": [{"id","label","person_name"?}], "patches": [...]}; state["filings"] the folder filings.
+// "speakers": [{"id","label","person_name"?}], "patches": [...]}; state["filings"] the folder filings;
+// state["recording_posts"][id] = [{"client_id", "track", "size", "fault"?}], one per recording
+// track posted, in order ("fault": its route ran but the broken service answered with that fault:
+// "500", "429", "cut", "malformed", "wrong_type", "late" or "closed").
+#include "fakes/AskRoutes.h"
 #include "fakes/FakeVeltoService.h"
 #include "fakes/NoteRoutes.h"
 
@@ -109,9 +113,32 @@ void FakeVeltoService::installAnnotationRoutes() {
         keep(request);
         return HttpResponse::empty(201);
     });
-    authed("POST", QStringLiteral("meetings/{id}/recordings"), [keep](const HttpRequest& request, const QString&) {
+    authed("POST", QStringLiteral("meetings/{id}/recordings"), [this, keep](const HttpRequest& request, const QString&) {
         keep(request);
+        nlohmann::json post = {{"size", request.body.size()}};
+        if (const auto parts = parseMultipart(request.header("Content-Type").value_or(QByteArray()), request.body))
+            for (const auto& part : *parts)
+                if (!part.fileName && (part.name == QLatin1String("client_id") || part.name == QLatin1String("track")))
+                    post[part.name.toStdString()] = part.bytes.toStdString();
+        state["recording_posts"][request.param("id").toStdString()].push_back(std::move(post));
         return HttpResponse::text(200, "ok");
+    });
+    // A recording post the broken service answered with a fault took effect all the same: marked,
+    // so that a sender's retry of it is told from a second upload.
+    const QString recordings = v1(QStringLiteral("meetings/{id}/recordings"));
+    http_.onFaulted([this, recordings](const HttpRequest& request, FaultPlan::Fault fault) {
+        QHash<QString, QString> params;
+        if (request.method != "POST" || !FakeHttpServer::matches(recordings, request.rawPath, &params)) return;
+        auto& posts = state["recording_posts"][params.value(QStringLiteral("id")).toStdString()];
+        using F = FaultPlan::Fault;
+        const char* name = fault == F::serverError       ? "500"
+                           : fault == F::tooManyRequests ? "429"
+                           : fault == F::truncatedBody   ? "cut"
+                           : fault == F::malformedBody   ? "malformed"
+                           : fault == F::wrongType       ? "wrong_type"
+                           : fault == F::delayed         ? "late"
+                                                         : "closed";
+        if (posts.is_array() && !posts.empty()) posts.back()["fault"] = name;
     });
     authed("DELETE", QStringLiteral("meetings/{id}/recordings"), [](const HttpRequest&, const QString&) { return HttpResponse::empty(204); });
     authed("DELETE", QStringLiteral("meetings/{id}"), [this](const HttpRequest& request, const QString&) {

@@ -4,6 +4,7 @@
 // Any e-mail address signs in with any non-empty password; e-mailed codes are printed.
 // With --state, everything the service keeps is saved to that file (mode 0600) while it runs and
 // when it stops, and read back at the next start; the seed applies only when there is no state yet.
+// A broken service (VELTO_FAKE_FAULTS, below) answers whole again from SIGUSR1 on.
 #include "fakes/AppleSignInRoutes.h"
 #include "fakes/AskRoutes.h"
 #include "fakes/FakeVeltoService.h"
@@ -34,6 +35,9 @@ namespace {
 
 std::atomic<bool> stopRequested{false};
 void onStop(int) { stopRequested = true; }
+// SIGUSR1 ends the fault mode of a broken service (VELTO_FAKE_FAULTS) while it runs.
+std::atomic<bool> faultsEndRequested{false};
+void onEndFaults(int) { faultsEndRequested = true; }
 
 std::optional<nlohmann::json> readJson(const QString& path) {
     QFile file(path);
@@ -183,8 +187,14 @@ int main(int argc, char** argv) {
     save();
     std::signal(SIGTERM, onStop);
     std::signal(SIGINT, onStop);
+    std::signal(SIGUSR1, onEndFaults);
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, &app, [&] {
+        if (faultsEndRequested.exchange(false)) {
+            service.http().setFaults({});
+            std::printf("velto-fake-service: faults ended\n");
+            std::fflush(stdout);
+        }
         save();
         if (stopRequested) QCoreApplication::quit();
     });

@@ -395,6 +395,10 @@ TEST_F(KillTest, AKilledRecordingIsRecoveredOnTheNextStart) {
                 std::cout << "the child's log of trial " << n << ":\n" << log.readAll().right(4000).toStdString() << std::endl;
         }
     }
+    // What the last trial's graph left queued (the answer of a read of its database, posted to
+    // this thread after the graph went) runs now and ends against its guards: each trial's is run
+    // by the next trial's waits, and the last one's would stay suspended at the program's exit.
+    spinUntil([] { return false; }, 2000);
     std::sort(figures.trackLag.begin(), figures.trackLag.end());
     const auto lag = [&](double q) {
         return figures.trackLag.empty() ? 0.0 : figures.trackLag[size_t(q * double(figures.trackLag.size() - 1))];
