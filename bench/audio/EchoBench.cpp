@@ -19,7 +19,7 @@
 //   t20           seconds from the far end's first speech until a 0.5 s window first removes 20 dB
 //   dt-erle       echo removed in double talk: echo power / power of (output − g·near end)
 //   near          g in dB: the least-squares gain of the output on the near end, best lag ±10 ms
-//   after         echo removed after double talk, from 20.25 s to the end (microphone / output power)
+//   after         echo removed after double talk, from 20.25 s to 25.75 s (microphone / output power)
 //   cpu           processor milliseconds per second of audio, least / median of three runs
 // The signals are fixed, so the echo figures should be the same in every run: the run says whether
 // they were.

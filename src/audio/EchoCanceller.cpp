@@ -61,6 +61,12 @@ constexpr float convergedShare = 0.05f;
 constexpr int learningBlocks = 400;
 constexpr float nearOverResidual = 8.0f;
 constexpr float nearOverEcho = 0.5f;
+// A block whose microphone is this coherent with the echo estimate is taken for echo whatever its
+// level: the filter has fallen behind there (the end of a word ringing on in a room), and near-end
+// speech, which the estimate does not explain, lowers the coherence. The bands of such a block, when
+// it is loud enough for near-end speech, take `bandCoherentMargin` times their residual off.
+constexpr float nearCoherence = 0.7f;
+constexpr float bandCoherentMargin = 4.0f;
 // A changed echo path looks like near-end speech to the test above, but what the learning filter
 // leaves is still coherent with the reference, which near-end speech is not. That coherence is
 // taken against `relearnFrames` reference frames, 128 samples apart from the echo's own delay on,
@@ -81,6 +87,9 @@ constexpr int relearnAfter = 20;
 constexpr float fullStepShare = 0.5f;
 constexpr float leastStep = 0.6f;
 constexpr float smallError = 0.03f;
+// The reference's power, integrated with this decay per output block (a room whose echo falls by
+// 60 dB in some 0.6 s), models the echo that rings on beyond the filter's window.
+constexpr float roomDecay = 0.8f;
 // Edges between the suppressor's bands (Hz).
 constexpr float bandEdgesHz[] = {250, 500, 750, 1000, 1250, 1500, 1750, 2000, 2500, 3000, 3500, 4000, 5000, 6000, 7000};
 std::int64_t samplesOf(double seconds) { return std::int64_t(seconds * EchoCanceller::sampleRate); }
@@ -94,6 +103,7 @@ EchoCanceller::EchoCanceller(int taps, double front, double delay, double maxWai
     blockOut_.reserve(blockSize);
     blockEcho_.reserve(blockSize);
     blockMic_.reserve(blockSize);
+    blockRef_.reserve(blockSize);
     const auto spectrumCount = std::size_t(partitions_) * bins;
     spectra_.assign(spectrumCount, Bin{});
     learning_.assign(spectrumCount, Bin{});
@@ -152,6 +162,9 @@ EchoCanceller::EchoCanceller(int taps, double front, double delay, double maxWai
     outTail_.assign(bandFrame, 0.0f);
     echoTail_.assign(bandFrame, 0.0f);
     micTail_.assign(bandFrame, 0.0f);
+    refTail_.assign(bandFrame, 0.0f);
+    std::fill_n(bandRoom_, bands, 0.0f);
+    std::fill_n(bandTailShare_, bands, 1.0f);
     bandBins_.resize(bandFrame / 2 + 1);
 }
 
@@ -256,6 +269,7 @@ void EchoCanceller::computeUpTo(std::int64_t limit, std::vector<float>& result) 
                     }
                 }
             }
+            blockRef_.push_back(letThrough ? 0.0f : referenceAt(p - delay_));
             blockOut_.push_back(mic - echo);
             blockEcho_.push_back(echo);
             blockMic_.push_back(mic);
@@ -530,6 +544,13 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
         leftShare_ = ratio < leftShare_ ? 0.5f * (leftShare_ + ratio) : std::min(leftShare_ * residualRise, 1.0f);
     }
     const bool echoOnly = pEcho > 1e-9f && pOut < 2 * residual;
+    // The far end as the room goes on ringing with it: the reference's power at the echo's delay,
+    // integrated with a room's decay. The share of it that the output holds outside near-end speech
+    // stands for the echo the filter cannot model (a tail longer than its window) and, before the
+    // filter has learnt anything, for the whole echo.
+    const float pReference = dsp::meanSquare(blockRef_.data(), n);
+    roomTail_ = roomDecay * roomTail_ + (1.0f - roomDecay) * pReference;
+    const bool heard = roomTail_ > 1e-9f;
     left_ = std::max(leftShare_ * pEcho, (echoOnly ? leftDecay : tailDecay) * left_);
     if (pEcho > 1e-9f && pMic > 1e-9f) {
         removedShare_ += 0.05f * (std::min(pOut / pMic, 1.0f) - removedShare_);
@@ -544,9 +565,11 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
     }
     blockCoherence_ = 0;
     coherenceCount_ = 0;
-    nearTalks_ = converged_ && !relearning_ && pOut > std::max(nearOverResidual * left_, nearOverEcho * pEcho) + 1e-8f;
+    nearTalks_ = converged_ && !relearning_ && coherent < nearCoherence &&
+                 pOut > std::max(nearOverResidual * left_, nearOverEcho * pEcho) + 1e-8f;
     if (pEcho > 1e-9f && !nearTalks_) meanShare_ += meanSmoothing * (std::min(pOut / pEcho, 1.0f) - meanShare_);
-    residual_ = std::max(meanShare_ * pEcho, tailDecay * residual_);
+    if (heard && !nearTalks_) tailShare_ += meanSmoothing * (std::min(pOut / roomTail_, 1.0f) - tailShare_);
+    residual_ = std::max({meanShare_ * pEcho, heard ? tailShare_ * roomTail_ : 0.0f, tailDecay * residual_});
     // Whatever the output holds beyond the near end's share of the microphone (the part that is not
     // coherent with the echo estimate) is echo, too.
     float coherentTarget = 1.0f;
@@ -567,17 +590,23 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
     // Band by band, the same on each band's own residual and coherence: a band may keep more than
     // the block's gain, where near-end speech stands out of an echo that is weak there, and in
     // near-end speech a band of echo may keep less.
-    const bool speech = converged_ && !relearning_ &&
-                        pOut > std::max(nearOverResidual * left_, bandSpeechOverEcho * pEcho) + 1e-8f;
-    const float bandMargin = speech ? bandSpeechMargin : bandEchoMargin;
-    float outBand[bands], echoBand[bands], micBand[bands];
-    bandPowers(outBand, echoBand, micBand);
+    const bool loud = converged_ && !relearning_ &&
+                      pOut > std::max(nearOverResidual * left_, bandSpeechOverEcho * pEcho) + 1e-8f;
+    const bool speech = loud && coherent < nearCoherence;
+    const float bandMargin = speech ? bandSpeechMargin : loud ? bandCoherentMargin : bandEchoMargin;
+    float outBand[bands], echoBand[bands], micBand[bands], refBand[bands];
+    bandPowers(outBand, echoBand, micBand, refBand);
     float gains[bands];
     bool banded = false;
     for (int k = 0; k < bands; ++k) {
         if (pEcho > 1e-9f && !nearTalks_ && echoBand[k] > 1e-12f)
             bandShare_[k] += meanSmoothing * (std::min(outBand[k] / echoBand[k], 1.0f) - bandShare_[k]);
-        bandResidual_[k] = std::max(bandShare_[k] * echoBand[k], tailDecay * bandResidual_[k]);
+        float& room = bandRoom_[k];
+        room = roomDecay * room + (1.0f - roomDecay) * refBand[k];
+        if (room > 1e-12f && !nearTalks_)
+            bandTailShare_[k] += meanSmoothing * (std::min(outBand[k] / room, 1.0f) - bandTailShare_[k]);
+        bandResidual_[k] = std::max({bandShare_[k] * echoBand[k], room > 1e-12f ? bandTailShare_[k] * room : 0.0f,
+                                     tailDecay * bandResidual_[k]});
         float t = 1.0f;
         if (residual_ > 1e-9f)
             t = outBand[k] > 0 ? std::max(1.0f - bandMargin * bandResidual_[k] / outBand[k], floorGain_) : floorGain_;
@@ -601,9 +630,10 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
     blockOut_.clear();
     blockEcho_.clear();
     blockMic_.clear();
+    blockRef_.clear();
 }
 
-void EchoCanceller::bandPowers(float* outPower, float* echoPower, float* micPower) {
+void EchoCanceller::bandPowers(float* outPower, float* echoPower, float* micPower, float* refPower) {
     const auto n = blockOut_.size();
     const auto roll = [n](std::vector<float>& tail, const std::vector<float>& block) {
         std::copy(tail.begin() + long(n), tail.end(), tail.begin());
@@ -612,6 +642,7 @@ void EchoCanceller::bandPowers(float* outPower, float* echoPower, float* micPowe
     roll(outTail_, blockOut_);
     roll(echoTail_, blockEcho_);
     roll(micTail_, blockMic_);
+    roll(refTail_, blockRef_);
     const auto powers = [this](const std::vector<float>& tail, float* power) {
         float frame[bandFrame];
         for (int i = 0; i < bandFrame; ++i) frame[i] = tail[std::size_t(i)] * bandWindow_[std::size_t(i)];
@@ -625,6 +656,7 @@ void EchoCanceller::bandPowers(float* outPower, float* echoPower, float* micPowe
     powers(outTail_, outPower);
     powers(echoTail_, echoPower);
     powers(micTail_, micPower);
+    powers(refTail_, refPower);
 }
 
 // The band gains make a zero-phase filter of ±`gainTaps` taps (each band's share precomputed in

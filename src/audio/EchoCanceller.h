@@ -26,6 +26,9 @@
 // speech, is told by what the learning filter leaves still being coherent with the reference: then
 // the filter learns on. That coherence also sets the learning filter's step: full while the
 // reference explains its error, smaller while the error is mostly near end or noise.
+// The residual that the suppressor reckons with also follows the reference's power at the echo's
+// delay, integrated as a room rings on: it covers a tail longer than the filter's window and, before
+// the filter has learnt anything, the whole echo.
 // Until the first lock, the delay search looks at what there is of the first 3 s, and its first
 // estimates come every 0.25 s, so the echo is found within the far end's first words.
 
@@ -103,7 +106,7 @@ private:
     void outputStage(std::vector<float>& result);
     // Band powers of the output, the echo estimate and the microphone over their last `bandFrame`
     // samples (the block's included).
-    void bandPowers(float* outPower, float* echoPower, float* micPower);
+    void bandPowers(float* outPower, float* echoPower, float* micPower, float* refPower);
     // Runs the output block through the filter that the band gains make.
     void applyBandGains(const float* gains);
     void estimateDelay();
@@ -148,11 +151,12 @@ private:
     int bandFirst_[bands + 1] = {};  // first bin of each band in the analysis transform
     float bandGain_[bands], bandShare_[bands], bandResidual_[bands] = {};
     dsp::RealFft bandFft_{bandFrame};
-    std::vector<float> bandWindow_, bandResponse_, outTail_, echoTail_, micTail_;
+    std::vector<float> bandWindow_, bandResponse_, outTail_, echoTail_, micTail_, refTail_;
+    float bandRoom_[bands], bandTailShare_[bands];  // the room's ringing, band by band
     int coherenceBandEnd_[bands] = {};  // one past each band's last bin in the coherence's transform
     float bandCoherence_[bands];
     std::vector<Bin> bandBins_;
-    std::vector<float> blockOut_, blockEcho_, blockMic_;
+    std::vector<float> blockOut_, blockEcho_, blockMic_, blockRef_;
     std::vector<float> reference_;
     std::int64_t referenceStart_ = 0;
     // Microphone samples: consumed ones from `micStart_` up to `micNext_`, then the pending ones.
@@ -181,6 +185,9 @@ private:
     float cachedEcho_[part] = {};
     float leftShare_ = 1.0f, left_ = 0.0f;
     float meanShare_ = 1.0f, residual_ = 0.0f;
+    // The reference's power at the echo's delay, integrated over the output blocks as a room's echo
+    // decays, and the mean share of it that the output holds outside near-end speech.
+    float roomTail_ = 0, tailShare_ = 1.0f;
     int constrainTurn_ = 0;
     // Coherence of the microphone with the echo estimate: smoothed spectra, the last share and the
     // sum of the shares since the last output block.

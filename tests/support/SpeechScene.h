@@ -10,8 +10,9 @@
 //   dtErle     echo removed in double talk: echo power / power of (output − g·near end), dB
 //   nearDb     g in dB: the least-squares gain of the output on the near end, best lag ±10 ms
 //   perSecond  the ERLE of each whole second before double talk
-//   after      echo removed once double talk has ended, from 0.25 s after its end to the clip's end
-//              (microphone / output power, dB; 0 when double talk lasts to the end)
+//   after      echo removed once double talk has ended, from 0.25 s after its end to 0.25 s before the
+//              clip's (microphone / output power, dB; 0 when double talk lasts to the end). The last
+//              samples of a flush pass through, as their reference never came.
 
 #include <algorithm>
 #include <cmath>
@@ -140,8 +141,9 @@ inline Figures measure(const Signal& echo, const Signal& nearEnd, const Signal& 
                        std::size_t farStart, std::size_t nearStart, std::size_t nearStop = SIZE_MAX) {
     Figures r;
     const std::size_t dtEnd = std::min(nearStop, mic.size());
-    if (dtEnd + rate / 2 < mic.size())
-        r.after = db(sumSquares(mic, dtEnd + rate / 4, mic.size()) / sumSquares(out, dtEnd + rate / 4, mic.size()));
+    if (dtEnd + rate < mic.size())
+        r.after = db(sumSquares(mic, dtEnd + rate / 4, mic.size() - rate / 4) /
+                     sumSquares(out, dtEnd + rate / 4, mic.size() - rate / 4));
     r.erle = db(sumSquares(mic, 0, nearStart) / sumSquares(out, 0, nearStart));
     // Convergence: 0.5 s windows, 0.1 s apart, skipping windows where the far end is nearly silent.
     const double loud = sumSquares(echo, farStart, nearStart) / double(nearStart - farStart);
