@@ -272,8 +272,8 @@ int main(int argc, char** argv) {
     if (!only.empty())
         std::erase_if(scenes, [&](const Scene& s) { return std::find(only.begin(), only.end(), s.name) == only.end(); });
 
-    std::printf("\n%-10s | %-45s | %-45s\n", "scene", "ours: erle  t20   dt-erle near   after cpu min/med",
-                "webrtc: erle  t20   dt-erle near   after cpu min/med");
+    std::printf("\n%-10s | %-45s | %-45s\n", "scene", "ours: erle  t20   dt-erle near    after cpu min/med",
+                "webrtc: erle  t20   dt-erle near    after cpu min/med");
     std::vector<std::pair<Figures, Figures>> results;
     bool same = true;
     for (const auto& s : scenes) {
@@ -295,7 +295,7 @@ int main(int argc, char** argv) {
                 same &= g.erle == f.erle && g.t20 == f.t20 && g.dtErle == f.dtErle && g.nearDb == f.nearDb &&
                         g.after == f.after;
             }
-            std::printf("%5.1f %5.1f %6.1f %+5.1f %6.1f %5.2f/%5.2f", f.erle, f.t20, f.dtErle, f.nearDb, f.after,
+            std::printf("%5.1f %5.1f %6.1f %+6.2f %6.1f %5.2f/%5.2f", f.erle, f.t20, f.dtErle, f.nearDb, f.after,
                         cpu.front(), cpu[cpu.size() / 2]);
         };
         std::printf("%-10s | ", s.name.c_str());

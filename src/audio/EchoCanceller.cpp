@@ -67,6 +67,8 @@ constexpr float nearOverEcho = 0.5f;
 // it is loud enough for near-end speech, take `bandCoherentMargin` times their residual off.
 constexpr float nearCoherence = 0.7f;
 constexpr float bandCoherentMargin = 4.0f;
+// Near-end speech also stands above twice the residual of the room's ringing.
+constexpr float nearOverTail = 2.0f;
 // A changed echo path looks like near-end speech to the test above, but what the learning filter
 // leaves is still coherent with the reference, which near-end speech is not. That coherence is
 // taken against `relearnFrames` reference frames, 128 samples apart from the echo's own delay on,
@@ -565,8 +567,9 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
     }
     blockCoherence_ = 0;
     coherenceCount_ = 0;
+    const float tailResidual = heard ? tailShare_ * roomTail_ : 0.0f;
     nearTalks_ = converged_ && !relearning_ && coherent < nearCoherence &&
-                 pOut > std::max(nearOverResidual * left_, nearOverEcho * pEcho) + 1e-8f;
+                 pOut > std::max({nearOverResidual * left_, nearOverEcho * pEcho, nearOverTail * tailResidual}) + 1e-8f;
     if (pEcho > 1e-9f && !nearTalks_) meanShare_ += meanSmoothing * (std::min(pOut / pEcho, 1.0f) - meanShare_);
     if (heard && !nearTalks_) tailShare_ += meanSmoothing * (std::min(pOut / roomTail_, 1.0f) - tailShare_);
     residual_ = std::max({meanShare_ * pEcho, heard ? tailShare_ * roomTail_ : 0.0f, tailDecay * residual_});
@@ -584,7 +587,9 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
     const float margin = nearTalks_ ? nearMargin : suppressionMargin;
     float target = 1.0f;
     if (residual_ > 1e-9f) target = pOut > 0 ? std::max(1.0f - margin * residual_ / pOut, floorGain_) : floorGain_;
-    target = std::min(target, coherentTarget);
+    // In near-end speech the coherence would take the near end's own words for echo: the margin alone
+    // decides there.
+    if (!nearTalks_) target = std::min(target, coherentTarget);
     gain_ = gain_ < target ? target : 0.4f * target + 0.6f * gain_;
 
     // Band by band, the same on each band's own residual and coherence: a band may keep more than
