@@ -11,7 +11,7 @@ namespace velto::audio {
 namespace {
 // Adaptation step of the frequency-domain filter, as a multiple of `stepSize` (its normalisation
 // per bin takes the whole window's power, as the sample-by-sample step did).
-constexpr float stepScale = 3.0f;
+constexpr float stepScale = 3.6f;
 // Partitions whose coefficients are brought back to their own taps: one in this many per block.
 constexpr int constrainEvery = 8;
 // The cancelling filter takes the learning one's coefficients when its smoothed error is below
@@ -111,6 +111,7 @@ EchoCanceller::EchoCanceller(int taps, double front, double delay, double maxWai
     learning_.assign(spectrumCount, Bin{});
     history_.assign(spectrumCount, Bin{});
     historyPower_.assign(spectrumCount, 0.0f);
+    powerSum_.assign(bins, 0.0);
     scratchBins_.resize(bins);
     errorBins_.resize(bins);
     scratch_.resize(fftSize);
@@ -305,22 +306,35 @@ void EchoCanceller::filterBlock(std::int64_t block) {
         float* pw = historyPower_.data() + std::size_t(slot) * bins;
         for (int f = 0; f < bins; ++f) pw[f] = std::norm(x[f]);
     };
-    if (historyBlock_ >= 0 && historyBlock_ == block - part) {
+    // The window's power per bin is kept as a running sum, summed afresh now and then.
+    if (historyBlock_ >= 0 && historyBlock_ == block - part && ++sinceResum_ < resumEvery) {
         historyHead_ = (historyHead_ + P - 1) % P;
+        const float* old = historyPower_.data() + std::size_t(historyHead_) * bins;
+        for (int f = 0; f < bins; ++f) powerSum_[std::size_t(f)] -= old[f];
         referenceSpectrum(newest, history_.data() + std::size_t(historyHead_) * bins);
         power(historyHead_);
+        for (int f = 0; f < bins; ++f) powerSum_[std::size_t(f)] += old[f];
     } else {
-        for (int k = 0; k < P; ++k) {
-            const int slot = (historyHead_ + k) % P;
-            referenceSpectrum(newest - std::int64_t(k) * part, history_.data() + std::size_t(slot) * bins);
-            power(slot);
+        if (historyBlock_ >= 0 && historyBlock_ == block - part) {
+            historyHead_ = (historyHead_ + P - 1) % P;
+            referenceSpectrum(newest, history_.data() + std::size_t(historyHead_) * bins);
+            power(historyHead_);
+        } else {
+            for (int k = 0; k < P; ++k) {
+                const int slot = (historyHead_ + k) % P;
+                referenceSpectrum(newest - std::int64_t(k) * part, history_.data() + std::size_t(slot) * bins);
+                power(slot);
+            }
         }
+        std::fill(powerSum_.begin(), powerSum_.end(), 0.0);
+        for (int k = 0; k < P; ++k)
+            for (int f = 0; f < bins; ++f) powerSum_[std::size_t(f)] += historyPower_[std::size_t(k) * bins + std::size_t(f)];
+        sinceResum_ = 0;
     }
     historyBlock_ = block;
 
     float front[part], back[part];
-    echoOf(spectra_, front);
-    echoOf(learning_, back);
+    echoesOf(front, back);
     std::copy_n(front, part, cachedEcho_);
     cachedBlock_ = block;
 
@@ -442,16 +456,23 @@ void EchoCanceller::coherence(std::int64_t block, const float* echo) {
     ++coherenceCount_;
 }
 
-void EchoCanceller::echoOf(const std::vector<Bin>& spectra, float* echo) {
+// The echo estimates of both filters, in one pass over the reference spectra.
+void EchoCanceller::echoesOf(float* front, float* back) {
     const auto P = partitions_;
-    std::fill(scratchBins_.begin(), scratchBins_.end(), Bin{});
+    Bin sumFront[bins] = {}, sumBack[bins] = {};
     for (int k = 0; k < P; ++k) {
-        const Bin* w = spectra.data() + std::size_t(k) * bins;
+        const Bin* wf = spectra_.data() + std::size_t(k) * bins;
+        const Bin* wb = learning_.data() + std::size_t(k) * bins;
         const Bin* x = history_.data() + std::size_t((historyHead_ + k) % P) * bins;
-        for (int f = 0; f < bins; ++f) scratchBins_[std::size_t(f)] += w[f] * x[f];
+        for (int f = 0; f < bins; ++f) {
+            sumFront[f] += wf[f] * x[f];
+            sumBack[f] += wb[f] * x[f];
+        }
     }
-    fft_.inverse(scratchBins_.data(), scratch_.data());
-    std::copy_n(scratch_.data() + part, part, echo);
+    fft_.inverse(sumFront, scratch_.data());
+    std::copy_n(scratch_.data() + part, part, front);
+    fft_.inverse(sumBack, scratch_.data());
+    std::copy_n(scratch_.data() + part, part, back);
 }
 
 // One step of the learning filter on the block's error, normalised bin by bin by the reference
@@ -462,9 +483,7 @@ void EchoCanceller::adapt(const float* error, float step) {
     float farEnergy = 0;
     float denominators[bins];
     for (int f = 0; f < bins; ++f) {
-        float sum = 0;
-        for (int k = 0; k < P; ++k) sum += historyPower_[std::size_t(k) * bins + std::size_t(f)];
-        denominators[f] = sum * windowScale;
+        denominators[f] = float(std::max(powerSum_[std::size_t(f)], 0.0)) * windowScale;
         farEnergy += denominators[f];
     }
     // Parseval over half a spectrum: about the window's sum of squares times the transform size.

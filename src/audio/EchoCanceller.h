@@ -57,9 +57,9 @@ public:
     // Durations in seconds become sample counts (× 16000, truncated). `taps` ≥ 0.
     EchoCanceller(int taps, double front, double delay, double maxWait, float stepSize, float residualShare,
                   float quietCall);
-    // The constants of the live stage: 2560 taps (a room's echo rings on for some 100 ms after the
-    // direct sound), 30 ms front, −30 ms delay, 1 s wait.
-    static EchoCanceller live() { return EchoCanceller(2560, 0.03, -0.03, 1.0, 0.25f, 0.1f, 0.02f); }
+    // The constants of the live stage: 3072 taps (a room's echo rings on for well over 100 ms after
+    // the direct sound), 30 ms front, −30 ms delay, 1 s wait.
+    static EchoCanceller live() { return EchoCanceller(3072, 0.03, -0.03, 1.0, 0.25f, 0.1f, 0.02f); }
 
     // Appends far-end samples.
     void addReference(std::span<const float> samples);
@@ -96,7 +96,7 @@ private:
     [[nodiscard]] bool canFilterBlock(std::int64_t block) const;
     void filterBlock(std::int64_t block);
     void adapt(const float* error, float step);
-    void echoOf(const std::vector<Bin>& spectra, float* echo);
+    void echoesOf(float* front, float* back);
     void coherence(std::int64_t block, const float* echo);
     void errorCoherence(const float* error);
     [[nodiscard]] float referenceAt(std::int64_t position) const;
@@ -179,6 +179,9 @@ private:
     int echoBlocks_ = 0;
     std::vector<Bin> history_;       // reference spectra, newest first from `historyHead_`
     std::vector<float> historyPower_;
+    std::vector<double> powerSum_;  // historyPower_ summed over the partitions, bin by bin
+    static constexpr int resumEvery = 256;
+    int sinceResum_ = 0;
     int historyHead_ = 0;
     std::int64_t historyBlock_ = -1;  // block whose spectrum is newest in `history_`
     std::int64_t cachedBlock_ = -1;   // block whose echo estimate is in `cachedEcho_`
