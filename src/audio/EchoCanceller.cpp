@@ -65,7 +65,7 @@ constexpr float nearOverEcho = 0.5f;
 // level: the filter has fallen behind there (the end of a word ringing on in a room), and near-end
 // speech, which the estimate does not explain, lowers the coherence. The bands of such a block, when
 // it is loud enough for near-end speech, take `bandCoherentMargin` times their residual off.
-constexpr float nearCoherence = 0.7f;
+constexpr float nearCoherence = 0.75f;
 constexpr float bandCoherentMargin = 4.0f;
 // Near-end speech also stands above twice the residual of the room's ringing.
 constexpr float nearOverTail = 2.0f;
