@@ -615,7 +615,7 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
     // the block's gain, where near-end speech stands out of an echo that is weak there, and in
     // near-end speech a band of echo may keep less.
     const bool loud = converged_ && !relearning_ &&
-                      pOut > std::max(nearOverResidual * left_, bandSpeechOverEcho * pEcho) + 1e-8f;
+                      pOut > std::max({nearOverResidual * left_, bandSpeechOverEcho * pEcho, residual_}) + 1e-8f;
     const bool speech = loud && coherent < nearCoherence;
     const float bandMargin = speech ? bandSpeechMargin : loud ? bandCoherentMargin : bandEchoMargin;
     float outBand[bands], echoBand[bands], micBand[bands], refBand[bands];
