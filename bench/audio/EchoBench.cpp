@@ -305,7 +305,9 @@ int main(int argc, char** argv) {
         std::printf("\n");
         results.emplace_back(ours.front().figures, ref.front().figures);
     }
-    if (!once) std::printf(same ? "(the echo figures were the same in all three runs)\n" : "THE ECHO FIGURES DIFFERED BETWEEN RUNS\n");
+    if (!once)
+        std::printf(same ? "(the echo figures were the same in all three runs)\n"
+                         : "THE ECHO FIGURES DIFFERED BETWEEN RUNS\n");
     std::printf("\nERLE per second (dB), before double talk:\n");
     for (std::size_t i = 0; i < scenes.size(); ++i) {
         for (int side = 0; side < 2; ++side) {

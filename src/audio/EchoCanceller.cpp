@@ -328,7 +328,8 @@ void EchoCanceller::filterBlock(std::int64_t block) {
         }
         std::fill(powerSum_.begin(), powerSum_.end(), 0.0);
         for (int k = 0; k < P; ++k)
-            for (int f = 0; f < bins; ++f) powerSum_[std::size_t(f)] += historyPower_[std::size_t(k) * bins + std::size_t(f)];
+            for (int f = 0; f < bins; ++f)
+                powerSum_[std::size_t(f)] += historyPower_[std::size_t(k) * bins + std::size_t(f)];
         sinceResum_ = 0;
     }
     historyBlock_ = block;
