@@ -1,12 +1,13 @@
 // The echo canceller against WebRTC's (libwebrtc-audio-processing) on the same speech, in one run.
 //
 // Far end and near end are two espeak-ng voices (several sentences each). The far end talks all
-// through the 20 s clip; the near end talks over it from 13 s, so that stretch is double talk.
+// through the 26 s clip; the near end talks over it from 13 s to 20 s, so that stretch is double
+// talk, and the far end is alone again for the last 6 s.
 // The microphone hears the far end through an echo path, the near end and a little hiss. Scenes:
 //   two-tap       40 ms delay, a second tap 5 ms later
 //   700-tap       30 ms delay, reflections decaying over ~40 ms
 //   room          image-method room response (6 × 4.5 × 3 m, 0.3 s of tail)
-//   moved         the room response changes half-way (the talker moves)
+//   moved         the room response changes at 10 s (the talker moves)
 //   drift         700-tap path while the microphone's clock runs 50 ppm fast
 //   soft-clip     700-tap path behind a mildly saturating loudspeaker
 //   music         room response; the far end talks over music that never pauses
@@ -14,11 +15,14 @@
 // In the last two the far end is never silent, so the near end is always heard over echo: their
 // figure is `near`, how much of the near end's level the canceller keeps.
 // Figures, for each canceller:
-//   erle          echo removed over the clip outside double talk (microphone / output power, dB)
+//   erle          echo removed before double talk (microphone / output power, dB)
 //   t20           seconds from the far end's first speech until a 0.5 s window first removes 20 dB
 //   dt-erle       echo removed in double talk: echo power / power of (output − g·near end)
 //   near          g in dB: the least-squares gain of the output on the near end, best lag ±10 ms
-//   cpu           processor milliseconds per second of audio (the least of three runs)
+//   after         echo removed after double talk, from 20.25 s to 25.75 s (microphone / output power)
+//   cpu           processor milliseconds per second of audio, least / median of three runs
+// The signals are fixed, so the echo figures should be the same in every run: the run says whether
+// they were.
 // and the ERLE of each second outside double talk. The run checks its own signals first (the
 // near end is there, the echo reaches the microphone) and exits 1 when a check fails.
 // Arguments: scene names limit the run to those scenes; --once runs each canceller once.
@@ -42,9 +46,11 @@
 namespace {
 
 using namespace velto::test::speech;
-constexpr std::size_t total = rate * 20;
+constexpr std::size_t total = rate * 26;
 constexpr std::size_t frame = 160;
 constexpr std::size_t nearStart = rate * 13;
+constexpr std::size_t nearStop = rate * 20;
+constexpr std::size_t movedAt = rate * 10;
 constexpr std::size_t farStart = rate / 2;
 
 Signal decaying700(unsigned seed = 7) {
@@ -79,7 +85,8 @@ struct Run {
 };
 
 Run measured(const Scene& scene, const Clip& clip, const Signal& mic, const Signal& out, double cpu) {
-    return {measure(scene.echo, clip.nearEnd, mic, out, farStart, nearStart), cpu * 1000.0 / (double(total) / rate)};
+    return {measure(scene.echo, clip.nearEnd, mic, out, farStart, nearStart, nearStop),
+            cpu * 1000.0 / (double(total) / rate)};
 }
 
 const Signal& farOf(const Scene& scene, const Clip& clip) { return scene.far.empty() ? clip.far : scene.far; }
@@ -212,7 +219,7 @@ int main(int argc, char** argv) {
                                                "But I need the test cluster back by Wednesday."};
     Clip clip;
     clip.far = talker("en-us", farText, farStart, total, total, 0.6f);
-    clip.nearEnd = talker("en-gb+f3", nearText, nearStart, total, total, 0.4f);
+    clip.nearEnd = talker("en-gb+f3", nearText, nearStart, nearStop, total, 0.4f);
     clip.hiss.resize(total);
     std::mt19937 rng(11);
     std::normal_distribution<float> hiss(0.0f, 0.0003f);
@@ -226,9 +233,9 @@ int main(int argc, char** argv) {
     scenes.push_back({"room", convolve(clip.far, roomA)});
     {
         const auto roomB = room(3.4, 1.2, 1.3);
-        auto first = convolve(clip.far, roomA, 0, total / 2);
-        const auto second = convolve(clip.far, roomB, total / 2, total);
-        for (std::size_t i = total / 2; i < total; ++i) first[i] = second[i];
+        auto first = convolve(clip.far, roomA, 0, movedAt);
+        const auto second = convolve(clip.far, roomB, movedAt, total);
+        for (std::size_t i = movedAt; i < total; ++i) first[i] = second[i];
         scenes.push_back({"moved", std::move(first)});
     }
     scenes.push_back({"drift", convolve(drifted(clip.far, 50), path700)});
@@ -246,16 +253,17 @@ int main(int argc, char** argv) {
 
     // The signals themselves.
     bool ok = true;
-    const double nearIn = sumSquares(clip.nearEnd, nearStart, total), nearOut = sumSquares(clip.nearEnd, 0, nearStart);
-    ok &= check(nearIn / double(total - nearStart) > 1e-4, "the near end talks in double talk");
-    ok &= check(nearOut == 0, "the near end is silent before double talk");
+    const double nearIn = sumSquares(clip.nearEnd, nearStart, nearStop),
+                 nearOut = sumSquares(clip.nearEnd, 0, nearStart) + sumSquares(clip.nearEnd, nearStop, total);
+    ok &= check(nearIn / double(nearStop - nearStart) > 1e-4, "the near end talks in double talk");
+    ok &= check(nearOut == 0, "the near end is silent outside double talk");
     ok &= check(sumSquares(clip.far, 0, farStart) == 0 && sumSquares(clip.far, farStart, farStart + rate) > 0,
                 "the far end starts at 0.5 s");
     for (const auto& s : scenes) {
         const double echo = sumSquares(s.echo, farStart, nearStart) / double(nearStart - farStart);
         const double hissPower = sumSquares(clip.hiss, 0, total) / double(total);
         ok &= check(db(echo / hissPower) > 35, s.name + ": the echo reaches the microphone well above the hiss");
-        const double echoDt = sumSquares(s.echo, nearStart, total);
+        const double echoDt = sumSquares(s.echo, nearStart, nearStop);
         ok &= check(std::fabs(db(echoDt / nearIn)) < 15, s.name + ": echo and near end are comparable in double talk");
         std::printf("%-10s echo %.1f dBFS, echo/near in double talk %+.1f dB\n", s.name.c_str(), db(echo),
                     db(echoDt / nearIn));
@@ -264,25 +272,42 @@ int main(int argc, char** argv) {
     if (!only.empty())
         std::erase_if(scenes, [&](const Scene& s) { return std::find(only.begin(), only.end(), s.name) == only.end(); });
 
-    std::printf("\n%-10s | %-37s | %-37s\n", "scene", "ours: erle  t20   dt-erle near   cpu",
-                "webrtc: erle  t20   dt-erle near   cpu");
+    std::printf("\n%-10s | %-45s | %-45s\n", "scene", "ours: erle  t20   dt-erle near    after cpu min/med",
+                "webrtc: erle  t20   dt-erle near    after cpu min/med");
     std::vector<std::pair<Figures, Figures>> results;
+    bool same = true;
     for (const auto& s : scenes) {
         Signal mic(total);
         for (std::size_t i = 0; i < total; ++i) mic[i] = s.echo[i] + clip.nearEnd[i] + clip.hiss[i];
-        // The machine is shared: each canceller runs three times and keeps its least processor time.
-        auto ours = runOurs(s, clip, mic);
-        auto ref = runWebRtc(s, clip, mic);
-        for (int again = 0; again < (once ? 0 : 2); ++again) {
-            ours.cpuMsPerSecond = std::min(ours.cpuMsPerSecond, runOurs(s, clip, mic).cpuMsPerSecond);
-            ref.cpuMsPerSecond = std::min(ref.cpuMsPerSecond, runWebRtc(s, clip, mic).cpuMsPerSecond);
+        // The machine is shared: each canceller runs three times, alternating with the other.
+        std::vector<Run> ours, ref;
+        for (int run = 0; run < (once ? 1 : 3); ++run) {
+            ours.push_back(runOurs(s, clip, mic));
+            ref.push_back(runWebRtc(s, clip, mic));
         }
-        std::printf("%-10s | %5.1f %5.1f %6.1f %+5.1f %5.2f        | %5.1f %5.1f %6.1f %+5.1f %5.2f\n",
-                    s.name.c_str(), ours.figures.erle, ours.figures.t20, ours.figures.dtErle, ours.figures.nearDb,
-                    ours.cpuMsPerSecond, ref.figures.erle, ref.figures.t20, ref.figures.dtErle, ref.figures.nearDb,
-                    ref.cpuMsPerSecond);
-        results.emplace_back(ours.figures, ref.figures);
+        const auto row = [&](const std::vector<Run>& runs) {
+            std::vector<double> cpu;
+            for (const auto& r : runs) cpu.push_back(r.cpuMsPerSecond);
+            std::sort(cpu.begin(), cpu.end());
+            const auto& f = runs.front().figures;
+            for (const auto& r : runs) {
+                const auto& g = r.figures;
+                same &= g.erle == f.erle && g.t20 == f.t20 && g.dtErle == f.dtErle && g.nearDb == f.nearDb &&
+                        g.after == f.after;
+            }
+            std::printf("%5.1f %5.1f %6.1f %+6.2f %6.1f %5.2f/%5.2f", f.erle, f.t20, f.dtErle, f.nearDb, f.after,
+                        cpu.front(), cpu[cpu.size() / 2]);
+        };
+        std::printf("%-10s | ", s.name.c_str());
+        row(ours);
+        std::printf(" | ");
+        row(ref);
+        std::printf("\n");
+        results.emplace_back(ours.front().figures, ref.front().figures);
     }
+    if (!once)
+        std::printf(same ? "(the echo figures were the same in all three runs)\n"
+                         : "THE ECHO FIGURES DIFFERED BETWEEN RUNS\n");
     std::printf("\nERLE per second (dB), before double talk:\n");
     for (std::size_t i = 0; i < scenes.size(); ++i) {
         for (int side = 0; side < 2; ++side) {

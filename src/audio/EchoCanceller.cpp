@@ -11,7 +11,7 @@ namespace velto::audio {
 namespace {
 // Adaptation step of the frequency-domain filter, as a multiple of `stepSize` (its normalisation
 // per bin takes the whole window's power, as the sample-by-sample step did).
-constexpr float stepScale = 3.0f;
+constexpr float stepScale = 3.6f;
 // Partitions whose coefficients are brought back to their own taps: one in this many per block.
 constexpr int constrainEvery = 8;
 // The cancelling filter takes the learning one's coefficients when its smoothed error is below
@@ -61,6 +61,14 @@ constexpr float convergedShare = 0.05f;
 constexpr int learningBlocks = 400;
 constexpr float nearOverResidual = 8.0f;
 constexpr float nearOverEcho = 0.5f;
+// A block whose microphone is this coherent with the echo estimate is taken for echo whatever its
+// level: the filter has fallen behind there (the end of a word ringing on in a room), and near-end
+// speech, which the estimate does not explain, lowers the coherence. The bands of such a block, when
+// it is loud enough for near-end speech, take `bandCoherentMargin` times their residual off.
+constexpr float nearCoherence = 0.75f;
+constexpr float bandCoherentMargin = 4.0f;
+// Near-end speech also stands above twice the residual of the room's ringing.
+constexpr float nearOverTail = 2.0f;
 // A changed echo path looks like near-end speech to the test above, but what the learning filter
 // leaves is still coherent with the reference, which near-end speech is not. That coherence is
 // taken against `relearnFrames` reference frames, 128 samples apart from the echo's own delay on,
@@ -81,6 +89,9 @@ constexpr int relearnAfter = 20;
 constexpr float fullStepShare = 0.5f;
 constexpr float leastStep = 0.6f;
 constexpr float smallError = 0.03f;
+// The reference's power, integrated with this decay per output block (a room whose echo falls by
+// 60 dB in some 0.6 s), models the echo that rings on beyond the filter's window.
+constexpr float roomDecay = 0.8f;
 // Edges between the suppressor's bands (Hz).
 constexpr float bandEdgesHz[] = {250, 500, 750, 1000, 1250, 1500, 1750, 2000, 2500, 3000, 3500, 4000, 5000, 6000, 7000};
 std::int64_t samplesOf(double seconds) { return std::int64_t(seconds * EchoCanceller::sampleRate); }
@@ -94,11 +105,13 @@ EchoCanceller::EchoCanceller(int taps, double front, double delay, double maxWai
     blockOut_.reserve(blockSize);
     blockEcho_.reserve(blockSize);
     blockMic_.reserve(blockSize);
+    blockRef_.reserve(blockSize);
     const auto spectrumCount = std::size_t(partitions_) * bins;
     spectra_.assign(spectrumCount, Bin{});
     learning_.assign(spectrumCount, Bin{});
     history_.assign(spectrumCount, Bin{});
     historyPower_.assign(spectrumCount, 0.0f);
+    powerSum_.assign(bins, 0.0);
     scratchBins_.resize(bins);
     errorBins_.resize(bins);
     scratch_.resize(fftSize);
@@ -152,6 +165,9 @@ EchoCanceller::EchoCanceller(int taps, double front, double delay, double maxWai
     outTail_.assign(bandFrame, 0.0f);
     echoTail_.assign(bandFrame, 0.0f);
     micTail_.assign(bandFrame, 0.0f);
+    refTail_.assign(bandFrame, 0.0f);
+    std::fill_n(bandRoom_, bands, 0.0f);
+    std::fill_n(bandTailShare_, bands, 1.0f);
     bandBins_.resize(bandFrame / 2 + 1);
 }
 
@@ -256,6 +272,7 @@ void EchoCanceller::computeUpTo(std::int64_t limit, std::vector<float>& result) 
                     }
                 }
             }
+            blockRef_.push_back(letThrough ? 0.0f : referenceAt(p - delay_));
             blockOut_.push_back(mic - echo);
             blockEcho_.push_back(echo);
             blockMic_.push_back(mic);
@@ -289,22 +306,36 @@ void EchoCanceller::filterBlock(std::int64_t block) {
         float* pw = historyPower_.data() + std::size_t(slot) * bins;
         for (int f = 0; f < bins; ++f) pw[f] = std::norm(x[f]);
     };
-    if (historyBlock_ >= 0 && historyBlock_ == block - part) {
+    // The window's power per bin is kept as a running sum, summed afresh now and then.
+    if (historyBlock_ >= 0 && historyBlock_ == block - part && ++sinceResum_ < resumEvery) {
         historyHead_ = (historyHead_ + P - 1) % P;
+        const float* old = historyPower_.data() + std::size_t(historyHead_) * bins;
+        for (int f = 0; f < bins; ++f) powerSum_[std::size_t(f)] -= old[f];
         referenceSpectrum(newest, history_.data() + std::size_t(historyHead_) * bins);
         power(historyHead_);
+        for (int f = 0; f < bins; ++f) powerSum_[std::size_t(f)] += old[f];
     } else {
-        for (int k = 0; k < P; ++k) {
-            const int slot = (historyHead_ + k) % P;
-            referenceSpectrum(newest - std::int64_t(k) * part, history_.data() + std::size_t(slot) * bins);
-            power(slot);
+        if (historyBlock_ >= 0 && historyBlock_ == block - part) {
+            historyHead_ = (historyHead_ + P - 1) % P;
+            referenceSpectrum(newest, history_.data() + std::size_t(historyHead_) * bins);
+            power(historyHead_);
+        } else {
+            for (int k = 0; k < P; ++k) {
+                const int slot = (historyHead_ + k) % P;
+                referenceSpectrum(newest - std::int64_t(k) * part, history_.data() + std::size_t(slot) * bins);
+                power(slot);
+            }
         }
+        std::fill(powerSum_.begin(), powerSum_.end(), 0.0);
+        for (int k = 0; k < P; ++k)
+            for (int f = 0; f < bins; ++f)
+                powerSum_[std::size_t(f)] += historyPower_[std::size_t(k) * bins + std::size_t(f)];
+        sinceResum_ = 0;
     }
     historyBlock_ = block;
 
     float front[part], back[part];
-    echoOf(spectra_, front);
-    echoOf(learning_, back);
+    echoesOf(front, back);
     std::copy_n(front, part, cachedEcho_);
     cachedBlock_ = block;
 
@@ -426,16 +457,23 @@ void EchoCanceller::coherence(std::int64_t block, const float* echo) {
     ++coherenceCount_;
 }
 
-void EchoCanceller::echoOf(const std::vector<Bin>& spectra, float* echo) {
+// The echo estimates of both filters, in one pass over the reference spectra.
+void EchoCanceller::echoesOf(float* front, float* back) {
     const auto P = partitions_;
-    std::fill(scratchBins_.begin(), scratchBins_.end(), Bin{});
+    Bin sumFront[bins] = {}, sumBack[bins] = {};
     for (int k = 0; k < P; ++k) {
-        const Bin* w = spectra.data() + std::size_t(k) * bins;
+        const Bin* wf = spectra_.data() + std::size_t(k) * bins;
+        const Bin* wb = learning_.data() + std::size_t(k) * bins;
         const Bin* x = history_.data() + std::size_t((historyHead_ + k) % P) * bins;
-        for (int f = 0; f < bins; ++f) scratchBins_[std::size_t(f)] += w[f] * x[f];
+        for (int f = 0; f < bins; ++f) {
+            sumFront[f] += wf[f] * x[f];
+            sumBack[f] += wb[f] * x[f];
+        }
     }
-    fft_.inverse(scratchBins_.data(), scratch_.data());
-    std::copy_n(scratch_.data() + part, part, echo);
+    fft_.inverse(sumFront, scratch_.data());
+    std::copy_n(scratch_.data() + part, part, front);
+    fft_.inverse(sumBack, scratch_.data());
+    std::copy_n(scratch_.data() + part, part, back);
 }
 
 // One step of the learning filter on the block's error, normalised bin by bin by the reference
@@ -446,9 +484,7 @@ void EchoCanceller::adapt(const float* error, float step) {
     float farEnergy = 0;
     float denominators[bins];
     for (int f = 0; f < bins; ++f) {
-        float sum = 0;
-        for (int k = 0; k < P; ++k) sum += historyPower_[std::size_t(k) * bins + std::size_t(f)];
-        denominators[f] = sum * windowScale;
+        denominators[f] = float(std::max(powerSum_[std::size_t(f)], 0.0)) * windowScale;
         farEnergy += denominators[f];
     }
     // Parseval over half a spectrum: about the window's sum of squares times the transform size.
@@ -530,6 +566,13 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
         leftShare_ = ratio < leftShare_ ? 0.5f * (leftShare_ + ratio) : std::min(leftShare_ * residualRise, 1.0f);
     }
     const bool echoOnly = pEcho > 1e-9f && pOut < 2 * residual;
+    // The far end as the room goes on ringing with it: the reference's power at the echo's delay,
+    // integrated with a room's decay. The share of it that the output holds outside near-end speech
+    // stands for the echo the filter cannot model (a tail longer than its window) and, before the
+    // filter has learnt anything, for the whole echo.
+    const float pReference = dsp::meanSquare(blockRef_.data(), n);
+    roomTail_ = roomDecay * roomTail_ + (1.0f - roomDecay) * pReference;
+    const bool heard = roomTail_ > 1e-9f;
     left_ = std::max(leftShare_ * pEcho, (echoOnly ? leftDecay : tailDecay) * left_);
     if (pEcho > 1e-9f && pMic > 1e-9f) {
         removedShare_ += 0.05f * (std::min(pOut / pMic, 1.0f) - removedShare_);
@@ -544,9 +587,12 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
     }
     blockCoherence_ = 0;
     coherenceCount_ = 0;
-    nearTalks_ = converged_ && !relearning_ && pOut > std::max(nearOverResidual * left_, nearOverEcho * pEcho) + 1e-8f;
+    const float tailResidual = heard ? tailShare_ * roomTail_ : 0.0f;
+    nearTalks_ = converged_ && !relearning_ && coherent < nearCoherence &&
+                 pOut > std::max({nearOverResidual * left_, nearOverEcho * pEcho, nearOverTail * tailResidual}) + 1e-8f;
     if (pEcho > 1e-9f && !nearTalks_) meanShare_ += meanSmoothing * (std::min(pOut / pEcho, 1.0f) - meanShare_);
-    residual_ = std::max(meanShare_ * pEcho, tailDecay * residual_);
+    if (heard && !nearTalks_) tailShare_ += meanSmoothing * (std::min(pOut / roomTail_, 1.0f) - tailShare_);
+    residual_ = std::max({meanShare_ * pEcho, heard ? tailShare_ * roomTail_ : 0.0f, tailDecay * residual_});
     // Whatever the output holds beyond the near end's share of the microphone (the part that is not
     // coherent with the echo estimate) is echo, too.
     float coherentTarget = 1.0f;
@@ -561,23 +607,31 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
     const float margin = nearTalks_ ? nearMargin : suppressionMargin;
     float target = 1.0f;
     if (residual_ > 1e-9f) target = pOut > 0 ? std::max(1.0f - margin * residual_ / pOut, floorGain_) : floorGain_;
-    target = std::min(target, coherentTarget);
+    // In near-end speech the coherence would take the near end's own words for echo: the margin alone
+    // decides there.
+    if (!nearTalks_) target = std::min(target, coherentTarget);
     gain_ = gain_ < target ? target : 0.4f * target + 0.6f * gain_;
 
     // Band by band, the same on each band's own residual and coherence: a band may keep more than
     // the block's gain, where near-end speech stands out of an echo that is weak there, and in
     // near-end speech a band of echo may keep less.
-    const bool speech = converged_ && !relearning_ &&
-                        pOut > std::max(nearOverResidual * left_, bandSpeechOverEcho * pEcho) + 1e-8f;
-    const float bandMargin = speech ? bandSpeechMargin : bandEchoMargin;
-    float outBand[bands], echoBand[bands], micBand[bands];
-    bandPowers(outBand, echoBand, micBand);
+    const bool loud = converged_ && !relearning_ &&
+                      pOut > std::max({nearOverResidual * left_, bandSpeechOverEcho * pEcho, residual_}) + 1e-8f;
+    const bool speech = loud && coherent < nearCoherence;
+    const float bandMargin = speech ? bandSpeechMargin : loud ? bandCoherentMargin : bandEchoMargin;
+    float outBand[bands], echoBand[bands], micBand[bands], refBand[bands];
+    bandPowers(outBand, echoBand, micBand, refBand);
     float gains[bands];
     bool banded = false;
     for (int k = 0; k < bands; ++k) {
         if (pEcho > 1e-9f && !nearTalks_ && echoBand[k] > 1e-12f)
             bandShare_[k] += meanSmoothing * (std::min(outBand[k] / echoBand[k], 1.0f) - bandShare_[k]);
-        bandResidual_[k] = std::max(bandShare_[k] * echoBand[k], tailDecay * bandResidual_[k]);
+        float& room = bandRoom_[k];
+        room = roomDecay * room + (1.0f - roomDecay) * refBand[k];
+        if (room > 1e-12f && !nearTalks_)
+            bandTailShare_[k] += meanSmoothing * (std::min(outBand[k] / room, 1.0f) - bandTailShare_[k]);
+        bandResidual_[k] = std::max({bandShare_[k] * echoBand[k], room > 1e-12f ? bandTailShare_[k] * room : 0.0f,
+                                     tailDecay * bandResidual_[k]});
         float t = 1.0f;
         if (residual_ > 1e-9f)
             t = outBand[k] > 0 ? std::max(1.0f - bandMargin * bandResidual_[k] / outBand[k], floorGain_) : floorGain_;
@@ -601,9 +655,10 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
     blockOut_.clear();
     blockEcho_.clear();
     blockMic_.clear();
+    blockRef_.clear();
 }
 
-void EchoCanceller::bandPowers(float* outPower, float* echoPower, float* micPower) {
+void EchoCanceller::bandPowers(float* outPower, float* echoPower, float* micPower, float* refPower) {
     const auto n = blockOut_.size();
     const auto roll = [n](std::vector<float>& tail, const std::vector<float>& block) {
         std::copy(tail.begin() + long(n), tail.end(), tail.begin());
@@ -612,6 +667,7 @@ void EchoCanceller::bandPowers(float* outPower, float* echoPower, float* micPowe
     roll(outTail_, blockOut_);
     roll(echoTail_, blockEcho_);
     roll(micTail_, blockMic_);
+    roll(refTail_, blockRef_);
     const auto powers = [this](const std::vector<float>& tail, float* power) {
         float frame[bandFrame];
         for (int i = 0; i < bandFrame; ++i) frame[i] = tail[std::size_t(i)] * bandWindow_[std::size_t(i)];
@@ -625,6 +681,7 @@ void EchoCanceller::bandPowers(float* outPower, float* echoPower, float* micPowe
     powers(outTail_, outPower);
     powers(echoTail_, echoPower);
     powers(micTail_, micPower);
+    powers(refTail_, refPower);
 }
 
 // The band gains make a zero-phase filter of ±`gainTaps` taps (each band's share precomputed in

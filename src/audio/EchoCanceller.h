@@ -26,6 +26,9 @@
 // speech, is told by what the learning filter leaves still being coherent with the reference: then
 // the filter learns on. That coherence also sets the learning filter's step: full while the
 // reference explains its error, smaller while the error is mostly near end or noise.
+// The residual that the suppressor reckons with also follows the reference's power at the echo's
+// delay, integrated as a room rings on: it covers a tail longer than the filter's window and, before
+// the filter has learnt anything, the whole echo.
 // Until the first lock, the delay search looks at what there is of the first 3 s, and its first
 // estimates come every 0.25 s, so the echo is found within the far end's first words.
 
@@ -54,9 +57,9 @@ public:
     // Durations in seconds become sample counts (× 16000, truncated). `taps` ≥ 0.
     EchoCanceller(int taps, double front, double delay, double maxWait, float stepSize, float residualShare,
                   float quietCall);
-    // The constants of the live stage: 2560 taps (a room's echo rings on for some 100 ms after the
-    // direct sound), 30 ms front, −30 ms delay, 1 s wait.
-    static EchoCanceller live() { return EchoCanceller(2560, 0.03, -0.03, 1.0, 0.25f, 0.1f, 0.02f); }
+    // The constants of the live stage: 3072 taps (a room's echo rings on for well over 100 ms after
+    // the direct sound), 30 ms front, −30 ms delay, 1 s wait.
+    static EchoCanceller live() { return EchoCanceller(3072, 0.03, -0.03, 1.0, 0.25f, 0.1f, 0.02f); }
 
     // Appends far-end samples.
     void addReference(std::span<const float> samples);
@@ -93,7 +96,7 @@ private:
     [[nodiscard]] bool canFilterBlock(std::int64_t block) const;
     void filterBlock(std::int64_t block);
     void adapt(const float* error, float step);
-    void echoOf(const std::vector<Bin>& spectra, float* echo);
+    void echoesOf(float* front, float* back);
     void coherence(std::int64_t block, const float* echo);
     void errorCoherence(const float* error);
     [[nodiscard]] float referenceAt(std::int64_t position) const;
@@ -103,7 +106,7 @@ private:
     void outputStage(std::vector<float>& result);
     // Band powers of the output, the echo estimate and the microphone over their last `bandFrame`
     // samples (the block's included).
-    void bandPowers(float* outPower, float* echoPower, float* micPower);
+    void bandPowers(float* outPower, float* echoPower, float* micPower, float* refPower);
     // Runs the output block through the filter that the band gains make.
     void applyBandGains(const float* gains);
     void estimateDelay();
@@ -148,11 +151,12 @@ private:
     int bandFirst_[bands + 1] = {};  // first bin of each band in the analysis transform
     float bandGain_[bands], bandShare_[bands], bandResidual_[bands] = {};
     dsp::RealFft bandFft_{bandFrame};
-    std::vector<float> bandWindow_, bandResponse_, outTail_, echoTail_, micTail_;
+    std::vector<float> bandWindow_, bandResponse_, outTail_, echoTail_, micTail_, refTail_;
+    float bandRoom_[bands], bandTailShare_[bands];  // the room's ringing, band by band
     int coherenceBandEnd_[bands] = {};  // one past each band's last bin in the coherence's transform
     float bandCoherence_[bands];
     std::vector<Bin> bandBins_;
-    std::vector<float> blockOut_, blockEcho_, blockMic_;
+    std::vector<float> blockOut_, blockEcho_, blockMic_, blockRef_;
     std::vector<float> reference_;
     std::int64_t referenceStart_ = 0;
     // Microphone samples: consumed ones from `micStart_` up to `micNext_`, then the pending ones.
@@ -175,12 +179,18 @@ private:
     int echoBlocks_ = 0;
     std::vector<Bin> history_;       // reference spectra, newest first from `historyHead_`
     std::vector<float> historyPower_;
+    std::vector<double> powerSum_;  // historyPower_ summed over the partitions, bin by bin
+    static constexpr int resumEvery = 256;
+    int sinceResum_ = 0;
     int historyHead_ = 0;
     std::int64_t historyBlock_ = -1;  // block whose spectrum is newest in `history_`
     std::int64_t cachedBlock_ = -1;   // block whose echo estimate is in `cachedEcho_`
     float cachedEcho_[part] = {};
     float leftShare_ = 1.0f, left_ = 0.0f;
     float meanShare_ = 1.0f, residual_ = 0.0f;
+    // The reference's power at the echo's delay, integrated over the output blocks as a room's echo
+    // decays, and the mean share of it that the output holds outside near-end speech.
+    float roomTail_ = 0, tailShare_ = 1.0f;
     int constrainTurn_ = 0;
     // Coherence of the microphone with the echo estimate: smoothed spectra, the last share and the
     // sum of the shares since the last output block.

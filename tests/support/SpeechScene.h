@@ -10,6 +10,9 @@
 //   dtErle     echo removed in double talk: echo power / power of (output − g·near end), dB
 //   nearDb     g in dB: the least-squares gain of the output on the near end, best lag ±10 ms
 //   perSecond  the ERLE of each whole second before double talk
+//   after      echo removed once double talk has ended, from 0.25 s after its end to 0.25 s before the
+//              clip's (microphone / output power, dB; 0 when double talk lasts to the end). The last
+//              samples of a flush pass through, as their reference never came.
 
 #include <algorithm>
 #include <cmath>
@@ -126,17 +129,21 @@ inline double sumSquares(const Signal& s, std::size_t from, std::size_t to) {
 inline double db(double ratio) { return 10 * std::log10(std::max(ratio, 1e-20)); }
 
 struct Figures {
-    double erle = 0, t20 = -1, dtErle = 0, nearDb = 0;
+    double erle = 0, t20 = -1, dtErle = 0, nearDb = 0, after = 0;
     std::vector<double> perSecond;
 };
 
 // The far end starts at `farStart`, the near end (silent before) at `nearStart`; double talk
-// lasts to the end of the clip. `echo` is what the microphone hears of the far end, `mic` the
-// canceller's input and `out` its output, all of one length.
+// lasts to `nearStop` (the end of the clip by default), the far end alone after it. `echo` is what
+// the microphone hears of the far end, `mic` the canceller's input and `out` its output, all of one
+// length.
 inline Figures measure(const Signal& echo, const Signal& nearEnd, const Signal& mic, const Signal& out,
-                       std::size_t farStart, std::size_t nearStart) {
+                       std::size_t farStart, std::size_t nearStart, std::size_t nearStop = SIZE_MAX) {
     Figures r;
-    const std::size_t total = mic.size();
+    const std::size_t dtEnd = std::min(nearStop, mic.size());
+    if (dtEnd + rate < mic.size())
+        r.after = db(sumSquares(mic, dtEnd + rate / 4, mic.size() - rate / 4) /
+                     sumSquares(out, dtEnd + rate / 4, mic.size() - rate / 4));
     r.erle = db(sumSquares(mic, 0, nearStart) / sumSquares(out, 0, nearStart));
     // Convergence: 0.5 s windows, 0.1 s apart, skipping windows where the far end is nearly silent.
     const double loud = sumSquares(echo, farStart, nearStart) / double(nearStart - farStart);
@@ -152,7 +159,7 @@ inline Figures measure(const Signal& echo, const Signal& nearEnd, const Signal& 
         r.perSecond.push_back(db(sumSquares(mic, s, s + rate) / std::max(sumSquares(out, s, s + rate), 1e-20)));
     // Double talk: the output's least-squares gain on the near end, at the best lag within ±10 ms.
     const long maxLag = long(rate / 100);
-    const std::size_t from = nearStart, to = total - 200;
+    const std::size_t from = nearStart, to = dtEnd - 200;
     double bestGain = 0, bestCorr = -1e300;
     long bestLag = 0;
     for (long lag = -maxLag; lag <= maxLag; ++lag) {
