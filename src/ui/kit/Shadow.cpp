@@ -282,8 +282,13 @@ QSGNode* VeltoGlow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         node->image->setFiltering(QSGTexture::Linear);
         node->appendChildNode(node->image);
     }
-    // Drawn at the window's pixels; again only when the look or the size changes.
-    const qreal scale = window()->effectiveDevicePixelRatio();
+    // Drawn again only when the look or the size changes (a card that grows redraws it on each
+    // frame of its growth). A glow is so soft that it holds nothing finer than a few pixels: it
+    // is drawn at up to a quarter of the window's pixels, with a blur as many times narrower, and
+    // stretched back by the texture's filtering (a sixteenth of the work per quarter).
+    const qreal devicePixels = window()->effectiveDevicePixelRatio();
+    const int coarse = std::clamp(int(look_.deviation * devicePixels / 2), 1, 4);
+    const qreal scale = devicePixels / coarse;
     GlowLook pixels = look_;
     pixels.size = QSize(int(std::ceil(width() * scale)), int(std::ceil(height() * scale)));
     pixels.margin *= scale;
@@ -294,7 +299,8 @@ QSGNode* VeltoGlow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         node->image->setTexture(window()->createTextureFromImage(glowImage(pixels)));
         node->look = pixels;
     }
-    node->image->setRect(boundingRect());
+    // The image's last pixel may reach past the item's edge (where the glow is clear).
+    node->image->setRect(QRectF(0, 0, pixels.size.width() / scale, pixels.size.height() / scale));
     return node;
 }
 
