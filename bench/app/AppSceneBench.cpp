@@ -13,6 +13,8 @@
 //
 //   velto_bench_app [--seconds 60] [--settle 5] [--runs 1] [--scenes signin,home,live,speech,hidden]
 //                   [--build <build folder>] [--log <file for Velto's log>]
+// With VELTO_BENCH_SMAPS set to a path prefix, velto's /proc/<pid>/smaps at each scene's end is
+// copied to "<prefix>-<scene>.txt" (scripts/smaps-summary groups it by mapping).
 // Without a display and sound server of its own it runs itself under scripts/with-services.
 #include "accounts/KeychainStores.h"
 #include "core/Strings.h"
@@ -333,6 +335,14 @@ private:
         for (auto it = framesAfter.begin(); it != framesAfter.end(); ++it)
             figures.framesPerSecond[it.key()] = (it.value() - framesBefore.value(it.key())) / wall;
         figures_[QString::fromLatin1(scene)] = figures;
+        dumpMappings(scene);
+    }
+
+    void dumpMappings(const char* scene) const {
+        const QByteArray prefix = qgetenv("VELTO_BENCH_SMAPS");
+        if (prefix.isEmpty()) return;
+        QFile out(QString::fromLocal8Bit(prefix) + QLatin1Char('-') + QLatin1String(scene) + QStringLiteral(".txt"));
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) out.write(readProc(pid_, "smaps"));
     }
 
     void spin(qint64 ms, const std::function<void()>& during) {

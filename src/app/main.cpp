@@ -66,6 +66,7 @@
 #include <QQuickWindow>
 #include <QSessionManager>
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -78,6 +79,14 @@ using namespace velto::app;
 
 // A start without links asks the running instance for its window.
 constexpr const char* kShowWindowMessage = "velto-instance:show";
+
+// The allocator gives each thread that allocates an arena of its own (up to eight per processor),
+// and memory freed in one stays there: with the render, audio and recognition threads a
+// recording kept 5 to 10 MB more resident than with two arenas, and ran no slower. A limit set
+// by the user (MALLOC_ARENA_MAX) is kept.
+void limitAllocatorArenas() {
+    if (!qEnvironmentVariableIsSet("MALLOC_ARENA_MAX")) mallopt(M_ARENA_MAX, 2);
+}
 
 QStringList linksIn(const QStringList& arguments) {
     QStringList links;
@@ -191,6 +200,8 @@ std::unique_ptr<updates::AppUpdater> makeUpdater(QQmlEngine& engine, prompts::Ca
 }
 
 int main(int argc, char** argv) {
+    limitAllocatorArenas();
+
     // Without a graphics card (a virtual machine, a remote desktop) Qt Quick draws with Mesa's
     // software rasteriser, which starts a drawing thread per processor for every window: for
     // Velto's frames that costs more in hand-overs than it gains (one thread beside each window's

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QQmlContext>
 #include <QQuickWindow>
+#include <malloc.h>
 #include <QSystemTrayIcon>
 
 VELTO_LOGGING_CATEGORY(lcDesktop, "velto.app")
@@ -46,6 +47,13 @@ bool DesktopShell::load(const QVariantMap& models) {
         qCCritical(lcDesktop, "The main window could not be made");
         return false;
     }
+    // Closed to the tray (a recording then shows only its capsule), the main window gives back
+    // what it draws with: its graphics context, textures, compiled shaders and scene, made again
+    // when it is shown. Under the software rasteriser these hold some 50 MB.
+    window_->setPersistentGraphics(false);
+    window_->setPersistentSceneGraph(false);
+    // What they held is freed amid what stays: the allocator is asked to give those pages back.
+    connect(window_, &QQuickWindow::sceneGraphInvalidated, this, [] { malloc_trim(0); }, Qt::DirectConnection);
     connect(window_, &QWindow::visibleChanged, this, [this](bool visible) {
         if (visible) mainWindowShown();
     });

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
+#include <QLinearGradient>
+#include <QSGImageNode>
 #include <QSGNinePatchNode>
 #include <QSGTexture>
 #include <algorithm>
@@ -190,6 +192,115 @@ QSGNode* VeltoShadow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     const qreal s = node->spread;
     node->patch->setBounds(QRectF(-s, offsetY_ - s, width() + 2 * s, height() + 2 * s));
     node->patch->update();
+    return node;
+}
+
+QImage glowImage(const GlowLook& look) {
+    const int width = std::max(1, look.size.width()), height = std::max(1, look.size.height());
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF shape(look.margin, look.margin, width - 2 * look.margin, height - 2 * look.margin);
+        if (shape.width() > 0 && shape.height() > 0) {
+            QLinearGradient gradient(shape.left() + look.start.x() * shape.width(), shape.top() + look.start.y() * shape.height(),
+                                     shape.left() + look.end.x() * shape.width(), shape.top() + look.end.y() * shape.height());
+            gradient.setColorAt(0.0, look.startColor);
+            gradient.setColorAt(0.5, look.middleColor);
+            gradient.setColorAt(1.0, look.endColor);
+            QPainterPath path;
+            const qreal corner = std::min({look.cornerRadius, shape.width() / 2, shape.height() / 2});
+            path.addRoundedRect(shape, corner, corner);
+            painter.fillPath(path, gradient);
+        }
+    }
+    const int reach = int(std::lround(look.radius));
+    if (reach <= 0 || look.deviation <= 0) return image;
+    std::vector<float> kernel(size_t(2 * reach + 1));
+    float total = 0;
+    for (int k = -reach; k <= reach; ++k)
+        total += kernel[size_t(k + reach)] = float(std::exp(-(k * k) / (2 * look.deviation * look.deviation)));
+    for (float& weight : kernel) weight /= total;
+    // Each premultiplied channel blurred along rows, then columns.
+    std::vector<float> channels[4];
+    for (auto& channel : channels) channel.resize(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const size_t at = size_t(y * width + x);
+            channels[0][at] = float(qRed(line[x]));
+            channels[1][at] = float(qGreen(line[x]));
+            channels[2][at] = float(qBlue(line[x]));
+            channels[3][at] = float(qAlpha(line[x]));
+        }
+    }
+    for (auto& channel : channels) {
+        blurPass(channel, width, height, kernel, true);
+        blurPass(channel, width, height, kernel, false);
+    }
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const size_t at = size_t(y * width + x);
+            const auto value = [&](int c) { return std::clamp(int(std::lround(channels[c][at])), 0, 255); };
+            const int alpha = value(3);
+            line[x] = qRgba(std::min(value(0), alpha), std::min(value(1), alpha), std::min(value(2), alpha), alpha);
+        }
+    }
+    return image;
+}
+
+namespace {
+
+// The scene graph's part of one glow: the image's texture (owned by the node) and the look it shows.
+class GlowNode final : public QSGNode {
+public:
+    QSGImageNode* image = nullptr;
+    GlowLook look;
+};
+
+}  // namespace
+
+VeltoGlow::VeltoGlow(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
+
+void VeltoGlow::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) update();
+}
+
+QSGNode* VeltoGlow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    auto* node = static_cast<GlowNode*>(old);
+    if (width() <= 0 || height() <= 0 || !window()) {
+        delete node;
+        return nullptr;
+    }
+    if (!node) {
+        node = new GlowNode;
+        node->image = window()->createImageNode();
+        node->image->setOwnsTexture(true);
+        node->image->setFiltering(QSGTexture::Linear);
+        node->appendChildNode(node->image);
+    }
+    // Drawn again only when the look or the size changes (a card that grows redraws it on each
+    // frame of its growth). A glow is so soft that it holds nothing finer than a few pixels: it
+    // is drawn at up to a quarter of the window's pixels, with a blur as many times narrower, and
+    // stretched back by the texture's filtering (a sixteenth of the work per quarter).
+    const qreal devicePixels = window()->effectiveDevicePixelRatio();
+    const int coarse = std::clamp(int(look_.deviation * devicePixels / 2), 1, 4);
+    const qreal scale = devicePixels / coarse;
+    GlowLook pixels = look_;
+    pixels.size = QSize(int(std::ceil(width() * scale)), int(std::ceil(height() * scale)));
+    pixels.margin *= scale;
+    pixels.cornerRadius *= scale;
+    pixels.radius *= scale;
+    pixels.deviation *= scale;
+    if (!node->image->texture() || !(node->look == pixels)) {
+        node->image->setTexture(window()->createTextureFromImage(glowImage(pixels)));
+        node->look = pixels;
+    }
+    // The image's last pixel may reach past the item's edge (where the glow is clear).
+    node->image->setRect(QRectF(0, 0, pixels.size.width() / scale, pixels.size.height() / scale));
     return node;
 }
 

@@ -6,6 +6,7 @@
 // and nothing per frame; moving, fading or scaling it redraws nothing.
 #include <QColor>
 #include <QImage>
+#include <QPointF>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
@@ -61,6 +62,78 @@ private:
     qreal blurRadius_ = 0;
     QColor color_ = QColor(0, 0, 0, 0);
     qreal offsetY_ = 0;
+};
+
+// A glow: a rounded shape, filled with a three-stop linear gradient, blurred with a Gaussian as
+// the graphical effects' GaussianBlur blurs (taps a pixel apart out to `radius`, weighted by a
+// normal curve of `deviation`, the image's edges clear). `size` is the whole image, the shape
+// inset by `margin` on every side; the gradient runs from `start` to `end`, given as fractions
+// of the shape's width and height. Lengths are in pixels of the image.
+struct GlowLook {
+    QSize size;
+    qreal margin = 0;
+    qreal cornerRadius = 0;
+    qreal radius = 0;
+    qreal deviation = 0;
+    QColor startColor, middleColor, endColor;
+    QPointF start, end;
+    bool operator==(const GlowLook&) const = default;
+};
+QImage glowImage(const GlowLook& look);  // premultiplied ARGB
+
+// A glow drawn once per look into an image that the scene graph shows as one textured quad:
+// breathing it (its opacity and transform) redraws nothing, and it needs no shader of its own.
+class VeltoGlow : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(qreal margin READ margin WRITE setMargin NOTIFY lookChanged)
+    Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY lookChanged)
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY lookChanged)
+    Q_PROPERTY(qreal deviation READ deviation WRITE setDeviation NOTIFY lookChanged)
+    Q_PROPERTY(QColor startColor READ startColor WRITE setStartColor NOTIFY lookChanged)
+    Q_PROPERTY(QColor middleColor READ middleColor WRITE setMiddleColor NOTIFY lookChanged)
+    Q_PROPERTY(QColor endColor READ endColor WRITE setEndColor NOTIFY lookChanged)
+    Q_PROPERTY(QPointF start READ start WRITE setStart NOTIFY lookChanged)
+    Q_PROPERTY(QPointF end READ end WRITE setEnd NOTIFY lookChanged)
+
+public:
+    explicit VeltoGlow(QQuickItem* parent = nullptr);
+    qreal margin() const { return look_.margin; }
+    void setMargin(qreal v) { set(look_.margin, v); }
+    qreal cornerRadius() const { return look_.cornerRadius; }
+    void setCornerRadius(qreal v) { set(look_.cornerRadius, v); }
+    qreal radius() const { return look_.radius; }
+    void setRadius(qreal v) { set(look_.radius, v); }
+    qreal deviation() const { return look_.deviation; }
+    void setDeviation(qreal v) { set(look_.deviation, v); }
+    QColor startColor() const { return look_.startColor; }
+    void setStartColor(const QColor& v) { set(look_.startColor, v); }
+    QColor middleColor() const { return look_.middleColor; }
+    void setMiddleColor(const QColor& v) { set(look_.middleColor, v); }
+    QColor endColor() const { return look_.endColor; }
+    void setEndColor(const QColor& v) { set(look_.endColor, v); }
+    QPointF start() const { return look_.start; }
+    void setStart(const QPointF& v) { set(look_.start, v); }
+    QPointF end() const { return look_.end; }
+    void setEnd(const QPointF& v) { set(look_.end, v); }
+
+signals:
+    void lookChanged();
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
+private:
+    template <typename T>
+    void set(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        emit lookChanged();
+        update();
+    }
+
+    GlowLook look_;  // in the item's own units; scaled to the window's pixels when drawn
 };
 
 }  // namespace velto::ui

@@ -55,3 +55,41 @@ TEST(ShadowImage, AShapeTooShortToStretchIsDrawnAtItsOwnHeight) {
     // A shape that stretches both ways is the square image of the look, not another drawing.
     EXPECT_EQ(shadowImage(18, 5.4, color, QSize(0, 0)).image.cacheKey(), shadowImage(18, 5.4, color).image.cacheKey());
 }
+
+// The glow behind a control: the gradient inside the shape, full where the blur does not reach
+// the outline, fading to nothing at the image's edges, the same above and below its middle; and
+// without a blur the shape's own outline.
+TEST(GlowImage, TheGradientInsideFadesToNothingAtTheEdges) {
+    GlowLook look;
+    look.size = QSize(240, 120);
+    look.margin = 30;
+    look.cornerRadius = 11;
+    look.radius = 16;
+    look.deviation = 6;
+    look.startColor = QColor(200, 0, 0);
+    look.middleColor = QColor(0, 0, 200);
+    look.endColor = QColor(0, 200, 0);
+    look.start = QPointF(0, 0.5);
+    look.end = QPointF(1, 0.5);
+    const QImage image = glowImage(look);
+    ASSERT_EQ(image.size(), look.size);
+    ASSERT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
+    const int middle = 60;
+    const auto alpha = [&](int x, int y) { return qAlpha(image.pixel(x, y)); };
+    EXPECT_EQ(alpha(0, 0), 0);
+    EXPECT_EQ(alpha(239, 119), 0);
+    EXPECT_EQ(alpha(0, middle), 0) << "nothing beyond the blur's reach";
+    EXPECT_EQ(alpha(120, middle), 255);
+    for (int x = 1; x <= 60; ++x) EXPECT_GE(alpha(x, middle), alpha(x - 1, middle)) << "rises toward the inside";
+    for (int y = 0; y < 120; ++y) EXPECT_NEAR(alpha(120, y), alpha(120, 119 - y), 1) << y;
+    // Start, middle and end colours across the shape.
+    const QRgb left = image.pixel(60, middle), centre = image.pixel(120, middle), right = image.pixel(180, middle);
+    EXPECT_GT(qRed(left), qBlue(left));
+    EXPECT_GT(qBlue(centre), 180);
+    EXPECT_GT(qGreen(right), qBlue(right));
+
+    look.radius = 0;
+    const QImage sharp = glowImage(look);
+    EXPECT_EQ(qAlpha(sharp.pixel(28, middle)), 0);
+    EXPECT_EQ(qAlpha(sharp.pixel(32, middle)), 255);
+}

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Velto.Kit
 import Velto.Shell
 import Velto.Integrations
@@ -62,16 +61,14 @@ Column {
         color: root.palette.surface
         border.width: 1
         border.color: AccessibilitySettings.increasedContrast ? root.palette.outline : root.palette.hairline
-        // Drawn once into a cached layer, not per frame.
-        layer.enabled: visible && width > 0 && height > 0
-        layer.effect: DropShadow {
-            cached: true
-            transparentBorder: true
+        // A pre-blurred image stretched under the card: nothing drawn per frame.
+        VeltoShadow {
+            anchors.fill: parent
+            z: -1
+            cornerRadius: parent.radius
+            blurRadius: 5.4
+            offsetY: 2
             color: Qt.rgba(0, 0, 0, 0.03)
-            radius: 8
-            samples: 17
-            horizontalOffset: 0
-            verticalOffset: 2
         }
         Row {
             id: headerRow

@@ -1,10 +1,9 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Velto.Kit
 
 // The soft, blurred, slowly breathing glow behind a control, placed as the control's background
 // (it takes the control's size and spills beyond it). The gradient is blurred once per change
-// into a cached layer; breathing moves only that layer's opacity and transform, on the marks'
+// into an image; breathing moves only that layer's opacity and transform, on the marks'
 // beat (12 times a second). It breathes while reduce motion is off, it is shown and its window
 // can be seen, and behind the capture controls also only while the application is active; with
 // reduce transparency nothing shows. Takes no clicks; not read out.
@@ -65,38 +64,18 @@ Item {
                 }
             ]
 
-            Item {
-                id: source
+            // The gradient in the rounded shape, blurred once per look into an image.
+            VeltoGlow {
                 anchors.fill: parent
-                visible: false
-                Rectangle {
-                    id: shape
-                    x: glow.margin
-                    y: glow.margin
-                    width: parent.width - 2 * glow.margin
-                    height: parent.height - 2 * glow.margin
-                    radius: auroraLayer.cornerRadius
-                    visible: false
-                }
-                LinearGradient {
-                    anchors.fill: shape
-                    source: shape
-                    start: Qt.point(0.05 * shape.width, 0)
-                    end: Qt.point(0.85 * shape.width, shape.height)
-                    gradient: Gradient {
-                        GradientStop { position: 0.0; color: root.palette.accent }
-                        GradientStop { position: 0.5; color: root.palette.auroraBlue }
-                        GradientStop { position: 1.0; color: root.palette.accent }
-                    }
-                }
-            }
-            GaussianBlur {
-                anchors.fill: parent
-                source: source
+                margin: glow.margin
+                cornerRadius: auroraLayer.cornerRadius
                 radius: auroraLayer.blurRadius * 2
-                samples: auroraLayer.blurRadius * 4 + 1
                 deviation: auroraLayer.blurRadius * 0.75
-                cached: true
+                startColor: root.palette.accent
+                middleColor: root.palette.auroraBlue
+                endColor: root.palette.accent
+                start: Qt.point(0.05, 0)
+                end: Qt.point(0.85, 1)
             }
         }
     }
