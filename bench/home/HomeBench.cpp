@@ -17,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <thread>
 
@@ -112,10 +114,12 @@ void BM_TimelineCards(benchmark::State& state) {
 BENCHMARK(BM_TimelineCards)->Unit(benchmark::kMillisecond);
 
 // The first cards of a fresh process: this program run again with "--first-cards" prints the
-// milliseconds of its first build.
+// milliseconds of its first build, on its thread's CPU clock (the figure) and on the wall clock
+// (which a busy machine stretches with the time the thread waits for a core).
 void BM_FirstTimelineCards(benchmark::State& state) {
     const bool prepared = state.range(0) == 1;
     double ms = 0;
+    double wallMs = 0;
     for (auto _ : state) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
@@ -124,9 +128,12 @@ void BM_FirstTimelineCards(benchmark::State& state) {
             state.SkipWithError("the fresh process failed");
             return;
         }
-        ms = child.readAllStandardOutput().trimmed().toDouble();
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        ms = figures.value(0).toDouble();
+        wallMs = std::max(wallMs, figures.value(1).toDouble());
         state.SetIterationTime(ms / 1000.0);
     }
+    state.counters["wall_ms_max"] = wallMs;
     state.SetLabel(prepared ? "prepared" : "cold");
 }
 BENCHMARK(BM_FirstTimelineCards)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -152,11 +159,18 @@ int main(int argc, char** argv) {
             std::thread warm([] { home::prepareFormats(kLocale, kZone); });
             warm.join();
         }
+        const auto cpuNow = [] {
+            timespec at{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &at);
+            return double(at.tv_sec) * 1e3 + double(at.tv_nsec) / 1e6;
+        };
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = cpuNow();
         const auto built = f.model->buildCards();
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        std::printf("%.3f\n", built.empty() ? -1.0 : ms);
+        const double cpuMs = cpuNow() - cpuStart;
+        const double wallMs = double(timer.nsecsElapsed()) / 1e6;
+        std::printf("%.3f %.3f\n", built.empty() ? -1.0 : cpuMs, wallMs);
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -99,11 +99,16 @@ struct WorkspaceMeetingEntry {
     std::optional<Local> local;
     std::optional<WorkspaceMeeting> workspace;
 };
+// The same timeline as positions: each entry the index of a local meeting or of a service one.
+struct WorkspaceMeetingPlace {
+    bool isLocal = true;
+    size_t index = 0;
+};
 template <class Local, class RemoteId, class StartOf>
-std::vector<WorkspaceMeetingEntry<Local>> mergeWorkspaceMeetings(const std::vector<Local>& locals,
-                                                                 const std::vector<WorkspaceMeeting>& remote,
-                                                                 RemoteId remoteId, StartOf startOf) {
-    // Sorted as indices on their start times, so that each service meeting is copied once.
+std::vector<WorkspaceMeetingPlace> mergedWorkspaceOrder(const std::vector<Local>& locals,
+                                                        const std::vector<WorkspaceMeeting>& remote, RemoteId remoteId,
+                                                        StartOf startOf) {
+    // Sorted as indices on their start times, so that no meeting is copied.
     struct Key {
         qint64 at;  // invalid times first, as QDateTime orders them
         size_t index;
@@ -121,13 +126,28 @@ std::vector<WorkspaceMeetingEntry<Local>> mergeWorkspaceMeetings(const std::vect
     for (size_t i = 0; i < remote.size(); ++i)
         if (!known.contains(remote[i].id)) keys.push_back({keyOf(remote[i].startedAt), locals.size() + i});
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.at > b.at; });
-    std::vector<WorkspaceMeetingEntry<Local>> out;
+    std::vector<WorkspaceMeetingPlace> out;
     out.reserve(keys.size());
     for (const Key& key : keys) {
         if (key.index < locals.size())
-            out.push_back({locals[key.index], std::nullopt});
+            out.push_back({true, key.index});
         else
-            out.push_back({std::nullopt, remote[key.index - locals.size()]});
+            out.push_back({false, key.index - locals.size()});
+    }
+    return out;
+}
+template <class Local, class RemoteId, class StartOf>
+std::vector<WorkspaceMeetingEntry<Local>> mergeWorkspaceMeetings(const std::vector<Local>& locals,
+                                                                 const std::vector<WorkspaceMeeting>& remote,
+                                                                 RemoteId remoteId, StartOf startOf) {
+    std::vector<WorkspaceMeetingEntry<Local>> out;
+    const auto order = mergedWorkspaceOrder(locals, remote, std::move(remoteId), std::move(startOf));
+    out.reserve(order.size());
+    for (const WorkspaceMeetingPlace& place : order) {
+        if (place.isLocal)
+            out.push_back({locals[place.index], std::nullopt});
+        else
+            out.push_back({std::nullopt, remote[place.index]});
     }
     return out;
 }

@@ -153,11 +153,15 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
         qint64 since = -1;
         bool settled(qint64 now) const { return since >= 0 && now - since >= settledMs; }
     };
+    // From the first words played into the meeting to its first line on screen that holds them.
+    QElapsedTimer sinceFirstWords;
+    qint64 firstWordsToLine = -1;
     auto look = [&](Watched& line, const QString& sentence, qint64 now) {
         const QString shown = shownLineHolding(sentence, livePage());
         if (shown == line.text) return;
         line.text = shown;
         line.since = shown.isEmpty() ? -1 : now;
+        if (!shown.isEmpty() && firstWordsToLine < 0) firstWordsToLine = sinceFirstWords.elapsed();
     };
     auto sayUntilKept = [&](const QString& file, const QStringList& device, const QString& sentence, int& attempts,
                             qint64& sinceEnd, QString& kept) {
@@ -166,6 +170,7 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
             QProcess player;
             player.start(QStringLiteral("paplay"), QStringList(device) << file);
             if (!player.waitForStarted(5000)) return false;
+            if (!sinceFirstWords.isValid()) sinceFirstWords.start();
             QElapsedTimer spoken;
             spoken.start();
             qint64 endedAt = -1;
@@ -297,8 +302,9 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
     quitFromTray();
 
     std::printf("[ timings  ] start -> window shown %lld ms; sign-in -> home %lld ms; stop -> meeting's page %lld ms; "
-                "stop -> meeting listed %lld ms; end of speech -> line shown %lld ms (microphone), %lld ms (speaker)\n",
-                windowShown, signInToHome, stopToMeetingPage, stopToListed, microphoneLine, speakerLine);
+                "stop -> meeting listed %lld ms; end of speech -> line shown %lld ms (microphone), %lld ms (speaker); "
+                "first words -> first line %lld ms\n",
+                windowShown, signInToHome, stopToMeetingPage, stopToListed, microphoneLine, speakerLine, firstWordsToLine);
 }
 
 }  // namespace

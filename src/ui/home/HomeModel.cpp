@@ -30,6 +30,9 @@ void prepareFormats(const QLocale& locale, const QTimeZone& zone) {
     (void)formats::usesDayPeriod(locale);
     (void)formats::hoursAndMinutes(5400, locale);
     (void)formats::zoneName(zone, locale, now);
+    // The page formats on the main thread: what was built here is its to take.
+    formats::handOverFormats();
+    ui::handOverCardFormats();
 }
 
 HomeModel::HomeModel(Sources sources, QObject* parent)
@@ -337,7 +340,7 @@ std::vector<FixtureMeeting> HomeModel::buildCards() const {
         if (sources_.workspaceMeetings) remote = &sources_.workspaceMeetings->meetings();
     }
 
-    const auto entries = api::mergeWorkspaceMeetings(
+    const auto order = api::mergedWorkspaceOrder(
         locals, *remote, [](const StoredMeeting* m) { return m->remoteId; },
         [](const StoredMeeting* m) { return m->startedAt; });
 
@@ -346,14 +349,15 @@ std::vector<FixtureMeeting> HomeModel::buildCards() const {
     const auto& previews = sources_.library ? sources_.library->listPreviews() : noPreviews;
     const QString you = strings::text("mac.meeting.participants.you");
     std::vector<FixtureMeeting> cards;
-    cards.reserve(entries.size());
-    for (const auto& entry : entries) {
-        if (entry.workspace) {
-            const bool mine = userId && entry.workspace->userId == *userId;
-            cards.push_back(ui::makeWorkspaceHomeCard(*entry.workspace, mine, clock));
+    cards.reserve(order.size());
+    for (const api::WorkspaceMeetingPlace& place : order) {
+        if (!place.isLocal) {
+            const api::WorkspaceMeeting& workspace = (*remote)[place.index];
+            const bool mine = userId && workspace.userId == *userId;
+            cards.push_back(ui::makeWorkspaceHomeCard(workspace, mine, clock));
             continue;
         }
-        const StoredMeeting& meeting = **entry.local;
+        const StoredMeeting& meeting = *locals[place.index];
         std::optional<QString> detail;
         QStringList participants;
         if (const auto it = previews.find(meeting.id); it != previews.end()) {

@@ -57,7 +57,8 @@ class AgendaModel;
 
 // Builds, on the calling thread, what the first formatting of the home page's dates would build:
 // ICU's data of the locale and zone, the locale's patterns, the text catalogue and the formats of
-// the cards. Run at start-up on a queue of its own, so the first page does not pay for it.
+// the cards; the formatters built are then handed to the thread that shows the page. Run at start-up
+// on a queue of its own, so the first page does not pay for it.
 void prepareFormats(const QLocale& locale, const QTimeZone& zone);
 
 class HomeModel : public QObject {

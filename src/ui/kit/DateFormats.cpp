@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -34,14 +35,44 @@ icu::TimeZone* icuZone(const QTimeZone& zone) {
 
 using Key = std::tuple<std::string, QByteArray, std::string, int>;  // locale, zone, pattern or skeleton, kind
 
-// A small per-thread cache of built formatters; a page uses a handful of them.
+// A small per-thread cache of built formatters; a page uses a handful of them. Formatters built
+// ahead on another thread (while the application starts) wait in a pool for the first thread
+// that asks for them.
+template <class Format>
+struct FormatCache {
+    using Map = std::map<Key, std::unique_ptr<Format>>;
+    static Map& local() {
+        thread_local Map formats;
+        return formats;
+    }
+    static inline std::mutex mutex;
+    static inline Map pool;
+
+    static void handOver() {
+        std::lock_guard guard(mutex);
+        for (auto& [key, format] : local())
+            if (format) pool.try_emplace(key, std::move(format));
+        local().clear();
+    }
+};
+
 template <class Format>
 Format* cached(const Key& key, const std::function<Format*()>& build) {
-    thread_local std::map<Key, std::unique_ptr<Format>> formats;
+    auto& formats = FormatCache<Format>::local();
     auto it = formats.find(key);
     if (it == formats.end()) {
         if (formats.size() > 64) formats.clear();
-        it = formats.emplace(key, std::unique_ptr<Format>(build())).first;
+        std::unique_ptr<Format> made;
+        {
+            std::lock_guard guard(FormatCache<Format>::mutex);
+            auto& pool = FormatCache<Format>::pool;
+            if (const auto ready = pool.find(key); ready != pool.end()) {
+                made = std::move(ready->second);
+                pool.erase(ready);
+            }
+        }
+        if (!made) made.reset(build());
+        it = formats.emplace(key, std::move(made)).first;
     }
     return it->second.get();
 }
@@ -223,6 +254,12 @@ std::optional<QString> zoneName(const QTimeZone& zone, const QLocale& locale, co
     names->getDisplayName(canonical, UTZNM_LONG_STANDARD, UDate(at.toMSecsSinceEpoch()), out);
     if (out.isBogus() || out.isEmpty()) return std::nullopt;
     return fromIcu(out);
+}
+
+void handOverFormats() {
+    FormatCache<icu::SimpleDateFormat>::handOver();
+    FormatCache<icu::DateFormat>::handOver();
+    FormatCache<icu::DateIntervalFormat>::handOver();
 }
 
 }  // namespace velto::ui::formats

@@ -1,7 +1,7 @@
 #pragma once
 // The ICU formats of the pages' dates and times, for one locale and time zone. Each formatter
 // is built once per thread for a locale, zone and pattern and reused, since building one costs far
-// more than formatting with it.
+// more than formatting with it; one built ahead on another thread can be handed over.
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -30,5 +30,9 @@ bool usesDayPeriod(const QLocale& locale);
 QString hoursAndMinutes(qint64 seconds, const QLocale& locale);
 // The zone's localized standard name, none when the locale has no name for it.
 std::optional<QString> zoneName(const QTimeZone& zone, const QLocale& locale, const QDateTime& at);
+
+// Hands the date formatters this thread built to the threads that next ask for the same ones: a
+// thread that builds them at start-up spares the first frame that shows them the cost.
+void handOverFormats();
 
 }  // namespace velto::ui::formats

@@ -9,12 +9,16 @@
 #include <unicode/measfmt.h>
 #include <unicode/measunit.h>
 #include <unicode/measure.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
+
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,51 +34,28 @@ QString fromIcu(const icu::UnicodeString& text) {
 // the last one it built for a locale and time zone and formats with it until either changes.
 template <class Format>
 struct CachedFormat {
-    std::string locale;
-    QByteArray zone;
+    QLocale locale;
+    QTimeZone zone;
     std::unique_ptr<Format> format;
     std::unordered_map<qint64, QString> texts;  // made with this format, by instant
 };
 
-// Keeps a text made for a key, forgetting all of them when there are too many.
-QString& remember(std::unordered_map<qint64, QString>& texts, qint64 key, QString text) {
-    if (texts.size() >= 8192) {
-        texts.clear();
-    }
-    return texts.insert_or_assign(key, std::move(text)).first->second;
-}
-
-// The abbreviated date with the short time ("Mar 4, 2025, 9:15 AM"): QLocale has no medium date style.
-CachedFormat<icu::DateFormat>& abbreviatedDateTimeFormat(const CardClock& clock) {
-    thread_local CachedFormat<icu::DateFormat> cached;
-    const std::string locale = clock.locale.name().toStdString();
-    const QByteArray zone = clock.zone.id();
-    if (!cached.format || cached.locale != locale || cached.zone != zone) {
-        cached.format.reset(
-            icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort, icu::Locale(locale.c_str())));
-        if (cached.format) {
-            cached.format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.toStdString())));
-        }
-        cached.locale = locale;
-        cached.zone = zone;
-        cached.texts.clear();
-    }
-    return cached;
-}
-
-QString abbreviatedDateTime(const QDateTime& local, const CardClock& clock) {
-    CachedFormat<icu::DateFormat>& cached = abbreviatedDateTimeFormat(clock);
-    if (!cached.format) {
-        return clock.locale.toString(local, QLocale::ShortFormat);
-    }
-    const qint64 at = local.toMSecsSinceEpoch();
-    if (const auto it = cached.texts.find(at); it != cached.texts.end()) {
-        return it->second;
-    }
-    icu::UnicodeString out;
-    cached.format->format(static_cast<UDate>(at), out);
-    return remember(cached.texts, at, fromIcu(out));
-}
+// The abbreviated date with the short time ("Mar 4, 2025, 9:15 AM") is the locale's medium date
+// and short time joined by its glue. Its texts are made of the two parts, kept by local day and
+// by minute of the day: cards over weeks of meetings format a few dozen parts instead of a whole
+// text per card. The joining is checked against the whole format on sample instants when the
+// formats are built; where it does not hold (or the time shows seconds), each text is formatted whole.
+struct AbbreviatedFormat {
+    std::unique_ptr<icu::DateFormat> whole;
+    std::unique_ptr<icu::DateFormat> date;
+    std::unique_ptr<icu::DateFormat> time;
+    std::unique_ptr<icu::TimeZone> zone;  // the formats' own, for an instant's local day and minute
+    bool joined = false;
+    bool dateFirst = true;
+    QString before, between, after;
+    std::unordered_map<qint64, QString> dates;  // by local day
+    std::unordered_map<qint64, QString> times;  // by minute of the day and the zone's offsets
+};
 
 // The short measure format of a locale with its three units, built once per thread and locale.
 struct DurationFormat {
@@ -85,24 +66,225 @@ struct DurationFormat {
     std::unordered_map<qint64, QString> texts;
 };
 
-DurationFormat* durationFormat(const QLocale& locale) {
-    thread_local std::string cachedLocale;
-    thread_local std::unique_ptr<DurationFormat> cached;
-    const std::string name = locale.name().toStdString();
-    if (!cached || cachedLocale != name) {
-        auto built = std::make_unique<DurationFormat>();
-        UErrorCode status = U_ZERO_ERROR;
-        built->format = std::make_unique<icu::MeasureFormat>(icu::Locale(name.c_str()), UMEASFMT_WIDTH_SHORT, status);
-        built->units[0].reset(icu::MeasureUnit::createHour(status));
-        built->units[1].reset(icu::MeasureUnit::createMinute(status));
-        built->units[2].reset(icu::MeasureUnit::createSecond(status));
-        if (U_FAILURE(status)) {
-            built.reset();
-        }
-        cached = std::move(built);
-        cachedLocale = name;
+// Formatters built ahead on another thread (while the application starts), each taken by the
+// first thread whose own cache lacks its locale and zone: the first cards then build none.
+struct HandedOver {
+    std::mutex mutex;
+    std::vector<CachedFormat<AbbreviatedFormat>> dateTimes;
+    std::vector<std::pair<QLocale, std::unique_ptr<DurationFormat>>> durations;
+};
+
+HandedOver& handedOver() {
+    static HandedOver pool;
+    return pool;
+}
+
+thread_local CachedFormat<AbbreviatedFormat> dateTimeCache;
+thread_local QLocale durationLocale;
+thread_local std::unique_ptr<DurationFormat> durationCache;
+
+// Keeps a text made for a key, forgetting all of them when there are too many.
+QString& remember(std::unordered_map<qint64, QString>& texts, qint64 key, QString text) {
+    if (texts.size() >= 8192) {
+        texts.clear();
     }
-    return cached.get();
+    return texts.insert_or_assign(key, std::move(text)).first->second;
+}
+
+QString textOf(const icu::DateFormat& format, UDate at) {
+    icu::UnicodeString out;
+    format.format(at, out);
+    return fromIcu(out);
+}
+
+// Whether a pattern has a field outside quotes of the given letters.
+bool hasField(const icu::UnicodeString& pattern, const char16_t* letters) {
+    bool quoted = false;
+    for (int32_t i = 0; i < pattern.length(); ++i) {
+        const char16_t c = pattern.charAt(i);
+        if (c == u'\'') quoted = !quoted;
+        else if (!quoted && std::char_traits<char16_t>::find(letters, std::char_traits<char16_t>::length(letters), c)) return true;
+    }
+    return false;
+}
+
+// Finds the glue of the whole format around its date and time parts and checks it on samples.
+void findJoining(AbbreviatedFormat& made) {
+    auto* time = dynamic_cast<icu::SimpleDateFormat*>(made.time.get());
+    if (!time || !made.date || !made.zone) return;
+    icu::UnicodeString timePattern;
+    time->toPattern(timePattern);
+    if (hasField(timePattern, u"sSA")) return;  // parts by minute would lose the seconds
+    // Mornings and evenings, one- and two-digit days and hours, both sides of a change of year.
+    const UDate samples[] = {1741079100000.0, 1735061400000.0, 1796169540000.0, 1688169600000.0, 1704110400000.0};
+    for (const UDate at : samples) {
+        const QString whole = textOf(*made.whole, at), date = textOf(*made.date, at), clock = textOf(*made.time, at);
+        if (date.isEmpty() || clock.isEmpty()) return;
+        if (at == samples[0]) {
+            const qsizetype d = whole.indexOf(date), t = whole.indexOf(clock);
+            if (d < 0 || t < 0 || (d < t ? d + date.size() > t : t + clock.size() > d)) return;
+            made.dateFirst = d < t;
+            const qsizetype first = std::min(d, t), second = std::max(d, t);
+            const qsizetype firstEnd = first + (made.dateFirst ? date.size() : clock.size());
+            const qsizetype secondEnd = second + (made.dateFirst ? clock.size() : date.size());
+            made.before = whole.left(first);
+            made.between = whole.mid(firstEnd, second - firstEnd);
+            made.after = whole.mid(secondEnd);
+        }
+        const QString rejoined = made.dateFirst ? made.before + date + made.between + clock + made.after
+                                                : made.before + clock + made.between + date + made.after;
+        if (rejoined != whole) return;
+    }
+    made.joined = true;
+}
+
+std::unique_ptr<AbbreviatedFormat> buildAbbreviatedFormat(const QLocale& locale, const QTimeZone& zone) {
+    const icu::Locale where(locale.name().toStdString().c_str());
+    const icu::UnicodeString zoneId = icu::UnicodeString::fromUTF8(zone.id().toStdString());
+    auto made = std::make_unique<AbbreviatedFormat>();
+    made->whole.reset(icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort, where));
+    if (!made->whole) return nullptr;
+    made->whole->adoptTimeZone(icu::TimeZone::createTimeZone(zoneId));
+    made->date.reset(icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, where));
+    made->time.reset(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, where));
+    if (made->date && made->time) {
+        made->date->adoptTimeZone(icu::TimeZone::createTimeZone(zoneId));
+        made->time->adoptTimeZone(icu::TimeZone::createTimeZone(zoneId));
+        made->zone.reset(icu::TimeZone::createTimeZone(zoneId));
+        findJoining(*made);
+    }
+    return made;
+}
+
+// The abbreviated date-time format of the clock's locale and zone, kept for the thread.
+CachedFormat<AbbreviatedFormat>& abbreviatedDateTimeFormat(const CardClock& clock) {
+    CachedFormat<AbbreviatedFormat>& cached = dateTimeCache;
+    if (cached.format && cached.locale == clock.locale && cached.zone == clock.zone) {
+        return cached;
+    }
+    {
+        HandedOver& pool = handedOver();
+        std::lock_guard guard(pool.mutex);
+        const auto ready = std::find_if(pool.dateTimes.begin(), pool.dateTimes.end(), [&](const auto& made) {
+            return made.locale == clock.locale && made.zone == clock.zone;
+        });
+        if (ready != pool.dateTimes.end()) {
+            cached = std::move(*ready);
+            pool.dateTimes.erase(ready);
+            return cached;
+        }
+    }
+    cached.format = buildAbbreviatedFormat(clock.locale, clock.zone);
+    cached.locale = clock.locale;
+    cached.zone = clock.zone;
+    cached.texts.clear();
+    return cached;
+}
+
+// A part's text, formatted once per key.
+QString part(std::unordered_map<qint64, QString>& parts, qint64 key, const icu::DateFormat& format, UDate at) {
+    if (const auto it = parts.find(key); it != parts.end()) return it->second;
+    if (parts.size() >= 8192) parts.clear();
+    return parts.emplace(key, textOf(format, at)).first->second;
+}
+
+QString abbreviatedText(AbbreviatedFormat& format, qint64 at) {
+    const auto instant = static_cast<UDate>(at);
+    if (!format.joined) return textOf(*format.whole, instant);
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t raw = 0, dst = 0;
+    format.zone->getOffset(instant, false, raw, dst, status);
+    if (U_FAILURE(status)) return textOf(*format.whole, instant);
+    // The local day and minute as the formats' calendar counts them.
+    constexpr qint64 day = 86400000, minute = 60000;
+    const qint64 local = at + raw + dst;
+    const qint64 localDay = local >= 0 ? local / day : (local - day + 1) / day;
+    const qint64 minuteOfDay = (local - localDay * day) / minute;
+    // The time's key holds the offsets too, for a pattern that shows the zone.
+    constexpr qint64 offsetSpan = qint64(1) << 20;  // seconds of an offset, shifted to be positive
+    const qint64 timeKey = (minuteOfDay * offsetSpan + raw / 1000 + offsetSpan / 2) * offsetSpan + dst / 1000 + offsetSpan / 2;
+    const QString date = part(format.dates, localDay, *format.date, instant);
+    const QString time = part(format.times, timeKey, *format.time, instant);
+    return format.dateFirst ? format.before + date + format.between + time + format.after
+                            : format.before + time + format.between + date + format.after;
+}
+
+QString abbreviatedDateTime(const QDateTime& start, const CardClock& clock) {
+    CachedFormat<AbbreviatedFormat>& cached = abbreviatedDateTimeFormat(clock);
+    if (!cached.format) {
+        return clock.locale.toString(start.toTimeZone(clock.zone), QLocale::ShortFormat);
+    }
+    const qint64 at = start.toMSecsSinceEpoch();
+    if (const auto it = cached.texts.find(at); it != cached.texts.end()) {
+        return it->second;
+    }
+    return remember(cached.texts, at, abbreviatedText(*cached.format, at));
+}
+
+DurationFormat* durationFormat(const QLocale& locale) {
+    if (durationCache && durationLocale == locale) {
+        return durationCache.get();
+    }
+    {
+        HandedOver& pool = handedOver();
+        std::lock_guard guard(pool.mutex);
+        const auto ready = std::find_if(pool.durations.begin(), pool.durations.end(),
+                                        [&](const auto& made) { return made.first == locale; });
+        if (ready != pool.durations.end()) {
+            durationCache = std::move(ready->second);
+            durationLocale = locale;
+            pool.durations.erase(ready);
+            return durationCache.get();
+        }
+    }
+    const std::string name = locale.name().toStdString();
+    auto built = std::make_unique<DurationFormat>();
+    UErrorCode status = U_ZERO_ERROR;
+    built->format = std::make_unique<icu::MeasureFormat>(icu::Locale(name.c_str()), UMEASFMT_WIDTH_SHORT, status);
+    built->units[0].reset(icu::MeasureUnit::createHour(status));
+    built->units[1].reset(icu::MeasureUnit::createMinute(status));
+    built->units[2].reset(icu::MeasureUnit::createSecond(status));
+    if (U_FAILURE(status)) {
+        built.reset();
+    }
+    durationCache = std::move(built);
+    durationLocale = locale;
+    return durationCache.get();
+}
+
+// The clock's now in its zone, kept for the clock a thread last asked about: a card list asks
+// once per card.
+QDateTime localNow(const CardClock& clock) {
+    thread_local QDateTime now;
+    thread_local QTimeZone zone;
+    thread_local QDateTime local;
+    if (now != clock.now || zone != clock.zone) {
+        now = clock.now;
+        zone = clock.zone;
+        local = clock.now.toTimeZone(clock.zone);
+    }
+    return local;
+}
+
+// A card's own identifier: unique in the process, random as createUuid's are, without a read of
+// the system's random source per card.
+QUuid newCardId() {
+    QRandomGenerator* random = QRandomGenerator::global();
+    const quint64 high = random->generate64();
+    const quint64 low = random->generate64();
+    QUuid id(uint(high >> 32), ushort(high >> 16), ushort((high & 0x0fff) | 0x4000),  // version 4
+             uchar(((low >> 56) & 0x3f) | 0x80), uchar(low >> 48), uchar(low >> 40), uchar(low >> 32),  // variant 1
+             uchar(low >> 24), uchar(low >> 16), uchar(low >> 8), uchar(low));
+    return id;
+}
+
+// The first grapheme of a name; a plain ASCII letter before another plain character is one by
+// itself (of two ASCII characters only CR LF join).
+QString firstGrapheme(const QString& text) {
+    if (text.size() >= 2 && text[0].unicode() < 0x80 && text[0] != QLatin1Char('\r') && text[1].unicode() < 0x80) {
+        return text.left(1);
+    }
+    return graphemePrefix(text, 1);
 }
 
 }  // namespace
@@ -125,8 +307,15 @@ QString FixtureMeeting::rowKey() const {
 }
 
 QString homeCardTimeText(const QDateTime& start, const CardClock& clock) {
+    // More than ten days back, the local dates are at least eight apart whatever the two offsets
+    // (at most 28 hours between them): the abbreviated date, without converting the start.
+    constexpr qint64 surelyAWeek = 10LL * 24 * 3600 * 1000;
+    if (start.isValid() && clock.now.isValid() &&
+        clock.now.toMSecsSinceEpoch() - start.toMSecsSinceEpoch() > surelyAWeek) {
+        return abbreviatedDateTime(start, clock);
+    }
     const QDateTime local = start.toTimeZone(clock.zone);
-    const QDateTime now = clock.now.toTimeZone(clock.zone);
+    const QDateTime now = localNow(clock);
     const auto t = [&] { return clock.locale.toString(local.time(), QLocale::ShortFormat); };
     const qint64 dayGap = local.date().daysTo(now.date());
     if (dayGap == 0) {
@@ -143,9 +332,21 @@ QString homeCardTimeText(const QDateTime& start, const CardClock& clock) {
         ++wholeDays;
     }
     if (!start.isValid() || wholeDays > 6) {
-        return abbreviatedDateTime(local, clock);
+        return abbreviatedDateTime(start, clock);
     }
     return AppStrings::homeCardTimeWeekday(clock.locale.dayName(local.date().dayOfWeek(), QLocale::LongFormat), t());
+}
+
+void handOverCardFormats() {
+    HandedOver& pool = handedOver();
+    std::lock_guard guard(pool.mutex);
+    if (dateTimeCache.format) {
+        pool.dateTimes.push_back(std::move(dateTimeCache));
+        dateTimeCache = {};
+    }
+    if (durationCache) {
+        pool.durations.emplace_back(durationLocale, std::move(durationCache));
+    }
 }
 
 QString homeCardDurationText(qint64 seconds, const QLocale& locale, int maxUnits) {
@@ -205,7 +406,7 @@ FixtureMeeting makeHomeCard(const StoredMeeting& meeting, const std::optional<QS
 
 FixtureMeeting makeWorkspaceHomeCard(const WorkspaceMeeting& meeting, bool isOwnMeeting, const CardClock& clock) {
     FixtureMeeting card;
-    card.id = QUuid::createUuid();
+    card.id = newCardId();
     if (!meeting.isUntitled) {
         card.title = meeting.title;
     }
@@ -216,7 +417,7 @@ FixtureMeeting makeWorkspaceHomeCard(const WorkspaceMeeting& meeting, bool isOwn
     } else {
         card.detail = AppStrings::homeCardRecordedBy(owner);
         if (!owner.isEmpty()) {
-            card.people.append(graphemePrefix(owner, 1).toUpper());
+            card.people.append(firstGrapheme(owner).toUpper());
         }
         card.accent = QStringLiteral("meetingCardAccent");
     }

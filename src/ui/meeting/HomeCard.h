@@ -59,6 +59,9 @@ struct CardClock {
 QString homeCardTimeText(const QDateTime& start, const CardClock& clock = {});
 // Whole seconds in abbreviated units, at most the `maxUnits` largest, zero units left out ("1 hr, 5 min").
 QString homeCardDurationText(qint64 seconds, const QLocale& locale = {}, int maxUnits = 2);
+// Hands the formatters this thread built for the texts above to the next thread that needs the
+// same locale and zone: a thread that prepares them at start-up spares the first cards the cost.
+void handOverCardFormats();
 // Seconds to the nearest whole second, halves away from zero.
 qint64 roundedSeconds(double seconds);
 

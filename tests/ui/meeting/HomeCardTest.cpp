@@ -3,6 +3,8 @@
 #include "core/Strings.h"
 
 #include <gtest/gtest.h>
+#include <unicode/datefmt.h>
+#include <unicode/timezone.h>
 
 namespace velto::ui {
 namespace {
@@ -60,6 +62,42 @@ TEST(HomeCardTimeText, ByDistanceFromNow) {
     for (const auto& c : cases) {
         EXPECT_EQ(norm(homeCardTimeText(c.start.toUTC(), fixedClock())), QString::fromUtf8(c.expected))
             << c.start.toString(Qt::ISODate).toStdString();
+    }
+}
+
+// A start more than a week back reads exactly as ICU's whole medium-date, short-time format has
+// it, in every locale and zone: around the zones' changes of offset too (half-hour and negative
+// daylight saving among them), and before and after the kept texts are reused.
+TEST(HomeCardTimeText, OlderStartsReadAsTheWholeAbbreviatedFormat) {
+    const char* locales[] = {"en_US", "en_GB", "de_DE", "fr_FR", "es_ES", "pt_BR", "ru_RU", "bg_BG", "ja_JP", "zh_CN",
+                             "ko_KR", "ar_EG", "fa_IR", "he_IL", "hi_IN", "th_TH"};
+    const char* zones[] = {"Europe/Berlin", "America/Los_Angeles", "Asia/Kolkata", "Australia/Lord_Howe", "Europe/Dublin",
+                           "Pacific/Chatham", "UTC"};
+    for (const char* zoneId : zones) {
+        const QTimeZone zone(zoneId);
+        ASSERT_TRUE(zone.isValid()) << zoneId;
+        const QDateTime now = QDateTime(QDate(2025, 3, 12), QTime(14, 30), zone).toUTC();
+        std::vector<QDateTime> starts;
+        for (qint64 step = 0; step < 1400; ++step) starts.push_back(now.addDays(-11).addSecs(-step * (7 * 3600 + 13 * 60 + 7)));
+        for (const auto& change : zone.transitions(now.addDays(-800), now.addDays(-11)))
+            for (qint64 ms : {-1800000LL, -60001LL, -1LL, 0LL, 1LL, 59999LL, 1800000LL}) starts.push_back(change.atUtc.addMSecs(ms));
+        for (const char* name : locales) {
+            const QLocale locale(QString::fromLatin1(name));
+            std::unique_ptr<icu::DateFormat> whole(
+                icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort, icu::Locale(name)));
+            ASSERT_TRUE(whole) << name;
+            whole->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneId)));
+            const CardClock clock{now, locale, zone};
+            for (int pass = 0; pass < 2; ++pass) {
+                for (const QDateTime& start : starts) {
+                    icu::UnicodeString expected;
+                    whole->format(UDate(start.toMSecsSinceEpoch()), expected);
+                    const QString wanted(reinterpret_cast<const QChar*>(expected.getBuffer()), expected.length());
+                    const QString made = homeCardTimeText(start, clock);
+                    ASSERT_EQ(made, wanted) << name << " " << zoneId << " " << start.toString(Qt::ISODateWithMs).toStdString();
+                }
+            }
+        }
     }
 }
 
