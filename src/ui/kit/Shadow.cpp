@@ -35,6 +35,17 @@ void blurPass(std::vector<float>& values, int width, int height, const std::vect
     values.swap(out);
 }
 
+// A Gaussian blur of a map: taps a pixel apart out to `reach`, weighted by a normal curve of
+// `sigma` and summing to one, along rows, then columns (the map's edges clear).
+void gaussianBlur(std::vector<float>& values, int width, int height, int reach, double sigma) {
+    std::vector<float> kernel(size_t(2 * reach + 1));
+    float total = 0;
+    for (int k = -reach; k <= reach; ++k) total += kernel[size_t(k + reach)] = float(std::exp(-(k * k) / (2 * sigma * sigma)));
+    for (float& weight : kernel) weight /= total;
+    blurPass(values, width, height, kernel, true);
+    blurPass(values, width, height, kernel, false);
+}
+
 double deviation(qreal blurRadius) { return std::max(0.0, double(blurRadius)) / 2.0; }
 int spreadOf(qreal blurRadius) { return int(std::ceil(3.0 * deviation(blurRadius))); }
 // How far inside the shape its outline and the blur still bend the shadow.
@@ -67,14 +78,7 @@ ShadowImage render(qreal cornerRadius, qreal blurRadius, const QColor& color, QS
         const uchar* line = mask.constScanLine(y);
         for (int x = 0; x < width; ++x) coverage[size_t(y * width + x)] = float(line[x]) / 255.0f;
     }
-    if (sigma > 0) {
-        std::vector<float> kernel(size_t(2 * spread + 1));
-        float total = 0;
-        for (int k = -spread; k <= spread; ++k) total += kernel[size_t(k + spread)] = float(std::exp(-(k * k) / (2 * sigma * sigma)));
-        for (float& weight : kernel) weight /= total;
-        blurPass(coverage, width, height, kernel, true);
-        blurPass(coverage, width, height, kernel, false);
-    }
+    if (sigma > 0) gaussianBlur(coverage, width, height, spread, sigma);
 
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     const double r = color.redF(), g = color.greenF(), b = color.blueF(), a = color.alphaF();
@@ -217,11 +221,6 @@ QImage glowImage(const GlowLook& look) {
     }
     const int reach = int(std::lround(look.radius));
     if (reach <= 0 || look.deviation <= 0) return image;
-    std::vector<float> kernel(size_t(2 * reach + 1));
-    float total = 0;
-    for (int k = -reach; k <= reach; ++k)
-        total += kernel[size_t(k + reach)] = float(std::exp(-(k * k) / (2 * look.deviation * look.deviation)));
-    for (float& weight : kernel) weight /= total;
     // Each premultiplied channel blurred along rows, then columns.
     std::vector<float> channels[4];
     for (auto& channel : channels) channel.resize(size_t(width) * size_t(height));
@@ -235,10 +234,7 @@ QImage glowImage(const GlowLook& look) {
             channels[3][at] = float(qAlpha(line[x]));
         }
     }
-    for (auto& channel : channels) {
-        blurPass(channel, width, height, kernel, true);
-        blurPass(channel, width, height, kernel, false);
-    }
+    for (auto& channel : channels) gaussianBlur(channel, width, height, reach, look.deviation);
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
