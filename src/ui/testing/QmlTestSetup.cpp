@@ -5,15 +5,18 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QtQuickTest/quicktest.h>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStringList>
 #include <QTest>
 #include <cstdio>
@@ -69,6 +72,11 @@ void WarningsFailTests::nextTest() {
 }
 
 void QmlTestSetup::applicationAvailable() {
+    // The display's real pointer starts in the middle of the screen, over the test window. Whenever
+    // a window maps or unmaps beneath it, the server reports where it really is, which takes hover
+    // from what the test's synthetic pointer rests on. Park it in the screen's far corner, outside
+    // every test window.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) QCursor::setPos(screen, screen->geometry().bottomRight());
     // Under xcb with QT_LINUX_ACCESSIBILITY_ALWAYS_ON the bridge switches accessibility on once it
     // reaches the accessibility bus; controls made before that would carry no accessible role.
     // The bridge watches for the accessibility bus launcher, which starts only when a client asks
