@@ -109,7 +109,7 @@ ApplicationWindow {
     Component { id: readinessPage; ReadinessPage { texts: window.texts; onContinued: rootView.continueFromReadiness() } }
     Component { id: shellPage; AppShellView { controller: window.shell } }
 
-    Dialog {
+    VeltoDialog {
         id: quitDialog
         objectName: "quitDialog"
         modal: true

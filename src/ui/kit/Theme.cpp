@@ -4,13 +4,146 @@
 #include "platform/desktop/DesktopSettings.h"
 #include "ui/kit/Typography.h"
 
-#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMetaProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 namespace velto::ui {
 
 namespace {
 const std::string appearanceKey = "app.appearance";
+// On a window or control whose palette this theme paints: the colours it had before, by role.
+constexpr const char* lightColorsProperty = "_veltoLightControlColors";
+
+// The standard controls (dialogs, their buttons and fields) draw from the palette of their window
+// or popup, which starts as the platform's light one. In the dark appearance the roles below are
+// the dark tokens; in the light appearance they go back to what they were.
+struct ControlRole {
+    const char* group;  // nullptr: every group
+    const char* name;
+};
+constexpr ControlRole controlRoles[] = {
+    {nullptr, "window"}, {nullptr, "windowText"}, {nullptr, "base"}, {nullptr, "alternateBase"},
+    {nullptr, "text"}, {nullptr, "button"}, {nullptr, "buttonText"}, {nullptr, "placeholderText"},
+    {nullptr, "highlight"}, {nullptr, "highlightedText"}, {nullptr, "toolTipBase"}, {nullptr, "toolTipText"},
+    {nullptr, "link"}, {nullptr, "light"}, {nullptr, "midlight"}, {nullptr, "mid"}, {nullptr, "dark"},
+    {nullptr, "shadow"}, {"disabled", "windowText"}, {"disabled", "text"}, {"disabled", "buttonText"},
+};
+
+QColor darkColor(const ControlRole& role, const VeltoPalette& t) {
+    const std::string_view name = role.name;
+    if (role.group) return t.inkTertiary();
+    if (name == "window" || name == "toolTipBase") return t.surface();
+    if (name == "windowText" || name == "text" || name == "buttonText" || name == "toolTipText") return t.ink();
+    if (name == "base") return t.fieldSurface();
+    if (name == "alternateBase") return t.surfaceSunken();
+    if (name == "button") return t.surfaceSecondary();
+    if (name == "placeholderText") return t.inkTertiary();
+    if (name == "highlight") return t.accent();
+    if (name == "link") return t.accentInk();
+    if (name == "light") return t.hairlineSoft();
+    if (name == "midlight") return t.hairline();
+    if (name == "mid") return t.hairlineStrong();
+    if (name == "dark") return t.backdrop();
+    if (name == "highlightedText") return QColor(Qt::white);
+    return QColor(Qt::black);
 }
+
+QString roleKey(const ControlRole& role) {
+    return role.group ? QLatin1String(role.group) + u'.' + QLatin1String(role.name) : QString::fromLatin1(role.name);
+}
+
+// The controls' own palette object, not a QML property of that name that a view declares over it.
+QObject* controlsPalette(QObject* target) {
+    const QMetaObject* meta = target->metaObject();
+    while (meta && QByteArray(meta->className()).contains("_QML")) meta = meta->superClass();
+    const int index = meta ? meta->indexOfProperty("palette") : -1;
+    return index < 0 ? nullptr : meta->property(index).read(target).value<QObject*>();
+}
+
+QObject* roleHolder(QObject* palette, const ControlRole& role) {
+    return role.group ? palette->property(role.group).value<QObject*>() : palette;
+}
+
+// One control and the palette it inherits from (nullptr for none), in the order the walk meets them.
+struct Painted {
+    QObject* target;
+    QObject* palette;
+    QObject* parent;
+};
+
+// A window; or a popup, with the controls inside it. Qt Quick does not pass a palette changed on a
+// popup after it was made on to its title, body or footer, so each control there is painted too.
+// A role a control sets itself (its colour differs from what it would inherit) stays its own.
+void paintControls(QObject* root, bool dark, const VeltoPalette& tokens) {
+    std::vector<Painted> walk;
+    QObject* rootParent = nullptr;
+    if (!qobject_cast<QQuickWindow*>(root))
+        if (auto* parentItem = root->property("parent").value<QQuickItem*>()) rootParent = parentItem->window();
+    if (QObject* palette = controlsPalette(root)) walk.push_back({root, palette, rootParent});
+    else return;
+    if (!qobject_cast<QQuickWindow*>(root)) {
+        std::vector<std::pair<QQuickItem*, QObject*>> pending;
+        for (const char* part : {"background", "contentItem", "header", "footer"})
+            if (auto* item = root->property(part).value<QQuickItem*>()) pending.emplace_back(item, root);
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            auto [item, inheritsFrom] = pending[i];
+            QObject* from = inheritsFrom;
+            if (QObject* palette = controlsPalette(item)) {
+                walk.push_back({item, palette, inheritsFrom});
+                from = item;
+            }
+            for (QQuickItem* child : item->childItems()) pending.emplace_back(child, from);
+        }
+    }
+    // First note, for each control met for the first time, what its roles were, before any changes.
+    for (const Painted& p : walk) {
+        if (p.target->property(lightColorsProperty).isValid()) continue;
+        const QVariantMap parentColors = p.parent ? p.parent->property(lightColorsProperty).toMap() : QVariantMap();
+        QObject* parentPalette = p.parent ? controlsPalette(p.parent) : nullptr;
+        QVariantMap colors;
+        for (const ControlRole& role : controlRoles) {
+            QObject* holder = roleHolder(p.palette, role);
+            if (!holder) continue;
+            const QColor now = holder->property(role.name).value<QColor>();
+            const QString key = roleKey(role);
+            if (!parentPalette) {
+                colors.insert(key, now);
+                continue;
+            }
+            QObject* parentHolder = roleHolder(parentPalette, role);
+            if (!parentHolder || parentHolder->property(role.name).value<QColor>() != now) continue;
+            colors.insert(key, parentColors.contains(key) ? parentColors.value(key) : QVariant(now));
+        }
+        p.target->setProperty(lightColorsProperty, colors);
+    }
+    for (const Painted& p : walk) {
+        const QVariantMap colors = p.target->property(lightColorsProperty).toMap();
+        for (const ControlRole& role : controlRoles) {
+            const auto it = colors.find(roleKey(role));
+            if (it == colors.end()) continue;
+            if (QObject* holder = roleHolder(p.palette, role))
+                holder->setProperty(role.name, dark ? darkColor(role, tokens) : it->value<QColor>());
+        }
+    }
+}
+
+// Paints each window's controls as it is shown.
+class ControlsPainter : public QObject {
+public:
+    explicit ControlsPainter(VeltoTheme* theme) : QObject(theme), theme_(theme) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && theme_->isDark())
+            if (auto* window = qobject_cast<QQuickWindow*>(watched)) paintControls(window, true, *theme_->current());
+        return false;
+    }
+
+private:
+    VeltoTheme* theme_;
+};
+}  // namespace
 
 VeltoPalette::VeltoPalette(Appearance appearance, QObject* parent) : QObject(parent), appearance_(appearance) {
     const auto& tokens = themeTokens();
@@ -42,6 +175,8 @@ VeltoTheme::VeltoTheme()
         systemColorScheme_ = desktop.colorScheme();
     }
     dark_current_ = isDark();
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QCoreApplication::instance()->installEventFilter(new ControlsPainter(this));
 }
 
 void VeltoTheme::watchStore() const {
@@ -112,7 +247,13 @@ void VeltoTheme::recompute() {
     const bool dark = isDark();
     if (dark == dark_current_) return;
     dark_current_ = dark;
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (auto* quick = qobject_cast<QQuickWindow*>(window)) velto::ui::paintControls(quick, dark, *current());
     emit currentChanged();
+}
+
+void VeltoTheme::paintControls(QObject* target) const {
+    if (target) velto::ui::paintControls(target, isDark(), *current());
 }
 
 QStringList VeltoTheme::tokenNames() const {

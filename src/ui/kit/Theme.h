@@ -173,6 +173,9 @@ public:
         return pickColor(isDark, dark, light);
     }
     Q_INVOKABLE velto::ui::VeltoPalette* palette(bool dark) const { return dark ? dark_ : light_; }
+    // Gives the standard controls of a popup the appearance's colours. Windows get them as they are
+    // shown, but a popup's header and footer do not inherit its window's palette.
+    Q_INVOKABLE void paintControls(QObject* target) const;
 
 signals:
     void currentChanged();

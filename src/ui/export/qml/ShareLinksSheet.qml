@@ -155,7 +155,7 @@ Rectangle {
         }
     }
 
-    Dialog {
+    VeltoDialog {
         id: confirmation
         objectName: "turnOffConfirmation"
         parent: Overlay.overlay

@@ -169,7 +169,7 @@ Item {
     }
 
     // The new-folder alert.
-    Dialog {
+    VeltoDialog {
         id: alert
         objectName: "filingNewFolderDialog"
         parent: Overlay.overlay

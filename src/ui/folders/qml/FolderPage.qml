@@ -230,7 +230,7 @@ Rectangle {
         }
     }
 
-    Dialog {
+    VeltoDialog {
         id: renameDialog
         objectName: "renameFolderDialog"
         parent: Overlay.overlay
@@ -271,7 +271,7 @@ Rectangle {
             }
         }
     }
-    Dialog {
+    VeltoDialog {
         id: deleteDialog
         objectName: "deleteFolderDialog"
         parent: Overlay.overlay
@@ -308,7 +308,7 @@ Rectangle {
             }
         }
     }
-    Dialog {
+    VeltoDialog {
         id: leaveDialog
         objectName: "leaveFolderDialog"
         parent: Overlay.overlay

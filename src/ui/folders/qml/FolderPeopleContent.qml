@@ -389,7 +389,7 @@ ColumnLayout {
         sourceComponent: FolderLinkSheet { model: root.model.linkSheet; palette: root.palette }
     }
 
-    Dialog {
+    VeltoDialog {
         objectName: "groupRemovalDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent

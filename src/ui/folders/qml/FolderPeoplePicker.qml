@@ -182,7 +182,7 @@ Popup {
         }
     }
 
-    Dialog {
+    VeltoDialog {
         objectName: "transferConfirmation"
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -296,7 +296,7 @@ Rectangle {
     }
 
     // The new-folder dialog: a name, Create (while the name has more than blanks) and Cancel.
-    Dialog {
+    VeltoDialog {
         id: namingDialog
         objectName: "newFolderDialog"
         parent: Overlay.overlay

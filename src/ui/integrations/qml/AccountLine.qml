@@ -165,7 +165,7 @@ Item {
         }
     }
 
-    Dialog {
+    VeltoDialog {
         id: confirm
         objectName: "accountDisconnectConfirm"
         modal: true

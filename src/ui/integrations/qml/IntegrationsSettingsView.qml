@@ -108,7 +108,7 @@ Column {
         message: root.model ? root.model.problem : ""
         palette: root.palette
     }
-    Dialog {
+    VeltoDialog {
         id: refusal
         objectName: "integrationsRefusal"
         modal: true

@@ -17,7 +17,7 @@ Item {
         function onDeleted() { root.deleted() }
     }
 
-    Dialog {
+    VeltoDialog {
         id: confirmation
         objectName: "deleteConfirmation"
         parent: Overlay.overlay

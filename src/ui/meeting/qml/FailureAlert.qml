@@ -4,7 +4,7 @@ import Velto.Kit
 
 // The alert of a failed operation: its failed-title, the failure as plain text and alertOKButton.
 // Shown while `presented`; however it closes, `dismissed` tells the owner to clear the failure.
-Dialog {
+VeltoDialog {
     id: root
     property bool presented: false
     property string message

@@ -204,7 +204,7 @@ Rectangle {
         function onConfirmsDeleteChanged() { root.model.confirmsDelete ? deleteDialog.open() : deleteDialog.close() }
     }
 
-    Dialog {
+    VeltoDialog {
         id: deleteDialog
         objectName: "deleteDialog"
         modal: true

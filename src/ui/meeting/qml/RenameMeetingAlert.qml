@@ -11,7 +11,7 @@ Item {
     property RenameMeetingModel model: RenameMeetingModel {}
     property VeltoPalette palette: VeltoTheme.current
 
-    Dialog {
+    VeltoDialog {
         id: alert
         objectName: "renameAlert"
         parent: Overlay.overlay

@@ -232,7 +232,7 @@ Item {
         }
     }
 
-    Dialog {
+    VeltoDialog {
         id: confirmation
         objectName: "noteTemplateConfirmation"
         parent: Overlay.overlay

@@ -302,7 +302,7 @@ Column {
         onDismissed: root.model.closeEditor()
     }
 
-    Dialog {
+    VeltoDialog {
         id: deleteConfirmation
         objectName: "templateDeleteConfirmation"
         parent: Overlay.overlay

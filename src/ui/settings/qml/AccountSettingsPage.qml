@@ -166,7 +166,7 @@ Item {
         onDismissed: if (root.model) root.model.nameEditorClosed()
     }
 
-    Dialog {
+    VeltoDialog {
         id: confirmation
         objectName: "deleteAccountConfirmation"
         parent: Overlay.overlay

@@ -390,7 +390,7 @@ Item {
         }
     }
 
-    Dialog {
+    VeltoDialog {
         id: followAlert
         objectName: "followAlert"
         modal: true

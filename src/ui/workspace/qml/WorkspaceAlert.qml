@@ -6,7 +6,7 @@ import Velto.Kit
 // message, and two buttons: `cancelText` (also Escape) and `confirmText`, destructive when asked.
 // The confirm button reports `confirmed` before the alert closes; closing by any means reports
 // `closed`.
-Dialog {
+VeltoDialog {
     id: root
     property VeltoPalette palette: VeltoTheme.current
     property string message

@@ -24,6 +24,19 @@ TestCase {
         PhIcon { size: 24; color: "#244ee0" }
     }
     Component {
+        id: dialogComponent
+        VeltoDialog {
+            property VeltoPalette palette: VeltoTheme.current
+            parent: Overlay.overlay
+            title: "Title"
+            Label { objectName: "dialogBody"; text: "Body" }
+            footer: DialogButtonBox {
+                Button { objectName: "dialogButton"; text: "OK"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+                Button { objectName: "dialogOwnButton"; text: "Delete"; palette.buttonText: "#ff4400"; DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole }
+            }
+        }
+    }
+    Component {
         id: textComponent
         VeltoText {}
     }
@@ -68,6 +81,46 @@ TestCase {
         compare(VeltoTheme.appearance, "dark")
         verify(VeltoTheme.current.isDark)
         compare(loader.item.color, VeltoTheme.dark.canvas)
+    }
+
+    // A popup's header and footer do not inherit their window's palette: the dialog's title, body,
+    // footer and buttons follow the appearance, with a view's own `palette` property declared over it.
+    function test_dialogControlsFollowTheAppearance() {
+        VeltoTheme.appearance = "light"
+        const dialog = createTemporaryObject(dialogComponent, stage)
+        dialog.open()
+        tryCompare(dialog, "opened", true)
+        const body = findChild(dialog.contentItem, "dialogBody")
+        const button = findChild(dialog.footer, "dialogButton")
+        const lightTitle = dialog.header.color
+        const lightWindow = dialog.footer.palette.window
+        verify(!Qt.colorEqual(lightTitle, VeltoTheme.light.ink) || !Qt.colorEqual(lightWindow, VeltoTheme.light.surface))
+
+        VeltoTheme.appearance = "dark"
+        for (const [item, role, token] of [[dialog.header, "windowText", "ink"], [body, "windowText", "ink"],
+                                           [dialog.footer, "window", "surface"], [button, "button", "surfaceSecondary"],
+                                           [button, "buttonText", "ink"]])
+            verify(Qt.colorEqual(item.palette[role], VeltoTheme.dark[token]), role + " of " + item + " is " + item.palette[role])
+        verify(Qt.colorEqual(dialog.header.color, VeltoTheme.dark.ink))
+        // A colour a control sets itself stays, in both appearances.
+        const own = findChild(dialog.footer, "dialogOwnButton")
+        verify(Qt.colorEqual(own.palette.buttonText, "#ff4400"))
+        verify(Qt.colorEqual(own.palette.button, VeltoTheme.dark.surfaceSecondary))
+
+        // One made while dark goes to the light colours too.
+        const later = createTemporaryObject(dialogComponent, stage)
+        later.open()
+        tryCompare(later, "opened", true)
+        verify(Qt.colorEqual(later.header.color, VeltoTheme.dark.ink))
+
+        VeltoTheme.appearance = "light"
+        for (const d of [dialog, later]) {
+            verify(Qt.colorEqual(d.header.color, lightTitle))
+            verify(Qt.colorEqual(d.footer.palette.window, lightWindow))
+            verify(Qt.colorEqual(findChild(d.footer, "dialogOwnButton").palette.buttonText, "#ff4400"))
+        }
+        later.close()
+        dialog.close()
     }
 
     function test_appearanceFollowsTheDesktopScheme_data() {

@@ -160,7 +160,7 @@ ActionCardFrame {
         palette: root.palette
     }
 
-    Dialog {
+    VeltoDialog {
         id: confirmation
         objectName: "draftSendConfirmation"
         parent: Overlay.overlay
