@@ -30,10 +30,16 @@ namespace {
 QtMessageHandler previousHandler = nullptr;
 QStringList strayWarnings;
 
+// One of Qt's own warnings fails no test: a reply aborted (a model going away with a request in
+// flight) while its connection's error is still on its way from the network thread reports that
+// error a second time and complains; the caller still sees one failure.
+const QString abortRaceWarning =
+    QStringLiteral("QNetworkReplyImplPrivate::error: Internal problem, this method must only be called once.");
+
 // While the test library is not logging (a file loading, before its first test function), warnings
 // come here and fail the run at its end.
 void strayWarningHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtWarningMsg || type == QtCriticalMsg) strayWarnings << message;
+    if ((type == QtWarningMsg || type == QtCriticalMsg) && message != abortRaceWarning) strayWarnings << message;
     if (previousHandler) previousHandler(type, context, message);
     else std::fprintf(stderr, "%s\n", qPrintable(message));
 }
@@ -68,7 +74,9 @@ bool WarningsFailTests::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WarningsFailTests::nextTest() {
-    if (QTest::currentTestFunction()) QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    if (QTest::currentTestFunction())
+        QTest::failOnWarning(
+            QRegularExpression(QStringLiteral("^(?!%1$).*").arg(QRegularExpression::escape(abortRaceWarning))));
 }
 
 void QmlTestSetup::applicationAvailable() {
