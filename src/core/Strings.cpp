@@ -12,6 +12,9 @@ static void initCatalogResources() { Q_INIT_RESOURCE(velto_strings); }
 namespace velto::strings {
 namespace {
 
+// The form of a counted text for exactly one, where it differs: "text" holds the others.
+constexpr const char* oneSuffix = "#one";
+
 struct Catalog {
     std::mutex mutex;
     QHash<QString, QString> english;
@@ -30,8 +33,12 @@ struct Catalog {
             for (auto it = json.begin(); it != json.end(); ++it) {
                 if (it->is_string())
                     into.insert(QString::fromStdString(it.key()), QString::fromStdString(it->get<std::string>()));
-                else if (it->is_object() && it->contains("text") && (*it)["text"].is_string())
+                else if (it->is_object() && it->contains("text") && (*it)["text"].is_string()) {
                     into.insert(QString::fromStdString(it.key()), QString::fromStdString((*it)["text"].get<std::string>()));
+                    if (it->contains("one") && (*it)["one"].is_string())
+                        into.insert(QString::fromStdString(it.key()) + oneSuffix,
+                                    QString::fromStdString((*it)["one"].get<std::string>()));
+                }
             }
         }
     }
@@ -130,7 +137,13 @@ QString keyText(std::string_view key) { return QString::fromUtf8(key.data(), qsi
 
 QString format(std::string_view key, std::initializer_list<Arg> args) { return substitute(text(key), valuesOf(args)); }
 
-QString format(std::string_view key, long long number) { return format(key, {Arg(number)}); }
+QString format(std::string_view key, long long number) {
+    if (number == 1) {
+        const std::string one = std::string(key) + oneSuffix;
+        if (has(one)) return format(one, {Arg(number)});
+    }
+    return format(key, {Arg(number)});
+}
 
 QString coreText(std::string_view key) { return hasPrefix(key, {"core."}) ? text(key) : keyText(key); }
 

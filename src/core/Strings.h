@@ -33,6 +33,7 @@ struct Arg {
 
 // The key's text used as a format, its placeholders %1, %2 … filled with the values in order.
 QString format(std::string_view key, std::initializer_list<Arg> args);
+// A counted text: an entry's "one" form for exactly 1 where it has one, its "text" otherwise.
 QString format(std::string_view key, long long number);
 // The substitution itself, on a text already looked up.
 QString substitute(const QString& format, const QStringList& values);
