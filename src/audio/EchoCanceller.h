@@ -95,7 +95,8 @@ private:
     void computeUpTo(std::int64_t limit, std::vector<float>& result);
     [[nodiscard]] bool canFilterBlock(std::int64_t block) const;
     void filterBlock(std::int64_t block);
-    void adapt(const float* error, float step);
+    // `transformed`: `errorBins_` already holds the spectrum of the zero-padded error.
+    void adapt(const float* error, float step, bool transformed);
     void echoesOf(float* front, float* back);
     void coherence(std::int64_t block, const float* echo);
     void errorCoherence(const float* error);
