@@ -14,6 +14,10 @@ namespace {
 constexpr float stepScale = 3.6f;
 // Partitions whose coefficients are brought back to their own taps: one in this many per block.
 constexpr int constrainEvery = 8;
+// The filter's tail (its taps beyond `headTaps`) learns at this share of the step that the whole
+// window's power would give it: a room's late ringing is weak and changes little, and a faster tail
+// would only add noise to what the head learns.
+constexpr float tailStep = 0.05f;
 // The cancelling filter takes the learning one's coefficients when its smoothed error is below
 // this share of its own, and gives them back when the learning one's is this many times larger.
 constexpr float errorSmoothing = 0.2f;
@@ -158,13 +162,18 @@ VELTO_CLONES float smoothExplained(const float* __restrict e, const float* __res
     for (int f = 0; f < n; ++f) sum += explained[f];
     return sum;
 }
+// y += s · x
+VELTO_CLONES void addScaled(float* __restrict y, const float* __restrict x, float s, int n) {
+    for (int i = 0; i < n; ++i) y[i] += s * x[i];
+}
 const float* floats(const std::complex<float>* p) { return reinterpret_cast<const float*>(p); }
 float* floats(std::complex<float>* p) { return reinterpret_cast<float*>(p); }
 }  // namespace
 
 EchoCanceller::EchoCanceller(int taps, double front, double delay, double maxWait, float stepSize,
                              float residualShare, float quietCall)
-    : taps_(std::max(taps, 0)), partitions_((std::max(taps, 0) + part - 1) / part), front_(samplesOf(front)),
+    : taps_(std::max(taps, 0)), partitions_((std::max(taps, 0) + part - 1) / part),
+      headPartitions_(std::min(partitions_, headTaps / part)), front_(samplesOf(front)),
       stepSize_(stepSize), quietCall_(quietCall), weights_(std::size_t(std::max(taps, 0)), 0.0f),
       delay_(samplesOf(delay)), maxWait_(samplesOf(maxWait)), residualShare_(residualShare) {
     blockOut_.reserve(blockSize);
@@ -533,18 +542,26 @@ void EchoCanceller::echoesOf(float* front, float* back) {
     std::copy_n(scratch_.data() + part, part, back);
 }
 
-// One step of the learning filter on the block's error, normalised bin by bin by the reference
-// power across the whole window, `step` times the full one.
+// One step of the learning filter on the block's error, `step` times the full one. The head's step
+// is normalised bin by bin by the reference power across the head's window, so it learns and
+// tracks a path as fast as a filter that short would; the tail's by the power across the whole
+// window, `tailStep` times, and only once the filter has converged and while no changed path is
+// being learnt anew (the head comes first).
 void EchoCanceller::adapt(const float* error, float step, bool transformed) {
     const auto P = partitions_;
+    const int H = headPartitions_;
     constexpr float windowScale = float(part) / float(fftSize);
-    float farEnergy = 0;
-    float denominators[bins];
-    for (int f = 0; f < bins; ++f) {
-        denominators[f] = float(std::max(powerSum_[std::size_t(f)], 0.0)) * windowScale;
-        farEnergy += denominators[f];
+    float whole[bins], head[bins] = {};
+    for (int f = 0; f < bins; ++f) whole[f] = float(std::max(powerSum_[std::size_t(f)], 0.0)) * windowScale;
+    if (H < P) {
+        for (int k = 0; k < H; ++k)
+            addScaled(head, historyPower_.data() + std::size_t((historyHead_ + k) % P) * bins, windowScale, bins);
+    } else {
+        std::copy_n(whole, bins, head);
     }
-    // Parseval over half a spectrum: about the window's sum of squares times the transform size.
+    // Parseval over half a spectrum: about the head's sum of squares times the transform size.
+    float farEnergy = 0;
+    for (int f = 0; f < bins; ++f) farEnergy += head[f];
     if (farEnergy / float(fftSize) * 2.0f <= 1e-6f) return;
 
     float* padded = scratch_.data();
@@ -554,14 +571,23 @@ void EchoCanceller::adapt(const float* error, float step, bool transformed) {
         fft_.forward(padded, errorBins_.data());
     }
 
-    const float regular = 1e-4f + quietCall_ * quietCall_ * float(taps_);
+    const float quiet = quietCall_ * quietCall_;
+    const float headRegular = 1e-4f + quiet * float(std::min(taps_, H * part));
+    const float regular = 1e-4f + quiet * float(taps_);
     const float mu = stepSize_ * stepScale * step;
-    Bin gradient[bins];
-    for (int f = 0; f < bins; ++f) gradient[f] = errorBins_[std::size_t(f)] * (mu / (denominators[f] + regular));
+    const bool tailLearns = H < P && converged_ && !relearning_;
+    Bin headGradient[bins], tailGradient[bins];
+    for (int f = 0; f < bins; ++f) {
+        headGradient[f] = errorBins_[std::size_t(f)] * (mu / (head[f] + headRegular));
+        tailGradient[f] = errorBins_[std::size_t(f)] * (tailStep * mu / (whole[f] + regular));
+    }
     for (int k = 0; k < P; ++k) {
         const Bin* x = history_.data() + std::size_t((historyHead_ + k) % P) * bins;
         Bin* w = learning_.data() + std::size_t(k) * bins;
-        accumulateConjugate(floats(w), floats(x), floats(gradient), bins);
+        if (k < H)
+            accumulateConjugate(floats(w), floats(x), floats(headGradient), bins);
+        else if (tailLearns)
+            accumulateConjugate(floats(w), floats(x), floats(tailGradient), bins);
         // Now and then, a partition's coefficients are brought back to its own 64 taps.
         if ((constrainTurn_ + k) % constrainEvery != 0) continue;
         std::copy_n(w, bins, scratchBins_.data());
