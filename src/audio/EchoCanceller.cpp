@@ -14,6 +14,10 @@ namespace {
 constexpr float stepScale = 3.6f;
 // Partitions whose coefficients are brought back to their own taps: one in this many per block.
 constexpr int constrainEvery = 8;
+// The filter's tail (its taps beyond `headTaps`) learns at this share of the step that the whole
+// window's power would give it: a room's late ringing is weak and changes little, and a faster tail
+// would only add noise to what the head learns.
+constexpr float tailStep = 0.05f;
 // The cancelling filter takes the learning one's coefficients when its smoothed error is below
 // this share of its own, and gives them back when the learning one's is this many times larger.
 constexpr float errorSmoothing = 0.2f;
@@ -95,11 +99,81 @@ constexpr float roomDecay = 0.8f;
 // Edges between the suppressor's bands (Hz).
 constexpr float bandEdgesHz[] = {250, 500, 750, 1000, 1250, 1500, 1750, 2000, 2500, 3000, 3500, 4000, 5000, 6000, 7000};
 std::int64_t samplesOf(double seconds) { return std::int64_t(seconds * EchoCanceller::sampleRate); }
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__SANITIZE_THREAD__)
+#define VELTO_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define VELTO_CLONES
+#endif
+
+// The per-bin products of the filters, on interleaved (real, imaginary) pairs of `n` bins, in a
+// form the vectoriser takes whole.
+// front += a · x and back += b · x
+VELTO_CLONES void accumulateTwo(const float* __restrict a, const float* __restrict b, const float* __restrict x,
+                                float* __restrict front, float* __restrict back, int n) {
+    for (int i = 0; i < 2 * n; i += 2) {
+        front[i] += a[i] * x[i] - a[i + 1] * x[i + 1];
+        front[i + 1] += a[i] * x[i + 1] + a[i + 1] * x[i];
+        back[i] += b[i] * x[i] - b[i + 1] * x[i + 1];
+        back[i + 1] += b[i] * x[i + 1] + b[i + 1] * x[i];
+    }
+}
+// w += conj(x) · g
+VELTO_CLONES void accumulateConjugate(float* __restrict w, const float* __restrict x, const float* __restrict g, int n) {
+    for (int i = 0; i < 2 * n; i += 2) {
+        w[i] += x[i] * g[i] + x[i + 1] * g[i + 1];
+        w[i + 1] += x[i] * g[i + 1] - x[i + 1] * g[i];
+    }
+}
+// Smoothed auto and cross spectra of d and y over `n` bins, and the share of d's power that y
+// explains in each: explained = min(|dy|² / yy, dd), 0 where yy is negligible.
+VELTO_CLONES void smoothCoherence(const float* __restrict d, const float* __restrict y, float* __restrict dd,
+                                  float* __restrict yy, float* __restrict dy, float* __restrict explained, float a,
+                                  int n) {
+    const float b = 1.0f - a;
+    for (int f = 0; f < n; ++f) {
+        const float dr = d[2 * f], di = d[2 * f + 1], yr = y[2 * f], yi = y[2 * f + 1];
+        dd[f] = a * dd[f] + b * (dr * dr + di * di);
+        yy[f] = a * yy[f] + b * (yr * yr + yi * yi);
+        const float cr = a * dy[2 * f] + b * (dr * yr + di * yi);
+        const float ci = a * dy[2 * f + 1] + b * (di * yr - dr * yi);
+        dy[2 * f] = cr;
+        dy[2 * f + 1] = ci;
+        explained[f] = yy[f] > 1e-12f ? std::min((cr * cr + ci * ci) / yy[f], dd[f]) : 0.0f;
+    }
+}
+// The same without the bound: |ex|² / xx, with x's auto spectrum and the cross spectrum of e and x
+// smoothed in place; returns the sum over the bins.
+VELTO_CLONES float smoothExplained(const float* __restrict e, const float* __restrict x, float* __restrict xx,
+                                   float* __restrict ex, float a, int n) {
+    const float b = 1.0f - a;
+    float explained[128];
+    for (int f = 0; f < n; ++f) {
+        const float er = e[2 * f], ei = e[2 * f + 1], xr = x[2 * f], xi = x[2 * f + 1];
+        xx[f] = a * xx[f] + b * (xr * xr + xi * xi);
+        const float cr = a * ex[2 * f] + b * (er * xr + ei * xi);
+        const float ci = a * ex[2 * f + 1] + b * (ei * xr - er * xi);
+        ex[2 * f] = cr;
+        ex[2 * f + 1] = ci;
+        explained[f] = xx[f] > 1e-12f ? (cr * cr + ci * ci) / xx[f] : 0.0f;
+    }
+    float sum = 0;
+    for (int f = 0; f < n; ++f) sum += explained[f];
+    return sum;
+}
+// y += s · x
+VELTO_CLONES void addScaled(float* __restrict y, const float* __restrict x, float s, int n) {
+    for (int i = 0; i < n; ++i) y[i] += s * x[i];
+}
+const float* floats(const std::complex<float>* p) { return reinterpret_cast<const float*>(p); }
+float* floats(std::complex<float>* p) { return reinterpret_cast<float*>(p); }
 }  // namespace
 
 EchoCanceller::EchoCanceller(int taps, double front, double delay, double maxWait, float stepSize,
                              float residualShare, float quietCall)
-    : taps_(std::max(taps, 0)), partitions_((std::max(taps, 0) + part - 1) / part), front_(samplesOf(front)),
+    : taps_(std::max(taps, 0)), partitions_((std::max(taps, 0) + part - 1) / part),
+      headPartitions_(std::min(partitions_, headTaps / part)), front_(samplesOf(front)),
       stepSize_(stepSize), quietCall_(quietCall), weights_(std::size_t(std::max(taps, 0)), 0.0f),
       delay_(samplesOf(delay)), maxWait_(samplesOf(maxWait)), residualShare_(residualShare) {
     blockOut_.reserve(blockSize);
@@ -381,8 +455,10 @@ void EchoCanceller::filterBlock(std::int64_t block) {
         learning_ = spectra_;
         backError_ = frontError_;
         for (int n = 0; n < part; ++n) error[n] = mic[n] - front[n];
+        adapt(error, step, false);
+        return;
     }
-    adapt(error, step);
+    adapt(error, step, true);
 }
 
 // The share of the learning filter's error, smoothed per bin, that is coherent with the reference
@@ -402,13 +478,9 @@ void EchoCanceller::errorCoherence(const float* error) {
     for (int j = 0; j < relearnFrames; ++j) {
         const int k = std::clamp(first + 2 * j, 0, P - 1);
         const Bin* x = history_.data() + std::size_t((historyHead_ + k) % P) * bins;
-        float* xx = framePsd_.data() + std::size_t(j) * bins;
-        Bin* ex = errorCrossPsd_.data() + std::size_t(j) * bins;
-        for (std::size_t f = 1; f + 1 < std::size_t(bins); ++f) {
-            xx[f] = a * xx[f] + b * std::norm(x[f]);
-            ex[f] = a * ex[f] + b * (errorBins_[f] * std::conj(x[f]));
-            if (xx[f] > 1e-12f) explained += std::norm(ex[f]) / xx[f];
-        }
+        explained += smoothExplained(floats(errorBins_.data() + 1), floats(x + 1),
+                                     framePsd_.data() + std::size_t(j) * bins + 1,
+                                     floats(errorCrossPsd_.data() + std::size_t(j) * bins + 1), a, bins - 2);
     }
     const float share = total > 1e-10f ? std::min(explained, total) / total : 0.0f;
     errorShare_ = share;
@@ -432,22 +504,19 @@ void EchoCanceller::coherence(std::int64_t block, const float* echo) {
     std::copy_n(echo, part, previousEcho_);
     previousEchoBlock_ = block;
 
-    constexpr float a = coherenceSmoothing, b = 1.0f - coherenceSmoothing;
+    float explainedBins[bins];
+    smoothCoherence(floats(micBins_.data() + 1), floats(echoBins_.data() + 1), micPsd_.data() + 1, echoPsd_.data() + 1,
+                    floats(crossPsd_.data() + 1), explainedBins + 1, coherenceSmoothing, bins - 2);
     float total = 0, explained = 0;
     int band = 0;
     float bandTotal = 0, bandExplained = 0;
     for (std::size_t f = 1; f + 1 < std::size_t(bins); ++f) {
-        const Bin d = micBins_[f], y = echoBins_[f];
-        micPsd_[f] = a * micPsd_[f] + b * std::norm(d);
-        echoPsd_[f] = a * echoPsd_[f] + b * std::norm(y);
-        crossPsd_[f] = a * crossPsd_[f] + b * (d * std::conj(y));
-        const float e = echoPsd_[f] > 1e-12f ? std::min(std::norm(crossPsd_[f]) / echoPsd_[f], micPsd_[f]) : 0.0f;
-        total += micPsd_[f];
-        explained += e;
         bandTotal += micPsd_[f];
-        bandExplained += e;
+        bandExplained += explainedBins[f];
         if (int(f) + 1 == coherenceBandEnd_[band] || f + 2 == std::size_t(bins)) {
             bandCoherence_[band] += bandTotal > 1e-12f ? bandExplained / bandTotal : 0.0f;
+            total += bandTotal;
+            explained += bandExplained;
             bandTotal = bandExplained = 0;
             ++band;
         }
@@ -465,10 +534,7 @@ void EchoCanceller::echoesOf(float* front, float* back) {
         const Bin* wf = spectra_.data() + std::size_t(k) * bins;
         const Bin* wb = learning_.data() + std::size_t(k) * bins;
         const Bin* x = history_.data() + std::size_t((historyHead_ + k) % P) * bins;
-        for (int f = 0; f < bins; ++f) {
-            sumFront[f] += wf[f] * x[f];
-            sumBack[f] += wb[f] * x[f];
-        }
+        accumulateTwo(floats(wf), floats(wb), floats(x), floats(sumFront), floats(sumBack), bins);
     }
     fft_.inverse(sumFront, scratch_.data());
     std::copy_n(scratch_.data() + part, part, front);
@@ -476,33 +542,52 @@ void EchoCanceller::echoesOf(float* front, float* back) {
     std::copy_n(scratch_.data() + part, part, back);
 }
 
-// One step of the learning filter on the block's error, normalised bin by bin by the reference
-// power across the whole window, `step` times the full one.
-void EchoCanceller::adapt(const float* error, float step) {
+// One step of the learning filter on the block's error, `step` times the full one. The head's step
+// is normalised bin by bin by the reference power across the head's window, so it learns and
+// tracks a path as fast as a filter that short would; the tail's by the power across the whole
+// window, `tailStep` times, and only once the filter has converged and while no changed path is
+// being learnt anew (the head comes first).
+void EchoCanceller::adapt(const float* error, float step, bool transformed) {
     const auto P = partitions_;
+    const int H = headPartitions_;
     constexpr float windowScale = float(part) / float(fftSize);
-    float farEnergy = 0;
-    float denominators[bins];
-    for (int f = 0; f < bins; ++f) {
-        denominators[f] = float(std::max(powerSum_[std::size_t(f)], 0.0)) * windowScale;
-        farEnergy += denominators[f];
+    float whole[bins], head[bins] = {};
+    for (int f = 0; f < bins; ++f) whole[f] = float(std::max(powerSum_[std::size_t(f)], 0.0)) * windowScale;
+    if (H < P) {
+        for (int k = 0; k < H; ++k)
+            addScaled(head, historyPower_.data() + std::size_t((historyHead_ + k) % P) * bins, windowScale, bins);
+    } else {
+        std::copy_n(whole, bins, head);
     }
-    // Parseval over half a spectrum: about the window's sum of squares times the transform size.
+    // Parseval over half a spectrum: about the head's sum of squares times the transform size.
+    float farEnergy = 0;
+    for (int f = 0; f < bins; ++f) farEnergy += head[f];
     if (farEnergy / float(fftSize) * 2.0f <= 1e-6f) return;
 
     float* padded = scratch_.data();
-    std::fill(padded, padded + part, 0.0f);
-    std::copy_n(error, part, padded + part);
-    fft_.forward(padded, errorBins_.data());
+    if (!transformed) {
+        std::fill(padded, padded + part, 0.0f);
+        std::copy_n(error, part, padded + part);
+        fft_.forward(padded, errorBins_.data());
+    }
 
-    const float regular = 1e-4f + quietCall_ * quietCall_ * float(taps_);
+    const float quiet = quietCall_ * quietCall_;
+    const float headRegular = 1e-4f + quiet * float(std::min(taps_, H * part));
+    const float regular = 1e-4f + quiet * float(taps_);
     const float mu = stepSize_ * stepScale * step;
-    Bin gradient[bins];
-    for (int f = 0; f < bins; ++f) gradient[f] = errorBins_[std::size_t(f)] * (mu / (denominators[f] + regular));
+    const bool tailLearns = H < P && converged_ && !relearning_;
+    Bin headGradient[bins], tailGradient[bins];
+    for (int f = 0; f < bins; ++f) {
+        headGradient[f] = errorBins_[std::size_t(f)] * (mu / (head[f] + headRegular));
+        tailGradient[f] = errorBins_[std::size_t(f)] * (tailStep * mu / (whole[f] + regular));
+    }
     for (int k = 0; k < P; ++k) {
         const Bin* x = history_.data() + std::size_t((historyHead_ + k) % P) * bins;
         Bin* w = learning_.data() + std::size_t(k) * bins;
-        for (int f = 0; f < bins; ++f) w[f] += std::conj(x[f]) * gradient[f];
+        if (k < H)
+            accumulateConjugate(floats(w), floats(x), floats(headGradient), bins);
+        else if (tailLearns)
+            accumulateConjugate(floats(w), floats(x), floats(tailGradient), bins);
         // Now and then, a partition's coefficients are brought back to its own 64 taps.
         if ((constrainTurn_ + k) % constrainEvery != 0) continue;
         std::copy_n(w, bins, scratchBins_.data());

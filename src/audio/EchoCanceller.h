@@ -10,7 +10,10 @@
 // and measuring how much echo is removed. Not thread-safe: call it from one serial context.
 //
 // The filter runs in the frequency domain on 64-sample blocks, in partitions of 64 taps, each
-// bin's step normalised by the reference power across the window. A learning copy adapts; the
+// bin's step normalised by the reference power across the window: across the head's (its first
+// 3072 taps, where the direct sound and the early reflections are) for the head, which thus learns
+// as fast as a filter that short would, and across the whole window for the tail, which learns a
+// room's late ringing more slowly, once the filter has converged. A learning copy adapts; the
 // cancelling copy takes its coefficients while they do better, and neither learns from blocks
 // that hold near-end speech. A sample whose block is not complete yet (its reference or the rest
 // of the microphone block is still missing) is filtered in the time domain with the same
@@ -57,9 +60,9 @@ public:
     // Durations in seconds become sample counts (× 16000, truncated). `taps` ≥ 0.
     EchoCanceller(int taps, double front, double delay, double maxWait, float stepSize, float residualShare,
                   float quietCall);
-    // The constants of the live stage: 3072 taps (a room's echo rings on for well over 100 ms after
+    // The constants of the live stage: 4096 taps (a room's echo rings on for well over 200 ms after
     // the direct sound), 30 ms front, −30 ms delay, 1 s wait.
-    static EchoCanceller live() { return EchoCanceller(3072, 0.03, -0.03, 1.0, 0.25f, 0.1f, 0.02f); }
+    static EchoCanceller live() { return EchoCanceller(4096, 0.03, -0.03, 1.0, 0.25f, 0.1f, 0.02f); }
 
     // Appends far-end samples.
     void addReference(std::span<const float> samples);
@@ -95,7 +98,8 @@ private:
     void computeUpTo(std::int64_t limit, std::vector<float>& result);
     [[nodiscard]] bool canFilterBlock(std::int64_t block) const;
     void filterBlock(std::int64_t block);
-    void adapt(const float* error, float step);
+    // `transformed`: `errorBins_` already holds the spectrum of the zero-padded error.
+    void adapt(const float* error, float step, bool transformed);
     void echoesOf(float* front, float* back);
     void coherence(std::int64_t block, const float* echo);
     void errorCoherence(const float* error);
@@ -117,6 +121,10 @@ private:
 
     int taps_;
     int partitions_;
+    // The filter's first `headTaps` (its head) hold the direct sound and the early reflections; the
+    // rest (its tail) a room's late ringing, which learns more slowly.
+    static constexpr int headTaps = 3072;
+    int headPartitions_;
     std::int64_t front_;
     float stepSize_;
     float quietCall_;

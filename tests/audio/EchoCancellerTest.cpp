@@ -265,6 +265,31 @@ TEST(EchoCanceller, RelearnsAChangedEchoPath) {
     EXPECT_LT(10 * std::log10(best / pathEnergy), -28.0);
 }
 
+// A late reflection, 3,400 samples after the direct sound (beyond the filter's first 3,072 taps,
+// where a room's late ringing is): the tail of the filter learns it once the direct sound is
+// learnt, and the direct sound stays where it was. Index 0 of the weights multiplies the oldest
+// reference sample of the window, which ends `front` (480) samples after the echo's delay.
+TEST(EchoCanceller, LearnsALateReflectionInTheTail) {
+    const std::size_t rate = 16000, total = rate * 14;
+    const auto far = noise(total, 13, 0.1f);
+    auto mic = noise(total, 14, 0.0003f);
+    constexpr std::size_t direct = 400, late = direct + 3400;
+    for (std::size_t i = late; i < total; ++i) mic[i] += 0.5f * far[i - direct] + 0.05f * far[i - late];
+    auto ec = EchoCanceller::live();
+    cancel(ec, far, mic);
+    ASSERT_EQ(ec.delay(), std::int64_t(direct));
+    const auto& w = ec.weights();
+    ASSERT_GT(w.size(), late - direct + 480);
+    const auto at = [&](std::size_t lag) { return w[w.size() - 1 - (lag - direct + 480)]; };
+    EXPECT_NEAR(at(direct), 0.5f, 0.01f);
+    EXPECT_NEAR(at(late), 0.05f, 0.01f);
+    // Nothing much elsewhere in the tail.
+    float elsewhere = 0;
+    for (std::size_t lag = direct + 2700; lag < direct + 3600; ++lag)
+        if (lag != late) elsewhere = std::max(elsewhere, std::fabs(at(lag)));
+    EXPECT_LT(elsewhere, 0.01f);
+}
+
 // An echo the filter cannot model (a tail beyond its window) below 1 kHz, and a near end 5 dB
 // under it, above 7 kHz: the blocks pass for echo, yet the near end keeps its bands (within 3.5 dB;
 // one gain for the whole block would take it off with the echo), while the echo under it stays at
