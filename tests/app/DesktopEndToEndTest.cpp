@@ -77,18 +77,6 @@ QString writeBrowser(const QTemporaryDir& bin) {
     return browser;
 }
 
-// The environment of a Velto that records. Under the sanitizer run its own exit is not checked for
-// leaks: a Velto quit after its live meeting page showed leaves the QML data (and the attached
-// property objects) of three objects behind, whose allocations the report traces only into Qt's
-// QML library (QQmlData::createQQmlData, qmlAttachedPropertiesObject); not yet found. The test
-// program's own leaks are checked as everywhere else.
-QProcessEnvironment recordingEnvironment() {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
-    return environment;
-}
-
 class Velto {
 public:
     explicit Velto(const QUrl& service, QStringList arguments = {}, QProcessEnvironment environment =
@@ -130,7 +118,7 @@ TEST(DesktopEndToEnd, TrayLinksHandOverARecordingSurvivesSigtermAndTheNextStartL
     signInStored(service, QStringLiteral("dana@example.test"));
     Driver bus;
 
-    auto first = std::make_unique<Velto>(service.rootUrl(), QStringList{}, recordingEnvironment());
+    auto first = std::make_unique<Velto>(service.rootUrl());
     ASSERT_TRUE(first->says("Velto is running", 20000)) << first->log.toStdString();
     EXPECT_TRUE(first->says("The tray item is shown", 5000)) << first->log.toStdString();
 
@@ -186,7 +174,7 @@ TEST(DesktopEndToEnd, SigtermWhileARecordingPreparesEndsItAndQuitsWithinFiveSeco
     signInStored(service, QStringLiteral("dana@example.test"));
     Driver bus;
 
-    Velto velto(service.rootUrl(), {}, recordingEnvironment());
+    Velto velto(service.rootUrl());
     ASSERT_TRUE(velto.says("Velto is running", 20000)) << velto.log.toStdString();
     const Element record = bus.waitFor(Match::button(strings::text("mac.home.capture.start_meeting")), 20000);
     ASSERT_TRUE(record) << velto.log.toStdString();

@@ -76,7 +76,8 @@ TEST(IntegrationDetailRules, FeatureGates) {
     plain["features"] = json::array({{{"key", "f"}, {"on", true}}});
 
     const auto none = integration("a", json::array(), {{"features", feature}});
-    const auto& f = none.features().front();
+    const auto features = none.features();  // a copy: a reference into the returned one would dangle
+    const auto& f = features.front();
     EXPECT_TRUE(detail::gates(none, f).empty());
 
     const auto single = integration("a", json::array({switchable}), {{"features", feature}});

@@ -160,7 +160,11 @@ Item {
             tryVerify(() => findChild(picker, "remotePickerChip.support") !== null)
             compare(picker.model.chips.map(c => c.id), ["design", "launch", "support"])
             waitForRendering(picker)
-            mouseClick(findChild(findChild(picker, "remotePickerChip.design"), "remotePickerRemove"))
+            // The chips are made anew on every change: until their row is laid out they all lie at
+            // its start, where the last one would take the click.
+            const design = findChild(picker, "remotePickerChip.design")
+            waitForItemPolished(design.parent)
+            mouseClick(findChild(design, "remotePickerRemove"))
             compare(picker.model.chips.map(c => c.id), ["launch", "support"])
         }
 
