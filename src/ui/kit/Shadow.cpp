@@ -301,3 +301,134 @@ QSGNode* VeltoGlow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
 }
 
 }  // namespace velto::ui
+
+namespace velto::ui {
+
+namespace {
+
+double smoothStep(double edge, double x) {
+    if (edge <= 0) return x > 0 ? 1.0 : 0.0;
+    const double t = std::clamp(x / edge, 0.0, 1.0);
+    return t * t * (3.0 - 2.0 * t);
+}
+
+// The eased fade along one side of `count` pixels: at each pixel's centre, by its distance from
+// the nearer end.
+std::vector<double> fadeAlong(int count, double fade) {
+    std::vector<double> values(size_t(std::max(1, count)));
+    for (int i = 0; i < int(values.size()); ++i) {
+        const double centre = i + 0.5;
+        values[size_t(i)] = smoothStep(fade, std::min(centre, double(values.size()) - centre));
+    }
+    return values;
+}
+
+QString glowKey(const RectangularGlowLook& look, int width, int height) {
+    return QStringLiteral("%1/%2/%3/%4/%5x%6")
+        .arg(look.glowRadius)
+        .arg(look.spread)
+        .arg(look.cornerRadius)
+        .arg(look.color.name(QColor::HexArgb))
+        .arg(width)
+        .arg(height);
+}
+
+class RectangularGlowNode final : public QSGNode {
+public:
+    QSGNinePatchNode* patch = nullptr;
+    QString key;
+};
+
+}  // namespace
+
+RectangularGlowImage rectangularGlowImage(const RectangularGlowLook& look, QSizeF size) {
+    const double glow = std::max(0.0, double(look.glowRadius));
+    const double corner =
+        std::clamp(double(look.cornerRadius), 0.0, std::min(size.width(), size.height()) / 2.0 + glow);
+    const double spread = std::clamp(double(look.spread), 0.0, 1.0);
+    const double fade = (1.0 - spread) * (1.0 - spread) * glow + 2.0 * corner;
+    RectangularGlowImage made;
+    made.reach = glow + corner;
+    made.border = int(std::ceil(fade)) + 1;
+    const int stretched = 2 * made.border + 1;
+    const double width = size.width() + 2 * made.reach, height = size.height() + 2 * made.reach;
+    made.exactWidth = width < stretched;
+    made.exactHeight = height < stretched;
+    const std::vector<double> across = fadeAlong(made.exactWidth ? int(std::lround(width)) : stretched, fade);
+    const std::vector<double> down = fadeAlong(made.exactHeight ? int(std::lround(height)) : stretched, fade);
+
+    // The strength rises from spread / 2 of the eased product to one at 1 - spread / 2.
+    const double low = spread / 2, high = 1.0 - spread / 2;
+    made.image = QImage(int(across.size()), int(down.size()), QImage::Format_ARGB32_Premultiplied);
+    const double r = look.color.redF(), g = look.color.greenF(), b = look.color.blueF(), a = look.color.alphaF();
+    for (int y = 0; y < made.image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(made.image.scanLine(y));
+        for (int x = 0; x < made.image.width(); ++x) {
+            const double eased = across[size_t(x)] * down[size_t(y)];
+            const double strength = high > low ? std::clamp((eased - low) / (high - low), 0.0, 1.0) : (eased >= low ? 1.0 : 0.0);
+            const double alpha = a * strength * strength;
+            line[x] = qRgba(int(std::lround(r * alpha * 255)), int(std::lround(g * alpha * 255)),
+                            int(std::lround(b * alpha * 255)), int(std::lround(alpha * 255)));
+        }
+    }
+    return made;
+}
+
+VeltoRectangularGlow::VeltoRectangularGlow(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
+
+void VeltoRectangularGlow::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) update();
+}
+
+QSGNode* VeltoRectangularGlow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    auto* node = static_cast<RectangularGlowNode*>(old);
+    if (look_.color.alpha() == 0 || width() <= 0 || height() <= 0 || !window()) {
+        delete node;
+        return nullptr;
+    }
+    if (!node) {
+        node = new RectangularGlowNode;
+        node->patch = window()->createNinePatchNode();
+        node->appendChildNode(node->patch);
+    }
+    // The stretched image serves every size but for the sides too short for it, drawn at their
+    // own length; the images are kept for the process, by look.
+    static QMutex mutex;
+    static QHash<QString, RectangularGlowImage> images;
+    RectangularGlowImage made;
+    const QSizeF size(width(), height());
+    const double glow = std::max(0.0, double(look_.glowRadius));
+    const double corner = std::clamp(double(look_.cornerRadius), 0.0, std::min(size.width(), size.height()) / 2.0 + glow);
+    const double spread = std::clamp(double(look_.spread), 0.0, 1.0);
+    const int stretched = 2 * (int(std::ceil((1.0 - spread) * (1.0 - spread) * glow + 2.0 * corner)) + 1) + 1;
+    const double reach = glow + corner;
+    const int exactWidth = size.width() + 2 * reach < stretched ? int(std::lround(size.width() * 16)) : 0;
+    const int exactHeight = size.height() + 2 * reach < stretched ? int(std::lround(size.height() * 16)) : 0;
+    // The corner's clamp depends on the shorter side: a size that changes it is another look.
+    const QString key = glowKey(look_, exactWidth, exactHeight) + QStringLiteral("/%1").arg(corner);
+    {
+        QMutexLocker lock(&mutex);
+        auto it = images.find(key);
+        if (it == images.end()) {
+            if (images.size() > 256) images.clear();
+            it = images.insert(key, rectangularGlowImage(look_, size));
+        }
+        made = *it;
+    }
+    if (node->key != key) {
+        QSGTexture* texture = window()->createTextureFromImage(made.image);
+        texture->setFiltering(QSGTexture::Linear);
+        node->key = key;
+        node->patch->setTexture(texture);
+        node->patch->setDevicePixelRatio(1);
+        const int across = made.exactWidth ? 0 : made.border, down = made.exactHeight ? 0 : made.border;
+        node->patch->setPadding(across, down, across, down);
+    }
+    const qreal s = made.reach;
+    node->patch->setBounds(QRectF(-s, -s, width() + 2 * s, height() + 2 * s));
+    node->patch->update();
+    return node;
+}
+
+}  // namespace velto::ui

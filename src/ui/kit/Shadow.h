@@ -136,4 +136,65 @@ private:
     GlowLook look_;  // in the item's own units; scaled to the window's pixels when drawn
 };
 
+// The glow of a rectangle with rounded-off corners as the kit's raised surfaces cast it: the
+// colour fades out `glowRadius` beyond the item's edges, the fade running across
+// (1 - spread)² · glowRadius + 2 · cornerRadius from the glow's outer edge, eased on both axes
+// (a smooth step along each, their product) and squared. Drawn once per look into a small image
+// that the scene graph stretches to any size, like VeltoShadow: no shader, nothing per frame.
+struct RectangularGlowLook {
+    qreal glowRadius = 0;
+    qreal spread = 0;
+    qreal cornerRadius = 0;
+    QColor color;
+    bool operator==(const RectangularGlowLook&) const = default;
+};
+// The glow of a `size` item in pixels (`size` already scaled): the image covers the item grown
+// by `reach` pixels on every side; sides of at least `stretchFrom` pixels come as a stretchable
+// image whose middle row or column is the flat inside, of `border` pixels on each side of it.
+struct RectangularGlowImage {
+    QImage image;  // premultiplied ARGB
+    qreal reach = 0;
+    int border = 0;
+    bool exactWidth = false, exactHeight = false;
+};
+RectangularGlowImage rectangularGlowImage(const RectangularGlowLook& look, QSizeF size);
+
+class VeltoRectangularGlow : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(qreal glowRadius READ glowRadius WRITE setGlowRadius NOTIFY lookChanged)
+    Q_PROPERTY(qreal spread READ spread WRITE setSpread NOTIFY lookChanged)
+    Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY lookChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY lookChanged)
+
+public:
+    explicit VeltoRectangularGlow(QQuickItem* parent = nullptr);
+    qreal glowRadius() const { return look_.glowRadius; }
+    void setGlowRadius(qreal v) { set(look_.glowRadius, v); }
+    qreal spread() const { return look_.spread; }
+    void setSpread(qreal v) { set(look_.spread, v); }
+    qreal cornerRadius() const { return look_.cornerRadius; }
+    void setCornerRadius(qreal v) { set(look_.cornerRadius, v); }
+    QColor color() const { return look_.color; }
+    void setColor(const QColor& v) { set(look_.color, v); }
+
+signals:
+    void lookChanged();
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
+private:
+    template <typename T>
+    void set(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        emit lookChanged();
+        update();
+    }
+
+    RectangularGlowLook look_;
+};
+
 }  // namespace velto::ui

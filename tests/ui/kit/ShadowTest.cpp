@@ -93,3 +93,64 @@ TEST(GlowImage, TheGradientInsideFadesToNothingAtTheEdges) {
     EXPECT_EQ(qAlpha(sharp.pixel(28, middle)), 0);
     EXPECT_EQ(qAlpha(sharp.pixel(32, middle)), 255);
 }
+
+// The glow of a raised surface: at each pixel the colour's opacity times the square of the eased
+// fades across and down (a smooth step over (1 - spread)² · radius + 2 · corner from the glow's
+// outer edge), reaching radius + corner beyond the item; a side long enough stretches its flat
+// middle, a shorter one is drawn at its own length; spread strengthens the glow near the item.
+TEST(RectangularGlowImage, FadesAsTheSmoothStepsOfBothSidesSquared) {
+    const auto step = [](double fade, double x) {
+        const double t = std::clamp(x / fade, 0.0, 1.0);
+        return t * t * (3 - 2 * t);
+    };
+    struct Case {
+        qreal glow, corner, spread;
+        QSizeF size;
+        bool exactWidth, exactHeight;
+    };
+    // A kit button, the sidebar's selected row, a prompt card, a corner clamped by a short side.
+    const Case cases[] = {{9, 19, 0, {120, 32}, false, true},
+                          {12, 24, 0, {200, 40}, false, true},
+                          {16, 32, 0, {560, 140}, false, false},
+                          {5, 40, 0, {300, 10}, false, true}};
+    for (const Case& c : cases) {
+        const QColor color = QColor::fromRgbF(0, 0, 0, 0.12f);
+        const RectangularGlowImage made = rectangularGlowImage({c.glow, c.spread, c.corner, color}, c.size);
+        const double corner = std::min(double(c.corner), std::min(c.size.width(), c.size.height()) / 2 + c.glow);
+        const double fade = c.glow + 2 * corner;
+        EXPECT_DOUBLE_EQ(made.reach, c.glow + corner);
+        EXPECT_EQ(made.exactWidth, c.exactWidth) << c.size.width();
+        EXPECT_EQ(made.exactHeight, c.exactHeight) << c.size.height();
+        const QImage& image = made.image;
+        const int across = made.exactWidth ? int(std::lround(c.size.width() + 2 * made.reach)) : 2 * made.border + 1;
+        const int down = made.exactHeight ? int(std::lround(c.size.height() + 2 * made.reach)) : 2 * made.border + 1;
+        ASSERT_EQ(image.size(), QSize(across, down));
+        const auto expected = [&](int x, int y) {
+            const double dx = std::min(x + 0.5, across - x - 0.5), dy = std::min(y + 0.5, down - y - 0.5);
+            const double eased = step(fade, dx) * step(fade, dy);
+            return color.alphaF() * eased * eased * 255;
+        };
+        for (int y = 0; y < down; y += 3)
+            for (int x = 0; x < across; x += 3) {
+                ASSERT_NEAR(qAlpha(image.pixel(x, y)), expected(x, y), 0.51) << x << "," << y;
+                ASSERT_EQ(image.pixel(x, y), image.pixel(across - 1 - x, down - 1 - y)) << "the same on every side";
+            }
+        if (!made.exactWidth && !made.exactHeight) EXPECT_NEAR(qAlpha(image.pixel(made.border, made.border)), color.alphaF() * 255, 0.51);
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    }
+    // Spread: a shorter fade, no glow while the eased product is under spread / 2, full strength
+    // from 1 - spread / 2.
+    const QColor blue = QColor::fromRgbF(0.2f, 0.3f, 0.9f, 0.5f);
+    const RectangularGlowImage plain = rectangularGlowImage({10, 0, 10, blue}, {200, 200});
+    const RectangularGlowImage spread = rectangularGlowImage({10, 0.5, 10, blue}, {200, 200});
+    ASSERT_EQ(spread.border, int(std::ceil(0.25 * 10 + 20)) + 1);
+    const int middle = plain.border;
+    for (int x = 0; x <= spread.border; ++x) {
+        const double eased = step(0.25 * 10 + 20, x + 0.5);
+        const double strength = std::clamp((eased - 0.25) / 0.5, 0.0, 1.0);
+        EXPECT_NEAR(qAlpha(spread.image.pixel(x, spread.border)), blue.alphaF() * strength * strength * 255, 0.51) << x;
+    }
+    const QRgb inside = plain.image.pixel(middle, middle);
+    EXPECT_NEAR(qAlpha(inside), 127.5, 0.51);
+    EXPECT_NEAR(qBlue(inside), 0.9 * 0.5 * 255, 0.51) << "premultiplied";
+}

@@ -1,5 +1,5 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
+import Velto.Kit
 
 // The prompts' card: white, corners of 16, a shadow of black at 12 % (radius 16, 6 down) and a
 // 1-pt stroke of black at 8 %.
@@ -8,7 +8,7 @@ Item {
     default property alias content: body.data
     implicitHeight: body.childrenRect.height
 
-    RectangularGlow {
+    VeltoRectangularGlow {
         anchors.fill: parent
         anchors.topMargin: 6
         anchors.bottomMargin: -6

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Velto.Kit
 
 // What a kit button draws for its look (VeltoButtons.look): the fill, the border over it, the
@@ -17,7 +16,7 @@ Item {
     scale: root.look.scale
     Behavior on scale { enabled: !root.still; NumberAnimation { duration: 100; easing.type: Easing.OutQuad } }
 
-    RectangularGlow {
+    VeltoRectangularGlow {
         objectName: "buttonShadow"
         anchors.fill: parent
         anchors.topMargin: root.look.shadowY

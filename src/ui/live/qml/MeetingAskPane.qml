@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Velto.Kit
 import Velto.Ask
 
@@ -160,7 +159,7 @@ Item {
                 objectName: "meetingAskComposer"
                 width: lower.width
                 height: Math.max(102, composer.implicitHeight + 30)
-                RectangularGlow {
+                VeltoRectangularGlow {
                     objectName: "meetingAskComposerShadow"
                     anchors.fill: parent
                     anchors.topMargin: 5

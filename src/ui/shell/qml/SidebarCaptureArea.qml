@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Velto.Kit
 import Velto.Shell
 
@@ -148,7 +147,7 @@ Column {
             placement: VeltoAurora.Capture
             palette: root.palette
         }
-        RectangularGlow {
+        VeltoRectangularGlow {
             parent: cell
             z: -1
             x: 0

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Velto.Kit
 import Velto.Shell
 
@@ -135,7 +134,7 @@ Item {
                     root.model.switcher.closed()
                 }
                 background: Item {
-                    RectangularGlow {
+                    VeltoRectangularGlow {
                         anchors.fill: parent
                         anchors.topMargin: 4
                         anchors.bottomMargin: -4

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Velto.Kit
 
 // A question as the user sent it, in a bubble pushed to the trailing edge: never closer than 40
@@ -11,33 +10,16 @@ Item {
     property VeltoPalette palette: VeltoTheme.current
     implicitHeight: questionText.height + 20
 
-    Shape {
+    VeltoRoundedBox {
         id: bubble
         anchors.right: parent.right
         width: questionText.width + 28
         height: root.height
-        layer.enabled: true
-        layer.samples: 4
-        ShapePath {
-            id: outline
-            fillColor: root.palette.surfaceSunken
-            strokeColor: "transparent"
-            strokeWidth: 0
-            readonly property real w: bubble.width
-            readonly property real h: bubble.height
-            readonly property real r: Math.min(15, w / 2, h / 2)
-            readonly property real s: Math.min(4, w / 2, h / 2)
-            startX: outline.r
-            startY: 0
-            PathLine { x: outline.w - outline.r; y: 0 }
-            PathArc { x: outline.w; y: outline.r; radiusX: outline.r; radiusY: outline.r }
-            PathLine { x: outline.w; y: outline.h - outline.s }
-            PathArc { x: outline.w - outline.s; y: outline.h; radiusX: outline.s; radiusY: outline.s }
-            PathLine { x: outline.r; y: outline.h }
-            PathArc { x: 0; y: outline.h - outline.r; radiusX: outline.r; radiusY: outline.r }
-            PathLine { x: 0; y: outline.r }
-            PathArc { x: outline.r; y: 0; radiusX: outline.r; radiusY: outline.r }
-        }
+        topLeft: 15
+        topRight: 15
+        bottomRight: 4
+        bottomLeft: 15
+        fill: root.palette.surfaceSunken
     }
     TextEdit {
         id: questionText
