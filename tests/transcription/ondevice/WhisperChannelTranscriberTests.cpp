@@ -308,10 +308,9 @@ void feedStepwise(WhisperChannelTranscriber& t, WhisperPipeline& pipeline, int b
     }
 }
 
-// The calls of each chunk: the previews before each final decode, and that final.
+// The previews of each chunk: the samples each decoded, before the chunk's final decode.
 struct ChunkCalls {
-    std::vector<std::size_t> previews;  // samples decoded
-    std::size_t final = 0;
+    std::vector<std::size_t> previews;
 };
 std::vector<ChunkCalls> callsByChunk(const FakeWhisperEngine& engine) {
     std::vector<ChunkCalls> chunks(1);
@@ -319,7 +318,6 @@ std::vector<ChunkCalls> callsByChunk(const FakeWhisperEngine& engine) {
         if (call.preview) {
             chunks.back().previews.push_back(call.samples.size());
         } else {
-            chunks.back().final = call.samples.size();
             chunks.emplace_back();
         }
     }
@@ -389,7 +387,8 @@ TEST_F(TranscriberTest, LaterPreviewsOfAChunkTakeAtMostTheirShareOfTheLastFinal)
             ASSERT_EQ(previews.size(), c.laterChunksPreviews) << "chunk " << i << ", preview " << c.preview;
             EXPECT_EQ(previews[0], 16000u);  // 1 s of speech
             for (std::size_t k = 1; k < previews.size(); ++k) EXPECT_GT(previews[k] - previews[k - 1], 24000u);
-            EXPECT_LE(double(previews.size() - 1) * c.preview, WhisperChannelTranscriber::previewShareOfFinal * c.final);
+            EXPECT_LE(double(previews.size()) * c.preview,
+                      std::max(c.preview, WhisperChannelTranscriber::previewShareOfFinal * c.final));
         }
         const auto updates = finishAndRead(*t);
         EXPECT_EQ(finals(updates).size(), 3u);
