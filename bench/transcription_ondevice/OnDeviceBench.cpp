@@ -12,7 +12,11 @@
 //    generated model whose decoder writes one short line (GgmlDecoder::fixedLine) with the
 //    application's own decoding options and engine settings: the time from the end of each
 //    sentence's speech to its final line (goal 1.5 s), and the decode work of previews and finals
-//    against the finals alone (goal 2×).
+//    against the finals alone (goal 2×). The work is the process's CPU time during each decode
+//    (decodes run one at a time; the feeding thread and the event loop add a little), which
+//    holds steadier than the decode's wall time on a loaded machine; the wall-time figure is
+//    printed beside it. whisper.cpp's threads spin while they wait for each other, and that
+//    spinning counts as CPU time too.
 // Counters: rtf = processing seconds / audio seconds. VELTO_BENCH_WHISPER_THREADS sets whisper.cpp's
 // threads (the engine's own choice unless given).
 
@@ -33,6 +37,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <mutex>
 #include <qcoro/qcorotask.h>
 #include <thread>
@@ -160,7 +165,15 @@ DecodingOptions onePass(DecodingOptions options) {
 }
 DecodingOptions onePass(std::optional<QString> language) { return onePass(DecodingOptions::forLanguage(std::move(language))); }
 
-// Measures the time spent inside the engine (with one decode pass per call), previews apart.
+// The process's CPU time, in nanoseconds.
+long long processCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+// Measures the time spent inside the engine (with one decode pass per call), previews apart: wall
+// time, and the process's CPU time over the decode.
 class TimedEngine final : public WhisperEngine {
 public:
     // appOptions: the decodes keep the transcriber's options (for the fixed-line model).
@@ -169,7 +182,9 @@ public:
     DecodingOptions passed(const DecodingOptions& options) const { return appOptions_ ? options : onePass(options); }
     WhisperResults transcribe(std::span<const float> samples, const DecodingOptions& options) override {
         const auto start = Clock::now();
+        const long long cpu = processCpuNs();
         auto results = inner_->transcribe(samples, passed(options));
+        decodeCpuNs += processCpuNs() - cpu;
         decodeNs += (Clock::now() - start).count();
         ++decodes;
         return results;
@@ -177,15 +192,19 @@ public:
     WhisperResults transcribePreview(std::span<const float> samples, const DecodingOptions& options,
                                      const std::atomic<bool>& superseded) override {
         const auto start = Clock::now();
+        const long long cpu = processCpuNs();
+        auto account = [&] {
+            previewCpuNs += processCpuNs() - cpu;
+            previewNs += (Clock::now() - start).count();
+            ++previews;
+        };
         try {
             auto results = plainPreviews ? inner_->transcribe(samples, passed(options))
                                          : inner_->transcribePreview(samples, passed(options), superseded);
-            previewNs += (Clock::now() - start).count();
-            ++previews;
+            account();
             return results;
         } catch (...) {
-            previewNs += (Clock::now() - start).count();
-            ++previews;
+            account();
             throw;
         }
     }
@@ -195,6 +214,8 @@ public:
     std::atomic<int> decodes{0};
     std::atomic<long long> previewNs{0};
     std::atomic<int> previews{0};
+    std::atomic<long long> decodeCpuNs{0};
+    std::atomic<long long> previewCpuNs{0};
     // VELTO_BENCH_PLAIN_PREVIEWS=1: previews decoded as plain decodes that never give way (for comparison).
     const bool plainPreviews = qEnvironmentVariableIntValue("VELTO_BENCH_PLAIN_PREVIEWS") == 1;
 
@@ -431,6 +452,7 @@ void BM_WhisperRealTimeSpeech(benchmark::State& state) {
     std::vector<double> waits;
     std::mutex waitsLock;
     double previewSeconds = 0, finalSeconds = 0;
+    double previewCpuSeconds = 0, finalCpuSeconds = 0;
     int previewDecodes = 0, previewsShown = 0;
     for (auto _ : state) {
         auto timed = std::make_shared<TimedEngine>(whisper, true);
@@ -495,6 +517,8 @@ void BM_WhisperRealTimeSpeech(benchmark::State& state) {
         }
         previewSeconds += double(timed->previewNs.load()) / 1e9;
         finalSeconds += double(timed->decodeNs.load()) / 1e9;
+        previewCpuSeconds += double(timed->previewCpuNs.load()) / 1e9;
+        finalCpuSeconds += double(timed->decodeCpuNs.load()) / 1e9;
         previewDecodes += timed->previews.load();
     }
     if (previewsShown == 0) state.SkipWithError("no preview was shown");
@@ -507,17 +531,22 @@ void BM_WhisperRealTimeSpeech(benchmark::State& state) {
     }
     state.counters["line_after_speech_median_s"] = latencies[latencies.size() / 2];
     state.counters["line_after_speech_max_s"] = latencies.back();
-    state.counters["decode_work_x"] = (previewSeconds + finalSeconds) / std::max(1e-9, finalSeconds);
+    const double workCpu = (previewCpuSeconds + finalCpuSeconds) / std::max(1e-9, finalCpuSeconds);
+    const double workWall = (previewSeconds + finalSeconds) / std::max(1e-9, finalSeconds);
+    state.counters["decode_work_x"] = workCpu;
+    state.counters["decode_work_wall_x"] = workWall;
     state.counters["preview_decodes"] = double(previewDecodes) / n;
     state.counters["previews_shown"] = double(previewsShown) / n;
     state.counters["final_decode_s"] = finalSeconds / n;
     state.counters["preview_decode_s"] = previewSeconds / n;
+    state.counters["final_decode_cpu_s"] = finalCpuSeconds / n;
+    state.counters["preview_decode_cpu_s"] = previewCpuSeconds / n;
     double longest = 0;
     for (std::size_t i = 0; i < sentences; ++i) longest = std::max(longest, meeting.speechEnds[i] - meeting.speechStarts[i]);
     state.counters["longest_speech_s"] = longest;
     std::printf("speech end -> final line: median %.2f s, worst %.2f s (goal 1.5 s); decode work with previews %.2fx the "
-                "finals (goal 2x)\n",
-                latencies[latencies.size() / 2], latencies.back(), (previewSeconds + finalSeconds) / std::max(1e-9, finalSeconds));
+                "finals in CPU time (goal 2x), %.2fx in wall time\n",
+                latencies[latencies.size() / 2], latencies.back(), workCpu, workWall);
 }
 
 }  // namespace

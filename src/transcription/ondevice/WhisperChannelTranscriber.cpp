@@ -143,7 +143,7 @@ void WhisperChannelTranscriber::gateAndChunk(std::vector<float> samples) {
     }
     // Not while the speaker pauses: a pause may be the end of the chunk, whose own decode would
     // then have to stop the preview first. A preview due in a pause comes with the next voiced buffer.
-    if (voiced && double(samplesSeen_ - lastPreviewAt_) / sampleRate >= previewEverySeconds &&
+    if (voiced && double(samplesSeen_ - lastPreviewAt_) / sampleRate >= previewGap() &&
         double(speechSamples_) / sampleRate >= previewSpeechSeconds) {
         schedulePreview();
     }
@@ -155,6 +155,7 @@ void WhisperChannelTranscriber::emitChunk(std::size_t cut) {
     job.samples.assign(pending_.begin(), pending_.begin() + std::ptrdiff_t(take));
     job.start = pendingStart_;
     const int64_t speech = speechSamples_;
+    previewsOfChunk_ = 0;  // what stays open is a new chunk
     if (take < pending_.size()) {
         pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(take));
         pendingStart_ += double(cut) / sampleRate;
@@ -173,6 +174,15 @@ void WhisperChannelTranscriber::emitChunk(std::size_t cut) {
     pipeline_->enqueue(held, [self, job = std::move(job)]() mutable { self->transcribeChunk(std::move(job)); });
 }
 
+double WhisperChannelTranscriber::previewGap() const {
+    if (previewsOfChunk_ == 0) return previewEverySeconds;
+    const double took = lastPreviewSeconds_.load();
+    const double final = finalCost_.load();
+    const double perSecond = final > 0 ? previewShareOfFinal * final : previewCost_.load();
+    if (took <= 0 || perSecond <= 0) return previewEverySeconds;
+    return std::max(previewEverySeconds, took / perSecond);
+}
+
 void WhisperChannelTranscriber::schedulePreview() {
     lastPreviewAt_ = samplesSeen_;
     // A preview that would still be decoding when the chunk reaches its longest and is cut would
@@ -184,6 +194,10 @@ void WhisperChannelTranscriber::schedulePreview() {
     if (!self) return;
     std::unique_lock held(pipeline_->lock);
     if (pipeline_->inFlight(held) != 0) return;  // never queue a preview behind other work
+    // A later preview of the chunk only while what is left of its allowance covers one as long
+    // as the last (counted once a final was decoded).
+    if (previewsOfChunk_ > 0 && finalCost_.load() > 0 && previewAllowance_.load() < lastPreviewSeconds_.load()) return;
+    ++previewsOfChunk_;
     pipeline_->enqueuePreview(held, [self, job = std::move(job)](const std::atomic<bool>& superseded) {
         self->runPreview(job, superseded);
     });
@@ -250,19 +264,28 @@ void WhisperChannelTranscriber::logDecodeFailure(const QString& label, std::size
 void WhisperChannelTranscriber::runPreview(const PreviewJob& job, const std::atomic<bool>& superseded) {
     const std::optional<QString> language = lock_.locked;
     std::optional<WhisperResults> results;
+    const auto began = std::chrono::steady_clock::now();
+    // Whatever its end, the time it took comes out of the chunk's allowance.
+    auto took = [&began, this] {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        previewAllowance_.fetch_sub(seconds);
+        return seconds;
+    };
     try {
-        const auto began = std::chrono::steady_clock::now();
         results = whisper_->transcribePreview(job.samples, DecodingOptions::forLanguage(language), superseded);
+        const double seconds = took();
         if (!job.samples.empty()) {
-            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-            previewCost_.store(took / secondsOf(job.samples.size()));
+            previewCost_.store(seconds / secondsOf(job.samples.size()));
+            lastPreviewSeconds_.store(seconds);
         }
     } catch (const WhisperDecodeSuperseded&) {
+        took();
         // Later work came (most often this chunk's own lines): the preview gives way.
         qCDebug(lcWhisper, "%s: preview of %.*f s given up for later work", qUtf8Printable(channelName(channel_)), 1,
                 secondsOf(job.samples.size()));
         return;
     } catch (const std::exception& error) {
+        took();
         logDecodeFailure(QStringLiteral("preview"), job.samples.size(), error);
         return;
     }
@@ -290,8 +313,17 @@ void WhisperChannelTranscriber::transcribeChunk(ChunkJob job) {
     };
     std::vector<Half> halves;
 
-    // 1–2. First decode; whether the far end spoke over a microphone chunk.
+    // 1–2. First decode; whether the far end spoke over a microphone chunk. Its time sets the
+    // next chunk's preview allowance and spacing.
+    const auto decodeStart = std::chrono::steady_clock::now();
     WhisperResults results = decodeChunk(samples, language, QStringLiteral("chunk")).value_or(WhisperResults{});
+    if (!samples.empty()) {
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - decodeStart).count();
+        // Previews before the first final had no allowance to overrun.
+        const double overrun = finalCost_.load() > 0 ? std::min(0.0, previewAllowance_.load()) : 0.0;
+        finalCost_.store(took / secondsOf(samples.size()));
+        previewAllowance_.store(previewShareOfFinal * took + overrun);
+    }
     if (speech >= 1 && heardNoWords(results)) count([](auto& c) { ++c.gaveUp; });
     bool farEndSpoke = false;
     if (channel_ == AudioChannel::microphone) {

@@ -7,7 +7,10 @@
 // then a preview of the chunk so far (asked for on a voiced buffer only, never in what may be the
 // chunk's closing pause), becomes a job on the meeting's WhisperPipeline. A preview is
 // decoded the engine's cheaper way (transcribePreview) and gives way as soon as any later job is
-// handed in, so a chunk's lines never wait for a preview of it. A chunk job
+// handed in, so a chunk's lines never wait for a preview of it. After a chunk's first preview,
+// its later ones together take at most three quarters of the time the channel's last final
+// decode took and come further apart (previewGap), so that previews cost no more than the
+// finals. A chunk job
 // decodes, climbs a recovery ladder when the model gives up (retry without the first 0.2 s, the
 // meeting's or English, a split at the quietest point), settles the chunk's language through the
 // channel's LanguageLock and yields one final update per clean line.
@@ -89,6 +92,11 @@ public:
     static constexpr double longChunkSeconds = 12;
     static constexpr double previewEverySeconds = 1.5;
     static constexpr double previewSpeechSeconds = 1;
+    // The previews of a chunk after its first take at most this share of the time the channel's
+    // last final decode took (the first always runs: it decodes less audio, with a narrower
+    // window, than the chunk's own final). The rest leaves room for a preview that takes longer
+    // than the one before it.
+    static constexpr double previewShareOfFinal = 0.75;
     static constexpr double minimumSpeechSeconds = 0.4;
 
 private:
@@ -112,6 +120,11 @@ private:
     void gateAndChunk(std::vector<float> samples);
     void emitChunk(std::size_t cut);
     void schedulePreview();
+    // The audio to hear since the last request before the next preview is due (chunker queue):
+    // previewEverySeconds before a chunk's first preview; after it, as much audio as the finals
+    // decode, at their share, in the time the last preview took (until a final was decoded, as
+    // much as that preview heard), and never less than previewEverySeconds.
+    [[nodiscard]] double previewGap() const;
 
     // Pipeline jobs.
     std::optional<WhisperResults> decodeChunk(std::span<const float> samples, const std::optional<QString>& language,
@@ -137,9 +150,19 @@ private:
     int64_t speechSamples_ = 0;
     int64_t silenceSamples_ = 0;
     int64_t lastPreviewAt_ = 0;
+    int previewsOfChunk_ = 0;  // previews handed in for the open chunk
     std::vector<float> recent_;
-    // Decode seconds per second of audio of the last preview that finished (pipeline jobs write it).
+
+    // Written by pipeline jobs, read on the chunker queue under the pipeline's lock with no job in
+    // flight (so every job's writes are seen).
+    // Decode seconds per second of audio of the last preview that finished, and its decode seconds.
     std::atomic<double> previewCost_{0};
+    std::atomic<double> lastPreviewSeconds_{0};
+    // Decode seconds per second of audio of the last chunk's first decode; 0 before the first.
+    std::atomic<double> finalCost_{0};
+    // Decode seconds the open chunk's later previews may still take: set by each chunk's first
+    // decode to previewShareOfFinal of its time, less what previews took beyond the last allowance.
+    std::atomic<double> previewAllowance_{0};
 
     const TranscriptUpdates stream_;
     mutable std::mutex outcomeLock_;

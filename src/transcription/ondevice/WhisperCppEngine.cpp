@@ -125,7 +125,12 @@ int WhisperCppEngine::defaultThreads() {
     CPU_ZERO(&allowed);
     if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) processors = CPU_COUNT(&allowed);
     if (processors <= 0) processors = int(std::thread::hardware_concurrency());
-    return std::clamp(processors, 1, 4);
+    return threadsFor(processors);
+}
+
+int WhisperCppEngine::threadsFor(int processors) {
+    if (processors < 4) return 1;
+    return std::clamp(processors / 4, 2, 4);
 }
 
 namespace {

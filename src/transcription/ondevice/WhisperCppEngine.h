@@ -44,11 +44,13 @@ public:
     // Whether the decoder's working memory is allocated now.
     [[nodiscard]] bool holdsWorkingState() const;
 
-    // About 4 threads decode best on an 8-core machine (more stall at times), and never more than
-    // the processors this process may run on: ggml's threads spin at their barriers, so a thread
-    // without a processor of its own holds up all the others (on 2 processors, 4 threads decode
-    // several times slower than 2).
+    // threadsFor the processors this process may run on.
     static int defaultThreads();
+    // A quarter of the processors, at least 2 from 4 processors on and at most 4: ggml's threads
+    // spin at their barriers, so a thread without a processor of its own holds up all the others,
+    // and a meeting's machine is busy with the call itself. On 8 busy processors (load 26–34),
+    // 4 threads took 6–9 times as long over a meeting's final decodes as 1 or 2 did.
+    static int threadsFor(int processors);
 
     // The encoder window of a preview of this many seconds: its 1500·seconds/30 frames and 64 more
     // (1.3 s), at most 1500. A preview only stands until its chunk's lines come.

@@ -2,7 +2,8 @@
 // A scripted Whisper engine: each decode asks the script for its answer (or a thrown error) and is
 // recorded with its samples, its language and whether it was a preview. With `holdPreviews` a
 // preview decodes until it is superseded (at most 10 s) and then gives up; with
-// `previewSecondsPerSecond` a preview takes that long per second of audio.
+// `previewSecondsPerSecond` a preview takes that long per second of audio; `previewSeconds` and
+// `finalSeconds` add a fixed time to every preview and every other decode.
 
 #include "transcription/ondevice/WhisperEngine.h"
 
@@ -26,6 +27,7 @@ public:
     explicit FakeWhisperEngine(Script script = {}) : script_(std::move(script)) {}
 
     ondevice::WhisperResults transcribe(std::span<const float> samples, const ondevice::DecodingOptions& options) override {
+        if (const double cost = finalSeconds.load(); cost > 0) std::this_thread::sleep_for(std::chrono::duration<double>(cost));
         return decode(Call{{samples.begin(), samples.end()}, options.language, false});
     }
     ondevice::WhisperResults transcribePreview(std::span<const float> samples, const ondevice::DecodingOptions& options,
@@ -36,13 +38,16 @@ public:
             while (!superseded && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             throw ondevice::WhisperDecodeSuperseded();
         }
-        if (const double cost = previewSecondsPerSecond.load(); cost > 0) {
-            std::this_thread::sleep_for(std::chrono::duration<double>(cost * double(samples.size()) / 16000.0));
+        if (const double cost = previewSeconds.load() + previewSecondsPerSecond.load() * double(samples.size()) / 16000.0;
+            cost > 0) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(cost));
         }
         return decode(Call{{samples.begin(), samples.end()}, options.language, true});
     }
     std::atomic<bool> holdPreviews{false};
     std::atomic<double> previewSecondsPerSecond{0};
+    std::atomic<double> previewSeconds{0};
+    std::atomic<double> finalSeconds{0};
 
     ondevice::WhisperResults decode(const Call& call) {
         int index = 0;

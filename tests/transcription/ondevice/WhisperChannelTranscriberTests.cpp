@@ -297,30 +297,101 @@ TEST_F(TranscriberTest, APreviewStillDecodingGivesWayToTheChunkAndShowsNothing) 
     EXPECT_FALSE(log.contains(QStringLiteral("failed"))) << log.all().toStdString();
 }
 
-// A preview is due every 1.5 s of a chunk; one that would still be decoding, at the last preview's
-// speed, when the chunk is cut at 12 s is not begun.
+namespace {
+// Feeds voiced (or silent) 0.1 s buffers one at a time, each through the gate and whatever
+// pipeline work it hands in, so that every preview due runs before the next buffer.
+void feedStepwise(WhisperChannelTranscriber& t, WhisperPipeline& pipeline, int buffers, bool speech = true) {
+    for (int i = 0; i < buffers; ++i) {
+        t.appendSpeechSamples(speech ? voiced(1600) : silence(1600));
+        t.drainChunker();
+        waitIdle(pipeline);
+    }
+}
+
+// The previews of each chunk: the samples each decoded, before the chunk's final decode.
+struct ChunkCalls {
+    std::vector<std::size_t> previews;
+};
+std::vector<ChunkCalls> callsByChunk(const FakeWhisperEngine& engine) {
+    std::vector<ChunkCalls> chunks(1);
+    for (const auto& call : engine.calls()) {
+        if (call.preview) {
+            chunks.back().previews.push_back(call.samples.size());
+        } else {
+            chunks.emplace_back();
+        }
+    }
+    chunks.pop_back();
+    return chunks;
+}
+}  // namespace
+
+// One that would still be decoding, at the last preview's speed, when the chunk is cut at 12 s is
+// not begun.
 TEST_F(TranscriberTest, APreviewThatTheChunksCutWouldOvertakeIsNotBegun) {
-    for (const double cost : {0.0, 0.15}) {
+    for (const double cost : {0.05, 0.8}) {
         engine = std::make_shared<FakeWhisperEngine>(
             [](const FakeWhisperEngine::Call&, int) { return FakeWhisperEngine::segment("hello there", 0.1f, "en"); });
-        engine->previewSecondsPerSecond = cost;
         pipeline = std::make_shared<WhisperPipeline>();
         auto t = make();
-        for (int i = 0; i < 119; ++i) {  // 11.9 s of speech, one buffer at a time
-            feed(*t, voiced(1600));
+        engine->previewSecondsPerSecond = cost;  // the speed the chunk's previews are judged by
+        feedStepwise(*t, *pipeline, 16);         // a preview at 1.5 s
+        feedStepwise(*t, *pipeline, 7, false);   // the pause closes the chunk
+        engine->previewSecondsPerSecond = 0.05;
+        {
+            Blocker blocker(*pipeline);  // the previews at 1, 2.5, 4 and 5.5 s are skipped
+            for (int i = 0; i < 65; ++i) feed(*t, voiced(1600));
             t->drainChunker();
-            waitIdle(*pipeline);
         }
-        std::vector<std::size_t> previews;
+        waitIdle(*pipeline);
+        feedStepwise(*t, *pipeline, 5);  // due at 7 s of the chunk: 7 s + 7 s × cost against 12 s
+        const auto chunks = callsByChunk(*engine);
+        ASSERT_EQ(chunks.size(), 1u);
+        EXPECT_EQ(chunks[0].previews, std::vector<std::size_t>{24000});
+        std::vector<std::size_t> later;
         for (const auto& call : engine->calls()) {
-            if (call.preview) previews.push_back(call.samples.size());
+            if (call.preview && call.samples.size() != 24000) later.push_back(call.samples.size());
         }
-        // At 1.5 s, 3 s, … 10.5 s; at 0.15 s a second the one of 10.5 s would end past 12 s.
-        std::vector<std::size_t> expected;
-        for (std::size_t at = 24000; at <= 168000; at += 24000) expected.push_back(at);
-        if (cost > 0) expected.pop_back();
-        EXPECT_EQ(previews, expected) << "preview cost " << cost;
+        EXPECT_EQ(later, cost < 0.5 ? std::vector<std::size_t>{70 * 1600} : std::vector<std::size_t>{})
+            << "preview cost " << cost;
         finishAndRead(*t);
+    }
+}
+
+// The previews of a chunk after its first take at most three quarters of the time the last final
+// decode took, and come further apart, so that previews cost no more than the finals; the first
+// of each chunk still comes 1.5 s after the last one was asked for. Before any final, each waits
+// for as much audio as the last one heard. Previews and finals here take fixed times.
+TEST_F(TranscriberTest, LaterPreviewsOfAChunkTakeAtMostTheirShareOfTheLastFinal) {
+    struct Case {
+        double preview, final;
+        std::size_t laterChunksPreviews;
+    };
+    for (const Case c : {Case{0.05, 0.25, 3}, Case{0.05, 0.1, 1}}) {
+        engine = std::make_shared<FakeWhisperEngine>(
+            [](const FakeWhisperEngine::Call&, int) { return FakeWhisperEngine::segment("hello there", 0.1f, "en"); });
+        engine->previewSeconds = c.preview;
+        engine->finalSeconds = c.final;
+        pipeline = std::make_shared<WhisperPipeline>();
+        auto t = make();
+        for (int chunk = 0; chunk < 3; ++chunk) {
+            feedStepwise(*t, *pipeline, 90);        // 9 s of speech
+            feedStepwise(*t, *pipeline, 7, false);  // and the pause that ends it
+        }
+        const auto chunks = callsByChunk(*engine);
+        ASSERT_EQ(chunks.size(), 3u);
+        // The first chunk: at 1.5 s, then as much again each time.
+        EXPECT_EQ(chunks[0].previews, (std::vector<std::size_t>{24000, 48000, 96000})) << c.preview;
+        for (std::size_t i = 1; i < chunks.size(); ++i) {
+            const auto& previews = chunks[i].previews;
+            ASSERT_EQ(previews.size(), c.laterChunksPreviews) << "chunk " << i << ", preview " << c.preview;
+            EXPECT_EQ(previews[0], 16000u);  // 1 s of speech
+            for (std::size_t k = 1; k < previews.size(); ++k) EXPECT_GT(previews[k] - previews[k - 1], 24000u);
+            EXPECT_LE(double(previews.size()) * c.preview,
+                      std::max(c.preview, WhisperChannelTranscriber::previewShareOfFinal * c.final));
+        }
+        const auto updates = finishAndRead(*t);
+        EXPECT_EQ(finals(updates).size(), 3u);
     }
 }
 

@@ -299,6 +299,15 @@ TEST(WhisperCppEngineThreads, NeverMoreThanTheProcessorsThisProcessMayRunOn) {
     const int threads = WhisperCppEngine::defaultThreads();
     EXPECT_GE(threads, 1);
     EXPECT_LE(threads, std::min(4, CPU_COUNT(&allowed)));
+    EXPECT_EQ(threads, WhisperCppEngine::threadsFor(CPU_COUNT(&allowed)));
+}
+
+// A quarter of the processors, 2 from 4 processors on, at most 4.
+TEST(WhisperCppEngineThreads, AQuarterOfTheProcessorsFromTwoToFour) {
+    for (const auto& [processors, threads] : std::vector<std::pair<int, int>>{
+             {1, 1}, {2, 1}, {3, 1}, {4, 2}, {8, 2}, {11, 2}, {12, 3}, {16, 4}, {64, 4}}) {
+        EXPECT_EQ(WhisperCppEngine::threadsFor(processors), threads) << processors;
+    }
 }
 
 // 50 frames a second and a margin: 64 frames for a preview, 320 for a final.
