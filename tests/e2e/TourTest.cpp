@@ -435,7 +435,8 @@ protected:
             QStringList own;
             for (const QString& name : shown)
                 if (!chrome.contains(name)) own << name;
-            EXPECT_FALSE(own.isEmpty()) << "nothing named of its own; shown: " << QStringList(shown.begin(), shown.end()).join(", ").toStdString();
+            EXPECT_FALSE(own.isEmpty()) << "nothing named of its own; shown: " << QStringList(shown.begin(), shown.end()).join(", ").toStdString()
+                                        << (shown.isEmpty() ? "\n" + bus->standing().toStdString() : std::string());
             checkLog(stop.name);
         }
         const bool failed = failureCount() != failuresBefore;
@@ -1169,9 +1170,17 @@ TEST_F(Tour, EveryPageAPersonCanReachShowsItsOwnContentWithoutWarnings) {
     chrome = shownNames(true);
     step(QStringLiteral("chrome: %1").arg(QStringList(chrome.begin(), chrome.end()).join(QStringLiteral(", "))));
 
-    for (const Stop& stop : tour()) visit(stop);
+    for (const Stop& stop : tour()) {
+        visit(stop);
+        // A Velto that ended answers nothing more: the stop it ended in says how, and the walk
+        // ends there.
+        const QString ended = veltoEnding();
+        if (ended.isEmpty()) continue;
+        ADD_FAILURE() << "Velto ended during stop " << stopNumber << " (" << stop.name.toStdString() << "): " << ended.toStdString();
+        break;
+    }
     // Against the broken service: the meetings recorded meanwhile, once the service mends.
-    if (kBrokenService) checkRecordingsAfterTheFaults();
+    if (kBrokenService && velto && velto->running()) checkRecordingsAfterTheFaults();
     EXPECT_TRUE(failedStops.isEmpty()) << "stops that failed: " << failedStops.join(", ").toStdString();
     EXPECT_TRUE(velto && velto->running()) << "Velto did not last the walk";
     // Lines of the list that no stop met: a stand-in that went, or a page the tour does not visit.
