@@ -7,6 +7,7 @@
 #include "accounts/SignInCallbackChannel.h"
 #include "app/desktop/DesktopShell.h"
 #include "app/desktop/FrameCounts.h"
+#include "app/desktop/RenderLoop.h"
 #include "app/lifecycle/AppCommands.h"
 #include "app/lifecycle/AppDelegate.h"
 #include "ui/signin/AuthFormModel.h"
@@ -232,6 +233,9 @@ int main(int argc, char** argv) {
                   qPrintable(channel.path()));
     }
     qCInfo(lcMain, "Velto %s starting; data in %s", VELTO_VERSION, qPrintable(velto::paths::appSupportDirectory()));
+
+    if (const QString renderer = drawOnMainThreadWithSoftwareOpenGL(); !renderer.isEmpty())
+        qCInfo(lcMain, "OpenGL draws in software (%s): every window draws on the main thread", qPrintable(renderer));
 
     VeltoApp::Options options;
     options.startReporting = true;
