@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <csignal>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <QRegularExpression>
 #include <QSet>
@@ -649,12 +650,30 @@ protected:
             240000, 1000);
         EXPECT_TRUE(uploaded) << "a meeting recorded during the faults was not uploaded once they ended";
         step(QStringLiteral("the recorded meetings are uploaded"));
-        nlohmann::json state = serviceState();
         // A member of an object, or null (the state's sections are made as the routes run).
         const auto at = [](const nlohmann::json& object, const std::string& key) {
             return object.is_object() && object.contains(key) ? object[key] : nlohmann::json();
         };
         const auto list = [](const nlohmann::json& value) { return value.is_array() ? value : nlohmann::json::array(); };
+        // The service saves its state on a quarter-second tick (later on a busy machine), so the
+        // last posts may not be on disk as the store marks them: the saved state is read once it
+        // holds as many tracks as the store marks uploaded (or after a while), then judged.
+        int uploadedTracks = 0;
+        for (const auto& meeting : meetings())
+            if (meeting.cloud)
+                for (const auto& take : takesOf(meeting.id)) uploadedTracks += take.uploadedTracks;
+        nlohmann::json state;
+        bus->waitUntil(
+            [&] {
+                state = serviceState();
+                std::set<std::string> tracks;
+                const nlohmann::json byMeeting = at(state, "recording_posts");
+                for (const auto& [remote, posts] : byMeeting.items())
+                    for (const auto& post : list(posts))
+                        if (post.is_object()) tracks.insert(remote + ' ' + post.value("client_id", std::string()) + ' ' + post.value("track", std::string()));
+                return int(tracks.size()) >= uploadedTracks;
+            },
+            10000, 250);
         for (const auto& meeting : meetings()) {
             SCOPED_TRACE(meeting.id.toStdString());
             const double length = double(meeting.startedAt.msecsTo(meeting.endedAt)) / 1000.0;
