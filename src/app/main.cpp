@@ -205,9 +205,10 @@ int main(int argc, char** argv) {
 
     // Without a graphics card (a virtual machine, a remote desktop) Qt Quick draws with Mesa's
     // software rasteriser, which starts a drawing thread per processor for every window: for
-    // Velto's frames that costs more in hand-overs than it gains (one thread beside each window's
-    // render thread drew the live page for a fifth less time than two, a quarter less than four).
-    // The variable means nothing to other drivers, and one set by the user is kept.
+    // Velto's frames that costs more in hand-overs than it gains (one thread beside the thread
+    // that renders drew the live page for a fifth less time than two, a quarter less than four).
+    // The variable means nothing to other drivers, and one set by the user is kept. (Which thread
+    // renders: drawOnMainThreadWithSoftwareOpenGL below.)
     if (!qEnvironmentVariableIsSet("LP_NUM_THREADS")) qputenv("LP_NUM_THREADS", "1");
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Velto"));

@@ -452,7 +452,9 @@ protected:
         // Against the broken service the note's start may wait out a late answer (30 s) first.
         const bool finishing = finish && bus->waitUntil([&] { return finish.isEnabled(); }, kBrokenService ? 40000 : 3000);
         pressShown(Match::button(text(finishing ? "mac.meeting.workspace.finish_note" : "mac.voice_modal.discard")).within(card));
-        EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(card); }, 15000)) << "the voice note card stayed";
+        // The note's stop waits for the meeting before it to finish stopping, which against the
+        // broken service may wait out a late answer too.
+        EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(card); }, kBrokenService ? 45000 : 15000)) << "the voice note card stayed";
     }
     static Match voiceNoteCard() { return withRole(ATSPI_ROLE_DIALOG, text("mac.home.capture.voice_note")); }
     static Match backButton() {
