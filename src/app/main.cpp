@@ -7,6 +7,7 @@
 #include "accounts/SignInCallbackChannel.h"
 #include "app/desktop/DesktopShell.h"
 #include "app/desktop/FrameCounts.h"
+#include "app/desktop/RenderLoop.h"
 #include "app/lifecycle/AppCommands.h"
 #include "app/lifecycle/AppDelegate.h"
 #include "ui/signin/AuthFormModel.h"
@@ -204,9 +205,10 @@ int main(int argc, char** argv) {
 
     // Without a graphics card (a virtual machine, a remote desktop) Qt Quick draws with Mesa's
     // software rasteriser, which starts a drawing thread per processor for every window: for
-    // Velto's frames that costs more in hand-overs than it gains (one thread beside each window's
-    // render thread drew the live page for a fifth less time than two, a quarter less than four).
-    // The variable means nothing to other drivers, and one set by the user is kept.
+    // Velto's frames that costs more in hand-overs than it gains (one thread beside the thread
+    // that renders drew the live page for a fifth less time than two, a quarter less than four).
+    // The variable means nothing to other drivers, and one set by the user is kept. (Which thread
+    // renders: drawOnMainThreadWithSoftwareOpenGL below.)
     if (!qEnvironmentVariableIsSet("LP_NUM_THREADS")) qputenv("LP_NUM_THREADS", "1");
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Velto"));
@@ -232,6 +234,9 @@ int main(int argc, char** argv) {
                   qPrintable(channel.path()));
     }
     qCInfo(lcMain, "Velto %s starting; data in %s", VELTO_VERSION, qPrintable(velto::paths::appSupportDirectory()));
+
+    if (const QString renderer = drawOnMainThreadWithSoftwareOpenGL(); !renderer.isEmpty())
+        qCInfo(lcMain, "OpenGL draws in software (%s): every window draws on the main thread", qPrintable(renderer));
 
     VeltoApp::Options options;
     options.startReporting = true;

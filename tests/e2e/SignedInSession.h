@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atspi/atspi.h>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -98,11 +99,25 @@ protected:
 
     [[nodiscard]] QString logText() const { return velto ? velto->log() : QString(); }
 
+    // How the running Velto ended, once it has (empty while it runs): its exit as the shell of
+    // `make run` passes it on (a signal as 128 and its number) and the last lines of its log.
+    [[nodiscard]] QString veltoEnding() const {
+        if (!velto || velto->running()) return {};
+        const int code = velto->exitCode();
+        QString how = velto->exitStatus() == QProcess::CrashExit ? QStringLiteral("its starter was killed")
+                      : code > 128 && code < 128 + 65
+                          ? QStringLiteral("ended by signal %1 (%2)").arg(code - 128).arg(QString::fromLocal8Bit(strsignal(code - 128)))
+                          : QStringLiteral("exited with status %1").arg(code);
+        const QStringList lines = logText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return how + QStringLiteral("; its log ends:\n    ") + lines.mid(std::max<qsizetype>(0, lines.size() - 6)).join(QStringLiteral("\n    "));
+    }
+
     // `make run`: the development service, then Velto pointed at it. The service's root address.
     QString start() {
         if (velto) logs << velto->log();
         QDir().mkpath(homePath());
         velto = std::make_unique<AppProcess>(kRunApp, QStringList{kBuild}, environment());
+        bus->setRunning([this] { return velto && velto->running(); });
         const auto root = velto->waitForLine(QRegularExpression(QStringLiteral("Development service at (\\S+)")), 30000);
         return root.value_or(QString());
     }

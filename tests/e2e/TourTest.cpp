@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <csignal>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <QRegularExpression>
 #include <QSet>
@@ -435,7 +436,8 @@ protected:
             QStringList own;
             for (const QString& name : shown)
                 if (!chrome.contains(name)) own << name;
-            EXPECT_FALSE(own.isEmpty()) << "nothing named of its own; shown: " << QStringList(shown.begin(), shown.end()).join(", ").toStdString();
+            EXPECT_FALSE(own.isEmpty()) << "nothing named of its own; shown: " << QStringList(shown.begin(), shown.end()).join(", ").toStdString()
+                                        << (shown.isEmpty() ? "\n" + bus->standing().toStdString() : std::string());
             checkLog(stop.name);
         }
         const bool failed = failureCount() != failuresBefore;
@@ -450,7 +452,9 @@ protected:
         // Against the broken service the note's start may wait out a late answer (30 s) first.
         const bool finishing = finish && bus->waitUntil([&] { return finish.isEnabled(); }, kBrokenService ? 40000 : 3000);
         pressShown(Match::button(text(finishing ? "mac.meeting.workspace.finish_note" : "mac.voice_modal.discard")).within(card));
-        EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(card); }, 15000)) << "the voice note card stayed";
+        // The note's stop waits for the meeting before it to finish stopping, which against the
+        // broken service may wait out a late answer too.
+        EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(card); }, kBrokenService ? 45000 : 15000)) << "the voice note card stayed";
     }
     static Match voiceNoteCard() { return withRole(ATSPI_ROLE_DIALOG, text("mac.home.capture.voice_note")); }
     static Match backButton() {
@@ -648,12 +652,30 @@ protected:
             240000, 1000);
         EXPECT_TRUE(uploaded) << "a meeting recorded during the faults was not uploaded once they ended";
         step(QStringLiteral("the recorded meetings are uploaded"));
-        nlohmann::json state = serviceState();
         // A member of an object, or null (the state's sections are made as the routes run).
         const auto at = [](const nlohmann::json& object, const std::string& key) {
             return object.is_object() && object.contains(key) ? object[key] : nlohmann::json();
         };
         const auto list = [](const nlohmann::json& value) { return value.is_array() ? value : nlohmann::json::array(); };
+        // The service saves its state on a quarter-second tick (later on a busy machine), so the
+        // last posts may not be on disk as the store marks them: the saved state is read once it
+        // holds as many tracks as the store marks uploaded (or after a while), then judged.
+        int uploadedTracks = 0;
+        for (const auto& meeting : meetings())
+            if (meeting.cloud)
+                for (const auto& take : takesOf(meeting.id)) uploadedTracks += take.uploadedTracks;
+        nlohmann::json state;
+        bus->waitUntil(
+            [&] {
+                state = serviceState();
+                std::set<std::string> tracks;
+                const nlohmann::json byMeeting = at(state, "recording_posts");
+                for (const auto& [remote, posts] : byMeeting.items())
+                    for (const auto& post : list(posts))
+                        if (post.is_object()) tracks.insert(remote + ' ' + post.value("client_id", std::string()) + ' ' + post.value("track", std::string()));
+                return int(tracks.size()) >= uploadedTracks;
+            },
+            10000, 250);
         for (const auto& meeting : meetings()) {
             SCOPED_TRACE(meeting.id.toStdString());
             const double length = double(meeting.startedAt.msecsTo(meeting.endedAt)) / 1000.0;
@@ -1169,9 +1191,17 @@ TEST_F(Tour, EveryPageAPersonCanReachShowsItsOwnContentWithoutWarnings) {
     chrome = shownNames(true);
     step(QStringLiteral("chrome: %1").arg(QStringList(chrome.begin(), chrome.end()).join(QStringLiteral(", "))));
 
-    for (const Stop& stop : tour()) visit(stop);
+    for (const Stop& stop : tour()) {
+        visit(stop);
+        // A Velto that ended answers nothing more: the stop it ended in says how, and the walk
+        // ends there.
+        const QString ended = veltoEnding();
+        if (ended.isEmpty()) continue;
+        ADD_FAILURE() << "Velto ended during stop " << stopNumber << " (" << stop.name.toStdString() << "): " << ended.toStdString();
+        break;
+    }
     // Against the broken service: the meetings recorded meanwhile, once the service mends.
-    if (kBrokenService) checkRecordingsAfterTheFaults();
+    if (kBrokenService && velto && velto->running()) checkRecordingsAfterTheFaults();
     EXPECT_TRUE(failedStops.isEmpty()) << "stops that failed: " << failedStops.join(", ").toStdString();
     EXPECT_TRUE(velto && velto->running()) << "Velto did not last the walk";
     // Lines of the list that no stop met: a stand-in that went, or a page the tour does not visit.

@@ -369,6 +369,26 @@ std::vector<Element> Driver::applications() const {
     return found;
 }
 
+QString Driver::standing() const {
+    const QDBusMessage listed = ask(call(Element(kRegistry, kRoot), kAccessible, QStringLiteral("GetChildren")));
+    if (!ok(listed)) return QStringLiteral("the accessibility registry did not answer: ") + listed.errorMessage();
+    QStringList seen;
+    for (const Element& app : elementsIn(first(listed))) {
+        QElapsedTimer timer;
+        timer.start();
+        const QDBusMessage named = ask(property(app, kAccessible, QStringLiteral("Name")));
+        if (!ok(named)) {
+            seen << QStringLiteral("%1 gave no name in %2 ms (%3)").arg(app.service()).arg(timer.elapsed()).arg(named.errorName());
+            continue;
+        }
+        const QString name = first(named).toString();
+        if (name.compare(application_, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("%1 answers as %2 (in %3 ms)").arg(name, app.service()).arg(timer.elapsed());
+        seen << QStringLiteral("%1 is \"%2\"").arg(app.service(), name);
+    }
+    return QStringLiteral("%1 is not among the applications on the bus%2").arg(application_, seen.isEmpty() ? QString() : QStringLiteral(": ") + seen.join(QStringLiteral("; ")));
+}
+
 void Driver::walk(const std::function<bool(const Seen&, int depth)>& visit, bool pruneHidden) const {
     std::vector<Element> level = applications();
     std::vector<int> parents(level.size(), -1);
@@ -472,7 +492,7 @@ bool Driver::waitUntil(const std::function<bool()>& condition, int timeoutMs, in
     timer.start();
     while (true) {
         if (condition()) return true;
-        if (timer.elapsed() >= timeoutMs) return false;
+        if (timer.elapsed() >= timeoutMs || applicationEnded()) return false;
         spinFor(std::min<qint64>(pollMs, timeoutMs - timer.elapsed()));
     }
 }

@@ -112,6 +112,10 @@ public:
     // The application to drive: its name on the desktop (compared without case) and, when
     // several run, its process.
     void setApplication(const QString& name, qint64 processId = 0);
+    // Whether the application still runs, asked before each poll of a wait: once it has ended,
+    // every wait gives up at once (it has nothing more to answer) instead of waiting out its time.
+    void setRunning(std::function<bool()> running) { running_ = std::move(running); }
+    [[nodiscard]] bool applicationEnded() const { return running_ && !running_(); }
     [[nodiscard]] std::vector<Element> applications() const;
 
     // The first match, breadth first, or an empty element.
@@ -122,7 +126,8 @@ public:
     // Waits until one of the matches holds; the index of the first that does (-1 on time-out) and
     // its element.
     [[nodiscard]] std::pair<int, Element> waitForAny(const std::vector<Match>& matches, int timeoutMs) const;
-    // Runs the test's event loop while polling the condition; false on time-out.
+    // Runs the test's event loop while polling the condition; false on time-out, or as soon as
+    // the application has ended.
     bool waitUntil(const std::function<bool()>& condition, int timeoutMs, int pollMs = 100) const;
 
     // Presses the element as a person does: a click in its middle once it rests on screen (its
@@ -159,6 +164,10 @@ public:
     // The whole tree of the application as indented lines, bounded like the walks.
     [[nodiscard]] QString dump() const;
 
+    // Where the application stands on the bus, in one line, for a lookup that found nothing: not
+    // on it, on it but not answering (a busy or hung main thread), or answering.
+    [[nodiscard]] QString standing() const;
+
     // Bounds of a walk.
     int maxElements = 6000;
     int maxChildren = 400;
@@ -168,6 +177,7 @@ private:
 
     QString application_ = QStringLiteral("velto");
     qint64 processId_ = 0;
+    std::function<bool()> running_;
 };
 
 // What a person would see, saved into the folder: the whole display ("display.png"), each window

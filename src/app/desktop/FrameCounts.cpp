@@ -41,7 +41,8 @@ void FrameCounts::follow() {
         counted->name = quick->objectName().isEmpty() ? QString::fromLatin1(quick->metaObject()->className()) : quick->objectName();
         counted->name.remove(QRegularExpression(QStringLiteral("_QML(TYPE)?_[0-9]+$")));
         Counted* raw = counted.get();
-        // frameSwapped comes from the render thread.
+        // frameSwapped comes from the thread that draws the window (a render thread of its own, or
+        // the main thread when OpenGL draws in software).
         connect(quick, &QQuickWindow::frameSwapped, this, [raw] { ++raw->frames; }, Qt::DirectConnection);
         windows_.push_back(std::move(counted));
     }
