@@ -59,6 +59,18 @@ std::vector<api::Folder> FolderFilingMenuModel::listedFolders() const {
     return out;
 }
 
+QStringList FolderFilingMenuModel::idsOf(const QVariantList& rows) {
+    QStringList ids;
+    for (const QVariant& row : rows) ids << row.toMap().value(QStringLiteral("id")).toString();
+    return ids;
+}
+
+QVariantMap FolderFilingMenuModel::byId(const QVariantList& rows) {
+    QVariantMap map;
+    for (const QVariant& row : rows) map.insert(row.toMap().value(QStringLiteral("id")).toString(), row);
+    return map;
+}
+
 QVariantList FolderFilingMenuModel::itemRows() const {
     QVariantList rows;
     const bool offline = !online();

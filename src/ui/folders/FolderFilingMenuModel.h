@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace velto::folders::views {
@@ -32,11 +33,17 @@ class FolderFilingMenuModel : public QObject {
     Q_PROPERTY(bool showsOfflineNotice READ showsOfflineNotice NOTIFY changed)
     Q_PROPERTY(bool showsEmptyNotice READ showsEmptyNotice NOTIFY changed)
     Q_PROPERTY(QVariantList items READ itemRows NOTIFY changed)
+    // The same rows as ids in order and by id: the menu's rows stay put while only their ticks,
+    // texts or states change (a row remade under the pointer would lose its click).
+    Q_PROPERTY(QStringList itemIds READ itemIds NOTIFY changed)
+    Q_PROPERTY(QVariantMap itemsById READ itemsById NOTIFY changed)
     Q_PROPERTY(bool showsNewGroup READ showsNewGroup NOTIFY changed)
     Q_PROPERTY(bool newEnabled READ newEnabled NOTIFY changed)
     Q_PROPERTY(QString newTooltip READ newTooltip NOTIFY changed)
     Q_PROPERTY(QString newRefusal READ newRefusal NOTIFY changed)
     Q_PROPERTY(QVariantList seriesItems READ seriesRows NOTIFY changed)
+    Q_PROPERTY(QStringList seriesIds READ seriesIds NOTIFY changed)
+    Q_PROPERTY(QVariantMap seriesById READ seriesById NOTIFY changed)
     // The new-folder alert.
     Q_PROPERTY(bool naming READ naming NOTIFY namingChanged)
     Q_PROPERTY(QString newName READ newName WRITE setNewName NOTIFY namingChanged)
@@ -71,12 +78,16 @@ public:
     // The listed folders: active, managed ones only when asked, by qualified name.
     [[nodiscard]] std::vector<api::Folder> listedFolders() const;
     [[nodiscard]] QVariantList itemRows() const;
+    [[nodiscard]] QStringList itemIds() const { return idsOf(itemRows()); }
+    [[nodiscard]] QVariantMap itemsById() const { return byId(itemRows()); }
     [[nodiscard]] std::optional<accounts::PolicyFeature> creation() const;
     [[nodiscard]] bool showsNewGroup() const { return creation().has_value(); }
     [[nodiscard]] bool newEnabled() const;
     [[nodiscard]] QString newTooltip() const;
     [[nodiscard]] QString newRefusal() const;
     [[nodiscard]] QVariantList seriesRows() const;
+    [[nodiscard]] QStringList seriesIds() const { return idsOf(seriesRows()); }
+    [[nodiscard]] QVariantMap seriesById() const { return byId(seriesRows()); }
     [[nodiscard]] bool naming() const { return naming_; }
     [[nodiscard]] QString newName() const { return newName_; }
     void setNewName(const QString& name);
@@ -100,6 +111,8 @@ signals:
     void setFolder(const QString& folderId, bool add);
 
 private:
+    static QStringList idsOf(const QVariantList& rows);
+    static QVariantMap byId(const QVariantList& rows);
     [[nodiscard]] bool filed(const QString& folderId) const { return folderIds_.contains(folderId); }
     QCoro::Task<void> createAndFile(QString name, std::optional<QString> seriesUid);
     void endNaming();

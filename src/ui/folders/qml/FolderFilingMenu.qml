@@ -97,23 +97,26 @@ Item {
             color: root.palette.inkSecondary
             palette: root.palette
         }
+        // One row per folder id: a tick or a text that changes updates its row in place.
         Repeater {
-            model: root.model ? root.model.items : []
+            model: root.model ? root.model.itemIds : []
             VeltoDropdownItem {
-                required property var modelData
-                objectName: "filingItem." + modelData.id
+                required property string modelData
+                readonly property var row: (root.model ? root.model.itemsById[modelData] : undefined)
+                                           || ({ text: "", checked: false, enabled: false, tooltip: "" })
+                objectName: "filingItem." + modelData
                 dropdown: menu
                 palette: root.palette
-                text: modelData.text
-                systemImage: modelData.checked ? "checkmark" : ""
-                isEnabled: modelData.enabled
+                text: row.text
+                systemImage: row.checked ? "checkmark" : ""
+                isEnabled: row.enabled
                 Accessible.checkable: true
-                Accessible.checked: modelData.checked
-                Accessible.description: modelData.tooltip
-                ToolTip.visible: hovered && modelData.tooltip.length > 0
-                ToolTip.text: modelData.tooltip
+                Accessible.checked: row.checked
+                Accessible.description: row.tooltip
+                ToolTip.visible: hovered && row.tooltip.length > 0
+                ToolTip.text: row.tooltip
                 ToolTip.delay: 500
-                onTriggered: root.model.choose(modelData.id)
+                onTriggered: root.model.choose(modelData)
             }
         }
         Rectangle {
@@ -155,15 +158,17 @@ Item {
             color: root.palette.hairline
         }
         Repeater {
-            model: root.model ? root.model.seriesItems : []
+            model: root.model ? root.model.seriesIds : []
             VeltoDropdownItem {
-                required property var modelData
-                objectName: "seriesItem." + modelData.id
+                required property string modelData
+                readonly property var row: (root.model ? root.model.seriesById[modelData] : undefined)
+                                           || ({ text: "", enabled: false })
+                objectName: "seriesItem." + modelData
                 dropdown: menu
                 palette: root.palette
-                text: modelData.text
-                isEnabled: modelData.enabled
-                onTriggered: root.model.chooseSeries(modelData.id)
+                text: row.text
+                isEnabled: row.enabled
+                onTriggered: root.model.chooseSeries(modelData)
             }
         }
     }

@@ -11,6 +11,10 @@ Item {
     height: 760
     visible: true
 
+    Component {
+        id: filingMenuComponent
+        FolderFilingMenu {}
+    }
     Component { id: sampleComponent; FolderPagesSample { } }
     Component { id: foldersComponent; FoldersPage { anchors.fill: parent; loads: false } }
     Component { id: folderComponent; FolderPage { anchors.fill: parent; loads: false } }
@@ -132,6 +136,27 @@ Item {
             compare(find(line, "followUndoButton").isEnabled, true)
             sample.followUndo.dismiss()
             tryCompare(line, "visible", false)
+        }
+
+        // A tick that changes updates its row in place: a row made anew under the pointer would lose
+        // a click on it.
+        function test_aFilingRowStaysPutWhileItsTickChanges() {
+            const sample = createTemporaryObject(sampleComponent, stage, {})
+            const menu = createTemporaryObject(filingMenuComponent, stage, { model: sample.filingMenu })
+            const ids = menu.model.itemIds
+            verify(ids.length > 0)
+            const id = ids[0]
+            const rows = findChild(menu, "filingDropdown").panel.contentItem
+            const row = findChild(rows, "filingItem." + id)
+            verify(row !== null)
+            const ticked = menu.model.folderIds.indexOf(id) >= 0
+            compare(row.systemImage, ticked ? "checkmark" : "")
+            const before = menu.model.folderIds
+            menu.model.folderIds = ticked ? before.filter(f => f !== id) : before.concat([id])
+            compare(findChild(rows, "filingItem." + id), row)
+            compare(row.systemImage, ticked ? "" : "checkmark")
+            menu.model.folderIds = before
+            compare(row.systemImage, ticked ? "checkmark" : "")
         }
 
         function test_theMeetingPagesMoreMenuHoldsTheFilingMenuAndItsChoiceFiles() {
