@@ -11,13 +11,6 @@ extern "C" {
 
 #include "audio/FfmpegLibrary.h"
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && \
-    !defined(__SANITIZE_THREAD__)
-#define VELTO_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
-#else
-#define VELTO_CLONES
-#endif
-
 namespace velto::audio::dsp {
 
 // Eight independent partial sums let the compiler vectorise without reassociating floats.

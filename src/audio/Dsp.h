@@ -6,6 +6,15 @@
 #include <cstddef>
 #include <memory>
 
+// Marks a loop-heavy function to be compiled for x86-64-v3 (AVX2, FMA) beside the baseline, the
+// processor's features picking one when the library loads; the instrumented builds keep one copy.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__SANITIZE_THREAD__)
+#define VELTO_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define VELTO_CLONES
+#endif
+
 namespace velto::audio::dsp {
 
 [[nodiscard]] float dot(const float* a, const float* b, std::size_t n);

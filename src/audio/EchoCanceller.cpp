@@ -100,13 +100,6 @@ constexpr float roomDecay = 0.8f;
 constexpr float bandEdgesHz[] = {250, 500, 750, 1000, 1250, 1500, 1750, 2000, 2500, 3000, 3500, 4000, 5000, 6000, 7000};
 std::int64_t samplesOf(double seconds) { return std::int64_t(seconds * EchoCanceller::sampleRate); }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && \
-    !defined(__SANITIZE_THREAD__)
-#define VELTO_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
-#else
-#define VELTO_CLONES
-#endif
-
 // The per-bin products of the filters, on interleaved (real, imaginary) pairs of `n` bins, in a
 // form the vectoriser takes whole.
 // front += a · x and back += b · x

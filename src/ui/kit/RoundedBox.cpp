@@ -58,12 +58,7 @@ QImage roundedBoxImage(const RoundedBoxLook& look, QSizeF size, qreal scale) {
     return image;
 }
 
-VeltoRoundedBox::VeltoRoundedBox(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
-
-void VeltoRoundedBox::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size()) update();
-}
+VeltoRoundedBox::VeltoRoundedBox(QQuickItem* parent) : VeltoLookItem(parent) {}
 
 QSGNode* VeltoRoundedBox::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     auto* node = static_cast<RoundedBoxNode*>(old);

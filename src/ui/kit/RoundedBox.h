@@ -5,6 +5,8 @@
 // layer of its own to smooth its edges, several times the memory of the image.)
 #include <QColor>
 #include <QImage>
+#include "ui/kit/LookItem.h"
+
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
@@ -22,7 +24,7 @@ struct RoundedBoxLook {
 // device pixel ratio `scale`). Radii beyond half the shorter side are cut to it.
 QImage roundedBoxImage(const RoundedBoxLook& look, QSizeF size, qreal scale);
 
-class VeltoRoundedBox : public QQuickItem {
+class VeltoRoundedBox : public VeltoLookItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal topLeft READ topLeft WRITE setTopLeft NOTIFY lookChanged)
@@ -50,21 +52,10 @@ public:
     bool outlined() const { return look_.outlined; }
     void setOutlined(bool v) { set(look_.outlined, v); }
 
-signals:
-    void lookChanged();
-
 protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
-    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
-    template <typename T>
-    void set(T& field, const T& value) {
-        if (field == value) return;
-        field = value;
-        emit lookChanged();
-        update();
-    }
 
     RoundedBoxLook look_;
 };

@@ -258,12 +258,7 @@ public:
 
 }  // namespace
 
-VeltoGlow::VeltoGlow(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
-
-void VeltoGlow::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size()) update();
-}
+VeltoGlow::VeltoGlow(QQuickItem* parent) : VeltoLookItem(parent) {}
 
 QSGNode* VeltoGlow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     auto* node = static_cast<GlowNode*>(old);
@@ -374,12 +369,7 @@ RectangularGlowImage rectangularGlowImage(const RectangularGlowLook& look, QSize
     return made;
 }
 
-VeltoRectangularGlow::VeltoRectangularGlow(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
-
-void VeltoRectangularGlow::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size()) update();
-}
+VeltoRectangularGlow::VeltoRectangularGlow(QQuickItem* parent) : VeltoLookItem(parent) {}
 
 QSGNode* VeltoRectangularGlow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     auto* node = static_cast<RectangularGlowNode*>(old);

@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QImage>
 #include <QPointF>
+#include "ui/kit/LookItem.h"
+
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
@@ -83,7 +85,7 @@ QImage glowImage(const GlowLook& look);  // premultiplied ARGB
 
 // A glow drawn once per look into an image that the scene graph shows as one textured quad:
 // breathing it (its opacity and transform) redraws nothing, and it needs no shader of its own.
-class VeltoGlow : public QQuickItem {
+class VeltoGlow : public VeltoLookItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal margin READ margin WRITE setMargin NOTIFY lookChanged)
@@ -117,21 +119,10 @@ public:
     QPointF end() const { return look_.end; }
     void setEnd(const QPointF& v) { set(look_.end, v); }
 
-signals:
-    void lookChanged();
-
 protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
-    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
-    template <typename T>
-    void set(T& field, const T& value) {
-        if (field == value) return;
-        field = value;
-        emit lookChanged();
-        update();
-    }
 
     GlowLook look_;  // in the item's own units; scaled to the window's pixels when drawn
 };
@@ -159,7 +150,7 @@ struct RectangularGlowImage {
 };
 RectangularGlowImage rectangularGlowImage(const RectangularGlowLook& look, QSizeF size);
 
-class VeltoRectangularGlow : public QQuickItem {
+class VeltoRectangularGlow : public VeltoLookItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal glowRadius READ glowRadius WRITE setGlowRadius NOTIFY lookChanged)
@@ -178,21 +169,10 @@ public:
     QColor color() const { return look_.color; }
     void setColor(const QColor& v) { set(look_.color, v); }
 
-signals:
-    void lookChanged();
-
 protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
-    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
-    template <typename T>
-    void set(T& field, const T& value) {
-        if (field == value) return;
-        field = value;
-        emit lookChanged();
-        update();
-    }
 
     RectangularGlowLook look_;
 };
