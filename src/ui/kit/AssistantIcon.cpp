@@ -274,7 +274,6 @@ QVariantList VeltoAssistantIcon::stillStroke(int state, int stroke, double level
 }
 
 QSGNode* VeltoAssistantIcon::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-    auto* node = static_cast<QSGGeometryNode*>(old);
     const IconLayout layout = assistantIconLayout(width(), height());
     StrokeVertices vertices;
     if (layout.unit > 0) {
@@ -284,7 +283,7 @@ QSGNode* VeltoAssistantIcon::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         shown_ = animator_.figure(now());
         appendAssistantIconStrokes(vertices, animator_, shown_, layout, pal->ink(), 1.0 / dpr);
     }
-    return strokeNode(node, vertices);
+    return strokeNodeFor(window(), old, vertices);
 }
 
 }  // namespace velto::ui

@@ -262,6 +262,13 @@ void AnimatedListeningLine::redraw(bool frameNow) {
     ++redraws_;
     emit drawn();
     if (!frameNow || sameStrokes(strokes_, drawn_)) return;
+    if (width() <= 0 || height() <= 0) {
+        // Nothing to show: clear the line without spending the beat's frame on it, so that the
+        // line of the size to come is drawn at once.
+        drawn_ = strokes_;
+        update();
+        return;
+    }
     // At most one frame a beat, also for levels that come faster.
     if (sinceFrame_.isValid() && sinceFrame_.elapsed() < markRedrawIntervalMs && !timer_.isActive()) {
         if (!lateFrame_.isActive()) lateFrame_.start(int(markRedrawIntervalMs - sinceFrame_.elapsed()));
@@ -286,7 +293,6 @@ double AnimatedListeningLine::swing() const {
 }
 
 QSGNode* AnimatedListeningLine::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-    auto* node = static_cast<QSGGeometryNode*>(old);
     StrokeVertices vertices;
     const QColor ink = paletteOrCurrent(palette_)->ink();
     const double dpr = window() ? window()->effectiveDevicePixelRatio() : 2.0;
@@ -297,7 +303,7 @@ QSGNode* AnimatedListeningLine::updatePaintNode(QSGNode* old, UpdatePaintNodeDat
             for (const auto& p : s.points) points.emplace_back(p.x, p.y);
             appendRoundStroke(vertices, points, s.width, ink, s.opacity, 1.0 / dpr);
         }
-    return strokeNode(node, vertices);
+    return strokeNodeFor(window(), old, vertices);
 }
 
 // ---- Aurora ---------------------------------------------------------------------------------

@@ -1,6 +1,10 @@
 #include "ui/kit/StrokeGeometry.h"
 
+#include <QQuickWindow>
 #include <QSGGeometryNode>
+#include <QSGImageNode>
+#include <QSGRendererInterface>
+#include <QSGTexture>
 #include <QSGVertexColorMaterial>
 
 #include <algorithm>
@@ -131,6 +135,111 @@ QSGGeometryNode* strokeNode(QSGGeometryNode* node, const StrokeVertices& vertice
     geometry->allocate(int(vertices.size()));
     std::copy(vertices.begin(), vertices.end(), geometry->vertexDataAsColoredPoint2D());
     node->markDirty(QSGNode::DirtyGeometry);
+    return node;
+}
+
+namespace {
+
+// The image a software-painted window shows in place of the geometry.
+class StrokeImageNode final : public QSGNode {
+public:
+    QSGImageNode* image = nullptr;
+};
+
+// Whether the edge a→b (of a triangle wound so that its area is positive) is a top or left edge,
+// whose pixel centres lying exactly on it belong to this triangle.
+bool topLeft(double ax, double ay, double bx, double by) { return (ay == by && bx < ax) || by > ay; }
+
+}  // namespace
+
+QImage rasterizeStrokes(const StrokeVertices& vertices, const QRectF& bounds, double scale) {
+    const int width = std::max(1, int(std::ceil(bounds.width() * scale)));
+    const int height = std::max(1, int(std::ceil(bounds.height() * scale)));
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(scale);
+    const auto px = [&](const QSGGeometry::ColoredPoint2D& v) { return (v.x - bounds.left()) * scale; };
+    const auto py = [&](const QSGGeometry::ColoredPoint2D& v) { return (v.y - bounds.top()) * scale; };
+    for (size_t t = 0; t + 2 < vertices.size(); t += 3) {
+        const QSGGeometry::ColoredPoint2D* v[3] = {&vertices[t], &vertices[t + 1], &vertices[t + 2]};
+        double x[3] = {px(*v[0]), px(*v[1]), px(*v[2])}, y[3] = {py(*v[0]), py(*v[1]), py(*v[2])};
+        double area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+        if (area == 0) continue;
+        if (area < 0) {
+            std::swap(v[1], v[2]);
+            std::swap(x[1], x[2]);
+            std::swap(y[1], y[2]);
+            area = -area;
+        }
+        const int left = std::max(0, int(std::floor(std::min({x[0], x[1], x[2]}))));
+        const int right = std::min(width - 1, int(std::ceil(std::max({x[0], x[1], x[2]}))));
+        const int top = std::max(0, int(std::floor(std::min({y[0], y[1], y[2]}))));
+        const int bottom = std::min(height - 1, int(std::ceil(std::max({y[0], y[1], y[2]}))));
+        bool owns[3];
+        for (int e = 0; e < 3; ++e) owns[e] = topLeft(x[e], y[e], x[(e + 1) % 3], y[(e + 1) % 3]);
+        for (int row = top; row <= bottom; ++row) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+            const double cy = row + 0.5;
+            for (int column = left; column <= right; ++column) {
+                const double cx = column + 0.5;
+                double w[3];
+                bool inside = true;
+                for (int e = 0; e < 3 && inside; ++e) {
+                    const int a = e, b = (e + 1) % 3;
+                    // The weight of the vertex across from the edge a→b.
+                    const double edge = (x[b] - x[a]) * (cy - y[a]) - (y[b] - y[a]) * (cx - x[a]);
+                    inside = edge > 0 || (edge == 0 && owns[e]);
+                    w[(e + 2) % 3] = edge / area;
+                }
+                if (!inside) continue;
+                const auto mix = [&](uchar QSGGeometry::ColoredPoint2D::*channel) {
+                    return std::clamp(w[0] * (v[0]->*channel) + w[1] * (v[1]->*channel) + w[2] * (v[2]->*channel), 0.0, 255.0);
+                };
+                const double r = mix(&QSGGeometry::ColoredPoint2D::r), g = mix(&QSGGeometry::ColoredPoint2D::g);
+                const double b = mix(&QSGGeometry::ColoredPoint2D::b), a = mix(&QSGGeometry::ColoredPoint2D::a);
+                if (a <= 0) continue;
+                // Premultiplied source over what is there.
+                const QRgb under = line[column];
+                const double keep = 1.0 - a / 255.0;
+                line[column] = qRgba(int(std::lround(r + qRed(under) * keep)), int(std::lround(g + qGreen(under) * keep)),
+                                     int(std::lround(b + qBlue(under) * keep)), int(std::lround(a + qAlpha(under) * keep)));
+            }
+        }
+    }
+    return image;
+}
+
+QSGNode* strokeNodeFor(QQuickWindow* window, QSGNode* old, const StrokeVertices& vertices) {
+    const bool software = window && window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    if (!software) return strokeNode(static_cast<QSGGeometryNode*>(old), vertices);
+    auto* node = static_cast<StrokeImageNode*>(old);
+    if (vertices.empty()) {
+        delete node;
+        return nullptr;
+    }
+    if (!node) {
+        node = new StrokeImageNode;
+        node->image = window->createImageNode();
+        node->image->setOwnsTexture(true);
+        node->image->setFiltering(QSGTexture::Linear);
+        node->appendChildNode(node->image);
+    }
+    const double scale = window->effectiveDevicePixelRatio();
+    double left = vertices[0].x, right = left, top = vertices[0].y, bottom = top;
+    for (const auto& v : vertices) {
+        left = std::min(left, double(v.x));
+        right = std::max(right, double(v.x));
+        top = std::min(top, double(v.y));
+        bottom = std::max(bottom, double(v.y));
+    }
+    // Whole pixels, so that the image's pixels lie on the window's.
+    left = std::floor(left * scale) / scale;
+    top = std::floor(top * scale) / scale;
+    QRectF bounds(left, top, right - left, bottom - top);
+    const QImage image = rasterizeStrokes(vertices, bounds, scale);
+    bounds.setSize(QSizeF(image.width() / scale, image.height() / scale));
+    node->image->setTexture(window->createTextureFromImage(image));
+    node->image->setRect(bounds);
     return node;
 }
 

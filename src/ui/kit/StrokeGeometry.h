@@ -9,7 +9,12 @@
 
 #include <vector>
 
+#include <QImage>
+#include <QRectF>
+
 class QSGGeometryNode;
+class QSGNode;
+class QQuickWindow;
 
 namespace velto::ui {
 
@@ -25,4 +30,14 @@ void appendCubic(std::vector<QPointF>& out, QPointF p0, QPointF c1, QPointF c2, 
 
 // A geometry node with a vertex-colour material holding these triangles (a new node when none).
 QSGGeometryNode* strokeNode(QSGGeometryNode* node, const StrokeVertices& vertices);
+
+// The triangles filled as the graphics hardware fills them (each pixel centre inside a triangle,
+// shared edges drawn once, colours interpolated across it), blended over a clear image that
+// covers `bounds` at `scale` pixels per unit (premultiplied ARGB, its device pixel ratio `scale`).
+QImage rasterizeStrokes(const StrokeVertices& vertices, const QRectF& bounds, double scale);
+
+// The triangles as `window` draws them: a geometry node where the scene graph renders with a
+// graphics API; where it paints in software (which draws no custom geometry), an image of them
+// drawn by rasterizeStrokes, redrawn on each call. `old` is what this returned the last time.
+QSGNode* strokeNodeFor(QQuickWindow* window, QSGNode* old, const StrokeVertices& vertices);
 }  // namespace velto::ui

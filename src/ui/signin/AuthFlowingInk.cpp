@@ -1,11 +1,13 @@
 #include "ui/signin/AuthFlowingInk.h"
 
 #include "ui/kit/AccessibilitySettings.h"
+#include "ui/kit/StrokeGeometry.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QSGFlatColorMaterial>
 #include <QSGGeometryNode>
+#include <QSGRendererInterface>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -193,8 +195,6 @@ void AuthFlowingInk::tick() {
 }
 
 QSGNode* AuthFlowingInk::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-    auto* root = static_cast<InkRootNode*>(old);
-    if (!root) root = new InkRootNode;
     if (meshDirty_) {
         mesh_.build(dots_);
         meshDirty_ = false;
@@ -202,6 +202,35 @@ QSGNode* AuthFlowingInk::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     const bool still = reduceMotion();
     frameTime_ = clock_.time(now());
     const QColor inkColor = palette_ ? palette_->ink() : QColor(Qt::black);
+    if (window() && window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
+        // A window painted in software draws no custom geometry: the same triangles, each level
+        // in its colour, filled into an image.
+        std::vector<InkMesh::Vertex> level;
+        QColor levelColor;
+        StrokeVertices vertices;
+        const auto flush = [&] {
+            const double a = levelColor.alphaF();
+            const auto channel = [a](double v) { return uchar(std::lround(v * a * 255)); };
+            QSGGeometry::ColoredPoint2D v;
+            for (const InkMesh::Vertex& p : level) {
+                v.set(p.x, p.y, channel(levelColor.redF()), channel(levelColor.greenF()), channel(levelColor.blueF()), channel(1));
+                vertices.push_back(v);
+            }
+        };
+        lastFillCount_ = mesh_.paint(frame_, dots_, frameTime_, still, [&](int index, int count) {
+            flush();
+            level.assign(size_t(count), {});
+            levelColor = inkColor;
+            levelColor.setAlphaF(float(inkColor.alphaF() * inkLevelOpacity(index)));
+            return level.data();
+        });
+        flush();
+        ++frames_;
+        QMetaObject::invokeMethod(this, &AuthFlowingInk::painted, Qt::QueuedConnection);
+        return strokeNodeFor(window(), old, vertices);
+    }
+    auto* root = static_cast<InkRootNode*>(old);
+    if (!root) root = new InkRootNode;
     lastFillCount_ = mesh_.paint(frame_, dots_, frameTime_, still, [root, &inkColor](int level, int count) {
         QSGGeometryNode* node = root->nodes[size_t(level)];
         QSGGeometry* geometry = node->geometry();

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Velto.Kit
 import Velto.Shell
 
@@ -178,7 +177,7 @@ Item {
         Repeater {
             model: 4
             delegate: Item {
-                id: corner
+                id: cornerPiece
                 required property int index
                 readonly property bool atRight: index % 2 === 1
                 readonly property bool atBottom: index >= 2
@@ -190,48 +189,15 @@ Item {
                 width: size
                 height: size
 
-                Item {
-                    id: behind
+                VeltoCornerBackdrop {
                     anchors.fill: parent
-                    visible: false
-                    Rectangle { anchors.fill: parent; color: root.colors.background }
-                    Rectangle { anchors.fill: parent; color: root.colors.surfaceSunken; opacity: 0.78 }
-                    Rectangle {
-                        id: pieceShape
-                        x: corner.atRight ? corner.size - corner.piece : 0
-                        y: corner.atBottom ? corner.size - corner.piece : 0
-                        width: corner.piece
-                        height: corner.piece
-                        radius: 16
-                        color: root.colors.background
-                        visible: false
-                    }
-                    VeltoShadow {
-                        anchors.fill: pieceShape
-                        cornerRadius: 16
-                        blurRadius: 9
-                        offsetY: 4
-                        color: Qt.rgba(0, 0, 0, 0.06)
-                    }
-                }
-                Item {
-                    id: outside
-                    anchors.fill: parent
-                    visible: false
-                    Rectangle {
-                        x: corner.atRight ? corner.size - corner.piece : 0
-                        y: corner.atBottom ? corner.size - corner.piece : 0
-                        width: corner.piece
-                        height: corner.piece
-                        radius: 16
-                    }
-                }
-                OpacityMask {
-                    anchors.fill: parent
-                    cached: true
-                    source: behind
-                    maskSource: outside
-                    invert: true
+                    corner: cornerPiece.index
+                    radius: 16
+                    piece: cornerPiece.piece
+                    backdrop: Qt.tint(root.colors.background, Qt.rgba(root.colors.surfaceSunken.r, root.colors.surfaceSunken.g, root.colors.surfaceSunken.b, 0.78 * root.colors.surfaceSunken.a))
+                    shadowColor: Qt.rgba(0, 0, 0, 0.06)
+                    shadowBlur: 9
+                    shadowOffsetY: 4
                 }
             }
         }

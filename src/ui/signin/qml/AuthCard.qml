@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Velto.Kit
 import Velto.SignIn
 
@@ -42,15 +41,6 @@ Item {
         ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
         Accessible.role: Accessible.Pane
         Accessible.name: root.accessibleName
-        layer.enabled: root.width > 0 && root.height > 0
-        layer.effect: OpacityMask {
-            cached: true
-            maskSource: Rectangle {
-                width: scroll.width
-                height: scroll.height
-                radius: root.radius
-            }
-        }
 
         Item {
             id: page
