@@ -71,12 +71,7 @@ QImage cornerBackdropImage(const CornerBackdropLook& look, QSizeF size, qreal sc
     return image;
 }
 
-VeltoCornerBackdrop::VeltoCornerBackdrop(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
-
-void VeltoCornerBackdrop::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size()) update();
-}
+VeltoCornerBackdrop::VeltoCornerBackdrop(QQuickItem* parent) : VeltoLookItem(parent) {}
 
 QSGNode* VeltoCornerBackdrop::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     auto* node = static_cast<CornerBackdropNode*>(old);

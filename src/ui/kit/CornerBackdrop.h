@@ -5,6 +5,8 @@
 // as one textured quad, so every renderer draws it and a page moving under it redraws nothing.
 #include <QColor>
 #include <QImage>
+#include "ui/kit/LookItem.h"
+
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
@@ -25,7 +27,7 @@ struct CornerBackdropLook {
 // its device pixel ratio `scale`): clear inside the piece's rounded outline.
 QImage cornerBackdropImage(const CornerBackdropLook& look, QSizeF size, qreal scale);
 
-class VeltoCornerBackdrop : public QQuickItem {
+class VeltoCornerBackdrop : public VeltoLookItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int corner READ corner WRITE setCorner NOTIFY lookChanged)
@@ -53,21 +55,10 @@ public:
     qreal shadowOffsetY() const { return look_.shadowOffsetY; }
     void setShadowOffsetY(qreal v) { set(look_.shadowOffsetY, v); }
 
-signals:
-    void lookChanged();
-
 protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
-    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
-    template <typename T>
-    void set(T& field, const T& value) {
-        if (field == value) return;
-        field = value;
-        emit lookChanged();
-        update();
-    }
 
     CornerBackdropLook look_;
 };
