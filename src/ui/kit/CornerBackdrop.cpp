@@ -30,13 +30,6 @@ void drawNinePatch(QPainter& painter, const QRectF& target, const QImage& image,
         }
 }
 
-class CornerBackdropNode final : public QSGNode {
-public:
-    QSGImageNode* image = nullptr;
-    CornerBackdropLook look;
-    QSize pixels;
-};
-
 }  // namespace
 
 QImage cornerBackdropImage(const CornerBackdropLook& look, QSizeF size, qreal scale) {
@@ -74,27 +67,7 @@ QImage cornerBackdropImage(const CornerBackdropLook& look, QSizeF size, qreal sc
 VeltoCornerBackdrop::VeltoCornerBackdrop(QQuickItem* parent) : VeltoLookItem(parent) {}
 
 QSGNode* VeltoCornerBackdrop::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-    auto* node = static_cast<CornerBackdropNode*>(old);
-    if (width() <= 0 || height() <= 0 || !window()) {
-        delete node;
-        return nullptr;
-    }
-    if (!node) {
-        node = new CornerBackdropNode;
-        node->image = window()->createImageNode();
-        node->image->setOwnsTexture(true);
-        node->image->setFiltering(QSGTexture::Linear);
-        node->appendChildNode(node->image);
-    }
-    const qreal scale = window()->effectiveDevicePixelRatio();
-    const QSize pixels(int(std::ceil(width() * scale)), int(std::ceil(height() * scale)));
-    if (!node->image->texture() || !(node->look == look_) || node->pixels != pixels) {
-        node->image->setTexture(window()->createTextureFromImage(cornerBackdropImage(look_, size(), scale)));
-        node->look = look_;
-        node->pixels = pixels;
-    }
-    node->image->setRect(QRectF(0, 0, pixels.width() / scale, pixels.height() / scale));
-    return node;
+    return imageOfOwnPixels(old, look_, true, [this](qreal scale) { return cornerBackdropImage(look_, size(), scale); });
 }
 
 }  // namespace velto::ui

@@ -1,8 +1,14 @@
 #pragma once
 // The base of the kit's items whose picture depends only on their look (a few values) and their
 // size: each asks for a frame when either changes, and draws its picture once per look.
+#include <QImage>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGNode>
+#include <QSGTexture>
 #include <QtQml/qqmlregistration.h>
+#include <cmath>
 
 namespace velto::ui {
 
@@ -27,6 +33,38 @@ protected:
         field = value;
         emit lookChanged();
         update();
+    }
+
+    // The node of a picture that is one image of the item's own pixels: `draw(scale)` makes it
+    // when the look or the pixel size changes; nothing at all while `drawn` is false.
+    template <typename Look, typename Draw>
+    QSGNode* imageOfOwnPixels(QSGNode* old, const Look& look, bool drawn, Draw draw) {
+        struct Node final : QSGNode {
+            QSGImageNode* image = nullptr;
+            Look look;
+            QSize pixels;
+        };
+        auto* node = static_cast<Node*>(old);
+        if (!drawn || width() <= 0 || height() <= 0 || !window()) {
+            delete node;
+            return nullptr;
+        }
+        if (!node) {
+            node = new Node;
+            node->image = window()->createImageNode();
+            node->image->setOwnsTexture(true);
+            node->image->setFiltering(QSGTexture::Linear);
+            node->appendChildNode(node->image);
+        }
+        const qreal scale = window()->effectiveDevicePixelRatio();
+        const QSize pixels(int(std::ceil(width() * scale)), int(std::ceil(height() * scale)));
+        if (!node->image->texture() || !(node->look == look) || node->pixels != pixels) {
+            node->image->setTexture(window()->createTextureFromImage(draw(scale)));
+            node->look = look;
+            node->pixels = pixels;
+        }
+        node->image->setRect(QRectF(0, 0, pixels.width() / scale, pixels.height() / scale));
+        return node;
     }
 };
 

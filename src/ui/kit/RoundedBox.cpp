@@ -32,13 +32,6 @@ QPainterPath outlineOf(const QRectF& box, const RoundedBoxLook& look, qreal inse
     return path;
 }
 
-class RoundedBoxNode final : public QSGNode {
-public:
-    QSGImageNode* image = nullptr;
-    RoundedBoxLook look;
-    QSize pixels;
-};
-
 }  // namespace
 
 QImage roundedBoxImage(const RoundedBoxLook& look, QSizeF size, qreal scale) {
@@ -61,28 +54,8 @@ QImage roundedBoxImage(const RoundedBoxLook& look, QSizeF size, qreal scale) {
 VeltoRoundedBox::VeltoRoundedBox(QQuickItem* parent) : VeltoLookItem(parent) {}
 
 QSGNode* VeltoRoundedBox::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-    auto* node = static_cast<RoundedBoxNode*>(old);
     const bool drawn = look_.fill.alpha() > 0 || (look_.outlined && look_.outline.alpha() > 0);
-    if (!drawn || width() <= 0 || height() <= 0 || !window()) {
-        delete node;
-        return nullptr;
-    }
-    if (!node) {
-        node = new RoundedBoxNode;
-        node->image = window()->createImageNode();
-        node->image->setOwnsTexture(true);
-        node->image->setFiltering(QSGTexture::Linear);
-        node->appendChildNode(node->image);
-    }
-    const qreal scale = window()->effectiveDevicePixelRatio();
-    const QSize pixels(int(std::ceil(width() * scale)), int(std::ceil(height() * scale)));
-    if (!node->image->texture() || !(node->look == look_) || node->pixels != pixels) {
-        node->image->setTexture(window()->createTextureFromImage(roundedBoxImage(look_, size(), scale)));
-        node->look = look_;
-        node->pixels = pixels;
-    }
-    node->image->setRect(QRectF(0, 0, pixels.width() / scale, pixels.height() / scale));
-    return node;
+    return imageOfOwnPixels(old, look_, drawn, [this](qreal scale) { return roundedBoxImage(look_, size(), scale); });
 }
 
 }  // namespace velto::ui
