@@ -33,10 +33,7 @@ void drawNinePatch(QPainter& painter, const QRectF& target, const QImage& image,
 }  // namespace
 
 QImage cornerBackdropImage(const CornerBackdropLook& look, QSizeF size, qreal scale) {
-    const QSize pixels(std::max(1, int(std::ceil(size.width() * scale))), std::max(1, int(std::ceil(size.height() * scale))));
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(scale);
+    QImage image = clearImageFor(size, scale);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

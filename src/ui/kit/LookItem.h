@@ -8,9 +8,20 @@
 #include <QSGNode>
 #include <QSGTexture>
 #include <QtQml/qqmlregistration.h>
+#include <algorithm>
 #include <cmath>
 
 namespace velto::ui {
+
+// A clear image of `size` item units at `scale` pixels per unit (at least one pixel each way), its
+// device pixel ratio `scale`, to paint an item's picture on.
+inline QImage clearImageFor(QSizeF size, qreal scale) {
+    const QSize pixels(std::max(1, int(std::ceil(size.width() * scale))), std::max(1, int(std::ceil(size.height() * scale))));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(scale);
+    return image;
+}
 
 class VeltoLookItem : public QQuickItem {
     Q_OBJECT

@@ -35,10 +35,7 @@ QPainterPath outlineOf(const QRectF& box, const RoundedBoxLook& look, qreal inse
 }  // namespace
 
 QImage roundedBoxImage(const RoundedBoxLook& look, QSizeF size, qreal scale) {
-    const QSize pixels(std::max(1, int(std::ceil(size.width() * scale))), std::max(1, int(std::ceil(size.height() * scale))));
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(scale);
+    QImage image = clearImageFor(size, scale);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(QPointF(0, 0), size);
