@@ -203,13 +203,16 @@ std::unique_ptr<updates::AppUpdater> makeUpdater(QQmlEngine& engine, prompts::Ca
 int main(int argc, char** argv) {
     limitAllocatorArenas();
 
-    // Without a graphics card (a virtual machine, a remote desktop) Qt Quick draws with Mesa's
-    // software rasteriser, which starts a drawing thread per processor for every window: for
-    // Velto's frames that costs more in hand-overs than it gains (one thread beside the thread
-    // that renders drew the live page for a fifth less time than two, a quarter less than four).
-    // The variable means nothing to other drivers, and one set by the user is kept. (Which thread
-    // renders: drawOnMainThreadWithSoftwareOpenGL below.)
+    // Where Qt Quick draws with OpenGL on Mesa's software rasteriser all the same (the user chose
+    // OpenGL; the windows' own drawing is drawInSoftwareWithoutGraphicsCard below), the rasteriser
+    // starts a drawing thread per processor for every window: for Velto's frames that costs more in
+    // hand-overs than it gains (one thread beside the thread that renders drew the live page for a
+    // fifth less time than two, a quarter less than four). The variable means nothing to other
+    // drivers, and one set by the user is kept.
     if (!qEnvironmentVariableIsSet("LP_NUM_THREADS")) qputenv("LP_NUM_THREADS", "1");
+    // Which OpenGL this display has, asked in a child while this process starts up (before any
+    // thread exists): drawInSoftwareWithoutGraphicsCard below reads the answer.
+    GraphicsProbe graphics = GraphicsProbe::start(argc, argv);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Velto"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));
@@ -235,8 +238,8 @@ int main(int argc, char** argv) {
     }
     qCInfo(lcMain, "Velto %s starting; data in %s", VELTO_VERSION, qPrintable(velto::paths::appSupportDirectory()));
 
-    if (const QString renderer = drawOnMainThreadWithSoftwareOpenGL(); !renderer.isEmpty())
-        qCInfo(lcMain, "OpenGL draws in software (%s): every window draws on the main thread", qPrintable(renderer));
+    if (const QString renderer = drawInSoftwareWithoutGraphicsCard(graphics); !renderer.isEmpty())
+        qCInfo(lcMain, "OpenGL draws in software (%s): Qt Quick's software renderer draws the windows", qPrintable(renderer));
 
     VeltoApp::Options options;
     options.startReporting = true;

@@ -1,17 +1,26 @@
 #include "app/desktop/RenderLoop.h"
 
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QQuickWindow>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace velto::app {
 
 namespace {
 
-// The names Mesa's software rasterisers give ("llvmpipe (LLVM 15.0.6, 256 bits)").
-bool isSoftwareRenderer(const QString& renderer) {
-    for (const char* name : {"llvmpipe", "softpipe", "software rasterizer"})
-        if (renderer.contains(QLatin1String(name), Qt::CaseInsensitive)) return true;
+bool userChoseHowToDraw() {
+    for (const char* chosen : {"QSG_RENDER_LOOP", "QSG_RHI_BACKEND", "QT_QUICK_BACKEND"})
+        if (qEnvironmentVariableIsSet(chosen)) return true;
     return false;
 }
 
@@ -26,14 +35,104 @@ QString openGLRenderer() {
     return renderer;
 }
 
+// The child's whole life: its answer on `out`, then gone without running the parent's exit work.
+[[noreturn]] void answerInChild(int argc, char** argv, int out) {
+    // Never destroyed: the process ends here.
+    int childArgc = argc;
+    new QGuiApplication(childArgc, argv);
+    const QByteArray renderer = openGLRenderer().toUtf8();
+    qsizetype written = 0;
+    while (written < renderer.size()) {
+        const ssize_t n = ::write(out, renderer.constData() + written, size_t(renderer.size() - written));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += n;
+    }
+    ::_exit(0);
+}
+
 }  // namespace
 
-QString drawOnMainThreadWithSoftwareOpenGL() {
-    for (const char* chosen : {"QSG_RENDER_LOOP", "QSG_RHI_BACKEND", "QT_QUICK_BACKEND"})
-        if (qEnvironmentVariableIsSet(chosen)) return {};
-    const QString renderer = openGLRenderer();
-    if (!isSoftwareRenderer(renderer)) return {};
-    qputenv("QSG_RENDER_LOOP", "basic");
+bool isSoftwareRasterizer(const QString& renderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "software rasterizer"})
+        if (renderer.contains(QLatin1String(name), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+GraphicsProbe GraphicsProbe::start(int argc, char** argv) {
+    GraphicsProbe probe;
+    if (userChoseHowToDraw()) return probe;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return probe;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        answerInChild(argc, argv, ends[1]);
+    }
+    ::close(ends[1]);
+    if (child < 0) {
+        ::close(ends[0]);
+        return probe;
+    }
+    probe.child_ = child;
+    probe.answer_ = ends[0];
+    return probe;
+}
+
+GraphicsProbe::GraphicsProbe(GraphicsProbe&& other) noexcept : child_(other.child_), answer_(other.answer_) {
+    other.child_ = -1;
+    other.answer_ = -1;
+}
+
+GraphicsProbe::~GraphicsProbe() { end(); }
+
+void GraphicsProbe::end() {
+    if (answer_ >= 0) ::close(answer_);
+    answer_ = -1;
+    if (child_ > 0) {
+        ::kill(child_, SIGKILL);
+        while (::waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    child_ = -1;
+}
+
+QString GraphicsProbe::renderer(int timeoutMs) {
+    if (answer_ < 0) return {};
+    QByteArray answer;
+    bool whole = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!whole) {
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0) break;
+        pollfd ready{answer_, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, int(left));
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled <= 0) break;
+        char chunk[256];
+        const ssize_t n = ::read(answer_, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        if (n == 0) whole = true;  // the child wrote all it had and ended
+        answer.append(chunk, n);
+    }
+    // A child that has not answered in time is ended: its half answer means nothing.
+    if (!whole) answer.clear();
+    if (whole && child_ > 0) {
+        while (::waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        child_ = -1;
+    }
+    end();
+    return QString::fromUtf8(answer);
+}
+
+QString drawInSoftwareWithoutGraphicsCard(GraphicsProbe& probe) {
+    // Long enough for a loaded machine's first start of the rasteriser; it is usually 0.1 s.
+    const QString renderer = probe.renderer(5000);
+    if (!isSoftwareRasterizer(renderer)) return {};
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     return renderer;
 }
 
