@@ -121,6 +121,9 @@ TEST(DesktopEndToEnd, TrayLinksHandOverARecordingSurvivesSigtermAndTheNextStartL
     auto first = std::make_unique<Velto>(service.rootUrl());
     ASSERT_TRUE(first->says("Velto is running", 20000)) << first->log.toStdString();
     EXPECT_TRUE(first->says("The tray item is shown", 5000)) << first->log.toStdString();
+    // The virtual display has no graphics card: OpenGL would draw in software, so Qt Quick's own
+    // software renderer draws the windows (and everything below goes through it).
+    EXPECT_TRUE(first->log.contains("Qt Quick's software renderer draws the windows")) << first->log.toStdString();
 
     // A later start hands over its link and exits at once.
     Velto second(service.rootUrl(), {QStringLiteral("velto.mac://settings/general")});
@@ -163,6 +166,22 @@ TEST(DesktopEndToEnd, TrayLinksHandOverARecordingSurvivesSigtermAndTheNextStartL
     again.process.terminate();
     EXPECT_TRUE(again.exits(30000));
     EXPECT_EQ(again.process.exitCode(), 0);
+}
+
+// A way of drawing the person chose is kept: OpenGL asked for draws with OpenGL, even in software.
+TEST(DesktopEndToEnd, AGraphicsChoiceOfThePersonIsKept) {
+    if (!QFileInfo::exists(kVelto)) GTEST_SKIP() << "the velto program is not built";
+    fakes::FakeVeltoService service;
+    ASSERT_TRUE(service.listen());
+    signInStored(service, QStringLiteral("dana@example.test"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl"));
+    Velto velto(service.rootUrl(), {}, environment);
+    ASSERT_TRUE(velto.says("Velto is running", 20000)) << velto.log.toStdString();
+    EXPECT_FALSE(velto.log.contains("software renderer")) << velto.log.toStdString();
+    velto.process.terminate();
+    EXPECT_TRUE(velto.exits(30000));
+    EXPECT_EQ(velto.process.exitCode(), 0) << velto.log.toStdString();
 }
 
 // SIGTERM while a recording prepares (the policy that the start waits for answers late): the
