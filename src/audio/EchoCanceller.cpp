@@ -96,6 +96,14 @@ constexpr float smallError = 0.03f;
 // The reference's power, integrated with this decay per output block (a room whose echo falls by
 // 60 dB in some 0.6 s), models the echo that rings on beyond the filter's window.
 constexpr float roomDecay = 0.8f;
+// The clocks' drift is measured every `driftEvery` filter blocks (1 s), over the bins up to
+// `driftBins` (4 kHz), from a head that still matches its earlier self to `driftMatch` once the
+// slide is taken out; the measured rate (at most `maxDrift`, 1000 ppm) is smoothed with
+// `driftSmoothing`, and both filters slide by it every `rotateEvery` blocks.
+constexpr int driftEvery = 250;
+constexpr float driftMatch = 0.9f;
+constexpr double maxDrift = 1e-3;
+constexpr double driftSmoothing = 0.5;
 // Edges between the suppressor's bands (Hz).
 constexpr float bandEdgesHz[] = {250, 500, 750, 1000, 1250, 1500, 1750, 2000, 2500, 3000, 3500, 4000, 5000, 6000, 7000};
 std::int64_t samplesOf(double seconds) { return std::int64_t(seconds * EchoCanceller::sampleRate); }
@@ -400,6 +408,7 @@ void EchoCanceller::filterBlock(std::int64_t block) {
         sinceResum_ = 0;
     }
     historyBlock_ = block;
+    followDrift();
 
     float front[part], back[part];
     echoesOf(front, back);
@@ -449,9 +458,74 @@ void EchoCanceller::filterBlock(std::int64_t block) {
         backError_ = frontError_;
         for (int n = 0; n < part; ++n) error[n] = mic[n] - front[n];
         adapt(error, step, false);
+        ++adaptedBlocks_;
         return;
     }
     adapt(error, step, true);
+    ++adaptedBlocks_;
+}
+
+// The two clocks run apart: a microphone whose clock is fast hears the echo a little later every
+// second, and a filter that stops learning in double talk would slide off the path. Every
+// `driftEvery` filter blocks the cancelling filter's head is compared with what it was: the linear
+// phase common to the two, over the bins up to 4 kHz, is how far the path has slid meanwhile (the
+// slide already applied included). Only an interval in which the filter learnt on most blocks
+// counts, and only when the two are the same path but for that slide (a changed path is not). Both
+// filters then slide by the measured rate all the time, learning or not.
+void EchoCanceller::followDrift() {
+    ++driftBlocks_;
+    if (driftRate_ != 0 && driftBlocks_ % rotateEvery == 0) slide(driftRate_ * float(part * rotateEvery));
+    if (driftBlocks_ - snapshotBlock_ < driftEvery) return;
+    const int H = headPartitions_;
+    if (snapshotValid_ && converged_ && adaptedBlocks_ >= driftEvery * 3 / 5) {
+        Bin cross[driftBins + 1] = {};
+        double now = 0, then = 0;
+        for (int k = 0; k < H; ++k) {
+            const Bin* w = spectra_.data() + std::size_t(k) * bins;
+            const Bin* old = snapshot_.data() + std::size_t(k) * bins;
+            for (int f = 1; f <= driftBins; ++f) {
+                cross[f] += w[f] * std::conj(old[f]);
+                now += std::norm(w[f]);
+                then += std::norm(old[f]);
+            }
+        }
+        double num = 0, den = 0;
+        for (int f = 1; f <= driftBins; ++f) {
+            const double omega = 2 * M_PI * f / fftSize, weight = std::abs(cross[f]);
+            num -= weight * omega * std::arg(cross[f]);
+            den += weight * omega * omega;
+        }
+        if (den > 0 && now > 0 && then > 0) {
+            const double shift = num / den;
+            std::complex<double> aligned = 0;
+            for (int f = 1; f <= driftBins; ++f)
+                aligned += std::complex<double>(cross[f]) * std::polar(1.0, 2 * M_PI * f / fftSize * shift);
+            const double match = std::abs(aligned) / std::sqrt(now * then);
+            if (match > driftMatch) {
+                const double elapsed = double((driftBlocks_ - snapshotBlock_) * part);
+                const double rate = std::clamp(shift / elapsed, -maxDrift, maxDrift);
+                driftRate_ += float(driftSmoothing * (rate - driftRate_));
+            }
+        }
+    }
+    snapshot_.assign(spectra_.begin(), spectra_.begin() + std::ptrdiff_t(H) * bins);
+    snapshotValid_ = true;
+    snapshotBlock_ = driftBlocks_;
+    adaptedBlocks_ = 0;
+}
+
+// Both filters slide by `samples` (positive: the echo comes later), as a linear phase on each
+// partition's bins.
+void EchoCanceller::slide(float samples) {
+    Bin turn[bins];
+    for (int f = 0; f < bins; ++f)
+        turn[f] = std::polar(1.0f, -2.0f * float(M_PI) * float(f) * samples / float(fftSize));
+    for (auto* filter : {&spectra_, &learning_})
+        for (int k = 0; k < partitions_; ++k) {
+            Bin* w = filter->data() + std::size_t(k) * bins;
+            for (int f = 0; f < bins; ++f) w[f] *= turn[f];
+        }
+    weightsStale_ = true;
 }
 
 // The share of the learning filter's error, smoothed per bin, that is coherent with the reference
@@ -892,6 +966,7 @@ void EchoCanceller::changeDelay(std::int64_t newDelay) {
     weights_ = std::move(moved);
     delay_ = newDelay;
     loadWeights();
+    snapshotValid_ = false;
     historyBlock_ = -1;
     cachedBlock_ = -1;
 }
