@@ -224,6 +224,65 @@ TEST(EchoCanceller, DoubleTalkKeepsTheNearEndAndTheEchoPath) {
     EXPECT_GT(erleDb(mic, out, nearTo + rate / 2, total - rate / 4), 40.0);
 }
 
+namespace {
+// The far end as a microphone whose clock runs `ppm` fast would hear it (slow when negative): each
+// sample interpolated between the far end's own with a windowed sinc.
+std::vector<float> heardAt(const std::vector<float>& far, double ppm) {
+    constexpr long half = 24;
+    std::vector<float> out(far.size(), 0.0f);
+    for (std::size_t i = 0; i < far.size(); ++i) {
+        const double t = double(i) / (1.0 + ppm * 1e-6);
+        const long k = long(std::floor(t));
+        double sum = 0;
+        for (long n = std::max(k - half + 1, 0L); n <= k + half && n < long(far.size()); ++n) {
+            const double x = t - double(n);
+            const double sinc = std::fabs(x) < 1e-9 ? 1.0 : std::sin(M_PI * x) / (M_PI * x);
+            sum += far[std::size_t(n)] * sinc * (0.5 + 0.5 * std::cos(M_PI * x / double(half)));
+        }
+        out[i] = float(sum);
+    }
+    return out;
+}
+}  // namespace
+
+// The microphone's clock runs 100 ppm apart from the far end's: the echo path slides by 1.6 samples
+// a second, 4.8 over the 3 s of double talk, in which the filter may not learn. Following the drift,
+// the filter stays on the path: the near end passes within 1 dB, the echo under it stays 10 dB down,
+// and right after it the echo is 35 dB down. A filter left where it was at the start of the double
+// talk would be some 5 samples off the path by its end, and leave the echo nearly whole.
+class DriftingClock : public ::testing::TestWithParam<double> {};
+
+TEST_P(DriftingClock, TheFilterFollowsTheSlidingPathThroughDoubleTalk) {
+    const std::size_t rate = 16000, total = rate * 12, nearFrom = rate * 7, nearTo = rate * 10;
+    // Noise with its power mostly below 4 kHz, where the interpolation is all but exact.
+    const auto white = noise(total, 15, 0.1f);
+    std::vector<float> far(total, 0.0f);
+    for (std::size_t i = 3; i < total; ++i) far[i] = 0.5f * (white[i] + white[i - 1] + white[i - 2] + white[i - 3]);
+    const auto heard = heardAt(far, GetParam());
+    std::vector<float> echo(total, 0.0f);
+    for (std::size_t i = 590; i < total; ++i)
+        echo[i] = 0.5f * heard[i - 400] - 0.2f * heard[i - 470] + 0.1f * heard[i - 590];
+    const auto talk = noise(total, 16, 0.15f);
+    std::vector<float> nearEnd(total, 0.0f), mic = echo;
+    const auto hiss = noise(total, 17, 0.0003f);
+    for (std::size_t i = 0; i < total; ++i) {
+        if (i >= nearFrom && i < nearTo) nearEnd[i] = talk[i];
+        mic[i] += nearEnd[i] + hiss[i];
+    }
+    auto ec = EchoCanceller::live();
+    const auto out = cancel(ec, far, mic);
+    ASSERT_EQ(out.size(), mic.size());
+
+    const std::size_t from = nearFrom + rate / 10;
+    const auto fit = fitNearEnd(out, nearEnd, from, nearTo);
+    EXPECT_GT(20 * std::log10(fit.gain), -1.0);
+    EXPECT_GT(erleDb(echo, fit.residual, from, nearTo), 10.0);
+    EXPECT_GT(erleDb(mic, out, nearTo + rate / 10, nearTo + rate / 2), 35.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FastAndSlow, DriftingClock, ::testing::Values(100.0, -100.0),
+                         [](const auto& info) { return info.param > 0 ? std::string("Fast") : std::string("Slow"); });
+
 // The echo path changes at 4 s (the talker moves): all the filter leaves is echo that the
 // reference explains, so it learns the new path at its full step; 1.5 s after the change its
 // coefficients are off the new path by less than 28 dB of the path's power (at the alignment that
