@@ -98,10 +98,12 @@ constexpr float smallError = 0.03f;
 constexpr float roomDecay = 0.8f;
 // The clocks' drift is measured every `driftEvery` filter blocks (1 s), over the bins up to
 // `driftBins` (4 kHz), from a head that still matches its earlier self to `driftMatch` once the
-// slide is taken out; the measured rate (at most `maxDrift`, 1000 ppm) is smoothed with
-// `driftSmoothing`, and both filters slide by it every `rotateEvery` blocks.
+// slide is taken out (a filter that chases a fast drift by learning alone is smeared a little: at
+// 200 ppm it matches to some 0.85; a changed path, far less); the measured rate (at most
+// `maxDrift`, 1000 ppm) is smoothed with `driftSmoothing`, and both filters slide by it every
+// `rotateEvery` blocks.
 constexpr int driftEvery = 250;
-constexpr float driftMatch = 0.9f;
+constexpr float driftMatch = 0.8f;
 constexpr double maxDrift = 1e-3;
 constexpr double driftSmoothing = 0.5;
 // Edges between the suppressor's bands (Hz).
@@ -489,20 +491,42 @@ void EchoCanceller::followDrift() {
                 then += std::norm(old[f]);
             }
         }
-        double num = 0, den = 0;
-        for (int f = 1; f <= driftBins; ++f) {
-            const double omega = 2 * M_PI * f / fftSize, weight = std::abs(cross[f]);
-            num -= weight * omega * std::arg(cross[f]);
-            den += weight * omega * omega;
-        }
-        if (den > 0 && now > 0 && then > 0) {
-            const double shift = num / den;
+        if (now > 0 && then > 0) {
+            // First the slide, on a grid of quarter samples, that lines the two up best; then the
+            // phase slope that is left.
+            const double elapsed = double((driftBlocks_ - snapshotBlock_) * part);
+            const double widest = std::ceil(maxDrift * elapsed);
+            std::complex<double> at[driftBins + 1], step[driftBins + 1];
+            for (int f = 1; f <= driftBins; ++f) {
+                const double omega = 2 * M_PI * f / fftSize;
+                at[f] = std::complex<double>(cross[f]) * std::polar(1.0, -omega * widest);
+                step[f] = std::polar(1.0, omega * 0.25);
+            }
+            double coarse = 0, best = -1;
+            for (double shift = -widest; shift <= widest; shift += 0.25) {
+                std::complex<double> sum = 0;
+                for (int f = 1; f <= driftBins; ++f) {
+                    sum += at[f];
+                    at[f] *= step[f];
+                }
+                if (std::abs(sum) > best) {
+                    best = std::abs(sum);
+                    coarse = shift;
+                }
+            }
+            double num = 0, den = 0;
+            for (int f = 1; f <= driftBins; ++f) {
+                const double omega = 2 * M_PI * f / fftSize;
+                const auto left = std::complex<double>(cross[f]) * std::polar(1.0, omega * coarse);
+                num -= std::abs(left) * omega * std::arg(left);
+                den += std::abs(left) * omega * omega;
+            }
+            const double shift = coarse + (den > 0 ? num / den : 0.0);
             std::complex<double> aligned = 0;
             for (int f = 1; f <= driftBins; ++f)
                 aligned += std::complex<double>(cross[f]) * std::polar(1.0, 2 * M_PI * f / fftSize * shift);
             const double match = std::abs(aligned) / std::sqrt(now * then);
             if (match > driftMatch) {
-                const double elapsed = double((driftBlocks_ - snapshotBlock_) * part);
                 const double rate = std::clamp(shift / elapsed, -maxDrift, maxDrift);
                 driftRate_ += float(driftSmoothing * (rate - driftRate_));
             }
