@@ -106,6 +106,11 @@ constexpr int driftEvery = 250;
 constexpr float driftMatch = 0.8f;
 constexpr double maxDrift = 1e-3;
 constexpr double driftSmoothing = 0.5;
+// A measured drift below `leastDrift` (1 ppm, a sample in a quarter of an hour) is within what the
+// measurement resolves over a still path: the filters do not slide. A slide this small (samples)
+// leaves nothing to speak of past a partition's edge.
+constexpr float leastDrift = 1e-6f;
+constexpr float minimalSlide = 1e-3f;
 // Edges between the suppressor's bands (Hz).
 constexpr float bandEdgesHz[] = {250, 500, 750, 1000, 1250, 1500, 1750, 2000, 2500, 3000, 3500, 4000, 5000, 6000, 7000};
 std::int64_t samplesOf(double seconds) { return std::int64_t(seconds * EchoCanceller::sampleRate); }
@@ -203,6 +208,7 @@ EchoCanceller::EchoCanceller(int taps, double front, double delay, double maxWai
     errorPsd_.assign(bins, 0.0f);
     framePsd_.assign(std::size_t(relearnFrames) * bins, 0.0f);
     errorCrossPsd_.assign(std::size_t(relearnFrames) * bins, Bin{});
+    pendingSlide_.assign(std::size_t(partitions_), 0.0f);
 
     static_assert(std::size(bandEdgesHz) == bands - 1);
     const float binHz = float(sampleRate) / float(bandFrame);
@@ -476,7 +482,8 @@ void EchoCanceller::filterBlock(std::int64_t block) {
 // filters then slide by the measured rate all the time, learning or not.
 void EchoCanceller::followDrift() {
     ++driftBlocks_;
-    if (driftRate_ != 0 && driftBlocks_ % rotateEvery == 0) slide(driftRate_ * float(part * rotateEvery));
+    if (std::fabs(driftRate_) >= leastDrift && driftBlocks_ % rotateEvery == 0)
+        slide(driftRate_ * float(part * rotateEvery));
     if (driftBlocks_ - snapshotBlock_ < driftEvery) return;
     const int H = headPartitions_;
     if (snapshotValid_ && converged_ && adaptedBlocks_ >= driftEvery * 3 / 5) {
@@ -538,6 +545,18 @@ void EchoCanceller::followDrift() {
     adaptedBlocks_ = 0;
 }
 
+// Adds `count` taps, from `taps` on, to a partition's spectrum at its taps `first` on.
+void EchoCanceller::addTaps(Bin* spectrum, const float* taps, int first, int count) {
+    for (int j = 0; j < count; ++j) {
+        const Bin step = std::polar(1.0f, -2.0f * float(M_PI) * float(first + j) / float(fftSize));
+        Bin turn = 1.0f;
+        for (int f = 0; f < bins; ++f) {
+            spectrum[f] += taps[j] * turn;
+            turn *= step;
+        }
+    }
+}
+
 // Both filters slide by `samples` (positive: the echo comes later), as a linear phase on each
 // partition's bins.
 void EchoCanceller::slide(float samples) {
@@ -549,6 +568,7 @@ void EchoCanceller::slide(float samples) {
             Bin* w = filter->data() + std::size_t(k) * bins;
             for (int f = 0; f < bins; ++f) w[f] *= turn[f];
         }
+    for (auto& pending : pendingSlide_) pending += samples;
     weightsStale_ = true;
 }
 
@@ -684,6 +704,15 @@ void EchoCanceller::adapt(const float* error, float step, bool transformed) {
         std::copy_n(w, bins, scratchBins_.data());
         fft_.inverse(scratchBins_.data(), padded);
         const int own = std::min(part, taps_ - k * part);
+        // What the drift slid past the partition's edge since it was last brought back belongs to
+        // the taps of its neighbour.
+        float& pending = pendingSlide_[std::size_t(k)];
+        const int reach = std::min(int(std::ceil(std::fabs(pending))) + 1, part / 2);
+        if (pending > minimalSlide && k + 1 < P && own == part)
+            addTaps(learning_.data() + std::size_t(k + 1) * bins, padded + part, 0, reach);
+        else if (pending < -minimalSlide && k > 0)
+            addTaps(learning_.data() + std::size_t(k - 1) * bins, padded + fftSize - reach, part - reach, reach);
+        pending = 0;
         std::fill(padded + own, padded + fftSize, 0.0f);
         fft_.forward(padded, w);
     }

@@ -109,6 +109,7 @@ private:
     void errorCoherence(const float* error);
     void followDrift();
     void slide(float samples);
+    static void addTaps(Bin* spectrum, const float* taps, int first, int count);
     [[nodiscard]] float referenceAt(std::int64_t position) const;
     void referenceSpectrum(std::int64_t newest, Bin* out);
     void syncWeights() const;
@@ -231,6 +232,7 @@ private:
     std::int64_t driftBlocks_ = 0, snapshotBlock_ = 0;
     int adaptedBlocks_ = 0;
     float driftRate_ = 0;
+    std::vector<float> pendingSlide_;  // each partition's slide since the learning filter's was last constrained
     // Scratch space.
     std::vector<Bin> scratchBins_, errorBins_;
     std::vector<float> scratch_;

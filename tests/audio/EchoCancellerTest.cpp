@@ -283,6 +283,28 @@ TEST_P(DriftingClock, TheFilterFollowsTheSlidingPathThroughDoubleTalk) {
 INSTANTIATE_TEST_SUITE_P(FastAndSlow, DriftingClock, ::testing::Values(100.0, -100.0),
                          [](const auto& info) { return info.param > 0 ? std::string("Fast") : std::string("Slow"); });
 
+// A clock 200 ppm fast slides the path by 3.2 samples a second: the direct sound, 32 taps from the
+// end of its 64-tap partition of the filter when the delay locks, crosses into the next one after
+// some 10 s. Its coefficient goes over with it: no half second from 6 s to 15 s removes less than
+// 35 dB of the echo (some 41 dB at worst). Dropped at the edge and learnt anew in the next
+// partition, it would leave a half second at some 24 dB.
+TEST(EchoCanceller, APathSlidingAcrossTheFilterBlocksKeepsItsCoefficients) {
+    const std::size_t rate = 16000, total = rate * 16;
+    const auto white = noise(total, 18, 0.1f);
+    std::vector<float> far(total, 0.0f);
+    for (std::size_t i = 3; i < total; ++i) far[i] = 0.5f * (white[i] + white[i - 1] + white[i - 2] + white[i - 3]);
+    const auto heard = heardAt(far, 200);
+    auto mic = noise(total, 19, 0.0003f);
+    for (std::size_t i = 470; i < total; ++i) mic[i] += 0.5f * heard[i - 400] - 0.2f * heard[i - 470];
+    auto ec = EchoCanceller::live();
+    const auto out = cancel(ec, far, mic);
+    ASSERT_EQ(out.size(), mic.size());
+    double worst = 1e300;
+    for (std::size_t from = rate * 6; from < rate * 15; from += rate / 2)
+        worst = std::min(worst, erleDb(mic, out, from, from + rate / 2));
+    EXPECT_GT(worst, 35.0);
+}
+
 // The echo path changes at 4 s (the talker moves): all the filter leaves is echo that the
 // reference explains, so it learns the new path at its full step; 1.5 s after the change its
 // coefficients are off the new path by less than 28 dB of the path's power (at the alignment that
