@@ -106,6 +106,10 @@ constexpr int driftEvery = 250;
 constexpr float driftMatch = 0.8f;
 constexpr double maxDrift = 1e-3;
 constexpr double driftSmoothing = 0.5;
+// A clock drifts steadily, a talker who steps closer moves the path once: a measurement counts only
+// when the one before agrees with it, their slides differing by no more than `agreement` of the
+// larger plus `closeSlide` samples. The first two that agree set the rate.
+constexpr double agreement = 0.5, closeSlide = 0.1;
 // A measured drift below `leastDrift` (1 ppm, a sample in a quarter of an hour) is within what the
 // measurement resolves over a still path: the filters do not slide. A slide this small (samples)
 // leaves nothing to speak of past a partition's edge.
@@ -478,14 +482,16 @@ void EchoCanceller::filterBlock(std::int64_t block) {
 // `driftEvery` filter blocks the cancelling filter's head is compared with what it was: the linear
 // phase common to the two, over the bins up to 4 kHz, is how far the path has slid meanwhile (the
 // slide already applied included). Only an interval in which the filter learnt on most blocks
-// counts, and only when the two are the same path but for that slide (a changed path is not). Both
-// filters then slide by the measured rate all the time, learning or not.
+// counts, only when the two are the same path but for that slide (a changed room is not), and only
+// when the interval before slid as far (a path that jumped once does not). Both filters then slide
+// by the measured rate all the time, learning or not.
 void EchoCanceller::followDrift() {
     ++driftBlocks_;
     if (std::fabs(driftRate_) >= leastDrift && driftBlocks_ % rotateEvery == 0)
         slide(driftRate_ * float(part * rotateEvery));
     if (driftBlocks_ - snapshotBlock_ < driftEvery) return;
     const int H = headPartitions_;
+    bool measuredNow = false;
     if (snapshotValid_ && converged_ && adaptedBlocks_ >= driftEvery * 3 / 5) {
         Bin cross[driftBins + 1] = {};
         double now = 0, then = 0;
@@ -535,10 +541,19 @@ void EchoCanceller::followDrift() {
             const double match = std::abs(aligned) / std::sqrt(now * then);
             if (match > driftMatch) {
                 const double rate = std::clamp(shift / elapsed, -maxDrift, maxDrift);
-                driftRate_ += float(driftSmoothing * (rate - driftRate_));
+                const double slid = rate * elapsed, before = measuredRate_ * elapsed;
+                if (measured_ &&
+                    std::fabs(slid - before) <= agreement * std::max(std::fabs(slid), std::fabs(before)) + closeSlide) {
+                    driftRate_ = driftFound_ ? driftRate_ + float(driftSmoothing * (rate - driftRate_))
+                                             : float(0.5 * (rate + measuredRate_));
+                    driftFound_ = true;
+                }
+                measuredRate_ = rate;
+                measuredNow = true;
             }
         }
     }
+    measured_ = measuredNow;
     snapshot_.assign(spectra_.begin(), spectra_.begin() + std::ptrdiff_t(H) * bins);
     snapshotValid_ = true;
     snapshotBlock_ = driftBlocks_;

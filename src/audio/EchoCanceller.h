@@ -232,6 +232,9 @@ private:
     std::int64_t driftBlocks_ = 0, snapshotBlock_ = 0;
     int adaptedBlocks_ = 0;
     float driftRate_ = 0;
+    // The last interval's measured rate, when it had one, and whether two have agreed yet.
+    bool measured_ = false, driftFound_ = false;
+    double measuredRate_ = 0;
     std::vector<float> pendingSlide_;  // each partition's slide since the learning filter's was last constrained
     // Scratch space.
     std::vector<Bin> scratchBins_, errorBins_;

@@ -245,23 +245,38 @@ std::vector<float> heardAt(const std::vector<float>& far, double ppm) {
 }
 }  // namespace
 
-// The microphone's clock runs 100 ppm apart from the far end's: the echo path slides by 1.6 samples
-// a second, 4.8 over the 3 s of double talk, in which the filter may not learn. Following the drift,
-// the filter stays on the path: the near end passes within 1 dB, the echo under it stays 10 dB down,
-// and right after it the echo is 35 dB down. A filter left where it was at the start of the double
-// talk would be some 5 samples off the path by its end, and leave the echo nearly whole.
-class DriftingClock : public ::testing::TestWithParam<double> {};
+// A path that moves while the far end talks, then 3 s of double talk, in which the filter may not
+// learn. In every case the near end passes within 1 dB, the echo under it stays 10 dB down, and
+// right after the double talk the echo is 35 dB down.
+//   Fast, Slow  the microphone's clock runs 100 ppm apart from the far end's: the path slides by
+//               1.6 samples a second, 4.8 over the double talk. A filter left where it was at its
+//               start would be some 5 samples off the path by its end, and leave the echo nearly
+//               whole.
+//   Nearer, Farther  the talker steps 10 cm at 5 s: the path jumps by 5 samples once. Taken for a
+//               clock that drifts 5 samples a second, it would slide the filter off the path in the
+//               double talk just as far.
+struct MovingPath {
+    const char* name;
+    double ppm;
+    int jump;
+    friend void PrintTo(const MovingPath& c, std::ostream* os) { *os << c.name; }
+};
 
-TEST_P(DriftingClock, TheFilterFollowsTheSlidingPathThroughDoubleTalk) {
-    const std::size_t rate = 16000, total = rate * 12, nearFrom = rate * 7, nearTo = rate * 10;
+class PathThatMoves : public ::testing::TestWithParam<MovingPath> {};
+
+TEST_P(PathThatMoves, TheFilterStaysOnThePathThroughDoubleTalk) {
+    const auto& c = GetParam();
+    const std::size_t rate = 16000, total = rate * 12, nearFrom = rate * 7, nearTo = rate * 10, jumpAt = rate * 5;
     // Noise with its power mostly below 4 kHz, where the interpolation is all but exact.
     const auto white = noise(total, 15, 0.1f);
     std::vector<float> far(total, 0.0f);
     for (std::size_t i = 3; i < total; ++i) far[i] = 0.5f * (white[i] + white[i - 1] + white[i - 2] + white[i - 3]);
-    const auto heard = heardAt(far, GetParam());
+    const auto heard = c.ppm != 0 ? heardAt(far, c.ppm) : far;
     std::vector<float> echo(total, 0.0f);
-    for (std::size_t i = 590; i < total; ++i)
-        echo[i] = 0.5f * heard[i - 400] - 0.2f * heard[i - 470] + 0.1f * heard[i - 590];
+    for (std::size_t i = 600; i < total; ++i) {
+        const std::size_t d = std::size_t(400 + (i < jumpAt ? 0 : c.jump));
+        echo[i] = 0.5f * heard[i - d] - 0.2f * heard[i - d - 70] + 0.1f * heard[i - d - 190];
+    }
     const auto talk = noise(total, 16, 0.15f);
     std::vector<float> nearEnd(total, 0.0f), mic = echo;
     const auto hiss = noise(total, 17, 0.0003f);
@@ -280,8 +295,10 @@ TEST_P(DriftingClock, TheFilterFollowsTheSlidingPathThroughDoubleTalk) {
     EXPECT_GT(erleDb(mic, out, nearTo + rate / 10, nearTo + rate / 2), 35.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FastAndSlow, DriftingClock, ::testing::Values(100.0, -100.0),
-                         [](const auto& info) { return info.param > 0 ? std::string("Fast") : std::string("Slow"); });
+INSTANTIATE_TEST_SUITE_P(Paths, PathThatMoves,
+                         ::testing::Values(MovingPath{"Fast", 100, 0}, MovingPath{"Slow", -100, 0},
+                                           MovingPath{"Nearer", 0, -5}, MovingPath{"Farther", 0, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A clock 200 ppm fast slides the path by 3.2 samples a second: the direct sound, 32 taps from the
 // end of its 64-tap partition of the filter when the delay locks, crosses into the next one after
