@@ -1034,7 +1034,11 @@ void EchoCanceller::changeDelay(std::int64_t newDelay) {
     weights_ = std::move(moved);
     delay_ = newDelay;
     loadWeights();
+    // The filter is new taps from here on: nothing the drift slid lies past a partition's edge, and
+    // its head is compared with itself afresh.
+    std::fill(pendingSlide_.begin(), pendingSlide_.end(), 0.0f);
     snapshotValid_ = false;
+    measured_ = false;
     historyBlock_ = -1;
     cachedBlock_ = -1;
 }
