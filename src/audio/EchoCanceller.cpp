@@ -99,7 +99,7 @@ constexpr float roomDecay = 0.8f;
 // The clocks' drift is measured every `driftEvery` filter blocks (1 s), over the bins up to
 // `driftBins` (4 kHz), from a head that still matches its earlier self to `driftMatch` once the
 // slide is taken out (a filter that chases a fast drift by learning alone is smeared a little: at
-// 200 ppm it matches to some 0.85; a changed path, far less); the measured rate (at most
+// 200 ppm it matches to some 0.85; over a change of room, some 0.6); the measured rate (at most
 // `maxDrift`, 1000 ppm) is smoothed with `driftSmoothing`, and both filters slide by it every
 // `rotateEvery` blocks.
 constexpr int driftEvery = 250;

@@ -35,7 +35,8 @@
 // When the microphone's clock runs apart from the far end's, the echo path slides by a fraction of a
 // sample each second. The canceller measures that slide from the filter's own coefficients, second
 // by second while it learns, and slides both filters along with it, so that a filter that does not
-// learn in double talk stays on the path.
+// learn in double talk stays on the path. A path that jumps once (the talker steps closer) is no
+// drift: only a slide that the second before saw as well counts.
 // Until the first lock, the delay search looks at what there is of the first 3 s, and its first
 // estimates come every 0.25 s, so the echo is found within the far end's first words.
 
