@@ -174,6 +174,15 @@ VELTO_CLONES float smoothExplained(const float* __restrict e, const float* __res
     for (int f = 0; f < n; ++f) sum += explained[f];
     return sum;
 }
+// w ·= t, bin by bin
+VELTO_CLONES void multiplyBins(float* __restrict w, const float* __restrict t, int n) {
+    for (int i = 0; i < 2 * n; i += 2) {
+        const float re = w[i] * t[i] - w[i + 1] * t[i + 1];
+        const float im = w[i] * t[i + 1] + w[i + 1] * t[i];
+        w[i] = re;
+        w[i + 1] = im;
+    }
+}
 // y += s · x
 VELTO_CLONES void addScaled(float* __restrict y, const float* __restrict x, float s, int n) {
     for (int i = 0; i < n; ++i) y[i] += s * x[i];
@@ -213,6 +222,11 @@ EchoCanceller::EchoCanceller(int taps, double front, double delay, double maxWai
     framePsd_.assign(std::size_t(relearnFrames) * bins, 0.0f);
     errorCrossPsd_.assign(std::size_t(relearnFrames) * bins, Bin{});
     pendingSlide_.assign(std::size_t(partitions_), 0.0f);
+    tapSpectra_.resize(std::size_t(part) * bins);
+    for (int j = 0; j < part; ++j)
+        for (int f = 0; f < bins; ++f)
+            tapSpectra_[std::size_t(j) * bins + std::size_t(f)] =
+                std::polar(1.0f, -2.0f * float(M_PI) * float((j * f) % fftSize) / float(fftSize));
 
     static_assert(std::size(bandEdgesHz) == bands - 1);
     const float binHz = float(sampleRate) / float(bandFrame);
@@ -561,15 +575,9 @@ void EchoCanceller::followDrift() {
 }
 
 // Adds `count` taps, from `taps` on, to a partition's spectrum at its taps `first` on.
-void EchoCanceller::addTaps(Bin* spectrum, const float* taps, int first, int count) {
-    for (int j = 0; j < count; ++j) {
-        const Bin step = std::polar(1.0f, -2.0f * float(M_PI) * float(first + j) / float(fftSize));
-        Bin turn = 1.0f;
-        for (int f = 0; f < bins; ++f) {
-            spectrum[f] += taps[j] * turn;
-            turn *= step;
-        }
-    }
+void EchoCanceller::addTaps(Bin* spectrum, const float* taps, int first, int count) const {
+    for (int j = 0; j < count; ++j)
+        addScaled(floats(spectrum), floats(tapSpectra_.data() + std::size_t(first + j) * bins), taps[j], 2 * bins);
 }
 
 // Both filters slide by `samples` (positive: the echo comes later), as a linear phase on each
@@ -579,10 +587,8 @@ void EchoCanceller::slide(float samples) {
     for (int f = 0; f < bins; ++f)
         turn[f] = std::polar(1.0f, -2.0f * float(M_PI) * float(f) * samples / float(fftSize));
     for (auto* filter : {&spectra_, &learning_})
-        for (int k = 0; k < partitions_; ++k) {
-            Bin* w = filter->data() + std::size_t(k) * bins;
-            for (int f = 0; f < bins; ++f) w[f] *= turn[f];
-        }
+        for (int k = 0; k < partitions_; ++k)
+            multiplyBins(floats(filter->data() + std::size_t(k) * bins), floats(turn), bins);
     for (auto& pending : pendingSlide_) pending += samples;
     weightsStale_ = true;
 }

@@ -110,7 +110,7 @@ private:
     void errorCoherence(const float* error);
     void followDrift();
     void slide(float samples);
-    static void addTaps(Bin* spectrum, const float* taps, int first, int count);
+    void addTaps(Bin* spectrum, const float* taps, int first, int count) const;
     [[nodiscard]] float referenceAt(std::int64_t position) const;
     void referenceSpectrum(std::int64_t newest, Bin* out);
     void syncWeights() const;
@@ -237,6 +237,7 @@ private:
     bool measured_ = false, driftFound_ = false;
     double measuredRate_ = 0;
     std::vector<float> pendingSlide_;  // each partition's slide since the learning filter's was last constrained
+    std::vector<Bin> tapSpectra_;      // the spectrum of each of a partition's taps alone
     // Scratch space.
     std::vector<Bin> scratchBins_, errorBins_;
     std::vector<float> scratch_;
