@@ -96,6 +96,25 @@ constexpr float smallError = 0.03f;
 // The reference's power, integrated with this decay per output block (a room whose echo falls by
 // 60 dB in some 0.6 s), models the echo that rings on beyond the filter's window.
 constexpr float roomDecay = 0.8f;
+// The clocks' drift is measured every `driftEvery` filter blocks (1 s), over the bins up to
+// `driftBins` (4 kHz), from a head that still matches its earlier self to `driftMatch` once the
+// slide is taken out (a filter that chases a fast drift by learning alone is smeared a little: at
+// 200 ppm it matches to some 0.85; over a change of room, some 0.6); the measured rate (at most
+// `maxDrift`, 1000 ppm) is smoothed with `driftSmoothing`, and both filters slide by it every
+// `rotateEvery` blocks.
+constexpr int driftEvery = 250;
+constexpr float driftMatch = 0.8f;
+constexpr double maxDrift = 1e-3;
+constexpr double driftSmoothing = 0.5;
+// A clock drifts steadily, a talker who steps closer moves the path once: a measurement counts only
+// when the one before agrees with it, their slides differing by no more than `agreement` of the
+// larger plus `closeSlide` samples. The first two that agree set the rate.
+constexpr double agreement = 0.5, closeSlide = 0.1;
+// A measured drift below `leastDrift` (1 ppm, a sample in a quarter of an hour) is within what the
+// measurement resolves over a still path: the filters do not slide. A slide this small (samples)
+// leaves nothing to speak of past a partition's edge.
+constexpr float leastDrift = 1e-6f;
+constexpr float minimalSlide = 1e-3f;
 // Edges between the suppressor's bands (Hz).
 constexpr float bandEdgesHz[] = {250, 500, 750, 1000, 1250, 1500, 1750, 2000, 2500, 3000, 3500, 4000, 5000, 6000, 7000};
 std::int64_t samplesOf(double seconds) { return std::int64_t(seconds * EchoCanceller::sampleRate); }
@@ -155,6 +174,15 @@ VELTO_CLONES float smoothExplained(const float* __restrict e, const float* __res
     for (int f = 0; f < n; ++f) sum += explained[f];
     return sum;
 }
+// w ·= t, bin by bin
+VELTO_CLONES void multiplyBins(float* __restrict w, const float* __restrict t, int n) {
+    for (int i = 0; i < 2 * n; i += 2) {
+        const float re = w[i] * t[i] - w[i + 1] * t[i + 1];
+        const float im = w[i] * t[i + 1] + w[i + 1] * t[i];
+        w[i] = re;
+        w[i + 1] = im;
+    }
+}
 // y += s · x
 VELTO_CLONES void addScaled(float* __restrict y, const float* __restrict x, float s, int n) {
     for (int i = 0; i < n; ++i) y[i] += s * x[i];
@@ -193,6 +221,12 @@ EchoCanceller::EchoCanceller(int taps, double front, double delay, double maxWai
     errorPsd_.assign(bins, 0.0f);
     framePsd_.assign(std::size_t(relearnFrames) * bins, 0.0f);
     errorCrossPsd_.assign(std::size_t(relearnFrames) * bins, Bin{});
+    pendingSlide_.assign(std::size_t(partitions_), 0.0f);
+    tapSpectra_.resize(std::size_t(part) * bins);
+    for (int j = 0; j < part; ++j)
+        for (int f = 0; f < bins; ++f)
+            tapSpectra_[std::size_t(j) * bins + std::size_t(f)] =
+                std::polar(1.0f, -2.0f * float(M_PI) * float((j * f) % fftSize) / float(fftSize));
 
     static_assert(std::size(bandEdgesHz) == bands - 1);
     const float binHz = float(sampleRate) / float(bandFrame);
@@ -400,6 +434,7 @@ void EchoCanceller::filterBlock(std::int64_t block) {
         sinceResum_ = 0;
     }
     historyBlock_ = block;
+    followDrift();
 
     float front[part], back[part];
     echoesOf(front, back);
@@ -449,9 +484,113 @@ void EchoCanceller::filterBlock(std::int64_t block) {
         backError_ = frontError_;
         for (int n = 0; n < part; ++n) error[n] = mic[n] - front[n];
         adapt(error, step, false);
+        ++adaptedBlocks_;
         return;
     }
     adapt(error, step, true);
+    ++adaptedBlocks_;
+}
+
+// The two clocks run apart: a microphone whose clock is fast hears the echo a little later every
+// second, and a filter that stops learning in double talk would slide off the path. Every
+// `driftEvery` filter blocks the cancelling filter's head is compared with what it was: the linear
+// phase common to the two, over the bins up to 4 kHz, is how far the path has slid meanwhile (the
+// slide already applied included). Only an interval in which the filter learnt on most blocks
+// counts, only when the two are the same path but for that slide (a changed room is not), and only
+// when the interval before slid as far (a path that jumped once does not). Both filters then slide
+// by the measured rate all the time, learning or not.
+void EchoCanceller::followDrift() {
+    ++driftBlocks_;
+    if (std::fabs(driftRate_) >= leastDrift && driftBlocks_ % rotateEvery == 0)
+        slide(driftRate_ * float(part * rotateEvery));
+    if (driftBlocks_ - snapshotBlock_ < driftEvery) return;
+    const int H = headPartitions_;
+    bool measuredNow = false;
+    if (snapshotValid_ && converged_ && adaptedBlocks_ >= driftEvery * 3 / 5) {
+        Bin cross[driftBins + 1] = {};
+        double now = 0, then = 0;
+        for (int k = 0; k < H; ++k) {
+            const Bin* w = spectra_.data() + std::size_t(k) * bins;
+            const Bin* old = snapshot_.data() + std::size_t(k) * bins;
+            for (int f = 1; f <= driftBins; ++f) {
+                cross[f] += w[f] * std::conj(old[f]);
+                now += std::norm(w[f]);
+                then += std::norm(old[f]);
+            }
+        }
+        if (now > 0 && then > 0) {
+            // First the slide, on a grid of quarter samples, that lines the two up best; then the
+            // phase slope that is left.
+            const double elapsed = double((driftBlocks_ - snapshotBlock_) * part);
+            const double widest = std::ceil(maxDrift * elapsed);
+            std::complex<double> at[driftBins + 1], step[driftBins + 1];
+            for (int f = 1; f <= driftBins; ++f) {
+                const double omega = 2 * M_PI * f / fftSize;
+                at[f] = std::complex<double>(cross[f]) * std::polar(1.0, -omega * widest);
+                step[f] = std::polar(1.0, omega * 0.25);
+            }
+            double coarse = 0, best = -1;
+            for (double shift = -widest; shift <= widest; shift += 0.25) {
+                std::complex<double> sum = 0;
+                for (int f = 1; f <= driftBins; ++f) {
+                    sum += at[f];
+                    at[f] *= step[f];
+                }
+                if (std::abs(sum) > best) {
+                    best = std::abs(sum);
+                    coarse = shift;
+                }
+            }
+            double num = 0, den = 0;
+            for (int f = 1; f <= driftBins; ++f) {
+                const double omega = 2 * M_PI * f / fftSize;
+                const auto left = std::complex<double>(cross[f]) * std::polar(1.0, omega * coarse);
+                num -= std::abs(left) * omega * std::arg(left);
+                den += std::abs(left) * omega * omega;
+            }
+            const double shift = coarse + (den > 0 ? num / den : 0.0);
+            std::complex<double> aligned = 0;
+            for (int f = 1; f <= driftBins; ++f)
+                aligned += std::complex<double>(cross[f]) * std::polar(1.0, 2 * M_PI * f / fftSize * shift);
+            const double match = std::abs(aligned) / std::sqrt(now * then);
+            if (match > driftMatch) {
+                const double rate = std::clamp(shift / elapsed, -maxDrift, maxDrift);
+                const double slid = rate * elapsed, before = measuredRate_ * elapsed;
+                if (measured_ &&
+                    std::fabs(slid - before) <= agreement * std::max(std::fabs(slid), std::fabs(before)) + closeSlide) {
+                    driftRate_ = driftFound_ ? driftRate_ + float(driftSmoothing * (rate - driftRate_))
+                                             : float(0.5 * (rate + measuredRate_));
+                    driftFound_ = true;
+                }
+                measuredRate_ = rate;
+                measuredNow = true;
+            }
+        }
+    }
+    measured_ = measuredNow;
+    snapshot_.assign(spectra_.begin(), spectra_.begin() + std::ptrdiff_t(H) * bins);
+    snapshotValid_ = true;
+    snapshotBlock_ = driftBlocks_;
+    adaptedBlocks_ = 0;
+}
+
+// Adds `count` taps, from `taps` on, to a partition's spectrum at its taps `first` on.
+void EchoCanceller::addTaps(Bin* spectrum, const float* taps, int first, int count) const {
+    for (int j = 0; j < count; ++j)
+        addScaled(floats(spectrum), floats(tapSpectra_.data() + std::size_t(first + j) * bins), taps[j], 2 * bins);
+}
+
+// Both filters slide by `samples` (positive: the echo comes later), as a linear phase on each
+// partition's bins.
+void EchoCanceller::slide(float samples) {
+    Bin turn[bins];
+    for (int f = 0; f < bins; ++f)
+        turn[f] = std::polar(1.0f, -2.0f * float(M_PI) * float(f) * samples / float(fftSize));
+    for (auto* filter : {&spectra_, &learning_})
+        for (int k = 0; k < partitions_; ++k)
+            multiplyBins(floats(filter->data() + std::size_t(k) * bins), floats(turn), bins);
+    for (auto& pending : pendingSlide_) pending += samples;
+    weightsStale_ = true;
 }
 
 // The share of the learning filter's error, smoothed per bin, that is coherent with the reference
@@ -586,6 +725,15 @@ void EchoCanceller::adapt(const float* error, float step, bool transformed) {
         std::copy_n(w, bins, scratchBins_.data());
         fft_.inverse(scratchBins_.data(), padded);
         const int own = std::min(part, taps_ - k * part);
+        // What the drift slid past the partition's edge since it was last brought back belongs to
+        // the taps of its neighbour.
+        float& pending = pendingSlide_[std::size_t(k)];
+        const int reach = std::min(int(std::ceil(std::fabs(pending))) + 1, part / 2);
+        if (pending > minimalSlide && k + 1 < P && own == part)
+            addTaps(learning_.data() + std::size_t(k + 1) * bins, padded + part, 0, reach);
+        else if (pending < -minimalSlide && k > 0)
+            addTaps(learning_.data() + std::size_t(k - 1) * bins, padded + fftSize - reach, part - reach, reach);
+        pending = 0;
         std::fill(padded + own, padded + fftSize, 0.0f);
         fft_.forward(padded, w);
     }
@@ -892,6 +1040,11 @@ void EchoCanceller::changeDelay(std::int64_t newDelay) {
     weights_ = std::move(moved);
     delay_ = newDelay;
     loadWeights();
+    // The filter is new taps from here on: nothing the drift slid lies past a partition's edge, and
+    // its head is compared with itself afresh.
+    std::fill(pendingSlide_.begin(), pendingSlide_.end(), 0.0f);
+    snapshotValid_ = false;
+    measured_ = false;
     historyBlock_ = -1;
     cachedBlock_ = -1;
 }

@@ -32,6 +32,11 @@
 // The residual that the suppressor reckons with also follows the reference's power at the echo's
 // delay, integrated as a room rings on: it covers a tail longer than the filter's window and, before
 // the filter has learnt anything, the whole echo.
+// When the microphone's clock runs apart from the far end's, the echo path slides by a fraction of a
+// sample each second. The canceller measures that slide from the filter's own coefficients, second
+// by second while it learns, and slides both filters along with it, so that a filter that does not
+// learn in double talk stays on the path. A path that jumps once (the talker steps closer) is no
+// drift: only a slide that the second before saw as well counts.
 // Until the first lock, the delay search looks at what there is of the first 3 s, and its first
 // estimates come every 0.25 s, so the echo is found within the far end's first words.
 
@@ -103,6 +108,9 @@ private:
     void echoesOf(float* front, float* back);
     void coherence(std::int64_t block, const float* echo);
     void errorCoherence(const float* error);
+    void followDrift();
+    void slide(float samples);
+    void addTaps(Bin* spectrum, const float* taps, int first, int count) const;
     [[nodiscard]] float referenceAt(std::int64_t position) const;
     void referenceSpectrum(std::int64_t newest, Bin* out);
     void syncWeights() const;
@@ -216,6 +224,20 @@ private:
     float errorShare_ = 0;
     int coherentBlocks_ = 0;
     bool relearning_ = false;
+    // The clocks' drift: the head's coefficients as they were at filter block `snapshotBlock_`, the
+    // blocks since then that the filter learnt on, and the measured drift in samples per sample.
+    static constexpr int driftBins = 32;
+    static constexpr int rotateEvery = 8;
+    std::vector<Bin> snapshot_;
+    bool snapshotValid_ = false;
+    std::int64_t driftBlocks_ = 0, snapshotBlock_ = 0;
+    int adaptedBlocks_ = 0;
+    float driftRate_ = 0;
+    // The last interval's measured rate, when it had one, and whether two have agreed yet.
+    bool measured_ = false, driftFound_ = false;
+    double measuredRate_ = 0;
+    std::vector<float> pendingSlide_;  // each partition's slide since the learning filter's was last constrained
+    std::vector<Bin> tapSpectra_;      // the spectrum of each of a partition's taps alone
     // Scratch space.
     std::vector<Bin> scratchBins_, errorBins_;
     std::vector<float> scratch_;

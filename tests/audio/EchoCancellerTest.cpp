@@ -224,6 +224,104 @@ TEST(EchoCanceller, DoubleTalkKeepsTheNearEndAndTheEchoPath) {
     EXPECT_GT(erleDb(mic, out, nearTo + rate / 2, total - rate / 4), 40.0);
 }
 
+namespace {
+// The far end as a microphone whose clock runs `ppm` fast would hear it (slow when negative): each
+// sample interpolated between the far end's own with a windowed sinc.
+std::vector<float> heardAt(const std::vector<float>& far, double ppm) {
+    constexpr long half = 24;
+    std::vector<float> out(far.size(), 0.0f);
+    for (std::size_t i = 0; i < far.size(); ++i) {
+        const double t = double(i) / (1.0 + ppm * 1e-6);
+        const long k = long(std::floor(t));
+        double sum = 0;
+        for (long n = std::max(k - half + 1, 0L); n <= k + half && n < long(far.size()); ++n) {
+            const double x = t - double(n);
+            const double sinc = std::fabs(x) < 1e-9 ? 1.0 : std::sin(M_PI * x) / (M_PI * x);
+            sum += far[std::size_t(n)] * sinc * (0.5 + 0.5 * std::cos(M_PI * x / double(half)));
+        }
+        out[i] = float(sum);
+    }
+    return out;
+}
+}  // namespace
+
+// A path that moves while the far end talks, then 3 s of double talk, in which the filter may not
+// learn. In every case the near end passes within 1 dB, the echo under it stays 10 dB down, and
+// right after the double talk the echo is 35 dB down.
+//   Fast, Slow  the microphone's clock runs 100 ppm apart from the far end's: the path slides by
+//               1.6 samples a second, 4.8 over the double talk. A filter left where it was at its
+//               start would be some 5 samples off the path by its end, and leave the echo nearly
+//               whole.
+//   Nearer, Farther  the talker steps 10 cm at 5 s: the path jumps by 5 samples once. Taken for a
+//               clock that drifts 5 samples a second, it would slide the filter off the path in the
+//               double talk just as far.
+struct MovingPath {
+    const char* name;
+    double ppm;
+    int jump;
+    friend void PrintTo(const MovingPath& c, std::ostream* os) { *os << c.name; }
+};
+
+class PathThatMoves : public ::testing::TestWithParam<MovingPath> {};
+
+TEST_P(PathThatMoves, TheFilterStaysOnThePathThroughDoubleTalk) {
+    const auto& c = GetParam();
+    const std::size_t rate = 16000, total = rate * 12, nearFrom = rate * 7, nearTo = rate * 10, jumpAt = rate * 5;
+    // Noise with its power mostly below 4 kHz, where the interpolation is all but exact.
+    const auto white = noise(total, 15, 0.1f);
+    std::vector<float> far(total, 0.0f);
+    for (std::size_t i = 3; i < total; ++i) far[i] = 0.5f * (white[i] + white[i - 1] + white[i - 2] + white[i - 3]);
+    const auto heard = c.ppm != 0 ? heardAt(far, c.ppm) : far;
+    std::vector<float> echo(total, 0.0f);
+    for (std::size_t i = 600; i < total; ++i) {
+        const std::size_t d = std::size_t(400 + (i < jumpAt ? 0 : c.jump));
+        echo[i] = 0.5f * heard[i - d] - 0.2f * heard[i - d - 70] + 0.1f * heard[i - d - 190];
+    }
+    const auto talk = noise(total, 16, 0.15f);
+    std::vector<float> nearEnd(total, 0.0f), mic = echo;
+    const auto hiss = noise(total, 17, 0.0003f);
+    for (std::size_t i = 0; i < total; ++i) {
+        if (i >= nearFrom && i < nearTo) nearEnd[i] = talk[i];
+        mic[i] += nearEnd[i] + hiss[i];
+    }
+    auto ec = EchoCanceller::live();
+    const auto out = cancel(ec, far, mic);
+    ASSERT_EQ(out.size(), mic.size());
+
+    const std::size_t from = nearFrom + rate / 10;
+    const auto fit = fitNearEnd(out, nearEnd, from, nearTo);
+    EXPECT_GT(20 * std::log10(fit.gain), -1.0);
+    EXPECT_GT(erleDb(echo, fit.residual, from, nearTo), 10.0);
+    EXPECT_GT(erleDb(mic, out, nearTo + rate / 10, nearTo + rate / 2), 35.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PathThatMoves,
+                         ::testing::Values(MovingPath{"Fast", 100, 0}, MovingPath{"Slow", -100, 0},
+                                           MovingPath{"Nearer", 0, -5}, MovingPath{"Farther", 0, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A clock 200 ppm fast slides the path by 3.2 samples a second: the direct sound, 32 taps from the
+// end of its 64-tap partition of the filter when the delay locks, crosses into the next one after
+// some 10 s. Its coefficient goes over with it: no half second from 6 s to 15 s removes less than
+// 35 dB of the echo (some 41 dB at worst). Dropped at the edge and learnt anew in the next
+// partition, it would leave a half second at some 24 dB.
+TEST(EchoCanceller, APathSlidingAcrossTheFilterBlocksKeepsItsCoefficients) {
+    const std::size_t rate = 16000, total = rate * 16;
+    const auto white = noise(total, 18, 0.1f);
+    std::vector<float> far(total, 0.0f);
+    for (std::size_t i = 3; i < total; ++i) far[i] = 0.5f * (white[i] + white[i - 1] + white[i - 2] + white[i - 3]);
+    const auto heard = heardAt(far, 200);
+    auto mic = noise(total, 19, 0.0003f);
+    for (std::size_t i = 470; i < total; ++i) mic[i] += 0.5f * heard[i - 400] - 0.2f * heard[i - 470];
+    auto ec = EchoCanceller::live();
+    const auto out = cancel(ec, far, mic);
+    ASSERT_EQ(out.size(), mic.size());
+    double worst = 1e300;
+    for (std::size_t from = rate * 6; from < rate * 15; from += rate / 2)
+        worst = std::min(worst, erleDb(mic, out, from, from + rate / 2));
+    EXPECT_GT(worst, 35.0);
+}
+
 // The echo path changes at 4 s (the talker moves): all the filter leaves is echo that the
 // reference explains, so it learns the new path at its full step; 1.5 s after the change its
 // coefficients are off the new path by less than 28 dB of the path's power (at the alignment that
