@@ -79,26 +79,44 @@ ColumnLayout {
             systemImage: "camera"
             color: root.palette.inkSecondary
             palette: root.palette
+            // Level with the buttons' first line.
+            Layout.alignment: Qt.AlignTop
+            Layout.topMargin: Math.max(0, (cardButtons.firstLineHeight - height) / 2)
         }
-        Item { Layout.fillWidth: true }
-        VeltoButton {
-            objectName: "transcriptButton"
-            visible: root.hasJump
-            kind: VeltoButtons.Link
-            minWidth: 44
-            text: VeltoStrings.text("mac.screenshots.card.transcript")
-            palette: root.palette
-            onClicked: root.jump()
-            VeltoIconTooltip { title: VeltoStrings.text("mac.screenshots.card.transcript_help") }
-        }
-        VeltoButton {
-            objectName: "showInFolderButton"
-            visible: root.fileExists
-            kind: VeltoButtons.Link
-            minWidth: 44
-            text: VeltoStrings.text("mac.screenshots.card.show_in_finder")
-            palette: root.palette
-            onClicked: ScreenshotFiles.showInFolder(root.path)
+        // The buttons keep to the right of the time and go onto a second line in a column too
+        // narrow for the three (a grid column is 180 to 260 wide); laid out from the right, the
+        // rightmost first.
+        Flow {
+            id: cardButtons
+            objectName: "cardButtons"
+            readonly property real firstLineHeight: showInFolderButton.visible ? showInFolderButton.implicitHeight
+                                                                              : transcriptButton.implicitHeight
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            layoutDirection: Qt.RightToLeft
+            spacing: 8
+            VeltoButton {
+                id: showInFolderButton
+                objectName: "showInFolderButton"
+                visible: root.fileExists
+                kind: VeltoButtons.Link
+                minWidth: 44
+                text: VeltoStrings.text("mac.screenshots.card.show_in_finder")
+                palette: root.palette
+                onClicked: ScreenshotFiles.showInFolder(root.path)
+            }
+            VeltoButton {
+                id: transcriptButton
+                objectName: "transcriptButton"
+                visible: root.hasJump
+                kind: VeltoButtons.Link
+                minWidth: 44
+                text: VeltoStrings.text("mac.screenshots.card.transcript")
+                palette: root.palette
+                onClicked: root.jump()
+                KeyNavigation.tab: showInFolderButton.visible ? showInFolderButton : null
+                VeltoIconTooltip { title: VeltoStrings.text("mac.screenshots.card.transcript_help") }
+            }
         }
     }
 

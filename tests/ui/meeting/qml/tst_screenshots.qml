@@ -37,6 +37,22 @@ Item {
             VeltoTest.verifyAccessible(section)
         }
 
+        // Each card keeps to its column: its picture and its buttons stay inside the column's
+        // width, the buttons going onto a second line rather than widening the card.
+        function test_cardsKeepToTheirColumns() {
+            const shots = samples.screenshots()
+            const section = createTemporaryObject(sectionComponent, stage, { screenshots: shots })
+            for (let i = 0; i < shots.count; ++i) {
+                const card = findChild(section, "screenshotCard" + i)
+                tryCompare(card, "width", section.columnWidth)
+                compare(findChild(card, "thumbnailButton").width, section.columnWidth)
+                const buttons = findChild(card, "cardButtons")
+                verify(buttons.mapToItem(card, buttons.width, 0).x <= card.width + 0.5)
+                const next = findChild(section, "screenshotCard" + (i + 1))
+                if (next && next.y === card.y) verify(card.x + card.width < next.x)
+            }
+        }
+
         function test_aDeletedFileDisablesTheCard() {
             const shots = samples.screenshots()
             const section = createTemporaryObject(sectionComponent, stage, { screenshots: shots })
