@@ -176,6 +176,13 @@ NearEndFit fitNearEnd(const std::vector<float>& out, const std::vector<float>& n
     for (std::size_t i = from; i < to; ++i) fit.residual[i] = float(out[i] - fit.gain * nearEnd[i]);
     return fit;
 }
+// Over double talk from `from` to `to`: the near end kept within 1 dB, the echo at least 10 dB down.
+void expectNearEndKeptInDoubleTalk(const std::vector<float>& out, const std::vector<float>& nearEnd,
+                                   const std::vector<float>& echo, std::size_t from, std::size_t to) {
+    const auto fit = fitNearEnd(out, nearEnd, from, to);
+    EXPECT_GT(20 * std::log10(fit.gain), -1.0);
+    EXPECT_GT(erleDb(echo, fit.residual, from, to), 10.0);
+}
 }  // namespace
 
 // A 40 ms echo lies outside the filter's window before the first lock: the delay is found and
@@ -216,10 +223,7 @@ TEST(EchoCanceller, DoubleTalkKeepsTheNearEndAndTheEchoPath) {
     ASSERT_EQ(out.size(), mic.size());
 
     // Over the double talk after its first 0.1 s.
-    const std::size_t from = nearFrom + rate / 10;
-    const auto fit = fitNearEnd(out, nearEnd, from, nearTo);
-    EXPECT_GT(20 * std::log10(fit.gain), -1.0);
-    EXPECT_GT(erleDb(echo, fit.residual, from, nearTo), 10.0);
+    expectNearEndKeptInDoubleTalk(out, nearEnd, echo, nearFrom + rate / 10, nearTo);
     // (The last samples of the flush pass through: their reference never came.)
     EXPECT_GT(erleDb(mic, out, nearTo + rate / 2, total - rate / 4), 40.0);
 }
@@ -288,10 +292,7 @@ TEST_P(PathThatMoves, TheFilterStaysOnThePathThroughDoubleTalk) {
     const auto out = cancel(ec, far, mic);
     ASSERT_EQ(out.size(), mic.size());
 
-    const std::size_t from = nearFrom + rate / 10;
-    const auto fit = fitNearEnd(out, nearEnd, from, nearTo);
-    EXPECT_GT(20 * std::log10(fit.gain), -1.0);
-    EXPECT_GT(erleDb(echo, fit.residual, from, nearTo), 10.0);
+    expectNearEndKeptInDoubleTalk(out, nearEnd, echo, nearFrom + rate / 10, nearTo);
     EXPECT_GT(erleDb(mic, out, nearTo + rate / 10, nearTo + rate / 2), 35.0);
 }
 
