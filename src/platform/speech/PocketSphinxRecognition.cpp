@@ -325,8 +325,13 @@ OpenDecoder openDecoder(const Sphinx& api, const QByteArray& hmm, const QByteArr
     // the unbounded search, with the same words on our recordings, so that the two channels of a
     // meeting (which share the language model and so decode in turn) keep up with the audio on a
     // busy machine.
+    // An utterance ends at a pause of 0.3 s (the decoder's own default waits 0.5 s). The search's
+    // tables grow with the utterance and keep their largest size (about 0.4 MB a second of
+    // speech), and one who talks on with only the short pauses between sentences would never end
+    // one: a minute of it grew the recognizer by some 20 MB, and its line came only when the talk
+    // stopped. Sentences now end at their own pause, with the words they have when spoken apart.
     cmd_ln_t* config = api.cmd_ln_init(nullptr, api.ps_args(), TRUE, "-hmm", hmm.constData(), "-logfn", "/dev/null",
-                                       "-maxhmmpf", "3000", "-maxwpf", "5", nullptr);
+                                       "-maxhmmpf", "3000", "-maxwpf", "5", "-vad_postspeech", "30", nullptr);
     if (!config) throw SpeechError("could not configure recognition for " + locale.toStdString());
     // The language model of an earlier recognizer, when one still runs; read (once) otherwise.
     // Every recognizer only searches it, over its dictionary of known words.

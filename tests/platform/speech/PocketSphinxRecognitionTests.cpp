@@ -195,6 +195,45 @@ TEST(PocketSphinxRecognition, FinalLinesOfEveryUtteranceSitAtTheirSpeech) {
     EXPECT_EQ(std::count(opened.begin(), opened.end(), true), std::ptrdiff_t(sentences.size()));
 }
 
+// One who talks on, with only a short breath between sentences, still gets a line for each
+// sentence as it ends: an utterance that never ended would keep growing the decoder's tables and
+// show its line only when the talk stopped.
+TEST(PocketSphinxRecognition, SentencesSpokenBackToBackEachEndTheirOwnLine) {
+    if (QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty()) GTEST_SKIP() << "espeak-ng missing";
+    velto::test::TempDir dir(false);
+    const QStringList sentences{QStringLiteral("the weather is nice today and we will go to the park"),
+                                QStringLiteral("please send the report to the team before friday"),
+                                QStringLiteral("we should meet again next week to talk about the budget")};
+    constexpr std::size_t breath = 16000 * 4 / 10;  // 0.4 s
+    std::vector<float> stream(16000, 0.0f);
+    std::vector<double> ends;  // seconds into the stream
+    for (const auto& sentence : sentences) {
+        const auto samples = spoken(sentence, dir, true);
+        ASSERT_GT(samples.size(), 16000u);
+        stream.insert(stream.end(), samples.begin(), samples.end());
+        ends.push_back(double(stream.size()) / 16000.0);
+        stream.insert(stream.end(), breath, 0.0f);
+    }
+    stream.resize(stream.size() + 16000, 0.0f);  // a second before the talk is over
+
+    PocketSphinxRecognition recognition;
+    auto recognizer = recognition.makeRecognizer(QStringLiteral("en-US"));
+    std::vector<RecognitionResult> finals;  // those given before the end of the stream
+    for (std::size_t at = 0; at < stream.size(); at += 1024) {
+        for (auto& r : recognizer->process(std::span<const float>(stream).subspan(at, std::min<std::size_t>(1024, stream.size() - at)))) {
+            if (r.isFinal && !r.words.empty()) finals.push_back(std::move(r));
+        }
+    }
+    QStringList lines;
+    for (const auto& r : finals) lines << QStringLiteral("%1-%2: %3").arg(r.start).arg(r.end).arg(r.text);
+    ASSERT_EQ(finals.size(), sentences.size()) << lines.join(QLatin1String(" | ")).toStdString();
+    for (std::size_t i = 0; i < finals.size(); ++i) {
+        const double start = i == 0 ? 0.0 : ends[i - 1];
+        EXPECT_GE(finals[i].start, start) << i << ": " << finals[i].text.toStdString();
+        EXPECT_LE(finals[i].end, ends[i] + 0.1) << i << ": " << finals[i].text.toStdString();
+    }
+}
+
 TEST(PocketSphinxRecognition, FinishWithoutAudioGivesNoResult) {
     PocketSphinxRecognition recognition;
     auto recognizer = recognition.makeRecognizer(QStringLiteral("en-US"));

@@ -1,0 +1,98 @@
+// What a PocketSphinx recognizer adds to the process's resident set: once its decoder has opened
+// (at the first sound), and after a minute of talk with only a breath between sentences: the app
+// benchmark's sentence as it plays it, back to back (espeak-ng, then sox to 16 kHz). The decoder's
+// tables grow with an utterance and keep their largest size, so the second figure shows whether
+// utterances end with their sentences; the lines counter says how many ended before the talk did.
+// Counters: opened_mb, talked_mb (MB, 10^6 bytes), lines. One recognizer per run: the language
+// model stays loaded while any recognizer of the process runs.
+
+#include "../ResidentMemory.h"
+#include "platform/speech/PocketSphinxRecognition.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+using namespace velto;
+using velto::bench::residentMB;
+
+namespace {
+
+// The samples of a 16-bit mono WAV file; empty when it cannot be read.
+std::vector<float> readWav16(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    const qsizetype data = bytes.indexOf("data");
+    if (data < 0) return {};
+    std::vector<float> samples(std::size_t(bytes.size() - data - 8) / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = float(qFromLittleEndian<qint16>(bytes.constData() + data + 8 + 2 * i)) / 32768.0f;
+    return samples;
+}
+
+// The app benchmark's sentence at 16 kHz; empty when espeak-ng or sox is missing.
+std::vector<float> benchSentence(const QTemporaryDir& dir) {
+    const QString raw = dir.filePath(QStringLiteral("raw.wav"));
+    const QString wav = dir.filePath(QStringLiteral("sentence.wav"));
+    if (QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty() ||
+        QProcess::execute(QStringLiteral("espeak-ng"),
+                          {"-v", "en-us", "-s", "150", "-w", raw,
+                           "my brother bought a red car last week and the doctor told him to drink more water"}) != 0 ||
+        QProcess::execute(QStringLiteral("sox"), {"-R", raw, "-r", "16000", "-c", "1", "-b", "16", wav}) != 0)
+        return {};
+    return readWav16(wav);
+}
+
+void BM_RecognizerResident(benchmark::State& state) {
+    QTemporaryDir dir;
+    const std::vector<float> sentence = benchSentence(dir);
+    platform::speech::PocketSphinxRecognition recognition;
+    if (sentence.empty() || !recognition.isAvailable()) {
+        state.SkipWithError("espeak-ng, sox or the PocketSphinx model is missing");
+        return;
+    }
+    constexpr std::size_t piece = 1024;
+    constexpr std::size_t minute = 60 * 16000;
+    double opened = 0, talked = 0;
+    int lines = 0;
+    for (auto _ : state) {
+        auto recognizer = recognition.makeRecognizer(QStringLiteral("en-US"));
+        const double before = residentMB();
+        lines = 0;
+        std::size_t fed = 0;
+        while (fed < minute) {
+            for (std::size_t at = 0; at < sentence.size() && fed < minute; at += piece) {
+                const std::size_t length = std::min(piece, sentence.size() - at);
+                for (const auto& result : recognizer->process(std::span<const float>(sentence).subspan(at, length)))
+                    lines += result.isFinal ? 1 : 0;
+                if (fed == 0) opened = residentMB() - before;
+                fed += length;
+            }
+        }
+        talked = residentMB() - before;
+        state.SetIterationTime(1);
+    }
+    state.counters["opened_mb"] = opened;
+    state.counters["talked_mb"] = talked;
+    state.counters["lines"] = lines;
+    std::printf("recognizer: %.1f MB once open, %.1f MB after a minute of talk; %d lines ended of %.1f sentences\n", opened,
+                talked, lines, double(minute) / double(sentence.size()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_RecognizerResident)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
