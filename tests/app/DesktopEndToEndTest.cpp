@@ -122,8 +122,11 @@ TEST(DesktopEndToEnd, TrayLinksHandOverARecordingSurvivesSigtermAndTheNextStartL
     ASSERT_TRUE(first->says("Velto is running", 20000)) << first->log.toStdString();
     EXPECT_TRUE(first->says("The tray item is shown", 5000)) << first->log.toStdString();
     // The virtual display has no graphics card: OpenGL would draw in software, so Qt Quick's own
-    // software renderer draws the windows (and everything below goes through it).
-    EXPECT_TRUE(first->log.contains("Qt Quick's software renderer draws the windows")) << first->log.toStdString();
+    // software renderer draws the windows (and everything below goes through it), unless the
+    // environment the tests run in chose how to draw.
+    const bool chosen = qEnvironmentVariableIsSet("QSG_RHI_BACKEND") || qEnvironmentVariableIsSet("QT_QUICK_BACKEND") ||
+                        qEnvironmentVariableIsSet("QSG_RENDER_LOOP");
+    EXPECT_EQ(first->log.contains("Qt Quick's software renderer draws the windows"), !chosen) << first->log.toStdString();
 
     // A later start hands over its link and exits at once.
     Velto second(service.rootUrl(), {QStringLiteral("velto.mac://settings/general")});
