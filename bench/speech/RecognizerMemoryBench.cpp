@@ -7,6 +7,7 @@
 // model stays loaded while any recognizer of the process runs.
 
 #include "../ResidentMemory.h"
+#include "../SpokenSpeech.h"
 #include "platform/speech/PocketSphinxRecognition.h"
 
 #include <QCoreApplication>
@@ -23,30 +24,10 @@ using velto::bench::residentMB;
 
 namespace {
 
-// The samples of a 16-bit mono WAV file; empty when it cannot be read.
-std::vector<float> readWav16(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    const qsizetype data = bytes.indexOf("data");
-    if (data < 0) return {};
-    std::vector<float> samples(std::size_t(bytes.size() - data - 8) / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = float(qFromLittleEndian<qint16>(bytes.constData() + data + 8 + 2 * i)) / 32768.0f;
-    return samples;
-}
-
 // The app benchmark's sentence at 16 kHz; empty when espeak-ng or sox is missing.
 std::vector<float> benchSentence(const QTemporaryDir& dir) {
-    const QString raw = dir.filePath(QStringLiteral("raw.wav"));
-    const QString wav = dir.filePath(QStringLiteral("sentence.wav"));
-    if (QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty() ||
-        QProcess::execute(QStringLiteral("espeak-ng"),
-                          {"-v", "en-us", "-s", "150", "-w", raw,
-                           "my brother bought a red car last week and the doctor told him to drink more water"}) != 0 ||
-        QProcess::execute(QStringLiteral("sox"), {"-R", raw, "-r", "16000", "-c", "1", "-b", "16", wav}) != 0)
-        return {};
-    return readWav16(wav);
+    return velto::bench::spokenAt16k(dir.path(), QStringLiteral("sentence"), QStringLiteral("en-us"), 150,
+                                     QStringLiteral("my brother bought a red car last week and the doctor told him to drink more water"));
 }
 
 void BM_RecognizerResident(benchmark::State& state) {

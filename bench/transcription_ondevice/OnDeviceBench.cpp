@@ -21,6 +21,7 @@
 // threads (the engine's own choice unless given).
 
 #include "../ResidentMemory.h"
+#include "../SpokenSpeech.h"
 #include "fakes/modelhub/GgmlModelWriter.h"
 #include "platform/speech/PocketSphinxRecognition.h"
 #include "transcription/ondevice/WhisperChannelTranscriber.h"
@@ -54,47 +55,21 @@ QTemporaryDir& workDir() {
     return dir;
 }
 
-std::vector<float> readWav16(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    const int data = bytes.indexOf("data");
-    if (data < 0) return {};
-    std::vector<float> samples((bytes.size() - data - 8) / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = float(qFromLittleEndian<qint16>(bytes.constData() + data + 8 + 2 * i)) / 32768.0f;
-    }
-    return samples;
-}
-
 // A sentence spoken by espeak-ng as 16 kHz samples; empty when espeak-ng or sox is missing.
 std::vector<float> spoken(const QString& text, const QString& name) {
-    const QString raw = workDir().filePath(name + QStringLiteral(".raw.wav"));
-    const QString wav = workDir().filePath(name + QStringLiteral(".wav"));
-    if (QStandardPaths::findExecutable("espeak-ng").isEmpty() ||
-        QProcess::execute("espeak-ng", {"-v", "en-us+m3", "-s", "140", "-w", raw, text}) != 0 ||
-        QProcess::execute("sox", {"-R", raw, "-r", "16000", "-c", "1", "-b", "16", wav}) != 0)
-        return {};
-    return readWav16(wav);
+    return velto::bench::spokenAt16k(workDir().path(), name, QStringLiteral("en-us+m3"), 140, text);
 }
 
 // 30 s of 16 kHz speech.
 const std::vector<float>& speech30() {
     static const std::vector<float> samples = [] {
-        std::vector<float> out;
-        const QString raw = workDir().filePath("raw.wav");
-        const QString wav = workDir().filePath("speech.wav");
         const QString text = QStringLiteral(
             "Good morning everyone, thanks for joining the weekly planning meeting. "
             "First we will go through the release schedule, then the open bugs, and finally the hiring plan. "
             "The release is planned for the end of next month, and the team feels good about the date. "
             "Please write down any risks you see, so that we can talk about them on Thursday. "
             "The weather is nice today and we will go to the park after lunch.");
-        if (!QStandardPaths::findExecutable("espeak-ng").isEmpty() &&
-            QProcess::execute("espeak-ng", {"-v", "en-us+m3", "-s", "140", "-w", raw, text}) == 0 &&
-            QProcess::execute("sox", {"-R", raw, "-r", "16000", "-c", "1", "-b", "16", wav}) == 0) {
-            out = readWav16(wav);
-        }
+        std::vector<float> out = spoken(text, QStringLiteral("speech"));
         const std::size_t wanted = 30 * 16000;
         if (out.empty()) {  // a voiced synthetic signal with pauses
             out.resize(wanted);
