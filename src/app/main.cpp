@@ -238,9 +238,6 @@ int main(int argc, char** argv) {
     }
     qCInfo(lcMain, "Velto %s starting; data in %s", VELTO_VERSION, qPrintable(velto::paths::appSupportDirectory()));
 
-    if (const QString renderer = drawInSoftwareWithoutGraphicsCard(graphics); !renderer.isEmpty())
-        qCInfo(lcMain, "OpenGL draws in software (%s): Qt Quick's software renderer draws the windows", qPrintable(renderer));
-
     VeltoApp::Options options;
     options.startReporting = true;
     std::unique_ptr<VeltoApp> graph;
@@ -254,6 +251,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     prompts::CaptureCoordinator& capture = graph->capture();
+    // The models make no window: the probe's answer, asked while they were built, is read here,
+    // before the first one.
+    if (const QString renderer = drawInSoftwareWithoutGraphicsCard(graphics); !renderer.isEmpty())
+        qCInfo(lcMain, "OpenGL draws in software (%s): Qt Quick's software renderer draws the windows", qPrintable(renderer));
 
     std::unique_ptr<updates::AppUpdater> updater;
     QString relaunchProgram;
