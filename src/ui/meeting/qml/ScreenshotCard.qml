@@ -85,7 +85,7 @@ ColumnLayout {
         }
         // The buttons keep to the right of the time and go onto a second line in a column too
         // narrow for the three (a grid column is 180 to 260 wide); laid out from the right, the
-        // rightmost first.
+        // rightmost first (so Tab reaches it first too).
         Flow {
             id: cardButtons
             objectName: "cardButtons"
@@ -114,7 +114,6 @@ ColumnLayout {
                 text: VeltoStrings.text("mac.screenshots.card.transcript")
                 palette: root.palette
                 onClicked: root.jump()
-                KeyNavigation.tab: showInFolderButton.visible ? showInFolderButton : null
                 VeltoIconTooltip { title: VeltoStrings.text("mac.screenshots.card.transcript_help") }
             }
         }
