@@ -51,13 +51,14 @@ QString openGLRenderer() {
     ::_exit(0);
 }
 
-}  // namespace
-
+// One of Mesa's software rasterisers, by the name OpenGL gives its renderer.
 bool isSoftwareRasterizer(const QString& renderer) {
     for (const char* name : {"llvmpipe", "softpipe", "software rasterizer"})
         if (renderer.contains(QLatin1String(name), Qt::CaseInsensitive)) return true;
     return false;
 }
+
+}  // namespace
 
 GraphicsProbe GraphicsProbe::start(int argc, char** argv) {
     GraphicsProbe probe;

@@ -45,9 +45,6 @@ private:
     int answer_ = -1;  // the reading end of the child's pipe
 };
 
-// One of Mesa's software rasterisers, by the name OpenGL gives its renderer.
-bool isSoftwareRasterizer(const QString& renderer);
-
 // Chooses Qt Quick's software renderer when the probe says OpenGL draws in software; the
 // renderer's name when it did, else empty. Call after the application object exists and before
 // the first Qt Quick window is made.
