@@ -86,7 +86,7 @@ AuroraPose auroraPoseAt(const AuroraVariant& variant, double height, double phas
 double auroraPoseChange(const AuroraVariant& variant, double height, const AuroraPose& a, const AuroraPose& b);
 // A breathing glow draws its next pose once it differs by this much from the one drawn: under the
 // control only a faint halo of the glow shows, where such a step changes a pixel by a level or two.
-inline constexpr double auroraStepLevels = 3;
+inline constexpr double auroraStepLevels = 5;
 
 // ---- Dot texture ----------------------------------------------------------------------------
 
