@@ -12,9 +12,11 @@
 #include <cmath>
 #include <dlfcn.h>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcSpeech, "velto.speech", QtInfoMsg)
 
@@ -33,7 +35,8 @@ constexpr const char* kSearch = "_default";
     X(cmd_ln_init) X(cmd_ln_free_r) X(ps_args) X(ps_init) X(ps_free) X(ps_start_utt) X(ps_end_utt) \
     X(ps_process_raw) X(ps_get_hyp) X(ps_get_in_speech) X(ps_seg_iter) X(ps_seg_next) X(ps_seg_word) X(ps_seg_frames) \
     X(ps_set_lm) X(ps_set_search) X(cmd_ln_float_r) X(cmd_ln_set_str_r) X(logmath_init) X(logmath_free) \
-    X(ngram_model_read) X(ngram_model_free) X(ngram_wid) X(ngram_unknown_wid)
+    X(ngram_model_read) X(ngram_model_free) X(ngram_wid) X(ngram_unknown_wid) \
+    X(ngram_ng_score) X(ngram_model_get_counts)
 
 struct Sphinx {
 #define VELTO_SPHINX_POINTER(name) decltype(&::name) name = nullptr;
@@ -79,7 +82,7 @@ std::optional<QString> spokenWord(const char* raw) {
 }
 
 // A language model read once and shared by every recognizer of its file (the English one takes
-// about 50 MB; a meeting runs one recognizer per channel), with the words of the dictionary it
+// about 30 MB; a meeting runs one recognizer per channel), with the words of the dictionary it
 // knows. Its look-ups keep caches in the model, so the recognizers that share it decode one at a
 // time, under `lock`.
 struct SharedLanguageModel {
@@ -90,21 +93,33 @@ struct SharedLanguageModel {
     SharedLanguageModel& operator=(const SharedLanguageModel&) = delete;
     const Sphinx& api;
     ngram_model_t* lm;
-    // The dictionary's entries whose word the model knows, in the dictionary's own format. The
-    // search never enters a word the model lacks, so the others (about two in five of the English
-    // dictionary) only took room: 15 to 25 MB in every recognizer.
+    // The dictionary's entries of the words a decoder knows (knownWords), in the dictionary's own
+    // format. The search never enters a word the model lacks, so the others (about two in five of
+    // the English dictionary) only took room.
     QTemporaryFile dictionary;
     std::mutex lock;
 };
 
 // The lines of `dictionary` (a PocketSphinx dictionary: "word phones…", alternatives as
-// "word(2) …") whose word `lm` knows, written to `into`; false when either file fails.
-bool writeKnownWords(const Sphinx& api, ngram_model_t* lm, const QString& dictionary, QTemporaryFile& into) {
+// "word(2) …") whose word is among the `limit` words of `lm` most likely on their own, written to
+// `into` as they are read; false when the dictionary cannot be read or `into` written.
+bool writeKnownWords(const Sphinx& api, ngram_model_t* lm, const QString& dictionary, int limit, QIODevice& into) {
     QFile source(dictionary);
-    if (!source.open(QIODevice::ReadOnly) || !into.open()) return false;
+    if (!source.open(QIODevice::ReadOnly)) return false;
     const int32 unknown = api.ngram_unknown_wid(lm);
-    QByteArray kept;
-    kept.reserve(int(source.size()));
+    const int32 words = api.ngram_model_get_counts(lm)[0];
+    std::vector<int32> scores(std::size_t(std::max(words, 0)));
+    for (int32 id = 0; id < words; ++id) {
+        int32 used = 0;
+        scores[std::size_t(id)] = api.ngram_ng_score(lm, id, nullptr, 0, &used);
+    }
+    // The least likely score kept; ties at it are kept too.
+    int32 floor = std::numeric_limits<int32>::min();
+    if (limit > 0 && limit < words) {
+        std::vector<int32> ranked = scores;
+        std::nth_element(ranked.begin(), ranked.begin() + (limit - 1), ranked.end(), std::greater<>());
+        floor = ranked[std::size_t(limit - 1)];
+    }
     while (!source.atEnd()) {
         const QByteArray line = source.readLine();
         qsizetype end = 0;
@@ -112,13 +127,12 @@ bool writeKnownWords(const Sphinx& api, ngram_model_t* lm, const QString& dictio
         QByteArray word = line.left(end);
         const qsizetype alternative = word.indexOf('(');
         if (alternative > 0) word.truncate(alternative);
-        if (word.isEmpty() || api.ngram_wid(lm, word.constData()) == unknown) continue;
-        kept += line;
-        if (!line.endsWith('\n')) kept += '\n';
+        if (word.isEmpty()) continue;
+        const int32 id = api.ngram_wid(lm, word.constData());
+        if (id == unknown || id < 0 || id >= words || scores[std::size_t(id)] < floor) continue;
+        if (into.write(line) != line.size() || (!line.endsWith('\n') && !into.putChar('\n'))) return false;
     }
-    const bool written = into.write(kept) == kept.size() && into.flush();
-    into.close();
-    return written;
+    return true;
 }
 
 // The models in use, by file; one goes with its last recognizer.
@@ -141,8 +155,11 @@ std::shared_ptr<SharedLanguageModel> readModel(const Sphinx& api, cmd_ln_t* conf
     api.logmath_free(lmath);  // the model holds its own reference
     if (!lm) return nullptr;
     auto model = std::make_shared<SharedLanguageModel>(api, lm);
-    if (!writeKnownWords(api, lm, dictionary, model->dictionary)) return nullptr;
-    return model;
+    QTemporaryFile& known = model->dictionary;
+    if (!known.open()) return nullptr;
+    const bool written = writeKnownWords(api, lm, dictionary, PocketSphinxRecognition::knownWords, known) && known.flush();
+    known.close();
+    return written ? model : nullptr;
 }
 
 // A decoder of a model, started on an utterance.
@@ -159,7 +176,7 @@ constexpr float kSilence = 1e-4f;
 // it learns the channel's noise from it, and hears the first words as well as the later ones.
 constexpr std::size_t kLeadIn = 10 * 16000;  // ten seconds
 
-// One channel's recognizer. Its decoder (some 50 MB with its share of the model) is opened at the
+// One channel's recognizer. Its decoder (some 36 MB, and the model's 30 MB for the first) is opened at the
 // channel's first sound: a channel that stays silent all meeting (the other side's audio in a
 // meeting in person, a muted microphone) costs nothing. Times stay on the channel's timeline.
 class PocketSphinxRecognizer final : public SpeechRecognizer {
@@ -422,6 +439,18 @@ std::unique_ptr<SpeechRecognizer> PocketSphinxRecognition::makeRecognizer(const 
             api, [&api, hmm, lm, dictionary = model.dictionary, locale] { return openDecoder(api, hmm, lm, dictionary, locale); });
     }
     throw SpeechError("no installed speech model for " + locale.toStdString());
+}
+
+QByteArray PocketSphinxRecognition::knownDictionary(const QString& languageModel, const QString& dictionary) {
+    const Sphinx& api = sphinx();
+    cmd_ln_t* config = api.cmd_ln_init(nullptr, api.ps_args(), TRUE, "-logfn", "/dev/null", nullptr);
+    if (!config) throw SpeechError("could not configure recognition");
+    const auto model = readModel(api, config, QFile::encodeName(languageModel), dictionary);
+    api.cmd_ln_free_r(config);
+    if (!model) throw SpeechError("could not read " + languageModel.toStdString() + " with " + dictionary.toStdString());
+    QFile written(model->dictionary.fileName());
+    if (!written.open(QIODevice::ReadOnly)) throw SpeechError("could not read the known words");
+    return written.readAll();
 }
 
 std::shared_ptr<SpeechRecognition> SpeechRecognition::system() {

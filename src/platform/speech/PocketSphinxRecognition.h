@@ -20,6 +20,18 @@ public:
     // Provisional text is reported after every 100 ms of audio (1600 samples).
     static constexpr int blockSamples = 1600;
 
+    // The words a decoder knows: its language model's most likely ones on their own. The English
+    // model has 72,545; the search tree, the dictionary and their tables grow with the words
+    // searched (the model and a decoder of every word take some 84 MB, with these some 70 MB). The
+    // others are rare names and forms ("courville", "sleuths", "helms's") that people seldom say,
+    // and knowing them did not help: on 33 meeting sentences spoken by espeak-ng (two voices and
+    // pace) the recognizer made 276 word errors knowing these words and 290 knowing all.
+    static constexpr int knownWords = 45000;
+    // The dictionary a decoder of `languageModel` searches: the entries of `dictionary` (alternative
+    // pronunciations included) of its `knownWords` most likely words, in the dictionary's format.
+    // Throws SpeechError when either file cannot be read.
+    static QByteArray knownDictionary(const QString& languageModel, const QString& dictionary);
+
 private:
     struct Model {
         QString locale;

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QtEndian>
 #include <algorithm>
@@ -239,6 +240,54 @@ TEST(PocketSphinxRecognition, FinishWithoutAudioGivesNoResult) {
     auto recognizer = recognition.makeRecognizer(QStringLiteral("en-US"));
     EXPECT_TRUE(recognizer->finish().empty());
     EXPECT_TRUE(recognizer->finish().empty());
+}
+
+namespace {
+// The words of a PocketSphinx dictionary, alternative pronunciations folded into their word.
+QSet<QByteArray> dictionaryWords(const QByteArray& dictionary) {
+    QSet<QByteArray> words;
+    for (const QByteArray& line : dictionary.split('\n')) {
+        QByteArray word = line.left(line.indexOf(' '));
+        if (word.contains('(')) word.truncate(word.indexOf('('));
+        if (!word.isEmpty()) words.insert(word);
+    }
+    return words;
+}
+}  // namespace
+
+// A decoder searches the English model's most likely words, with every pronunciation of each.
+TEST(PocketSphinxRecognition, DecodersKnowTheLanguageModelsLikeliestWords) {
+    const QString root = QStringLiteral("/usr/share/pocketsphinx/model/en-us/");
+    const QByteArray known = PocketSphinxRecognition::knownDictionary(root + QStringLiteral("en-us.lm.bin"),
+                                                                      root + QStringLiteral("cmudict-en-us.dict"));
+    const QSet<QByteArray> words = dictionaryWords(known);
+    EXPECT_GE(words.size(), PocketSphinxRecognition::knownWords - 10);
+    EXPECT_LE(words.size(), PocketSphinxRecognition::knownWords + 10);
+    for (const char* common : {"the", "meeting", "budget", "quarterly", "deadline", "stakeholder", "microsoft", "sarah"})
+        EXPECT_TRUE(words.contains(common)) << common;
+    for (const char* rare : {"courville", "sleuths", "buttrick"}) EXPECT_FALSE(words.contains(rare)) << rare;
+    EXPECT_TRUE(known.contains("\nread(2) ")) << "an alternative pronunciation of a kept word";
+}
+
+// Of a model smaller than the words a decoder may know: every word of the dictionary that the
+// model has, none that it lacks, in the dictionary's order and format.
+TEST(PocketSphinxRecognition, KnownWordsAreTheDictionarysWordsTheModelHas) {
+    velto::test::TempDir dir(false);
+    const QString model = dir.path() + QStringLiteral("/tiny.lm");
+    const QString dictionary = dir.path() + QStringLiteral("/tiny.dict");
+    QFile lm(model);
+    ASSERT_TRUE(lm.open(QIODevice::WriteOnly));
+    lm.write("\\data\\\nngram 1=5\n\n\\1-grams:\n-99 <s> 0\n-1.0 </s> 0\n-0.5 hello 0\n-0.7 world 0\n"
+             "-0.9 again 0\n\n\\end\\\n");
+    lm.close();
+    QFile dict(dictionary);
+    ASSERT_TRUE(dict.open(QIODevice::WriteOnly));
+    dict.write("again AH G EH N\nagain(2) AH G EY N\nelsewhere EH L S W EH R\nhello HH AH L OW\nworld W ER L D");
+    dict.close();
+    EXPECT_EQ(PocketSphinxRecognition::knownDictionary(model, dictionary),
+              QByteArray("again AH G EH N\nagain(2) AH G EY N\nhello HH AH L OW\nworld W ER L D\n"));
+    EXPECT_THROW(PocketSphinxRecognition::knownDictionary(model, dir.path() + QStringLiteral("/missing.dict")), SpeechError);
+    EXPECT_THROW(PocketSphinxRecognition::knownDictionary(dir.path() + QStringLiteral("/missing.lm"), dictionary), SpeechError);
 }
 
 TEST(FakeSpeechRecognition, FollowsTheSameLocaleRules) {
