@@ -85,7 +85,7 @@ AuroraPose auroraPoseAt(const AuroraVariant& variant, double height, double phas
 // (drift, or the vertical scale at the glow's top and bottom edges).
 double auroraPoseChange(const AuroraVariant& variant, double height, const AuroraPose& a, const AuroraPose& b);
 // A breathing glow draws its next pose once it differs by this much from the one drawn: under the
-// control only a faint halo of the glow shows, where such a step changes a pixel by a level or two.
+// control only a faint halo of the glow shows, where such a step changes a pixel by two levels or so.
 inline constexpr double auroraStepLevels = 5;
 
 // ---- Dot texture ----------------------------------------------------------------------------
