@@ -11,11 +11,7 @@
 #include "platform/speech/PocketSphinxRecognition.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
