@@ -1,3 +1,4 @@
 import Velto.Settings
 
-SettingsPreviewFrame { category: "account"; attention: false }
+// The account page of a signed-in account with no other account on the computer.
+AccountSettingsPreviewFrame { parked: false; height: 760 }
