@@ -178,10 +178,20 @@ void AgendaClock::arm() {
 AgendaModel::AgendaModel(Sources sources, QObject* parent)
     : QObject(parent), sources_(std::move(sources)), clock_(sources_.clock, this) {
     connect(&clock_, &AgendaClock::nowChanged, this, [this] {
+        emit nowChanged();
         logRefusedLinks();
-        emit rowsChanged();
+        publish();
     });
-    if (auto* store = sources_.folders) connect(store, &folders::FolderStore::foldersChanged, this, &AgendaModel::rowsChanged);
+    if (auto* store = sources_.folders) connect(store, &folders::FolderStore::foldersChanged, this, &AgendaModel::publish);
+    published_ = QVariantList{cardRows(), popoverRows(), countText(), statusKind(), statusText(), timeZoneText()};
+}
+
+void AgendaModel::publish() {
+    // The count and whether the button shows follow from the popover's rows.
+    QVariantList reading{cardRows(), popoverRows(), countText(), statusKind(), statusText(), timeZoneText()};
+    if (reading == published_) return;
+    published_ = std::move(reading);
+    emit rowsChanged();
 }
 
 void AgendaModel::follow(calendar::UpcomingMeetings* upcoming) {
@@ -209,7 +219,7 @@ void AgendaModel::setState(AgendaState state) {
     state_ = std::move(state);
     if (eventsChanged) clock_.setEvents(state_.events);  // a new schedule from now
     logRefusedLinks();
-    emit rowsChanged();
+    publish();
 }
 
 std::vector<CalendarEvent> AgendaModel::agendaEvents() const {
@@ -247,7 +257,8 @@ QVariantMap AgendaModel::row(const CalendarEvent& event, const std::vector<Calen
     const QDateTime at = clock_.now();
     const bool isImminent = imminent(event, at);
     const bool hasStarted = started(event, at);
-    const QString countdownText = countdown(event, at, calendar.locale);
+    // Only an imminent event's countdown is shown; further ones would change every row every minute.
+    const QString countdownText = isImminent ? countdown(event, at, calendar.locale) : QString();
     QString pill;
     if (isImminent)
         pill = hasStarted ? strings::text("mac.home.agenda.row.now") : countdownText;
@@ -275,7 +286,8 @@ QVariantMap AgendaModel::row(const CalendarEvent& event, const std::vector<Calen
         {QStringLiteral("started"), hasStarted},
         {QStringLiteral("canJoin"), canJoin(event, at)},
         {QStringLiteral("pillText"), pill},
-        {QStringLiteral("countdown"), hasStarted ? strings::text("mac.home.agenda.row.now") : countdownText},
+        {QStringLiteral("countdown"),
+         !isImminent ? QString() : hasStarted ? strings::text("mac.home.agenda.row.now") : countdownText},
         {QStringLiteral("showsOptions"), event.isRecurring && event.iCalUID.has_value()},
         {QStringLiteral("inPrepareWindow"), inPrepareWindow(event, at)},
         {QStringLiteral("folderLabel"), folderLabel},

@@ -127,9 +127,11 @@ class AgendaModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The application builds the agenda")
-    Q_PROPERTY(QDateTime now READ now NOTIFY rowsChanged)
+    Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
     // Rows: {key, heading, title, start, dayPeriod, timeText, attendees, overlaps, imminent, started,
-    // canJoin, pillText, countdown, showsOptions, inPrepareWindow, folderLabel, seriesUid, last}.
+    // canJoin, pillText, countdown (while imminent), showsOptions, inPrepareWindow, folderLabel,
+    // seriesUid, last}. rowsChanged comes only when one of these properties reads differently:
+    // the views rebuild their rows on it, and most of the clock's minutes change none.
     Q_PROPERTY(QVariantList cardRows READ cardRows NOTIFY rowsChanged)
     Q_PROPERTY(QVariantList popoverRows READ popoverRows NOTIFY rowsChanged)
     Q_PROPERTY(int eventCount READ eventCount NOTIFY rowsChanged)
@@ -199,6 +201,7 @@ public:
     [[nodiscard]] static QString folderRowUrl();
 
 signals:
+    void nowChanged();
     void rowsChanged();
     void showsAgendaChanged();
     void availableSizeChanged();
@@ -208,6 +211,8 @@ private:
     [[nodiscard]] QVariantMap row(const CalendarEvent& event, const std::vector<CalendarEvent>& all, bool heading,
                                   bool last) const;
     void logRefusedLinks();
+    // Emits rowsChanged when what its properties read differs from what they read at the last one.
+    void publish();
 
     Sources sources_;
     AgendaClock clock_;
@@ -215,6 +220,7 @@ private:
     bool showsAgenda_ = false;
     QSizeF availableSize_{900, 800};
     mutable QSet<QString> refusedLinks_;
+    QVariantList published_;
 };
 
 }  // namespace velto::home

@@ -6,6 +6,7 @@
 
 #include "core/Strings.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -129,6 +130,37 @@ TEST_F(AgendaModelTest, AnEventLeavesAtItsEndAndTheNextMovesUp) {
     EXPECT_EQ(model->now(), first.end);  // the end itself is an instant
     EXPECT_EQ(keys(model->cardRows()), QStringList({"e2", "e3"}));
     EXPECT_EQ(model->eventCount(), 2);
+}
+
+// The views rebuild every row at rowsChanged: minutes that change no row, count or text send none.
+TEST_F(AgendaModelTest, OnlyMinutesThatChangeWhatIsShownRedrawTheRows) {
+    auto model = make();
+    AgendaState state;
+    state.hasConnectedCalendar = state.hasWorkingCalendar = true;
+    CalendarEvent later = event("e1", 3 * 60, 30);
+    later.joinURL = QUrl(QStringLiteral("https://meet.example.test/abc"));
+    state.events = {later};
+    model->setState(state);
+    QSignalSpy rows(model.get(), &AgendaModel::rowsChanged);
+    QSignalSpy minutes(model.get(), &AgendaModel::nowChanged);
+    advanceTo(*model, now, kNow.addSecs(30 * 60));
+    EXPECT_EQ(minutes.count(), 30);
+    EXPECT_EQ(rows.count(), 0);
+    EXPECT_TRUE(model->cardRows().front().toMap()[QStringLiteral("countdown")].toString().isEmpty());
+
+    model->setState(state);  // a refresh with the same events
+    EXPECT_EQ(rows.count(), 0);
+
+    // An hour before, its prepare action shows; half an hour before, its countdown, which then
+    // changes every minute.
+    advanceTo(*model, now, later.start.addSecs(-3600));
+    EXPECT_EQ(rows.count(), 1);
+    advanceTo(*model, now, later.start.addSecs(-1800));
+    const int before = rows.count();
+    EXPECT_EQ(before, 2);
+    advanceTo(*model, now, later.start.addSecs(-1740));
+    EXPECT_EQ(rows.count(), before + 1);
+    EXPECT_EQ(model->cardRows().front().toMap()[QStringLiteral("countdown")].toString(), "29 Min");
 }
 
 TEST_F(AgendaModelTest, RowsTurnImminentStartedAndJoinableByThemselves) {
