@@ -223,9 +223,13 @@ Item {
         height: root.agenda.popoverHeight
         color: root.palette.fieldSurface
         onOutsidePressed: root.agenda.closeAgenda()
-        HomeAgendaPopover {
-            agenda: root.agenda
-            palette: root.palette
+        // Made while it shows: a hidden popover would hold a row for every event of the day.
+        Loader {
+            active: panel.visible
+            sourceComponent: HomeAgendaPopover {
+                agenda: root.agenda
+                palette: root.palette
+            }
         }
         Rectangle {
             anchors.fill: parent

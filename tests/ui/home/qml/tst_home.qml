@@ -182,9 +182,13 @@ Item {
             verify(page.model.agenda.showsAgenda)
             const panel = find(page, "agendaPanel")
             tryCompare(panel, "visible", true)
+            // Its rows are made while it shows, and let go when it closes.
+            tryVerify(() => findChild(panel.contentItem, "agendaPopover") !== null)
+            verify(findChild(panel.contentItem, "agendaEventList"))
             keyClick(Qt.Key_Escape)
             tryCompare(page.model.agenda, "showsAgenda", false)
             tryCompare(panel, "visible", false)
+            tryVerify(() => findChild(panel.contentItem, "agendaPopover") === null)
         }
 
         // The prepare control of a recurring event draws nothing, takes no room and never opens.
