@@ -282,6 +282,7 @@ private:
         } else if (heardSpeech_) {
             // Speech ended: settle the utterance and open the next one here.
             if (api_.ps_end_utt(decoder_) >= 0) results.push_back(finalResult());
+            qCDebug(lcSpeech, "a line of %.1f s ended", seconds(samplesFed_ - utteranceStart_));
             heardSpeech_ = false;
             lastPartial_.clear();
             utteranceStart_ = samplesFed_;
