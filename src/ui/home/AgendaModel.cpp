@@ -183,12 +183,16 @@ AgendaModel::AgendaModel(Sources sources, QObject* parent)
         publish();
     });
     if (auto* store = sources_.folders) connect(store, &folders::FolderStore::foldersChanged, this, &AgendaModel::publish);
-    published_ = QVariantList{cardRows(), popoverRows(), countText(), statusKind(), statusText(), timeZoneText()};
+    published_ = reading();
+}
+
+QVariantList AgendaModel::reading() const {
+    // The count and whether the button shows follow from the popover's rows.
+    return {cardRows(), popoverRows(), countText(), statusKind(), statusText(), timeZoneText()};
 }
 
 void AgendaModel::publish() {
-    // The count and whether the button shows follow from the popover's rows.
-    QVariantList reading{cardRows(), popoverRows(), countText(), statusKind(), statusText(), timeZoneText()};
+    QVariantList reading = this->reading();
     if (reading == published_) return;
     published_ = std::move(reading);
     emit rowsChanged();

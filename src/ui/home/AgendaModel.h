@@ -211,7 +211,9 @@ private:
     [[nodiscard]] QVariantMap row(const CalendarEvent& event, const std::vector<CalendarEvent>& all, bool heading,
                                   bool last) const;
     void logRefusedLinks();
-    // Emits rowsChanged when what its properties read differs from what they read at the last one.
+    // What the properties that rowsChanged announces read now.
+    [[nodiscard]] QVariantList reading() const;
+    // Emits rowsChanged when they read differently from the last time it was emitted.
     void publish();
 
     Sources sources_;

@@ -1,3 +1,0 @@
-import Velto.Settings
-
-SettingsPreviewFrame { category: "workspace"; attention: false }
