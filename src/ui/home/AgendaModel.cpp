@@ -184,6 +184,8 @@ AgendaModel::AgendaModel(Sources sources, QObject* parent)
     });
     if (auto* store = sources_.folders) connect(store, &folders::FolderStore::foldersChanged, this, &AgendaModel::publish);
     published_ = reading();
+    cardList_.setRows(published_[0].toList());
+    popoverList_.setRows(published_[1].toList());
 }
 
 QVariantList AgendaModel::reading() const {
@@ -195,7 +197,38 @@ void AgendaModel::publish() {
     QVariantList reading = this->reading();
     if (reading == published_) return;
     published_ = std::move(reading);
+    cardList_.setRows(published_[0].toList());
+    popoverList_.setRows(published_[1].toList());
     emit rowsChanged();
+}
+
+// ---- Row lists ----
+
+int AgendaRowList::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+
+QVariant AgendaRowList::data(const QModelIndex& index, int role) const {
+    if (role != Qt::UserRole || !index.isValid() || index.row() >= rows_.size()) return {};
+    return rows_[index.row()];
+}
+
+QHash<int, QByteArray> AgendaRowList::roleNames() const { return {{Qt::UserRole, "modelData"}}; }
+
+void AgendaRowList::setRows(const QVariantList& rows) {
+    const auto key = [](const QVariant& row) { return row.toMap().value(QStringLiteral("key")); };
+    const bool sameEvents = rows.size() == rows_.size() &&
+                            std::equal(rows.begin(), rows.end(), rows_.begin(),
+                                       [&](const QVariant& a, const QVariant& b) { return key(a) == key(b); });
+    if (!sameEvents) {
+        beginResetModel();
+        rows_ = rows;
+        endResetModel();
+        return;
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows[i] == rows_[i]) continue;
+        rows_[i] = rows[i];
+        emit dataChanged(index(int(i)), index(int(i)));
+    }
 }
 
 void AgendaModel::follow(calendar::UpcomingMeetings* upcoming) {

@@ -10,6 +10,7 @@
 // Main thread only.
 #include "detection/calendar/CalendarEvent.h"
 
+#include <QAbstractListModel>
 #include <QDateTime>
 #include <QLocale>
 #include <QObject>
@@ -123,6 +124,22 @@ struct AgendaState {
     bool hasWorkingCalendar = false;
 };
 
+// Rows for a view's Repeater, one "modelData" role each (a row's map). Rows that keep their keys in
+// order are changed in place, so their views (and a menu open in one) stay; other changes remake all.
+class AgendaRowList : public QAbstractListModel {
+    Q_OBJECT
+    QML_ANONYMOUS
+public:
+    using QAbstractListModel::QAbstractListModel;
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+    void setRows(const QVariantList& rows);
+
+private:
+    QVariantList rows_;
+};
+
 class AgendaModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -134,6 +151,9 @@ class AgendaModel : public QObject {
     // the views rebuild their rows on it, and most of the clock's minutes change none.
     Q_PROPERTY(QVariantList cardRows READ cardRows NOTIFY rowsChanged)
     Q_PROPERTY(QVariantList popoverRows READ popoverRows NOTIFY rowsChanged)
+    // The same rows for the views, changed in place while their events stay.
+    Q_PROPERTY(velto::home::AgendaRowList* cardList READ cardList CONSTANT)
+    Q_PROPERTY(velto::home::AgendaRowList* popoverList READ popoverList CONSTANT)
     Q_PROPERTY(int eventCount READ eventCount NOTIFY rowsChanged)
     Q_PROPERTY(QString countText READ countText NOTIFY rowsChanged)
     // "none", "warning", "secondary", "connect" (the connect prompt) or "empty" (the no-events prompt).
@@ -174,6 +194,8 @@ public:
     [[nodiscard]] std::vector<CalendarEvent> cardEvents() const;
     [[nodiscard]] QVariantList cardRows() const;
     [[nodiscard]] QVariantList popoverRows() const;
+    [[nodiscard]] AgendaRowList* cardList() { return &cardList_; }
+    [[nodiscard]] AgendaRowList* popoverList() { return &popoverList_; }
     [[nodiscard]] int eventCount() const { return int(agendaEvents().size()); }
     [[nodiscard]] QString countText() const;
     [[nodiscard]] QString statusKind() const;
@@ -223,6 +245,8 @@ private:
     QSizeF availableSize_{900, 800};
     mutable QSet<QString> refusedLinks_;
     QVariantList published_;
+    AgendaRowList cardList_;
+    AgendaRowList popoverList_;
 };
 
 }  // namespace velto::home

@@ -158,9 +158,27 @@ TEST_F(AgendaModelTest, OnlyMinutesThatChangeWhatIsShownRedrawTheRows) {
     advanceTo(*model, now, later.start.addSecs(-1800));
     const int before = rows.count();
     EXPECT_EQ(before, 2);
+    // The views' row lists change that row in place: its view, and a menu open in it, stay.
+    AgendaRowList& card = *model->cardList();
+    QSignalSpy changed(&card, &QAbstractItemModel::dataChanged);
+    QSignalSpy remade(&card, &QAbstractItemModel::modelReset);
     advanceTo(*model, now, later.start.addSecs(-1740));
     EXPECT_EQ(rows.count(), before + 1);
     EXPECT_EQ(model->cardRows().front().toMap()[QStringLiteral("countdown")].toString(), "29 Min");
+    ASSERT_EQ(card.rowCount(), 1);
+    EXPECT_EQ(card.data(card.index(0), Qt::UserRole), model->cardRows().front());
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(remade.count(), 0);
+
+    // Another event among them remakes the list.
+    CalendarEvent sooner = event("e0", 0, 30);
+    sooner.start = now.addSecs(600);
+    sooner.end = sooner.start.addSecs(1800);
+    state.events.push_back(sooner);
+    model->setState(state);
+    EXPECT_EQ(remade.count(), 1);
+    ASSERT_EQ(card.rowCount(), 2);
+    EXPECT_EQ(card.data(card.index(0), Qt::UserRole).toMap()[QStringLiteral("key")].toString(), "e0");
 }
 
 TEST_F(AgendaModelTest, RowsTurnImminentStartedAndJoinableByThemselves) {

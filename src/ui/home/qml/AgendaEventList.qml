@@ -3,7 +3,8 @@ import Velto.Kit
 import Velto.Home
 
 // Calendar events under a heading for each day (today, tomorrow, else the weekday and date),
-// divided from each other. `rows` are the agenda's rows, already in start order.
+// divided from each other. `rows` are the agenda's rows, already in start order (a list, or the
+// agenda's row list, whose rows change in place).
 Column {
     id: root
     required property var rows

@@ -56,7 +56,7 @@ Item {
             AgendaEventList {
                 x: 22
                 width: parent.width - 44
-                rows: root.agenda.cardRows
+                rows: root.agenda.cardList
                 agenda: root.agenda
                 palette: root.palette
             }

@@ -76,7 +76,7 @@ Rectangle {
                 id: list
                 x: 20
                 width: scroll.width - 40
-                rows: root.agenda.popoverRows
+                rows: root.agenda.popoverList
                 agenda: root.agenda
                 inPopover: true
                 palette: root.palette
