@@ -944,7 +944,7 @@ protected:
             // offer to write the note, then the notes among the transcript's lines.
             {"notes-write-prompt", openFromHome(openPersonal),
              {heading(text("mac.home.notes.prompt.title")), Match::button(text("mac.home.notes.prompt.generate")),
-              Match::button(AppStrings::notesPersonalLabelAt(QStringLiteral("0:04"))), Match::containing(kPersonalNote),
+              Match::button(AppStrings::notesPersonalOpenA11y(QStringLiteral("0:04"))), Match::containing(kPersonalNote),
               heading(text("mac.meeting.live.notes_title")), Match::containing(kPersonalNotebook)}},
             {"notes-transcript-note", press(transcript),
              {Match::named(AppStrings::notesPersonalLabelAt(QStringLiteral("1:05")) + QStringLiteral(": Ask about the icon set"))}},
@@ -960,7 +960,9 @@ protected:
             {"notes-off-prompt", then(press(backButton()), openFromHome(openPersonal)),
              {heading(text("mac.settings.summaries.off")), Match::named(text("mac.settings.summaries.ask_local")),
               Match::button(text("common.open_settings"))}},
-            {"notes-open-settings", press(Match::button(text("common.open_settings"))),
+            // (Scrolled to first: the Ask pill rests over the foot of the page, under the cards.)
+            {"notes-open-settings",
+             then([this] { scrollTo(Match::button(text("common.open_settings"))); }, press(Match::button(text("common.open_settings")))),
              {anchorShown("mac.settings.anchor.summaries"), switchedOn(notesSwitch, false)}},
             {"notes-on-again", then(then(press(notesSwitch), press(backButton())), openFromHome(openPersonal)),
              {Match::button(text("mac.home.notes.prompt.generate")), Match::containing(kPersonalNote)}},

@@ -3,10 +3,10 @@
 #include "core/Clock.h"
 #include "core/Strings.h"
 #include "platform/network/Connectivity.h"
+#include "ui/kit/DateFormats.h"
 #include "ui/meeting/ShareServices.h"
 #include "ui/shell/AppRouter.h"
 
-#include <QLocale>
 
 namespace velto::folders::views {
 
@@ -166,7 +166,7 @@ QString FolderPeopleModel::linkSummary(const api::FolderLink& link) {
                            : strings::format("mac.folders.link.uses", {link.useCount}));
     if (link.expiresAt)
         parts << strings::format("mac.folders.link.expires",
-                                 {QLocale().toString(link.expiresAt->toLocalTime().date(), QStringLiteral("MMM d, yyyy"))});
+                                 {ui::formats::abbreviatedDate(*link.expiresAt)});
     return parts.join(dot);
 }
 

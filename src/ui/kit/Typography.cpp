@@ -188,32 +188,28 @@ std::optional<TextStyle> textStyleNamed(const QString& name) {
     return std::nullopt;
 }
 
-QFont veltoFaceFont(FontWeight weight, double size) {
-    QFont font(veltoFamily());
-    font.setWeight(QFont::Weight(qtWeight(weight)));
+namespace {
+// A font of a family and then the emoji family, at a size in the kit's unit (a pixel).
+QFont familyFont(const QString& family, int qtWeightValue, double size) {
+    QFont font(family);
+    font.setFamilies({family, veltoEmojiFamily()});
+    font.setWeight(QFont::Weight(qtWeightValue));
     font.setPixelSize(qMax(1, qRound(size)));
     return font;
 }
+}  // namespace
+
+QString veltoEmojiFamily() { return QStringLiteral("Noto Color Emoji"); }
+
+QFont veltoFaceFont(FontWeight weight, double size) { return familyFont(veltoFamily(), qtWeight(weight), size); }
 
 QFont veltoFont(TextStyle style, std::optional<FontWeight> weight, FontDesign design) {
     const FontWeight w = weight.value_or(style == TextStyle::headline ? FontWeight::semibold : FontWeight::regular);
-    const double size = textStylePointSize(style);
-    if (design == FontDesign::monospaced) {
-        QFont font(veltoMonospaceFamily());
-        font.setWeight(QFont::Weight(qtWeight(w)));
-        font.setPixelSize(qRound(size));
-        return font;
-    }
-    return veltoFaceFont(w, size);
+    return veltoFixedFont(textStylePointSize(style), w, design);
 }
 
 QFont veltoFixedFont(double size, FontWeight weight, FontDesign design) {
-    if (design == FontDesign::monospaced) {
-        QFont font(veltoMonospaceFamily());
-        font.setWeight(QFont::Weight(qtWeight(weight)));
-        font.setPixelSize(qMax(1, qRound(size)));
-        return font;
-    }
+    if (design == FontDesign::monospaced) return familyFont(veltoMonospaceFamily(), qtWeight(weight), size);
     return veltoFaceFont(weight, size);
 }
 
@@ -229,15 +225,8 @@ QFont veltoFont(double size, int weight) {
     else if (weight >= QFont::DemiBold) banded = FontWeight::semibold;
     else if (weight >= QFont::Medium) banded = FontWeight::medium;
     else if (weight > QFont::Light) banded = FontWeight::regular;
-    if (veltoFaceRegistered(veltoFontName(banded))) {
-        QFont font = veltoFaceFont(banded, size);
-        font.setPointSizeF(size);
-        return font;
-    }
-    QFont font = QGuiApplication::font();
-    font.setPointSizeF(size);
-    font.setWeight(QFont::Weight(qBound(1, weight, 1000)));
-    return font;
+    if (veltoFaceRegistered(veltoFontName(banded))) return veltoFaceFont(banded, size);
+    return familyFont(QGuiApplication::font().family(), qBound(1, weight, 1000), size);
 }
 
 VeltoType::VeltoType(QObject* parent) : QObject(parent) { ensureVeltoFonts(); }

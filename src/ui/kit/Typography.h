@@ -4,8 +4,11 @@
 // registers them once per process (thread-safe; a missing file is skipped without a message).
 //
 // Three forms for views (by text style, at a fixed size, at a size scaled with a text style) and
-// one for text documents, veltoFont(size, weight). A point of the design is one
-// device-independent pixel; text-style sizes are a fixed table times the desktop's text scale.
+// one for text documents, veltoFont(size, weight). Every form sets its size in one unit: a point
+// of the design is one device-independent pixel (a font's pixel size, never its point size, which
+// the screen's resolution would scale), so 15 is 15 wherever it is asked for. Text-style sizes are
+// a fixed table times the desktop's text scale. Each font falls back on the colour emoji family
+// for the characters its own face lacks.
 
 #include <QFont>
 #include <QObject>
@@ -32,6 +35,8 @@ bool ensureVeltoFonts();
 // The family of the bundled faces and of the monospace face.
 QString veltoFamily();
 QString veltoMonospaceFamily();
+// The colour emoji family every font of the kit falls back on (Debian's fonts-noto-color-emoji).
+QString veltoEmojiFamily();
 // Whether the face of that name ("VeltoCabinetDana-Bold") was registered.
 bool veltoFaceRegistered(const QString& faceName);
 

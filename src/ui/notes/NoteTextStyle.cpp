@@ -12,9 +12,10 @@ bool containsArabicScript(QStringView text) {
     return false;
 }
 
-QFont NoteTextStyle::font(const QString& text, bool struckOut) const {
+QFont NoteTextStyle::font(const QString& text, bool struckOut, bool italic) const {
     QFont face = ui::veltoFont(ui::TextStyle::body);
     face.setStrikeOut(struckOut);
+    face.setItalic(italic && !containsArabicScript(text));
     face.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing(text));
     return face;
 }

@@ -23,8 +23,10 @@ public:
     Q_INVOKABLE double letterSpacing(const QString& text) const { return containsArabicScript(text) ? 0 : letterSpacingValue; }
     Q_INVOKABLE bool hasArabicScript(const QString& text) const { return containsArabicScript(text); }
     Q_INVOKABLE double lineSpacing() const { return lineSpacingValue; }
-    // The body face with the letter spacing that the text asks for.
-    Q_INVOKABLE QFont font(const QString& text, bool struckOut = false) const;
+    // The body face with the letter spacing that the text asks for; italic where asked, except for
+    // text in the Arabic script blocks, which is drawn upright (those scripts have no italics, and
+    // the faces that draw them here have no italic style: an italic request would draw boxes).
+    Q_INVOKABLE QFont font(const QString& text, bool struckOut = false, bool italic = false) const;
     // The edit fields' face: the body face, letter spacing 0.
     Q_INVOKABLE QFont editFont() const;
 };

@@ -14,6 +14,7 @@
 #include "ui/meeting/ShareServices.h"
 #include "ui/shell/AppRouter.h"
 
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -276,6 +277,21 @@ TEST_F(FolderSharingTest, TextsOfTheSection) {
                   strings::format("mac.folders.link.uses", {3}));
     link.maxUses = 25;
     EXPECT_TRUE(FolderPeopleModel::linkSummary(link).endsWith(strings::format("mac.folders.link.uses_of", {3, 25})));
+    // The expiry in the locale's abbreviated date style, without a time.
+    link.expiresAt = QDateTime(QDate(2027, 1, 15), QTime(12, 0), QTimeZone::utc());
+    const QLocale before;
+    for (const auto& [locale, date] : {std::pair{QLocale(QLocale::German, QLocale::Germany), "15.01.2027"},
+                                       std::pair{QLocale(QLocale::English, QLocale::UnitedStates), "Jan 15, 2027"},
+                                       std::pair{QLocale(QLocale::English, QLocale::UnitedKingdom), "15 Jan 2027"}}) {
+        QLocale::setDefault(locale);
+        EXPECT_EQ(FolderPeopleModel::linkSummary(link),
+                  strings::text("mac.folders.people.join_role_collaborator") + QStringLiteral(" \u00B7 ") +
+                      strings::format("mac.folders.link.uses_of", {3, 25}) + QStringLiteral(" \u00B7 ") +
+                      strings::format("mac.folders.link.expires", {QString::fromUtf8(date)}))
+            << locale.name().toStdString();
+    }
+    QLocale::setDefault(before);
+    link.expiresAt.reset();
     const std::pair<api::FolderLink::Status, const char*> statuses[] = {
         {api::FolderLink::Status::active, "mac.folders.link.no_url"},
         {api::FolderLink::Status::expired, "mac.folders.link.expired"},

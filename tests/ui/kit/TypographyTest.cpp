@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -63,8 +64,26 @@ TEST(Typography, DocumentFontBandsWeights) {
         const QFont font = veltoFont(13, c.weight);
         EXPECT_EQ(font.family(), veltoFamily()) << c.weight;
         EXPECT_EQ(font.weight(), c.face) << c.weight;
-        EXPECT_EQ(font.pointSizeF(), 13) << c.weight;
+        EXPECT_EQ(font.pixelSize(), 13) << c.weight;
     }
+}
+
+// Every form sets its size in pixels, one unit whatever the screen's resolution, and falls back on
+// the colour emoji face, which the packages install.
+TEST(Typography, EveryFormIsInPixelsAndFallsBackOnTheColourEmoji) {
+    ASSERT_TRUE(ensureVeltoFonts());
+    EXPECT_TRUE(QFontDatabase::families().contains(veltoEmojiFamily())) << "fonts-noto-color-emoji is not installed";
+    setTextScale(1.0);
+    const QFont fonts[] = {veltoFixedFont(15, FontWeight::regular), veltoFixedFont(15, FontWeight::regular, FontDesign::monospaced),
+                           veltoFont(15, QFont::Normal),            veltoFont(15, QFont::Bold),
+                           veltoRelativeFont(15, FontWeight::medium, TextStyle::headline)};
+    for (const QFont& font : fonts) {
+        EXPECT_EQ(font.pixelSize(), 15) << font.family().toStdString();
+        EXPECT_EQ(QFontInfo(font).pixelSize(), 15) << font.family().toStdString();
+        EXPECT_EQ(font.families().value(1), veltoEmojiFamily()) << font.family().toStdString();
+    }
+    EXPECT_EQ(veltoFont(TextStyle::body).families().value(1), veltoEmojiFamily());
+    EXPECT_EQ(veltoFont(TextStyle::body, {}, FontDesign::monospaced).families().value(1), veltoEmojiFamily());
 }
 
 // Last: it replaces the registered faces with a folder that lacks Bold.
@@ -81,6 +100,6 @@ TEST(Typography, ZMissingFaceIsSkippedAndTheDocumentFontFallsBack) {
     const QFont fallback = veltoFont(13, QFont::Bold);
     EXPECT_EQ(fallback.family(), QGuiApplication::font().family());
     EXPECT_EQ(fallback.weight(), QFont::Bold);
-    EXPECT_EQ(fallback.pointSizeF(), 13);
+    EXPECT_EQ(fallback.pixelSize(), 13);
     EXPECT_EQ(veltoFont(13, QFont::Medium).family(), veltoFamily());
 }

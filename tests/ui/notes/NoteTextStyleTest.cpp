@@ -33,6 +33,9 @@ TEST(NoteTextStyle, ArabicScriptBlocksDropTheLetterSpacing) {
         // QFont keeps the spacing in 1/64 of a pixel.
         EXPECT_NEAR(style.font(c.text).letterSpacing(), c.arabic ? 0 : 0.15, 1.0 / 64) << c.label;
         EXPECT_DOUBLE_EQ(style.editFont().letterSpacing(), 0) << c.label;
+        // Italic where asked, upright in the Arabic script (whose faces here have no italic).
+        EXPECT_FALSE(style.font(c.text).italic()) << c.label;
+        EXPECT_EQ(style.font(c.text, false, true).italic(), !c.arabic) << c.label;
     }
 }
 

@@ -88,6 +88,12 @@ Rectangle {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: root.model ? root.model.entries : []
+        // The list's top follows its header while the page has not been scrolled: a header that
+        // grows (the agenda's events arriving, the verification reminder) would otherwise push
+        // the date line over the page's top edge, since the list keeps its first row in place.
+        property bool atTop: true
+        onContentYChanged: list.atTop = list.contentY <= list.originY + 0.5
+        onOriginYChanged: if (list.atTop) list.contentY = list.originY
         opacity: root.shown ? 1 : 0
         Behavior on opacity {
             enabled: !root.still && root.shown

@@ -1,13 +1,15 @@
 import QtQuick
 import Velto.Kit
 
-// A title with an icon of 18 (menu rows): the title is read out, the icon is not.
+// A title with an icon of 18 (menu rows): the title is read out, the icon is not. The title is in
+// the kit's 13 unless the caller gives a font.
 Row {
     id: root
     property string title
     property string systemImage
     property VeltoPalette palette: VeltoTheme.current
     property color color: root.palette.ink
+    property font font: VeltoType.fixed(13, VeltoType.Regular)
     spacing: 8
 
     Accessible.role: Accessible.StaticText
@@ -22,6 +24,7 @@ Row {
     VeltoText {
         anchors.verticalCenter: parent.verticalCenter
         text: root.title
+        font: root.font
         palette: root.palette
         color: root.color
     }

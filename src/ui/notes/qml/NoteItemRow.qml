@@ -206,42 +206,50 @@ Item {
                 }
             }
 
-            // The reword editor.
-            Column {
+            // The reword editor, its field moved back by its inner padding so that the edited
+            // text starts where the item's text stood.
+            Item {
                 visible: root.isEditing
                 Layout.fillWidth: true
-                spacing: 8
-                NoteEditField {
-                    id: rewordField
-                    objectName: "rewordField"
-                    width: parent.width
-                    text: root.draft
-                    accessibleName: VeltoStrings.text("mac.home.notes.item.reword_accessibility")
-                    palette: root.palette
-                    onTextChanged: if (root.isEditing) root.draft = text
-                    Keys.onReturnPressed: event => {
-                        if (event.modifiers & Qt.ShiftModifier) event.accepted = false
-                        else root.saveRewording()
-                    }
-                    Keys.onEnterPressed: root.saveRewording()
-                    onVisibleChanged: if (visible) forceActiveFocus()
-                }
-                Row {
+                Layout.alignment: Qt.AlignTop
+                implicitHeight: editor.implicitHeight
+                Column {
+                    id: editor
+                    x: -rewordField.leftPadding
+                    width: parent.width - x
                     spacing: 8
-                    VeltoProminentButton {
-                        objectName: "rewordSave"
-                        text: VeltoStrings.text("common.save")
-                        minWidth: 44
+                    NoteEditField {
+                        id: rewordField
+                        objectName: "rewordField"
+                        width: parent.width
+                        text: root.draft
+                        accessibleName: VeltoStrings.text("mac.home.notes.item.reword_accessibility")
                         palette: root.palette
-                        onClicked: root.saveRewording()
+                        onTextChanged: if (root.isEditing) root.draft = text
+                        Keys.onReturnPressed: event => {
+                            if (event.modifiers & Qt.ShiftModifier) event.accepted = false
+                            else root.saveRewording()
+                        }
+                        Keys.onEnterPressed: root.saveRewording()
+                        onVisibleChanged: if (visible) forceActiveFocus()
                     }
-                    VeltoQuietButton {
-                        objectName: "rewordCancel"
-                        text: VeltoStrings.text("common.cancel")
-                        minWidth: 44
-                        color: root.palette.ink
-                        palette: root.palette
-                        onClicked: root.isEditing = false
+                    Row {
+                        spacing: 8
+                        VeltoProminentButton {
+                            objectName: "rewordSave"
+                            text: VeltoStrings.text("common.save")
+                            minWidth: 44
+                            palette: root.palette
+                            onClicked: root.saveRewording()
+                        }
+                        VeltoQuietButton {
+                            objectName: "rewordCancel"
+                            text: VeltoStrings.text("common.cancel")
+                            minWidth: 44
+                            color: root.palette.ink
+                            palette: root.palette
+                            onClicked: root.isEditing = false
+                        }
                     }
                 }
             }

@@ -2,9 +2,11 @@ import QtQuick
 import Velto.Kit
 import Velto.Notes
 
-// The user's own notes beside the generated note: each personal note as a card whose time button
-// shows it in the transcript, each card followed by its upload state; then the notebook's text
-// under its heading when there is one. Both are the user's own text, drawn as plain text.
+// The user's own notes beside the generated note: each personal note as a card (on a light ground
+// of the accent, the note label with its icon and the time button that shows the moment in the
+// transcript, over the note in italics), each card followed by its upload state; then the
+// notebook's text under its heading when there is one. Both are the user's own text, drawn as
+// plain text in the note text style.
 // notes: each {id, text, time, waitingForUpload, uploadError}, in the library's order. Under the
 // notebook's text, whether it has reached the service (read while shown).
 Column {
@@ -21,7 +23,7 @@ Column {
     signal jump(string id)
 
     objectName: "personalAnnotations"
-    spacing: 10
+    spacing: 12
 
     Repeater {
         model: root.notes
@@ -30,43 +32,72 @@ Column {
             required property var modelData
             objectName: "personalNote." + entry.modelData.id
             width: root.width
-            spacing: 4
+            spacing: root.spacing
+            // The note card: its label and time button over the note in italics.
             Rectangle {
+                objectName: "personalNoteCard"
                 width: entry.width
-                height: card.implicitHeight + 20
+                height: card.implicitHeight + 24
                 radius: 10
-                color: root.palette.surfaceSecondary
-                border.width: 1
-                border.color: root.palette.hairline
-                Row {
+                color: Qt.rgba(root.palette.accent.r, root.palette.accent.g, root.palette.accent.b, 0.06)
+                border.width: 0
+                Column {
                     id: card
-                    x: 10
-                    y: 10
-                    width: parent.width - 20
-                    spacing: 10
-                    VeltoQuietButton {
-                        id: timeButton
-                        objectName: "personalNoteTime"
-                        size: VeltoButtons.Compact
-                        text: AppStrings.notesPersonalLabelAt(entry.modelData.time)
-                        palette: root.palette
-                        label: Component {
-                            VeltoText {
-                                text: entry.modelData.time
-                                font: VeltoType.fixed(12, VeltoType.Medium, true)
-                                color: root.palette.accentInk
-                                Accessible.ignored: true
-                            }
+                    x: 16
+                    y: 12
+                    width: parent.width - 32
+                    spacing: 6
+                    Item {
+                        width: parent.width
+                        implicitHeight: Math.max(noteLabel.implicitHeight, timeButton.implicitHeight)
+                        PhLabel {
+                            id: noteLabel
+                            objectName: "personalNoteLabel"
+                            anchors.verticalCenter: parent.verticalCenter
+                            title: VeltoStrings.text("mac.notes.personal.label")
+                            systemImage: "note.text"
+                            font: VeltoType.style("caption", VeltoType.Medium)
+                            color: root.palette.inkSecondary
+                            palette: root.palette
                         }
-                        onClicked: root.jump(entry.modelData.id)
+                        VeltoButton {
+                            id: timeButton
+                            objectName: "personalNoteTime"
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            kind: VeltoButtons.Link
+                            size: VeltoButtons.Regular
+                            text: AppStrings.notesPersonalOpenA11y(entry.modelData.time)
+                            palette: root.palette
+                            label: Component {
+                                Row {
+                                    spacing: 5
+                                    VeltoText {
+                                        objectName: "personalNoteTimeLabel"
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: entry.modelData.time
+                                        // Digits of one width: the monospace face.
+                                        font: VeltoType.style("caption", VeltoType.Regular, true)
+                                        color: timeButton.look.text
+                                        Accessible.ignored: true
+                                    }
+                                    PhIcon {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        systemName: "arrow-up-right"
+                                        size: VeltoType.style("caption2").pixelSize
+                                        color: timeButton.look.text
+                                    }
+                                }
+                            }
+                            onClicked: root.jump(entry.modelData.id)
+                            VeltoIconTooltip { title: VeltoStrings.text("mac.notes.personal.open_help") }
+                        }
                     }
-                    VeltoText {
+                    NoteText {
                         objectName: "personalNoteText"
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: card.width - card.spacing - timeButton.width
-                        wrapMode: Text.Wrap
-                        elide: Text.ElideNone
+                        width: parent.width
                         text: entry.modelData.text
+                        italic: true
                         color: root.palette.ink
                         palette: root.palette
                     }
@@ -84,19 +115,17 @@ Column {
         objectName: "notebookBlock"
         visible: root.olderNotes.length > 0
         width: root.width
-        spacing: 6
+        spacing: 10
         VeltoText {
             text: VeltoStrings.text("mac.meeting.live.notes_title")
-            font: VeltoType.style("headline", VeltoType.Semibold)
+            font: VeltoTheme.headline
             color: root.palette.ink
             palette: root.palette
             Accessible.role: Accessible.Heading
         }
-        VeltoText {
+        NoteText {
             objectName: "olderNotes"
             width: parent.width
-            wrapMode: Text.Wrap
-            elide: Text.ElideNone
             text: root.olderNotes
             color: root.palette.ink
             palette: root.palette

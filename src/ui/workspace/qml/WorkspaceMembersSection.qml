@@ -157,10 +157,10 @@ Column {
                             palette: root.palette
                         }
                     }
+                    // The role pill, there also for a member without a role.
                     Rectangle {
                         id: pill
-                        // A member without a role shows no pill.
-                        visible: pillText.text.length > 0
+                        objectName: "rolePill"
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         width: pillText.implicitWidth + 18
@@ -169,6 +169,7 @@ Column {
                         color: root.palette.surfaceSecondary
                         VeltoText {
                             id: pillText
+                            objectName: "rolePillText"
                             anchors.centerIn: parent
                             text: member.modelData.roles
                             font: VeltoType.fixed(12, VeltoType.Medium)

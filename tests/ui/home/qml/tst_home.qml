@@ -50,6 +50,44 @@ Item {
             verify(VeltoTest.verifyAccessible(page))
         }
 
+        // The date line stays 28 below the page's top edge when the regions above the timeline
+        // grow after the page is shown (the agenda's events arriving); once the user scrolled,
+        // the list stays where they left it.
+        function test_theDateLineStaysBelowTheTopEdgeWhileTheHeaderGrows() {
+            const page = makePage({})
+            const dateLine = find(page, "homeDateLine")
+            compare(dateLine.mapToItem(page, 0, 0).y, 28)
+            const agenda = find(page, "agendaCard")
+            agenda.height = agenda.height + 180
+            waitForRendering(page)
+            tryCompare(dateLine.mapToItem(page, 0, 0), "y", 28)
+            const list = find(page, "timelineList")
+            list.contentY = list.originY + 100
+            agenda.height = agenda.height + 40
+            waitForRendering(page)
+            compare(list.contentY, list.originY + 140)
+            compare(dateLine.mapToItem(page, 0, 0).y, 28 - 140)
+        }
+        // The timeline ends with room for the Ask bar floating over the page's bottom edge.
+        function test_theTimelineEndsWithRoomForTheAskBar() {
+            const page = makePage({})
+            const list = find(page, "timelineList")
+            // Scrolled to the end as far as a person can.
+            for (let i = 0; i < 3; ++i) {
+                list.contentY = list.originY + list.contentHeight - list.height
+                waitForRendering(page)
+            }
+            const rows = []
+            for (let i = 0; i < list.count; ++i) {
+                const row = list.itemAtIndex(i)
+                if (row) rows.push(row)
+            }
+            verify(rows.length > 0)
+            const last = rows.reduce((a, b) => a.y > b.y ? a : b)
+            const room = page.height - last.mapToItem(page, 0, last.height).y
+            verify(room >= 120, "room under the last row: " + room + " (list " + list.height + " of " + page.height + ")")
+        }
+
         function test_signedOutGreetsWithoutAName() {
             const page = makePage({ signedIn: false })
             compare(find(page, "homeGreetingText").text, VeltoStrings.text("common.greeting.morning"))

@@ -163,6 +163,33 @@ Item {
             tryCompare(findChild(row(made, "-a1"), "doneToggle"), "text", VeltoStrings.text("mac.home.notes.item.mark_not_done"))
         }
 
+        // The edited text starts where the item's text stood: the field is moved back by its
+        // inner padding, its buttons with it; the marker and the owner line stay where they were.
+        function test_theRewordEditorsTextStartsWhereTheItemsTextStood_data() {
+            return [{ tag: "key point", id: "-k1", marker: "itemDot" }, { tag: "action item", id: "-a1", marker: "doneToggle" }]
+        }
+        function test_theRewordEditorsTextStartsWhereTheItemsTextStood(data) {
+            const made = make("stored")
+            const item = row(made, data.id)
+            const text = findChild(item, "itemText")
+            const textX = text.mapToItem(item, 0, 0).x
+            const markerX = findChild(item, data.marker).mapToItem(item, 0, 0).x
+            const owner = findChild(item, "ownerAndDue")
+            const ownerX = owner.mapToItem(item, 0, 0).x
+            hover(item)
+            mouseClick(findChild(item, "rewordButton"))
+            const field = findChild(item, "rewordField")
+            verify(field.visible)
+            waitForRendering(item)
+            compare(field.mapToItem(item, field.leftPadding, 0).x, textX)
+            compare(field.positionToRectangle(0).x, field.leftPadding)
+            compare(findChild(item, "rewordSave").mapToItem(item, 0, 0).x, field.mapToItem(item, 0, 0).x)
+            compare(findChild(item, data.marker).mapToItem(item, 0, 0).x, markerX)
+            compare(owner.mapToItem(item, 0, 0).x, ownerX)
+            verify(field.mapToItem(item, field.width, 0).x <= item.width)
+            mouseClick(findChild(item, "rewordCancel"))
+        }
+
         function test_ownerEditorOpensWithTheStoredOwnerAndAWeekOn() {
             const made = make("stored")
             const owner = findChild(row(made, "-a1"), "ownerAndDue")

@@ -42,6 +42,22 @@ Item {
             verify(icon.Accessible.ignored)
         }
 
+        // An emoji icon draws in its own colours (the kit's fonts fall back on the colour emoji
+        // face), not as an empty box in the text's ink.
+        function test_anEmojiIconIsDrawnInItsColours() {
+            const icon = createTemporaryObject(iconComponent, stage, { icon: "🚀", size: 48 })
+            const text = findChild(icon, "templateIconText")
+            waitForRendering(icon)
+            const image = grabImage(text)
+            let coloured = 0
+            for (let x = 0; x < image.width; ++x)
+                for (let y = 0; y < image.height; ++y) {
+                    const c = image.pixel(x, y)
+                    if (c.a > 0.5 && Math.max(c.r, c.g, c.b) - Math.min(c.r, c.g, c.b) > 0.3) ++coloured
+                }
+            verify(coloured > 20, coloured + " coloured pixels of " + image.width + " × " + image.height)
+        }
+
         function test_chipDrawsInItsColourAndSaysWhenDeleted_data() {
             return [
                 { tag: "teal", color: "teal", deleted: false, fill: "tealSoft", tint: "teal", text: "Standup" },

@@ -48,6 +48,22 @@ Item {
             verify(shown(frame, "workspaceSwitchList"))
         }
 
+        // Each row's role pill: the role names, and an empty pill of the same height for a member
+        // without a role.
+        function test_everyMemberRowHasItsRolePillEvenWithoutARole() {
+            const frame = show("team")
+            tryVerify(() => findChild(frame, "memberRow.mem_5") !== null)
+            const withRole = findChild(findChild(frame, "memberRow.mem_4"), "rolePill")
+            const without = findChild(findChild(frame, "memberRow.mem_5"), "rolePill")
+            compare(findChild(withRole, "rolePillText").text, "Member")
+            compare(findChild(without, "rolePillText").text, "")
+            verify(without.visible)
+            compare(without.height, withRole.height)
+            compare(without.width, 18)
+            compare(without.color, VeltoTheme.current.surfaceSecondary)
+            compare(without.radius, without.height / 2)
+        }
+
         function test_withoutTheMembersViewOnlyTheRestrictedText() {
             const frame = show("members-hidden")
             verify(shown(frame, "membersRestricted"))
