@@ -77,7 +77,17 @@ QString FolderPeopleModel::youWrapped(const QString& name, const std::optional<Q
     return name;
 }
 
-QString FolderPeopleModel::ownerName() const { return youWrapped(teammate(folder_.ownerName), folder_.ownerUserId); }
+QString FolderPeopleModel::ownerName() const {
+    const auto me = services_.me();
+    // Without the owner's id (a copy kept offline has none), the folder's own mark says whose it is.
+    const bool mine = folder_.ownerUserId ? (me && *folder_.ownerUserId == *me) : folder_.isOwner;
+    std::optional<QString> name = folder_.ownerName;
+    if (name && name->trimmed().isEmpty()) name.reset();
+    // A folder of the signed-in user whose copy carries no owner's name is theirs all the same.
+    if (!name && mine) name = services_.myName();
+    const QString shown = teammate(name);
+    return mine ? strings::format("mac.folders.people.you", {shown}) : shown;
+}
 
 QVariantList FolderPeopleModel::memberRows() const {
     QVariantList rows;
