@@ -165,7 +165,7 @@ QString FolderPeopleModel::linkSummary() const { return folder_.link ? linkSumma
 QString FolderPeopleModel::linkStatusText() const { return linkStatusText(folder_.link); }
 
 QString FolderPeopleModel::groupSummary(const api::FolderGroup& group) {
-    QString out = strings::format("mac.folders.groups.people", {group.memberCount});
+    QString out = strings::format("mac.folders.groups.people", qlonglong(group.memberCount));
     if (group.managedByDirectory) out += dot + strings::text("mac.folders.groups.from_directory");
     return out;
 }
@@ -173,7 +173,7 @@ QString FolderPeopleModel::groupSummary(const api::FolderGroup& group) {
 QString FolderPeopleModel::linkSummary(const api::FolderLink& link) {
     QStringList parts{joinRoleLabel(link.role)};
     parts << (link.maxUses ? strings::format("mac.folders.link.uses_of", {link.useCount, *link.maxUses})
-                           : strings::format("mac.folders.link.uses", {link.useCount}));
+                           : strings::format("mac.folders.link.uses", qlonglong(link.useCount)));
     if (link.expiresAt)
         parts << strings::format("mac.folders.link.expires",
                                  {QLocale().toString(link.expiresAt->toLocalTime().date(), QStringLiteral("MMM d, yyyy"))});
