@@ -14,6 +14,7 @@
 // and the logs under e2e-artifacts/ beside the test's output (or under $VELTO_E2E_ARTIFACTS).
 #include "core/AppStrings.h"
 #include "e2e/SignedInSession.h"
+#include "e2e/SpokenWords.h"
 #include "store/AppDatabase.h"
 #include "store/Database.h"
 
@@ -24,35 +25,17 @@
 
 using namespace velto;
 using namespace velto::test::atspi;
+using velto::test::e2e::holds;
+using velto::test::e2e::kMicrophoneSentence;
+using velto::test::e2e::kSpeakerSentence;
 using velto::test::e2e::SignedInSession;
 using velto::test::e2e::text;
 
 namespace {
 
-// What is said on each side, with no content word in common, and what the person types.
-const QString kMicrophoneSentence = QStringLiteral("my brother bought a red car last week");
-const QString kSpeakerSentence = QStringLiteral("the doctor told him to drink more water");
+// What the person types into the meeting, and a word of it to search for.
 const QString kTypedNote = QStringLiteral("Budget review on Monday");
 const QString kTypedWord = QStringLiteral("budget");
-
-// The words of a sentence that a recogniser has to make out (the small ones left out).
-QStringList contentWords(const QString& sentence) {
-    static const QSet<QString> small = {"a", "an", "the", "my", "him", "to", "more", "of", "and"};
-    QStringList words;
-    for (const QString& word : sentence.toLower().split(QRegularExpression(QStringLiteral("[^a-z']+")), Qt::SkipEmptyParts))
-        if (!small.contains(word)) words << word;
-    return words;
-}
-
-// Whether a text holds a third of the sentence's content words (enough for the built-in recogniser).
-bool holds(const QString& shown, const QString& sentence) {
-    const QStringList said = shown.toLower().split(QRegularExpression(QStringLiteral("[^a-z']+")), Qt::SkipEmptyParts);
-    const QSet<QString> heard(said.begin(), said.end());
-    const QStringList wanted = contentWords(sentence);
-    int held = 0;
-    for (const QString& word : wanted) held += heard.contains(word) ? 1 : 0;
-    return held >= std::max<int>(1, (int(wanted.size()) + 2) / 3);
-}
 
 // A member of a JSON object, or null where there is none (of anything but an object too).
 nlohmann::json member(const nlohmann::json& value, const char* key) {
