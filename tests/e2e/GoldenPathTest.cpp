@@ -240,6 +240,12 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
     // ---- Read it back: each sentence on its own side, the speaker's not on the microphone's.
     step(QStringLiteral("meeting listed"));
     ASSERT_TRUE(bus->press(card));
+    // The page opens on the notes the service wrote; the lines are on its transcript tab.
+    Match transcript = Match::named(text("mac.design.reading_tabs.transcript"));
+    transcript.role = ATSPI_ROLE_PAGE_TAB;
+    const Element transcriptTab = bus->waitFor(transcript, 10000);
+    ASSERT_TRUE(transcriptTab) << "the meeting's page has no transcript tab";
+    ASSERT_TRUE(bus->press(transcriptTab));
     const QString me = text("core.transcript.speaker.me"), others = text("core.transcript.speaker.others");
     QString microphoneText, systemText;
     // The transcript's passages are named "<speaker>, <time>" and hold their lines.
