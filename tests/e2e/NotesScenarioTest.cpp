@@ -272,7 +272,10 @@ TEST_F(NotesScenario, ARecordedMeetingsNotesAreWrittenRewrittenSentAndFound) {
     const bool shown = bus->waitUntil(
         [&] {
             // Each walk reads the page afresh: the status, then the draft's check, then the note.
-            sawWriting = sawWriting || bus->find(writing) || bus->find(checking);
+            if (!sawWriting && (bus->find(writing) || bus->find(checking))) {
+                sawWriting = true;
+                stop(QStringLiteral("notes being written"));
+            }
             sawNotUploaded = sawNotUploaded || bus->find(notUploaded);
             return bus->find(written) && !bus->find(checking);
         },
