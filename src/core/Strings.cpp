@@ -137,12 +137,14 @@ QString keyText(std::string_view key) { return QString::fromUtf8(key.data(), qsi
 
 QString format(std::string_view key, std::initializer_list<Arg> args) { return substitute(text(key), valuesOf(args)); }
 
-QString format(std::string_view key, long long number) {
-    if (number == 1) {
+QString format(std::string_view key, long long number) { return countedFormat(key, number, {Arg(number)}); }
+
+QString countedFormat(std::string_view key, long long count, std::initializer_list<Arg> args) {
+    if (count == 1) {
         const std::string one = std::string(key) + oneSuffix;
-        if (has(one)) return format(one, {Arg(number)});
+        if (has(one)) return format(one, args);
     }
-    return format(key, {Arg(number)});
+    return format(key, args);
 }
 
 QString coreText(std::string_view key) { return hasPrefix(key, {"core."}) ? text(key) : keyText(key); }

@@ -35,6 +35,9 @@ struct Arg {
 QString format(std::string_view key, std::initializer_list<Arg> args);
 // A counted text: an entry's "one" form for exactly 1 where it has one, its "text" otherwise.
 QString format(std::string_view key, long long number);
+// The same choice by the count, the chosen text filled with all the values (the count among them,
+// where the text shows it).
+QString countedFormat(std::string_view key, long long count, std::initializer_list<Arg> args);
 // The substitution itself, on a text already looked up.
 QString substitute(const QString& format, const QStringList& values);
 

@@ -28,6 +28,8 @@ std::unique_ptr<DatabaseQueue> openAndMigrate(const QString& path) {
     migrator.registerMigration(std::string(kSchemaMigration), [](Database& db) { db.execute(schemaSQL()); });
     migrator.registerMigration(std::string(kFolderCacheMigration), [](Database& db) { db.execute(folderCacheMigrationSQL()); });
     migrator.registerMigration(std::string(kSearchRowsMigration), [](Database& db) { db.execute(searchRowsMigrationSQL()); });
+    migrator.registerMigration(std::string(kTypedNotesSearchMigration),
+                               [](Database& db) { db.execute(typedNotesSearchMigrationSQL()); });
     migrator.migrate(*queue);
     return queue;
 }

@@ -312,7 +312,9 @@ public:
     QCoro::Task<> uploadPendingMeetings();
     [[nodiscard]] bool drainingPending() const { return drainingPending_; }
     // Sends one meeting and records the outcome; never fails. Creates the service copy when the
-    // meeting has none, else brings the copy up to date; then files it into its folders.
+    // meeting has none, else brings the copy up to date; then files it into its folders. While the
+    // meeting is being sent already (by any library), it is not sent again: the call returns once
+    // that upload has ended, its outcome recorded.
     QCoro::Task<> uploadMeeting(QUuid meetingId);
     // Local meetings that hold a service copy: the copy made more than 10 s before the end turns
     // the meeting into a cloud meeting; a later one is deleted; an unknown one is forgotten.

@@ -7,7 +7,10 @@
 #include "store/ScopeArguments.h"
 #include "store/StoreLogging.h"
 
+#include <QFutureInterface>
 #include <QPointer>
+#include <map>
+#include <qcoro/qcorofuture.h>
 
 namespace velto::store {
 
@@ -21,10 +24,27 @@ const QString kLocalTranscribers[] = {
     QStringLiteral("whisper-large-v3-v20240930_turbo"),
 };
 
-// Removes the meeting from the uploads in progress on every way out of its upload.
+// The end of each upload in progress, by meeting: a later upload of the same meeting waits for it
+// (the note writer asks for the upload the recorder has just started, and reads its outcome).
+std::map<QString, QFutureInterface<void>>& uploadEnds() {
+    static std::map<QString, QFutureInterface<void>> ends;
+    return ends;
+}
+
+// Removes the meeting from the uploads in progress on every way out of its upload, and lets those
+// waiting for it go on.
 struct UploadClaim {
     QString key;
-    ~UploadClaim() { MeetingLibrary::uploadingMeetingIds().erase(key); }
+    QFutureInterface<void> end;
+    explicit UploadClaim(QString k) : key(std::move(k)) {
+        end.reportStarted();
+        uploadEnds()[key] = end;
+    }
+    ~UploadClaim() {
+        MeetingLibrary::uploadingMeetingIds().erase(key);
+        uploadEnds().erase(key);
+        end.reportFinished();
+    }
 };
 
 struct Failure {
@@ -150,7 +170,14 @@ QCoro::Task<> MeetingLibrary::uploadPendingMeetings() {
 
 QCoro::Task<> MeetingLibrary::uploadMeeting(QUuid meetingId) {
     const QString key = ids::upper(meetingId);
-    if (!uploadingMeetingIds().insert(key).second) co_return;  // being sent already
+    if (!uploadingMeetingIds().insert(key).second) {
+        // Being sent already: the caller gets that upload's outcome, not a meeting still unsent.
+        if (const auto under = uploadEnds().find(key); under != uploadEnds().end()) {
+            const QFuture<void> ended = under->second.future();
+            co_await ended;
+        }
+        co_return;
+    }
     UploadClaim claim{key};
     if (!syncEnabled_ || !ownerId_ || !service_) co_return;
     QPointer<MeetingLibrary> self(this);

@@ -182,6 +182,54 @@ CREATE TRIGGER transcript_segments_search_delete AFTER DELETE ON transcript_segm
   DELETE FROM search_index WHERE rowid IN (SELECT row FROM search_rows WHERE kind = 'transcript' AND ref_id = old.id);
   DELETE FROM search_rows WHERE kind = 'transcript' AND ref_id = old.id;
 END;)SQL";
+
+// What the user typed is found like what was said: the notebook text of a meeting and its personal
+// notes (the annotations of kind 'note') are entries of kind 'note', told apart from the generated
+// note's overview and items by their ref_id ("notebook-" and the meeting's id; "note-" and the
+// annotation's id, the reference of its row on the transcript). search_rows lists them under kinds
+// of their own. The texts stored so far are indexed as the triggers would have.
+constexpr std::string_view kTypedNotesSearch = R"SQL(CREATE TRIGGER meeting_notes_search_insert AFTER INSERT ON meeting_notes BEGIN
+  INSERT INTO search_index (text, kind, meeting_id, ref_id, at_seconds) VALUES (new.text, 'note', new.meeting_id, 'notebook-' || new.meeting_id, 0);
+  INSERT INTO search_rows (kind, ref_id, row) VALUES ('notebook', new.meeting_id, last_insert_rowid());
+END;
+
+CREATE TRIGGER meeting_notes_search_update AFTER UPDATE OF text ON meeting_notes BEGIN
+  DELETE FROM search_index WHERE rowid IN (SELECT row FROM search_rows WHERE kind = 'notebook' AND ref_id = old.meeting_id);
+  DELETE FROM search_rows WHERE kind = 'notebook' AND ref_id = old.meeting_id;
+  INSERT INTO search_index (text, kind, meeting_id, ref_id, at_seconds) VALUES (new.text, 'note', new.meeting_id, 'notebook-' || new.meeting_id, 0);
+  INSERT INTO search_rows (kind, ref_id, row) VALUES ('notebook', new.meeting_id, last_insert_rowid());
+END;
+
+CREATE TRIGGER meeting_notes_search_delete AFTER DELETE ON meeting_notes BEGIN
+  DELETE FROM search_index WHERE rowid IN (SELECT row FROM search_rows WHERE kind = 'notebook' AND ref_id = old.meeting_id);
+  DELETE FROM search_rows WHERE kind = 'notebook' AND ref_id = old.meeting_id;
+END;
+
+CREATE TRIGGER personal_notes_search_insert AFTER INSERT ON meeting_annotations WHEN new.kind = 'note' AND new.text IS NOT NULL BEGIN
+  INSERT INTO search_index (text, kind, meeting_id, ref_id, at_seconds) VALUES (new.text, 'note', new.meeting_id, 'note-' || new.id, 0);
+  INSERT INTO search_rows (kind, ref_id, row) VALUES ('personal_note', new.id, last_insert_rowid());
+END;
+
+CREATE TRIGGER personal_notes_search_update AFTER UPDATE OF text, kind ON meeting_annotations BEGIN
+  DELETE FROM search_index WHERE rowid IN (SELECT row FROM search_rows WHERE kind = 'personal_note' AND ref_id = old.id);
+  DELETE FROM search_rows WHERE kind = 'personal_note' AND ref_id = old.id;
+  INSERT INTO search_index (text, kind, meeting_id, ref_id, at_seconds) SELECT new.text, 'note', new.meeting_id, 'note-' || new.id, 0 WHERE new.kind = 'note' AND new.text IS NOT NULL;
+  INSERT INTO search_rows (kind, ref_id, row) SELECT 'personal_note', new.id, last_insert_rowid() WHERE new.kind = 'note' AND new.text IS NOT NULL;
+END;
+
+CREATE TRIGGER personal_notes_search_delete AFTER DELETE ON meeting_annotations BEGIN
+  DELETE FROM search_index WHERE rowid IN (SELECT row FROM search_rows WHERE kind = 'personal_note' AND ref_id = old.id);
+  DELETE FROM search_rows WHERE kind = 'personal_note' AND ref_id = old.id;
+END;
+
+CREATE TEMP TABLE typed_notes_to_index AS SELECT text, 'note' AS kind, meeting_id, 'notebook-' || meeting_id AS ref_id, 'notebook' AS row_kind, meeting_id AS row_ref FROM meeting_notes
+  UNION ALL SELECT text, 'note', meeting_id, 'note-' || id, 'personal_note', id FROM meeting_annotations WHERE kind = 'note' AND text IS NOT NULL;
+
+INSERT INTO search_index (text, kind, meeting_id, ref_id, at_seconds) SELECT text, kind, meeting_id, ref_id, 0 FROM typed_notes_to_index;
+
+INSERT INTO search_rows (kind, ref_id, row) SELECT t.row_kind, t.row_ref, s.rowid FROM typed_notes_to_index t JOIN search_index s ON s.kind = 'note' AND s.ref_id = t.ref_id;
+
+DROP TABLE typed_notes_to_index;)SQL";
 }  // namespace
 
 std::string_view schemaSQL() { return kSchema; }
@@ -196,5 +244,7 @@ std::string_view folderCacheMigrationSQL() {
 }
 
 std::string_view searchRowsMigrationSQL() { return kSearchRows; }
+
+std::string_view typedNotesSearchMigrationSQL() { return kTypedNotesSearch; }
 
 }  // namespace velto::store

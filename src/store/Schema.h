@@ -1,7 +1,7 @@
 #pragma once
 // The whole schema of the meeting database: thirteen tables, the full-text table search_index
-// with search_rows beside it, six indexes and twelve triggers that keep search_index equal to the
-// searchable texts.
+// with search_rows beside it, six indexes and the triggers that keep search_index equal to the
+// searchable texts (titles, transcript lines, generated notes, and what the user typed).
 
 #include <string_view>
 
@@ -19,6 +19,11 @@ std::string_view folderCacheMigrationSQL();
 // replace and delete a text's rows by rowid rather than by reading the whole index.
 inline constexpr std::string_view kSearchRowsMigration = "v31";
 std::string_view searchRowsMigrationSQL();
+
+// Then: the notebook text and the personal notes of a meeting are searchable, those stored before
+// included.
+inline constexpr std::string_view kTypedNotesSearchMigration = "v32";
+std::string_view typedNotesSearchMigrationSQL();
 
 // The schema as one SQL text of many statements, each separated by a semicolon and an empty line.
 std::string_view schemaSQL();

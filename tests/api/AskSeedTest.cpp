@@ -71,6 +71,13 @@ TEST_F(AskSeedTest, QuestionsAreAnsweredFromTheSeededMeetings) {
     EXPECT_EQ(inFolder.model.modelUsed, "gpt-4o");
     EXPECT_EQ(inFolder.actions.at(0).kind(), AssistAction::Kind::document);
 
+    // Nothing found: the answer counts the meetings it looked through in words that agree.
+    const QString oneMeeting = wait(client->createAskChat(AskScope::meeting(QStringLiteral("wmt_3")), std::nullopt)).id;
+    EXPECT_EQ(*ask(oneMeeting, QStringLiteral("zebras")).answer,
+              QStringLiteral("I couldn't find anything about that in the meeting I searched."));
+    EXPECT_EQ(*ask(everything, QStringLiteral("zebras")).answer,
+              QStringLiteral("I couldn't find anything about that in the 5 meetings I searched."));
+
     const auto prepared = wait(client->prepareAsk(QStringLiteral("series-weekly-standup"), QStringLiteral("Weekly standup")));
     ASSERT_TRUE(prepared.previousMeeting);
     EXPECT_EQ(prepared.previousMeeting->id, "wmt_1");

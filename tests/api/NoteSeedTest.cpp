@@ -116,6 +116,39 @@ TEST_F(NoteSeedTest, AnUploadedMeetingHasItsNotesWrittenOverAFewSteps) {
     EXPECT_EQ(note.items[0].evidenceIds, std::vector<QString>{line.id.toString(QUuid::WithoutBraces).toUpper()});
 }
 
+// What the meeting pages offer behind a meeting's actions is reachable in `make run`: a meeting
+// uploaded here is its owner's with every action, from its first read on; the seed's meetings of the
+// demo user allow every action, and the teammate's one sharing, filing and asking.
+TEST_F(NoteSeedTest, TheDemoAccountMayDoEverythingTheMeetingPagesOffer) {
+    const QStringList owners = {"rename", "delete", "share", "send_recap", "file", "tag", "add_tag", "suggest_tags",
+                                "write_notes", "edit_notes", "correct", "ask"};
+    const auto allowed = [](const WorkspaceMeeting& meeting) {
+        QStringList keys;
+        for (const auto& [key, feature] : meeting.actions)
+            if (feature.available) keys << key;
+        keys.sort();
+        return keys;
+    };
+    QStringList sortedOwners = owners;
+    sortedOwners.sort();
+
+    MeetingUpload upload;
+    upload.startedAt = QDateTime::currentDateTimeUtc().addSecs(-60);
+    upload.endedAt = QDateTime::currentDateTimeUtc();
+    upload.transcriberId = QStringLiteral("whisper");
+    const QString id = wait(client->uploadMeeting(upload));
+    const WorkspaceMeeting uploaded = wait(client->workspaceMeeting(id));
+    EXPECT_EQ(uploaded.userId, "usr_demo");
+    EXPECT_EQ(allowed(uploaded), sortedOwners);
+
+    for (const auto& meeting : wait(client->workspaceMeetingPage(50, std::nullopt))) {
+        if (meeting.userId == QLatin1String("usr_demo"))
+            EXPECT_EQ(allowed(meeting), sortedOwners) << meeting.id.toStdString();
+        else
+            EXPECT_EQ(allowed(meeting), (QStringList{"ask", "file", "send_recap", "share"})) << meeting.id.toStdString();
+    }
+}
+
 TEST_F(NoteSeedTest, ARewriteWithATemplateReplacesTheNoteOnceReady) {
     wait(client->startNoteGeneration(QStringLiteral("wmt_3"), QString("tpl_standup")));
     EXPECT_EQ(NoteWriteProgress::fromStage(wait(client->workspaceMeeting("wmt_3")).stage()), NoteWriteProgress::writing());

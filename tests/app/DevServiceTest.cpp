@@ -202,7 +202,8 @@ TEST(DevService, TheProgramAnswersWhatTheApplicationReadsOnceSignedIn) {
 }
 
 // A meeting the application uploads is listed by the meetings route as the uploader's, newest
-// first; a route no part of the program answers is named once on its output.
+// first, with every action of its owner; a route no part of the program answers is named once on
+// its output.
 TEST(DevService, TheProgramListsUploadedMeetingsAndNamesWhatItDoesNotAnswer) {
     test::TempDir temp;
     QProcess service;
@@ -222,6 +223,10 @@ TEST(DevService, TheProgramListsUploadedMeetingsAndNamesWhatItDoesNotAnswer) {
     EXPECT_EQ(listed[0].value("id", ""), id);
     EXPECT_EQ(listed[0].value("user_id", ""), "usr_demo");
     EXPECT_EQ(listed[0].value("untitled", false), true);
+    // Its uploader may do everything the meeting pages offer with it.
+    for (const char* action : {"rename", "delete", "share", "send_recap", "file", "write_notes", "edit_notes", "correct", "ask"})
+        EXPECT_TRUE(listed[0].value("actions", nlohmann::json::object()).value(action, nlohmann::json::object()).value("available", false))
+            << action << ": " << listed[0].dump();
     int copies = 0;
     for (const auto& meeting : listed) copies += meeting.value("id", "") == id ? 1 : 0;
     EXPECT_EQ(copies, 1);

@@ -80,13 +80,35 @@ TEST(Formats, IntegersAreWrittenInTheCurrentLocale) {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(AppStrings::homeBulkAdded(1234, "Plans"), QStringLiteral("Added 1,234 meetings to Plans"));
-    EXPECT_EQ(AppStrings::homeBulkAdded(1, "Plans"), QStringLiteral("Added 1 meetings to Plans"));
+    EXPECT_EQ(AppStrings::homeBulkAdded(1, "Plans"), QStringLiteral("Added 1 meeting to Plans"));
     EXPECT_EQ(AppStrings::foldersLinkUsesOf(3, 10), QStringLiteral("Used 3 of 10 times"));
     EXPECT_EQ(CoreStrings::calendarCountdownHoursMinutes(2, 5), QStringLiteral("2 h 5 min"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(AppStrings::homeBulkRemoved(1234, "Pläne"), QStringLiteral("Removed 1.234 meetings from Pläne"));
     EXPECT_EQ(strings::format("core.transcript.speaker.number", 12345), QStringLiteral("Speaker 12.345"));
     QLocale::setDefault(saved);
+}
+
+// Wherever a count meets a noun, one of them reads in the singular: every entry whose text puts a
+// plural word right after its count has a form for one, and the helpers and counted calls use it.
+TEST(Formats, ACountOfOneTakesTheSingular) {
+    const nlohmann::json m = manifest();
+    const QRegularExpression countedPlural(QStringLiteral("%1 (?!s\\b)\\p{L}+s\\b"));
+    for (auto it = m.begin(); it != m.end(); ++it) {
+        const auto& entry = it.value();
+        if (entry["args"].empty() || entry["args"][0] != "int") continue;
+        const QString text = QString::fromStdString(entry["text"].get<std::string>());
+        if (countedPlural.match(text).hasMatch()) EXPECT_TRUE(entry.contains("one")) << it.key() << ": " << text.toStdString();
+    }
+    EXPECT_EQ(AppStrings::homeBulkRemoved(1, "Plans"), QStringLiteral("Removed 1 meeting from Plans"));
+    EXPECT_EQ(AppStrings::homeBulkRemoved(2, "Plans"), QStringLiteral("Removed 2 meetings from Plans"));
+    EXPECT_EQ(CoreStrings::askCoverageSearched(1), QStringLiteral("Searched 1 meeting"));
+    EXPECT_EQ(CoreStrings::askCoverageSupported(1), QStringLiteral("1 supports the answer"));
+    EXPECT_EQ(CoreStrings::askCoverageSupported(2), QStringLiteral("2 support the answer"));
+    EXPECT_EQ(strings::format("mac.folders.groups.people", 1), QStringLiteral("1 person"));
+    EXPECT_EQ(strings::countedFormat("mac.home.bulk.added", 1, {1, "Plans"}), QStringLiteral("Added 1 meeting to Plans"));
+    EXPECT_EQ(strings::format("mac.meeting.delete.screenshots_stay", 1), QStringLiteral("The screenshot stays on this computer."));
+    EXPECT_EQ(strings::format("mac.meeting.delete.screenshots_stay", 3), QStringLiteral("The 3 screenshots stay on this computer."));
 }
 
 TEST(Formats, DefaultQuestionChoosesItsKeyByCount) {
@@ -119,6 +141,13 @@ TEST(Formats, ManifestGivesEveryKeyItsKindsAndAnEnglishTextWithExactlyItsPlaceho
         }
         EXPECT_EQ(used, wanted) << it.key() << ": " << text.toStdString();
         EXPECT_EQ(strings::text(it.key()), text) << it.key();
+        if (entry.contains("one")) {
+            // The form for one takes no value the entry does not have.
+            EXPECT_EQ(entry["args"][0], "int") << it.key();
+            const QString one = QString::fromStdString(entry["one"].get<std::string>());
+            for (auto match = placeholder.globalMatch(one); match.hasNext();)
+                EXPECT_TRUE(wanted.contains(match.next().captured(1).toInt())) << it.key() << ": " << one.toStdString();
+        }
     }
     EXPECT_EQ(app, 204);
     EXPECT_EQ(core, 32);  // 31 helpers, one of them choosing between two keys

@@ -10,6 +10,7 @@
 // accessible tree and the logs under e2e-artifacts/ beside the test's output (or under
 // $VELTO_E2E_ARTIFACTS).
 #include "e2e/SignedInSession.h"
+#include "e2e/SpokenWords.h"
 
 #include <QProcess>
 #include <QSet>
@@ -18,38 +19,13 @@
 using namespace velto;
 using namespace velto::test::atspi;
 using velto::test::e2e::kDemoName;
+using velto::test::e2e::holds;
+using velto::test::e2e::kMicrophoneSentence;
+using velto::test::e2e::kSpeakerSentence;
 using velto::test::e2e::SignedInSession;
 using velto::test::e2e::text;
 
 namespace {
-
-
-// The two sentences, with no content word in common.
-const QString kMicrophoneSentence = QStringLiteral("my brother bought a red car last week");
-const QString kSpeakerSentence = QStringLiteral("the doctor told him to drink more water");
-
-QStringList contentWords(const QString& sentence) {
-    static const QSet<QString> small = {"a", "an", "the", "my", "him", "to", "more", "of", "and"};
-    QStringList words;
-    for (const QString& word : sentence.toLower().split(QRegularExpression(QStringLiteral("[^a-z']+")), Qt::SkipEmptyParts))
-        if (!small.contains(word)) words << word;
-    return words;
-}
-
-// How many of the sentence's content words the text holds as whole words.
-int wordsHeld(const QString& text, const QString& sentence) {
-    const QStringList said = text.toLower().split(QRegularExpression(QStringLiteral("[^a-z']+")), Qt::SkipEmptyParts);
-    const QSet<QString> heard(said.begin(), said.end());
-    int held = 0;
-    for (const QString& word : contentWords(sentence)) held += heard.contains(word) ? 1 : 0;
-    return held;
-}
-
-// A third of the content words is enough for the built-in recogniser.
-bool holds(const QString& text, const QString& sentence) {
-    const int needed = std::max<int>(1, (int(contentWords(sentence).size()) + 2) / 3);
-    return wordsHeld(text, sentence) >= needed;
-}
 
 class GoldenPath : public SignedInSession {
 protected:
@@ -264,6 +240,12 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
     // ---- Read it back: each sentence on its own side, the speaker's not on the microphone's.
     step(QStringLiteral("meeting listed"));
     ASSERT_TRUE(bus->press(card));
+    // The page opens on the notes the service wrote; the lines are on its transcript tab.
+    Match transcript = Match::named(text("mac.design.reading_tabs.transcript"));
+    transcript.role = ATSPI_ROLE_PAGE_TAB;
+    const Element transcriptTab = bus->waitFor(transcript, 10000);
+    ASSERT_TRUE(transcriptTab) << "the meeting's page has no transcript tab";
+    ASSERT_TRUE(bus->press(transcriptTab));
     const QString me = text("core.transcript.speaker.me"), others = text("core.transcript.speaker.others");
     QString microphoneText, systemText;
     // The transcript's passages are named "<speaker>, <time>" and hold their lines.

@@ -210,7 +210,9 @@ Answer answerFrom(FakeVeltoService& service, const std::vector<json>& meetings, 
 
     QSet<QString> supporting;
     if (answer.cited.empty()) {
-        answer.text = "I couldn't find anything about that in the " + std::to_string(meetings.size()) + " meetings I searched.";
+        answer.text = meetings.size() == 1 ? std::string("I couldn't find anything about that in the meeting I searched.")
+                                           : "I couldn't find anything about that in the " + std::to_string(meetings.size()) +
+                                                 " meetings I searched.";
     } else {
         answer.text = everything ? "Here is what this meeting covered:\n" : "Here is what I found in your meetings:\n";
         int number = 0;

@@ -522,17 +522,43 @@ void advanceNoteStage(json& state, json& meeting) {
         }
 }
 
+json ownerActions() {
+    json actions = json::object();
+    for (const char* key : {"rename", "delete", "share", "send_recap", "file", "tag", "add_tag", "suggest_tags",
+                            "write_notes", "edit_notes", "correct", "ask"})
+        actions[key] = {{"available", true}};
+    return actions;
+}
+
+std::optional<json> uploadedMeetingRecord(const json& state, const std::string& meetingId, const QString& userId) {
+    const json uploads = state.value("meetings", json::object());
+    if (!uploads.is_object() || !uploads.contains(meetingId)) return std::nullopt;
+    const json create = uploads[meetingId].value("create", json::object());
+    json record = {{"id", meetingId},
+                   {"user_id", userId.toStdString()},
+                   {"title", create.value("title", std::string("Untitled meeting"))},
+                   {"kind", create.value("kind", std::string("meeting")) == "quick_thought" ? "quick_thought" : "meeting"},
+                   {"started_at", create.value("started_at", noteNow())},
+                   {"has_note", false},
+                   {"segment_count", noteSourceLines(state, meetingId).size()},
+                   {"access_level", "creator"},
+                   {"actions", ownerActions()}};
+    if (!create.contains("title") || !create["title"].is_string()) record["untitled"] = true;
+    if (const json speakers = uploads[meetingId].value("speakers", json::array()); speakers.is_array() && !speakers.empty())
+        record["speakers"] = speakers;
+    return record;
+}
+
 void startNoteWriting(json& state, const std::string& meetingId, const QString& userId) {
     if (!state["workspace_meetings"].is_array()) state["workspace_meetings"] = json::array();
     json* meeting = nullptr;
     for (auto& m : state["workspace_meetings"])
         if (m.value("id", std::string()) == meetingId) meeting = &m;
     if (!meeting) {
-        const json upload = state.value("meetings", json::object()).value(meetingId, json::object());
-        const json create = upload.value("create", json::object());
-        json record = {{"id", meetingId}, {"user_id", userId.toStdString()}, {"title", create.value("title", std::string("Untitled meeting"))},
-                       {"kind", "meeting"}, {"started_at", create.value("started_at", noteNow())}, {"has_note", false},
-                       {"segment_count", noteSourceLines(state, meetingId).size()}, {"access_level", "creator"}};
+        json record = uploadedMeetingRecord(state, meetingId, userId)
+                          .value_or(json{{"id", meetingId}, {"user_id", userId.toStdString()}, {"title", "Untitled meeting"},
+                                         {"kind", "meeting"}, {"started_at", noteNow()}, {"has_note", false},
+                                         {"segment_count", 0}, {"access_level", "creator"}, {"actions", ownerActions()}});
         state["workspace_meetings"].insert(state["workspace_meetings"].begin(), record);
         meeting = &state["workspace_meetings"][0];
     }

@@ -48,4 +48,13 @@ void advanceNoteStage(nlohmann::json& state, nlohmann::json& meeting);
 // (made from the upload when missing) moves through running, running "draft" and ready over a few
 // seconds with growing previews on its preview stream, then has a stored note.
 void startNoteWriting(nlohmann::json& state, const std::string& meetingId, const QString& userId);
+
+// Every action the service lists for a meeting's owner ("rename", "share", "send_recap",
+// "write_notes", …), each available.
+nlohmann::json ownerActions();
+// The workspace record of a meeting uploaded to the fake (POST meetings), as its owner sees it:
+// its title, start and kind from the upload, no note yet, and the owner's actions; none for a
+// meeting that was not uploaded.
+std::optional<nlohmann::json> uploadedMeetingRecord(const nlohmann::json& state, const std::string& meetingId,
+                                                    const QString& userId);
 }  // namespace velto::fakes

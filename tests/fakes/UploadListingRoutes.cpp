@@ -1,5 +1,7 @@
 #include "fakes/UploadListingRoutes.h"
 
+#include "fakes/NoteRoutes.h"
+
 namespace velto::fakes {
 
 void installUploadListing(FakeVeltoService& service) {
@@ -26,7 +28,8 @@ void installUploadListing(FakeVeltoService& service) {
                                   {"started_at", body["started_at"]},
                                   {"has_note", false},
                                   {"segment_count", 0},
-                                  {"access_level", "creator"}};
+                                  {"access_level", "creator"},
+                                  {"actions", ownerActions()}};
         if (user) meeting["owner_name"] = (user->firstName + QLatin1Char(' ') + user->lastName).trimmed().toStdString();
         listed.insert(listed.begin(), std::move(meeting));
         return answer;

@@ -4,7 +4,9 @@
 // service.state["tags"] the workspace's tag list; a meeting's "tags" its tags. The search finds a
 // query (case-insensitive) in a meeting's title, then its tags' names ("topic"), then its
 // "notes" text, then the text of its segments ("transcript", with the segment's "start_ms"). A
-// meeting's "note_stage_timeline" without "started_ms" starts at its first GET meetings/{id}.
+// meeting's "note_stage_timeline" without "started_ms" starts at its first GET meetings/{id}. A
+// meeting uploaded here (POST meetings) that the list does not hold yet is answered by GET
+// meetings/{id} as its owner's record, with every owner's action.
 #include "fakes/FakeVeltoService.h"
 #include "fakes/NoteRoutes.h"
 
@@ -80,9 +82,15 @@ void FakeVeltoService::installWorkspaceRoutes() {
         }
         return HttpResponse::data(page);
     });
-    authed("GET", QStringLiteral("meetings/{id}"), [this](const HttpRequest& request, const QString&) {
+    authed("GET", QStringLiteral("meetings/{id}"), [this](const HttpRequest& request, const QString& userId) {
         nlohmann::json* meeting = findMeeting(state, request.param("id"));
-        if (!meeting) return missingMeeting();
+        if (!meeting) {
+            // A meeting uploaded here that the workspace does not list yet (its notes not started).
+            auto uploaded = uploadedMeetingRecord(state, request.param("id").toStdString(), userId);
+            if (!uploaded) return missingMeeting();
+            if (!uploaded->contains("speakers")) (*uploaded)["speakers"] = nlohmann::json::array();
+            return HttpResponse::data(*uploaded);
+        }
         // A seeded timeline without a start (the demo's meeting whose notes are being written)
         // starts at the meeting's first read, so that it runs while someone looks at it.
         if (auto timeline = meeting->find("note_stage_timeline"); timeline != meeting->end() && timeline->is_object() &&

@@ -422,6 +422,35 @@ TEST_F(NoteWriterTest, ACloudMeetingNotYetUploadedIsUploadedUnderThePolicyFirst)
     EXPECT_EQ(library->note(m.id)->overview, "After the upload");
 }
 
+// When a meeting ends the recorder starts its upload and lets it run; the write asked for straight
+// after waits for that upload, rather than finding the meeting not uploaded yet and failing.
+TEST_F(NoteWriterTest, AWriteDuringTheRecordersUploadWaitsForItAndWritesTheNotes) {
+    const StoredMeeting m = stored({line("hello")}, "cloud");
+    library->setSyncEnabled(true);
+    fake.service.state["notes"]["remote-1"] = storedNote("After the recorder's upload");
+    noPreviews("remote-1");
+    scriptMeeting("remote-1", {workspaceMeeting("remote-1", true, stage("ready", clock.now()))});
+    service->holdUploads = true;
+    auto recorders = library->uploadMeeting(m.id);
+    ASSERT_TRUE(waitForEvents([&] { return !service->calls.empty(); }, 5000)) << "the recorder's upload did not start";
+    Result<bool> written;
+    capture([](NoteWriter* w, StoredMeeting meeting) -> QCoro::Task<bool> {
+        co_await w->write(meeting);
+        co_return true;
+    }(writer.get(), m), &written);
+    // Still on its way: the write waits, neither failing nor sending the meeting a second time.
+    waitForEvents([&] { return written.done; }, 300);
+    EXPECT_FALSE(written.done) << writer->state().message.toStdString();
+    EXPECT_EQ(writer->writing(), std::optional<QUuid>(m.id));
+    service->holdUploads = false;
+    ASSERT_TRUE(pump(written.done, 1s, 2000));
+    EXPECT_EQ(writer->state(), State::idle()) << writer->state().message.toStdString();
+    ASSERT_TRUE(library->note(m.id));
+    EXPECT_EQ(library->note(m.id)->overview, "After the recorder's upload");
+    EXPECT_EQ(service->calls, (std::vector<std::string>{"create"}));
+    EXPECT_TRUE(recorders.isReady());
+}
+
 // ---- Service generation ----
 
 TEST_F(NoteWriterTest, TheFirstRecordDecidesBetweenReuseWaitingAndGeneration) {

@@ -50,7 +50,7 @@ TEST(AppDatabaseOpen, CreatesFolderFileAndSchemaThenReopensUnchanged) {
         EXPECT_EQ(QFileInfo(path).fileName(), "velto.sqlite");
         EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(folder).absoluteFilePath());
         EXPECT_EQ(db->queue().read([](Database& d) { return Migrator::appliedIdentifiers(d); }),
-                  (std::vector<std::string>{"v29", "v30", "v31"}));
+                  (std::vector<std::string>{"v29", "v30", "v31", "v32"}));
         EXPECT_EQ(db->queue().read([](Database& d) { return *d.fetchOne<std::string>("PRAGMA journal_mode"); }),
                   "wal");
         EXPECT_EQ(db->queue().read([](Database& d) { return *d.fetchOne<int64_t>("PRAGMA foreign_keys"); }), 1);
@@ -63,7 +63,7 @@ TEST(AppDatabaseOpen, CreatesFolderFileAndSchemaThenReopensUnchanged) {
     { auto again = AppDatabase::open(path); }
     RawSqlite raw(path);
     EXPECT_EQ(raw.scalar("SELECT group_concat(type || name || ifnull(sql, ''), '|') FROM sqlite_master"), before);
-    EXPECT_EQ(raw.scalar("SELECT count(*) FROM velto_migrations"), "3");
+    EXPECT_EQ(raw.scalar("SELECT count(*) FROM velto_migrations"), "4");
     EXPECT_TRUE(unreadableFiles(folder).isEmpty());
 }
 
@@ -118,7 +118,7 @@ TEST(AppDatabaseOpen, AV29FileLosesItsFolderCopyAndKeysItByOrganisation) {
     }
     auto db = AppDatabase::open(path);
     EXPECT_EQ(db->queue().read([](Database& d) { return Migrator::appliedIdentifiers(d); }),
-              (std::vector<std::string>{"v29", "v30", "v31"}));
+              (std::vector<std::string>{"v29", "v30", "v31", "v32"}));
     EXPECT_EQ(db->queue().read([](Database& d) { return *d.fetchOne<int64_t>("SELECT count(*) FROM folders"); }), 0);
     // One user's folder id in two organisations: two rows.
     db->queue().write([](Database& d) {
@@ -183,6 +183,54 @@ TEST(AppDatabaseOpen, AV30FileListsItsSearchRowsAndKeepsFindingEveryText) {
                          "r.kind AND s.ref_id = r.ref_id"),
               "4");
     EXPECT_EQ(raw.scalar("SELECT count(*) FROM search_rows"), "4");
+}
+
+// A file of the release before: the notebook texts and personal notes it holds become searchable
+// when it is opened, and follow their rows from then on.
+TEST(AppDatabaseOpen, AV31FileFindsTheTypedNotesItHolds) {
+    test::TempDir temp;
+    const QString path = temp.file("velto.sqlite");
+    {
+        DatabaseQueue queue(path);
+        Migrator v31;
+        v31.registerMigration(std::string(kSchemaMigration), [](Database& db) { db.execute(schemaSQL()); });
+        v31.registerMigration(std::string(kFolderCacheMigration), [](Database& db) { db.execute(folderCacheMigrationSQL()); });
+        v31.registerMigration(std::string(kSearchRowsMigration), [](Database& db) { db.execute(searchRowsMigrationSQL()); });
+        v31.migrate(queue);
+        queue.write([](Database& db) {
+            db.execute("INSERT INTO meetings (id, owner_user_id, title, started_at, ended_at, transcriber_id, created_at, "
+                       "updated_at) VALUES ('M', 'u', 'Sync', 'd', 'd', 't', 'd', 'd');"
+                       "INSERT INTO meeting_notes (meeting_id, text, updated_at) VALUES ('M', 'Budget review on Monday', 'd');"
+                       "INSERT INTO meeting_annotations (id, meeting_id, kind, at_seconds, text, created_at) VALUES "
+                       "('A', 'M', 'note', 12, 'Ask about hiring', 'd'), ('P', 'M', 'screenshot', 13, NULL, 'd');");
+        });
+    }
+    { auto db = AppDatabase::open(path); }
+    RawSqlite raw(path);
+    auto found = [&](const std::string& words) {
+        return raw.scalar("SELECT ifnull(group_concat(kind || ':' || meeting_id || ':' || ref_id, ','), '') FROM "
+                          "search_index WHERE search_index MATCH '" + words + "'");
+    };
+    EXPECT_EQ(found("budget"), "note:M:notebook-M");
+    EXPECT_EQ(found("hiring"), "note:M:note-A");
+    EXPECT_EQ(found("sync"), "title:M:M");  // what was indexed before stays
+
+    ASSERT_EQ(raw.exec("PRAGMA foreign_keys = ON;"
+                       "UPDATE meeting_notes SET text = 'Offsite plan' WHERE meeting_id = 'M';"
+                       "UPDATE meeting_annotations SET text = 'Call the lawyer' WHERE id = 'A';"),
+              SQLITE_OK)
+        << sqlite3_errmsg(raw.handle());
+    EXPECT_EQ(found("budget"), "");
+    EXPECT_EQ(found("hiring"), "");
+    EXPECT_EQ(found("offsite"), "note:M:notebook-M");
+    EXPECT_EQ(found("lawyer"), "note:M:note-A");
+    // Every listed row is a row of the index, and every row of the index is listed.
+    EXPECT_EQ(raw.scalar("SELECT count(*) FROM search_index"), "3");
+    EXPECT_EQ(raw.scalar("SELECT count(*) FROM search_rows r JOIN search_index s ON s.rowid = r.row"), "3");
+    EXPECT_EQ(raw.scalar("SELECT count(*) FROM search_rows"), "3");
+    ASSERT_EQ(raw.exec("DELETE FROM meetings WHERE id = 'M'"), SQLITE_OK);
+    EXPECT_EQ(raw.scalar("SELECT count(*) FROM search_index"), "0");
+    EXPECT_EQ(raw.scalar("SELECT count(*) FROM search_rows"), "0");
 }
 
 TEST_F(Schema, ColumnsTypesConstraintsAndDefaults) {
@@ -298,6 +346,9 @@ TEST_F(Schema, IndexesAndTriggers) {
     Rows expected;
     for (std::string table : {"meetings", "notes", "note_items", "transcript_segments"})
         for (std::string op : {"insert", "update", "delete"}) expected.push_back({table + "_search_" + op, table});
+    for (std::string op : {"insert", "update", "delete"}) expected.push_back({"meeting_notes_search_" + op, "meeting_notes"});
+    for (std::string op : {"insert", "update", "delete"})
+        expected.push_back({"personal_notes_search_" + op, "meeting_annotations"});
     EXPECT_EQ(triggers, expected);
     const std::string fts = raw->scalar("SELECT sql FROM sqlite_master WHERE name = 'search_index'");
     EXPECT_NE(fts.find("fts5"), std::string::npos);
@@ -351,6 +402,33 @@ TEST_F(SchemaBehaviour, TitlesAndLinesAreIndexedAndFollowTheirRows) {
     EXPECT_EQ(index("ref_id = 'S'"), "transcript:Tea@20.0");
 }
 
+// What the user typed (the notebook and personal notes) is indexed beside what was said; the
+// notebook's upsert re-indexes it, and a screenshot or an annotation without text is not indexed.
+TEST_F(SchemaBehaviour, TypedNotesAreIndexedAndFollowTheirRows) {
+    insertMeeting("M", "T");
+    const std::string upsert =
+        "INSERT INTO meeting_notes (meeting_id, text, updated_at) VALUES ('M', ?, 'd') ON CONFLICT(meeting_id) DO "
+        "UPDATE SET text = excluded.text";
+    auto save = [&](const std::string& text) {
+        std::string sql = upsert;
+        sql.replace(sql.find('?'), 1, "'" + text + "'");
+        ASSERT_EQ(raw->exec(sql), SQLITE_OK) << sqlite3_errmsg(raw->handle());
+    };
+    save("Budget review on Monday");
+    EXPECT_EQ(index("search_index MATCH 'budget'"), "note:Budget review on Monday@0");
+    save("Budget review moved to Tuesday");
+    EXPECT_EQ(index("search_index MATCH 'monday'"), "");
+    EXPECT_EQ(index("search_index MATCH 'tuesday'"), "note:Budget review moved to Tuesday@0");
+    ASSERT_EQ(raw->exec("INSERT INTO meeting_annotations (id, meeting_id, kind, at_seconds, text, created_at) VALUES "
+                        "('A', 'M', 'note', 5, 'Hiring freeze', 'd'), ('B', 'M', 'note', 6, NULL, 'd'), "
+                        "('S', 'M', 'screenshot', 7, 'caption', 'd')"),
+              SQLITE_OK);
+    EXPECT_EQ(index("ref_id LIKE 'note-%'"), "note:Hiring freeze@0");
+    ASSERT_EQ(raw->exec("DELETE FROM meeting_annotations WHERE id = 'A'; DELETE FROM meeting_notes"), SQLITE_OK);
+    EXPECT_EQ(index("kind = 'note'"), "");
+    EXPECT_EQ(raw->scalar("SELECT count(*) FROM search_rows WHERE kind IN ('notebook', 'personal_note')"), "0");
+}
+
 TEST_F(SchemaBehaviour, DeletingAMeetingLeavesNothingAnywhere) {
     insertMeeting("M", "Doomed");
     insertMeeting("K", "Kept");
@@ -376,7 +454,8 @@ TEST_F(SchemaBehaviour, DeletingAMeetingLeavesNothingAnywhere) {
            "microphone_audio_file, created_at) VALUES ('R', 'M', 'audio', 0, 1, 'f', 'd');"
            "INSERT INTO meeting_diagnostics (id, meeting_id, report, updated_at) VALUES ('D', 'M', '{}', 'd');";
     ASSERT_EQ(raw->exec(sql), SQLITE_OK) << sqlite3_errmsg(raw->handle());
-    EXPECT_EQ(raw->scalar("SELECT count(*) FROM search_index WHERE meeting_id = 'M'"), "15");
+    // The title, the overview, three items, ten lines and the notebook.
+    EXPECT_EQ(raw->scalar("SELECT count(*) FROM search_index WHERE meeting_id = 'M'"), "16");
     // A second report for the same meeting is refused.
     EXPECT_EQ(raw->exec("INSERT INTO meeting_diagnostics (id, meeting_id, report, updated_at) VALUES ('D2', 'M', "
                         "'{}', 'd')"),
@@ -514,7 +593,7 @@ TEST_F(Recovery, ADatabaseOfANewerReleaseIsLeftAsItIs) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
     RawSqlite raw(path);
-    EXPECT_EQ(raw.scalar("SELECT group_concat(identifier, ',') FROM velto_migrations"), "v29,v30,v31,v99");
+    EXPECT_EQ(raw.scalar("SELECT group_concat(identifier, ',') FROM velto_migrations"), "v29,v30,v31,v32,v99");
 }
 
 TEST_F(Recovery, ALockedFileInRollbackModeIsNotMovedAside) {

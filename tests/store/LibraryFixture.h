@@ -10,6 +10,8 @@
 #include "core/Preferences.h"
 #include "store/MeetingLibrary.h"
 
+#include <qcoro/qcorotimer.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <deque>
@@ -84,7 +86,11 @@ public:
     std::deque<std::optional<store::ServiceError>> failures;
     std::map<QString, QDateTime> createdAt;  // the service's copies; others are unknown
     std::function<void()> duringUpload;      // runs inside each create and sync
+    bool holdUploads = false;                 // while set, creates and syncs wait (on real time)
     int created = 0;
+    QCoro::Task<> held() {
+        while (holdUploads) co_await QCoro::sleepFor(std::chrono::milliseconds(2));
+    }
     void fail() {
         if (failures.empty()) return;
         auto f = failures.front();
@@ -94,6 +100,7 @@ public:
     QCoro::Task<QString> createMeeting(store::MeetingUpload upload) override {
         calls.push_back("create");
         uploads.push_back(upload);
+        co_await held();
         if (duringUpload) duringUpload();
         fail();
         co_return QStringLiteral("remote-%1").arg(++created);
@@ -101,6 +108,7 @@ public:
     QCoro::Task<> syncMeeting(QString remoteId, store::MeetingUpload upload) override {
         calls.push_back("sync " + remoteId.toStdString());
         uploads.push_back(upload);
+        co_await held();
         if (duringUpload) duringUpload();
         fail();
         co_return;

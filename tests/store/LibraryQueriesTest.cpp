@@ -106,6 +106,29 @@ TEST_F(LibraryTest, SearchFindsWordsOfTheOwnersMeetingsOnly) {
     EXPECT_TRUE(library->searchHits("planning", 60).empty());
 }
 
+// What the person typed into a meeting is found like what was said in it.
+TEST_F(LibraryTest, SearchFindsTheNotesAPersonTyped) {
+    library->setOwnerId(QString("u"));
+    const auto m = meeting("Weekly sync");
+    library->insertMeeting(m);
+    write([&](Database& d) {
+        d.execute("INSERT INTO meeting_notes (meeting_id, text, updated_at) VALUES (?, 'Budget review on Monday', 'd')",
+                  meetingIdText(m));
+        d.execute("INSERT INTO meeting_annotations (id, meeting_id, kind, at_seconds, text, created_at) VALUES ('N1', ?, "
+                  "'note', 3, 'Ask Ana about hiring', 'd')",
+                  meetingIdText(m));
+    });
+    auto hits = library->searchHits("budget", 60);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].meetingId, m.id);
+    EXPECT_EQ(hits[0].kind, MeetingLibrary::SearchHit::Kind::note);
+    EXPECT_EQ(hits[0].text, "Budget review on Monday");
+    hits = library->searchHits("hiring", 60);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].meetingId, m.id);
+    EXPECT_EQ(hits[0].refId, "note-N1");
+}
+
 TEST_F(LibraryTest, SearchRanksAndLimits) {
     library->setOwnerId(QString("u"));
     const auto m = meeting("Budget");

@@ -37,6 +37,12 @@ protected:
         write([&](store::Database& d) { store::records::upsert(d, store::segmentRecord(line(text), key(m))); });
     }
     std::vector<std::string>& calls() { return service->calls; }
+    // Uploads the meeting, then notes its synced_at as the upload's end left it.
+    QCoro::Task<> uploadThen(StoredMeeting m, std::string* synced) {
+        auto uploading = library->uploadMeeting(m.id);
+        co_await uploading;
+        *synced = column(m, "synced_at");
+    }
 };
 
 TEST_F(MeetingUploadTest, TheBodyFollowsTheStoredMeeting) {
@@ -319,6 +325,40 @@ TEST_F(MeetingUploadTest, UploadsStopWithoutPermissionOwnerOrAWaitingMeeting) {
     run(library->uploadMeeting(m.id));
     EXPECT_EQ(calls(), (std::vector<std::string>{"create"}));
     EXPECT_TRUE(MeetingLibrary::uploadingMeetingIds().empty());
+}
+
+// The recorder starts a finished meeting's upload and lets it run; the note writer asks for the
+// upload straight after and must find the meeting sent, not return while it is still on its way.
+TEST_F(MeetingUploadTest, AnUploadOfAMeetingBeingSentWaitsForThatUploadAndSendsNothingMore) {
+    const auto m = pending("m");
+    std::optional<QCoro::Task<>> second;
+    std::string syncedWhenSecondEnded = "not ended";
+    service->duringUpload = [&] {
+        if (second) return;
+        second.emplace(uploadThen(m, &syncedWhenSecondEnded));
+        EXPECT_FALSE(second->isReady()) << "returned while the meeting was still being sent";
+    };
+    run(library->uploadMeeting(m.id));
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(pumpUntil([&] { return second->isReady(); }));
+    EXPECT_NE(syncedWhenSecondEnded, "NULL");
+    EXPECT_NE(syncedWhenSecondEnded, "not ended");
+    EXPECT_EQ(calls(), (std::vector<std::string>{"create"}));
+    EXPECT_TRUE(MeetingLibrary::uploadingMeetingIds().empty());
+
+    // A failed upload ends the wait too; the meeting keeps its error for the next attempt.
+    const auto failing = pending("failing");
+    service->failures.push_back(serverError(500));
+    second.reset();
+    syncedWhenSecondEnded = "not ended";
+    service->duringUpload = [&] {
+        if (second) return;
+        second.emplace(uploadThen(failing, &syncedWhenSecondEnded));
+    };
+    run(library->uploadMeeting(failing.id));
+    ASSERT_TRUE(pumpUntil([&] { return second->isReady(); }));
+    EXPECT_EQ(syncedWhenSecondEnded, "NULL");
+    EXPECT_NE(column(failing, "sync_error"), "NULL");
 }
 
 TEST_F(MeetingUploadTest, RecoveredMeetingsAreUploadedAfterRecoveryReturns) {

@@ -18,6 +18,12 @@ void fillFoldersEnvironment(VeltoApp& graph, ui::shell::AppRouter* router) {
         const auto state = accounts->state();
         return state ? std::optional(state->user.id) : std::nullopt;
     };
+    services.userName = [accounts]() -> std::optional<QString> {
+        const auto state = accounts->state();
+        if (!state) return std::nullopt;
+        const QString name = state->user.displayName();
+        return name.isEmpty() ? std::nullopt : std::optional(name);
+    };
     services.router = router;
     services.connectivity = &platform::network::Connectivity::shared();
     services.library = &graph.library();

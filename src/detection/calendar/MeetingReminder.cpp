@@ -1,12 +1,14 @@
 #include "detection/calendar/MeetingReminder.h"
 
+#include "core/Logging.h"
 #include "core/Strings.h"
 #include "detection/calendar/UpcomingMeeting.h"
 
-#include <QDebug>
 #include <algorithm>
 
 namespace velto::calendar {
+
+VELTO_LOGGING_CATEGORY(lcReminders, "velto.reminders")
 
 using platform::notifications::AlertSetting;
 using platform::notifications::AuthorizationStatus;
@@ -42,7 +44,7 @@ QCoro::Task<bool> MeetingReminder::requestPermission() {
     auto rereading = center_.settings();
     const NotificationSettings after = co_await rereading;
     if (!self) co_return false;
-    qInfo().noquote() << QStringLiteral("Velto notifications: granted=%1 status=%2 alerts=%3")
+    qCInfo(lcReminders).noquote() << QStringLiteral("Velto notifications: granted=%1 status=%2 alerts=%3")
                              .arg(int(granted))
                              .arg(int(after.status))
                              .arg(int(after.alerts));
@@ -57,10 +59,15 @@ QCoro::Task<bool> MeetingReminder::needsPermission() {
 }
 
 QCoro::Task<bool> MeetingReminder::areRemindersBlocked() {
+    QPointer<MeetingReminder> self(this);
     auto reading = center_.settings();
     const NotificationSettings value = co_await reading;
-    qInfo().noquote()
-        << QStringLiteral("Velto notifications: status=%1 alerts=%2").arg(int(value.status)).arg(int(value.alerts));
+    // Asked at every refresh of the upcoming meetings: said once, and again only when it changes.
+    if (!self || self->loggedSettings_ != std::pair(int(value.status), int(value.alerts))) {
+        if (self) self->loggedSettings_ = std::pair(int(value.status), int(value.alerts));
+        qCInfo(lcReminders).noquote()
+            << QStringLiteral("Velto notifications: status=%1 alerts=%2").arg(int(value.status)).arg(int(value.alerts));
+    }
     co_return value.status == AuthorizationStatus::denied || value.alerts == AlertSetting::disabled;
 }
 
@@ -97,7 +104,7 @@ QCoro::Task<> MeetingReminder::schedule(std::optional<CalendarEvent> event) {
     const auto delay = std::chrono::milliseconds(std::max<qint64>(1000, current.msecsTo(*fireAt)));
     pending_ = pending;
     emit pendingChanged();
-    qInfo().noquote() << QStringLiteral("Velto reminder scheduled for %1 in %2s")
+    qCInfo(lcReminders).noquote() << QStringLiteral("Velto reminder scheduled for %1 in %2s")
                              .arg(pending.title)
                              .arg(double(current.msecsTo(*fireAt)) / 1000.0, 0, 'f', 0);
     deliverWhenDue(self, token, delay);
@@ -123,7 +130,7 @@ QCoro::Task<> MeetingReminder::deliverWhenDue(QPointer<MeetingReminder> self, Ge
         auto posting = self->center_.post(content);
         id = co_await posting;
     } catch (const std::exception& error) {
-        qInfo().noquote() << QStringLiteral("Velto reminder not scheduled: %1").arg(QString::fromUtf8(error.what()));
+        qCInfo(lcReminders).noquote() << QStringLiteral("Velto reminder not scheduled: %1").arg(QString::fromUtf8(error.what()));
         co_return;
     }
     if (!self) co_return;

@@ -86,6 +86,7 @@ private:
     std::map<uint32_t, Shown> shown_;
     bool requestingPermission_ = false;
     bool registered_ = false;
+    std::optional<std::pair<int, int>> loggedSettings_;  // the status and alerts last logged
 };
 
 }  // namespace velto::calendar

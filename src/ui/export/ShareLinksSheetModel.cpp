@@ -6,6 +6,7 @@
 #include "diagnostics/Analytics.h"
 #include "export/ShareLinkService.h"
 #include "ui/export/ExportEnvironment.h"
+#include "ui/kit/DateFormats.h"
 #include "ui/meeting/ShareServices.h"
 
 #include <QLocale>
@@ -69,7 +70,7 @@ QVariantList ShareLinksSheetModel::rows() const {
         QVariantMap row;
         row[QStringLiteral("id")] = link.id;
         row[QStringLiteral("scopeName")] = scopeName(link.scope);
-        row[QStringLiteral("created")] = QLocale().toString(link.createdAt.toLocalTime().date(), QLocale::ShortFormat);
+        row[QStringLiteral("created")] = ui::formats::abbreviatedDate(link.createdAt);
         row[QStringLiteral("canCopy")] = link.url.has_value() && !revoking_;
         row[QStringLiteral("copyLabel")] = copyLabel(link.id);
         out << row;

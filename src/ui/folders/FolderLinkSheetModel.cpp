@@ -79,7 +79,7 @@ void FolderLinkSheetModel::setMaxUses(int value) {
     maxUses_ = value;
     emit changed();
 }
-QString FolderLinkSheetModel::maxUsesLabel() const { return strings::format("mac.folders.link.max_uses_count", {maxUses_}); }
+QString FolderLinkSheetModel::maxUsesLabel() const { return strings::format("mac.folders.link.max_uses_count", qlonglong(maxUses_)); }
 QString FolderLinkSheetModel::problem() const { return services_.store ? services_.store->problemText() : QString(); }
 
 void FolderLinkSheetModel::submit() {

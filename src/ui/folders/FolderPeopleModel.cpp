@@ -77,7 +77,17 @@ QString FolderPeopleModel::youWrapped(const QString& name, const std::optional<Q
     return name;
 }
 
-QString FolderPeopleModel::ownerName() const { return youWrapped(teammate(folder_.ownerName), folder_.ownerUserId); }
+QString FolderPeopleModel::ownerName() const {
+    const auto me = services_.me();
+    // Without the owner's id (a copy kept offline has none), the folder's own mark says whose it is.
+    const bool mine = folder_.ownerUserId ? (me && *folder_.ownerUserId == *me) : folder_.isOwner;
+    std::optional<QString> name = folder_.ownerName;
+    if (name && name->trimmed().isEmpty()) name.reset();
+    // A folder of the signed-in user whose copy carries no owner's name is theirs all the same.
+    if (!name && mine) name = services_.myName();
+    const QString shown = teammate(name);
+    return mine ? strings::format("mac.folders.people.you", {shown}) : shown;
+}
 
 QVariantList FolderPeopleModel::memberRows() const {
     QVariantList rows;
@@ -155,7 +165,7 @@ QString FolderPeopleModel::linkSummary() const { return folder_.link ? linkSumma
 QString FolderPeopleModel::linkStatusText() const { return linkStatusText(folder_.link); }
 
 QString FolderPeopleModel::groupSummary(const api::FolderGroup& group) {
-    QString out = strings::format("mac.folders.groups.people", {group.memberCount});
+    QString out = strings::format("mac.folders.groups.people", qlonglong(group.memberCount));
     if (group.managedByDirectory) out += dot + strings::text("mac.folders.groups.from_directory");
     return out;
 }
@@ -163,7 +173,7 @@ QString FolderPeopleModel::groupSummary(const api::FolderGroup& group) {
 QString FolderPeopleModel::linkSummary(const api::FolderLink& link) {
     QStringList parts{joinRoleLabel(link.role)};
     parts << (link.maxUses ? strings::format("mac.folders.link.uses_of", {link.useCount, *link.maxUses})
-                           : strings::format("mac.folders.link.uses", {link.useCount}));
+                           : strings::format("mac.folders.link.uses", qlonglong(link.useCount)));
     if (link.expiresAt)
         parts << strings::format("mac.folders.link.expires",
                                  {ui::formats::abbreviatedDate(*link.expiresAt)});

@@ -33,8 +33,9 @@ struct FolderViewServices {
     FolderStore* store = nullptr;
     // Whether the workspace grants the permission (the account store's rule); none: granted.
     std::function<bool(const QString&)> can;
-    // The signed-in user's id; none when signed out.
+    // The signed-in user's id, and the name the workspace knows them by; none when signed out.
     std::function<std::optional<QString>()> userId;
+    std::function<std::optional<QString>()> userName;
     ui::shell::AppRouter* router = nullptr;
     platform::network::Connectivity* connectivity = nullptr;  // none: online
     Clock* clock = nullptr;                                     // none: the system clock
@@ -59,6 +60,7 @@ struct FolderViewServices {
 
     [[nodiscard]] bool grants(const QString& permission) const { return !can || can(permission); }
     [[nodiscard]] std::optional<QString> me() const { return userId ? userId() : std::nullopt; }
+    [[nodiscard]] std::optional<QString> myName() const { return userName ? userName() : std::nullopt; }
     [[nodiscard]] bool online() const;
     [[nodiscard]] Clock& clockOrSystem() const;
     [[nodiscard]] ui::TextClipboard& clipboardOrSystem() const;

@@ -404,7 +404,7 @@ QCoro::Task<void> BulkFilingModel::fileSelection(std::vector<BulkItem> items, ap
     BulkDone done;
     done.id = QUuid::createUuid();
     done.message = changedCount == 0 ? strings::format("mac.home.bulk.nothing_new", {folder.name})
-                                     : strings::format("mac.home.bulk.added", {qlonglong(changedCount), folder.name});
+                                     : strings::countedFormat("mac.home.bulk.added", qlonglong(changedCount), {qlonglong(changedCount), folder.name});
     if (refused > 0) {
         QString line = strings::format("mac.home.bulk.refused", {qlonglong(refused)});
         std::set<QString> messages;

@@ -25,7 +25,7 @@ QString deletionMessage(const store::MeetingLibrary::DeletionSummary& summary) {
     if (summary.isCloud) {
         parts << (summary.screenshotCount <= 0
                       ? strings::appText("mac.meeting.delete.cloud")
-                      : strings::appFormat("mac.meeting.delete.cloud_with_screenshots", {summary.screenshotCount}));
+                      : strings::format("mac.meeting.delete.cloud_with_screenshots", qlonglong(summary.screenshotCount)));
         if (summary.hasRecording) {
             parts << strings::appText("mac.meeting.delete.recording_too");
         }
@@ -37,7 +37,7 @@ QString deletionMessage(const store::MeetingLibrary::DeletionSummary& summary) {
         if (summary.screenshotCount >= 1) {
             parts << (summary.screenshotFolder
                           ? AppStrings::meetingDeleteScreenshotsStayInFolder(*summary.screenshotFolder, summary.screenshotCount)
-                          : strings::appFormat("mac.meeting.delete.screenshots_stay", {summary.screenshotCount}));
+                          : strings::format("mac.meeting.delete.screenshots_stay", qlonglong(summary.screenshotCount)));
         }
     }
     parts << strings::appText("mac.meeting.delete.cannot_undo");

@@ -2,6 +2,7 @@
 
 #include "core/AppStrings.h"
 #include "core/Strings.h"
+#include "ui/kit/DateFormats.h"
 #include "ui/meeting/TitleTransition.h"
 
 #include <unicode/datefmt.h>
@@ -316,7 +317,7 @@ QString homeCardTimeText(const QDateTime& start, const CardClock& clock) {
     }
     const QDateTime local = start.toTimeZone(clock.zone);
     const QDateTime now = localNow(clock);
-    const auto t = [&] { return clock.locale.toString(local.time(), QLocale::ShortFormat); };
+    const auto t = [&] { return formats::shortTime(start, clock.locale, clock.zone); };
     const qint64 dayGap = local.date().daysTo(now.date());
     if (dayGap == 0) {
         return AppStrings::homeCardTimeToday(t());

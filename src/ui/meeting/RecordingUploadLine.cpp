@@ -1,6 +1,7 @@
 #include "ui/meeting/RecordingUploadLine.h"
 
 #include "core/Strings.h"
+#include "ui/kit/DateFormats.h"
 
 #include <QLocale>
 
@@ -113,7 +114,7 @@ QString RecordingUploadLine::text() const {
     if (key == QLatin1String("mac.recording.upload.waiting_retry")) {
         const auto& next = *std::get<uploads::RecordingUploadStatus::WaitingToRetry>(s->value).next;
         return strings::format("mac.recording.upload.waiting_retry",
-                               {QLocale().toString(next.toLocalTime().time(), QLocale::ShortFormat)});
+                               {formats::shortTime(next, QLocale(), QTimeZone::systemTimeZone())});
     }
     return strings::text(key.toStdString());
 }

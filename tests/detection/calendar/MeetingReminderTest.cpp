@@ -186,3 +186,32 @@ TEST_F(MeetingReminderTest, Permission) {
     EXPECT_EQ(center.authorizationRequests, 2);
     EXPECT_TRUE(QCoro::waitFor(reminder.areRemindersBlocked()));
 }
+
+namespace {
+struct LoggedLine {
+    QString category;
+    QString message;
+};
+std::vector<LoggedLine> logged;
+void keepLine(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    logged.push_back({QString::fromUtf8(context.category ? context.category : ""), message});
+}
+}  // namespace
+
+// The upcoming meetings ask at each refresh whether reminders are blocked: the settings are said in
+// the log through the reminders' category, once, and again only once they change.
+TEST_F(MeetingReminderTest, TheNotificationSettingsAreLoggedOnceUntilTheyChange) {
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepLine);
+    center.current.status = AuthorizationStatus::authorized;
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(QCoro::waitFor(reminder.areRemindersBlocked()));
+    center.current.status = AuthorizationStatus::denied;
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(QCoro::waitFor(reminder.areRemindersBlocked()));
+    qInstallMessageHandler(previous);
+    std::vector<LoggedLine> said;
+    for (const auto& line : logged)
+        if (line.message.startsWith(QStringLiteral("Velto notifications:"))) said.push_back(line);
+    ASSERT_EQ(said.size(), 2u);
+    for (const auto& line : said) EXPECT_EQ(line.category, QStringLiteral("velto.reminders"));
+    EXPECT_NE(said[0].message, said[1].message);
+}

@@ -2,6 +2,7 @@
 // and over scripted calls held open on fake time (copy marks, one turn-off at a time, a result
 // after the sheet closed).
 #include "ui/export/ShareLinksSheetModel.h"
+#include "ui/kit/DateFormats.h"
 
 #include "core/EventWait.h"
 #include "core/Strings.h"
@@ -108,6 +109,9 @@ TEST_F(ShareLinksSheetModelTest, ListsOnlyActiveLinksAndALinkWithoutAnAddressCan
     EXPECT_TRUE(canCopy(*model, 0));
     EXPECT_FALSE(canCopy(*model, 2));
     EXPECT_EQ(ShareLinksSheetModel::scopeName(Scope::noteAndTranscript), strings::appText("mac.share.link.copy_both"));
+    // A row's date reads as the kit's abbreviated date, as every page writes a day.
+    EXPECT_EQ(model->rows().value(0).toMap().value(QStringLiteral("created")).toString(),
+              ui::formats::abbreviatedDate(QDateTime(QDate(2025, 3, 4), QTime(9, 0), QTimeZone::utc())));
 
     // Only turned-off links: the empty text.
     fake.service.state["share_links"]["R1"] = json::array({link("gone", "revoked")});

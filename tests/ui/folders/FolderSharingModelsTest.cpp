@@ -304,6 +304,26 @@ TEST_F(FolderSharingTest, TextsOfTheSection) {
     EXPECT_EQ(FolderPeopleModel::linkStatusText(std::nullopt), strings::text("mac.folders.link.no_url"));
 }
 
+// The signed-in user's own folder whose copy names no owner is theirs, not a teammate's; a
+// teammate's without a name stays a teammate.
+TEST_F(FolderSharingTest, AnOwnFolderWithoutItsOwnersNameIsNotATeammates) {
+    services.userName = [] { return std::optional<QString>(QStringLiteral("Dana Demo")); };
+    struct OwnerCase {
+        json owner;
+        QString shown;
+    };
+    for (const auto& c : {OwnerCase{{{"owner_user_id", "me"}, {"owner_name", nullptr}},
+                                    strings::format("mac.folders.people.you", {"Dana Demo"})},
+                          OwnerCase{{{"owner_user_id", "me"}, {"owner_name", ""}},
+                                    strings::format("mac.folders.people.you", {"Dana Demo"})},
+                          OwnerCase{{{"owner_user_id", nullptr}, {"owner_name", nullptr}, {"is_owner", true}},
+                                    strings::format("mac.folders.people.you", {"Dana Demo"})},
+                          OwnerCase{{{"owner_user_id", "u2"}, {"owner_name", nullptr}, {"is_owner", false}},
+                                    strings::text("mac.folders.detail.a_teammate")}}) {
+        EXPECT_EQ(section(detailJson(c.owner))->ownerName(), c.shown) << c.owner.dump();
+    }
+}
+
 // ---- The picker ----
 
 TEST_F(FolderSharingTest, TwoKeystrokesWithinTheQuietPeriodSendOneSearch) {

@@ -56,6 +56,14 @@ protected:
     }
 };
 
+// The live page names the two sides as the stored meeting's page (and the workspace's) does, so
+// that the person reads the same name for themselves during and after the meeting.
+TEST(LiveSpeakerNames, AreTheNamesOfTheStoredTranscript) {
+    EXPECT_EQ(strings::text("mac.transcript.speaker.you"), strings::text("core.transcript.speaker.me"));
+    EXPECT_EQ(strings::text("mac.transcript.speaker.others"), strings::text("core.transcript.speaker.others"));
+    EXPECT_EQ(strings::text("mac.workspace.detail.speaker.me"), strings::text("core.transcript.speaker.me"));
+}
+
 TEST_F(WorkspaceModelTest, MakeLineLabelsEachChannelAndRoomVoice) {
     roomVoices();
     const QString you = strings::text("mac.transcript.speaker.you");

@@ -1,6 +1,8 @@
 #include "ui/meeting/HomeCard.h"
 
+#include "core/AppStrings.h"
 #include "core/Strings.h"
+#include "ui/kit/DateFormats.h"
 
 #include <gtest/gtest.h>
 #include <unicode/datefmt.h>
@@ -62,6 +64,19 @@ TEST(HomeCardTimeText, ByDistanceFromNow) {
     for (const auto& c : cases) {
         EXPECT_EQ(norm(homeCardTimeText(c.start.toUTC(), fixedClock())), QString::fromUtf8(c.expected))
             << c.start.toString(Qt::ISODate).toStdString();
+    }
+}
+
+// The time of day of a recent meeting is the kit's short time, the one every page shows: in the C
+// locale of a bare desktop too, where the platform's own short time carries seconds.
+TEST(HomeCardTimeText, TheTimeOfDayIsTheKitsShortTime) {
+    for (const QLocale& locale : {QLocale::c(), QLocale(QStringLiteral("en_GB")), QLocale(QStringLiteral("de_DE"))}) {
+        const CardClock clock{kNow.toUTC(), locale, kZone};
+        const QDateTime today = QDateTime(QDate(2025, 3, 12), QTime(9, 5, 0), kZone).toUTC();
+        const QString time = formats::shortTime(today, locale, kZone);
+        EXPECT_EQ(homeCardTimeText(today, clock), AppStrings::homeCardTimeToday(time)) << locale.name().toStdString();
+        EXPECT_EQ(homeCardTimeText(today.addDays(-1), clock), AppStrings::homeCardTimeYesterday(time));
+        EXPECT_FALSE(homeCardTimeText(today, clock).contains(QStringLiteral("05:00"))) << "seconds shown";
     }
 }
 

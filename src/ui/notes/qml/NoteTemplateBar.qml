@@ -88,7 +88,8 @@ Item {
                     maximumLineCount: 2
                     wrapMode: Text.Wrap
                     elide: Text.ElideRight
-                    Accessible.ignored: true
+                    // Read out with the menu's label: the template the note was written with.
+                    Accessible.name: root.hasTemplate ? root.noteTemplate.name : ""
                 }
                 PhIcon {
                     anchors.verticalCenter: parent.verticalCenter

@@ -31,7 +31,7 @@ Item {
     Component {
         id: rowsComponent
         ListModel {
-            ListElement { passageId: "p1"; text: "Remember the launch notes"; isFinal: true; speakerName: "You"; speakerId: ""; isMe: true; startsTurn: true; endsTurn: true; time: "0:01"; isUnnamedVoice: false; isRightToLeft: false }
+            ListElement { passageId: "p1"; text: "Remember the launch notes"; isFinal: true; speakerName: "Me"; speakerId: ""; isMe: true; startsTurn: true; endsTurn: true; time: "0:01"; isUnnamedVoice: false; isRightToLeft: false }
         }
     }
     Component {

@@ -1,0 +1,403 @@
+// What a person does with a meeting's notes in the running application, from the outside only:
+// Velto started as `make run` starts it (the development service beside it, a fresh home, no file
+// chooser portal and no file manager), signed in with the e-mailed code and driven over the
+// accessibility bus. Each scenario checks what came of it, not only that a page showed:
+//  1. record a call with a typed note, End: the page that opens shows the note being written (its
+//     preview first) and then the written note, without being opened again;
+//  2. choose another template in the note's template bar: the service writes the note again with
+//     it, and the bar names it;
+//  3. send the recap from the share menu: the development service's chat connection receives it;
+//  4. search for a word of the typed note: the meeting is found and opens;
+//  5. quit while recording: Velto ends with status 0, and on the next start the meeting is
+//     complete, with what was said.
+// Each scenario prints its time. A failing run leaves the display, each window, the accessible tree
+// and the logs under e2e-artifacts/ beside the test's output (or under $VELTO_E2E_ARTIFACTS).
+#include "core/AppStrings.h"
+#include "e2e/SignedInSession.h"
+#include "e2e/SpokenWords.h"
+#include "store/AppDatabase.h"
+#include "store/Database.h"
+
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <nlohmann/json.hpp>
+
+using namespace velto;
+using namespace velto::test::atspi;
+using velto::test::e2e::holds;
+using velto::test::e2e::kMicrophoneSentence;
+using velto::test::e2e::kSpeakerSentence;
+using velto::test::e2e::SignedInSession;
+using velto::test::e2e::text;
+
+namespace {
+
+// What the person types into the meeting, and a word of it to search for.
+const QString kTypedNote = QStringLiteral("Budget review on Monday");
+const QString kTypedWord = QStringLiteral("budget");
+
+// A member of a JSON object, or null where there is none (of anything but an object too).
+nlohmann::json member(const nlohmann::json& value, const char* key) {
+    return value.is_object() && value.contains(key) ? value[key] : nlohmann::json();
+}
+
+Match heading(const QString& name) {
+    Match match = Match::named(name);
+    match.role = ATSPI_ROLE_HEADING;
+    return match;
+}
+
+// A stored meeting as the database holds it.
+struct StoredRow {
+    QString id;
+    std::optional<QString> remoteId;
+    bool completed = false;
+    int64_t lines = 0;
+    static StoredRow decode(const store::Row& row) {
+        return {row.get<QString>(0), row.get<std::optional<QString>>(1), row.get<int64_t>(2) != 0, row.get<int64_t>(3)};
+    }
+};
+
+class NotesScenario : public SignedInSession {
+protected:
+    QString speechFolder;
+    QString serviceRoot;
+    QElapsedTimer scenario;
+    QStringList timings;
+
+    void SetUp() override {
+        SignedInSession::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (const char* tool : {"espeak-ng", "paplay"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << tool << " is missing";
+        speechFolder = home.filePath(QStringLiteral("speech"));
+        QDir().mkpath(speechFolder);
+    }
+    void TearDown() override {
+        if (!timings.isEmpty()) std::printf("[ timings  ] %s\n", qPrintable(timings.join(QStringLiteral("; "))));
+        SignedInSession::TearDown();
+    }
+
+    void beginScenario(const QString& name) {
+        step(QStringLiteral("scenario: ") + name);
+        scenario.start();
+    }
+    void endScenario(const QString& name) {
+        const qint64 ms = scenario.elapsed();
+        timings << QStringLiteral("%1 %2 ms").arg(name).arg(ms);
+        std::printf("[ scenario ] %s: %lld ms\n", qPrintable(name), ms);
+        stop(name);
+    }
+
+    // Signed in, past the screens shown once: the home page's capture button.
+    Element startSignedIn() {
+        serviceRoot = start();
+        if (serviceRoot.isEmpty()) return {};
+        if (!signIn()) return {};
+        return passScreensUntilHome(60000);
+    }
+
+    // A sentence as a person says it, into a file.
+    QString speech(const QString& name, const QString& sentence) {
+        const QString file = speechFolder + QLatin1Char('/') + name + QStringLiteral(".wav");
+        EXPECT_EQ(QProcess::execute(QStringLiteral("espeak-ng"), {"-v", "en-us", "-s", "140", "-w", file, sentence}), 0);
+        return file;
+    }
+    // Starts playing the file into the virtual microphone (or, without a device, on the speaker).
+    static std::unique_ptr<QProcess> play(const QString& file, const QString& device = {}) {
+        QStringList arguments;
+        if (!device.isEmpty()) arguments << QStringLiteral("--device=") + device;
+        arguments << file;
+        auto player = std::make_unique<QProcess>();
+        player->start(QStringLiteral("paplay"), arguments);
+        player->waitForStarted(5000);
+        return player;
+    }
+    // A line of the live page holding the sentence.
+    Match liveLineHolding(const QString& sentence) const {
+        Match line;
+        line.where = [sentence](const Seen& seen) { return holds(seen.name, sentence); };
+        line.what = QStringLiteral("a line holding \"%1\"").arg(sentence);
+        return line.within(livePage());
+    }
+    // What a person says, on one side of the call.
+    struct Said {
+        QString file;
+        QString device;  // empty: the speaker
+        QString sentence;
+    };
+    // Says each sentence, all sides at once (`meanwhile` runs while they play), until the live page
+    // shows a line of each; a sentence not made out is said again, up to three times in all. The
+    // built-in recogniser often garbles its first utterance, so the first wait is short.
+    bool sayUntilShown(const std::vector<Said>& sides, const std::function<void()>& meanwhile = {}) {
+        std::vector<const Said*> left;
+        for (const Said& side : sides) left.push_back(&side);
+        for (int attempt = 0; attempt < 3 && !left.empty(); ++attempt) {
+            std::vector<std::unique_ptr<QProcess>> players;
+            for (const Said* side : left) players.push_back(play(side->file, side->device));
+            if (meanwhile && attempt == 0) meanwhile();
+            for (auto& player : players) player->waitForFinished(30000);
+            std::vector<const Said*> missing = left;
+            bus->waitUntil(
+                [&] {
+                    std::erase_if(missing, [&](const Said* side) { return bool(bus->find(liveLineHolding(side->sentence))); });
+                    return missing.empty();
+                },
+                attempt == 0 ? 5000 : attempt == 1 ? 15000 : 40000, 200);
+            for (const Said* side : missing) step(QStringLiteral("no line of \"%1\" yet; said again").arg(side->sentence));
+            left = missing;
+        }
+        return left.empty();
+    }
+
+    // Starts a meeting from the sidebar; its End button once it records.
+    Element startMeeting(const Element& capture) {
+        if (!bus->press(capture)) return {};
+        const Element end = bus->waitFor(Match::button(text("mac.meeting.live.end")).within(livePage()), 40000);
+        if (end) step(QStringLiteral("recording"));
+        return end;
+    }
+
+    // The stored meeting's page, which takes the live page's place once the meeting is stored.
+    static Match backButton() {
+        Match back = Match::withRole(ATSPI_ROLE_PUSH_BUTTON);
+        const QString backTo = strings::format("mac.shell.back.accessibility", {QString()});
+        back.where = [backTo](const Seen& seen) { return seen.name.startsWith(backTo); };
+        back.what = QStringLiteral("the stored meeting's page");
+        return back;
+    }
+
+    // What the development service keeps, as it saved it last (a moment after each change).
+    nlohmann::json serviceState() const {
+        QFile file(homePath() + QStringLiteral("/.local/share/Velto/dev-service/state.json"));
+        if (!file.open(QIODevice::ReadOnly)) return nlohmann::json::object();
+        auto parsed = nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
+        return parsed.is_object() && parsed.contains("state") && parsed["state"].is_object() ? parsed["state"]
+                                                                                               : nlohmann::json::object();
+    }
+    // The meetings of the local database, oldest first.
+    std::vector<StoredRow> storedMeetings() const {
+        store::Database db(homePath() + QStringLiteral("/.local/share/Velto/") + QString::fromLatin1(store::AppDatabase::kFileName));
+        return db.fetchAll<StoredRow>(
+            "SELECT id, remote_id, completed_at IS NOT NULL, (SELECT count(*) FROM transcript_segments s WHERE s.meeting_id = "
+            "m.id) FROM meetings m ORDER BY started_at");
+    }
+
+    // The texts of a stored meeting's lines, in order.
+    std::vector<QString> lineTexts(const QString& meetingId) const {
+        store::Database db(homePath() + QStringLiteral("/.local/share/Velto/") + QString::fromLatin1(store::AppDatabase::kFileName));
+        return db.fetchAll<QString>("SELECT text FROM transcript_segments WHERE meeting_id = ? ORDER BY start_seconds", meetingId);
+    }
+
+    // Chooses a row of a dropdown whose panel the accessibility bus does not show: the rows are
+    // pressed from the top of the panel down, half a row's height apart, until `chosen` shows (a row
+    // that opens something else is closed again with Escape). The panel opens 4 below its
+    // trigger; its rows begin 8 below its top and are at least 36 tall, 3 apart.
+    bool chooseFromDropdown(const Match& triggerMatch, const Match& chosen, const std::vector<Match>& others = {}) {
+        const Element trigger = bus->waitFor(triggerMatch, 10000);
+        const auto box = trigger ? trigger.screenExtents() : std::nullopt;
+        if (!box) return false;
+        // 18 apart: no row of 36 is missed.
+        for (int y = box->bottom() + 4 + 8 + 12; y < box->bottom() + 440; y += 18) {
+            const qsizetype closed = bus->mappedWindows().size();
+            bus->press(trigger);
+            if (!bus->waitUntil([&] { return bus->mappedWindows().size() > closed; }, 2000, 50)) continue;
+            bus->clickAt(QPoint(box->center().x(), y));
+            // A row closes the panel as it is chosen; a press between rows leaves it open.
+            const bool closes = bus->waitUntil([&] { return bus->mappedWindows().size() <= closed; }, 400, 50);
+            if (bus->waitFor(chosen, closes ? 600 : 100)) return true;
+            for (const Match& other : others)
+                if (bus->find(other)) bus->key(QStringLiteral("Escape"));
+            if (!closes) bus->key(QStringLiteral("Escape"));
+            bus->waitUntil([&] { return bus->mappedWindows().size() <= closed; }, 1000, 50);
+        }
+        return false;
+    }
+
+    // Quits as a person at the keyboard does: Ctrl+Q, and while a meeting records, End and Quit in
+    // the question that follows. True once Velto has ended.
+    bool quitWithTheKeyboard() {
+        const Element window = bus->waitFor(Match::withRole(ATSPI_ROLE_FRAME), 5000);
+        if (window) bus->click(window);  // the keyboard's focus on the window
+        bus->chord(QStringLiteral("Control"), QStringLiteral("q"));
+        if (const Element endAndQuit = bus->waitFor(Match::button(text("mac.quit.recording.end")), 10000))
+            bus->press(endAndQuit);
+        return velto->exits(60000);
+    }
+};
+
+// Scenarios 1 to 4 over one recorded meeting, as a person goes on from one to the next.
+TEST_F(NotesScenario, ARecordedMeetingsNotesAreWrittenRewrittenSentAndFound) {
+    const QString microphoneSpeech = speech(QStringLiteral("microphone"), kMicrophoneSentence);
+    const QString speakerSpeech = speech(QStringLiteral("speaker"), kSpeakerSentence);
+    const Element capture = startSignedIn();
+    ASSERT_TRUE(capture) << "not signed in on the home page: " << veltoEnding().toStdString();
+
+    // ---- Record: a typed note and a sentence on each side.
+    const Element end = startMeeting(capture);
+    ASSERT_TRUE(end) << "no live meeting page with its End button";
+    Match notesTab = Match::named(text("mac.meeting.live.notes_title"));
+    notesTab.role = ATSPI_ROLE_PAGE_TAB;
+    const Element summary = bus->waitFor(notesTab.within(livePage()), 10000);
+    ASSERT_TRUE(summary) << "no notes tab on the live page";
+    ASSERT_TRUE(bus->press(summary));
+    const Element editor = bus->waitFor(Match::field(text("mac.meeting.live.note_editor_a11y")).within(livePage()), 10000);
+    ASSERT_TRUE(editor) << "no note editor on the live page";
+    // The person types the note while both sides speak.
+    QString typed;
+    const bool heard = sayUntilShown({{microphoneSpeech, QStringLiteral("micfeed"), kMicrophoneSentence},
+                                      {speakerSpeech, QString(), kSpeakerSentence}},
+                                     [&] {
+                                         bus->type(editor, kTypedNote);
+                                         typed = editor.text();
+                                         // Then to the lines, to see what was heard.
+                                         if (const Element tab = bus->waitFor(SignedInSession::transcriptTab(), 5000))
+                                             bus->press(tab);
+                                     });
+    EXPECT_EQ(typed, kTypedNote) << "the note editor does not read what was typed";
+    ASSERT_TRUE(heard) << "no line of each side while recording";
+    stop(QStringLiteral("recorded"));
+
+    // ---- 1. End: the open page shows the notes being written, then the written notes.
+    beginScenario(QStringLiteral("1 notes on the open page"));
+    ASSERT_TRUE(bus->press(end));
+    ASSERT_TRUE(bus->waitFor(backButton(), 60000)) << "the stored meeting's page did not take the live page's place";
+    const Match writing = Match::named(text("mac.home.detail.finishing.writing_summary"));
+    const Match checking = Match::named(text("mac.home.notes.checking"));
+    // The written note (not the service's draft, which is checked first): its template bar.
+    const Match written = Match::button(text("mac.templates.note.label"));
+    const Match notUploaded = Match::containing(text("mac.notes_writer.upload_pending"));
+    bool sawWriting = false, sawNotUploaded = false;
+    const bool shown = bus->waitUntil(
+        [&] {
+            // Each walk reads the page afresh: the status, then the draft's check, then the note.
+            if (!sawWriting && (bus->find(writing) || bus->find(checking))) {
+                sawWriting = true;
+                stop(QStringLiteral("notes being written"));
+            }
+            sawNotUploaded = sawNotUploaded || bus->find(notUploaded);
+            return bus->find(written) && !bus->find(checking);
+        },
+        90000, 150);
+    ASSERT_TRUE(shown) << "the written notes did not show on the open page"
+                       << (sawNotUploaded ? " (it said the meeting was not uploaded)" : "");
+    EXPECT_TRUE(sawWriting) << "the page showed the notes without showing them being written first";
+    EXPECT_FALSE(sawNotUploaded) << "the page said the meeting was not uploaded";
+    EXPECT_TRUE(bus->find(heading(text("mac.home.notes.summary")))) << "the note has no summary";
+    EXPECT_TRUE(bus->find(Match::containing(kTypedNote))) << "the note leaves out the typed note";
+    const auto meetings = storedMeetings();
+    ASSERT_EQ(meetings.size(), 1u);
+    ASSERT_TRUE(meetings[0].remoteId) << "the meeting was not uploaded";
+    const QString remoteId = *meetings[0].remoteId;
+    endScenario(QStringLiteral("1 notes on the open page"));
+
+    // ---- 2. Another template for the notes: the service writes them again with it.
+    beginScenario(QStringLiteral("2 rewritten with another template"));
+    const Match templateBar = Match::button(text("mac.templates.note.label"));
+    const Match rewrite = Match::button(text("mac.templates.confirm.action"));
+    ASSERT_TRUE(chooseFromDropdown(templateBar, rewrite)) << "no template could be chosen in the note's template bar";
+    ASSERT_TRUE(bus->press(bus->find(rewrite)));
+    // The chosen template, as the service was asked for it.
+    QString templateId;
+    ASSERT_TRUE(bus->waitUntil(
+        [&] {
+            const auto asked = member(member(serviceState(), "note_generations"), remoteId.toStdString().c_str());
+            if (!asked.is_array() || asked.empty() || !member(asked.back(), "template_id").is_string()) return false;
+            templateId = QString::fromStdString(asked.back()["template_id"].get<std::string>());
+            return true;
+        },
+        20000, 200))
+        << "the service was not asked to write the notes with a template";
+    QString templateName;
+    for (const auto& t : member(serviceState(), "note_templates"))
+        if (member(t, "id") == templateId.toStdString()) templateName = QString::fromStdString(member(t, "name").get<std::string>());
+    ASSERT_FALSE(templateName.isEmpty()) << "an unknown template: " << templateId.toStdString();
+    // The bar names the template once the notes are written again, and the note is the new one.
+    const Match named = Match::named(templateName).within(templateBar);
+    ASSERT_TRUE(bus->waitUntil([&] { return bus->find(named) && bus->find(written); }, 60000, 200))
+        << "the rewritten notes do not name \"" << templateName.toStdString() << "\"";
+    endScenario(QStringLiteral("2 rewritten with another template"));
+
+    // ---- 3. The recap, sent to the connected chat's channel, reaches the service.
+    beginScenario(QStringLiteral("3 recap sent"));
+    const Match recapSheet = heading(text("mac.integrations.send.title.recap"));
+    ASSERT_TRUE(chooseFromDropdown(Match::button(text("mac.share.menu")), recapSheet, {heading(text("mac.share.link.manage"))}))
+        << "no Send recap in the share menu";
+    const Element send = bus->waitFor(Match::button(text("mac.integrations.send.send")), 10000);
+    ASSERT_TRUE(send);
+    ASSERT_TRUE(bus->press(send));
+    EXPECT_TRUE(bus->waitFor(Match::containing(AppStrings::integrationsSendSentTo(QStringLiteral("#general"))), 20000))
+        << "the sheet did not say where the recap went";
+    nlohmann::json recap;
+    EXPECT_TRUE(bus->waitUntil(
+        [&] {
+            const auto actions = member(member(serviceState(), "integrations"), "actions");
+            if (actions.is_object())
+                for (const auto& [id, action] : actions.items())
+                    if (member(action, "meeting_id") == remoteId.toStdString()) recap = action;
+            return !recap.is_null();
+        },
+        10000, 200))
+        << "the chat connection received no recap of the meeting";
+    EXPECT_EQ(member(recap, "target"), "ch_general") << recap.dump();
+    if (const Element done = bus->find(Match::button(text("common.done")))) bus->press(done);
+    endScenario(QStringLiteral("3 recap sent"));
+
+    // ---- 4. A word of the typed note finds the meeting.
+    beginScenario(QStringLiteral("4 found by its typed note"));
+    bus->waitUntil([&] { return !bus->find(recapSheet); }, 5000);
+    EXPECT_TRUE(bus->chord(QStringLiteral("Control"), QStringLiteral("k")));
+    const Element field = bus->waitFor(Match::field(text("mac.search.placeholder_workspace")), 10000);
+    ASSERT_TRUE(field) << "no search field";
+    ASSERT_TRUE(bus->type(field, kTypedWord));
+    // The meeting's row shows where the word was found: the typed note (a press on it opens the row).
+    const Element found = bus->waitFor(Match::containing(kTypedNote).within(Match::withRole(ATSPI_ROLE_DIALOG)), 10000);
+    ASSERT_TRUE(found) << "the search for \"" << kTypedWord.toStdString() << "\" does not list the meeting by its note";
+    ASSERT_TRUE(bus->press(found));
+    EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(Match::field(text("mac.search.placeholder_workspace"))); }, 10000))
+        << "the search stayed open";
+    EXPECT_TRUE(bus->waitFor(backButton(), 10000)) << "the meeting's page did not open";
+    EXPECT_TRUE(bus->waitFor(Match::containing(kTypedNote), 10000)) << "the meeting's page does not show the typed note";
+    endScenario(QStringLiteral("4 found by its typed note"));
+}
+
+// Scenario 5: Velto quit while it records saves the meeting and ends cleanly; the next start has it.
+TEST_F(NotesScenario, QuittingWhileRecordingEndsCleanlyAndTheMeetingIsCompleteOnTheNextStart) {
+    const QString microphoneSpeech = speech(QStringLiteral("microphone"), kMicrophoneSentence);
+    const Element capture = startSignedIn();
+    ASSERT_TRUE(capture) << "not signed in on the home page: " << veltoEnding().toStdString();
+    ASSERT_TRUE(startMeeting(capture)) << "no live meeting page with its End button";
+    ASSERT_TRUE(sayUntilShown({{microphoneSpeech, QStringLiteral("micfeed"), kMicrophoneSentence}}))
+        << "no line of the microphone's sentence while recording";
+
+    beginScenario(QStringLiteral("5 quit while recording"));
+    ASSERT_TRUE(quitWithTheKeyboard()) << "Velto did not quit";
+    EXPECT_EQ(velto->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(velto->exitCode(), 0) << veltoEnding().toStdString();
+    auto meetings = storedMeetings();
+    ASSERT_EQ(meetings.size(), 1u);
+    EXPECT_TRUE(meetings[0].completed) << "the meeting was left unfinished";
+    // What was said, as Velto kept it when it quit.
+    const std::vector<QString> kept = lineTexts(meetings[0].id);
+    ASSERT_FALSE(kept.empty()) << "the meeting kept no line";
+
+    start();
+    ASSERT_TRUE(bus->waitFor(Match::button(text("mac.home.capture.start_meeting")), 60000)) << "the next start is not signed in";
+    const Match row = Match::button(strings::format("mac.home.timeline.open_meeting", {text("mac.home.timeline.row.untitled")}));
+    const Element card = bus->waitFor(row, 30000);
+    ASSERT_TRUE(card) << "the meeting is not listed on the next start";
+    ASSERT_TRUE(bus->press(card));
+    ASSERT_TRUE(bus->waitFor(backButton(), 10000));
+    Match transcript = Match::named(text("mac.design.reading_tabs.transcript"));
+    transcript.role = ATSPI_ROLE_PAGE_TAB;
+    if (const Element tab = bus->waitFor(transcript, 10000)) bus->press(tab);
+    for (const QString& line : kept)
+        EXPECT_TRUE(bus->waitFor(Match::named(line), 20000)) << "the meeting's page does not show the line \"" << line.toStdString() << '"';
+    meetings = storedMeetings();
+    ASSERT_EQ(meetings.size(), 1u) << "the next start made another meeting";
+    EXPECT_TRUE(meetings[0].completed);
+    endScenario(QStringLiteral("5 quit while recording"));
+}
+
+}  // namespace
