@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Velto.Kit
 import Velto.Permissions
@@ -18,6 +19,8 @@ ApplicationWindow {
     required property QtObject texts
     // The running capture, for the live views.
     property QtObject workspace: null
+    // The application's save dialog: its questions, shown by saveDialog below.
+    property QtObject saveDialogs: null
 
     title: Qt.application.displayName
     width: 1180
@@ -222,4 +225,31 @@ ApplicationWindow {
             else singleSignOnPopup.close()
         }
     }
+
+    // Where an export or a recording is saved: the desktop's chooser where it has one, Qt's own
+    // dialog inside this window otherwise.
+    FileDialog {
+        id: saveDialog
+        objectName: "saveDialog"
+        property int request: 0
+        fileMode: FileDialog.SaveFile
+        onAccepted: if (window.saveDialogs) window.saveDialogs.accept(saveDialog.request, saveDialog.selectedFile)
+        onRejected: if (window.saveDialogs) window.saveDialogs.reject(saveDialog.request)
+    }
+    Connections {
+        target: window.saveDialogs
+        function onRequested() {
+            const asked = window.saveDialogs
+            saveDialog.close()
+            saveDialog.request = asked.request
+            saveDialog.title = asked.title
+            saveDialog.nameFilters = asked.nameFilters
+            saveDialog.defaultSuffix = asked.defaultSuffix
+            saveDialog.currentFolder = asked.folder
+            saveDialog.selectedFile = asked.suggestedFile
+            saveDialog.open()
+        }
+    }
+    Component.onCompleted: if (window.saveDialogs) window.saveDialogs.attach()
+    Component.onDestruction: if (window.saveDialogs) window.saveDialogs.detach()
 }
