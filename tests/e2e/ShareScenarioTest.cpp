@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <unistd.h>
 
 using namespace velto;
 using namespace velto::test::atspi;
@@ -30,9 +31,10 @@ namespace {
 
 const QString kTypedNote = QStringLiteral("Budget review on Monday");
 
-// A row of a dropdown's panel: its name, and its middle's distance from the panel's top, for a
-// click where the panel's rows are not on the accessibility bus. A panel's rows begin 8 below its
-// top, are 36 tall and 3 apart; a divider is 1 tall.
+// A row of a dropdown's panel: its name, and its middle's distance from the panel's top (from its
+// bottom when negative), for a click where the panel's rows are not on the accessibility bus. A
+// panel's rows begin 8 below its top (and end 8 above its bottom), are 36 tall and 3 apart; a
+// divider is 1 tall.
 struct Row {
     QString name;
     int middle;
@@ -62,8 +64,21 @@ protected:
         ASSERT_TRUE(QDir().mkpath(documents));
     }
     void TearDown() override {
-        QFile::setPermissions(documents, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        makeDocumentsWritable();
         MeetingScenario::TearDown();
+    }
+
+    // The save dialog's folder made a place no file can be written: read-only for its owner, and
+    // for the superuser (whom no permission stops) a folder of the kernel's, where no one can make
+    // a file.
+    bool makeDocumentsUnwritable() {
+        if (::geteuid() != 0) return QFile::setPermissions(documents, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        return QDir(documents).removeRecursively() && QFile::link(QStringLiteral("/sys/kernel"), documents);
+    }
+    bool makeDocumentsWritable() {
+        if (QFileInfo(documents).isSymLink() && !QFile::remove(documents)) return false;
+        if (!QDir().mkpath(documents)) return false;
+        return QFile::setPermissions(documents, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     // Where an X window sits on the display.
@@ -122,7 +137,7 @@ protected:
                 },
                 2000, 100);
             if (!box) return false;
-            bus->clickAt(QPoint(box->center().x(), box->top() + row.middle));
+            bus->clickAt(QPoint(box->center().x(), row.middle >= 0 ? box->top() + row.middle : box->bottom() + 1 + row.middle));
         }
         return true;
     }
@@ -140,7 +155,8 @@ protected:
                                                                                                    : 2;
         return chooseExportRow(strings::appText(formatKey), rowMiddle(index));
     }
-    bool copyAsMarkdown() { return chooseExportRow(text("mac.share.export.copy"), rowMiddle(6, 2)); }
+    // The last row.
+    bool copyAsMarkdown() { return chooseExportRow(text("mac.share.export.copy"), -(8 + 18)); }
 
     // The save dialog that opened, by its save button; pressed.
     bool saveInTheDialog() {
@@ -251,7 +267,7 @@ TEST_F(ShareScenario, ARecordedMeetingIsExportedCopiedAndSharedAndTheMenusWorkAf
 
     // ---- 1. An export into a folder that cannot be written: an alert of its own, on the bus.
     beginScenario(QStringLiteral("1 failed export"));
-    ASSERT_TRUE(QFile::setPermissions(documents, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    ASSERT_TRUE(makeDocumentsUnwritable());
     ASSERT_TRUE(exportAs("mac.export.format.markdown")) << "Export → Markdown… could not be chosen";
     ASSERT_TRUE(saveInTheDialog()) << "no save dialog (the desktop has no file chooser portal)";
     Match alert = Match::withRole(ATSPI_ROLE_DIALOG);
@@ -266,8 +282,8 @@ TEST_F(ShareScenario, ARecordedMeetingIsExportedCopiedAndSharedAndTheMenusWorkAf
     // Escape closed the alert alone: the meeting's page stays.
     EXPECT_FALSE(bus->waitUntil([&] { return !bus->find(backButton()); }, 1500)) << "Escape on the alert closed the meeting's page";
     ASSERT_TRUE(bus->find(backButton()));
+    ASSERT_TRUE(makeDocumentsWritable());
     EXPECT_TRUE(documentsNow().isEmpty());
-    ASSERT_TRUE(QFile::setPermissions(documents, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     endScenario(QStringLiteral("1 failed export"));
 
     // ---- 2. Each format through the menu, as it works after the failure.

@@ -233,6 +233,7 @@ ApplicationWindow {
         objectName: "saveDialog"
         property int request: 0
         fileMode: FileDialog.SaveFile
+        acceptLabel: texts.text("common.save")
         onAccepted: if (window.saveDialogs) window.saveDialogs.accept(saveDialog.request, saveDialog.selectedFile)
         onRejected: if (window.saveDialogs) window.saveDialogs.reject(saveDialog.request)
     }

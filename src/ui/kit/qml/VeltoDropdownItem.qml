@@ -3,7 +3,8 @@ import Velto.Kit
 
 // A row of a dropdown panel: 13-pt regular text (dangerInk when destructive, ink otherwise) with an
 // optional icon, at least 36 tall, filled surfaceSecondary (dangerSoft when destructive) while
-// hovered and enabled. Choosing it closes its panel first and then emits triggered().
+// hovered and enabled. Choosing it closes its panel (and the panels that one opened from) first
+// and then emits triggered().
 // The panel sets `dropdown` on the rows it holds.
 Item {
     id: root
@@ -31,7 +32,10 @@ Item {
 
     function activate() {
         if (!root.isEnabled) return
-        if (!root.keepsPanelOpen && root.dropdown) root.dropdown.close()
+        if (!root.keepsPanelOpen && root.dropdown) {
+            if (root.dropdown.closeChosen) root.dropdown.closeChosen()
+            else root.dropdown.close()
+        }
         root.triggered()
     }
 
