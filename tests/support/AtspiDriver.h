@@ -46,6 +46,8 @@ public:
     [[nodiscard]] bool isEnabled() const;
     [[nodiscard]] std::vector<Element> children() const;
     [[nodiscard]] std::optional<QRect> screenExtents() const;
+    // Where one character of the element's text stands on screen (the Text interface's offset).
+    [[nodiscard]] std::optional<QRect> characterExtents(int offset) const;
     [[nodiscard]] QStringList actionNames() const;
     bool doAction(int index) const;
     // One line: role, "name", and the extents.
@@ -187,5 +189,8 @@ private:
 QStringList saveScreen(const Driver& driver, const QString& folder);
 // The whole display into one PNG file; false when it could not be grabbed.
 bool saveDisplay(const QString& file);
+// The text on the display's clipboard (the CLIPBOARD selection as UTF-8), as a paste would read
+// it; none when nothing holds the clipboard or its owner did not answer in time.
+std::optional<QString> clipboardText(int timeoutMs = 3000);
 
 }  // namespace velto::test::atspi

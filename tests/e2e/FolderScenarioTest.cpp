@@ -1,0 +1,292 @@
+// What a person does with folders and with Ask in the running application, from the outside only:
+// Velto started as `make run` starts it (the development service beside it, a fresh home holding
+// one meeting of the demo account that the service keeps too), signed in with the e-mailed code
+// and driven over the accessibility bus. Each scenario checks what came of it:
+//  1. New folder on the Folders page, then the meeting filed into it from its page's filing menu:
+//     the folder's page lists the meeting;
+//  2. the folder opened to anyone with the link: the link sheet makes the link, the sharing
+//     panel shows its address with a copy button, the copy puts it on the clipboard, and the
+//     development service lists the folder's link;
+//  3. a question in Chat about the meeting: the answer cites it, the citation's card stays
+//     inside the window, and its open button opens the meeting.
+// Each scenario prints its time. A failing run leaves the display, each window, the accessible tree
+// and the logs under e2e-artifacts/ beside the test's output (or under $VELTO_E2E_ARTIFACTS).
+#include "core/Preferences.h"
+#include "e2e/SignedInSession.h"
+#include "store/AppDatabase.h"
+#include "store/Database.h"
+#include "store/MeetingLibrary.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <qcoro/qcorotask.h>
+
+using namespace velto;
+using namespace velto::test::atspi;
+using velto::test::e2e::SignedInSession;
+using velto::test::e2e::text;
+
+namespace {
+
+// The demo account's own meeting that the development service keeps as wmt_1, and what was said.
+const QString kMeetingTitle = QStringLiteral("Weekly standup");
+const QString kMeetingRemoteId = QStringLiteral("wmt_1");
+const QString kSaid = QStringLiteral("The release slips one week because of the login bug.");
+// The folder the person makes; it sorts before the seed's folders, so it is the filing menu's
+// first row.
+const QString kFolderName = QStringLiteral("A scenario folder");
+// A question that shares a word with what was said in the meeting.
+const QString kQuestion = QStringLiteral("Why does the release slip?");
+
+nlohmann::json member(const nlohmann::json& value, const char* key) {
+    return value.is_object() && value.contains(key) ? value[key] : nlohmann::json();
+}
+
+Match withRole(int role, const QString& name) {
+    Match match = Match::named(name);
+    match.role = role;
+    return match;
+}
+Match heading(const QString& name) { return withRole(ATSPI_ROLE_HEADING, name); }
+
+class FolderScenario : public SignedInSession {
+protected:
+    QElapsedTimer scenario;
+    QStringList timings;
+
+    void TearDown() override {
+        if (!timings.isEmpty()) std::printf("[ timings  ] %s\n", qPrintable(timings.join(QStringLiteral("; "))));
+        SignedInSession::TearDown();
+    }
+    void beginScenario(const QString& name) {
+        step(QStringLiteral("scenario: ") + name);
+        scenario.start();
+    }
+    void endScenario(const QString& name) {
+        const qint64 ms = scenario.elapsed();
+        timings << QStringLiteral("%1 %2 ms").arg(name).arg(ms);
+        std::printf("[ scenario ] %s: %lld ms\n", qPrintable(name), ms);
+        stop(name);
+    }
+
+    // The meeting in the local library before Velto starts: recorded here, uploaded and synced, as
+    // the service keeps it.
+    void seedOwnMeeting() {
+        const QString folder = homePath() + QStringLiteral("/.local/share/Velto");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        auto database = store::AppDatabase::open(folder + QLatin1Char('/') + QString::fromLatin1(store::AppDatabase::kFileName));
+        Preferences preferences;
+        store::MeetingLibrary library(database, nullptr, &preferences);
+        library.setOwnerId(QStringLiteral("usr_demo"));
+        StoredMeeting meeting;
+        meeting.id = QUuid::createUuid();
+        meeting.title = kMeetingTitle;
+        meeting.startedAt = QDateTime::currentDateTimeUtc().addSecs(-2 * 3600);
+        meeting.endedAt = meeting.startedAt.addSecs(15 * 60);
+        meeting.transcriberId = QStringLiteral("whisper");
+        TranscriptSegment said;
+        said.id = QUuid::createUuid();
+        said.end = 4;
+        said.text = kSaid;
+        said.channel = AudioChannel::microphone;
+        QCoro::waitFor(library.completeMeeting(meeting, {said}, {}));
+        database->queue().write([&](store::Database& db) {
+            db.execute("UPDATE meetings SET mode = 'cloud', remote_id = ?, organization_id = 'org_team', synced_at = updated_at "
+                       "WHERE id = ?",
+                       kMeetingRemoteId, meeting.id.toString(QUuid::WithoutBraces).toUpper());
+        });
+        database->queue().drain();
+    }
+
+    // Signed in, past the screens shown once: the home page's capture button.
+    Element startSignedIn() {
+        if (start().isEmpty()) return {};
+        if (!signIn()) return {};
+        return passScreensUntilHome(60000);
+    }
+
+    // What the development service keeps, as it saved it last (a moment after each change).
+    nlohmann::json serviceState() const {
+        QFile file(homePath() + QStringLiteral("/.local/share/Velto/dev-service/state.json"));
+        if (!file.open(QIODevice::ReadOnly)) return nlohmann::json::object();
+        auto parsed = nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
+        return parsed.is_object() && parsed.contains("state") && parsed["state"].is_object() ? parsed["state"]
+                                                                                               : nlohmann::json::object();
+    }
+    // The folder of that name as the service keeps it for the demo's workspace, or null.
+    nlohmann::json serviceFolder(const QString& name) const {
+        const auto workspace = member(member(serviceState(), "folder_workspaces"), "org_team");
+        for (const auto& folder : member(workspace, "folders"))
+            if (member(folder, "name") == name.toStdString()) return folder;
+        return nullptr;
+    }
+
+    // The main window's place on screen.
+    [[nodiscard]] std::optional<QRect> mainWindow() const {
+        for (const Element& frame : bus->windows())
+            if (frame.role() == ATSPI_ROLE_FRAME) return frame.screenExtents();
+        return std::nullopt;
+    }
+
+    // The element, found and pressed.
+    bool pressFound(const Match& match, int timeoutMs = 10000) {
+        const Element found = bus->waitFor(match, timeoutMs);
+        return found && bus->press(found);
+    }
+
+    // Chooses the first row of a dropdown whose panel the accessibility bus does not show: a
+    // click where the panel's first row lies (the panel opens 4 below its trigger, its rows begin
+    // 8 below its top and are 36 tall), until `chosen` holds.
+    bool chooseFirstRow(const Match& triggerMatch, const std::function<bool()>& chosen) {
+        const Element trigger = bus->waitFor(triggerMatch, 10000);
+        const auto box = trigger ? trigger.screenExtents() : std::nullopt;
+        if (!box) return false;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const qsizetype closed = bus->mappedWindows().size();
+            bus->press(trigger);
+            if (!bus->waitUntil([&] { return bus->mappedWindows().size() > closed; }, 3000, 50)) continue;
+            bus->clickAt(QPoint(box->center().x(), box->bottom() + 4 + 8 + 18));
+            if (bus->waitUntil(chosen, 8000, 200)) return true;
+            bus->key(QStringLiteral("Escape"));
+            bus->waitUntil([&] { return bus->mappedWindows().size() <= closed; }, 1000, 50);
+        }
+        return false;
+    }
+
+    // The filing menu's button of the open meeting (its label names where the meeting is filed).
+    static Match filingMenu() {
+        Match menu = Match::withRole(ATSPI_ROLE_PUSH_BUTTON);
+        menu.where = [](const Seen& seen) { return seen.element.description() == text("mac.folders.filing.help"); };
+        menu.what = QStringLiteral("the meeting's filing menu");
+        return menu;
+    }
+    // Whether the service holds the meeting in the folder.
+    bool serviceFiled(const QString& folderName) const {
+        const auto ids = member(serviceFolder(folderName), "meeting_ids");
+        return ids.is_array() && std::find(ids.begin(), ids.end(), kMeetingRemoteId.toStdString()) != ids.end();
+    }
+};
+
+TEST_F(FolderScenario, AFolderMadeHoldsAFiledMeetingSharesItsLinkAndAChatCitationOpensTheMeeting) {
+    seedOwnMeeting();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(startSignedIn()) << "not signed in on the home page: " << veltoEnding().toStdString();
+
+    // ---- 1. A new folder, and the meeting filed into it from its page.
+    beginScenario(QStringLiteral("1 folder made and a meeting filed"));
+    ASSERT_TRUE(pressFound(Match::button(text("mac.sidebar.section.folders"))));
+    ASSERT_TRUE(bus->waitFor(heading(text("mac.folders.page.title")), 10000)) << "the Folders page did not show";
+    const Element newFolder = bus->waitFor(Match::button(text("mac.folders.page.new")), 10000);
+    ASSERT_TRUE(newFolder) << "the Folders page has no New folder";
+    ASSERT_TRUE(bus->waitUntil([&] { return newFolder.isEnabled(); }, 10000)) << "New folder stays disabled";
+    ASSERT_TRUE(bus->press(newFolder));
+    const Element name = bus->waitFor(Match::field(text("mac.folders.page.name_placeholder")), 10000);
+    ASSERT_TRUE(name) << "no name field for the new folder";
+    ASSERT_TRUE(bus->type(name, kFolderName));
+    ASSERT_TRUE(pressFound(Match::button(text("mac.folders.page.create"))));
+    // The new folder's page opens.
+    ASSERT_TRUE(bus->waitFor(heading(kFolderName), 15000)) << "the new folder's page did not open";
+    ASSERT_TRUE(bus->waitUntil([&] { return !serviceFolder(kFolderName).is_null(); }, 10000, 200))
+        << "the development service does not list the new folder";
+
+    // The meeting's page, from Home, and its filing menu.
+    ASSERT_TRUE(pressFound(Match::button(text("mac.sidebar.section.home"))));
+    ASSERT_TRUE(pressFound(Match::button(strings::format("mac.home.timeline.open_meeting", {kMeetingTitle}))))
+        << "the meeting is not listed on Home";
+    ASSERT_TRUE(chooseFirstRow(filingMenu(), [&] { return serviceFiled(kFolderName); }))
+        << "the meeting's filing menu did not file it into the new folder";
+    // Its button counts the folder with the one it was in.
+    EXPECT_TRUE(bus->waitFor(Match::button(strings::format("mac.folders.filing.count", qlonglong(2))), 10000))
+        << "the filing menu does not count the new folder";
+    // The folder's page lists it.
+    ASSERT_TRUE(pressFound(Match::button(text("mac.sidebar.section.folders"))));
+    ASSERT_TRUE(pressFound(Match::button(strings::format("mac.folders.page.row.open", {kFolderName}))));
+    ASSERT_TRUE(bus->waitFor(heading(kFolderName), 10000));
+    const Match listed = Match::button(strings::format("mac.folders.detail.open_meeting", {kMeetingTitle}));
+    EXPECT_TRUE(bus->waitFor(listed, 15000)) << "the folder's page does not list the filed meeting";
+    endScenario(QStringLiteral("1 folder made and a meeting filed"));
+
+    // ---- 2. The folder's join link: made, shown, copied, listed by the service.
+    beginScenario(QStringLiteral("2 join link"));
+    ASSERT_TRUE(pressFound(Match::button(text("mac.folders.detail.share"))));
+    ASSERT_TRUE(pressFound(withRole(ATSPI_ROLE_RADIO_BUTTON, text("mac.folders.people.access_link"))))
+        << "no \"Anyone with the link\" in the folder's general access";
+    ASSERT_TRUE(pressFound(Match::button(text("mac.folders.link.create")))) << "the link sheet did not open";
+    const Element copy = bus->waitFor(Match::button(text("mac.folders.link.copy")), 15000);
+    ASSERT_TRUE(copy) << "no copy button for the new link";
+    // What the service made and lists for the folder.
+    QString url;
+    ASSERT_TRUE(bus->waitUntil(
+        [&] {
+            const auto link = member(serviceFolder(kFolderName), "link");
+            if (!member(link, "url").is_string() || member(link, "status") != "active") return false;
+            url = QString::fromStdString(link["url"].get<std::string>());
+            return true;
+        },
+        10000, 200))
+        << "the development service lists no active link for the folder";
+    EXPECT_EQ(member(serviceFolder(kFolderName), "visibility"), "link");
+    EXPECT_TRUE(bus->find(Match::named(url))) << "the sharing panel does not show the link " << url.toStdString();
+    ASSERT_TRUE(bus->press(copy));
+    EXPECT_TRUE(bus->waitFor(Match::button(text("mac.folders.link.copied")), 5000)) << "the copy button did not say copied";
+    EXPECT_EQ(atspi::clipboardText().value_or(QString()), url) << "the clipboard does not hold the link";
+    // Closed and opened again, the panel still shows the link.
+    ASSERT_TRUE(pressFound(Match::button(text("common.done"))));
+    ASSERT_TRUE(bus->waitUntil([&] { return !bus->find(Match::button(text("mac.folders.link.copy"))); }, 5000));
+    ASSERT_TRUE(pressFound(Match::button(text("mac.folders.detail.share"))));
+    EXPECT_TRUE(bus->waitFor(Match::named(url), 10000)) << "the reopened sharing panel does not show the link";
+    ASSERT_TRUE(pressFound(Match::button(text("common.done"))));
+    endScenario(QStringLiteral("2 join link"));
+
+    // ---- 3. A question in Chat: the answer cites the meeting; its card stays in the window and opens it.
+    beginScenario(QStringLiteral("3 chat citation"));
+    ASSERT_TRUE(pressFound(Match::button(text("mac.chat.title"))));
+    const Element field = bus->waitFor(Match::field(text("mac.chat.message")), 10000);
+    ASSERT_TRUE(field) << "no message field in Chat";
+    ASSERT_TRUE(bus->type(field, kQuestion));
+    ASSERT_TRUE(bus->key(QStringLiteral("Return")));
+    // The finished answer: the passage with its citation's number as a link.
+    Match answer = Match::withRole(ATSPI_ROLE_STATIC);
+    answer.alsoRoles = {ATSPI_ROLE_LABEL, ATSPI_ROLE_TEXT};
+    answer.where = [](const Seen& seen) { return seen.name.contains(kSaid) && !seen.name.contains(QLatin1Char('[')); };
+    answer.what = QStringLiteral("the answer citing \"%1\"").arg(kSaid);
+    const Element answered = bus->waitFor(answer, 30000);
+    ASSERT_TRUE(answered) << "no answer citing the meeting";
+    const QString shown = answered.text();
+    const QRegularExpression number(QRegularExpression::escape(kSaid) + QStringLiteral("\\s*(\\d+)"));
+    const auto found = number.match(shown);
+    ASSERT_TRUE(found.hasMatch()) << "no citation number after the passage: " << shown.toStdString();
+    const auto glyph = answered.characterExtents(int(found.capturedStart(1)));
+    ASSERT_TRUE(glyph && glyph->width() > 0) << "the citation number has no place on screen";
+    ASSERT_TRUE(bus->clickAt(glyph->center()));
+    const Match openButton = Match::button(text("mac.chat.open_transcript"));
+    const Element open = bus->waitFor(openButton, 10000);
+    ASSERT_TRUE(open) << "the citation's card did not show";
+    bus->waitUntil([] { return false; }, 300);  // the card at rest
+    const auto window = mainWindow();
+    ASSERT_TRUE(window);
+    // Every part of the card on screen inside the window: its passage, its title and its buttons.
+    Match passage = Match::named(kSaid);
+    passage.role = ATSPI_ROLE_STATIC;
+    passage.alsoRoles = {ATSPI_ROLE_LABEL, ATSPI_ROLE_TEXT};
+    for (const Match& part : {passage, Match::button(text("mac.chat.close_source")), openButton}) {
+        const Element element = bus->find(part);
+        const auto box = element ? element.screenExtents() : std::nullopt;
+        ASSERT_TRUE(box) << "not on the card: " << part.describe().toStdString();
+        EXPECT_TRUE(window->contains(*box)) << part.describe().toStdString() << " at " << element.describe().toStdString()
+                                            << " is not inside the window " << window->x() << ',' << window->y() << ' '
+                                            << window->width() << 'x' << window->height();
+    }
+    ASSERT_TRUE(bus->press(open));
+    Match meetingPage = Match::withRole(ATSPI_ROLE_PUSH_BUTTON);
+    const QString backTo = strings::format("mac.shell.back.accessibility", {QString()});
+    meetingPage.where = [backTo](const Seen& seen) { return seen.name.startsWith(backTo); };
+    meetingPage.what = QStringLiteral("the meeting's page");
+    EXPECT_TRUE(bus->waitFor(meetingPage, 10000)) << "the citation's open button did not open a meeting";
+    EXPECT_TRUE(bus->waitFor(Match::named(kSaid), 10000)) << "the opened page does not show the cited line";
+    endScenario(QStringLiteral("3 chat citation"));
+}
+
+}  // namespace
