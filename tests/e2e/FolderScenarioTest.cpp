@@ -136,32 +136,33 @@ protected:
         return found && bus->press(found);
     }
 
-    // Chooses the first row of a dropdown whose panel the accessibility bus does not show: a
-    // click where the panel's first row lies (the panel opens 4 below its trigger, its rows begin
-    // 8 below its top and are 36 tall), until `chosen` holds.
-    bool chooseFirstRow(const Match& triggerMatch, const std::function<bool()>& chosen) {
+    // Chooses the first row of a dropdown's panel, which the accessibility bus does not show, and
+    // of each nested panel that row opens, `depth` panels down, by clicks where the rows lie: a
+    // panel opens 4 below its trigger (a row, for a nested one), centred under it; its rows begin
+    // 8 below its top and are 36 tall. Until `chosen` holds.
+    bool chooseFirstRows(const Match& triggerMatch, int depth, const std::function<bool()>& chosen) {
         const Element trigger = bus->waitFor(triggerMatch, 10000);
         const auto box = trigger ? trigger.screenExtents() : std::nullopt;
         if (!box) return false;
         for (int attempt = 0; attempt < 3; ++attempt) {
             const qsizetype closed = bus->mappedWindows().size();
             bus->press(trigger);
-            if (!bus->waitUntil([&] { return bus->mappedWindows().size() > closed; }, 3000, 50)) continue;
-            bus->clickAt(QPoint(box->center().x(), box->bottom() + 4 + 8 + 18));
-            if (bus->waitUntil(chosen, 8000, 200)) return true;
-            bus->key(QStringLiteral("Escape"));
+            int rowTop = box->bottom() + 4 + 8;
+            bool opened = true;
+            for (int level = 0; level < depth && opened; ++level) {
+                opened = bus->waitUntil([&] { return bus->mappedWindows().size() > closed + level; }, 3000, 50);
+                if (opened) bus->clickAt(QPoint(box->center().x(), rowTop + 18));
+                rowTop += 36 + 4 + 8;
+            }
+            if (opened && bus->waitUntil(chosen, 8000, 200)) return true;
+            for (int level = 0; level < depth; ++level) bus->key(QStringLiteral("Escape"));
             bus->waitUntil([&] { return bus->mappedWindows().size() <= closed; }, 1000, 50);
         }
         return false;
     }
 
-    // The filing menu's button of the open meeting (its label names where the meeting is filed).
-    static Match filingMenu() {
-        Match menu = Match::withRole(ATSPI_ROLE_PUSH_BUTTON);
-        menu.where = [](const Seen& seen) { return seen.element.description() == text("mac.folders.filing.help"); };
-        menu.what = QStringLiteral("the meeting's filing menu");
-        return menu;
-    }
+    // The meeting page's More menu, whose first row is its filing menu.
+    static Match moreMenu() { return Match::button(text("mac.home.detail.actions.more_help")); }
     // Whether the service holds the meeting in the folder.
     bool serviceFiled(const QString& folderName) const {
         const auto ids = member(serviceFolder(folderName), "meeting_ids");
@@ -193,13 +194,25 @@ TEST_F(FolderScenario, AFolderMadeHoldsAFiledMeetingSharesItsLinkAndAChatCitatio
 
     // The meeting's page, from Home, and its filing menu.
     ASSERT_TRUE(pressFound(Match::button(text("mac.sidebar.section.home"))));
-    ASSERT_TRUE(pressFound(Match::button(strings::format("mac.home.timeline.open_meeting", {kMeetingTitle}))))
-        << "the meeting is not listed on Home";
-    ASSERT_TRUE(chooseFirstRow(filingMenu(), [&] { return serviceFiled(kFolderName); }))
-        << "the meeting's filing menu did not file it into the new folder";
-    // Its button counts the folder with the one it was in.
-    EXPECT_TRUE(bus->waitFor(Match::button(strings::format("mac.folders.filing.count", qlonglong(2))), 10000))
-        << "the filing menu does not count the new folder";
+    // (Home's rows may still move as its agenda comes in: pressed again until the page opens.)
+    const Match row = Match::button(strings::format("mac.home.timeline.open_meeting", {kMeetingTitle}));
+    bool opened = false;
+    for (int press = 0; press < 3 && !opened; ++press) {
+        ASSERT_TRUE(pressFound(row)) << "the meeting is not listed on Home";
+        opened = bool(bus->waitFor(moreMenu(), 5000));
+    }
+    ASSERT_TRUE(opened) << "the meeting's page did not open";
+    ASSERT_TRUE(chooseFirstRows(moreMenu(), 2, [&] { return serviceFiled(kFolderName); }))
+        << "the filing menu of the meeting's More menu did not file it into the new folder";
+    // The meeting belongs to a series: the folder offers to follow it, not now.
+    const Match notNow = Match::button(text("mac.folders.follow.no"));
+    ASSERT_TRUE(bus->waitFor(notNow, 10000)) << "no offer to follow the meeting's series";
+    // (The menu's panels may still hold the pointer for a moment as they close.)
+    for (int press = 0; press < 3 && bus->find(notNow); ++press) {
+        bus->press(bus->find(notNow));
+        bus->waitUntil([&] { return !bus->find(notNow); }, 2000);
+    }
+    ASSERT_FALSE(bus->find(notNow)) << "the offer to follow the series stays";
     // The folder's page lists it.
     ASSERT_TRUE(pressFound(Match::button(text("mac.sidebar.section.folders"))));
     ASSERT_TRUE(pressFound(Match::button(strings::format("mac.folders.page.row.open", {kFolderName}))));
@@ -229,9 +242,10 @@ TEST_F(FolderScenario, AFolderMadeHoldsAFiledMeetingSharesItsLinkAndAChatCitatio
         << "the development service lists no active link for the folder";
     EXPECT_EQ(member(serviceFolder(kFolderName), "visibility"), "link");
     EXPECT_TRUE(bus->find(Match::named(url))) << "the sharing panel does not show the link " << url.toStdString();
+    stop(QStringLiteral("join link"));
     ASSERT_TRUE(bus->press(copy));
     EXPECT_TRUE(bus->waitFor(Match::button(text("mac.folders.link.copied")), 5000)) << "the copy button did not say copied";
-    EXPECT_EQ(atspi::clipboardText().value_or(QString()), url) << "the clipboard does not hold the link";
+    EXPECT_EQ(clipboardText().value_or(QString()), url) << "the clipboard does not hold the link";
     // Closed and opened again, the panel still shows the link.
     ASSERT_TRUE(pressFound(Match::button(text("common.done"))));
     ASSERT_TRUE(bus->waitUntil([&] { return !bus->find(Match::button(text("mac.folders.link.copy"))); }, 5000));
@@ -243,34 +257,55 @@ TEST_F(FolderScenario, AFolderMadeHoldsAFiledMeetingSharesItsLinkAndAChatCitatio
     // ---- 3. A question in Chat: the answer cites the meeting; its card stays in the window and opens it.
     beginScenario(QStringLiteral("3 chat citation"));
     ASSERT_TRUE(pressFound(Match::button(text("mac.chat.title"))));
+    // The chat page, its composer moved from the window's foot to its own place.
+    ASSERT_TRUE(bus->waitFor(Match::named(text("chat.intro.meetings")), 10000)) << "the chat page did not show";
     const Element field = bus->waitFor(Match::field(text("mac.chat.message")), 10000);
     ASSERT_TRUE(field) << "no message field in Chat";
-    ASSERT_TRUE(bus->type(field, kQuestion));
-    ASSERT_TRUE(bus->key(QStringLiteral("Return")));
-    // The finished answer: the passage with its citation's number as a link.
-    Match answer = Match::withRole(ATSPI_ROLE_STATIC);
-    answer.alsoRoles = {ATSPI_ROLE_LABEL, ATSPI_ROLE_TEXT};
-    answer.where = [](const Seen& seen) { return seen.name.contains(kSaid) && !seen.name.contains(QLatin1Char('[')); };
-    answer.what = QStringLiteral("the answer citing \"%1\"").arg(kSaid);
-    const Element answered = bus->waitFor(answer, 30000);
-    ASSERT_TRUE(answered) << "no answer citing the meeting";
-    const QString shown = answered.text();
-    const QRegularExpression number(QRegularExpression::escape(kSaid) + QStringLiteral("\\s*(\\d+)"));
-    const auto found = number.match(shown);
-    ASSERT_TRUE(found.hasMatch()) << "no citation number after the passage: " << shown.toStdString();
-    const auto glyph = answered.characterExtents(int(found.capturedStart(1)));
-    ASSERT_TRUE(glyph && glyph->width() > 0) << "the citation number has no place on screen";
-    ASSERT_TRUE(bus->clickAt(glyph->center()));
-    const Match openButton = Match::button(text("mac.chat.open_transcript"));
+    // The finished answer: a passage of the meeting with its citation's number as a link.
+    // (Its lines are joined by line breaks in its name, by other white space in its text.)
+    const QRegularExpression cited(QStringLiteral("-\\s") + QRegularExpression::escape(kMeetingTitle) +
+                                   QStringLiteral(":\\s(.+?)\\s(\\d+)(?=\\s*(?:-\\s|$))"),
+                                   QRegularExpression::UseUnicodePropertiesOption);
+    Match answer = Match::withRole(ATSPI_ROLE_LABEL);
+    answer.alsoRoles = {ATSPI_ROLE_STATIC, ATSPI_ROLE_TEXT};
+    answer.where = [&cited](const Seen& seen) { return cited.match(seen.name).hasMatch(); };
+    answer.what = QStringLiteral("an answer citing \"%1\"").arg(kMeetingTitle);
+    // Asked twice, so that the second answer sits at the foot of the conversation, over the
+    // composer, where a card under its citation would run past the window's foot.
+    for (int asked = 1; asked <= 2; ++asked) {
+        ASSERT_TRUE(bus->type(field, kQuestion) || bus->type(field, kQuestion)) << "the message field reads " << field.text().toStdString();
+        ASSERT_TRUE(bus->key(QStringLiteral("Return")));
+        ASSERT_TRUE(bus->waitUntil([&] { return int(bus->findAll(answer).size()) >= asked; }, 30000)) << "no answer citing the meeting";
+    }
+    const Element answered = bus->findAll(answer).back();
+    QRegularExpressionMatch found;
+    for (auto each = cited.globalMatch(answered.text()); each.hasNext();) found = each.next();
+    ASSERT_TRUE(found.hasMatch()) << "the answer's text: " << answered.text().toStdString();
+    const QString passageText = found.captured(1);
+    // The meeting's last citation in the last answer, a link: a person clicks its number.
+    Element link;
+    int lowest = -1;
+    for (const Element& each : bus->findAll(withRole(ATSPI_ROLE_LINK, found.captured(2))))
+        if (const auto box = each.screenExtents(); box && box->y() > lowest) {
+            lowest = box->y();
+            link = each;
+        }
+    ASSERT_TRUE(link) << "the citation's number " << found.captured(2).toStdString() << " is no link of the answer";
+    ASSERT_TRUE(bus->click(link));
+    Match openButton = Match::withRole(ATSPI_ROLE_PUSH_BUTTON);
+    openButton.where = [](const Seen& seen) {
+        return seen.name == text("mac.chat.open_transcript") || seen.name == text("mac.chat.open_meeting");
+    };
+    openButton.what = QStringLiteral("the card's open button");
     const Element open = bus->waitFor(openButton, 10000);
     ASSERT_TRUE(open) << "the citation's card did not show";
     bus->waitUntil([] { return false; }, 300);  // the card at rest
     const auto window = mainWindow();
     ASSERT_TRUE(window);
     // Every part of the card on screen inside the window: its passage, its title and its buttons.
-    Match passage = Match::named(kSaid);
-    passage.role = ATSPI_ROLE_STATIC;
-    passage.alsoRoles = {ATSPI_ROLE_LABEL, ATSPI_ROLE_TEXT};
+    Match passage = Match::named(passageText);
+    passage.role = ATSPI_ROLE_LABEL;
+    passage.alsoRoles = {ATSPI_ROLE_STATIC, ATSPI_ROLE_TEXT};
     for (const Match& part : {passage, Match::button(text("mac.chat.close_source")), openButton}) {
         const Element element = bus->find(part);
         const auto box = element ? element.screenExtents() : std::nullopt;
@@ -279,13 +314,14 @@ TEST_F(FolderScenario, AFolderMadeHoldsAFiledMeetingSharesItsLinkAndAChatCitatio
                                             << " is not inside the window " << window->x() << ',' << window->y() << ' '
                                             << window->width() << 'x' << window->height();
     }
+    stop(QStringLiteral("citation card"));
     ASSERT_TRUE(bus->press(open));
     Match meetingPage = Match::withRole(ATSPI_ROLE_PUSH_BUTTON);
     const QString backTo = strings::format("mac.shell.back.accessibility", {QString()});
     meetingPage.where = [backTo](const Seen& seen) { return seen.name.startsWith(backTo); };
     meetingPage.what = QStringLiteral("the meeting's page");
     EXPECT_TRUE(bus->waitFor(meetingPage, 10000)) << "the citation's open button did not open a meeting";
-    EXPECT_TRUE(bus->waitFor(Match::named(kSaid), 10000)) << "the opened page does not show the cited line";
+    EXPECT_TRUE(bus->waitFor(Match::named(kMeetingTitle), 10000)) << "the opened page is not the cited meeting's";
     endScenario(QStringLiteral("3 chat citation"));
 }
 

@@ -184,7 +184,7 @@ json FolderRoutes::memberRecord(const json& org, const QString& userId, const st
         return record;
     }
     if (const FakeUser* user = service_.userById(userId)) {
-        record["name"] = text(user->firstName);
+        record["name"] = text((user->firstName + QLatin1Char(' ') + user->lastName).trimmed());
         record["email"] = text(user->email);
     }
     return record;
@@ -268,7 +268,7 @@ void FolderRoutes::install() {
                {"name", body["name"]},
                {"visibility", body.value("visibility", "private")},
                {"owner_user_id", text(user)},
-               {"owner_name", me ? text(me->firstName) : ""},
+               {"owner_name", me ? text((me->firstName + QLatin1Char(' ') + me->lastName).trimmed()) : ""},
                {"is_owner", true},
                {"can_manage", true},
                {"general_role", "viewer"},
