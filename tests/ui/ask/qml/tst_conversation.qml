@@ -82,6 +82,10 @@ Item {
             waitForRendering(view)
             const edit = answerText(view)
             const index = edit.text.indexOf("12 1") + 3
+            // The number scrolled to 150 below the view's top, 50 above the window's foot.
+            const list = findChild(view, "askConversationList")
+            list.contentY = Math.max(0, edit.mapToItem(list.contentItem, 0, edit.positionToRectangle(index).y).y - 150)
+            waitForRendering(view)
             clickCharacter(edit, index)
             tryVerify(() => view.showsEvidence)
             const popup = findChild(view, "askEvidencePopover")
