@@ -123,6 +123,12 @@ protected:
         return nullptr;
     }
 
+    // The service's identifier of each meeting of the local library that has one.
+    std::vector<QString> uploadedMeetings() const {
+        store::Database db(homePath() + QStringLiteral("/.local/share/Velto/") + QString::fromLatin1(store::AppDatabase::kFileName));
+        return db.fetchAll<QString>("SELECT remote_id FROM meetings WHERE remote_id IS NOT NULL ORDER BY started_at");
+    }
+
     // The main window's place on screen.
     [[nodiscard]] std::optional<QRect> mainWindow() const {
         for (const Element& frame : bus->windows())
@@ -161,13 +167,44 @@ protected:
         return false;
     }
 
+    // A new folder made on the Folders page; its page opens.
+    void makeFolder(const QString& name) {
+        ASSERT_TRUE(pressFound(Match::button(text("mac.sidebar.section.folders"))));
+        ASSERT_TRUE(bus->waitFor(heading(text("mac.folders.page.title")), 10000)) << "the Folders page did not show";
+        const Element newFolder = bus->waitFor(Match::button(text("mac.folders.page.new")), 10000);
+        ASSERT_TRUE(newFolder) << "the Folders page has no New folder";
+        ASSERT_TRUE(bus->waitUntil([&] { return newFolder.isEnabled(); }, 10000)) << "New folder stays disabled";
+        ASSERT_TRUE(bus->press(newFolder));
+        const Element field = bus->waitFor(Match::field(text("mac.folders.page.name_placeholder")), 10000);
+        ASSERT_TRUE(field) << "no name field for the new folder";
+        ASSERT_TRUE(bus->type(field, name));
+        ASSERT_TRUE(pressFound(Match::button(text("mac.folders.page.create"))));
+        ASSERT_TRUE(bus->waitFor(heading(name), 15000)) << "the new folder's page did not open";
+        ASSERT_TRUE(bus->waitUntil([&] { return !serviceFolder(name).is_null(); }, 10000, 200))
+            << "the development service does not list the new folder";
+    }
+
+    // Files the open meeting into the folder through its More menu's filing menu, whose first row
+    // the folder is; true once the service holds the meeting there.
+    bool fileOpenMeeting(const QString& folder, const QString& remoteId) {
+        const auto filed = [&] {
+            const auto ids = member(serviceFolder(folder), "meeting_ids");
+            return ids.is_array() && std::find(ids.begin(), ids.end(), remoteId.toStdString()) != ids.end();
+        };
+        if (!chooseFirstRows(moreMenu(), 2, filed)) return false;
+        // A meeting of a series: the folder offers to follow it, not now. (The menu's panels may
+        // still hold the pointer for a moment as they close.)
+        const Match notNow = Match::button(text("mac.folders.follow.no"));
+        if (bus->waitFor(notNow, 3000))
+            for (int press = 0; press < 3 && bus->find(notNow); ++press) {
+                bus->press(bus->find(notNow));
+                bus->waitUntil([&] { return !bus->find(notNow); }, 2000);
+            }
+        return !bus->find(notNow);
+    }
+
     // The meeting page's More menu, whose first row is its filing menu.
     static Match moreMenu() { return Match::button(text("mac.home.detail.actions.more_help")); }
-    // Whether the service holds the meeting in the folder.
-    bool serviceFiled(const QString& folderName) const {
-        const auto ids = member(serviceFolder(folderName), "meeting_ids");
-        return ids.is_array() && std::find(ids.begin(), ids.end(), kMeetingRemoteId.toStdString()) != ids.end();
-    }
 };
 
 TEST_F(FolderScenario, AFolderMadeHoldsAFiledMeetingSharesItsLinkAndAChatCitationOpensTheMeeting) {
@@ -177,20 +214,8 @@ TEST_F(FolderScenario, AFolderMadeHoldsAFiledMeetingSharesItsLinkAndAChatCitatio
 
     // ---- 1. A new folder, and the meeting filed into it from its page.
     beginScenario(QStringLiteral("1 folder made and a meeting filed"));
-    ASSERT_TRUE(pressFound(Match::button(text("mac.sidebar.section.folders"))));
-    ASSERT_TRUE(bus->waitFor(heading(text("mac.folders.page.title")), 10000)) << "the Folders page did not show";
-    const Element newFolder = bus->waitFor(Match::button(text("mac.folders.page.new")), 10000);
-    ASSERT_TRUE(newFolder) << "the Folders page has no New folder";
-    ASSERT_TRUE(bus->waitUntil([&] { return newFolder.isEnabled(); }, 10000)) << "New folder stays disabled";
-    ASSERT_TRUE(bus->press(newFolder));
-    const Element name = bus->waitFor(Match::field(text("mac.folders.page.name_placeholder")), 10000);
-    ASSERT_TRUE(name) << "no name field for the new folder";
-    ASSERT_TRUE(bus->type(name, kFolderName));
-    ASSERT_TRUE(pressFound(Match::button(text("mac.folders.page.create"))));
-    // The new folder's page opens.
-    ASSERT_TRUE(bus->waitFor(heading(kFolderName), 15000)) << "the new folder's page did not open";
-    ASSERT_TRUE(bus->waitUntil([&] { return !serviceFolder(kFolderName).is_null(); }, 10000, 200))
-        << "the development service does not list the new folder";
+    makeFolder(kFolderName);
+    if (HasFatalFailure()) return;
 
     // The meeting's page, from Home, and its filing menu.
     ASSERT_TRUE(pressFound(Match::button(text("mac.sidebar.section.home"))));
@@ -202,17 +227,7 @@ TEST_F(FolderScenario, AFolderMadeHoldsAFiledMeetingSharesItsLinkAndAChatCitatio
         opened = bool(bus->waitFor(moreMenu(), 5000));
     }
     ASSERT_TRUE(opened) << "the meeting's page did not open";
-    ASSERT_TRUE(chooseFirstRows(moreMenu(), 2, [&] { return serviceFiled(kFolderName); }))
-        << "the filing menu of the meeting's More menu did not file it into the new folder";
-    // The meeting belongs to a series: the folder offers to follow it, not now.
-    const Match notNow = Match::button(text("mac.folders.follow.no"));
-    ASSERT_TRUE(bus->waitFor(notNow, 10000)) << "no offer to follow the meeting's series";
-    // (The menu's panels may still hold the pointer for a moment as they close.)
-    for (int press = 0; press < 3 && bus->find(notNow); ++press) {
-        bus->press(bus->find(notNow));
-        bus->waitUntil([&] { return !bus->find(notNow); }, 2000);
-    }
-    ASSERT_FALSE(bus->find(notNow)) << "the offer to follow the series stays";
+    ASSERT_TRUE(fileOpenMeeting(kFolderName, kMeetingRemoteId)) << "the filing menu of the meeting's More menu did not file it";
     // The folder's page lists it.
     ASSERT_TRUE(pressFound(Match::button(text("mac.sidebar.section.folders"))));
     ASSERT_TRUE(pressFound(Match::button(strings::format("mac.folders.page.row.open", {kFolderName}))));
@@ -323,6 +338,54 @@ TEST_F(FolderScenario, AFolderMadeHoldsAFiledMeetingSharesItsLinkAndAChatCitatio
     EXPECT_TRUE(bus->waitFor(meetingPage, 10000)) << "the citation's open button did not open a meeting";
     EXPECT_TRUE(bus->waitFor(Match::named(kMeetingTitle), 10000)) << "the opened page is not the cited meeting's";
     endScenario(QStringLiteral("3 chat citation"));
+}
+
+// 1 again with a meeting recorded here: started from the sidebar, ended, uploaded; filed into a
+// new folder from its page, the folder's page lists it.
+TEST_F(FolderScenario, ARecordedMeetingFiledIntoANewFolderIsListedOnItsPage) {
+    const Element capture = startSignedIn();
+    ASSERT_TRUE(capture) << "not signed in on the home page: " << veltoEnding().toStdString();
+    const QString folder = QStringLiteral("A recordings folder");
+    makeFolder(folder);
+    if (HasFatalFailure()) return;
+
+    beginScenario(QStringLiteral("1b recorded meeting filed"));
+    ASSERT_TRUE(pressFound(Match::button(text("mac.home.capture.start_meeting"))));
+    const Element end = bus->waitFor(Match::button(text("mac.meeting.live.end")).within(livePage()), 40000);
+    ASSERT_TRUE(end) << "no live meeting page with its End button";
+    bus->waitUntil([] { return false; }, 3000);  // a few seconds recorded
+    ASSERT_TRUE(bus->press(end));
+    // The stored meeting's page takes the live page's place, and the meeting reaches the service.
+    ASSERT_TRUE(bus->waitFor(moreMenu(), 60000)) << "the stored meeting's page did not open";
+    QString remoteId;
+    ASSERT_TRUE(bus->waitUntil(
+        [&] {
+            const auto uploaded = uploadedMeetings();
+            if (!uploaded.empty()) remoteId = uploaded.back();
+            return !remoteId.isEmpty();
+        },
+        60000, 250))
+        << "the recorded meeting was not uploaded";
+    ASSERT_TRUE(fileOpenMeeting(folder, remoteId)) << "the filing menu of the recorded meeting did not file it";
+    // The meeting was started over the folder's page: back to it.
+    Match back = Match::withRole(ATSPI_ROLE_PUSH_BUTTON);
+    const QString backTo = strings::format("mac.shell.back.accessibility", {QString()});
+    back.where = [backTo, folder](const Seen& seen) { return seen.name.startsWith(backTo) && seen.name.contains(folder); };
+    back.what = QStringLiteral("the way back to the folder's page");
+    // (The first click after a choice in the menu may still go to its closing panels.)
+    bool returned = false;
+    for (int press = 0; press < 3 && !returned; ++press) {
+        ASSERT_TRUE(pressFound(back));
+        returned = bool(bus->waitFor(heading(folder), 3000));
+    }
+    ASSERT_TRUE(returned) << "the folder's page did not show again";
+    // Its row, under whatever title it has by now.
+    Match listed = Match::withRole(ATSPI_ROLE_PUSH_BUTTON);
+    const QString open = strings::format("mac.folders.detail.open_meeting", {QString()});
+    listed.where = [open](const Seen& seen) { return seen.name.startsWith(open) && seen.name.size() > open.size(); };
+    listed.what = QStringLiteral("a meeting of the folder");
+    EXPECT_TRUE(bus->waitFor(listed.within(withRole(ATSPI_ROLE_PANEL, folder)), 15000)) << "the folder's page does not list the recorded meeting";
+    endScenario(QStringLiteral("1b recorded meeting filed"));
 }
 
 }  // namespace
