@@ -3,7 +3,9 @@
 // one meeting of the demo account that the service keeps too), signed in with the e-mailed code
 // and driven over the accessibility bus. Each scenario checks what came of it:
 //  1. New folder on the Folders page, then the meeting filed into it from its page's filing menu:
-//     the folder's page lists the meeting;
+//     the folder's page lists the meeting; and again with a meeting recorded here, started from the
+//     sidebar over the new folder's page and ended, whose page files it: the folder's page, shown
+//     again, lists it;
 //  2. the folder opened to anyone with the link: the link sheet makes the link, the sharing
 //     panel shows its address with a copy button, the copy puts it on the clipboard, and the
 //     development service lists the folder's link;
