@@ -176,10 +176,12 @@ protected:
         const Element newFolder = bus->waitFor(Match::button(text("mac.folders.page.new")), 10000);
         ASSERT_TRUE(newFolder) << "the Folders page has no New folder";
         ASSERT_TRUE(bus->waitUntil([&] { return newFolder.isEnabled(); }, 10000)) << "New folder stays disabled";
+        stop(QStringLiteral("folders page"));
         ASSERT_TRUE(bus->press(newFolder));
         const Element field = bus->waitFor(Match::field(text("mac.folders.page.name_placeholder")), 10000);
         ASSERT_TRUE(field) << "no name field for the new folder";
         ASSERT_TRUE(bus->type(field, name));
+        stop(QStringLiteral("new folder named"));
         ASSERT_TRUE(pressFound(Match::button(text("mac.folders.page.create"))));
         ASSERT_TRUE(bus->waitFor(heading(name), 15000)) << "the new folder's page did not open";
         ASSERT_TRUE(bus->waitUntil([&] { return !serviceFolder(name).is_null(); }, 10000, 200))
