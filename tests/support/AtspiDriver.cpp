@@ -186,14 +186,6 @@ std::optional<QRect> Element::screenExtents() const {
     return QRect(x, y, width, height);
 }
 
-std::optional<QRect> Element::characterExtents(int offset) const {
-    const QDBusMessage reply = ask(call(*this, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetCharacterExtents"),
-                                        {QVariant(offset), QVariant::fromValue(uint(ATSPI_COORD_TYPE_SCREEN))}));
-    if (!ok(reply) || reply.arguments().size() < 4) return std::nullopt;
-    const QList<QVariant> values = reply.arguments();
-    return QRect(values[0].toInt(), values[1].toInt(), values[2].toInt(), values[3].toInt());
-}
-
 QStringList Element::actionNames() const {
     QStringList names;
     const QVariant value = first(ask(call(*this, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("GetActions"))));

@@ -46,8 +46,6 @@ public:
     [[nodiscard]] bool isEnabled() const;
     [[nodiscard]] std::vector<Element> children() const;
     [[nodiscard]] std::optional<QRect> screenExtents() const;
-    // Where one character of the element's text stands on screen (the Text interface's offset).
-    [[nodiscard]] std::optional<QRect> characterExtents(int offset) const;
     [[nodiscard]] QStringList actionNames() const;
     bool doAction(int index) const;
     // One line: role, "name", and the extents.
