@@ -183,12 +183,7 @@ protected:
     QStringList documentsNow() const { return QDir(documents).entryList(QDir::Files); }
 
     // What the clipboard holds, as another application pasting it reads it.
-    static QString clipboardText() {
-        QProcess reader;
-        reader.start(QStringLiteral(VELTO_CLIPBOARD_TOOL), {});
-        if (!reader.waitForFinished(10000)) return {};
-        return QString::fromUtf8(reader.readAllStandardOutput());
-    }
+    static QString pasted() { return velto::test::atspi::clipboardText().value_or(QString()); }
 
     // The stored meeting's title (or its untitled form), note overview and lines, as the store keeps them.
     struct Held {
@@ -317,7 +312,7 @@ TEST_F(ShareScenario, ARecordedMeetingIsExportedCopiedAndSharedAndTheMenusWorkAf
     beginScenario(QStringLiteral("3 copied as Markdown"));
     ASSERT_TRUE(copyAsMarkdown()) << "Export → Copy as Markdown could not be chosen";
     QString copied;
-    EXPECT_TRUE(bus->waitUntil([&] { return (copied = clipboardText()).contains(kTypedNote); }, 10000, 200))
+    EXPECT_TRUE(bus->waitUntil([&] { return (copied = pasted()).contains(kTypedNote); }, 10000, 200))
         << "the clipboard does not hold the copied meeting's notes: " << copied.left(400).toStdString();
     expectHoldsTheMeeting(QStringLiteral("the copied Markdown"), copied, meeting);
     endScenario(QStringLiteral("3 copied as Markdown"));
@@ -349,7 +344,7 @@ TEST_F(ShareScenario, ARecordedMeetingIsExportedCopiedAndSharedAndTheMenusWorkAf
             },
             10000, 200))
             << "the service lists no link of the scope " << s.scope;
-        const QString url = clipboardText();
+        const QString url = pasted();
         EXPECT_TRUE(url.startsWith(QStringLiteral("http://127.0.0.1/s/"))) << "the clipboard holds no link: " << url.toStdString();
     }
     int links = 0;
