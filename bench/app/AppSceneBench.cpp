@@ -7,6 +7,8 @@
 //   speech     the same with speech played into the virtual microphone (lines arriving)
 //   both       speech on both channels: the microphone's, and the other side's on the speaker
 //   hidden     the silent recording with the main window closed (the capsule alone)
+//   ended      (when asked for, instead of hidden) the call ended on the live page, measured from
+//              30 s after: what the call leaves held
 // For each: frames drawn per second per window (Velto's own counts, VELTO_FRAME_COUNTS), the
 // process's CPU time as % of one core, its peak resident memory over the scene, and what is
 // resident at the scene's end (its own memory apart from the mapped files of libraries). The figures
@@ -221,7 +223,7 @@ public:
         if (!startMeeting) return fail("the home page did not show after sign-in");
         if (wanted("home")) measure("home");
 
-        if (!wanted("live") && !wanted("speech") && !wanted("both") && !wanted("hidden")) return figures_;
+        if (!wanted("live") && !wanted("speech") && !wanted("both") && !wanted("hidden") && !wanted("ended")) return figures_;
         bus_->press(startMeeting);
         Match page = Match::named(text("mac.home.detail.untitled"));
         page.role = ATSPI_ROLE_PANEL;
@@ -246,6 +248,20 @@ public:
                 player->kill();
                 player->waitForFinished(2000);
             }
+        }
+        if (wanted("ended")) {
+            if (wanted("hidden")) return fail("the ended scene ends the call on the main window: leave hidden out");
+            const Element end = bus_->waitFor(Match::button(text("mac.meeting.live.end")).within(page), 10000);
+            if (!end || !bus_->press(end)) return fail("no End on the live page");
+            // The stored meeting's page takes the live page's place once the call is over.
+            Match meetingPage;
+            meetingPage.role = ATSPI_ROLE_PUSH_BUTTON;
+            const QString backTo = strings::format("mac.shell.back.accessibility", {QString()});
+            meetingPage.where = [&](const Seen& seen) { return seen.name.startsWith(backTo); };
+            meetingPage.what = QStringLiteral("the stored meeting's page");
+            if (!bus_->waitFor(meetingPage, 60000)) return fail("the meeting's page did not follow the call");
+            spin(30000, {});  // what is still held 30 s after the call
+            measure("ended");
         }
         if (wanted("hidden")) {
             if (!closeMainWindow(pid_)) return fail("the main window was not found on the display");
