@@ -370,6 +370,11 @@ private:
 // throws SpeechError when the model cannot be loaded.
 OpenDecoder openDecoder(const Sphinx& api, const QByteArray& hmm, const QByteArray& lm, const QString& dictionary,
                         const QString& locale) {
+    // One decoder opens at a time. The two channels of a call often first sound together: each
+    // then read a language model of its own (30 MB more), and the library's set-up of a decoder
+    // swaps its one log file, which two at once closed twice (a crash, or a hang).
+    static std::mutex opening;
+    std::lock_guard openingGuard(opening);
     // The search keeps at most 3,000 active HMMs and 5 word exits a frame: half the decode work of
     // the unbounded search, with the same words on our recordings, so that the two channels of a
     // meeting (which share the language model and so decode in turn) keep up with the audio on a
