@@ -64,8 +64,10 @@ Item {
             const list = find(page, "timelineList")
             list.contentY = list.originY + 100
             agenda.height = agenda.height + 40
-            waitForRendering(page)
-            compare(list.contentY, list.originY + 140)
+            // The list moves by what the header grew once it has laid the header out again,
+            // which on a loaded machine can come a frame after the one waited for.
+            tryVerify(() => list.contentY === list.originY + 140, 3000,
+                      "contentY " + list.contentY + ", originY " + list.originY)
             compare(dateLine.mapToItem(page, 0, 0).y, 28 - 140)
         }
         // The timeline ends with room for the Ask bar floating over the page's bottom edge.
