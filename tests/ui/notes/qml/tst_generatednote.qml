@@ -180,8 +180,10 @@ Item {
             mouseClick(findChild(item, "rewordButton"))
             const field = findChild(item, "rewordField")
             verify(field.visible)
-            waitForRendering(item)
-            compare(field.mapToItem(item, field.leftPadding, 0).x, textX)
+            // The row lays the field out when it polishes, which on a loaded machine can come a
+            // frame after the one waited for.
+            tryVerify(() => field.mapToItem(item, field.leftPadding, 0).x === textX, 3000,
+                      "field at " + field.mapToItem(item, field.leftPadding, 0).x + ", text at " + textX)
             compare(field.positionToRectangle(0).x, field.leftPadding)
             compare(findChild(item, "rewordSave").mapToItem(item, 0, 0).x, field.mapToItem(item, 0, 0).x)
             compare(findChild(item, data.marker).mapToItem(item, 0, 0).x, markerX)
