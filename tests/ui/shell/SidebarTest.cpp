@@ -129,7 +129,8 @@ TEST(SidebarModelTest, SectionsFollowTheCapabilities) {
         {"both", std::map<QString, bool>{{"meetings.view", true}, {"notes.view", true}}, true, all},
         {"notes denied", std::map<QString, bool>{{"meetings.view", true}, {"notes.view", false}}, true, two},
         {"meetings absent", std::map<QString, bool>{{"notes.view", true}}, true, two},
-        {"no map", std::nullopt, true, all},
+        {"no map", std::nullopt, true, two},
+        {"empty map", std::map<QString, bool>{}, true, two},
         {"signed out", std::map<QString, bool>{}, false, all},
     };
     for (const auto& c : cases) {
