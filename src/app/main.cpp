@@ -59,6 +59,7 @@
 #include "app/wiring/WorkspacePorts.h"
 
 #include <QApplication>
+#include <QLockFile>
 #include <QDir>
 #include <QIcon>
 #include <QMessageBox>
@@ -251,7 +252,22 @@ int main(int argc, char** argv) {
         qCWarning(lcMain, "Velto cannot listen for links at %s; this one runs without them", qPrintable(channel.path()));
         break;
     }
-    qCInfo(lcMain, "Velto %s starting; data in %s", VELTO_VERSION, qPrintable(velto::paths::appSupportDirectory()));
+    // The store is one process's: a Velto that runs with its socket gone (or not yet made) still
+    // holds this lock, and a start that finds it held ends before it opens anything. A lock that
+    // cannot be made at all (the folder cannot be written) leaves the database to say why.
+    const QString dataFolder = velto::paths::appSupportDirectory();
+    velto::paths::makePrivateFolder(dataFolder);
+    QLockFile storeLock(dataFolder + QStringLiteral("/velto.lock"));
+    storeLock.setStaleLockTime(0);
+    if (!storeLock.tryLock(0) && storeLock.error() == QLockFile::LockFailedError) {
+        qint64 pid = 0;
+        QString host, program;
+        storeLock.getLockInfo(&pid, &host, &program);
+        qCWarning(lcMain, "Another Velto (process %lld) uses %s; this start ends", static_cast<long long>(pid),
+                  qPrintable(dataFolder));
+        return 1;
+    }
+    qCInfo(lcMain, "Velto %s starting; data in %s", VELTO_VERSION, qPrintable(dataFolder));
 
     VeltoApp::Options options;
     options.startReporting = true;
@@ -592,6 +608,7 @@ int main(int argc, char** argv) {
     // An installed update starts as this process ends.
     if (!relaunchProgram.isEmpty()) {
         qCInfo(lcMain, "Starting the updated Velto");
+        storeLock.unlock();  // the store is the new one's from here
         QProcess::startDetached(relaunchProgram, {});
     }
     return status;
