@@ -20,9 +20,7 @@ double residentMegabytes() {
 }
 
 // A JSON text of about `bytes`, inside a valid envelope.
-QByteArray envelopeOf(qint64 bytes) {
-    return "{\"data\":\"" + QByteArray(bytes, 'x') + "\"}";
-}
+QByteArray envelopeOf(qint64 bytes) { return "{\"data\":\"" + QByteArray(bytes, 'x') + "\"}"; }
 
 class AnswerLimitsTest : public ClientTest {
 protected:
@@ -52,8 +50,8 @@ TEST_F(AnswerLimitsTest, EachRouteHasItsLimit) {
     EXPECT_EQ(failure<APIError>(client->send({.path = "thing", .authorized = false, .maxBytes = 1000})), unexpected("thing"));
 }
 
-// The meeting list answering without end, or hugely: the page fails as an unexpected answer within
-// moments, and the memory it took is given back.
+// The meeting list answering without end: the page fails as an unexpected answer within moments,
+// and the memory it took is given back.
 TEST_F(AnswerLimitsTest, AnEndlessOrHugeMeetingListFailsAndItsMemoryIsGivenBack) {
     signIn();
     const QString path = QStringLiteral("meetings?limit=50");
@@ -75,7 +73,9 @@ TEST_F(AnswerLimitsTest, AnEndlessOrHugeMeetingListFailsAndItsMemoryIsGivenBack)
         ADD_FAILURE() << "failed otherwise";
     }
 
-    service.http().script("GET", service.v1("meetings"), HttpResponse::text(200, envelopeOf(64 * 1024 * 1024), "application/json"));
+    // Huge, in many small pieces (the fake answers from this process: it must not hold the answer).
+    service.http().script("GET", service.v1("meetings"),
+                          HttpResponse::endless("{\"data\":[", QByteArray("{\"id\":\"m\"},").repeated(2000)));
     EXPECT_EQ(failure<APIError>(client->workspaceMeetingPage(50, std::nullopt)), unexpected(path));
     peak = std::max(peak, residentMegabytes());
     QTest::qWait(500);  // the replies are deleted and their memory handed back from the event loop
