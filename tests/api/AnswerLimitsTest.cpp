@@ -3,6 +3,7 @@
 #include "ClientFixture.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QFile>
 #include <unistd.h>
 

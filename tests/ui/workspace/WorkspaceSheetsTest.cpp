@@ -282,10 +282,10 @@ TEST_F(WorkspaceSheetsTest, RightsThatCannotBeReadGrantNothingAndNothingLoadsOrS
         grant(caps);
         if (caps.is_array()) {
             // An answer that does not decode signs nobody in (a reload keeps the last state it read).
-            waitOrThrow(store->signOut());
-            EXPECT_ANY_THROW(waitOrThrow(store->signIn(QStringLiteral("ada@example.com"), QStringLiteral("pw"))));
+            test::waitOrThrow(store->signOut());
+            EXPECT_ANY_THROW(test::waitOrThrow(store->signIn(QStringLiteral("ada@example.com"), QStringLiteral("pw"))));
         } else {
-            waitOrThrow(store->reload());
+            test::waitOrThrow(store->reload());
         }
         service.http().clearRequests();
         WorkspaceSettingsModel page(*store, &recorder, [] { return std::map<QString, int>{}; }, &clock);
