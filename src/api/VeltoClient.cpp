@@ -309,6 +309,9 @@ QCoro::Task<QByteArray> VeltoClient::send(SendRequest r) {
         }
     }
     const qint64 limit = r.maxBytes.value_or(answerLimit(r.path));
+    // The network thread reads no further ahead than this, so an answer past the limit stops
+    // arriving while its abort is on its way.
+    raw->setReadBufferSize(limit + 1);
     AnswerLimit sizeLimit(raw, limit);
     co_await raw;
     if (r.cancel) r.cancel->abort_ = nullptr;

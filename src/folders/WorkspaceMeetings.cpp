@@ -1,6 +1,7 @@
 #include "folders/WorkspaceMeetings.h"
 
 #include "core/Logging.h"
+#include "core/Strings.h"
 #include "diagnostics/MeetingPerformance.h"
 
 #include <QElapsedTimer>
@@ -135,12 +136,14 @@ QCoro::Task<void> WorkspaceMeetings::refresh(bool allowed) {
     } catch (const api::APIError& error) {
         failed = true;
         forbidden = error.kind() == api::APIError::Kind::forbidden;
-        failure = error.text();
+        failure = error.localizedDescription();
+        if (failure.isEmpty()) failure = strings::text("core.api.error.server");
     } catch (const api::RequestCancelled&) {
         failed = true;  // the client is going: no failure of the list
     } catch (const std::exception& error) {
         failed = true;
         failure = QString::fromUtf8(error.what());
+        if (failure.isEmpty()) failure = strings::text("core.api.error.server");
     }
     if (!self) co_return;
     if (failed) {

@@ -204,7 +204,7 @@ TEST_F(WorkspaceMeetingsTest, AFailedFirstPageIsAFailureLoggedOnceUntilAPageLoad
 
     service.http().script("GET", service.v1(QStringLiteral("meetings")), HttpResponse::text(200, "<html>", "text/html"));
     test::waitOrThrow(store.refresh(true));
-    EXPECT_EQ(store.loadFailure(), api::VeltoClient::unexpectedResponse(QStringLiteral("meetings?limit=50")).text());
+    EXPECT_EQ(store.loadFailure(), api::VeltoClient::unexpectedResponse(QStringLiteral("meetings?limit=50")).localizedDescription());
     EXPECT_EQ(store.count(), 3) << "what was listed stays";
     EXPECT_EQ(failures(), 2);
     test::waitOrThrow(store.refresh(false));
