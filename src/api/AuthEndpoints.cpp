@@ -172,7 +172,7 @@ QCoro::Task<void> VeltoClient::resendVerificationEmail() {
     QNetworkReply* raw = session_->sendCustomRequest(request, "POST", static_cast<QIODevice*>(nullptr));
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(raw, [](QNetworkReply* r) { r->deleteLater(); });
     requests->track(raw);
-    raw->setReadBufferSize(kSignInAnswerBytes + 1);
+    raw->setReadBufferSize(kSignInAnswerBytes + kReadAheadMargin);
     AnswerLimit sizeLimit(raw, kSignInAnswerBytes);
     co_await raw;
     if (requests->clientGone()) throw RequestCancelled();

@@ -310,8 +310,9 @@ QCoro::Task<QByteArray> VeltoClient::send(SendRequest r) {
     }
     const qint64 limit = r.maxBytes.value_or(answerLimit(r.path));
     // The network thread reads no further ahead than this, so an answer past the limit stops
-    // arriving while its abort is on its way.
-    raw->setReadBufferSize(limit + 1);
+    // arriving while its abort is on its way (the margin lets it pass the limit, whatever the
+    // size of its pieces).
+    raw->setReadBufferSize(limit + kReadAheadMargin);
     AnswerLimit sizeLimit(raw, limit);
     co_await raw;
     if (r.cancel) r.cancel->abort_ = nullptr;
@@ -393,7 +394,7 @@ QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
     }
     // What arrives while a line is handled waits in the reply up to a bound; past it the
     // connection is read no further until the lines are taken.
-    raw->setReadBufferSize(2 * lineLimit);
+    raw->setReadBufferSize(2 * lineLimit + kReadAheadMargin);
     ReplyActivity probe(raw);
 
     // The head.

@@ -190,6 +190,8 @@ public:
     static constexpr qint64 kTranscriptAnswerBytes = 64 * 1024 * 1024;
     // One event of a stream (a line), and a stream's failure answer.
     static constexpr qint64 kStreamLineBytes = 4 * 1024 * 1024;
+    // How far past its limit a reply may be read ahead before its abort lands.
+    static constexpr qint64 kReadAheadMargin = 256 * 1024;
     static qint64 answerLimit(const QString& path);
 
     // Failure mapping of a non-2xx answer (calls the single-sign-on callback when a token was sent).
