@@ -284,6 +284,14 @@ nlohmann::json FakeVeltoService::accountState(const QString& userId) const {
                  }
              return organization;
          }()},
+        // Everyone may make folders, unless state["can_create_folder"][<user id>] gives the feature
+        // as it stands for that user (a refusal with its message).
+        {"can_create_folder", [&] {
+             const auto features = state.value("can_create_folder", nlohmann::json::object());
+             const auto own = features.is_object() ? features.find(user.id.toStdString()) : features.end();
+             if (features.is_object() && own != features.end() && own->is_object()) return *own;
+             return nlohmann::json{{"available", true}};
+         }()},
     };
     // Recording for everyone; what state["capabilities"][<user id>] grants besides (the seed's). A
     // null there leaves the map out of the answer; any other value that is not an object is sent as
