@@ -2,10 +2,11 @@
 // Velto started as `make run` starts it (the development service beside it, a fresh home holding
 // one meeting of the demo account that the service keeps too), signed in with the e-mailed code
 // and driven over the accessibility bus. Each scenario checks what came of it:
-//  1. New folder on the Folders page, then the meeting filed into it from its page's filing menu:
-//     the folder's page lists the meeting; and again with a meeting recorded here, started from the
-//     sidebar over the new folder's page and ended, whose page files it: the folder's page, shown
-//     again, lists it;
+//  1. New folder on the Folders page, and Folders pressed again over its page leads back to the
+//     list; then the meeting filed into it from its page's filing menu: the folder's page lists the
+//     meeting; and again with a meeting recorded here, started from the sidebar over the new
+//     folder's page (the live page opens over it) and ended, whose page files it: the folder's
+//     page, shown again, lists it;
 //  2. the folder opened to anyone with the link: the link sheet makes the link, the sharing
 //     panel shows its address with a copy button, the copy puts it on the clipboard, and the
 //     development service lists the folder's link;
@@ -220,6 +221,12 @@ TEST_F(FolderScenario, AFolderMadeHoldsAFiledMeetingSharesItsLinkAndAChatCitatio
     beginScenario(QStringLiteral("1 folder made and a meeting filed"));
     makeFolder(kFolderName);
     if (HasFatalFailure()) return;
+    // Folders pressed again over the new folder's page: back to the list of folders.
+    ASSERT_TRUE(pressFound(Match::button(text("mac.sidebar.section.folders"))));
+    EXPECT_TRUE(bus->waitFor(Match::button(strings::format("mac.folders.page.row.open", {kFolderName})), 10000))
+        << "Folders in the sidebar did not lead back to the list of folders";
+    EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(heading(kFolderName)); }, 5000))
+        << "the folder's page stayed over the list of folders";
 
     // The meeting's page, from Home, and its filing menu.
     ASSERT_TRUE(pressFound(Match::button(text("mac.sidebar.section.home"))));
