@@ -385,9 +385,10 @@ TEST_F(NotesScenario, QuittingWhileRecordingEndsCleanlyAndTheMeetingIsCompleteOn
     start();
     ASSERT_TRUE(bus->waitFor(Match::button(text("mac.home.capture.start_meeting")), 60000)) << "the next start is not signed in";
     const Match row = Match::button(strings::format("mac.home.timeline.open_meeting", {text("mac.home.timeline.row.untitled")}));
-    const Element card = bus->waitFor(row, 30000);
-    ASSERT_TRUE(card) << "the meeting is not listed on the next start";
-    ASSERT_TRUE(bus->press(card));
+    ASSERT_TRUE(bus->waitFor(row, 30000)) << "the meeting is not listed on the next start";
+    // The list may be made again as the start syncs (a slow build shows it before that): the row
+    // is pressed as it is then.
+    ASSERT_TRUE(bus->waitUntil([&] { return bus->press(bus->find(row)); }, 20000, 500)) << "the meeting's row could not be pressed";
     ASSERT_TRUE(bus->waitFor(backButton(), 10000));
     Match transcript = Match::named(text("mac.design.reading_tabs.transcript"));
     transcript.role = ATSPI_ROLE_PAGE_TAB;
