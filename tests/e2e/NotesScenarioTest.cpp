@@ -352,9 +352,11 @@ TEST_F(NotesScenario, ARecordedMeetingsNotesAreWrittenRewrittenSentAndFound) {
     ASSERT_TRUE(field) << "no search field";
     ASSERT_TRUE(bus->type(field, kTypedWord));
     // The meeting's row shows where the word was found: the typed note (a press on it opens the row).
-    const Element found = bus->waitFor(Match::containing(kTypedNote).within(Match::withRole(ATSPI_ROLE_DIALOG)), 10000);
-    ASSERT_TRUE(found) << "the search for \"" << kTypedWord.toStdString() << "\" does not list the meeting by its note";
-    ASSERT_TRUE(bus->press(found));
+    const Match foundRow = Match::containing(kTypedNote).within(Match::withRole(ATSPI_ROLE_DIALOG));
+    ASSERT_TRUE(bus->waitFor(foundRow, 10000)) << "the search for \"" << kTypedWord.toStdString() << "\" does not list the meeting by its note";
+    // The results may be listed again as more of them come in (a slow build shows the first
+    // sooner): the row is pressed as it is then.
+    ASSERT_TRUE(bus->waitUntil([&] { return bus->press(bus->find(foundRow)); }, 10000, 500)) << "the row could not be pressed";
     EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(Match::field(text("mac.search.placeholder_workspace"))); }, 10000))
         << "the search stayed open";
     EXPECT_TRUE(bus->waitFor(backButton(), 10000)) << "the meeting's page did not open";
