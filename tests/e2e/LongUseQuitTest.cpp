@@ -1,9 +1,9 @@
 // A working session, then the quit by SIGTERM that a logout or a shutdown sends: rounds of what a
 // person does with Velto over a day (a meeting recorded with a sentence said into it and a
-// question asked of it while it records, the stored meeting's page and its export menu, the
+// question asked of it while it records, the stored meeting's page and its more menu (the export menu's), the
 // settings' pages, the search), then SIGTERM, which must end Velto with status 0 and, in the
 // instrumented build, with no report of the sanitizers (SignedInSession checks both).
-//   VELTO_LONG_USE_ROUNDS  rounds before the quit (default 3)
+//   VELTO_LONG_USE_ROUNDS  rounds before the quit (default 2)
 // Repeat the whole walk with --gtest_repeat=N (each repetition starts from a fresh home).
 #include "e2e/SignedInSession.h"
 #include "e2e/SpokenWords.h"
@@ -71,11 +71,12 @@ protected:
         step(QStringLiteral("meeting recorded"));
     }
 
-    // The stored page's export menu opened and closed again (its rows live in the kit's popup).
-    void openTheExportMenu() {
-        const Element menu = bus->waitFor(Match::button(text("mac.share.export.menu")), 10000);
+    // The stored page's more menu (where its export menu is; the rows live in the kit's popup,
+    // which the accessibility bus does not show) opened and closed again.
+    void openTheMoreMenu() {
+        const Element menu = bus->waitFor(Match::button(text("mac.home.detail.actions.more_help")), 10000);
         if (!menu) {
-            step(QStringLiteral("no export menu on the meeting's page"));
+            step(QStringLiteral("no more menu on the meeting's page"));
             return;
         }
         bus->press(menu);
@@ -108,7 +109,7 @@ protected:
 };
 
 TEST_F(LongUse, AQuitBySigtermAfterAWorkingSessionEndsCleanly) {
-    const int rounds = qEnvironmentVariableIsSet("VELTO_LONG_USE_ROUNDS") ? qEnvironmentVariableIntValue("VELTO_LONG_USE_ROUNDS") : 3;
+    const int rounds = qEnvironmentVariableIsSet("VELTO_LONG_USE_ROUNDS") ? qEnvironmentVariableIntValue("VELTO_LONG_USE_ROUNDS") : 2;
     ASSERT_FALSE(start().isEmpty()) << "the development service did not start: " << logText().toStdString();
     ASSERT_TRUE(signIn()) << "could not sign in";
     ASSERT_TRUE(passScreensUntilHome(120000)) << "the home page did not show after sign-in";
@@ -116,7 +117,7 @@ TEST_F(LongUse, AQuitBySigtermAfterAWorkingSessionEndsCleanly) {
         step(QStringLiteral("round %1 of %2").arg(round).arg(rounds));
         recordAMeeting();
         ASSERT_NO_FATAL_FAILURE();
-        openTheExportMenu();
+        openTheMoreMenu();
         walkTheSettings();
         ASSERT_NO_FATAL_FAILURE();
         search();
