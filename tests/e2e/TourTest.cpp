@@ -557,8 +557,17 @@ protected:
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) return false;
         return true;
     }
+    // Whether the sentence was said into a meeting that recorded.
+    bool saidDuringTheFaults = false;
     void sayIntoTheMicrophone() {
         if (!kBrokenService || speaker.state() != QProcess::NotRunning || !canSpeak()) return;
+        // Only into a meeting that records (a sheet a failed call left open may have kept the
+        // walk from starting it).
+        if (!bus->waitFor(Match::button(text("mac.meeting.live.end")).within(livePage()), 15000)) {
+            step(QStringLiteral("no meeting records: the sentence is not said"));
+            return;
+        }
+        saidDuringTheFaults = true;
         const QString file = home.filePath(QStringLiteral("sentence.wav"));
         if (QProcess::execute(QStringLiteral("espeak-ng"),
                               {"-v", "en-us", "-s", "140", "-w", file, kSaidDuringTheFaults}) != 0)
@@ -752,7 +761,7 @@ protected:
             step(QStringLiteral("meeting %1: %2 lines stored (%3 sent as final), %4 tracks uploaded (%5 posts, %6 answered with a fault)")
                      .arg(meeting.id).arg(stored.size()).arg(sentFinal.size()).arg(byTrack.size()).arg(posts).arg(faulted));
         }
-        if (canSpeak())
+        if (saidDuringTheFaults)
             EXPECT_TRUE(heardDuringTheFaults) << "no stored final line holds \"" << kSaidDuringTheFaults.toStdString()
                                               << "\", said while the service failed";
     }
@@ -1062,7 +1071,13 @@ protected:
             // A meeting recorded here: the live page while it records (started from the sidebar,
             // it opens on its transcript), then its own page.
             {"live-meeting",
-             then(then(press(Match::button(text("common.done"))), press(Match::button(text("mac.home.capture.start_meeting")))),
+             then(then([this] {
+                           // The recap's sheet; against the broken service its send may have failed,
+                           // leaving the sheet without its Done: Escape closes it.
+                           if (const Element done = bus->waitFor(Match::button(text("common.done")), 8000)) bus->press(done);
+                           else bus->key(QStringLiteral("Escape"));
+                       },
+                       press(Match::button(text("mac.home.capture.start_meeting")))),
                   [this] { sayIntoTheMicrophone(); }),
              {Match::button(text("mac.meeting.live.end")).within(livePage()), selected(transcriptTab())}},
             // Its Ask pane while it records (a meeting the service knows): Summarize and the
