@@ -352,9 +352,11 @@ TEST_F(NotesScenario, ARecordedMeetingsNotesAreWrittenRewrittenSentAndFound) {
     ASSERT_TRUE(field) << "no search field";
     ASSERT_TRUE(bus->type(field, kTypedWord));
     // The meeting's row shows where the word was found: the typed note (a press on it opens the row).
-    const Element found = bus->waitFor(Match::containing(kTypedNote).within(Match::withRole(ATSPI_ROLE_DIALOG)), 10000);
-    ASSERT_TRUE(found) << "the search for \"" << kTypedWord.toStdString() << "\" does not list the meeting by its note";
-    ASSERT_TRUE(bus->press(found));
+    const Match foundRow = Match::containing(kTypedNote).within(Match::withRole(ATSPI_ROLE_DIALOG));
+    ASSERT_TRUE(bus->waitFor(foundRow, 10000)) << "the search for \"" << kTypedWord.toStdString() << "\" does not list the meeting by its note";
+    // The results may be listed again as more of them come in (a slow build shows the first
+    // sooner): the row is pressed as it is then.
+    ASSERT_TRUE(bus->waitUntil([&] { return bus->press(bus->find(foundRow)); }, 10000, 500)) << "the row could not be pressed";
     EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(Match::field(text("mac.search.placeholder_workspace"))); }, 10000))
         << "the search stayed open";
     EXPECT_TRUE(bus->waitFor(backButton(), 10000)) << "the meeting's page did not open";
@@ -385,9 +387,10 @@ TEST_F(NotesScenario, QuittingWhileRecordingEndsCleanlyAndTheMeetingIsCompleteOn
     start();
     ASSERT_TRUE(bus->waitFor(Match::button(text("mac.home.capture.start_meeting")), 60000)) << "the next start is not signed in";
     const Match row = Match::button(strings::format("mac.home.timeline.open_meeting", {text("mac.home.timeline.row.untitled")}));
-    const Element card = bus->waitFor(row, 30000);
-    ASSERT_TRUE(card) << "the meeting is not listed on the next start";
-    ASSERT_TRUE(bus->press(card));
+    ASSERT_TRUE(bus->waitFor(row, 30000)) << "the meeting is not listed on the next start";
+    // The list may be made again as the start syncs (a slow build shows it before that): the row
+    // is pressed as it is then.
+    ASSERT_TRUE(bus->waitUntil([&] { return bus->press(bus->find(row)); }, 20000, 500)) << "the meeting's row could not be pressed";
     ASSERT_TRUE(bus->waitFor(backButton(), 10000));
     Match transcript = Match::named(text("mac.design.reading_tabs.transcript"));
     transcript.role = ATSPI_ROLE_PAGE_TAB;

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atspi/atspi.h>
+#include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -56,9 +57,64 @@ protected:
     }
 
     void TearDown() override {
+        // A Velto still running at the end quits as the session's end quits it (SIGTERM), and must
+        // end cleanly: status 0, and no report of the sanitizers (a leak, a bad access, undefined
+        // behaviour) in the log of any start.
+        if (velto && velto->running()) quitAtTheEnd();
+        checkNoSanitizerReport();
         if (HasFailure() || qEnvironmentVariableIsSet("VELTO_E2E_KEEP")) saveArtifacts(QStringLiteral("end"));
         velto.reset();
         bus.reset();
+    }
+
+    // The process of the given name that the running start (the shell of `make run`) started.
+    [[nodiscard]] pid_t childNamed(const char* name) const {
+        if (!velto) return 0;
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(velto->processId()));
+        if (!children.open(QIODevice::ReadOnly)) return 0;
+        for (const QByteArray& raw : children.readAll().split(' ')) {
+            const QByteArray pid = raw.trimmed();
+            if (pid.isEmpty()) continue;
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid)));
+            // The kernel keeps 15 characters of a name.
+            if (comm.open(QIODevice::ReadOnly) && QByteArray(name).startsWith(comm.readAll().trimmed())) return pid_t(pid.toInt());
+        }
+        return 0;
+    }
+
+    // SIGTERM to the velto program alone (its shell passes its status on), then its exit is
+    // checked. The instrumented build takes its time: leak checking walks the heap at exit.
+    void quitAtTheEnd() {
+        const pid_t program = childNamed("velto");
+        if (program <= 0) {
+            ADD_FAILURE() << "the velto program was not found under its start";
+            return;
+        }
+        step(QStringLiteral("quitting by SIGTERM"));
+        ::kill(program, SIGTERM);
+        if (!velto->exits(180000)) {
+            ADD_FAILURE() << "Velto did not end within 180 s of SIGTERM";
+            return;
+        }
+        step(QStringLiteral("Velto ended"));
+        EXPECT_EQ(velto->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(velto->exitCode(), 0) << "the quit at the end: " << veltoEnding().toStdString();
+    }
+
+    // What the sanitizers reported in the logs of every start (nothing when the build has none).
+    void checkNoSanitizerReport() {
+        static const QRegularExpression report(
+            QStringLiteral("^(==\\d+==ERROR: \\w+Sanitizer|.*: runtime error: |SUMMARY: \\w+Sanitizer)"),
+            QRegularExpression::MultilineOption);
+        QStringList all = logs;
+        if (velto) all << velto->log();
+        for (int i = 0; i < all.size(); ++i) {
+            const auto match = report.match(all[i]);
+            if (!match.hasMatch()) continue;
+            // The report from its first line, as much as a failure message can hold.
+            ADD_FAILURE() << "start " << i + 1 << " of Velto: the sanitizers reported:\n"
+                          << all[i].mid(match.capturedStart(), 6000).toStdString();
+        }
     }
 
     [[nodiscard]] QString homePath() const { return home.filePath(QStringLiteral("home")); }

@@ -13,6 +13,7 @@
 #include "core/AppStrings.h"
 #include "core/Preferences.h"
 #include "e2e/SignedInSession.h"
+#include "e2e/SpokenWords.h"
 #include "store/AppDatabase.h"
 #include "store/Database.h"
 #include "audio/AacFile.h"
@@ -67,6 +68,8 @@ const QString kCorrectedTitle = QStringLiteral("Budget sync");
 // changed at the service since it was last synced here.
 const QString kRefusedNote = QStringLiteral("Follow up on the flaky upload test");
 const QString kSharedNotebook = QStringLiteral("Standup agenda: the release branch, the flaky upload test.");
+// What the tour against a broken service says into the microphone while the first meeting records.
+const QString kSaidDuringTheFaults = QStringLiteral("The budget review moves to Thursday afternoon.");
 
 // A stand-in as the application logs it: "velto.standin: <what> (until <area>)".
 const QRegularExpression kStandIn(QStringLiteral("velto\\.standin: (.+ \\(until .+\\))\\s*$"),
@@ -549,13 +552,25 @@ protected:
     // Against the broken service a sentence is said into the microphone as the first meeting
     // records, so that it has lines to keep (when the speech tools are there).
     QProcess speaker;
-    void sayIntoTheMicrophone() {
-        if (!kBrokenService || speaker.state() != QProcess::NotRunning) return;
+    static bool canSpeak() {
         for (const char* tool : {"espeak-ng", "paplay"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) return;
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) return false;
+        return true;
+    }
+    // Whether the sentence was said into a meeting that recorded.
+    bool saidDuringTheFaults = false;
+    void sayIntoTheMicrophone() {
+        if (!kBrokenService || speaker.state() != QProcess::NotRunning || !canSpeak()) return;
+        // Only into a meeting that records (a sheet a failed call left open may have kept the
+        // walk from starting it).
+        if (!bus->waitFor(Match::button(text("mac.meeting.live.end")).within(livePage()), 15000)) {
+            step(QStringLiteral("no meeting records: the sentence is not said"));
+            return;
+        }
+        saidDuringTheFaults = true;
         const QString file = home.filePath(QStringLiteral("sentence.wav"));
         if (QProcess::execute(QStringLiteral("espeak-ng"),
-                              {"-v", "en-us", "-s", "140", "-w", file, "The budget review moves to Thursday afternoon."}) != 0)
+                              {"-v", "en-us", "-s", "140", "-w", file, kSaidDuringTheFaults}) != 0)
             return;
         speaker.start(QStringLiteral("paplay"), {QStringLiteral("--device=micfeed"), file});
     }
@@ -592,18 +607,7 @@ protected:
 
     // The development service's process: run-app's child of that name (its name as the kernel
     // keeps it, cut to 15 characters).
-    pid_t developmentService() const {
-        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(velto->processId()));
-        if (!children.open(QIODevice::ReadOnly)) return 0;
-        for (const QByteArray& raw : children.readAll().split(' ')) {
-            const QByteArray pid = raw.trimmed();
-            if (pid.isEmpty()) continue;
-            QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid)));
-            if (comm.open(QIODevice::ReadOnly) && QByteArray("velto-fake-service").startsWith(comm.readAll().trimmed()))
-                return pid_t(pid.toInt());
-        }
-        return 0;
-    }
+    pid_t developmentService() const { return childNamed("velto-fake-service"); }
     // What the development service keeps, as it saved it last (a quarter second after a change).
     nlohmann::json serviceState() const {
         QFile file(homePath() + QStringLiteral("/.local/share/Velto/dev-service/state.json"));
@@ -676,6 +680,8 @@ protected:
                 return int(tracks.size()) >= uploadedTracks;
             },
             10000, 250);
+        // The sentence said while the service failed, as one of the meetings stored its final lines.
+        bool heardDuringTheFaults = false;
         for (const auto& meeting : meetings()) {
             SCOPED_TRACE(meeting.id.toStdString());
             const double length = double(meeting.startedAt.msecsTo(meeting.endedAt)) / 1000.0;
@@ -696,10 +702,16 @@ protected:
                     }
                 }
             }
-            // The takes reach the meeting's end: what was said last is on disk.
+            // The takes reach from the meeting's start (every meeting keeps its audio here, and its
+            // take opens with it however long the service took to answer) to its end: what was
+            // said first and last is on disk.
+            EXPECT_NEAR(takes.front().start, 0, 1.0) << "the first seconds of the meeting were not kept";
             EXPECT_NEAR(takes.back().end, length, 1.0) << "the meeting lasted " << length << " s";
             step(QStringLiteral("meeting %1: %2 s long, takes from %3 s to %4 s, playing %5 s")
                      .arg(meeting.id).arg(length).arg(takes.front().start).arg(takes.back().end).arg(played));
+            // Its final lines, as stored.
+            for (const QString& line : db.fetchAll<QString>("SELECT text FROM transcript_segments WHERE meeting_id = ?", meeting.id))
+                heardDuringTheFaults = heardDuringTheFaults || test::e2e::holds(line, kSaidDuringTheFaults);
             if (!meeting.cloud) {
                 step(QStringLiteral("meeting %1 stays on this computer (the service could not create it)").arg(meeting.id));
                 continue;
@@ -749,6 +761,9 @@ protected:
             step(QStringLiteral("meeting %1: %2 lines stored (%3 sent as final), %4 tracks uploaded (%5 posts, %6 answered with a fault)")
                      .arg(meeting.id).arg(stored.size()).arg(sentFinal.size()).arg(byTrack.size()).arg(posts).arg(faulted));
         }
+        if (saidDuringTheFaults)
+            EXPECT_TRUE(heardDuringTheFaults) << "no stored final line holds \"" << kSaidDuringTheFaults.toStdString()
+                                              << "\", said while the service failed";
     }
 
     // ---- The stops, in the tour's order: one line each.
@@ -1056,7 +1071,13 @@ protected:
             // A meeting recorded here: the live page while it records (started from the sidebar,
             // it opens on its transcript), then its own page.
             {"live-meeting",
-             then(then(press(Match::button(text("common.done"))), press(Match::button(text("mac.home.capture.start_meeting")))),
+             then(then([this] {
+                           // The recap's sheet; against the broken service its send may have failed,
+                           // leaving the sheet without its Done: Escape closes it.
+                           if (const Element done = bus->waitFor(Match::button(text("common.done")), 8000)) bus->press(done);
+                           else bus->key(QStringLiteral("Escape"));
+                       },
+                       press(Match::button(text("mac.home.capture.start_meeting")))),
                   [this] { sayIntoTheMicrophone(); }),
              {Match::button(text("mac.meeting.live.end")).within(livePage()), selected(transcriptTab())}},
             // Its Ask pane while it records (a meeting the service knows): Summarize and the
