@@ -39,6 +39,7 @@ Item {
     Accessible.onPressAction: root.activate()
     Keys.onSpacePressed: root.activate()
     Keys.onReturnPressed: root.activate()
+    Keys.onEnterPressed: root.activate()
 
     function activate() {
         if (root.isEnabled) root.clicked()
@@ -80,6 +81,11 @@ Item {
         }
     }
 
+    VeltoFocusRing {
+        shown: root.activeFocus
+        cornerRadius: root.circular ? Math.min(root.width, root.height) / 2 : 8
+        palette: root.palette
+    }
     HoverHandler {
         id: hover
         cursorShape: root.isEnabled ? Qt.PointingHandCursor : Qt.ArrowCursor

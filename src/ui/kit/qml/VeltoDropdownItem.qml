@@ -24,10 +24,18 @@ Item {
     width: parent ? parent.width : implicitWidth
 
     activeFocusOnTab: root.isEnabled
+    // A row that ticks a choice is a check menu item on the accessibility bus.
+    property bool checkable: false
+    property bool checked: false
     Accessible.role: Accessible.MenuItem
     Accessible.name: root.text
+    Accessible.checkable: root.checkable
+    Accessible.checked: root.checked
+    Accessible.focusable: true
     Accessible.onPressAction: root.activate()
     Keys.onReturnPressed: root.activate()
+    Keys.onEnterPressed: root.activate()
+    Keys.onSpacePressed: root.activate()
 
     function activate() {
         if (!root.isEnabled) return
@@ -39,7 +47,7 @@ Item {
         objectName: "dropdownRowFill"
         anchors.fill: parent
         radius: 9
-        color: root.hovered && root.isEnabled
+        color: (root.hovered || root.activeFocus) && root.isEnabled
                ? (root.destructive ? root.palette.dangerSoft : root.palette.surfaceSecondary)
                : "transparent"
     }
@@ -65,6 +73,13 @@ Item {
             font: VeltoType.fixed(13, VeltoType.Regular)
             Accessible.ignored: true
         }
+    }
+    VeltoFocusRing {
+        anchors.margins: 0
+        shown: root.activeFocus
+        cornerRadius: 9 - ring.stroke
+        palette: root.palette
+        id: ring
     }
     HoverHandler {
         id: hover

@@ -32,6 +32,8 @@ Item {
     Accessible.name: root.accessibleName
     Accessible.onPressAction: if (root.isEnabled) root.clicked()
     Keys.onSpacePressed: if (root.isEnabled) root.clicked()
+    Keys.onReturnPressed: if (root.isEnabled) root.clicked()
+    Keys.onEnterPressed: if (root.isEnabled) root.clicked()
 
     VeltoButtonBody {
         id: body
@@ -51,6 +53,12 @@ Item {
         }
     }
 
+    VeltoFocusRing {
+        anchors.fill: body
+        shown: root.activeFocus
+        cornerRadius: root.circular ? body.width / 2 : 8
+        palette: root.palette
+    }
     HoverHandler {
         id: hover
         cursorShape: root.isEnabled ? Qt.PointingHandCursor : Qt.ArrowCursor

@@ -29,6 +29,9 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: root.text
     Accessible.onPressAction: if (root.isEnabled) root.clicked()
+    Keys.onSpacePressed: if (root.isEnabled) root.clicked()
+    Keys.onReturnPressed: if (root.isEnabled) root.clicked()
+    Keys.onEnterPressed: if (root.isEnabled) root.clicked()
 
     Rectangle {
         objectName: "rowTint"
@@ -44,6 +47,13 @@ Item {
         y: (root.height - holder.childrenRect.height) / 2
         width: root.width - 2 * root.horizontalPadding
         height: holder.childrenRect.height
+    }
+    // Inside the row's edge: a list's clip keeps nothing outside it.
+    VeltoFocusRing {
+        anchors.margins: 0
+        shown: root.activeFocus
+        cornerRadius: 8 - stroke
+        palette: root.palette
     }
     HoverHandler {
         id: hover

@@ -70,6 +70,35 @@ Item {
         }
     }
     Component {
+        id: cornerMenu
+        VeltoDropdownMenu {
+            x: stage.width - 60; y: stage.height - 40
+            title: "Corner"
+            Repeater { model: 4; VeltoDropdownItem { required property int index; text: "Row " + index } }
+        }
+    }
+    Component {
+        id: checkedMenu
+        VeltoDropdownMenu {
+            id: picker
+            x: 20; y: 20
+            title: "Pick"
+            property string chosen: "b"
+            Repeater {
+                model: ["a", "b", "c"]
+                VeltoDropdownItem {
+                    required property string modelData
+                    objectName: "pick." + modelData
+                    text: modelData
+                    checkable: true
+                    checked: picker.chosen === modelData
+                    isEnabled: modelData !== "c"
+                    onTriggered: picker.chosen = modelData
+                }
+            }
+        }
+    }
+    Component {
         id: cardComponent
         VeltoMeetingCardStyle {
             x: 10; y: 10; width: 300
@@ -259,6 +288,67 @@ Item {
             mousePress(menu.panel.contentItem, menu.panel.width + 30, 10)
             compare(menu.isPresented, false)
             compare(menu.log, [])
+        }
+
+        // The keyboard alone: the panel takes the focus on its first row, Up and Down move (round
+        // the ends, over a disabled row), Return chooses and gives the focus back to the trigger,
+        // and so does Escape.
+        function test_keyboardWalksThePanel() {
+            const menu = createTemporaryObject(checkedMenu, stage)
+            menu.trigger.forceActiveFocus()
+            keyClick(Qt.Key_Space)
+            tryCompare(menu.panel, "visible", true)
+            const a = findChild(menu.panel.contentItem, "pick.a")
+            const b = findChild(menu.panel.contentItem, "pick.b")
+            tryVerify(() => a.activeFocus)
+            verify(findChild(a, "focusRing").visible)
+            keyClick(Qt.Key_Down)
+            verify(b.activeFocus)
+            keyClick(Qt.Key_Down)  // the disabled row is passed over
+            verify(a.activeFocus)
+            keyClick(Qt.Key_Up)
+            verify(b.activeFocus)
+            keyClick(Qt.Key_Tab)
+            verify(a.activeFocus)  // Tab stays in the open panel
+            keyClick(Qt.Key_Return)
+            compare(menu.chosen, "a")
+            compare(menu.isPresented, false)
+            verify(menu.trigger.activeFocus)
+            keyClick(Qt.Key_Return)
+            tryCompare(menu.panel, "visible", true)
+            tryVerify(() => a.activeFocus)
+            keyClick(Qt.Key_Escape)
+            compare(menu.isPresented, false)
+            verify(menu.trigger.activeFocus)
+            compare(menu.chosen, "a")
+        }
+
+        // The panel's rows on the accessibility bus: a popup menu named as its trigger, check menu
+        // items with their state.
+        function test_panelIsAPopupMenuOfItsWindow() {
+            const menu = createTemporaryObject(checkedMenu, stage)
+            menu.open()
+            tryCompare(menu.panel, "visible", true)
+            compare(menu.panel.Window.window, stage.Window.window)
+            compare(menu.panel.Accessible.role, Accessible.PopupMenu)
+            compare(menu.panel.Accessible.name, "Pick")
+            const b = findChild(menu.panel.contentItem, "pick.b")
+            compare(b.Accessible.role, Accessible.MenuItem)
+            verify(b.Accessible.checkable)
+            verify(b.Accessible.checked)
+            verify(!findChild(menu.panel.contentItem, "pick.a").Accessible.checked)
+            menu.close()
+        }
+
+        // A trigger in the window's corner: the panel opens over it, inside the window.
+        function test_panelStaysInsideTheWindow() {
+            const menu = createTemporaryObject(cornerMenu, stage)
+            menu.open()
+            tryCompare(menu.panel, "visible", true)
+            const at = menu.panel.mapToItem(stage, 0, 0)
+            verify(at.x >= 0 && at.x + menu.panel.width <= stage.width, "across: " + at.x)
+            verify(at.y >= 0 && at.y + menu.panel.height <= menu.mapToItem(stage, 0, 0).y, "over the trigger: " + at.y)
+            menu.close()
         }
 
         function test_panelSize_data() {
