@@ -198,7 +198,7 @@ protected:
     static Match templateBar() {
         Match bar = Match::withRole(ATSPI_ROLE_COMBO_BOX);
         const QString help = text("mac.templates.note.change_help");
-        bar.where = [help](const atspi::Seen& seen) { return seen.element.description() == help; };
+        bar.where = [help](const Seen& seen) { return seen.element.description() == help; };
         bar.what = QStringLiteral("the note's template bar");
         return bar;
     }
@@ -206,7 +206,7 @@ protected:
     static Match anotherTemplate() {
         Match row = menuItem(QString());
         const QString manage = text("mac.templates.note.manage");
-        row.where = [manage](const atspi::Seen& seen) {
+        row.where = [manage](const Seen& seen) {
             return seen.name != manage && !seen.name.isEmpty() && !seen.element.hasState(ATSPI_STATE_CHECKED);
         };
         row.what = QStringLiteral("a template row not ticked");

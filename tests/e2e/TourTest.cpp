@@ -499,7 +499,7 @@ protected:
         const Match more = Match::button(text("mac.home.detail.actions.more_help"));
         Match filingRow = menuItem(QString()).within(menu(text("mac.home.detail.actions.more_help")));
         const QString help = text("mac.folders.filing.help");
-        filingRow.where = [help](const atspi::Seen& seen) { return seen.element.description() == help; };
+        filingRow.where = [help](const Seen& seen) { return seen.element.description() == help; };
         filingRow.what = QStringLiteral("the more menu's filing row");
         ASSERT_TRUE(chooseInMenu(more, filingRow)) << "the more menu or its filing row did not show";
         EXPECT_TRUE(bus->waitFor(menuItem(kFilingFolder), 3000)) << "the filing menu did not open";
@@ -509,7 +509,9 @@ protected:
     void chooseInFilingMenu(const QString& folder) {
         const Match row = menuItem(folder);
         const Element chosen = must(row);
-        if (chosen) EXPECT_TRUE(bus->press(chosen));
+        if (chosen) {
+            EXPECT_TRUE(bus->press(chosen));
+        }
         const bool closed = bus->waitUntil([&] { return !bus->find(row); }, 3000, 100);
         if (!closed && kBrokenService) {
             // A failed call leaves the panel with its problem in place of the folders: close it.
@@ -523,8 +525,11 @@ protected:
         EXPECT_TRUE(bus->find(moreMenu)) << "the more menu closed with the filing menu";
         bus->key(QStringLiteral("Escape"));
         EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(moreMenu); }, 3000, 100)) << "Escape left the more menu open";
+        // The focus goes back to the trigger, unless the choice asked a question (whether the
+        // folder follows the series), which holds it.
         const Match moreFocused = focused(Match::button(text("mac.home.detail.actions.more_help")));
-        EXPECT_TRUE(bus->waitFor(moreFocused, 3000)) << "the more menu's trigger did not take the focus back";
+        if (!bus->find(withRole(ATSPI_ROLE_DIALOG, text("mac.folders.follow.title"))))
+            EXPECT_TRUE(bus->waitFor(moreFocused, 3000)) << "the more menu's trigger did not take the focus back";
     }
     const QString kFilingFolder = QStringLiteral("Clients");
 
@@ -1266,7 +1271,7 @@ TEST_F(KeyboardPass, DISABLED_ShareFileAndPickATemplateWithTheKeyboardOnly) {
     const Match share = Match::button(text("mac.share.menu"));
     for (int i = 0; i < 12 && !bus->find(share); ++i) {
         bus->key(i == 0 ? QStringLiteral("Down") : QStringLiteral("Return"));
-        bus->waitFor(share, 1500);
+        (void)bus->waitFor(share, 1500);
     }
     ASSERT_TRUE(bus->waitFor(share, 10000)) << "the meeting's page did not open from the search";
     step(QStringLiteral("keyboard: the meeting's page"));
@@ -1291,7 +1296,7 @@ TEST_F(KeyboardPass, DISABLED_ShareFileAndPickATemplateWithTheKeyboardOnly) {
     ASSERT_TRUE(bus->waitFor(moreMenu, 3000)) << "Return did not open the more menu";
     Match filingRow = menuItem(QString()).within(moreMenu);
     const QString help = text("mac.folders.filing.help");
-    filingRow.where = [help](const atspi::Seen& seen) { return seen.element.description() == help; };
+    filingRow.where = [help](const Seen& seen) { return seen.element.description() == help; };
     filingRow.what = QStringLiteral("the more menu's filing row");
     ASSERT_TRUE(downTo(filingRow)) << "Down never reached the filing row";
     EXPECT_TRUE(keyTo(QStringLiteral("Right"), menuItem(kFilingFolder))) << "Right did not open the filing menu on its first folder";
@@ -1313,7 +1318,7 @@ TEST_F(KeyboardPass, DISABLED_ShareFileAndPickATemplateWithTheKeyboardOnly) {
     // template, and the confirmation is declined with Escape.
     Match picker = Match::withRole(ATSPI_ROLE_COMBO_BOX);
     const QString changeHelp = text("mac.templates.note.change_help");
-    picker.where = [changeHelp](const atspi::Seen& seen) { return seen.element.description() == changeHelp; };
+    picker.where = [changeHelp](const Seen& seen) { return seen.element.description() == changeHelp; };
     picker.what = QStringLiteral("the note's template picker");
     if (bus->waitFor(picker, 5000)) {
         const QString before = bus->find(picker).name();
@@ -1324,7 +1329,7 @@ TEST_F(KeyboardPass, DISABLED_ShareFileAndPickATemplateWithTheKeyboardOnly) {
         ASSERT_TRUE(bus->waitFor(templates, 3000)) << "Space did not open the template menu";
         Match another = menuItem(QString()).within(templates);
         const QString manage = text("mac.templates.note.manage");
-        another.where = [manage](const atspi::Seen& seen) {
+        another.where = [manage](const Seen& seen) {
             return seen.name != manage && !seen.element.hasState(ATSPI_STATE_CHECKED);
         };
         another.what = QStringLiteral("a template not ticked");

@@ -57,11 +57,16 @@ public:
     Q_INVOKABLE void add(const QString& id, QObject* panel);
     Q_INVOKABLE void remove(const QString& id);
     Q_INVOKABLE QString newId() const;
+    // A stacking order above every panel raised before: the panel opened last lies on top.
+    Q_INVOKABLE int raise() { return ++raised_; }
     Q_INVOKABLE bool filterInstalled() const { return DropdownEscapeRegistry::shared().filterInstalled(); }
     int count() const { return DropdownEscapeRegistry::shared().count(); }
 
 signals:
     void countChanged();
+
+private:
+    int raised_ = 0;
 };
 
 }  // namespace velto::ui

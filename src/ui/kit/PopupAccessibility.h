@@ -2,9 +2,11 @@
 // Names a Qt Quick Controls popup (a sheet, an alert) on the accessibility bus. Qt 6.4 gives a
 // popup's window item the role of a dialog and, but for a Dialog's title, no name: declared inside
 // the popup, this sets the item's accessible role and name (and description), and sets them again
-// whenever they or the popup's content change.
+// whenever they or the popup's content change and each time it has opened (the item takes back
+// a dialog's role as it is first shown to assistive technology). Without a name it takes the
+// popup's first heading (breadth first), else its first text.
 //
-//     Popup { id: sheet; VeltoPopupAccessible { popup: sheet; name: heading.text } … }
+//     Popup { id: sheet; VeltoPopupAccessible { popup: sheet } … }
 
 #include <QObject>
 #include <QPointer>
@@ -20,7 +22,8 @@ class VeltoPopupAccessible : public QObject {
     Q_PROPERTY(QObject* popup READ popup WRITE setPopup NOTIFY changed)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
     Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY changed)
-    // A QAccessible::Role; 0: the popup's own (a dialog).
+    // A QAccessible::Role; 0: the popup's own (a dialog). Qt 6.4 answers a dialog's role for a
+    // popup's window item whatever its attached role says: the role is kept for the Qt that reads it.
     Q_PROPERTY(int role READ role WRITE setRole NOTIFY changed)
 
 public:
@@ -37,6 +40,9 @@ public:
 
     // The item that stands for the popup on the accessibility bus: its content's parent.
     static QQuickItem* popupItem(QObject* popup);
+    // The name of the first heading under the item on the accessibility bus (breadth first), else
+    // of its first text; empty while no assistive technology reads the tree.
+    static QString firstHeading(QQuickItem* root);
 
 signals:
     void changed();
@@ -47,6 +53,7 @@ private:
     QPointer<QObject> popup_;
     QString name_, description_;
     int role_ = 0;
+    bool rereading_ = false;
 };
 
 }  // namespace velto::ui

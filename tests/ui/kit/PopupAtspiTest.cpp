@@ -96,3 +96,18 @@ TEST_F(GalleryPopups, TheDropdownIsAPopupMenuOfItsWindowDrivenByKeys) {
     EXPECT_TRUE(bus.waitUntil([&] { return !bus.find(menu); }, 3000)) << "a chosen row left the menu open";
     EXPECT_TRUE(bus.waitFor(focused(trigger), 3000));
 }
+
+// The kit's alert is on the bus named by its title and described by its message (an alert where
+// Qt gives a popup the role asked for, a dialog in Qt 6.4); Escape closes it.
+TEST_F(GalleryPopups, TheAlertIsAnAlertNamedByItsTitle) {
+    const Element show = bus.waitFor(Match::button(QStringLiteral("Show alert")), 20000);
+    ASSERT_TRUE(show) << "no Show alert button in the gallery";
+    ASSERT_TRUE(bus.press(show));
+    Match alert = withRole(ATSPI_ROLE_ALERT, QStringLiteral("Saved"));
+    alert.alsoRoles = {ATSPI_ROLE_DIALOG};
+    const Element shown = bus.waitFor(alert, 5000);
+    ASSERT_TRUE(shown) << "no alert named Saved:\n" << bus.dump().toStdString();
+    EXPECT_EQ(shown.description(), QStringLiteral("The note was saved."));
+    ASSERT_TRUE(bus.key(QStringLiteral("Escape")));
+    EXPECT_TRUE(bus.waitUntil([&] { return !bus.find(alert); }, 3000)) << "Escape left the alert open";
+}

@@ -215,6 +215,7 @@ Item {
         id: panel
         objectName: "agendaPanel"
         opener: agendaButton
+        returnTo: agendaButton
         gap: 6
         shown: root.showsAgenda
         panelWidth: root.agenda.popoverWidth

@@ -33,7 +33,8 @@ Item {
     implicitHeight: Math.max(VeltoButtons.minHeight(root.size), root.label ? customLabel.implicitHeight : label.implicitHeight)
     Layout.fillWidth: root.fillsWidth
 
-    activeFocusOnTab: root.isEnabled
+    // Kept while focused: Qt refuses to take it from the item that has the focus.
+    activeFocusOnTab: root.isEnabled || root.activeFocus
     Accessible.role: Accessible.Button
     Accessible.name: root.text
     Accessible.onPressAction: root.activate()

@@ -97,6 +97,7 @@ Item {
         text: root.title
         systemImage: root.systemImage
         keepsPanelOpen: true
+        dropdown: root.dropdown
         Accessible.description: root.accessibleDescription
         palette: root.palette
         onTriggered: root.toggle()
@@ -107,6 +108,7 @@ Item {
         id: panel
         objectName: "dropdownPanel"
         opener: root
+        returnTo: root.insideDropdown ? rowTrigger : trigger
         shown: root.isPresented && root.visible
         readonly property real rowsWidth: {
             let w = 0

@@ -27,7 +27,8 @@ Item {
     implicitWidth: Math.max(44, body.width)
     implicitHeight: Math.max(44, body.height)
 
-    activeFocusOnTab: root.isEnabled
+    // Kept while focused: Qt refuses to take it from the item that has the focus.
+    activeFocusOnTab: root.isEnabled || root.activeFocus
     Accessible.role: Accessible.Button
     Accessible.name: root.accessibleName
     Accessible.onPressAction: if (root.isEnabled) root.clicked()

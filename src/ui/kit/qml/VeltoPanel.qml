@@ -8,8 +8,8 @@ import Velto.Kit
 // there is no room below), moved left or right and cut in height as far as the window needs.
 // While it shows, a press or a turn of the wheel outside it reports outsidePressed and goes no
 // further; a panel opened later lies over those open before.
-// Opening moves the keyboard focus to its first focusable item; closing gives it back to the item
-// that had it before (the opener) when the focus is still in the panel or nowhere. Up and Down
+// Opening moves the keyboard focus to its first focusable item; closing gives it back to
+// `returnTo` (or the item that had it before) when the focus is still in the panel or nowhere. Up and Down
 // move between its focusable items, Tab and Shift+Tab too (the panel keeps the focus while open).
 FocusScope {
     id: layer
@@ -27,6 +27,9 @@ FocusScope {
     property string description: ""
     // Where the focus goes when the panel opens; the first focusable item when null.
     property Item initialFocus: null
+    // Where the focus goes back when the panel closes with the focus in it (or nowhere): the
+    // item that had it when the panel opened, when null.
+    property Item returnTo: null
     // The panel itself, for finding what it holds (as a window's content item was).
     readonly property Item contentItem: layer
     signal outsidePressed()
@@ -73,13 +76,13 @@ FocusScope {
     onVisibleChanged: {
         const window = layer.opener ? layer.opener.Window.window : null
         if (layer.visible) {
-            layer.z = 3000000 + VeltoEscape.count
+            layer.z = 3000000 + VeltoEscape.raise()
             layer.place()
             layer.returnFocus = window ? window.activeFocusItem : null
             Qt.callLater(layer.focusFirst)
         } else {
             const focusIn = window && window.activeFocusItem && layer.holds(window.activeFocusItem)
-            const back = layer.returnFocus
+            const back = layer.returnTo ? layer.returnTo : layer.returnFocus
             layer.returnFocus = null
             if ((focusIn || !window || !window.activeFocusItem || window.activeFocusItem === window.contentItem)
                     && back && back.visible)

@@ -25,7 +25,8 @@ Item {
     implicitHeight: Math.max(root.minHeight === undefined ? 0 : root.minHeight, holder.childrenRect.height)
     opacity: root.isEnabled ? 1 : 0.45
 
-    activeFocusOnTab: root.isEnabled
+    // Kept while focused: Qt refuses to take it from the item that has the focus.
+    activeFocusOnTab: root.isEnabled || root.activeFocus
     Accessible.role: Accessible.Button
     Accessible.name: root.text
     Accessible.onPressAction: if (root.isEnabled) root.clicked()

@@ -143,6 +143,8 @@ Item {
                             Keys.onReturnPressed: templateRow.activate()
                             Keys.onEnterPressed: templateRow.activate()
                             Keys.onSpacePressed: templateRow.activate()
+                            Keys.onTabPressed: if (section.dropdown) section.dropdown.panel.move(1)
+                            Keys.onBacktabPressed: if (section.dropdown) section.dropdown.panel.move(-1)
 
                             function activate() {
                                 if (section.dropdown) section.dropdown.close()
@@ -191,7 +193,10 @@ Item {
                                 color: root.palette.selection
                             }
                             HoverHandler { id: rowHover; cursorShape: Qt.PointingHandCursor }
-                            TapHandler { onTapped: templateRow.activate() }
+                            TapHandler {
+                                gesturePolicy: TapHandler.ReleaseWithinBounds
+                                onTapped: templateRow.activate()
+                            }
                         }
                     }
                 }
