@@ -76,6 +76,9 @@ QString VeltoPopupAccessible::firstHeading(QQuickItem* root) {
 }
 
 void VeltoPopupAccessible::apply() {
+    // Only a popup that shows is read (one that hides may be on its way out, its content and
+    // context half gone).
+    if (!popup_ || !popup_->property("visible").toBool()) return;
     QQuickItem* item = popupItem(popup_);
     QQmlContext* context = qmlContext(this);
     if (!item || !context) return;

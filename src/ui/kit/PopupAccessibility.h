@@ -1,8 +1,8 @@
 #pragma once
 // Names a Qt Quick Controls popup (a sheet, an alert) on the accessibility bus. Qt 6.4 gives a
 // popup's window item the role of a dialog and, but for a Dialog's title, no name: declared inside
-// the popup, this sets the item's accessible role and name (and description), and sets them again
-// whenever they or the popup's content change and each time it has opened (the item takes back
+// the popup, this sets the item's accessible role and name (and description) as it shows, and
+// again whenever they or the popup's content change while it shows and once it has opened (the item takes back
 // a dialog's role as it is first shown to assistive technology). Without a name it takes the
 // popup's first heading (breadth first), else its first text.
 //
