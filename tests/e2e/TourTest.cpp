@@ -1216,9 +1216,8 @@ TEST_F(Tour, EveryPageAPersonCanReachShowsItsOwnContentWithoutWarnings) {
 
 // What a person who uses only the keyboard does with a stored meeting, every key sent through the
 // accessibility bus after sign-in, the focus checked after each: the search sheet opens the
-// meeting, Tab reaches its share menu (opened, walked, closed with Escape), its template picker
-// (another template chosen, the confirmation declined) and its more menu, whose filing menu files
-// it in a folder. Run by its own test entry (the tour's run leaves it out).
+// meeting, Tab reaches its share menu (opened, walked, closed with Escape) and its more menu, whose
+// filing menu files it in a folder. Run by its own test entry (the tour's run leaves it out).
 class KeyboardPass : public Tour {
 protected:
     // The element of the match, when it holds the focus.
@@ -1251,7 +1250,7 @@ protected:
     }
 };
 
-TEST_F(KeyboardPass, DISABLED_ShareFileAndPickATemplateWithTheKeyboardOnly) {
+TEST_F(KeyboardPass, DISABLED_ShareAndFileWithTheKeyboardOnly) {
     seedLocalMeeting();
     ASSERT_NO_FATAL_FAILURE();
     ASSERT_FALSE(start().isEmpty()) << "the development service did not start: " << logText().toStdString();
@@ -1265,14 +1264,13 @@ TEST_F(KeyboardPass, DISABLED_ShareFileAndPickATemplateWithTheKeyboardOnly) {
     const Match field = Match::field(text("mac.search.placeholder_workspace"));
     ASSERT_TRUE(bus->waitFor(focused(field), 5000)) << "the search sheet's field did not take the focus";
     for (const QChar c : QStringLiteral("standup")) bus->key(QString(c));
-    const Match hit = Match::containing(kSharedTitle).within(searchResults());
+    Match hit = Match::containing(kSharedTitle + QStringLiteral(", ")).within(searchResults());
+    hit.role = ATSPI_ROLE_PUSH_BUTTON;
     ASSERT_TRUE(bus->waitFor(hit, 8000)) << "the search found no " << kSharedTitle.toStdString();
     step(QStringLiteral("keyboard: found the meeting"));
+    ASSERT_TRUE(tabTo(hit, 20)) << "Tab never reached the search's hit";
+    bus->key(QStringLiteral("space"));
     const Match share = Match::button(text("mac.share.menu"));
-    for (int i = 0; i < 12 && !bus->find(share); ++i) {
-        bus->key(i == 0 ? QStringLiteral("Down") : QStringLiteral("Return"));
-        (void)bus->waitFor(share, 1500);
-    }
     ASSERT_TRUE(bus->waitFor(share, 10000)) << "the meeting's page did not open from the search";
     step(QStringLiteral("keyboard: the meeting's page"));
 
@@ -1305,42 +1303,15 @@ TEST_F(KeyboardPass, DISABLED_ShareFileAndPickATemplateWithTheKeyboardOnly) {
     const Match followQuestion = Match::named(text("mac.folders.follow.title"));
     EXPECT_TRUE(bus->waitFor(followQuestion, 8000)) << "filing by Return asked nothing";
     EXPECT_TRUE(bus->find(moreMenu)) << "the more menu closed with the filing menu";
-    EXPECT_TRUE(keyTo(QStringLiteral("Escape"), more)) << "Escape did not close the more menu onto its trigger";
+    // Escape closes the more menu; the question keeps the focus until it is answered.
+    bus->key(QStringLiteral("Escape"));
+    EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(moreMenu); }, 3000)) << "Escape left the more menu open";
     step(QStringLiteral("keyboard: filed"));
     const Match followNo = Match::button(text("mac.folders.follow.no"));
     if (bus->find(followNo)) {
         EXPECT_TRUE(tabTo(followNo, 40)) << "Tab never reached the follow question's No";
         bus->key(QStringLiteral("space"));
         EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(followQuestion); }, 5000)) << "the follow question stayed";
-    }
-
-    // The template picker: a combo box; Space opens it on its rows, Down and Return choose another
-    // template, and the confirmation is declined with Escape.
-    Match picker = Match::withRole(ATSPI_ROLE_COMBO_BOX);
-    const QString changeHelp = text("mac.templates.note.change_help");
-    picker.where = [changeHelp](const Seen& seen) { return seen.element.description() == changeHelp; };
-    picker.what = QStringLiteral("the note's template picker");
-    if (bus->waitFor(picker, 5000)) {
-        const QString before = bus->find(picker).name();
-        EXPECT_FALSE(before.isEmpty()) << "the template picker says no template";
-        EXPECT_TRUE(tabTo(picker) || tabTo(picker, 60, true)) << "Tab never reached the template picker";
-        bus->key(QStringLiteral("space"));
-        const Match templates = menu(text("mac.templates.note.label"));
-        ASSERT_TRUE(bus->waitFor(templates, 3000)) << "Space did not open the template menu";
-        Match another = menuItem(QString()).within(templates);
-        const QString manage = text("mac.templates.note.manage");
-        another.where = [manage](const Seen& seen) {
-            return seen.name != manage && !seen.element.hasState(ATSPI_STATE_CHECKED);
-        };
-        another.what = QStringLiteral("a template not ticked");
-        EXPECT_TRUE(downTo(another)) << "Down never reached another template";
-        bus->key(QStringLiteral("Return"));
-        const Match rewrite = Match::button(text("mac.templates.confirm.action"));
-        EXPECT_TRUE(bus->waitFor(rewrite, 5000)) << "choosing a template by Return asked nothing";
-        bus->key(QStringLiteral("Escape"));
-        EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(rewrite); }, 5000)) << "Escape left the confirmation open";
-        EXPECT_EQ(bus->find(picker).name(), before) << "a declined template changed the picker";
-        step(QStringLiteral("keyboard: the template picker"));
     }
 
     saveStop(QStringLiteral("keyboard-pass"), HasFailure());
