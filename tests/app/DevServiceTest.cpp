@@ -242,3 +242,44 @@ TEST(DevService, TheProgramListsUploadedMeetingsAndNamesWhatItDoesNotAnswer) {
     service.terminate();
     service.waitForFinished(5000);
 }
+
+// The demo account may make folders; a folder it makes and opens by a join link is listed with
+// that link, open to the link, by the program started again from its state.
+TEST(DevService, TheDemoMakesAFolderWhoseJoinLinkTheNextStartStillLists) {
+    test::TempDir temp;
+    const QString state = temp.file("state.json");
+    QProcess service;
+    QString root = startProgram(service, state);
+    ASSERT_FALSE(root.isEmpty());
+    QNetworkAccessManager network;
+    QString token = demoSession(network, root);
+    ASSERT_FALSE(token.isEmpty());
+    const auto account = call(network, root, QStringLiteral("state"), {}, token).json()["data"];
+    EXPECT_EQ(account["can_create_folder"], nlohmann::json({{"available", true}})) << account.dump();
+
+    const auto made = call(network, root, QStringLiteral("folders"), R"({"name":"Hiring","visibility":"private"})", token);
+    ASSERT_EQ(made.status, 200) << made.body.toStdString();
+    const QString id = QString::fromStdString(made.json()["data"].value("id", ""));
+    const auto linked = call(network, root, QStringLiteral("folders/%1/link").arg(id), R"({"role":"viewer"})", token).json()["data"];
+    const std::string url = linked["link"].value("url", "");
+    EXPECT_TRUE(QString::fromStdString(url).startsWith(root)) << linked.dump();
+    EXPECT_EQ(linked.value("visibility", ""), "link");
+    EXPECT_EQ(linked["link"].value("status", ""), "active");
+    service.terminate();
+    ASSERT_TRUE(service.waitForFinished(5000));
+
+    QProcess again;
+    root = startProgram(again, state);
+    ASSERT_FALSE(root.isEmpty());
+    token = demoSession(network, root);
+    const auto listed = call(network, root, QStringLiteral("folders"), {}, token).json()["data"];
+    const auto kept = std::find_if(listed.begin(), listed.end(), [&](const auto& f) { return f.value("id", "") == id.toStdString(); });
+    ASSERT_NE(kept, listed.end()) << listed.dump();
+    EXPECT_EQ(kept->value("visibility", ""), "link");
+    EXPECT_EQ((*kept)["link"].value("url", ""), url);
+    // A folder made now takes an identifier of its own.
+    const auto next = call(network, root, QStringLiteral("folders"), R"({"name":"Onboarding"})", token).json()["data"];
+    EXPECT_NE(next.value("id", ""), id.toStdString());
+    again.terminate();
+    again.waitForFinished(5000);
+}

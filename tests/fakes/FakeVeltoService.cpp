@@ -292,6 +292,14 @@ nlohmann::json FakeVeltoService::accountState(const QString& userId) const {
              if (granted.is_object() && own != granted.end() && own->is_object()) capabilities.update(*own);
              return capabilities;
          }()},
+        // Everyone may make folders, unless state["can_create_folder"][<user id>] gives the feature
+        // as it stands for that user (a refusal with its message).
+        {"can_create_folder", [&] {
+             const auto features = state.value("can_create_folder", nlohmann::json::object());
+             const auto own = features.is_object() ? features.find(user.id.toStdString()) : features.end();
+             if (features.is_object() && own != features.end() && own->is_object()) return *own;
+             return nlohmann::json{{"available", true}};
+         }()},
     };
 }
 

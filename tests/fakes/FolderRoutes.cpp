@@ -49,21 +49,22 @@ bool canManage(const json& folder) { return flag(folder, "can_manage", false); }
 
 FolderRoutes::FolderRoutes(FakeVeltoService& service) : service_(service) { install(); }
 
-void FolderRoutes::seed(const json& section) {
-    seed_ = section.is_object() ? section : json::object();
-    organizations_.clear();
-}
+void FolderRoutes::seed(const json& section) { seed_ = section.is_object() ? section : json::object(); }
 
 json& FolderRoutes::organization(const QString& organizationId) {
-    auto it = organizations_.find(organizationId);
-    if (it != organizations_.end()) return it->second;
+    // Kept in the service's state, so that a service started again from its state file has them.
+    json& workspaces = service_.state["folder_workspaces"];
+    if (!workspaces.is_object()) workspaces = json::object();
+    const std::string key = text(organizationId);
+    if (workspaces.contains(key) && workspaces[key].is_object()) return workspaces[key];
     json org = json::object();
     for (const char* key : {"folders", "groups", "members", "meetings"}) org[key] = array(seed_, key);
     org["links"] = json::object();
     for (const auto& f : org["folders"])
         if (f.contains("link") && f["link"].is_object() && f["link"].contains("token"))
             org["links"][f["link"]["token"].get<std::string>()] = f["id"];
-    return organizations_.emplace(organizationId, std::move(org)).first->second;
+    workspaces[key] = std::move(org);
+    return workspaces[key];
 }
 
 json& FolderRoutes::organizationOf(const QString& userId) {
@@ -77,7 +78,13 @@ json* FolderRoutes::folder(json& org, const QString& folderId) {
     return nullptr;
 }
 
-QString FolderRoutes::newId(const char* prefix) { return QStringLiteral("%1_%2").arg(QLatin1String(prefix)).arg(++counter_); }
+QString FolderRoutes::newId(const char* prefix) {
+    // Counted in the state too: a service started again makes no identifier twice.
+    json& counter = service_.state["folder_counter"];
+    const int64_t next = (counter.is_number_integer() ? counter.get<int64_t>() : 0) + 1;
+    counter = next;
+    return QStringLiteral("%1_%2").arg(QLatin1String(prefix)).arg(next);
+}
 
 bool FolderRoutes::knowsMeeting(const json& org, const QString& meetingId) const {
     const std::string id = text(meetingId);
@@ -177,7 +184,7 @@ json FolderRoutes::memberRecord(const json& org, const QString& userId, const st
         return record;
     }
     if (const FakeUser* user = service_.userById(userId)) {
-        record["name"] = text(user->firstName);
+        record["name"] = text((user->firstName + QLatin1Char(' ') + user->lastName).trimmed());
         record["email"] = text(user->email);
     }
     return record;
@@ -261,7 +268,7 @@ void FolderRoutes::install() {
                {"name", body["name"]},
                {"visibility", body.value("visibility", "private")},
                {"owner_user_id", text(user)},
-               {"owner_name", me ? text(me->firstName) : ""},
+               {"owner_name", me ? text((me->firstName + QLatin1Char(' ') + me->lastName).trimmed()) : ""},
                {"is_owner", true},
                {"can_manage", true},
                {"general_role", "viewer"},
@@ -516,6 +523,8 @@ void FolderRoutes::install() {
         if (body.contains("expires_at")) link["expires_at"] = body["expires_at"];
         if (body.contains("max_uses")) link["max_uses"] = body["max_uses"];
         f["link"] = link;
+        // A folder with a join link is open to whoever has the link.
+        f["visibility"] = "link";
         org["links"][token] = f["id"];
         return answerDetail(org, f);
     }));

@@ -10,6 +10,9 @@
 // A folder that does not exist answers 404; a change to a folder's sharing, link, members,
 // groups, name or recap destination by someone who cannot manage it answers 403.
 //
+// The models live in the service's state ("folder_workspaces", by organisation id, and the
+// counter of new identifiers, "folder_counter"), so they are saved with it.
+//
 // seed(section) gives every organisation that is not yet touched the section's content:
 //   {"folders": [stored folders], "groups": [organisation groups], "members": [organisation members,
 //    each with "status"], "meetings": [{"id", "title", "untitled", "started_at", "series_uid"?}]}.
@@ -47,8 +50,6 @@ private:
 
     FakeVeltoService& service_;
     nlohmann::json seed_ = nlohmann::json::object();
-    std::map<QString, nlohmann::json> organizations_;
-    int counter_ = 0;
 };
 
 }  // namespace velto::fakes

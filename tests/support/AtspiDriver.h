@@ -187,5 +187,8 @@ private:
 QStringList saveScreen(const Driver& driver, const QString& folder);
 // The whole display into one PNG file; false when it could not be grabbed.
 bool saveDisplay(const QString& file);
+// The text on the display's clipboard (the CLIPBOARD selection as UTF-8), as a paste would read
+// it; none when nothing holds the clipboard or its owner did not answer in time.
+std::optional<QString> clipboardText(int timeoutMs = 3000);
 
 }  // namespace velto::test::atspi

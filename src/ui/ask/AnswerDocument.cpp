@@ -7,6 +7,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QVariantMap>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -166,6 +167,18 @@ void AnswerDocument::rebuild() {
     shown_ = std::move(next);
     ++builds_;
     emit built();
+}
+
+QVariantList AnswerDocument::links() const {
+    QVariantList out;
+    if (!shown_) return out;
+    for (const auto& run : shown_->text.runs)
+        if (!run.link.isEmpty())
+            out.push_back(QVariantMap{{QStringLiteral("start"), run.start},
+                                      {QStringLiteral("length"), run.length},
+                                      {QStringLiteral("link"), run.link},
+                                      {QStringLiteral("text"), shown_->text.text.mid(run.start, run.length)}});
+    return out;
 }
 
 double AnswerDocument::heightForWidth(double width) const {

@@ -31,6 +31,9 @@ class AnswerDocument : public QObject {
     Q_PROPERTY(int builds READ builds NOTIFY built)
     // The plain text shown.
     Q_PROPERTY(QString shownText READ shownText NOTIFY built)
+    // The links of the text shown, in order: {"start", "length", "link", "text"}, positions in the
+    // plain text (and so in the document).
+    Q_PROPERTY(QVariantList links READ links NOTIFY built)
 
 public:
     static constexpr double fontSize = 15;
@@ -52,6 +55,7 @@ public:
     void setLinkInk(const QColor& ink);
     [[nodiscard]] int builds() const { return builds_; }
     [[nodiscard]] QString shownText() const { return shown_ ? shown_->text.text : QString(); }
+    [[nodiscard]] QVariantList links() const;
 
     // The text shown (plain text and runs).
     [[nodiscard]] velto::ask::AnswerText displayText() const;

@@ -411,7 +411,10 @@ Item {
         property rect anchorRect: Qt.rect(0, 0, 0, 0)
         readonly property bool isSources: conversation.sourcesOpen
         x: evidence.anchorRect.x
-        y: evidence.anchorRect.y + evidence.anchorRect.height + 6
+        y: root.evidenceY(evidence.anchorRect, evidence.implicitHeight)
+        // Kept inside the window: moved in from an edge it would cross, and made smaller only
+        // where the window is smaller than it.
+        margins: 12
         padding: 0
         modal: false
         focus: true
@@ -427,10 +430,12 @@ Item {
         contentItem: Item {
             implicitWidth: 340
             implicitHeight: evidence.isSources ? sources.implicitHeight : preview.implicitHeight
+            clip: true
             AskSourcesPopover {
                 id: sources
                 visible: evidence.isSources
-                width: 340
+                width: parent.width
+                height: parent.height
                 citations: evidence.isSources ? (conversation.revision >= 0 ? root.turnCitations(conversation.evidenceTurn) : []) : []
                 header: evidence.isSources ? root.turnSourcesLabel(conversation.evidenceTurn) : ""
                 source: conversation.source
@@ -442,13 +447,27 @@ Item {
             AskSourceCard {
                 id: preview
                 visible: !evidence.isSources
-                width: 340
+                width: parent.width
+                height: parent.height
                 citation: conversation.preview
                 palette: root.palette
                 onCloseRequested: conversation.closeSource()
                 onOpenRequested: (citation) => root.open(citation)
             }
         }
+    }
+
+    // Where the evidence popover stands, in its anchor's item: under the anchor where it fits
+    // between the anchor and the window's foot, else over the anchor where it fits there (a
+    // citation near the foot of the window), else under it, and the popover's margins move it in.
+    function evidenceY(anchor, height) {
+        const below = anchor.y + anchor.height + 6
+        const item = evidence.parent
+        if (!item || !root.Window.window) return below
+        const windowHeight = root.Window.height
+        if (item.mapToItem(null, 0, below).y + height + evidence.margins <= windowHeight) return below
+        const above = anchor.y - 6 - height
+        return item.mapToItem(null, 0, above).y >= evidence.margins ? above : below
     }
 
     function turnRow(turnId) {

@@ -15,7 +15,10 @@ Item {
     signal openRequested(var citation)
 
     implicitWidth: 340
-    implicitHeight: column.implicitHeight + 36
+    // The card without its passage: the insets, the heading, the rule, the footer and the
+    // spacing between them.
+    readonly property real chromeHeight: 36 + headingRow.height + 1 + footerRow.height + 3 * column.spacing
+    implicitHeight: root.chromeHeight + passage.height
 
     Column {
         id: column
@@ -25,6 +28,7 @@ Item {
         spacing: 16
 
         Item {
+            id: headingRow
             width: column.width
             height: Math.max(heading.implicitHeight, closeButton.height)
             Column {
@@ -64,25 +68,39 @@ Item {
             }
         }
 
-        TextEdit {
-            id: passage
-            objectName: "askSourcePassage"
+        // The passage, whole; on a card made shorter than that (a small window) it scrolls, so
+        // that the open button stays on the card.
+        Flickable {
+            id: passageScroll
             width: column.width
-            height: Math.ceil(passage.contentHeight)
-            text: root.citation.text || ""
-            textFormat: TextEdit.PlainText
-            readOnly: true
-            selectByMouse: true
-            wrapMode: TextEdit.Wrap
-            font: VeltoType.fixed(14, VeltoType.Regular)
-            color: root.palette.ink
-            selectionColor: root.palette.accentInk
-            selectedTextColor: root.palette.background
-            Accessible.role: Accessible.StaticText
-            Accessible.name: passage.text
-            TextLineSpacing {
-                document: passage.textDocument
-                spacing: 5
+            height: Math.min(passage.height, Math.max(48, root.height - root.chromeHeight))
+            contentWidth: width
+            contentHeight: passage.height
+            clip: true
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: passageScroll.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+
+            TextEdit {
+                id: passage
+                objectName: "askSourcePassage"
+                width: passageScroll.width
+                height: Math.ceil(passage.contentHeight)
+                text: root.citation.text || ""
+                textFormat: TextEdit.PlainText
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextEdit.Wrap
+                font: VeltoType.fixed(14, VeltoType.Regular)
+                color: root.palette.ink
+                selectionColor: root.palette.accentInk
+                selectedTextColor: root.palette.background
+                Accessible.role: Accessible.StaticText
+                Accessible.name: passage.text
+                TextLineSpacing {
+                    document: passage.textDocument
+                    spacing: 5
+                }
             }
         }
 
@@ -93,6 +111,7 @@ Item {
         }
 
         Item {
+            id: footerRow
             width: column.width
             height: Math.max(footer.implicitHeight, openButton.implicitHeight)
             Row {

@@ -24,7 +24,8 @@ Item {
     AskSourceCard {
         id: card
         visible: root.showsCard
-        width: 340
+        width: root.width
+        height: root.height
         citation: root.showsCard ? root.source : ({})
         palette: root.palette
         onCloseRequested: root.closeRequested()
@@ -35,8 +36,8 @@ Item {
         id: list
         objectName: "askSourcesList"
         visible: !root.showsCard
-        width: 340
-        height: 300
+        width: root.width
+        height: root.height
         contentWidth: width
         contentHeight: rows.implicitHeight + 16
         clip: true

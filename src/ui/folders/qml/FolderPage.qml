@@ -26,6 +26,9 @@ Rectangle {
 
     onRouteChanged: root.adopt()
     Component.onCompleted: root.adopt()
+    // Shown again (a page opened over it closed): it loads again, so that what changed meanwhile,
+    // a meeting filed into the folder from its page among it, shows.
+    onVisibleChanged: if (root.visible && root.shown && root.model) root.model.show()
     function adopt() {
         if (!root.model && root.route) root.model = FoldersEnvironment.folderPage(root.route)
         if (root.model && !root.shown && root.loads) {

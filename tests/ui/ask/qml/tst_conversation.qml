@@ -12,6 +12,8 @@ Item {
 
     Component { id: sampleComponent; AskConversationSample {} }
     Component { id: viewComponent; AskConversationView { anchors.fill: parent } }
+    // In the window's lower right corner: a card at a citation there would cross both edges.
+    Component { id: cornerComponent; AskConversationView { x: 300; y: 800; width: 340; height: 200 } }
 
     TestCase {
         name: "AskConversationView"
@@ -72,6 +74,31 @@ Item {
             compare(opened[0].startMs, 754000)
             compare(opened[0].segmentId, "segment-1")
             verify(!made.view.showsEvidence)
+        }
+
+        function test_theCardStaysInsideTheWindow() {
+            const sample = createTemporaryObject(sampleComponent, stage)
+            const view = createTemporaryObject(cornerComponent, stage, {session: sample.session})
+            waitForRendering(view)
+            const edit = answerText(view)
+            const index = edit.text.indexOf("12 1") + 3
+            // The number scrolled to 150 below the view's top, 50 above the window's foot.
+            const list = findChild(view, "askConversationList")
+            list.contentY = Math.max(0, edit.mapToItem(list.contentItem, 0, edit.positionToRectangle(index).y).y - 150)
+            waitForRendering(view)
+            clickCharacter(edit, index)
+            tryVerify(() => view.showsEvidence)
+            const popup = findChild(view, "askEvidencePopover")
+            tryVerify(() => popup.opened)
+            const card = popup.contentItem.mapToItem(stage, 0, 0, popup.contentItem.width, popup.contentItem.height)
+            verify(card.x >= 0 && card.x + card.width <= stage.width, "across the right edge: " + card)
+            verify(card.y >= 0 && card.y + card.height <= stage.height, "across the foot: " + card)
+            // Over its number, which sits too near the foot for the card to go under it.
+            const glyph = edit.mapToItem(stage, edit.positionToRectangle(index))
+            verify(card.y + card.height <= glyph.y, "the card covers its number")
+            const open = find(popup.contentItem, "askSourceOpen")
+            const button = open.mapToItem(stage, 0, 0, open.width, open.height)
+            verify(button.x + button.width <= stage.width && button.y + button.height <= stage.height, "the open button: " + button)
         }
 
         function test_aWebLinkOpensNothing() {

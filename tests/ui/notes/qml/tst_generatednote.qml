@@ -180,9 +180,12 @@ Item {
             mouseClick(findChild(item, "rewordButton"))
             const field = findChild(item, "rewordField")
             verify(field.visible)
-            waitForRendering(item)
-            compare(field.mapToItem(item, field.leftPadding, 0).x, textX)
-            compare(field.positionToRectangle(0).x, field.leftPadding)
+            // The field lays out its text on a later frame; under load that can be after the
+            // first rendering of the row.
+            tryVerify(() => field.mapToItem(item, field.leftPadding, 0).x === textX, 5000,
+                      "the edited text starts at " + textX)
+            tryVerify(() => field.positionToRectangle(0).x === field.leftPadding, 5000,
+                      "the field's first character sits at its padding")
             compare(findChild(item, "rewordSave").mapToItem(item, 0, 0).x, field.mapToItem(item, 0, 0).x)
             compare(findChild(item, data.marker).mapToItem(item, 0, 0).x, markerX)
             compare(owner.mapToItem(item, 0, 0).x, ownerX)

@@ -39,6 +39,27 @@ TextEdit {
         linkInk: root.palette.accentInk
     }
 
+    // Each link where it stands, for assistive technology: a link named by its text (a citation
+    // by its number) whose press does what a click on it does.
+    Repeater {
+        model: built.links
+        Item {
+            required property var modelData
+            // (Read again when the text is laid out anew.)
+            readonly property rect first: (root.width, root.contentHeight, root.positionToRectangle(modelData.start))
+            readonly property rect last: (root.width, root.contentHeight,
+                                          root.positionToRectangle(modelData.start + modelData.length))
+            objectName: "askAnswerLink"
+            x: first.x
+            y: first.y
+            width: Math.max(1, (last.y === first.y ? last.x : root.width) - first.x)
+            height: first.height
+            Accessible.role: Accessible.Link
+            Accessible.name: modelData.text
+            Accessible.onPressAction: root.linkClicked(modelData.link, Qt.rect(x, y, width, height))
+        }
+    }
+
     HoverHandler {
         cursorShape: root.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
     }
