@@ -428,7 +428,7 @@ ${entries}    };
     # COST: see velto_test. The check renders at half the pixels' scale: whether a view loads
     # cleanly and draws something does not depend on it, and the software rasteriser then takes
     # half the time (scripts/screenshots makes the pictures at full scale).
-    set_tests_properties(ui_screenshots PROPERTIES LABELS ui TIMEOUT 300 COST 45
+    set_tests_properties(ui_screenshots PROPERTIES LABELS ui TIMEOUT 300 COST 200
       ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_SCALE_FACTOR=0.5")
   endif()
 endfunction()

@@ -5,14 +5,17 @@
 //   home       a still home page
 //   live       a silent recording, the main window on the live page
 //   speech     the same with speech played into the virtual microphone (lines arriving)
+//   both       speech on both channels: the microphone's, and the other side's on the speaker
 //   hidden     the silent recording with the main window closed (the capsule alone)
+//   ended      (when asked for, instead of hidden) the call ended on the live page, measured from
+//              30 s after: what the call leaves held
 // For each: frames drawn per second per window (Velto's own counts, VELTO_FRAME_COUNTS), the
 // process's CPU time as % of one core, its peak resident memory over the scene, and what is
 // resident at the scene's end (its own memory apart from the mapped files of libraries). The figures
 // come as a table at the end.
 //
-//   velto_bench_app [--seconds 60] [--settle 5] [--runs 1] [--scenes signin,home,live,speech,hidden]
-//                   [--build <build folder>] [--log <file for Velto's log>]
+//   velto_bench_app [--seconds 60] [--settle 5] [--runs 1] [--scenes signin,home,live,speech,both,hidden]
+//                   [--build <build folder>] [--log <file for Velto's log>] [--scene-seconds both=60,...]
 // With VELTO_BENCH_SMAPS set to a path prefix, velto's /proc/<pid>/smaps at each scene's end is
 // copied to "<prefix>-<scene>.txt" (scripts/smaps-summary groups it by mapping).
 // Without a display and sound server of its own it runs itself under scripts/with-services.
@@ -54,9 +57,10 @@ struct Options {
     int seconds = 60;
     int settle = 5;
     int runs = 1;
-    QStringList scenes = {"signin", "home", "live", "speech", "hidden"};
+    QStringList scenes = {"signin", "home", "live", "speech", "both", "hidden"};
     QString build = QStringLiteral(VELTO_BUILD_DIR);
     QString log;  // where Velto's log of the last run goes, when given
+    QMap<QString, int> sceneSeconds;  // scenes measured for longer (or shorter) than `seconds`
 };
 
 // One scene's figures.
@@ -219,25 +223,45 @@ public:
         if (!startMeeting) return fail("the home page did not show after sign-in");
         if (wanted("home")) measure("home");
 
-        if (!wanted("live") && !wanted("speech") && !wanted("hidden")) return figures_;
+        if (!wanted("live") && !wanted("speech") && !wanted("both") && !wanted("hidden") && !wanted("ended")) return figures_;
         bus_->press(startMeeting);
         Match page = Match::named(text("mac.home.detail.untitled"));
         page.role = ATSPI_ROLE_PANEL;
         if (!bus_->waitFor(Match::button(text("mac.meeting.live.end")).within(page), 40000)) return fail("no live page");
         if (wanted("live")) measure("live");
-        if (wanted("speech")) {
-            const QString speech = home_.filePath(QStringLiteral("speech.wav"));
-            QProcess::execute(QStringLiteral("espeak-ng"),
-                              {"-v", "en-us", "-s", "150", "-w", speech,
-                               "my brother bought a red car last week and the doctor told him to drink more water"});
-            QProcess player;
-            auto play = [&] {
-                if (player.state() == QProcess::NotRunning)
-                    player.start(QStringLiteral("paplay"), {QStringLiteral("--device=micfeed"), speech});
+        if (wanted("speech") || wanted("both")) {
+            const QString speech = spoken("speech", "en-us", "my brother bought a red car last week and the doctor told him to drink more water");
+            const QString other = spoken("other", "en-us+f3", "good morning everyone thanks for joining the weekly planning meeting on the release");
+            // The microphone hears the near end; the other side's voice plays on the speaker,
+            // which the system audio capture records.
+            QProcess microphone, speaker;
+            auto play = [&](QProcess& player, const QString& device, const QString& file) {
+                if (player.state() == QProcess::NotRunning) player.start(QStringLiteral("paplay"), {"--device=" + device, file});
             };
-            measure("speech", play);
-            player.kill();
-            player.waitForFinished(2000);
+            if (wanted("speech")) measure("speech", [&] { play(microphone, QStringLiteral("micfeed"), speech); });
+            if (wanted("both"))
+                measure("both", [&] {
+                    play(microphone, QStringLiteral("micfeed"), speech);
+                    play(speaker, QStringLiteral("speaker"), other);
+                });
+            for (QProcess* player : {&microphone, &speaker}) {
+                player->kill();
+                player->waitForFinished(2000);
+            }
+        }
+        if (wanted("ended")) {
+            if (wanted("hidden")) return fail("the ended scene ends the call on the main window: leave hidden out");
+            const Element end = bus_->waitFor(Match::button(text("mac.meeting.live.end")).within(page), 10000);
+            if (!end || !bus_->press(end)) return fail("no End on the live page");
+            // The stored meeting's page takes the live page's place once the call is over.
+            Match meetingPage;
+            meetingPage.role = ATSPI_ROLE_PUSH_BUTTON;
+            const QString backTo = strings::format("mac.shell.back.accessibility", {QString()});
+            meetingPage.where = [&](const Seen& seen) { return seen.name.startsWith(backTo); };
+            meetingPage.what = QStringLiteral("the stored meeting's page");
+            if (!bus_->waitFor(meetingPage, 60000)) return fail("the meeting's page did not follow the call");
+            spin(30000, {});  // what is still held 30 s after the call
+            measure("ended");
         }
         if (wanted("hidden")) {
             if (!closeMainWindow(pid_)) return fail("the main window was not found on the display");
@@ -249,6 +273,13 @@ public:
     QString log() const { return velto_ ? velto_->log() : QString(); }
 
 private:
+    // `sentence` spoken by espeak-ng in `voice` into "<name>.wav" of the run's folder.
+    QString spoken(const char* name, const char* voice, const char* sentence) const {
+        const QString file = home_.filePath(QLatin1String(name) + QStringLiteral(".wav"));
+        QProcess::execute(QStringLiteral("espeak-ng"), {"-v", QLatin1String(voice), "-s", "150", "-w", file, QLatin1String(sentence)});
+        return file;
+    }
+
     bool wanted(const char* scene) const { return options_.scenes.contains(QLatin1String(scene)); }
 
     QMap<QString, Figures> fail(const char* why) {
@@ -306,7 +337,8 @@ private:
     // runs). The mouse is kept away from the windows (a hover is a change).
     void measure(const char* scene, const std::function<void()>& during = {}) {
         atspi_generate_mouse_event(1279, 799, "abs", nullptr);
-        std::fprintf(stderr, "velto_bench_app: %s: settling %d s, measuring %d s\n", scene, options_.settle, options_.seconds);
+        const int seconds = options_.sceneSeconds.value(QLatin1String(scene), options_.seconds);
+        std::fprintf(stderr, "velto_bench_app: %s: settling %d s, measuring %d s\n", scene, options_.settle, seconds);
         spin(options_.settle * 1000, during);
         // The counts logged last before and after the stretch (logged every half second).
         const QMap<QString, double> framesBefore = lastFrameCounts(velto_->log());
@@ -316,7 +348,7 @@ private:
         double sampledPeak = statusMB(pid_, "VmRSS:");
         QElapsedTimer clock;
         clock.start();
-        const qint64 length = qint64(options_.seconds) * 1000;
+        const qint64 length = qint64(seconds) * 1000;
         while (clock.elapsed() < length) {
             spin(std::min<qint64>(250, length - clock.elapsed()), during);
             sampledPeak = std::max(sampledPeak, statusMB(pid_, "VmRSS:"));
@@ -373,6 +405,9 @@ Options parse(const QStringList& arguments) {
         else if (name == QLatin1String("--scenes")) options.scenes = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
         else if (name == QLatin1String("--build")) options.build = value;
         else if (name == QLatin1String("--log")) options.log = value;
+        else if (name == QLatin1String("--scene-seconds"))
+            for (const QString& pair : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                options.sceneSeconds[pair.section(QLatin1Char('='), 0, 0)] = std::max(1, pair.section(QLatin1Char('='), 1).toInt());
         else std::fprintf(stderr, "velto_bench_app: unknown option %s\n", qPrintable(name));
     }
     return options;

@@ -37,22 +37,31 @@ QString SignInCallbackChannel::defaultPath(const QString& scheme) {
            QStringLiteral(".signin");
 }
 
-bool SignInCallbackChannel::listen() {
-    if (server_.isListening()) return true;
+SignInCallbackChannel::Listening SignInCallbackChannel::listen() {
+    if (server_.isListening()) return Listening::listening;
     {
         QLocalSocket probe;
         probe.connectToServer(path_);
         if (probe.waitForConnected(200)) {
             probe.disconnectFromServer();
-            return false;  // another instance receives the callbacks
+            return Listening::anotherInstance;
+        }
+        // Only a missing socket or one nobody listens on is free to take: a holder that does not
+        // accept in time (busy, or its queue full) still lives, and removing its socket would let
+        // two instances run on one store.
+        const auto error = probe.error();
+        if (error != QLocalSocket::ServerNotFoundError && error != QLocalSocket::ConnectionRefusedError) {
+            qCWarning(lcSignInChannel, "the instance at %s does not accept: %s", qPrintable(path_),
+                      qPrintable(probe.errorString()));
+            return Listening::anotherInstance;
         }
     }
     QLocalServer::removeServer(path_);
     if (!server_.listen(path_)) {
         qCWarning(lcSignInChannel, "cannot listen for sign-in callbacks: %s", qPrintable(server_.errorString()));
-        return false;
+        return Listening::unavailable;
     }
-    return true;
+    return Listening::listening;
 }
 
 void SignInCallbackChannel::onNewConnection() {
@@ -94,21 +103,40 @@ void SignInCallbackChannel::onNewConnection() {
     }
 }
 
-bool SignInCallbackChannel::forward(const QUrl& url, const QString& path, int timeoutMs) {
-    return forwardText(QString::fromLatin1(url.toEncoded()), path, timeoutMs);
+bool SignInCallbackChannel::canForward(const QString& text) {
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) return false;
+    return text.toUtf8().size() < kMaxMessageBytes;
 }
 
-bool SignInCallbackChannel::forwardText(const QString& text, const QString& path, int timeoutMs) {
+bool SignInCallbackChannel::forward(const QUrl& url, const QString& path, int timeoutMs) {
+    return forwardText(QString::fromLatin1(url.toEncoded()), path, timeoutMs) == Forwarding::forwarded;
+}
+
+SignInCallbackChannel::Forwarding SignInCallbackChannel::forwardText(const QString& text, const QString& path,
+                                                                     int timeoutMs) {
+    if (!canForward(text)) return Forwarding::refused;
     const QByteArray line = text.toUtf8();
-    if (line.contains('\n') || line.size() >= kMaxMessageBytes) return false;
     QLocalSocket socket;
     socket.connectToServer(path);
-    if (!socket.waitForConnected(timeoutMs)) return false;
+    if (!socket.waitForConnected(timeoutMs)) return Forwarding::unreachable;
     socket.write(line + '\n');
-    if (!socket.waitForBytesWritten(timeoutMs)) return false;
+    if (!socket.waitForBytesWritten(timeoutMs)) return Forwarding::unreachable;
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeoutMs);
-    return true;
+    return Forwarding::forwarded;
+}
+
+SignInCallbackChannel::HandOver SignInCallbackChannel::handOver(const QStringList& messages, const QString& path,
+                                                                int timeoutMs) {
+    HandOver out;
+    for (const QString& message : messages) {
+        switch (forwardText(message, path, timeoutMs)) {
+        case Forwarding::forwarded: ++out.forwarded; break;
+        case Forwarding::refused: out.refused.push_back(message); break;
+        case Forwarding::unreachable: out.unreachable = true; break;
+        }
+    }
+    return out;
 }
 
 }  // namespace velto::accounts

@@ -8,6 +8,7 @@
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 
@@ -33,16 +34,37 @@ public:
     // "<runtime folder>/<scheme>.signin".
     static QString defaultPath(const QString& scheme);
 
-    // Starts listening; false when another instance already listens (forward to it instead) or the
-    // socket cannot be made. A socket left behind by a crashed instance is replaced.
-    bool listen();
+    enum class Listening {
+        listening,        // this instance receives the links
+        anotherInstance,  // another instance holds the socket: hand over to it, never run beside it
+        unavailable,      // nobody holds it, but the socket cannot be made
+    };
+    // Starts listening. A socket left behind by a crashed instance is replaced; one whose holder is
+    // slow to answer is not (it still lives).
+    Listening listen();
     [[nodiscard]] bool isListening() const { return server_.isListening(); }
     [[nodiscard]] const QString& path() const { return path_; }
 
+    enum class Forwarding {
+        forwarded,    // written to the listening instance
+        refused,      // cannot travel as one message (a line break, or kMaxMessageBytes or more): never sent
+        unreachable,  // nobody took it at `path`
+    };
+    // Whether the text can travel as one message: one line shorter than kMaxMessageBytes in UTF-8.
+    static bool canForward(const QString& text);
     // Hands the URL to the instance listening at `path`; true once it was written.
     static bool forward(const QUrl& url, const QString& path, int timeoutMs = 2000);
-    // Hands a link's text (one line, at most kMaxMessageBytes) to the listening instance.
-    static bool forwardText(const QString& text, const QString& path, int timeoutMs = 2000);
+    // Hands a link's text to the listening instance.
+    static Forwarding forwardText(const QString& text, const QString& path, int timeoutMs = 2000);
+
+    // What a later start did with its messages: how many went over, those it could not send, and
+    // whether the running instance stopped taking them.
+    struct HandOver {
+        int forwarded = 0;
+        QStringList refused;
+        bool unreachable = false;
+    };
+    static HandOver handOver(const QStringList& messages, const QString& path, int timeoutMs = 2000);
 
 private:
     void onNewConnection();

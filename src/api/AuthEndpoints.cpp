@@ -1,6 +1,8 @@
 // Sign-in, session and e-mail verification.
 #include "api/VeltoClient.h"
 
+#include "api/AnswerLimit.h"
+
 #include "core/Strings.h"
 
 #include <QNetworkReply>
@@ -17,6 +19,12 @@ ojson body(std::initializer_list<std::pair<const char*, QString>> members) {
     for (const auto& [key, value] : members) out[key] = value.toStdString();
     return out;
 }
+// An answer whose content is not read must still be the service's: empty or JSON. A page that
+// stands in for it (a captive portal's HTML, with status 200) means nothing was done.
+void expectServiceAnswer(const QByteArray& bytes, const QString& path) {
+    if (bytes.trimmed().isEmpty()) return;
+    if (!nlohmann::json::accept(bytes.cbegin(), bytes.cend())) throw VeltoClient::unexpectedResponse(path);
+}
 }  // namespace
 
 QCoro::Task<VeltoClient::AccountState> VeltoClient::signIn(QString email, QString password) {
@@ -30,24 +38,30 @@ QCoro::Task<VeltoClient::AccountState> VeltoClient::signIn(QString email, QStrin
 
 QCoro::Task<VeltoClient::AccountState> VeltoClient::signUp(QString firstName, QString lastName, QString email,
                                                            QString password) {
-    auto request = send({.path = QStringLiteral("auth/signup"), .method = "POST",
+    const QString path = QStringLiteral("auth/signup");
+    auto request = send({.path = path, .method = "POST",
                          .body = body({{"email", email}, {"password", password}, {"first_name", firstName}, {"last_name", lastName}}),
                          .authorized = false, .allowRefresh = false});
-    co_await request;
+    const QByteArray answer = co_await request;
+    expectServiceAnswer(answer, path);
     auto login = signIn(email, password);
     co_return co_await login;
 }
 
 QCoro::Task<void> VeltoClient::requestPasswordReset(QString email) {
-    auto request = send({.path = QStringLiteral("auth/forgot-password"), .method = "POST", .body = body({{"email", email}}),
-                         .authorized = false, .allowRefresh = false});
-    co_await request;
+    const QString path = QStringLiteral("auth/forgot-password");
+    auto request = send({.path = path, .method = "POST", .body = body({{"email", email}}), .authorized = false,
+                         .allowRefresh = false});
+    const QByteArray answer = co_await request;
+    expectServiceAnswer(answer, path);
 }
 
 QCoro::Task<void> VeltoClient::sendSignInCode(QString email) {
-    auto request = send({.path = QStringLiteral("auth/magic-auth/send"), .method = "POST", .body = body({{"email", email}}),
-                         .authorized = false, .allowRefresh = false});
-    co_await request;
+    const QString path = QStringLiteral("auth/magic-auth/send");
+    auto request = send({.path = path, .method = "POST", .body = body({{"email", email}}), .authorized = false,
+                         .allowRefresh = false});
+    const QByteArray answer = co_await request;
+    expectServiceAnswer(answer, path);
 }
 
 QCoro::Task<VeltoClient::AccountState> VeltoClient::verifySignInCode(QString email, QString code) {
@@ -158,24 +172,32 @@ QCoro::Task<void> VeltoClient::resendVerificationEmail() {
     QNetworkReply* raw = session_->sendCustomRequest(request, "POST", static_cast<QIODevice*>(nullptr));
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(raw, [](QNetworkReply* r) { r->deleteLater(); });
     requests->track(raw);
+    raw->setReadBufferSize(kSignInAnswerBytes + kReadAheadMargin);
+    AnswerLimit sizeLimit(raw, kSignInAnswerBytes);
     co_await raw;
     if (requests->clientGone()) throw RequestCancelled();
+    if (sizeLimit.exceeded()) throw unexpectedResponse(QStringLiteral("auth/email/resend"));
     const QVariant statusAttribute = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (raw->error() != QNetworkReply::NoError && (int(raw->error()) < 200 || !statusAttribute.isValid()))
         throw APIError::offline();
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
     const QByteArray bytes = raw->readAll();
     if (status == 429) throw VerificationCooldown(verificationCooldownSeconds(bytes), apiError(429, bytes));
-    if (status >= 200 && status <= 299) co_return;
+    if (status >= 200 && status <= 299) {
+        expectServiceAnswer(bytes, QStringLiteral("auth/email/resend"));
+        co_return;
+    }
     std::rethrow_exception(mapErrorResponse(status, bytes, true));
 }
 
 QCoro::Task<void> VeltoClient::verifyEmail(QString code) {
     const auto stored = tokens_->load();
     if (!stored) throw APIError::unauthorized();
-    auto request = send({.path = QStringLiteral("auth/email/verify"), .method = "POST", .body = body({{"code", code}}),
-                         .token = stored->refreshToken, .allowRefresh = false});
-    co_await request;
+    const QString path = QStringLiteral("auth/email/verify");
+    auto request = send({.path = path, .method = "POST", .body = body({{"code", code}}), .token = stored->refreshToken,
+                         .allowRefresh = false});
+    const QByteArray answer = co_await request;
+    expectServiceAnswer(answer, path);
 }
 
 }  // namespace velto::api

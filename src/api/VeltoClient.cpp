@@ -1,6 +1,7 @@
 #include "api/VeltoClient.h"
 
 #include "api/CoreStrings.h"
+#include "api/AnswerLimit.h"
 #include "api/Jwt.h"
 #include "api/LoginResponse.h"
 #include "core/Logging.h"
@@ -10,10 +11,12 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorosignal.h>
 
 #include <coroutine>
+#include <malloc.h>
 #include <utility>
 
 VELTO_LOGGING_CATEGORY(lcApi, "velto.api")
@@ -125,6 +128,17 @@ private:
     std::coroutine_handle<> waiting_;
     bool scheduled_ = false;
 };
+
+// An answer past its limit, once per request: the memory it took is handed back to the system.
+void refuseOversized(const QByteArray& method, const QString& path, qint64 limit) {
+    qCWarning(lcApi, "%s %s sent more than %lld bytes: the answer was refused", method.constData(),
+              qPrintable(path.section(QLatin1Char('?'), 0, 0)), static_cast<long long>(limit));
+#ifdef __GLIBC__
+    // The reply's buffers are freed once it is deleted (from the event loop); the allocator keeps
+    // freed pages unless asked to give them back.
+    QTimer::singleShot(250, [] { ::malloc_trim(0); });
+#endif
+}
 
 // The length of the line break at `i`, or 0: LF, CR, CR LF, NEL, LS, PS.
 qsizetype lineBreakAt(const QByteArray& buffer, qsizetype i) {
@@ -253,6 +267,13 @@ APIError VeltoClient::unexpectedResponse(const QString& path) {
     return APIError::network(CoreStrings::apiErrorUnexpectedResponse(path));
 }
 
+qint64 VeltoClient::answerLimit(const QString& path) {
+    const QStringView route = QStringView(path).left(path.indexOf(QLatin1Char('?')) < 0 ? path.size() : path.indexOf(QLatin1Char('?')));
+    if (route.startsWith(u"auth/") || route == u"state") return kSignInAnswerBytes;
+    if (route.endsWith(u"/segments")) return kTranscriptAnswerBytes;
+    return kAnswerBytes;
+}
+
 QCoro::Task<QByteArray> VeltoClient::send(SendRequest r) {
     // Outlives the client in this frame: past each wait, nothing of the client is touched once it is gone.
     const auto requests = requests_;
@@ -287,12 +308,23 @@ QCoro::Task<QByteArray> VeltoClient::send(SendRequest r) {
             };
         }
     }
+    const qint64 limit = r.maxBytes.value_or(answerLimit(r.path));
+    // The network thread reads no further ahead than this, so an answer past the limit stops
+    // arriving while its abort is on its way (the margin lets it pass the limit, whatever the
+    // size of its pieces).
+    raw->setReadBufferSize(limit + kReadAheadMargin);
+    AnswerLimit sizeLimit(raw, limit);
     co_await raw;
     if (r.cancel) r.cancel->abort_ = nullptr;
     if (requests->clientGone()) throw RequestCancelled();
     // Only the caller's cancel makes an abort a cancellation: a transfer that timed out is
     // aborted too, and stays a failure of the connection.
     if (r.cancel && r.cancel->cancelled() && raw->error() == QNetworkReply::OperationCanceledError) throw RequestCancelled();
+    if (sizeLimit.exceeded()) {
+        refuseOversized(r.method, r.path, limit);
+        reply.reset();
+        throw unexpectedResponse(r.path);
+    }
 
     if (isTransportFailure(raw)) {
         qCInfo(lcApi) << r.method.constData() << r.path.section(QLatin1Char('?'), 0, 0) << "failed:" << raw->error();
@@ -327,6 +359,7 @@ QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
     // As in send: checked past every wait, the caller's line handlers included.
     const auto requests = requests_;
     const auto cancel = r.cancel;
+    const qint64 lineLimit = r.maxLineBytes.value_or(kStreamLineBytes);
     const auto endIfClientGone = [&requests, &cancel] {
         if (requests->clientGone() || (cancel && cancel->cancelled())) throw RequestCancelled();
     };
@@ -359,6 +392,9 @@ QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
             if (guard) abortLater(guard.data());
         };
     }
+    // What arrives while a line is handled waits in the reply up to a bound; past it the
+    // connection is read no further until the lines are taken.
+    raw->setReadBufferSize(2 * lineLimit + kReadAheadMargin);
     ReplyActivity probe(raw);
 
     // The head.
@@ -373,9 +409,14 @@ QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
 
     // A failed answer is read whole: its body is what the failure mapping reads.
     if (status < 200 || status > 299) {
-        while (!raw->isFinished()) {
+        AnswerLimit sizeLimit(raw, lineLimit);
+        while (!raw->isFinished() && !sizeLimit.exceeded()) {
             co_await probe.next();
             endIfClientGone();
+        }
+        if (sizeLimit.exceeded()) {
+            refuseOversized(r.method, r.path, lineLimit);
+            throw unexpectedResponse(r.path);
         }
         if (isTransportFailure(raw)) throw TransportError(int(raw->error()), raw->errorString());
         const QByteArray body = raw->readAll();
@@ -403,9 +444,20 @@ QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
     }
 
     QByteArray buffer;
+    // A line (one event) past the limit, or the start of one that grows past it, ends the stream.
+    const auto refuseLongLines = [&](const QList<QByteArray>& lines) {
+        bool tooLong = buffer.size() > lineLimit;
+        for (const QByteArray& line : lines) tooLong = tooLong || line.size() > lineLimit;
+        if (!tooLong) return;
+        buffer = QByteArray();
+        refuseOversized(r.method, r.path, lineLimit);
+        throw unexpectedResponse(r.path);
+    };
     for (;;) {
-        buffer += raw->readAll();
-        for (const QByteArray& line : takeLines(buffer)) {
+        buffer += raw->read(lineLimit + 1);
+        const QList<QByteArray> lines = takeLines(buffer);
+        refuseLongLines(lines);
+        for (const QByteArray& line : lines) {
             // Empty once cleaned (a line of a byte order mark alone): no line at all.
             const QByteArray clean = cleanUtf8(line);
             if (clean.isEmpty()) continue;
@@ -418,7 +470,9 @@ QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
             if (isTransportFailure(raw) || raw->error() != QNetworkReply::NoError)
                 throw TransportError(int(raw->error()), raw->errorString());
             buffer += raw->readAll();
-            for (const QByteArray& line : takeLines(buffer)) {
+            const QList<QByteArray> rest = takeLines(buffer);
+            refuseLongLines(rest);
+            for (const QByteArray& line : rest) {
                 const QByteArray clean = cleanUtf8(line);
                 if (clean.isEmpty()) continue;
                 auto handled = onLine(clean);

@@ -97,6 +97,7 @@ struct SendRequest {
     std::optional<double> timeout;               // seconds; 60 when absent
     std::optional<QString> deviceKey;            // "X-Device-Key"
     std::shared_ptr<RequestCancel> cancel;       // ends the request early when the caller asks
+    std::optional<qint64> maxBytes;              // the largest answer read; answerLimit(path) when absent
 };
 
 struct StreamRequest {
@@ -108,6 +109,8 @@ struct StreamRequest {
     // Ends the stream early: nothing is sent once cancelled, and a stream under way has its reply
     // aborted; it then fails with RequestCancelled, also between two lines.
     std::shared_ptr<RequestCancel> cancel;
+    // The longest line (one event) read, and the largest failure answer; kStreamLineBytes when absent.
+    std::optional<qint64> maxLineBytes;
 };
 
 // Called once per non-empty line with its UTF-8 bytes (without the line break), in order; the next
@@ -178,6 +181,18 @@ public:
         return decodeResponse<Envelope<T>>(bytes, path).data;
     }
     static APIError unexpectedResponse(const QString& path);
+
+    // The largest answer each route may send (bytes). An answer that announces or sends more fails
+    // as an unexpected answer, at once: the reply is aborted and what arrived of it let go. Sign-in
+    // and account answers are small; transcripts the largest; everything else in between.
+    static constexpr qint64 kSignInAnswerBytes = 256 * 1024;
+    static constexpr qint64 kAnswerBytes = 8 * 1024 * 1024;
+    static constexpr qint64 kTranscriptAnswerBytes = 64 * 1024 * 1024;
+    // One event of a stream (a line), and a stream's failure answer.
+    static constexpr qint64 kStreamLineBytes = 4 * 1024 * 1024;
+    // How far past its limit a reply may be read ahead before its abort lands.
+    static constexpr qint64 kReadAheadMargin = 256 * 1024;
+    static qint64 answerLimit(const QString& path);
 
     // Failure mapping of a non-2xx answer (calls the single-sign-on callback when a token was sent).
     [[nodiscard]] std::exception_ptr mapErrorResponse(int status, const QByteArray& body, bool tokenSent) const;

@@ -59,6 +59,7 @@
 #include "app/wiring/WorkspacePorts.h"
 
 #include <QApplication>
+#include <QLockFile>
 #include <QDir>
 #include <QIcon>
 #include <QMessageBox>
@@ -223,20 +224,50 @@ int main(int argc, char** argv) {
 
     // One instance per user: a later start hands over its links and exits.
     const QStringList links = linksIn(QCoreApplication::arguments());
-    accounts::SignInCallbackChannel channel(accounts::SignInCallbackChannel::defaultPath(scheme), {});
-    if (!channel.listen()) {
+    using Channel = accounts::SignInCallbackChannel;
+    Channel channel(Channel::defaultPath(scheme), {});
+    switch (channel.listen()) {
+    case Channel::Listening::listening: break;
+    case Channel::Listening::anotherInstance: {
+        // Another Velto holds the store: this start never opens it, whatever became of its links.
         const QStringList messages = links.isEmpty() ? QStringList{QString::fromLatin1(kShowWindowMessage)} : links;
-        bool forwarded = true;
-        for (const QString& message : messages)
-            forwarded = accounts::SignInCallbackChannel::forwardText(message, channel.path()) && forwarded;
-        if (forwarded) {
-            qCInfo(lcMain, "Velto already runs: handed over to it");
-            return 0;
+        const Channel::HandOver handed = Channel::handOver(messages, channel.path());
+        for (const QString& refused : handed.refused) {
+            const QString message = QStringLiteral("Velto dropped a link it cannot hand over (%1 characters%2)")
+                                        .arg(refused.size())
+                                        .arg(refused.contains(QLatin1Char('\n')) || refused.contains(QLatin1Char('\r'))
+                                                 ? QStringLiteral(", holding a line break")
+                                                 : QStringLiteral(", too long"));
+            qCWarning(lcMain, "%s", qPrintable(message));
         }
-        qCWarning(lcMain, "Another Velto holds %s but does not answer; this one runs without links",
-                  qPrintable(channel.path()));
+        if (handed.unreachable) {
+            qCWarning(lcMain, "Another Velto holds %s but did not take what this start brought; this start ends",
+                      qPrintable(channel.path()));
+            return 1;
+        }
+        qCInfo(lcMain, "Velto already runs: handed over to it");
+        return handed.refused.isEmpty() ? 0 : 1;
     }
-    qCInfo(lcMain, "Velto %s starting; data in %s", VELTO_VERSION, qPrintable(velto::paths::appSupportDirectory()));
+    case Channel::Listening::unavailable:
+        qCWarning(lcMain, "Velto cannot listen for links at %s; this one runs without them", qPrintable(channel.path()));
+        break;
+    }
+    // The store is one process's: a Velto that runs with its socket gone (or not yet made) still
+    // holds this lock, and a start that finds it held ends before it opens anything. A lock that
+    // cannot be made at all (the folder cannot be written) leaves the database to say why.
+    const QString dataFolder = velto::paths::appSupportDirectory();
+    velto::paths::makePrivateFolder(dataFolder);
+    QLockFile storeLock(dataFolder + QStringLiteral("/velto.lock"));
+    storeLock.setStaleLockTime(0);
+    if (!storeLock.tryLock(0) && storeLock.error() == QLockFile::LockFailedError) {
+        qint64 pid = 0;
+        QString host, program;
+        storeLock.getLockInfo(&pid, &host, &program);
+        qCWarning(lcMain, "Another Velto (process %lld) uses %s; this start ends", static_cast<long long>(pid),
+                  qPrintable(dataFolder));
+        return 1;
+    }
+    qCInfo(lcMain, "Velto %s starting; data in %s", VELTO_VERSION, qPrintable(dataFolder));
 
     VeltoApp::Options options;
     options.startReporting = true;
@@ -577,6 +608,7 @@ int main(int argc, char** argv) {
     // An installed update starts as this process ends.
     if (!relaunchProgram.isEmpty()) {
         qCInfo(lcMain, "Starting the updated Velto");
+        storeLock.unlock();  // the store is the new one's from here
         QProcess::startDetached(relaunchProgram, {});
     }
     return status;

@@ -1,5 +1,7 @@
 #include "audio/AacFile.h"
 
+#include "core/Paths.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -133,6 +135,7 @@ AacFileWriter::AacFileWriter(const QString& path, TrackFileSettings settings)
     r = ffmpeg().avcodec_parameters_from_context(d.stream->codecpar, d.codec);
     if (r < 0) fail("stream parameters", r);
     if (!(d.format->oformat->flags & AVFMT_NOFILE)) {
+        paths::createPrivateFile(path);  // a recording is the owner's alone: avio keeps the file's mode
         r = ffmpeg().avio_open(&d.format->pb, file.constData(), AVIO_FLAG_WRITE);
         if (r < 0) fail("create file", r);
     }
@@ -426,6 +429,7 @@ RemuxResult remuxAacToM4a(const QString& source, const QString& destination, std
     outStream->codecpar->codec_tag = 0;
     outStream->codecpar->initial_padding = priming;
     outStream->time_base = AVRational{1, rate};
+    paths::createPrivateFile(destination);
     r = ffmpeg().avio_open(&out->pb, file.constData(), AVIO_FLAG_WRITE);
     if (r < 0) fail("create file", r);
     r = ffmpeg().avformat_write_header(out, nullptr);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace velto::audio {
 
@@ -286,6 +285,8 @@ void EchoCanceller::trim(std::vector<float>& buffer, std::int64_t& start, std::i
 }
 
 void EchoCanceller::addReference(std::span<const float> samples) {
+    const auto loud = std::find_if(samples.rbegin(), samples.rend(), [](float s) { return std::fabs(s) >= quietReference; });
+    if (loud != samples.rend()) lastLoudReference_ = referenceEnd() + std::int64_t(samples.rend() - loud) - 1;
     reference_.insert(reference_.end(), samples.begin(), samples.end());
     trim(reference_, referenceStart_, micNext_ - maxDelay - taps_ - estimateWindow);
 }
@@ -402,6 +403,16 @@ void EchoCanceller::referenceSpectrum(std::int64_t newest, Bin* out) {
 void EchoCanceller::filterBlock(std::int64_t block) {
     const std::int64_t newest = block - delay_ + front_ + part - 1;
     const auto P = partitions_;
+    if (lastLoudReference_ < newest - std::int64_t(P) * part - fftSize) {
+        // The far end has been silent over the whole window: the echo estimate is nothing, and
+        // there is nothing to learn. The filters only keep following the clocks' drift; the
+        // window's spectra are taken afresh when the far end is heard again.
+        followDrift();
+        std::fill_n(cachedEcho_, part, 0.0f);
+        cachedBlock_ = block;
+        historyBlock_ = -1;
+        return;
+    }
     const auto power = [this](int slot) {
         const Bin* x = history_.data() + std::size_t(slot) * bins;
         float* pw = historyPower_.data() + std::size_t(slot) * bins;

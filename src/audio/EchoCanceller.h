@@ -37,6 +37,8 @@
 // by second while it learns, and slides both filters along with it, so that a filter that does not
 // learn in double talk stays on the path. A path that jumps once (the talker steps closer) is no
 // drift: only a slide that the second before saw as well counts.
+// While the far end is silent over the filter's whole window, the filter neither estimates an echo
+// nor learns: a call in which nobody speaks costs it little.
 // Until the first lock, the delay search looks at what there is of the first 3 s, and its first
 // estimates come every 0.25 s, so the echo is found within the far end's first words.
 
@@ -45,6 +47,7 @@
 #include <complex>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -175,6 +178,9 @@ private:
     std::vector<float> blockOut_, blockEcho_, blockMic_, blockRef_;
     std::vector<float> reference_;
     std::int64_t referenceStart_ = 0;
+    // Far-end samples below this are silence (about −100 dBFS); the newest one that is not.
+    static constexpr float quietReference = 1e-5f;
+    std::int64_t lastLoudReference_ = std::numeric_limits<std::int64_t>::min() / 2;
     // Microphone samples: consumed ones from `micStart_` up to `micNext_`, then the pending ones.
     std::vector<float> mic_;
     std::int64_t micStart_ = 0;

@@ -371,7 +371,7 @@ void mix(const RecordingTakeFiles& take, std::span<const TranscriptSegment> segm
     // file written and those of the files read are never held at once.
     const QString partial = partialLocation(destination);
     const QString encoded = partial.left(partial.size() - 4) + QStringLiteral(".aac");
-    QDir().mkpath(QFileInfo(destination).absolutePath());
+    paths::makePrivateFolder(QFileInfo(destination).absolutePath());
     QFile::remove(partial);
     struct RemoveEncoded {
         const QString& path;

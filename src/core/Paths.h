@@ -15,4 +15,15 @@ QString cacheDirectory();
 QString picturesDirectory();
 // Tests point the application's folders somewhere else; an empty root restores the defaults.
 void setRootForTesting(const QString& root);
+
+// What the application keeps of a person (transcripts, notes, recordings) is the owner's alone.
+// Makes the folder and its missing parents; the folder itself is made or set 0700. False when it
+// cannot be made.
+bool makePrivateFolder(const QString& path);
+// Creates the file empty with mode 0600 when it is missing (an existing one keeps its bytes and is
+// set 0600), so that a writer opening it afterwards keeps that mode. False when it cannot be made.
+bool createPrivateFile(const QString& path);
+// Sets every folder beneath `folder` (itself included) 0700 and every file 0600: what an earlier
+// release left readable by others. Links are not followed.
+void restrictToOwner(const QString& folder);
 }  // namespace velto::paths

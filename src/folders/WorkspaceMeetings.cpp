@@ -1,5 +1,7 @@
 #include "folders/WorkspaceMeetings.h"
 
+#include "core/Logging.h"
+#include "core/Strings.h"
 #include "diagnostics/MeetingPerformance.h"
 
 #include <QElapsedTimer>
@@ -8,6 +10,8 @@
 #include <algorithm>
 
 namespace velto::folders {
+
+VELTO_LOGGING_CATEGORY(lcWorkspaceMeetings, "velto.folders")
 
 WorkspaceMeetings::WorkspaceMeetings(std::shared_ptr<api::VeltoClient> client, std::shared_ptr<WorkspaceMeetingsCache> cache,
                                      QObject* parent)
@@ -56,11 +60,20 @@ void WorkspaceMeetings::setShowingCache(bool value) {
     emit showingCacheChanged();
 }
 
+void WorkspaceMeetings::setLoadFailure(const QString& text) {
+    if (text == loadFailure_) return;
+    if (!text.isEmpty() && loadFailure_.isEmpty())
+        qCWarning(lcWorkspaceMeetings, "The meeting list did not load: %s", qPrintable(text));
+    loadFailure_ = text;
+    emit loadFailureChanged();
+}
+
 void WorkspaceMeetings::setScope(const QString& userId, const QString& organizationId) {
     const QString key = scopeKey(userId, organizationId);
     if (key == scope_) return;
     scope_ = key;
     emit scopeChanged();
+    setLoadFailure({});
     setMeetings({});
     setHasMore(false);
     setShowingCache(false);
@@ -90,6 +103,7 @@ void WorkspaceMeetings::startLoadMore() { loadMore(); }
 
 QCoro::Task<void> WorkspaceMeetings::refresh(bool allowed) {
     if (!allowed) {
+        setLoadFailure({});
         setMeetings({});
         setHasMore(false);
         setShowingCache(false);
@@ -115,22 +129,32 @@ QCoro::Task<void> WorkspaceMeetings::refresh(bool allowed) {
     std::vector<WorkspaceMeeting> page;
     bool failed = false;
     bool forbidden = false;
+    QString failure;
     try {
         auto request = client_->workspaceMeetingPage(pageSize, std::nullopt);
         page = co_await request;
     } catch (const api::APIError& error) {
         failed = true;
         forbidden = error.kind() == api::APIError::Kind::forbidden;
-    } catch (...) {
+        failure = error.localizedDescription();
+        if (failure.isEmpty()) failure = strings::text("core.api.error.server");
+    } catch (const api::RequestCancelled&) {
+        failed = true;  // the client is going: no failure of the list
+    } catch (const std::exception& error) {
         failed = true;
+        failure = QString::fromUtf8(error.what());
+        if (failure.isEmpty()) failure = strings::text("core.api.error.server");
     }
     if (!self) co_return;
     if (failed) {
-        if (forbidden && scope_ == scope && clearings == clearings_) {
-            setMeetings({});
-            setHasMore(false);
-            setShowingCache(false);
-            if (cache_) cache_->clearPage(scope);
+        if (scope_ == scope && clearings == clearings_) {
+            if (forbidden) {
+                setMeetings({});
+                setHasMore(false);
+                setShowingCache(false);
+                if (cache_) cache_->clearPage(scope);
+            }
+            else if (!failure.isEmpty()) setLoadFailure(failure);  // a refused list is empty, not failed
         }
         finishRequest();
         co_return;
@@ -153,6 +177,7 @@ QCoro::Task<void> WorkspaceMeetings::refresh(bool allowed) {
             }
         }
     }
+    setLoadFailure({});
     setMeetings(std::move(merged));
     if (!full) setHasMore(false);
     else if (!keptOlder) setHasMore(true);

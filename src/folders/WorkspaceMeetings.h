@@ -45,6 +45,9 @@ class WorkspaceMeetings : public QObject {
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QString scope READ scope NOTIFY scopeChanged)
     Q_PROPERTY(bool showingCache READ showingCache NOTIFY showingCacheChanged)
+    // Why the last refresh of the first page failed (the failure's text); empty once one succeeds,
+    // and after a new scope or a refresh that was not allowed.
+    Q_PROPERTY(QString loadFailure READ loadFailure NOTIFY loadFailureChanged)
 
 public:
     static constexpr int pageSize = 50;
@@ -67,6 +70,7 @@ public:
     [[nodiscard]] bool loading() const { return loading_; }
     [[nodiscard]] const QString& scope() const { return scope_; }
     [[nodiscard]] bool showingCache() const { return showingCache_; }
+    [[nodiscard]] const QString& loadFailure() const { return loadFailure_; }
     void setOnPageLoaded(PageLoaded reporter);
 
     Q_INVOKABLE void setScope(const QString& userId, const QString& organizationId);
@@ -100,12 +104,15 @@ signals:
     void showingCacheChanged();
     void extraChanged();
     void onPageLoadedChanged();
+    void loadFailureChanged();
 
 private:
     void setMeetings(std::vector<WorkspaceMeeting> meetings);
     void setHasMore(bool value);
     void setLoading(bool value);
     void setShowingCache(bool value);
+    // Logged once when a failure starts; a repeat of the same failure is not logged again.
+    void setLoadFailure(const QString& text);
     // Ends the running page request; runs a refresh that waited for it.
     void finishRequest();
 
@@ -116,6 +123,7 @@ private:
     bool loading_ = false;
     QString scope_;
     bool showingCache_ = false;
+    QString loadFailure_;
     PageLoaded onPageLoaded_;
     std::map<QString, WorkspaceMeeting> extra_;
     QString requestScope_;           // the scope of the page request under way

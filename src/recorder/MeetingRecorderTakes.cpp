@@ -70,7 +70,7 @@ void MeetingRecorder::startAudioTake() {
     if (systemTrack_) take.systemAudioFile = trackFile(folder, take.id, "system");
 
     try {
-        if (!QDir().mkpath(folder))
+        if (!paths::makePrivateFolder(folder))
             throw audio::TrackFileError("The folder " + folder.toStdString() + " could not be created");
         micTrack_->open(take.microphoneAudioFile, take.start);
         if (take.systemAudioFile) systemTrack_->open(*take.systemAudioFile, take.start);

@@ -8,13 +8,27 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QStorageInfo>
 #include <cmath>
 
 namespace velto::store {
 
 namespace {
 
+// The database holds transcripts and notes: the owner's alone. SQLite gives its log and shared
+// memory files the mode of the database file, so a file made 0600 before SQLite opens it keeps
+// its companions 0600 too; those an earlier release left readable are set 0600.
+void keepToOwner(const QString& path) {
+    if (!paths::createPrivateFile(path)) return;  // SQLite reports why it cannot open it
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const QString side = path + QLatin1String(suffix);
+        if (QFileInfo::exists(side)) paths::createPrivateFile(side);
+    }
+}
+
 std::unique_ptr<DatabaseQueue> openAndMigrate(const QString& path) {
+    keepToOwner(path);
     DatabaseConfiguration configuration;
     configuration.foreignKeys = true;
     configuration.prepare = [](Database& db) {
@@ -41,10 +55,30 @@ bool AppDatabase::isUnreadableFileError(const DatabaseError& error) {
     return error.code() == SQLITE_NOTADB || error.code() == SQLITE_CORRUPT;
 }
 
+std::string AppDatabase::describeOpenFailure(const std::exception& error, const QString& folder) {
+    const auto* database = dynamic_cast<const DatabaseError*>(&error);
+    const int code = database ? database->code() : 0;
+    // The folder may be what could not be made: its nearest existing parent is on the same disk.
+    QString existing = QFileInfo(folder).absoluteFilePath();
+    while (!existing.isEmpty() && !QFileInfo(existing).isDir() && existing != QLatin1String("/"))
+        existing = QFileInfo(existing).absolutePath();
+    const QStorageInfo disk(existing);
+    const qint64 free = disk.isValid() ? disk.bytesAvailable() : -1;
+    // Writing the log and the shared memory at the start needs well under a megabyte.
+    const bool writing = code == SQLITE_IOERR || code == SQLITE_CANTOPEN || code == SQLITE_FULL || !database;
+    const bool full = code == SQLITE_FULL || (writing && free >= 0 && free < 1024 * 1024);
+    if (!full) return error.what();
+    return QStringLiteral("the disk is full. %1 is on %2, which has %3 free; make room there and start Velto again.")
+        .arg(QDir::toNativeSeparators(folder), disk.rootPath(), QLocale::c().formattedDataSize(std::max<qint64>(free, 0)))
+        .toStdString();
+}
+
 std::shared_ptr<AppDatabase> AppDatabase::openDefault(const Clock& clock) {
     const QString folder = paths::appSupportDirectory();
-    if (!QDir().mkpath(folder))
+    if (!paths::makePrivateFolder(folder))
         throw DatabaseError(SQLITE_CANTOPEN, "could not create the folder " + folder.toStdString());
+    // Recordings, the database and what else lives there, as an earlier release may have left them.
+    paths::restrictToOwner(folder);
     return open(QDir(folder).filePath(QString::fromLatin1(kFileName)), clock);
 }
 

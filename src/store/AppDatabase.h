@@ -37,6 +37,10 @@ public:
     static QString quarantineUnreadableDatabase(const QString& path, const Clock& clock = Clock::system());
     // True for errors that mean the file's content cannot be used.
     static bool isUnreadableFileError(const DatabaseError& error);
+    // What a person reads when the database in `folder` could not be opened: SQLite's own words,
+    // or, when the disk holding the folder is full (or nearly, and the failure is one of writing),
+    // that it is full and where.
+    static std::string describeOpenFailure(const std::exception& error, const QString& folder);
 
     static constexpr const char* kFileName = "velto.sqlite";
 

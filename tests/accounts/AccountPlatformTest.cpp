@@ -155,7 +155,7 @@ TEST(SignInCallbackChannel, ForwardsTheCallbackToTheRunningInstanceOnly) {
     const QString path = runtime.filePath(QStringLiteral("velto.test.signin"));
     QList<QUrl> received;
     SignInCallbackChannel channel(path, [&](const QUrl& url) { received << url; });
-    ASSERT_TRUE(channel.listen());
+    ASSERT_EQ(channel.listen(), SignInCallbackChannel::Listening::listening);
     // The socket is the owner's alone.
     const auto permissions = QFileInfo(path).permissions();
     EXPECT_FALSE(permissions & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
@@ -163,7 +163,7 @@ TEST(SignInCallbackChannel, ForwardsTheCallbackToTheRunningInstanceOnly) {
 
     // A second instance finds the first and does not take over the socket.
     SignInCallbackChannel second(path, [](const QUrl&) {});
-    EXPECT_FALSE(second.listen());
+    EXPECT_EQ(second.listen(), SignInCallbackChannel::Listening::anotherInstance);
 
     const QUrl callback(QStringLiteral("velto.test://auth?code=a%2Bb&state=s"));
     bool forwarded = false;
@@ -186,5 +186,46 @@ TEST(SignInCallbackChannel, ReplacesASocketLeftByACrashedInstance) {
         ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     }
     SignInCallbackChannel channel(path, [](const QUrl&) {});
-    EXPECT_TRUE(channel.listen());
+    EXPECT_EQ(channel.listen(), SignInCallbackChannel::Listening::listening);
+}
+
+// A link that cannot travel as one message (a line break, or too long) is refused before anything
+// is sent, and told apart from an instance that does not answer: the running one gets only the
+// links that can travel, whole.
+TEST(SignInCallbackChannel, RefusesWhatCannotTravelAndTellsItApartFromNoAnswer) {
+    QTemporaryDir runtime;
+    const QString path = runtime.filePath(QStringLiteral("velto.test.signin"));
+    QStringList received;
+    SignInCallbackChannel channel(path, {});
+    channel.setTextHandler([&](const QString& text) { received << text; });
+    ASSERT_EQ(channel.listen(), SignInCallbackChannel::Listening::listening);
+
+    const QString good = QStringLiteral("velto.test://settings/general?") + QString(100, QLatin1Char('y'));
+    const QString longest = QStringLiteral("velto.test://x?") +
+                            QString(SignInCallbackChannel::kMaxMessageBytes - 16, QLatin1Char('z'));
+    ASSERT_EQ(longest.toUtf8().size(), SignInCallbackChannel::kMaxMessageBytes - 1);
+    const QStringList refused = {
+        QStringLiteral("velto.test://settings/general?") + QString(16400, QLatin1Char('x')),
+        longest + QLatin1Char('z'),
+        QStringLiteral("velto.test://settings/general?") + QString(SignInCallbackChannel::kMaxMessageBytes / 2, QChar(0x00E9)),
+        QStringLiteral("velto.test://settings\nvelto.test://auth?code=1"),
+        QStringLiteral("velto.test://settings\r"),
+    };
+    for (const QString& link : refused) EXPECT_FALSE(SignInCallbackChannel::canForward(link)) << link.left(40).toStdString();
+    EXPECT_TRUE(SignInCallbackChannel::canForward(good));
+    EXPECT_TRUE(SignInCallbackChannel::canForward(longest));
+
+    SignInCallbackChannel::HandOver handed;
+    std::thread sender([&] { handed = SignInCallbackChannel::handOver(QStringList(refused) << good << longest, path); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }, 5000));
+    sender.join();
+    EXPECT_EQ(handed.forwarded, 2);
+    EXPECT_EQ(handed.refused, refused);
+    EXPECT_FALSE(handed.unreachable);
+    EXPECT_EQ(received, (QStringList{good, longest}));
+
+    // Nobody there: unreachable, and a refused link is still refused, not unreachable.
+    const QString nobody = runtime.filePath(QStringLiteral("nobody"));
+    EXPECT_EQ(SignInCallbackChannel::forwardText(good, nobody, 200), SignInCallbackChannel::Forwarding::unreachable);
+    EXPECT_EQ(SignInCallbackChannel::forwardText(refused[0], nobody, 200), SignInCallbackChannel::Forwarding::refused);
 }

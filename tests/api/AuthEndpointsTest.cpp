@@ -189,3 +189,29 @@ TEST_F(ClientTest, SignInWithAppleSendsOnlyThePartsItHas) {
     service.http().script("POST", service.v1("auth/apple"), HttpResponse::data("nope"));
     EXPECT_EQ(failure<APIError>(client->signInWithApple("id-token", {}, {}, {})), VeltoClient::unexpectedResponse("auth/apple"));
 }
+
+// The requests whose answer is not read still need the service's answer: empty or JSON. An HTML page
+// with status 200 (a captive portal's) means nothing was sent.
+TEST_F(ClientTest, AnAnswerThatIsNotJsonIsAFailureNotASentCode) {
+    const auto html = HttpResponse::text(200, "<!DOCTYPE html><html><body>Wi-Fi sign-in</body></html>", "text/html");
+    const QString unexpectedSend = VeltoClient::unexpectedResponse(QStringLiteral("auth/magic-auth/send")).text();
+    service.http().script("POST", service.v1("auth/magic-auth/send"), html);
+    EXPECT_EQ(failure<APIError>(client->sendSignInCode("ada@example.com")).text(), unexpectedSend);
+    service.http().script("POST", service.v1("auth/forgot-password"), html);
+    EXPECT_EQ(failure<APIError>(client->requestPasswordReset("ada@example.com")),
+              VeltoClient::unexpectedResponse(QStringLiteral("auth/forgot-password")));
+    service.http().script("POST", service.v1("auth/magic-auth/send"), HttpResponse::text(200, "{\"data\":", "application/json"));
+    EXPECT_THROW(wait(client->sendSignInCode("ada@example.com")), APIError);
+    // An empty answer and any JSON are what the service sends.
+    service.http().script("POST", service.v1("auth/magic-auth/send"), HttpResponse::empty(204));
+    EXPECT_NO_THROW(wait(client->sendSignInCode("ada@example.com")));
+    service.http().script("POST", service.v1("auth/magic-auth/send"), HttpResponse::text(200, " {} \n", "application/json"));
+    EXPECT_NO_THROW(wait(client->sendSignInCode("ada@example.com")));
+
+    signIn();
+    service.http().script("POST", service.v1("auth/email/resend"), html);
+    EXPECT_EQ(failure<APIError>(client->resendVerificationEmail()),
+              VeltoClient::unexpectedResponse(QStringLiteral("auth/email/resend")));
+    service.http().script("POST", service.v1("auth/email/verify"), html);
+    EXPECT_EQ(failure<APIError>(client->verifyEmail("123456")), VeltoClient::unexpectedResponse(QStringLiteral("auth/email/verify")));
+}

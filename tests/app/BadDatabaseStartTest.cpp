@@ -189,4 +189,33 @@ TEST_F(BadDatabaseStart, ADatabaseLockedByAnotherProcessIsLeftAsItIs) {
     EXPECT_TRUE(graph->database().setAsidePath().isEmpty()) << "nothing was set aside";
 }
 
+// A full disk: the start stops saying that the disk is full and where, not SQLite's "disk I/O
+// error". The disk is a small memory file system, filled up before the start.
+TEST_F(BadDatabaseStart, AFullDiskSaysTheDiskIsFullAndWhere) {
+    const QString disk = temp.file("disk");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=256k,mode=0700", "tmpfs", disk}) != 0)
+        GTEST_SKIP() << "mounting a small filesystem is not allowed here";
+    struct Unmount {
+        QString disk;
+        ~Unmount() { QProcess::execute("umount", {"-l", disk}); }
+    } unmount{disk};
+    {
+        QFile filler(disk + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    path = disk + "/Velto/velto.sqlite";
+    QDir().mkpath(disk + "/Velto");  // a folder takes no block of its own here
+    std::string message;
+    auto graph = start(message);
+    ASSERT_EQ(graph, nullptr) << "started on a full disk";
+    EXPECT_EQ(message.rfind(kMessage, 0), 0u) << message;
+    EXPECT_NE(message.find("the disk is full"), std::string::npos) << message;
+    EXPECT_NE(message.find((disk + "/Velto").toStdString()), std::string::npos) << message;
+    EXPECT_EQ(message.find("disk I/O error"), std::string::npos) << message;
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 // lists the meeting. Signed out, Google in the browser signs in through a browser that follows the
 // start page's redirect and hands the link to a second start, which passes it to the first.
 #include "accounts/KeychainStores.h"
+#include "accounts/SignInCallbackChannel.h"
 #include "api/TokenStore.h"
 #include "core/Paths.h"
 #include "core/Preferences.h"
@@ -479,6 +480,34 @@ TEST(DesktopEndToEnd, ASettingsLinkOfALaterStartLightsItsCardInTheFirst) {
     EXPECT_TRUE(lit) << first.log.toStdString();
     first.process.terminate();
     EXPECT_TRUE(first.exits(30000));
+}
+
+// While one Velto holds the link socket, a later start never opens the store, whatever it brings:
+// a link too long to hand over, or one holding a line break, is dropped with a message and the
+// start ends; the links that can travel reach the running one.
+TEST(DesktopEndToEnd, ALinkThatCannotBeHandedOverNeverStartsASecondVelto) {
+    if (!QFileInfo::exists(kVelto)) GTEST_SKIP() << "the velto program is not built";
+    QStringList received;
+    accounts::SignInCallbackChannel running(accounts::SignInCallbackChannel::defaultPath(QStringLiteral("velto.mac")), {});
+    ASSERT_EQ(running.listen(), accounts::SignInCallbackChannel::Listening::listening);
+    running.setTextHandler([&](const QString& text) { received << text; });
+    QTemporaryDir home;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    const QString kept = QStringLiteral("velto.mac://settings/privacy/permissions");
+    const QStringList refused = {QStringLiteral("velto.mac://settings/general?") + QString(16400, QLatin1Char('x')),
+                                 QStringLiteral("velto.mac://settings/general\nvelto.mac://auth?code=1")};
+    for (const QString& link : refused) {
+        Velto second(QUrl(QStringLiteral("http://127.0.0.1:9")), {link, kept}, environment);
+        ASSERT_TRUE(second.exits(20000)) << second.log.toStdString();
+        EXPECT_EQ(second.process.exitCode(), 1) << second.log.toStdString();
+        EXPECT_TRUE(second.log.contains(QStringLiteral("Velto dropped a link it cannot hand over"))) << second.log.toStdString();
+        EXPECT_FALSE(second.log.contains(QStringLiteral("starting; data in"))) << second.log.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("data/Velto/velto.sqlite"))));
+    EXPECT_TRUE(test::spinUntil([&] { return received.size() == 2; }, 5000));
+    EXPECT_EQ(received, (QStringList{kept, kept}));
 }
 
 // The development seed's integrations reach the running Velto; an integration connected in the

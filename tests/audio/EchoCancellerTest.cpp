@@ -199,6 +199,29 @@ TEST(EchoCanceller, LocksAndCancelsWithinTheFirstSecondAndAHalf) {
     EXPECT_GT(erleDb(mic, out, 16000, 24000), 20.0);
 }
 
+// A far end that falls silent for a while (the filter does no work over it) and talks again is
+// cancelled from its first words on: the filter kept the echo path, and the near end heard over
+// the silence passes untouched.
+TEST(EchoCanceller, AFarEndSilentForAWhileIsCancelledAtOnceWhenItTalksAgain) {
+    const std::size_t talk = 16000 * 3, silence = 16000 * 4;
+    auto far = noise(talk, 11, 0.1f);
+    far.insert(far.end(), silence, 0.0f);
+    const auto again = noise(talk, 12, 0.1f);
+    far.insert(far.end(), again.begin(), again.end());
+    const auto echo = delayed(far, 320, 0.5f);
+    auto mic = echo;
+    const auto nearEnd = noise(silence / 2, 13, 0.05f);
+    const std::size_t nearFrom = talk + silence / 4;
+    for (std::size_t i = 0; i < nearEnd.size(); ++i) mic[nearFrom + i] += nearEnd[i];
+    auto ec = EchoCanceller::live();
+    const auto out = cancel(ec, far, mic);
+    ASSERT_EQ(out.size(), mic.size());
+    const std::size_t back = talk + silence;
+    EXPECT_GT(erleDb(echo, out, back + 800, back + 8000), 20.0);
+    const auto fit = fitNearEnd(out, mic, nearFrom + 1600, nearFrom + nearEnd.size());
+    EXPECT_NEAR(20 * std::log10(fit.gain), 0.0, 0.5);
+}
+
 // Near-end speech over a converged echo (9 dB louder than it): the near end passes within 1 dB,
 // the echo under it stays at least 10 dB down, and the filter has not drifted afterwards.
 TEST(EchoCanceller, DoubleTalkKeepsTheNearEndAndTheEchoPath) {

@@ -99,6 +99,9 @@ TEST_F(MixerTest, MicrophoneAloneIsRaisedAndTheMixReplacesThePartial) {
     const auto out = decodeAudioFile(mixed());
     EXPECT_NEAR(double(out.samples.size()) / 24000, 2.0, 1024.0 / 24000);
     EXPECT_NEAR(rms(out.samples, 0.2, 1.8), 0.08, 0.01);
+    // A recording is its owner's alone, whatever the umask: the track and the mix are 0600.
+    EXPECT_EQ(QFile::permissions(take.microphoneAudioFile), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(QFile::permissions(mixed()), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
 
 TEST_F(MixerTest, MicrophoneOnlyInsideSpansAndTheLongerTrackSetsTheLength) {

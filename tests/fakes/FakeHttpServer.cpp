@@ -108,6 +108,17 @@ HttpResponse HttpResponse::text(int status, const QByteArray& body, const QByteA
     return response;
 }
 
+HttpResponse HttpResponse::endless(const QByteArray& start, const QByteArray& repeated, int status,
+                                   const QByteArray& contentType) {
+    HttpResponse response;
+    response.status = status;
+    response.headers.append({"Content-Type", contentType});
+    response.body = start;
+    response.streamed = true;
+    response.repeatedForever = repeated;
+    return response;
+}
+
 HttpResponse HttpResponse::ndjson(std::vector<StreamChunk> chunks, int status) {
     HttpResponse response;
     response.status = status;
@@ -400,6 +411,17 @@ void FakeHttpServer::writeChunks(QPointer<QTcpSocket> socket, Connection* connec
         socket->flush();
         QTimer::singleShot(30, this, [socket] {
             if (socket) socket->abort();
+        });
+        return;
+    }
+    if (index >= response->chunks.size() && response->repeatedForever) {
+        if (socket->state() != QAbstractSocket::ConnectedState) return;
+        // Writes as fast as the peer reads, no faster: the write buffer stays under a few chunks.
+        const QByteArray& bytes = *response->repeatedForever;
+        const bool room = socket->bytesToWrite() < 4 * (bytes.size() + 16);
+        if (room) socket->write(QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n");
+        QTimer::singleShot(room ? 0 : 1, this, [this, socket, connection, response, index] {
+            writeChunks(socket, connection, response, index);
         });
         return;
     }

@@ -71,6 +71,9 @@ struct HttpResponse {
     std::optional<int> dropAfterChunks;
     // Closes the connection without any answer.
     bool dropWithoutAnswer = false;
+    // When set (with `streamed`), sent again and again after the chunks, as long as the peer reads:
+    // an answer that never ends.
+    std::optional<QByteArray> repeatedForever;
 
     static HttpResponse json(int status, const nlohmann::json& body);
     // {"data": …}
@@ -83,6 +86,9 @@ struct HttpResponse {
     static HttpResponse ndjson(std::vector<StreamChunk> chunks, int status = 200);
     static HttpResponse redirect(int status, const QByteArray& location);
     static HttpResponse dropped();
+    // A chunked answer of `start`, then `repeated` over and over, never ending.
+    static HttpResponse endless(const QByteArray& start, const QByteArray& repeated, int status = 200,
+                                const QByteArray& contentType = "application/json");
 
     HttpResponse& withHeader(const QByteArray& name, const QByteArray& value) {
         headers.append(QPair<QByteArray, QByteArray>(name, value));

@@ -268,7 +268,7 @@ void FakeVeltoService::open(const QByteArray& method, const QString& relative, H
 
 nlohmann::json FakeVeltoService::accountState(const QString& userId) const {
     const FakeUser user = users_.value(userId);
-    return {
+    nlohmann::json answer{
         {"user",
          {{"id", user.id.toStdString()},
           {"email", user.email.toStdString()},
@@ -284,14 +284,6 @@ nlohmann::json FakeVeltoService::accountState(const QString& userId) const {
                  }
              return organization;
          }()},
-        // Recording for everyone; what state["capabilities"][<user id>] grants besides (the seed's).
-        {"capabilities", [&] {
-             nlohmann::json capabilities{{"meetings.record", true}};
-             const auto granted = state.value("capabilities", nlohmann::json::object());
-             const auto own = granted.is_object() ? granted.find(user.id.toStdString()) : granted.end();
-             if (granted.is_object() && own != granted.end() && own->is_object()) capabilities.update(*own);
-             return capabilities;
-         }()},
         // Everyone may make folders, unless state["can_create_folder"][<user id>] gives the feature
         // as it stands for that user (a refusal with its message).
         {"can_create_folder", [&] {
@@ -301,6 +293,17 @@ nlohmann::json FakeVeltoService::accountState(const QString& userId) const {
              return nlohmann::json{{"available", true}};
          }()},
     };
+    // Recording for everyone; what state["capabilities"][<user id>] grants besides (the seed's). A
+    // null there leaves the map out of the answer; any other value that is not an object is sent as
+    // the map itself (a malformed one).
+    nlohmann::json capabilities{{"meetings.record", true}};
+    const auto granted = state.value("capabilities", nlohmann::json::object());
+    const auto own = granted.is_object() ? granted.find(user.id.toStdString()) : granted.end();
+    if (own != granted.end() && own->is_null()) return answer;
+    if (own != granted.end() && !own->is_object()) capabilities = *own;
+    else if (own != granted.end()) capabilities.update(*own);
+    answer["capabilities"] = std::move(capabilities);
+    return answer;
 }
 
 QString FakeVeltoService::newCode(const QString& key) {

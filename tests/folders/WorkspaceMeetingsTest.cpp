@@ -180,6 +180,42 @@ TEST_F(WorkspaceMeetingsTest, AForbiddenAnswerEmptiesATransportFailureKeeps) {
     EXPECT_TRUE(cache->calls.contains(QStringLiteral("clear u1|o1")));
 }
 
+// A first page that fails (other than refused) is a failure the views show: it keeps what was
+// listed, is logged once however often it repeats, and goes with the next good page, a new scope
+// or a refresh that is not allowed. A refused list (403) is empty, not failed.
+TEST_F(WorkspaceMeetingsTest, AFailedFirstPageIsAFailureLoggedOnceUntilAPageLoads) {
+    serve(3);
+    test::LogCapture log;
+    const auto failures = [&] {
+        int n = 0;
+        for (const auto& line : log.lines()) n += line.message.contains(QStringLiteral("The meeting list did not load"));
+        return n;
+    };
+    for (int i = 0; i < 3; ++i) {
+        service.http().script("GET", service.v1(QStringLiteral("meetings")),
+                              HttpResponse::error(500, QStringLiteral("boom"), QStringLiteral("Something broke")));
+        test::waitOrThrow(store.refresh(true));
+        EXPECT_FALSE(store.loadFailure().isEmpty());
+    }
+    EXPECT_EQ(failures(), 1);
+    test::waitOrThrow(store.refresh(true));
+    EXPECT_TRUE(store.loadFailure().isEmpty());
+    EXPECT_EQ(store.count(), 3);
+
+    service.http().script("GET", service.v1(QStringLiteral("meetings")), HttpResponse::text(200, "<html>", "text/html"));
+    test::waitOrThrow(store.refresh(true));
+    EXPECT_EQ(store.loadFailure(), api::VeltoClient::unexpectedResponse(QStringLiteral("meetings?limit=50")).localizedDescription());
+    EXPECT_EQ(store.count(), 3) << "what was listed stays";
+    EXPECT_EQ(failures(), 2);
+    test::waitOrThrow(store.refresh(false));
+    EXPECT_TRUE(store.loadFailure().isEmpty());
+
+    service.http().script("GET", service.v1(QStringLiteral("meetings")),
+                          HttpResponse::error(403, QStringLiteral("forbidden"), QStringLiteral("No cloud meetings")));
+    test::waitOrThrow(store.refresh(true));
+    EXPECT_TRUE(store.loadFailure().isEmpty());
+}
+
 TEST_F(WorkspaceMeetingsTest, ARefusedRefreshIsNotUndoneByTheOneRunning) {
     serve(60);
     delayNextPage(300);

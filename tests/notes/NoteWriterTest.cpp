@@ -129,6 +129,7 @@ protected:
         accounts::AccountState state;
         state.user.id = QString::fromUtf8(user);
         if (organization) state.organization = accounts::AccountState::Organization{QString::fromUtf8(*organization), "Team", "team"};
+        state.capabilities = std::map<QString, bool>{{QStringLiteral("notes.view"), true}};
         accounts.adopt(state);
     }
 

@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 
 using namespace velto;
 using namespace velto::store;
@@ -75,6 +76,50 @@ TEST(AppDatabaseOpen, FailsAtOnceWhenTheFolderCannotBeMade) {
     writeBytes(folder, "not a folder");
     EXPECT_THROW(AppDatabase::openDefault(), DatabaseError);
     EXPECT_EQ(QFile(folder).size(), 12);
+}
+
+// Transcripts and notes are the owner's alone: the folder 0700, the database and its log and
+// shared-memory files 0600 whatever the umask, and what an earlier release left readable (the
+// database, its log, recordings and their folders) is set so at the next start.
+TEST(AppDatabaseOpen, TheFolderAndEveryFileInItAreTheOwnersAlone) {
+    test::TempDir temp;
+    const mode_t previous = ::umask(022);
+    auto mode = [](const QString& path) {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+    const QString folder = paths::appSupportDirectory();
+    {
+        auto db = AppDatabase::openDefault();
+        db->queue().write([](Database& d) { d.execute("CREATE TABLE scratch (x)"); });
+        EXPECT_EQ(mode(folder), 0700);
+        EXPECT_EQ(mode(db->path()), 0600);
+        EXPECT_EQ(mode(db->path() + "-wal"), 0600);
+        EXPECT_EQ(mode(db->path() + "-shm"), 0600);
+    }
+    // As an earlier release left them.
+    const QString path = QDir(folder).filePath("velto.sqlite");
+    const QString recordings = QDir(folder).filePath("Recordings/M1");
+    ASSERT_TRUE(QDir().mkpath(recordings));
+    const QString take = recordings + "/T1-microphone.m4a";
+    writeBytes(take, "audio");
+    for (const QString& file : {path, path + "-wal", path + "-shm", take})
+        if (QFileInfo::exists(file)) ::chmod(QFile::encodeName(file).constData(), 0644);
+    for (const QString& dir : {folder, QFileInfo(recordings).absolutePath(), recordings})
+        ::chmod(QFile::encodeName(dir).constData(), 0755);
+    { auto db = AppDatabase::openDefault(); }
+    EXPECT_EQ(mode(folder), 0700);
+    EXPECT_EQ(mode(path), 0600);
+    EXPECT_EQ(mode(recordings), 0700);
+    EXPECT_EQ(mode(QFileInfo(recordings).absolutePath()), 0700);
+    EXPECT_EQ(mode(take), 0600);
+    for (const char* side : {"-wal", "-shm"})
+        if (QFileInfo::exists(path + side)) EXPECT_EQ(mode(path + side), 0600) << side;
+    // A database elsewhere (an explicit path) is made 0600 too.
+    const QString other = temp.file("other.sqlite");
+    { auto db = AppDatabase::open(other); }
+    EXPECT_EQ(mode(other), 0600);
+    ::umask(previous);
 }
 
 // The schema in sqlite_master, item by item.

@@ -74,7 +74,8 @@ AccountState::Organization AccountState::Organization::fromJson(const json& valu
 // ---- AccountState
 
 bool AccountState::can(const QString& capability) const {
-    if (!capabilities) return true;
+    // A right that cannot be read is not granted: no map grants nothing.
+    if (!capabilities) return false;
     auto it = capabilities->find(capability);
     return it != capabilities->end() && it->second;
 }

@@ -47,7 +47,7 @@ struct AccountState {
 
     bool operator==(const AccountState&) const = default;
 
-    // Without a capability map everything is granted; with one, only what it grants.
+    // Only what the capability map grants: without a map, nothing.
     [[nodiscard]] bool can(const QString& capability) const;
     // Only in a workspace of kind "team", and only what the map grants.
     [[nodiscard]] bool canInTeam(const QString& capability) const;

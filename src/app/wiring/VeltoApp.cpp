@@ -22,6 +22,7 @@
 #include "app/wiring/RecorderPorts.h"
 #include "core/AppConfig.h"
 #include "core/Logging.h"
+#include "core/Paths.h"
 #include "core/Preferences.h"
 #include "core/StandInLog.h"
 #include "detection/CallDetectionPreferences.h"
@@ -78,6 +79,7 @@
 #include <QGuiApplication>
 #include <QDBusConnection>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -341,7 +343,9 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
         database_ = options_.databasePath.isEmpty() ? store::AppDatabase::openDefault()
                                                     : store::AppDatabase::open(options_.databasePath);
     } catch (const std::exception& error) {
-        throw DatabaseUnavailable(error.what());
+        const QString folder = options_.databasePath.isEmpty() ? paths::appSupportDirectory()
+                                                               : QFileInfo(options_.databasePath).absolutePath();
+        throw DatabaseUnavailable(store::AppDatabase::describeOpenFailure(error, folder));
     }
     if (!database_->setAsidePath().isEmpty())
         qCWarning(lcApp, "The database could not be read: it was moved to %s and a new one opened",

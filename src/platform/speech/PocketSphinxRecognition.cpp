@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cmath>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <functional>
 #include <limits>
 #include <map>
@@ -175,23 +176,21 @@ constexpr float kSilence = 1e-4f;
 // The silence a decoder opened late hears first, as it would have had it been open all along:
 // it learns the channel's noise from it, and hears the first words as well as the later ones.
 constexpr std::size_t kLeadIn = 10 * 16000;  // ten seconds
+// A channel silent this long after its last line lets go of its decoder (and, with the other
+// channel's, of the language model) until it sounds again: the other side that stopped talking,
+// a microphone muted for the rest of the call.
+constexpr long kLetGoAfter = 20 * 16000;  // twenty seconds
 
 // One channel's recognizer. Its decoder (some 36 MB, and the model's 30 MB for the first) is opened at the
 // channel's first sound: a channel that stays silent all meeting (the other side's audio in a
-// meeting in person, a muted microphone) costs nothing. Times stay on the channel's timeline.
+// meeting in person, a muted microphone) costs nothing, and one that falls silent for good gives
+// its decoder back (kLetGoAfter). Times stay on the channel's timeline.
 class PocketSphinxRecognizer final : public SpeechRecognizer {
 public:
     PocketSphinxRecognizer(const Sphinx& api, std::function<OpenDecoder()> open) : api_(api), open_(std::move(open)) {}
     PocketSphinxRecognizer(const PocketSphinxRecognizer&) = delete;
     PocketSphinxRecognizer& operator=(const PocketSphinxRecognizer&) = delete;
-    ~PocketSphinxRecognizer() override {
-        if (decoder_) {
-            auto guard = lock();
-            api_.ps_free(decoder_);
-            api_.cmd_ln_free_r(config_);
-        }
-        model_.reset();
-    }
+    ~PocketSphinxRecognizer() override { close(); }
 
     // Held around every call into the decoder.
     std::unique_lock<std::mutex> lock() {
@@ -230,6 +229,13 @@ public:
             feed(leadIn, results);
         }
         feed(samples, results);
+        // The digital silence at the end of what came so far.
+        const auto lastSound = std::find_if(samples.rbegin(), samples.rend(), [](float s) { return std::abs(s) >= kSilence; });
+        quietFor_ = lastSound == samples.rend() ? quietFor_ + long(samples.size()) : long(lastSound - samples.rbegin());
+        if (quietFor_ >= kLetGoAfter && !heardSpeech_) {
+            if (guard.owns_lock()) guard.unlock();
+            letGo();
+        }
         return results;
     }
 
@@ -249,6 +255,30 @@ public:
     }
 
 private:
+    void close() {
+        if (decoder_) {
+            auto guard = lock();
+            api_.ps_free(decoder_);
+            api_.cmd_ln_free_r(config_);
+            decoder_ = nullptr;
+            config_ = nullptr;
+        }
+        model_.reset();
+        // The decoder's tables were many small blocks: hand the pages they freed back.
+        malloc_trim(0);
+    }
+
+    // Closes the decoder between utterances; the next sound opens one again on the same timeline.
+    void letGo() {
+        samplesFed_ += long(block_.size());  // silence, as far as the decoder would have heard
+        block_.clear();
+        block_.shrink_to_fit();
+        close();
+        quietFor_ = 0;
+        lastPartial_.clear();
+        qCDebug(lcSpeech, "a decoder silent for %.0f s closed", seconds(kLetGoAfter));
+    }
+
     void feed(std::span<const float> samples, std::vector<RecognitionResult>& results) {
         for (float s : samples) {
             const float clamped = std::clamp(s, -1.0f, 1.0f);
@@ -330,6 +360,7 @@ private:
     std::vector<int16> block_;
     long samplesFed_ = 0;  // samples of the channel, the silence before the decoder opened included
     long utteranceStart_ = 0;
+    long quietFor_ = 0;  // samples of digital silence since the channel's last sound
     bool heardSpeech_ = false;
     bool ended_ = false;
     QString lastPartial_;
@@ -339,6 +370,11 @@ private:
 // throws SpeechError when the model cannot be loaded.
 OpenDecoder openDecoder(const Sphinx& api, const QByteArray& hmm, const QByteArray& lm, const QString& dictionary,
                         const QString& locale) {
+    // One decoder opens at a time. The two channels of a call often first sound together: each
+    // then read a language model of its own (30 MB more), and the library's set-up of a decoder
+    // swaps its one log file, which two at once closed twice (a crash, or a hang).
+    static std::mutex opening;
+    std::lock_guard openingGuard(opening);
     // The search keeps at most 3,000 active HMMs and 5 word exits a frame: half the decode work of
     // the unbounded search, with the same words on our recordings, so that the two channels of a
     // meeting (which share the language model and so decode in turn) keep up with the audio on a

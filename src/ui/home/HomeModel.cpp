@@ -48,6 +48,7 @@ HomeModel::HomeModel(Sources sources, QObject* parent)
     if (auto* workspace = sources_.workspaceMeetings) {
         connect(workspace, &folders::WorkspaceMeetings::meetingsChanged, this, &HomeModel::invalidate);
         connect(workspace, &folders::WorkspaceMeetings::hasMoreChanged, this, &HomeModel::invalidate);
+        connect(workspace, &folders::WorkspaceMeetings::loadFailureChanged, this, &HomeModel::notifyTimeline);
     }
     for (auto signal : {&TopicFilter::selectedChanged, &TopicFilter::workspaceChanged, &TopicFilter::localChanged,
                         &TopicFilter::loadingChanged, &TopicFilter::problemChanged})
@@ -449,6 +450,26 @@ QVariantMap HomeModel::rowEntry(const FixtureMeeting& card, const QString& start
 
 bool HomeModel::showsLoadMore() const {
     return sources_.workspaceMeetings && sources_.workspaceMeetings->hasMore() && !topicSelected();
+}
+
+QString HomeModel::listFailure() const {
+    if (!sources_.workspaceMeetings || topicSelected()) return {};
+    const QString& failure = sources_.workspaceMeetings->loadFailure();
+    return failure.isEmpty() ? QString() : strings::format("mac.home.timeline.load_failed", {failure});
+}
+
+QString HomeModel::problem() const {
+    const QString topics = topics_->problemText();
+    if (!topics.isEmpty()) return topics;
+    // Cards the timeline still has (this computer's, or the cached page) stay; the line says the
+    // list is not current.
+    return timelineCards().empty() ? QString() : listFailure();
+}
+
+void HomeModel::retryList() {
+    if (!sources_.workspaceMeetings) return;
+    const bool cloudAllowed = sources_.cloudAllowed ? sources_.cloudAllowed() : true;
+    sources_.workspaceMeetings->startRefresh(cloudAllowed);
 }
 
 QString HomeModel::emptyText() const {

@@ -87,6 +87,9 @@ class HomeModel : public QObject {
     // With no card: the topic's loading or empty line, else empty (the illustrated empty state).
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY timelineChanged)
     Q_PROPERTY(QString problem READ problem NOTIFY timelineChanged)
+    // The service's meeting list did not load: its failure, shown in place of the empty timeline
+    // with Try again (retryList), or on the problem line above the cards the timeline still has.
+    Q_PROPERTY(QString listFailure READ listFailure NOTIFY timelineChanged)
     Q_PROPERTY(velto::home::TopicFilter* topicFilter READ topicFilter CONSTANT)
     Q_PROPERTY(velto::home::BulkFilingModel* bulk READ bulk CONSTANT)
     Q_PROPERTY(velto::home::AgendaModel* agenda READ agenda CONSTANT)
@@ -183,7 +186,9 @@ public:
     [[nodiscard]] bool showsLoadMore() const;
     [[nodiscard]] bool topicSelected() const { return topics_->selected().has_value(); }
     [[nodiscard]] QString emptyText() const;
-    [[nodiscard]] QString problem() const { return topics_->problemText(); }
+    [[nodiscard]] QString problem() const;
+    [[nodiscard]] QString listFailure() const;
+    Q_INVOKABLE void retryList();
     [[nodiscard]] TopicFilter* topicFilter() const { return topics_; }
     [[nodiscard]] BulkFilingModel* bulk() const { return bulk_; }
     [[nodiscard]] AgendaModel* agenda() const { return agenda_; }

@@ -6,9 +6,8 @@
 namespace velto::ui::shell {
 
 bool MemorySidebarAccounts::can(const QString& capability) const {
-    if (!state_ || !state_->capabilities) return true;
-    const auto it = state_->capabilities->find(capability);
-    return it != state_->capabilities->end() && it->second;
+    // As the account store: everything while signed out, only what the map grants once signed in.
+    return !state_ || state_->can(capability);
 }
 
 QCoro::Task<void> MemorySidebarAccounts::loadWorkspaces() {

@@ -140,7 +140,8 @@ TEST(PocketSphinxRecognition, RecognisesMostWordsOfASpokenSentenceWithTimes) {
 }
 
 // Lines of later utterances must sit where their speech is in the stream, not shifted by the
-// utterances before them.
+// utterances before them, nor by a silence long enough for the recognizer to close its decoder
+// and open another at the next sound.
 TEST(PocketSphinxRecognition, FinalLinesOfEveryUtteranceSitAtTheirSpeech) {
     if (QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty()) GTEST_SKIP() << "espeak-ng missing";
     velto::test::TempDir dir(false);
@@ -151,8 +152,9 @@ TEST(PocketSphinxRecognition, FinalLinesOfEveryUtteranceSitAtTheirSpeech) {
     };
     std::vector<Sentence> sentences{{QStringLiteral("the weather is nice today and we will go to the park"), 1.0},
                                     {QStringLiteral("please send the report to the team before friday"), 9.0},
-                                    {QStringLiteral("we should meet again next week to talk about the budget"), 18.0}};
-    std::vector<float> stream(std::size_t(16000 * 24), 0.0f);
+                                    {QStringLiteral("we should meet again next week to talk about the budget"), 18.0},
+                                    {QStringLiteral("the weather is nice today and we will go to the park"), 50.5}};
+    std::vector<float> stream(std::size_t(16000 * 56), 0.0f);
     for (auto& sentence : sentences) {
         const auto samples = spoken(sentence.text, dir, true);
         ASSERT_GT(samples.size(), 16000u);

@@ -242,3 +242,37 @@ TEST_F(HomeModelTest, RowsJoinParticipantsShowProcessingAndOnlyLocalTitlesAnimat
 }
 
 }  // namespace
+
+// A meeting list that does not load is not an empty one: the timeline says it failed and offers
+// Try again (the failure once in the log), cards it still has stay with the failure on the problem
+// line, and the next good answer clears it.
+TEST_F(HomeModelTest, AFailedMeetingListSaysSoAndTryAgainLoadsIt) {
+    fake.service.state["workspace_meetings"] = json::array({workspaceMeeting("w1", "Roadmap", "2026-12-15T10:00:00Z")});
+    const fakes::HttpResponse failures[] = {
+        fakes::HttpResponse::error(500, QStringLiteral("boom"), QStringLiteral("Something broke")),
+        fakes::HttpResponse::text(200, "{\"data\": [", "application/json"),
+        fakes::HttpResponse::text(200, "<html>Wi-Fi</html>", "text/html"),
+        fakes::HttpResponse::endless("{\"data\":[", QByteArray(64 * 1024, ' ')),
+    };
+    auto model = makeModel();
+    for (const auto& failure : failures) {
+        fake.service.http().script("GET", fake.service.v1(QStringLiteral("meetings")), failure);
+        finish(model->refreshHome());
+        EXPECT_FALSE(model->hasCards());
+        EXPECT_FALSE(model->listFailure().isEmpty()) << failure.body.left(20).toStdString();
+        EXPECT_TRUE(model->listFailure().startsWith(strings::format("mac.home.timeline.load_failed", {QString()}).trimmed()));
+        EXPECT_TRUE(model->problem().isEmpty());  // said once, in place of the empty timeline
+    }
+    model->retryList();
+    ASSERT_TRUE(eventually([&] { return workspace.count() == 1; }));
+    EXPECT_TRUE(model->listFailure().isEmpty());
+    EXPECT_TRUE(model->hasCards());
+
+    // Cards it still has stay, and the problem line says the list is not current.
+    fake.service.http().script("GET", fake.service.v1(QStringLiteral("meetings")),
+                               fakes::HttpResponse::error(500, QStringLiteral("boom"), QStringLiteral("Something broke")));
+    finish(model->refreshHome());
+    EXPECT_TRUE(model->hasCards());
+    EXPECT_EQ(model->problem(), model->listFailure());
+    EXPECT_FALSE(model->problem().isEmpty());
+}

@@ -97,7 +97,9 @@ struct SidebarRig {
         capture.permissions = &gate;
         capture.signedIn = [this] { return signedIn; };
         capture.makePanel = [this] { return std::make_unique<Panel>(&panelShows, &panelOuts); };
-        accounts.setState(adaState(accounts::AccountState::Organization{"org-1", "Analytical", "team"}));
+        auto state = adaState(accounts::AccountState::Organization{"org-1", "Analytical", "team"});
+        state.capabilities = std::map<QString, bool>{{"meetings.view", true}, {"notes.view", true}};
+        accounts.setState(state);
         accounts.setWorkspaces({});
     }
     ~SidebarRig() { prompts::pendingSettingsRequest().take(); }
@@ -129,17 +131,19 @@ TEST(SidebarModelTest, SectionsFollowTheCapabilities) {
         {"both", std::map<QString, bool>{{"meetings.view", true}, {"notes.view", true}}, true, all},
         {"notes denied", std::map<QString, bool>{{"meetings.view", true}, {"notes.view", false}}, true, two},
         {"meetings absent", std::map<QString, bool>{{"notes.view", true}}, true, two},
-        {"no map", std::nullopt, true, all},
+        {"no map", std::nullopt, true, two},
+        {"empty map", std::map<QString, bool>{}, true, two},
         {"signed out", std::map<QString, bool>{}, false, all},
     };
     for (const auto& c : cases) {
         SidebarRig rig;
+        const QStringList before = rig.rawSections();
         QSignalSpy changed(rig.sidebar, &SidebarModel::sectionsChanged);
         auto state = adaState();
         state.capabilities = c.capabilities;
         rig.accounts.setState(c.signedIn ? std::optional(state) : std::nullopt);
         EXPECT_EQ(rig.rawSections(), c.sections) << c.name;
-        EXPECT_EQ(changed.count(), c.sections == all ? 0 : 1) << c.name;  // only a changed list notifies
+        EXPECT_EQ(changed.count(), c.sections == before ? 0 : 1) << c.name;  // only a changed list notifies
     }
     SidebarRig rig;
     const auto first = rig.sidebar->sections().first().toMap();

@@ -285,3 +285,20 @@ TEST_F(FollowUpScreensTest, TheSheetsNotNowKeepsItAwayFor600Seconds) {
     EXPECT_TRUE(sheet.errorMessage().isEmpty());
     EXPECT_TRUE(store->singleSignOnRequired());
 }
+
+// A page that stands in for the service (a captive portal's HTML with status 200), or a huge
+// answer, is no code sent: the form stays on the address with the failure, never "We sent a code".
+TEST_F(FollowUpScreensTest, AnAnswerThatIsNotTheServicesIsNoCodeSent) {
+    const fakes::HttpResponse answers[] = {
+        fakes::HttpResponse::text(200, "<!DOCTYPE html><html><body>Sign in to the Wi-Fi</body></html>", "text/html"),
+        fakes::HttpResponse::text(200, "{\"data\":\"" + QByteArray(300 * 1024, 'x') + "\"}", "application/json"),
+    };
+    for (const auto& answer : answers) {
+        service.http().script("POST", service.v1(QStringLiteral("auth/magic-auth/send")), answer);
+        auto model = emailCode(QStringLiteral("ada@example.com"));
+        model->submit();
+        test::spinUntil([&] { return !model->working(); }, 5000);
+        EXPECT_FALSE(model->sentTo().has_value()) << answer.body.left(40).toStdString();
+        EXPECT_FALSE(model->errorMessage().isEmpty()) << answer.body.left(40).toStdString();
+    }
+}

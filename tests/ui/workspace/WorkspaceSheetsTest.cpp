@@ -269,3 +269,49 @@ TEST_F(WorkspaceSheetsTest, ASentInvitationShowsItsAddressOnThePageUntilTheWorks
 }
 
 }  // namespace
+
+// A right that cannot be read is not granted: with no capability map, an empty one or one that does
+// not decode, the page offers nothing, loads no member or role and the sheets send nothing.
+TEST_F(WorkspaceSheetsTest, RightsThatCannotBeReadGrantNothingAndNothingLoadsOrSends) {
+    const std::pair<const char*, nlohmann::json> cases[] = {
+        {"absent map", nullptr},
+        {"empty map", nlohmann::json::object()},
+        {"malformed map", nlohmann::json::array({"members.view", "members.invite", "organization.update"})},
+    };
+    for (const auto& [name, caps] : cases) {
+        grant(caps);
+        if (caps.is_array()) {
+            // An answer that does not decode signs nobody in (a reload keeps the last state it read).
+            test::waitOrThrow(store->signOut());
+            EXPECT_ANY_THROW(test::waitOrThrow(store->signIn(QStringLiteral("ada@example.com"), QStringLiteral("pw"))));
+        } else {
+            test::waitOrThrow(store->reload());
+        }
+        service.http().clearRequests();
+        WorkspaceSettingsModel page(*store, &recorder, [] { return std::map<QString, int>{}; }, &clock);
+        page.appear();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page.loadingWorkspaces(); })) << name;
+        if (caps.is_array()) {
+            EXPECT_FALSE(store->isSignedIn()) << name;  // nobody signed in: no workspace to act on
+            EXPECT_FALSE(page.isTeam()) << name;
+        } else {
+            EXPECT_FALSE(page.canRename()) << name;
+            EXPECT_FALSE(page.canViewMembers()) << name;
+        }
+        EXPECT_FALSE(page.canInvite()) << name;
+
+        auto sheet = invite();
+        QSignalSpy inviteDismissed(sheet.get(), &WorkspaceInviteModel::dismissed);
+        sheet->appear();
+        EXPECT_EQ(inviteDismissed.count(), 1) << name;
+        WorkspaceRenameModel rename(*store, adaOrg, QStringLiteral("Analytical"));
+        QSignalSpy renameDismissed(&rename, &WorkspaceRenameModel::dismissed);
+        rename.setName(QStringLiteral("Renamed"));
+        rename.save();
+        EXPECT_EQ(renameDismissed.count(), 1) << name;
+        QTest::qWait(50);
+        EXPECT_EQ(count("GET", "organizations/members"), 0) << name;
+        EXPECT_EQ(count("GET", "organizations/members/roles"), 0) << name;
+        EXPECT_EQ(count("PATCH", "organizations/current"), 0) << name;
+    }
+}

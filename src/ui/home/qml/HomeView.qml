@@ -323,11 +323,26 @@ Rectangle {
                         Accessible.ignored: true
                     }
                     VeltoText {
+                        objectName: "timelineEmptyText"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: VeltoStrings.text("mac.home.timeline.empty")
+                        width: Math.min(implicitWidth, parent.width - 48)
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        // A list that did not load says so; it is not an empty one.
+                        text: root.model.listFailure.length > 0 ? root.model.listFailure
+                                                                : VeltoStrings.text("mac.home.timeline.empty")
                         font: VeltoType.fixed(14, VeltoType.Regular)
-                        color: root.palette.inkSecondary
+                        color: root.model.listFailure.length > 0 ? root.palette.warningInk : root.palette.inkSecondary
                         palette: root.palette
+                    }
+                    VeltoSecondaryButton {
+                        objectName: "timelineRetryButton"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        visible: root.model.listFailure.length > 0
+                        color: root.palette.ink
+                        text: VeltoStrings.text("mac.home.timeline.retry")
+                        palette: root.palette
+                        onClicked: root.model.retryList()
                     }
                 }
                 VeltoSecondaryButton {

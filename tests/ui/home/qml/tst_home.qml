@@ -56,17 +56,19 @@ Item {
         function test_theDateLineStaysBelowTheTopEdgeWhileTheHeaderGrows() {
             const page = makePage({})
             const dateLine = find(page, "homeDateLine")
-            compare(dateLine.mapToItem(page, 0, 0).y, 28)
+            // The list settles over later frames (its header is laid out after the rows); a
+            // loaded machine may take several.
+            const dateLineAt = (y) => tryVerify(() => dateLine.mapToItem(page, 0, 0).y === y, 5000,
+                                                "the date line at " + y + ", not " + dateLine.mapToItem(page, 0, 0).y)
+            dateLineAt(28)
             const agenda = find(page, "agendaCard")
             agenda.height = agenda.height + 180
-            waitForRendering(page)
-            tryCompare(dateLine.mapToItem(page, 0, 0), "y", 28)
+            dateLineAt(28)
             const list = find(page, "timelineList")
             list.contentY = list.originY + 100
             agenda.height = agenda.height + 40
-            waitForRendering(page)
-            compare(list.contentY, list.originY + 140)
-            compare(dateLine.mapToItem(page, 0, 0).y, 28 - 140)
+            tryVerify(() => list.contentY === list.originY + 140, 5000, "the list kept where it was left")
+            dateLineAt(28 - 140)
         }
         // The timeline ends with room for the Ask bar floating over the page's bottom edge.
         function test_theTimelineEndsWithRoomForTheAskBar() {

@@ -1,0 +1,149 @@
+// What the built-in recognizer costs against how well it hears: a fixed set of meeting sentences
+// spoken by espeak-ng in three voices and paces, each voice's sentences one after another with a
+// second of silence between them, fed to one recognizer in 1024-sample pieces as a channel feeds
+// it. The cost is the feeding thread's CPU time (the decoder runs on the thread that feeds it) per
+// second of audio: the share of a core one talking channel takes. The word error rate is the
+// word-level edit distance of the final lines from the spoken text, over the spoken words.
+// Counters: cpu_percent (% of a core per talking channel), wer_percent, words.
+
+#include "../SpokenSpeech.h"
+#include "platform/speech/PocketSphinxRecognition.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <ctime>
+
+using namespace velto;
+
+namespace {
+
+const QStringList& sentences() {
+    static const QStringList list{
+        QStringLiteral("the weather is nice today and we will go to the park"),
+        QStringLiteral("my brother bought a red car last week and the doctor told him to drink more water"),
+        QStringLiteral("good morning everyone thanks for joining the weekly planning meeting"),
+        QStringLiteral("first we will go through the release schedule and then the open bugs"),
+        QStringLiteral("the release is planned for the end of next month"),
+        QStringLiteral("please write down any risks you see so that we can talk about them on thursday"),
+        QStringLiteral("can you send me the numbers from the last quarter before friday"),
+        QStringLiteral("i think the customer wants a simpler price for the small teams"),
+        QStringLiteral("we should hire two more people for the support team this year"),
+        QStringLiteral("let us meet again next tuesday at ten in the morning"),
+    };
+    return list;
+}
+
+struct Voice {
+    const char* name;
+    int wordsPerMinute;
+};
+constexpr Voice kVoices[] = {{"en-us+m3", 140}, {"en-us", 160}, {"en-us+f3", 150}};
+
+QStringList wordsOf(const QString& text) {
+    return text.toLower().split(QRegularExpression(QStringLiteral("[^a-z']+")), Qt::SkipEmptyParts);
+}
+
+// Word-level edit distance (substitutions, insertions, deletions).
+int editDistance(const QStringList& reference, const QStringList& heard) {
+    std::vector<int> row(std::size_t(heard.size()) + 1);
+    for (std::size_t j = 0; j < row.size(); ++j) row[j] = int(j);
+    for (qsizetype i = 1; i <= reference.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = int(i);
+        for (qsizetype j = 1; j <= heard.size(); ++j) {
+            const int above = row[std::size_t(j)];
+            row[std::size_t(j)] = std::min({above + 1, row[std::size_t(j - 1)] + 1,
+                                            diagonal + (reference[i - 1] == heard[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row.back();
+}
+
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Each voice's sentences with a second of silence before each and after the last.
+std::vector<std::vector<float>> voiceStreams(const QTemporaryDir& dir) {
+    std::vector<std::vector<float>> streams;
+    for (const Voice& voice : kVoices) {
+        std::vector<float> stream;
+        for (qsizetype i = 0; i < sentences().size(); ++i) {
+            const std::vector<float> spoken = bench::spokenAt16k(
+                dir.path(), QStringLiteral("s%1").arg(i), QString::fromLatin1(voice.name), voice.wordsPerMinute, sentences()[i]);
+            if (spoken.empty()) return {};
+            stream.insert(stream.end(), 16000, 0.0f);
+            stream.insert(stream.end(), spoken.begin(), spoken.end());
+        }
+        stream.insert(stream.end(), 16000, 0.0f);
+        streams.push_back(std::move(stream));
+    }
+    return streams;
+}
+
+void BM_RecognizerAccuracyAndCost(benchmark::State& state) {
+    QTemporaryDir dir;
+    const auto streams = voiceStreams(dir);
+    platform::speech::PocketSphinxRecognition recognition;
+    if (streams.empty() || !recognition.isAvailable()) {
+        state.SkipWithError("espeak-ng, sox or the PocketSphinx model is missing");
+        return;
+    }
+    QStringList reference;
+    for (const QString& sentence : sentences()) reference << wordsOf(sentence);
+    constexpr std::size_t piece = 1024;
+    double cpu = 0, audio = 0;
+    int errors = 0, words = 0;
+    for (auto _ : state) {
+        cpu = audio = 0;
+        errors = words = 0;
+        // One recognizer opened beforehand so that the model's first reading is not counted.
+        auto warm = recognition.makeRecognizer(QStringLiteral("en-US"));
+        const std::vector<float> sound(1600, 0.01f);
+        warm->process(sound);
+        for (std::size_t v = 0; v < streams.size(); ++v) {
+            const auto& stream = streams[v];
+            auto recognizer = recognition.makeRecognizer(QStringLiteral("en-US"));
+            QStringList heard;
+            const double start = threadSeconds();
+            auto take = [&](const std::vector<platform::speech::RecognitionResult>& results) {
+                for (const auto& result : results)
+                    if (result.isFinal) heard << wordsOf(result.text);
+            };
+            for (std::size_t at = 0; at < stream.size(); at += piece)
+                take(recognizer->process(std::span<const float>(stream).subspan(at, std::min(piece, stream.size() - at))));
+            take(recognizer->finish());
+            cpu += threadSeconds() - start;
+            audio += double(stream.size()) / 16000.0;
+            const int wrong = editDistance(reference, heard);
+            std::printf("%-10s %3d errors of %lld words: %s\n", kVoices[v].name, wrong, static_cast<long long>(reference.size()),
+                        qPrintable(heard.join(QLatin1Char(' '))));
+            errors += wrong;
+            words += int(reference.size());
+        }
+        state.SetIterationTime(cpu);
+    }
+    state.counters["cpu_percent"] = 100.0 * cpu / audio;
+    state.counters["wer_percent"] = 100.0 * errors / std::max(words, 1);
+    state.counters["words"] = words;
+    std::printf("recognizer: %.1f %% of a core per talking channel, %.1f %% word errors (%d of %d)\n", 100.0 * cpu / audio,
+                100.0 * errors / std::max(words, 1), errors, words);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RecognizerAccuracyAndCost)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
