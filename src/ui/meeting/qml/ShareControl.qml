@@ -112,6 +112,8 @@ Item {
 
     Popup {
         id: linksSheetPopup
+        // On the accessibility bus: named by its first heading.
+        VeltoPopupAccessible { popup: linksSheetPopup }
         // The sheets draw their own rounded surface.
         padding: 0
         background: null
@@ -130,6 +132,8 @@ Item {
     }
     Popup {
         id: recapSheetPopup
+        // On the accessibility bus: named by its first heading.
+        VeltoPopupAccessible { popup: recapSheetPopup }
         // The sheets draw their own rounded surface.
         padding: 0
         background: null
