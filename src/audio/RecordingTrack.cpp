@@ -21,6 +21,22 @@ void RecordingTrack::open(const QString& location, double start) {
     written_ = 0;
     converter_.reset();
     failure_ = nullptr;
+    // What was held goes into the file as if it had arrived now (the part before `start` is cut).
+    auto held = std::exchange(held_, {});
+    holdSeconds_.reset();
+    heldSeconds_ = 0;
+    for (const auto& [at, buffer] : held) writeToFileLocked(buffer, at);
+}
+
+void RecordingTrack::holdUntilOpen(double seconds) {
+    std::lock_guard guard(lock_);
+    if (file_) return;
+    holdSeconds_ = seconds;
+}
+
+double RecordingTrack::earliestStart() const {
+    std::lock_guard guard(lock_);
+    return held_.empty() ? position_ : held_.front().first;
 }
 
 double RecordingTrack::position() const {
@@ -63,9 +79,25 @@ void RecordingTrack::writeLocked(const PcmBuffer& buffer) {
     const double rate = buffer.sampleRate();
     if (rate <= 0) return;
     const double old = position_;
-    const auto frames = std::int64_t(buffer.frames());
-    position_ += double(frames) / rate;
+    position_ += double(buffer.frames()) / rate;
+    if (!file_ && holdSeconds_) {
+        held_.emplace_back(old, buffer);
+        heldSeconds_ += buffer.duration();
+        while (held_.size() > 1 && heldSeconds_ - held_.front().second.duration() >= *holdSeconds_) {
+            heldSeconds_ -= held_.front().second.duration();
+            held_.pop_front();
+        }
+        return;
+    }
+    writeToFileLocked(buffer, old);
+}
+
+// `at`: where the buffer begins on the track's timeline.
+void RecordingTrack::writeToFileLocked(const PcmBuffer& buffer, double at) {
     if (!file_ || failure_) return;
+    const double rate = buffer.sampleRate();
+    const double old = at;
+    const auto frames = std::int64_t(buffer.frames());
     const std::int64_t c = std::llround(rate * (fileStart_ - old));
     const std::int64_t skip = std::max<std::int64_t>(c, 0);
     if (skip >= frames) return;  // the whole buffer precedes the file
@@ -138,6 +170,9 @@ double RecordingTrack::close() {
     }
     file_.reset();
     converter_.reset();
+    held_.clear();
+    holdSeconds_.reset();
+    heldSeconds_ = 0;
     const double written = written_;
     auto failure = failure_;
     failure_ = nullptr;

@@ -2,13 +2,17 @@
 // Records one channel of a meeting (microphone or system audio) into an AAC file while an audio
 // take runs. The track keeps a running timeline of everything the channel delivered, recorded or
 // not, so that a file opened at a point of that timeline stays aligned with it: audio from before
-// the file's start is cut off, and holes in the delivery are filled with silence.
+// the file's start is cut off, and holes in the delivery are filled with silence. A track asked to
+// hold what it hears keeps that audio until its first file opens, which may then begin before the
+// open: a take opened once a recording has started (after its checks and the meeting made at the
+// service, which can take seconds) still begins where the recording did.
 
 #include "audio/AacFile.h"
 #include "audio/PcmBuffer.h"
 #include "audio/PcmConverter.h"
 
 #include <QString>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -33,6 +37,11 @@ public:
     double close();
     // Seconds of everything given to the track since it was made.
     [[nodiscard]] double position() const;
+    // Keeps the audio given from now on until a file opens, at most the last `seconds` of it.
+    void holdUntilOpen(double seconds);
+    // The earliest point of the timeline a file opened now can begin at: the start of the audio
+    // held, else the position.
+    [[nodiscard]] double earliestStart() const;
     [[nodiscard]] bool isRecording() const;
 
     // The AAC location the track writes for a given take location.
@@ -40,6 +49,7 @@ public:
 
 private:
     void writeLocked(const PcmBuffer& buffer);
+    void writeToFileLocked(const PcmBuffer& buffer, double at);
     void writeSilenceLocked(double seconds);
     void appendLocked(const PcmBuffer& buffer);
     void writeSamplesLocked(std::span<const float> samples);
@@ -51,6 +61,10 @@ private:
     double fileStart_ = 0;
     double written_ = 0;
     std::exception_ptr failure_;
+    // Audio held until the first file opens, with where each buffer begins on the timeline.
+    std::optional<double> holdSeconds_;
+    std::deque<std::pair<double, PcmBuffer>> held_;
+    double heldSeconds_ = 0;
     std::function<void(const QString&)> failureHandler_;
 };
 

@@ -41,6 +41,11 @@ bool containsAlphanumeric(const QString& text) {
 
 namespace {
 
+// The longest the tracks hold what they hear before the take that opens with every recording: a
+// start waits at most 5 s for the policy, and for the service's meeting as long as its request
+// lasts (60 s).
+constexpr double kHeldBeforeTake = 70;
+
 // First caller wins: of an operation's end and its time limit, only the first decides.
 class FirstOf : public QObject {
     Q_OBJECT
@@ -307,6 +312,12 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
     }
     anchor_ = hostAnchor;
     micTrack_ = std::make_shared<audio::RecordingTrack>();
+    // The take that opens with every recording opens once the recording has started, after the
+    // policy and the service's meeting (seconds when the service is slow): until then the tracks
+    // hold what they hear, so that the take begins where the recording does.
+    Preferences& takePreferences = services_.preferences ? *services_.preferences : Preferences::shared();
+    const bool takeFromStart = takePreferences.boolValue("recording.audioInEveryMeeting").value_or(false);
+    if (takeFromStart) micTrack_->holdUntilOpen(kHeldBeforeTake);
     micTrack_->setFailureHandler([this](const QString& reason) {
         QMetaObject::invokeMethod(this, [this, reason] { trackFailed(reason); }, Qt::QueuedConnection);
     });
@@ -366,6 +377,7 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
     bool systemInUse = false;
     if (meeting) {
         auto track = std::make_shared<audio::RecordingTrack>();
+        if (takeFromStart) track->holdUntilOpen(kHeldBeforeTake);
         track->setFailureHandler([this](const QString& reason) {
             QMetaObject::invokeMethod(this, [this, reason] { trackFailed(reason); }, Qt::QueuedConnection);
         });

@@ -63,7 +63,9 @@ void MeetingRecorder::startAudioTake() {
     RecorderTake take;
     take.id = QUuid::createUuid();
     take.meetingId = *meetingId_;
-    take.start = std::max(micTrack_->position(), systemTrack_ ? systemTrack_->position() : 0.0);
+    // From the recording's start when the tracks held what they heard until now (the take that
+    // opens with every recording), else from now.
+    take.start = std::max(micTrack_->earliestStart(), systemTrack_ ? systemTrack_->earliestStart() : 0.0);
     take.end = take.start;
     const QString folder = finishing.recordingsFolder(*meetingId_);
     take.microphoneAudioFile = trackFile(folder, take.id, "microphone");

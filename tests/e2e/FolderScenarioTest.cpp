@@ -2,10 +2,11 @@
 // Velto started as `make run` starts it (the development service beside it, a fresh home holding
 // one meeting of the demo account that the service keeps too), signed in with the e-mailed code
 // and driven over the accessibility bus. Each scenario checks what came of it:
-//  1. New folder on the Folders page, then the meeting filed into it from its page's filing menu:
-//     the folder's page lists the meeting; and again with a meeting recorded here, started from the
-//     sidebar over the new folder's page and ended, whose page files it: the folder's page, shown
-//     again, lists it;
+//  1. New folder on the Folders page, and Folders pressed again over its page leads back to the
+//     list; then the meeting filed into it from its page's filing menu: the folder's page lists the
+//     meeting; and again with a meeting recorded here, started from the sidebar over the new
+//     folder's page (the live page opens over it) and ended, whose page files it: the folder's
+//     page, shown again, lists it;
 //  2. the folder opened to anyone with the link: the link sheet makes the link, the sharing
 //     panel shows its address with a copy button, the copy puts it on the clipboard, and the
 //     development service lists the folder's link;
@@ -144,27 +145,39 @@ protected:
         return found && bus->press(found);
     }
 
-    // Chooses the first row of a dropdown's panel, which the accessibility bus does not show, and
-    // of each nested panel that row opens, `depth` panels down, by clicks where the rows lie: a
-    // panel opens 4 below its trigger (a row, for a nested one), centred under it; its rows begin
-    // 8 below its top and are 36 tall. Until `chosen` holds.
+    // Chooses the first row of a dropdown's panel and of each nested panel that row opens, `depth`
+    // panels down: each panel is a popup menu of the window, its first row its first menu item.
+    // Until `chosen` holds.
     bool chooseFirstRows(const Match& triggerMatch, int depth, const std::function<bool()>& chosen) {
         const Element trigger = bus->waitFor(triggerMatch, 10000);
-        const auto box = trigger ? trigger.screenExtents() : std::nullopt;
-        if (!box) return false;
+        if (!trigger) return false;
         for (int attempt = 0; attempt < 3; ++attempt) {
-            const qsizetype closed = bus->mappedWindows().size();
+            std::vector<Element> seen = bus->findAll(menu(QString()));
             bus->press(trigger);
-            int rowTop = box->bottom() + 4 + 8;
             bool opened = true;
             for (int level = 0; level < depth && opened; ++level) {
-                opened = bus->waitUntil([&] { return bus->mappedWindows().size() > closed + level; }, 3000, 50);
-                if (opened) bus->clickAt(QPoint(box->center().x(), rowTop + 18));
-                rowTop += 36 + 4 + 8;
+                // The panel that opened: a popup menu not seen before.
+                Element panel;
+                opened = bus->waitUntil(
+                    [&] {
+                        for (const Element& shown : bus->findAll(menu(QString())))
+                            if (std::find(seen.begin(), seen.end(), shown) == seen.end()) panel = shown;
+                        return bool(panel);
+                    },
+                    3000, 50);
+                if (!opened) break;
+                seen.push_back(panel);
+                Element first;
+                for (const Element& row : panel.children())
+                    if (menuItem(QString()).matches(row)) {
+                        first = row;
+                        break;
+                    }
+                opened = first && bus->press(first);
             }
             if (opened && bus->waitUntil(chosen, 8000, 200)) return true;
             for (int level = 0; level < depth; ++level) bus->key(QStringLiteral("Escape"));
-            bus->waitUntil([&] { return bus->mappedWindows().size() <= closed; }, 1000, 50);
+            bus->waitUntil([&] { return !menuShows(); }, 1000, 50);
         }
         return false;
     }
@@ -220,6 +233,12 @@ TEST_F(FolderScenario, AFolderMadeHoldsAFiledMeetingSharesItsLinkAndAChatCitatio
     beginScenario(QStringLiteral("1 folder made and a meeting filed"));
     makeFolder(kFolderName);
     if (HasFatalFailure()) return;
+    // Folders pressed again over the new folder's page: back to the list of folders.
+    ASSERT_TRUE(pressFound(Match::button(text("mac.sidebar.section.folders"))));
+    EXPECT_TRUE(bus->waitFor(Match::button(strings::format("mac.folders.page.row.open", {kFolderName})), 10000))
+        << "Folders in the sidebar did not lead back to the list of folders";
+    EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(heading(kFolderName)); }, 5000))
+        << "the folder's page stayed over the list of folders";
 
     // The meeting's page, from Home, and its filing menu.
     ASSERT_TRUE(pressFound(Match::button(text("mac.sidebar.section.home"))));

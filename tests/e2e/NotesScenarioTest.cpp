@@ -190,29 +190,27 @@ protected:
         return db.fetchAll<QString>("SELECT text FROM transcript_segments WHERE meeting_id = ? ORDER BY start_seconds", meetingId);
     }
 
-    // Chooses a row of a dropdown whose panel the accessibility bus does not show: the rows are
-    // pressed from the top of the panel down, half a row's height apart, until `chosen` shows (a row
-    // that opens something else is closed again with Escape). The panel opens 4 below its
-    // trigger; its rows begin 8 below its top and are at least 36 tall, 3 apart.
-    bool chooseFromDropdown(const Match& triggerMatch, const Match& chosen, const std::vector<Match>& others = {}) {
-        const Element trigger = bus->waitFor(triggerMatch, 10000);
-        const auto box = trigger ? trigger.screenExtents() : std::nullopt;
-        if (!box) return false;
-        // 18 apart: no row of 36 is missed.
-        for (int y = box->bottom() + 4 + 8 + 12; y < box->bottom() + 440; y += 18) {
-            const qsizetype closed = bus->mappedWindows().size();
-            bus->press(trigger);
-            if (!bus->waitUntil([&] { return bus->mappedWindows().size() > closed; }, 2000, 50)) continue;
-            bus->clickAt(QPoint(box->center().x(), y));
-            // A row closes the panel as it is chosen; a press between rows leaves it open.
-            const bool closes = bus->waitUntil([&] { return bus->mappedWindows().size() <= closed; }, 400, 50);
-            if (bus->waitFor(chosen, closes ? 600 : 100)) return true;
-            for (const Match& other : others)
-                if (bus->find(other)) bus->key(QStringLiteral("Escape"));
-            if (!closes) bus->key(QStringLiteral("Escape"));
-            bus->waitUntil([&] { return bus->mappedWindows().size() <= closed; }, 1000, 50);
-        }
-        return false;
+    // Chooses a row of a dropdown by its role and name and waits for what it opens.
+    bool chooseFromDropdown(const Match& triggerMatch, const Match& row, const Match& chosen) {
+        return chooseInMenu(triggerMatch, row, 10000) && bus->waitFor(chosen, 5000);
+    }
+    // The note's template bar: a combo box named by the template the note was written with.
+    static Match templateBar() {
+        Match bar = Match::withRole(ATSPI_ROLE_COMBO_BOX);
+        const QString help = text("mac.templates.note.change_help");
+        bar.where = [help](const Seen& seen) { return seen.element.description() == help; };
+        bar.what = QStringLiteral("the note's template bar");
+        return bar;
+    }
+    // A template of the bar's menu other than the one the note was written with.
+    static Match anotherTemplate() {
+        Match row = menuItem(QString());
+        const QString manage = text("mac.templates.note.manage");
+        row.where = [manage](const Seen& seen) {
+            return seen.name != manage && !seen.name.isEmpty() && !seen.element.hasState(ATSPI_STATE_CHECKED);
+        };
+        row.what = QStringLiteral("a template row not ticked");
+        return row;
     }
 
     // Quits as a person at the keyboard does: Ctrl+Q, and while a meeting records, End and Quit in
@@ -266,7 +264,7 @@ TEST_F(NotesScenario, ARecordedMeetingsNotesAreWrittenRewrittenSentAndFound) {
     const Match writing = Match::named(text("mac.home.detail.finishing.writing_summary"));
     const Match checking = Match::named(text("mac.home.notes.checking"));
     // The written note (not the service's draft, which is checked first): its template bar.
-    const Match written = Match::button(text("mac.templates.note.label"));
+    const Match written = templateBar();
     const Match notUploaded = Match::containing(text("mac.notes_writer.upload_pending"));
     bool sawWriting = false, sawNotUploaded = false;
     const bool shown = bus->waitUntil(
@@ -294,9 +292,8 @@ TEST_F(NotesScenario, ARecordedMeetingsNotesAreWrittenRewrittenSentAndFound) {
 
     // ---- 2. Another template for the notes: the service writes them again with it.
     beginScenario(QStringLiteral("2 rewritten with another template"));
-    const Match templateBar = Match::button(text("mac.templates.note.label"));
     const Match rewrite = Match::button(text("mac.templates.confirm.action"));
-    ASSERT_TRUE(chooseFromDropdown(templateBar, rewrite)) << "no template could be chosen in the note's template bar";
+    ASSERT_TRUE(chooseFromDropdown(templateBar(), anotherTemplate(), rewrite)) << "no template could be chosen in the note's template bar";
     ASSERT_TRUE(bus->press(bus->find(rewrite)));
     // The chosen template, as the service was asked for it.
     QString templateId;
@@ -314,7 +311,8 @@ TEST_F(NotesScenario, ARecordedMeetingsNotesAreWrittenRewrittenSentAndFound) {
         if (member(t, "id") == templateId.toStdString()) templateName = QString::fromStdString(member(t, "name").get<std::string>());
     ASSERT_FALSE(templateName.isEmpty()) << "an unknown template: " << templateId.toStdString();
     // The bar names the template once the notes are written again, and the note is the new one.
-    const Match named = Match::named(templateName).within(templateBar);
+    Match named = templateBar();
+    named.name = templateName;
     ASSERT_TRUE(bus->waitUntil([&] { return bus->find(named) && bus->find(written); }, 60000, 200))
         << "the rewritten notes do not name \"" << templateName.toStdString() << "\"";
     endScenario(QStringLiteral("2 rewritten with another template"));
@@ -322,7 +320,7 @@ TEST_F(NotesScenario, ARecordedMeetingsNotesAreWrittenRewrittenSentAndFound) {
     // ---- 3. The recap, sent to the connected chat's channel, reaches the service.
     beginScenario(QStringLiteral("3 recap sent"));
     const Match recapSheet = heading(text("mac.integrations.send.title.recap"));
-    ASSERT_TRUE(chooseFromDropdown(Match::button(text("mac.share.menu")), recapSheet, {heading(text("mac.share.link.manage"))}))
+    ASSERT_TRUE(chooseFromDropdown(Match::button(text("mac.share.menu")), menuItem(text("mac.share.send_recap")), recapSheet))
         << "no Send recap in the share menu";
     const Element send = bus->waitFor(Match::button(text("mac.integrations.send.send")), 10000);
     ASSERT_TRUE(send);
@@ -352,9 +350,11 @@ TEST_F(NotesScenario, ARecordedMeetingsNotesAreWrittenRewrittenSentAndFound) {
     ASSERT_TRUE(field) << "no search field";
     ASSERT_TRUE(bus->type(field, kTypedWord));
     // The meeting's row shows where the word was found: the typed note (a press on it opens the row).
-    const Element found = bus->waitFor(Match::containing(kTypedNote).within(Match::withRole(ATSPI_ROLE_DIALOG)), 10000);
-    ASSERT_TRUE(found) << "the search for \"" << kTypedWord.toStdString() << "\" does not list the meeting by its note";
-    ASSERT_TRUE(bus->press(found));
+    const Match foundRow = Match::containing(kTypedNote).within(Match::withRole(ATSPI_ROLE_DIALOG));
+    ASSERT_TRUE(bus->waitFor(foundRow, 10000)) << "the search for \"" << kTypedWord.toStdString() << "\" does not list the meeting by its note";
+    // The results may be listed again as more of them come in (a slow build shows the first
+    // sooner): the row is pressed as it is then.
+    ASSERT_TRUE(bus->waitUntil([&] { return bus->press(bus->find(foundRow)); }, 10000, 500)) << "the row could not be pressed";
     EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(Match::field(text("mac.search.placeholder_workspace"))); }, 10000))
         << "the search stayed open";
     EXPECT_TRUE(bus->waitFor(backButton(), 10000)) << "the meeting's page did not open";
@@ -385,9 +385,10 @@ TEST_F(NotesScenario, QuittingWhileRecordingEndsCleanlyAndTheMeetingIsCompleteOn
     start();
     ASSERT_TRUE(bus->waitFor(Match::button(text("mac.home.capture.start_meeting")), 60000)) << "the next start is not signed in";
     const Match row = Match::button(strings::format("mac.home.timeline.open_meeting", {text("mac.home.timeline.row.untitled")}));
-    const Element card = bus->waitFor(row, 30000);
-    ASSERT_TRUE(card) << "the meeting is not listed on the next start";
-    ASSERT_TRUE(bus->press(card));
+    ASSERT_TRUE(bus->waitFor(row, 30000)) << "the meeting is not listed on the next start";
+    // The list may be made again as the start syncs (a slow build shows it before that): the row
+    // is pressed as it is then.
+    ASSERT_TRUE(bus->waitUntil([&] { return bus->press(bus->find(row)); }, 20000, 500)) << "the meeting's row could not be pressed";
     ASSERT_TRUE(bus->waitFor(backButton(), 10000));
     Match transcript = Match::named(text("mac.design.reading_tabs.transcript"));
     transcript.role = ATSPI_ROLE_PAGE_TAB;

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atspi/atspi.h>
+#include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -56,9 +57,64 @@ protected:
     }
 
     void TearDown() override {
+        // A Velto still running at the end quits as the session's end quits it (SIGTERM), and must
+        // end cleanly: status 0, and no report of the sanitizers (a leak, a bad access, undefined
+        // behaviour) in the log of any start.
+        if (velto && velto->running()) quitAtTheEnd();
+        checkNoSanitizerReport();
         if (HasFailure() || qEnvironmentVariableIsSet("VELTO_E2E_KEEP")) saveArtifacts(QStringLiteral("end"));
         velto.reset();
         bus.reset();
+    }
+
+    // The process of the given name that the running start (the shell of `make run`) started.
+    [[nodiscard]] pid_t childNamed(const char* name) const {
+        if (!velto) return 0;
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(velto->processId()));
+        if (!children.open(QIODevice::ReadOnly)) return 0;
+        for (const QByteArray& raw : children.readAll().split(' ')) {
+            const QByteArray pid = raw.trimmed();
+            if (pid.isEmpty()) continue;
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid)));
+            // The kernel keeps 15 characters of a name.
+            if (comm.open(QIODevice::ReadOnly) && QByteArray(name).startsWith(comm.readAll().trimmed())) return pid_t(pid.toInt());
+        }
+        return 0;
+    }
+
+    // SIGTERM to the velto program alone (its shell passes its status on), then its exit is
+    // checked. The instrumented build takes its time: leak checking walks the heap at exit.
+    void quitAtTheEnd() {
+        const pid_t program = childNamed("velto");
+        if (program <= 0) {
+            ADD_FAILURE() << "the velto program was not found under its start";
+            return;
+        }
+        step(QStringLiteral("quitting by SIGTERM"));
+        ::kill(program, SIGTERM);
+        if (!velto->exits(180000)) {
+            ADD_FAILURE() << "Velto did not end within 180 s of SIGTERM";
+            return;
+        }
+        step(QStringLiteral("Velto ended"));
+        EXPECT_EQ(velto->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(velto->exitCode(), 0) << "the quit at the end: " << veltoEnding().toStdString();
+    }
+
+    // What the sanitizers reported in the logs of every start (nothing when the build has none).
+    void checkNoSanitizerReport() {
+        static const QRegularExpression report(
+            QStringLiteral("^(==\\d+==ERROR: \\w+Sanitizer|.*: runtime error: |SUMMARY: \\w+Sanitizer)"),
+            QRegularExpression::MultilineOption);
+        QStringList all = logs;
+        if (velto) all << velto->log();
+        for (int i = 0; i < all.size(); ++i) {
+            const auto match = report.match(all[i]);
+            if (!match.hasMatch()) continue;
+            // The report from its first line, as much as a failure message can hold.
+            ADD_FAILURE() << "start " << i + 1 << " of Velto: the sanitizers reported:\n"
+                          << all[i].mid(match.capturedStart(), 6000).toStdString();
+        }
     }
 
     [[nodiscard]] QString homePath() const { return home.filePath(QStringLiteral("home")); }
@@ -166,6 +222,43 @@ protected:
         tab.role = ATSPI_ROLE_PAGE_TAB;
         return tab.within(livePage());
     }
+
+    // ---- Menus: the kit's panels are popup menus of the window on the bus, their rows menu items
+
+    // An open menu (a popup menu, or a popover's dialog) named as its trigger.
+    static atspi::Match menu(const QString& name) {
+        atspi::Match panel = atspi::Match::named(name);
+        panel.role = ATSPI_ROLE_POPUP_MENU;
+        panel.alsoRoles = {ATSPI_ROLE_MENU};
+        return panel;
+    }
+    // A row of an open menu by its name: a menu item, or a check or radio menu item.
+    static atspi::Match menuItem(const QString& name) {
+        atspi::Match row = atspi::Match::named(name);
+        row.role = ATSPI_ROLE_MENU_ITEM;
+        row.alsoRoles = {ATSPI_ROLE_CHECK_MENU_ITEM, ATSPI_ROLE_RADIO_MENU_ITEM};
+        return row;
+    }
+    // A row of an open menu whose name starts with the text (a row that adds a count to it).
+    static atspi::Match menuItemStarting(const QString& start) {
+        atspi::Match row = menuItem(QString());
+        row.where = [start](const atspi::Seen& seen) { return seen.name.startsWith(start); };
+        row.what = QStringLiteral("a menu row named \"%1…\"").arg(start);
+        return row;
+    }
+    // Opens the trigger's menu (unless a row of it already shows) and chooses the row by its role
+    // and name: pressed as a person does, once it rests on screen. False when the menu or the row
+    // did not show.
+    bool chooseInMenu(const atspi::Match& trigger, const atspi::Match& row, int timeoutMs = 5000) {
+        if (!bus->find(row)) {
+            const atspi::Element opener = bus->waitFor(trigger, timeoutMs);
+            if (!opener || !bus->press(opener)) return false;
+        }
+        const atspi::Element chosen = bus->waitFor(row, timeoutMs);
+        return chosen && bus->press(chosen);
+    }
+    // Whether any popup menu shows.
+    bool menuShows() const { return bool(bus->find(menu(QString()))); }
 
     // Presses the screens shown once after sign-in (the permission review, the readiness
     // screen) by their Continue, until the home page's capture button shows.

@@ -117,6 +117,48 @@ TEST_F(StopAndTakesTest, TakeEndsAtTheLongerTrackAndBecomesItsM4aFiles) {
     EXPECT_FALSE(recorder->warning().has_value());
 }
 
+// The take of every recording opens once the start is through (the policy, the service's
+// meeting): what was heard while the service took its time is in it, from the recording's start.
+TEST_F(StopAndTakesTest, TheTakeOfEveryRecordingBeginsWhereTheRecordingDidThoughTheServiceWasSlow) {
+    preferences.setValue("recording.audioInEveryMeeting", true);
+    policy->mode = RecordingPolicy::Mode::cloud;
+    auto service = std::make_shared<FakeService>();
+    MeetingRecorder::Services services = headlessServices();
+    services.soundServer = server;
+    services.policy = policy;
+    services.library = library;
+    services.engines = engines;
+    services.finishing = finishing;
+    services.service = service;
+    recorder = std::make_unique<MeetingRecorder>(std::move(services));
+    // Three seconds heard on each side while the service makes the meeting.
+    service->whileCreating = [&] {
+        recorder->micTrack()->write(tone(3.0));
+        if (recorder->systemTrack()) recorder->systemTrack()->write(tone(3.0));
+    };
+    startRecording();
+    holdClocks();
+    ASSERT_TRUE(recorder->remoteId().has_value()) << "a cloud meeting";
+    ASSERT_TRUE(recorder->isRecordingAudio());
+    const RecorderTake take = *recorder->audioTake();
+    EXPECT_LT(take.start, 0.5) << "the take begins after what was heard first";
+    recorder->micTrack()->write(tone(1.0));
+    recorder->systemTrack()->write(tone(1.0));
+    recorder->stopAudioTake();
+    waitForSealing();
+    ASSERT_EQ(finishing->sealed.size(), 1u);
+    EXPECT_GE(finishing->sealed[0].second - take.start, 4.0);
+    const auto microphone = audio::decodeAudioFile(take.microphoneAudioFile);
+    EXPECT_GE(double(microphone.samples.size()) / microphone.sampleRate, 3.9) << "the file lacks the first seconds";
+
+    // A take opened later begins where it is opened: nothing more is held.
+    recorder->micTrack()->write(tone(2.0));
+    recorder->systemTrack()->write(tone(2.0));
+    recorder->startAudioTake();
+    ASSERT_TRUE(recorder->isRecordingAudio());
+    EXPECT_NEAR(recorder->audioTake()->start, recorder->micTrack()->position(), 0.05);
+}
+
 TEST_F(StopAndTakesTest, AStopWhileThePreviousMeetingsTakeStillSealsEndsTheNewRecording) {
     preferences.setValue("recording.audioInEveryMeeting", true);
     startRecording();

@@ -149,6 +149,8 @@ ApplicationWindow {
     // The start had to set an unreadable database aside: said once, over whatever screen shows.
     Popup {
         id: databaseNotice
+        // On the accessibility bus: named by its first heading.
+        VeltoPopupAccessible { popup: databaseNotice }
         objectName: "databaseNotice"
         modal: true
         anchors.centerIn: parent
@@ -202,6 +204,8 @@ ApplicationWindow {
     // its own side (Escape) puts the prompt off.
     Popup {
         id: singleSignOnPopup
+        // On the accessibility bus: named by its first heading.
+        VeltoPopupAccessible { popup: singleSignOnPopup }
         objectName: "singleSignOnPopup"
         modal: true
         anchors.centerIn: parent

@@ -32,8 +32,9 @@ FolderPageModel::FolderPageModel(FolderViewServices services, QString folderId, 
     }
     if (services_.connectivity)
         connect(services_.connectivity, &platform::network::Connectivity::isOnlineChanged, this, &FolderPageModel::changed);
-    if (qGuiApp)
-        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    // The application as a GUI one (qGuiApp casts whatever runs, a plain core application too).
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive && found()) load();
         });
 }

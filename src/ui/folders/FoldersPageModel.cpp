@@ -27,8 +27,9 @@ FoldersPageModel::FoldersPageModel(FolderViewServices services, QObject* parent)
     if (services_.connectivity)
         connect(services_.connectivity, &platform::network::Connectivity::isOnlineChanged, this, &FoldersPageModel::changed);
     // Back to the application: the store reloads while the page lives.
-    if (qGuiApp)
-        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    // The application as a GUI one (qGuiApp casts whatever runs, a plain core application too).
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive) show();
         });
 }

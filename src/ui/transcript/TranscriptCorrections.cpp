@@ -11,7 +11,7 @@
 #include "speakers/SpeakerName.h"
 #include "store/Database.h"
 
-#include <QTimer>
+#include <QObject>
 #include <exception>
 #include <qcoro/qcorosignal.h>
 
@@ -63,15 +63,20 @@ void markSpeakerLines(store::Database& db, const std::vector<QUuid>& lines, cons
 
 }  // namespace
 
-// The gate a queued correction waits at: opened when the correction before it has ended.
-struct CorrectionGate {
-    QTimer timer;
+// The gate a queued correction waits at: opened when the correction before it has ended. Its own
+// signal, not a timer's: a wait on a private signal (QTimer::timeout) is handed the signal's null
+// tag argument, undefined behaviour that the instrumented build stops at. The waiting side is
+// resumed from the event loop (the awaiter's connection is queued), as the timer did.
+class CorrectionGate : public QObject {
+    Q_OBJECT
+public:
     bool open = false;
     void openNow() {
         open = true;
-        timer.setSingleShot(true);
-        timer.start(0);
+        emit opened();
     }
+signals:
+    void opened();
 };
 
 struct TranscriptCorrections::Lane {
@@ -93,7 +98,7 @@ QCoro::Task<> TranscriptCorrections::serialized(QUuid meetingId, std::function<Q
     auto gate = std::make_shared<CorrectionGate>();
     mine->tail = gate;
     if (previous && !previous->open) {
-        auto opened = qCoro(&previous->timer, &QTimer::timeout);
+        auto opened = qCoro(previous.get(), &CorrectionGate::opened);
         co_await opened;
     }
     std::exception_ptr failure;
@@ -433,3 +438,5 @@ QCoro::Task<> TranscriptCorrections::linkNow(QString key, api::DirectoryPerson p
 }
 
 }  // namespace velto::ui::transcript
+
+#include "TranscriptCorrections.moc"

@@ -113,6 +113,8 @@ Item {
 
     Popup {
         id: linksSheetPopup
+        // On the accessibility bus: named by its first heading.
+        VeltoPopupAccessible { popup: linksSheetPopup }
         // The sheets draw their own rounded surface.
         padding: 0
         background: null
@@ -131,6 +133,8 @@ Item {
     }
     Popup {
         id: recapSheetPopup
+        // On the accessibility bus: named by its first heading.
+        VeltoPopupAccessible { popup: recapSheetPopup }
         // The sheets draw their own rounded surface.
         padding: 0
         background: null

@@ -72,6 +72,8 @@ Item {
             control.dropdown.close()
 
             const bare = makeControl("cloud")
+            bare.dropdown.open()
+            tryVerify(() => findChild(bare, "linkDropdown").panel.visible)
             verify(!findChild(bare, "copyNoteLink").visible)
             verify(findChild(bare, "copyTranscriptLink").visible)
             verify(!findChild(bare, "manageLinks").visible)
