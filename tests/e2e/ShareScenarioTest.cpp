@@ -251,7 +251,12 @@ TEST_F(ShareScenario, ARecordedMeetingIsExportedCopiedAndSharedAndTheMenusWorkAf
     ASSERT_TRUE(heard) << "no line of each side while recording";
     ASSERT_TRUE(bus->press(end));
     ASSERT_TRUE(bus->waitFor(backButton(), 60000)) << "the stored meeting's page did not take the live page's place";
-    const Match written = Match::button(text("mac.templates.note.label"));
+    // The written notes (not the service's draft): the note's template bar, a combo box named by
+    // the template they were written with.
+    Match written = Match::withRole(ATSPI_ROLE_COMBO_BOX);
+    const QString changeHelp = text("mac.templates.note.change_help");
+    written.where = [changeHelp](const Seen& seen) { return seen.element.description() == changeHelp; };
+    written.what = QStringLiteral("the note's template bar");
     ASSERT_TRUE(bus->waitUntil([&] { return bus->find(written) && !bus->find(Match::named(text("mac.home.notes.checking"))); },
                                90000, 150))
         << "the written notes did not show on the open page";
