@@ -220,8 +220,9 @@ protected:
         EXPECT_TRUE(has(meeting.title)) << what.toStdString() << " leaves out the title \"" << meeting.title.toStdString() << "\"";
         EXPECT_TRUE(has(kTypedNote)) << what.toStdString() << " leaves out the typed note";
         EXPECT_TRUE(has(strings::coreText("core.export.heading.summary"))) << what.toStdString() << " has no summary";
-        if (!meeting.overview.isEmpty())
+        if (!meeting.overview.isEmpty()) {
             EXPECT_TRUE(has(meeting.overview.left(40))) << what.toStdString() << " leaves out the notes' overview";
+        }
         for (const QString& line : meeting.lines)
             EXPECT_TRUE(has(line)) << what.toStdString() << " leaves out the line \"" << line.toStdString() << '"';
     }
