@@ -44,10 +44,8 @@ Item {
 
     function activate() {
         if (!root.isEnabled) return
-        if (!root.keepsPanelOpen && root.dropdown) {
-            if (root.dropdown.closeChosen) root.dropdown.closeChosen()
-            else root.dropdown.close()
-        }
+        // A row closes its own panel only: an outer panel it was nested in stays open.
+        if (!root.keepsPanelOpen && root.dropdown) root.dropdown.close()
         root.triggered()
     }
 

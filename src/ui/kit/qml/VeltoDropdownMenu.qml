@@ -45,11 +45,6 @@ Item {
 
     function open() { if (root.isEnabled) root.isPresented = true }
     function close() { root.isPresented = false }
-    // A row was chosen: this panel closes, and the panels it opened from.
-    function closeChosen() {
-        root.close()
-        if (root.insideDropdown && root.dropdown && root.dropdown.closeChosen) root.dropdown.closeChosen()
-    }
     function dismiss() { root.close() }
     function toggle() { if (root.isPresented) root.close(); else root.open() }
 

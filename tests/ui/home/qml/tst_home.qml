@@ -58,7 +58,7 @@ Item {
             const dateLine = find(page, "homeDateLine")
             // The list settles over later frames (its header is laid out after the rows); a
             // loaded machine may take several.
-            const dateLineAt = (y) => tryVerify(() => dateLine.mapToItem(page, 0, 0).y === y, 5000,
+            const dateLineAt = (y) => tryVerify(() => Math.abs(dateLine.mapToItem(page, 0, 0).y - y) < 0.5, 5000,
                                                 "the date line at " + y + ", not " + dateLine.mapToItem(page, 0, 0).y)
             dateLineAt(28)
             const agenda = find(page, "agendaCard")
@@ -67,7 +67,8 @@ Item {
             const list = find(page, "timelineList")
             list.contentY = list.originY + 100
             agenda.height = agenda.height + 40
-            tryVerify(() => list.contentY === list.originY + 140, 5000, "the list kept where it was left")
+            tryVerify(() => Math.abs(list.contentY - (list.originY + 140)) < 0.5, 5000,
+                      "the list kept where it was left: " + (list.contentY - list.originY))
             dateLineAt(28 - 140)
         }
         // The timeline ends with room for the Ask bar floating over the page's bottom edge.

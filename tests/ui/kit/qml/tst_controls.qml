@@ -311,17 +311,15 @@ Item {
             mouseClick(rename)
             compare(menu.log, ["rename:false"])
             compare(menu.panel.visible, false)
-            // A row of the nested panel closes that panel and the one it opened from, as a
-            // chosen menu item does: nothing is left holding the pointer over what it started.
+            // A row of the nested panel closes only that panel.
             menu.open()
             menu.nested.open()
             tryCompare(menu.nested.panel, "visible", true)
             const team = findChild(menu.nested.panel.contentItem, "team")
             waitForRendering(menu.nested.panel.contentItem)
             mouseClick(team)
-            compare(menu.log, ["rename:false", "team:false:false"])
-            compare(menu.panel.visible, false)
-            compare(VeltoEscape.count, 0)
+            compare(menu.log, ["rename:false", "team:false:true"])
+            menu.close()
         }
 
         function test_pressOutsideClosesOnlyThatPanel() {

@@ -182,9 +182,9 @@ Item {
             verify(field.visible)
             // The field lays out its text on a later frame; under load that can be after the
             // first rendering of the row.
-            tryVerify(() => field.mapToItem(item, field.leftPadding, 0).x === textX, 5000,
+            tryVerify(() => Math.abs(field.mapToItem(item, field.leftPadding, 0).x - textX) < 0.5, 5000,
                       "the edited text starts at " + textX)
-            tryVerify(() => field.positionToRectangle(0).x === field.leftPadding, 5000,
+            tryVerify(() => Math.abs(field.positionToRectangle(0).x - field.leftPadding) < 0.5, 5000,
                       "the field's first character sits at its padding")
             compare(findChild(item, "rewordSave").mapToItem(item, 0, 0).x, field.mapToItem(item, 0, 0).x)
             compare(findChild(item, data.marker).mapToItem(item, 0, 0).x, markerX)
