@@ -18,6 +18,11 @@ Item {
     // The item in the window that holds the trigger: the outer dropdown's when nested.
     readonly property Item windowItem: root.insideDropdown && root.dropdown ? root.dropdown : root
 
+    // A chosen row's work goes on in a dialog of its own (the save dialog, the alert, the copy's
+    // notice): an outer menu this one sits in closes too, so that it doesn't wait behind the
+    // dialog and take the Escape meant for it.
+    function closeOuter() { if (root.insideDropdown && root.dropdown) root.dropdown.close() }
+
     implicitWidth: menu.implicitWidth
     implicitHeight: menu.implicitHeight
     width: root.insideDropdown && parent ? parent.width : implicitWidth
@@ -39,17 +44,17 @@ Item {
         VeltoDropdownItem {
             objectName: "exportMarkdown"
             text: root.model.formatTitles[0]
-            onTriggered: root.model.exportFormat(0)
+            onTriggered: { root.closeOuter(); root.model.exportFormat(0) }
         }
         VeltoDropdownItem {
             objectName: "exportPlainText"
             text: root.model.formatTitles[1]
-            onTriggered: root.model.exportFormat(1)
+            onTriggered: { root.closeOuter(); root.model.exportFormat(1) }
         }
         VeltoDropdownItem {
             objectName: "exportPdf"
             text: root.model.formatTitles[2]
-            onTriggered: root.model.exportFormat(2)
+            onTriggered: { root.closeOuter(); root.model.exportFormat(2) }
         }
         Rectangle { width: parent ? parent.width : 0; height: 1; color: root.palette.hairline }
         VeltoDropdownItem {
@@ -57,18 +62,18 @@ Item {
             visible: root.model.hasNote
             height: visible ? implicitHeight : 0
             text: VeltoStrings.text("mac.share.export.summary_markdown")
-            onTriggered: root.model.exportSummaryMarkdown()
+            onTriggered: { root.closeOuter(); root.model.exportSummaryMarkdown() }
         }
         VeltoDropdownItem {
             objectName: "exportTranscriptMarkdown"
             text: VeltoStrings.text("mac.share.export.transcript_markdown")
-            onTriggered: root.model.exportTranscriptMarkdown()
+            onTriggered: { root.closeOuter(); root.model.exportTranscriptMarkdown() }
         }
         Rectangle { width: parent ? parent.width : 0; height: 1; color: root.palette.hairline }
         VeltoDropdownItem {
             objectName: "exportCopy"
             text: VeltoStrings.text("mac.share.export.copy")
-            onTriggered: root.model.copy()
+            onTriggered: { root.closeOuter(); root.model.copy() }
         }
     }
     VeltoIconTooltip {

@@ -63,10 +63,12 @@ Item {
             dateLineAt(28)
             const agenda = find(page, "agendaCard")
             agenda.height = agenda.height + 180
+            waitForRendering(page)
             dateLineAt(28)
             const list = find(page, "timelineList")
             list.contentY = list.originY + 100
             agenda.height = agenda.height + 40
+            waitForRendering(page)
             tryVerify(() => Math.abs(list.contentY - (list.originY + 140)) < 0.5, 5000,
                       "the list kept where it was left: " + (list.contentY - list.originY))
             dateLineAt(28 - 140)
