@@ -8,6 +8,7 @@
 #include "app/desktop/DesktopShell.h"
 #include "app/desktop/FrameCounts.h"
 #include "app/desktop/RenderLoop.h"
+#include "app/desktop/SaveDialogs.h"
 #include "app/lifecycle/AppCommands.h"
 #include "app/lifecycle/AppDelegate.h"
 #include "ui/signin/AuthFormModel.h"
@@ -304,6 +305,8 @@ int main(int argc, char** argv) {
     });
 
     DesktopShell desktop(menu);
+    // The main window's save dialog, for exports and saved recordings.
+    SaveDialogs saveDialogs;
     AppDelegate::Hooks hooks;
     hooks.activate = [&desktop] { desktop.activate(); };
     hooks.quit = [] { QCoreApplication::quit(); };
@@ -562,6 +565,7 @@ int main(int argc, char** argv) {
                        {QStringLiteral("shell"), QVariant::fromValue(static_cast<QObject*>(&shell.controller()))},
                        {QStringLiteral("commands"), QVariant::fromValue(static_cast<QObject*>(&commands))},
                        {QStringLiteral("permissions"), QVariant::fromValue(static_cast<QObject*>(permissions))},
+                       {QStringLiteral("saveDialogs"), QVariant::fromValue(static_cast<QObject*>(&saveDialogs))},
                        {QStringLiteral("workspace"), QVariant::fromValue(static_cast<QObject*>(&graph->workspace()))}}))
         return 1;
     root.appeared();

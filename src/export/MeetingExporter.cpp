@@ -113,6 +113,14 @@ ExportInput MeetingExporter::gather(const store::MeetingLibrary& library, const 
     return input;
 }
 
+ExportScope MeetingExporter::fullScope(const ExportInput& input) {
+    return input.note || input.notebookText || !input.personalNotes.empty() ? ExportScope::both : ExportScope::transcript;
+}
+
+bool MeetingExporter::holdsNotes(const StoredMeeting& meeting) const {
+    return fullScope(gather(library_, &templates_, meeting)) == ExportScope::both;
+}
+
 QString MeetingExporter::markdownText(const StoredMeeting& meeting, ExportScope scope) const {
     const ExportInput in = gather(library_, &templates_, meeting);
     return MeetingExport::markdown(in.meeting, in.note, in.transcript, scope, in.personalNotes, in.notebookText,

@@ -66,10 +66,14 @@ public:
     // records the export. Cancelling the dialog does nothing.
     QCoro::Task<> exportMeeting(StoredMeeting meeting, Format format, ExportScope scope);
     [[nodiscard]] QString markdownText(const StoredMeeting& meeting, ExportScope scope) const;
+    // Whether the store holds notes of the meeting: its written note, notebook text or personal notes.
+    [[nodiscard]] bool holdsNotes(const StoredMeeting& meeting) const;
 
     // The meeting's parts as the store holds them.
     [[nodiscard]] static ExportInput gather(const store::MeetingLibrary& library, const notes::TemplateStore* templates,
                                             const StoredMeeting& meeting);
+    // Both parts when the input holds any notes (a note, notebook text, personal notes), else the transcript.
+    [[nodiscard]] static ExportScope fullScope(const ExportInput& input);
     // Title and length of the head: the display title ("mac.home.detail.untitled" as fallback).
     [[nodiscard]] static ExportMeeting exportMeetingOf(const StoredMeeting& meeting);
 

@@ -173,8 +173,7 @@ void MeetingSharing::removeOldShareFolders() const {
 
 QString MeetingSharing::shareText(const StoredMeeting& meeting) {
     ExportInput in = MeetingExporter::gather(library_, templates_, meeting);
-    const ExportScope scope = in.note || in.notebookText || !in.personalNotes.empty() ? ExportScope::both
-                                                                                       : ExportScope::transcript;
+    const ExportScope scope = MeetingExporter::fullScope(in);
     const QString text = MeetingExport::markdown(in.meeting, in.note, in.transcript, scope, in.personalNotes,
                                                  in.notebookText, in.templateSections, QLocale());
 
@@ -194,6 +193,8 @@ QString MeetingSharing::shareText(const StoredMeeting& meeting) {
 
 void MeetingSharing::shareFile(const StoredMeeting& meeting) {
     clearFailure();
+    clearWrittenFile();
+    const Generation::Token token = shares_.advance();
     QString path;
     try {
         path = shareText(meeting);
@@ -202,7 +203,24 @@ void MeetingSharing::shareFile(const StoredMeeting& meeting) {
         emit changed();
         return;
     }
-    if (files_ && !files_->showItems({path})) qCInfo(lcSharing) << "Nothing could show the shared file";
+    if (files_) reveal(path, token);
+}
+
+QCoro::Task<> MeetingSharing::reveal(QString path, Generation::Token token) {
+    QPointer<MeetingSharing> self(this);
+    auto revealing = files_->revealItems({path});
+    const bool shown = co_await revealing;
+    // A later share speaks for itself.
+    if (shown || !self || !self->shares_.isCurrent(token)) co_return;
+    qCInfo(lcSharing) << "Nothing could show the shared file; saying where it was written";
+    self->writtenFile_ = path;
+    emit self->changed();
+}
+
+void MeetingSharing::clearWrittenFile() {
+    if (!writtenFile_) return;
+    writtenFile_.reset();
+    emit changed();
 }
 
 }  // namespace velto::exporting

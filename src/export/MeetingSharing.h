@@ -4,6 +4,9 @@
 // is reused, else the service makes one), and the meeting as a Markdown file shown in the file
 // manager. Links exist only for cloud meetings the service knows (a remote id); everything kept is
 // keyed by the local id. One copy runs at a time across all meetings. Main thread.
+// Where nothing on the desktop can show a shared file (no file manager, and the desktop's opener
+// finds nothing for its folder), the file's path stays in `writtenFile` for the views to say where
+// it was written.
 //
 // Shared files go to "Velto Share/<UUID>/" in the user's runtime folder ($XDG_RUNTIME_DIR, else the
 // user's cache folder), never the shared temporary folder: folders 0700, files 0600. Share folders
@@ -69,6 +72,9 @@ public:
     [[nodiscard]] const std::optional<Scope>& copied() const { return copied_; }
     [[nodiscard]] const std::optional<QString>& failure() const { return failure_; }
     [[nodiscard]] bool busy() const { return busy_; }
+    // The file the last share wrote when nothing could show it; none otherwise.
+    [[nodiscard]] const std::optional<QString>& writtenFile() const { return writtenFile_; }
+    void clearWrittenFile();
     // The meeting's links as last fetched or updated; empty when none were kept.
     [[nodiscard]] std::vector<api::MeetingShareLink> links(const QUuid& meetingId) const;
     // The link guard: a cloud meeting with a remote id.
@@ -77,7 +83,8 @@ public:
 
     QCoro::Task<> loadLinks(StoredMeeting meeting);
     QCoro::Task<> copyLink(StoredMeeting meeting, Scope scope);
-    // Writes the Markdown file and shows it; a failure goes to `failure`.
+    // Writes the Markdown file and shows it; a failure goes to `failure`, a file nothing could
+    // show to `writtenFile`.
     void shareFile(const StoredMeeting& meeting);
     // Writes the meeting's Markdown into a new share folder; returns the file's path. Throws
     // ShareFileError.
@@ -96,6 +103,7 @@ signals:
 private:
     QCoro::Task<> resetCopiedLater(Generation::Token token);
     void finishCopy(std::optional<QString> failure);
+    QCoro::Task<> reveal(QString path, Generation::Token token);
 
     store::MeetingLibrary& library_;
     std::shared_ptr<ShareLinkService> service_;
@@ -107,9 +115,11 @@ private:
 
     std::optional<Scope> copied_;
     std::optional<QString> failure_;
+    std::optional<QString> writtenFile_;
     bool busy_ = false;
     std::map<QUuid, std::vector<api::MeetingShareLink>> links_;
     Generation copiedReset_;
+    Generation shares_;
 };
 
 }  // namespace velto::exporting

@@ -25,6 +25,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <fstream>
@@ -107,6 +113,93 @@ public:
 };
 
 }  // namespace
+
+// A StatusNotifierItem host's watcher on the session bus, as the desktops' panels run one: it says
+// a host is there and keeps the items that register.
+class FakeStatusNotifierWatcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+
+public:
+    bool hostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QStringList items() const { return items_; }
+    QStringList items_;
+
+public slots:
+    void RegisterStatusNotifierItem(const QString& service, const QDBusMessage& message) {
+        // An item names its bus name or only its path (then the sender is its service).
+        items_ << (service.startsWith(QLatin1Char('/')) ? message.service() + service : service);
+    }
+    void RegisterStatusNotifierHost(const QString&) {}
+};
+
+// The labels of a dbusmenu layout, depth first.
+void collectLabels(const QDBusArgument& argument, QStringList& labels) {
+    argument.beginStructure();
+    int id = 0;
+    QVariantMap properties;
+    argument >> id >> properties;
+    if (properties.contains(QStringLiteral("label"))) labels << properties.value(QStringLiteral("label")).toString();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QDBusVariant child;
+        argument >> child;
+        collectLabels(child.variant().value<QDBusArgument>(), labels);
+    }
+    argument.endArray();
+    argument.endStructure();
+}
+
+// Under a StatusNotifierItem host the tray item's menu is exported over com.canonical.dbusmenu,
+// which the host reads: its rows are there by their labels, Quit among them.
+TEST(DesktopEndToEnd, TheTrayMenuIsExportedOverDbusmenuToAStatusNotifierHost) {
+    if (!QFileInfo::exists(kVelto)) GTEST_SKIP() << "the velto program is not built";
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected());
+    FakeStatusNotifierWatcher watcher;
+    ASSERT_TRUE(bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
+                                   QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+    fakes::FakeVeltoService service;
+    ASSERT_TRUE(service.listen());
+    signInStored(service, QStringLiteral("dana@example.test"));
+
+    Velto velto(service.rootUrl());
+    ASSERT_TRUE(velto.says("The tray item is shown", 20000)) << velto.log.toStdString();
+    ASSERT_TRUE(test::spinUntil([&] { return !watcher.items_.isEmpty(); }, 10000)) << "no item registered with the host";
+    QString itemService = watcher.items_.first();
+    if (const qsizetype slash = itemService.indexOf(QLatin1Char('/')); slash > 0) itemService.truncate(slash);
+    // The item says where its menu is; the menu answers its layout.
+    QDBusMessage menuPath = QDBusMessage::createMethodCall(itemService, QStringLiteral("/StatusNotifierItem"),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    menuPath << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("Menu");
+    QDBusPendingCall pathCall = bus.asyncCall(menuPath, 5000);
+    ASSERT_TRUE(test::spinUntil([&] { return pathCall.isFinished(); }, 6000));
+    ASSERT_FALSE(pathCall.isError()) << pathCall.error().message().toStdString();
+    const QString path = qvariant_cast<QDBusVariant>(pathCall.reply().arguments().value(0)).variant().value<QDBusObjectPath>().path();
+    ASSERT_FALSE(path.isEmpty()) << "the item names no menu";
+
+    QDBusMessage layout = QDBusMessage::createMethodCall(itemService, path, QStringLiteral("com.canonical.dbusmenu"),
+                                                        QStringLiteral("GetLayout"));
+    layout << 0 << -1 << QStringList();
+    QStringList labels;
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            QDBusPendingCall call = bus.asyncCall(layout, 5000);
+            test::spinUntil([&] { return call.isFinished(); }, 6000);
+            if (call.isError() || call.reply().arguments().size() < 2) return false;
+            labels.clear();
+            collectLabels(call.reply().arguments().at(1).value<QDBusArgument>(), labels);
+            return labels.contains(strings::text("mac.menu.bar.quit"));
+        },
+        10000))
+        << "the exported menu: " << labels.join(QStringLiteral(" | ")).toStdString();
+    bus.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+}
 
 // The account cell is named after the user's display name (the fake service's first name, the
 // e-mail's local part), never after the e-mail.
@@ -471,3 +564,5 @@ TEST(DesktopEndToEnd, AnIntegrationConnectedInTheBrowserReachesTheRunningVeltoTh
     velto.process.terminate();
     EXPECT_TRUE(velto.exits(30000));
 }
+
+#include "DesktopEndToEndTest.moc"

@@ -145,27 +145,39 @@ protected:
         return found && bus->press(found);
     }
 
-    // Chooses the first row of a dropdown's panel, which the accessibility bus does not show, and
-    // of each nested panel that row opens, `depth` panels down, by clicks where the rows lie: a
-    // panel opens 4 below its trigger (a row, for a nested one), centred under it; its rows begin
-    // 8 below its top and are 36 tall. Until `chosen` holds.
+    // Chooses the first row of a dropdown's panel and of each nested panel that row opens, `depth`
+    // panels down: each panel is a popup menu of the window, its first row its first menu item.
+    // Until `chosen` holds.
     bool chooseFirstRows(const Match& triggerMatch, int depth, const std::function<bool()>& chosen) {
         const Element trigger = bus->waitFor(triggerMatch, 10000);
-        const auto box = trigger ? trigger.screenExtents() : std::nullopt;
-        if (!box) return false;
+        if (!trigger) return false;
         for (int attempt = 0; attempt < 3; ++attempt) {
-            const qsizetype closed = bus->mappedWindows().size();
+            std::vector<Element> seen = bus->findAll(menu(QString()));
             bus->press(trigger);
-            int rowTop = box->bottom() + 4 + 8;
             bool opened = true;
             for (int level = 0; level < depth && opened; ++level) {
-                opened = bus->waitUntil([&] { return bus->mappedWindows().size() > closed + level; }, 3000, 50);
-                if (opened) bus->clickAt(QPoint(box->center().x(), rowTop + 18));
-                rowTop += 36 + 4 + 8;
+                // The panel that opened: a popup menu not seen before.
+                Element panel;
+                opened = bus->waitUntil(
+                    [&] {
+                        for (const Element& shown : bus->findAll(menu(QString())))
+                            if (std::find(seen.begin(), seen.end(), shown) == seen.end()) panel = shown;
+                        return bool(panel);
+                    },
+                    3000, 50);
+                if (!opened) break;
+                seen.push_back(panel);
+                Element first;
+                for (const Element& row : panel.children())
+                    if (menuItem(QString()).matches(row)) {
+                        first = row;
+                        break;
+                    }
+                opened = first && bus->press(first);
             }
             if (opened && bus->waitUntil(chosen, 8000, 200)) return true;
             for (int level = 0; level < depth; ++level) bus->key(QStringLiteral("Escape"));
-            bus->waitUntil([&] { return bus->mappedWindows().size() <= closed; }, 1000, 50);
+            bus->waitUntil([&] { return !menuShows(); }, 1000, 50);
         }
         return false;
     }

@@ -13,8 +13,7 @@
 // Each scenario prints its time. A failing run leaves the display, each window, the accessible tree
 // and the logs under e2e-artifacts/ beside the test's output (or under $VELTO_E2E_ARTIFACTS).
 #include "core/AppStrings.h"
-#include "e2e/SignedInSession.h"
-#include "e2e/SpokenWords.h"
+#include "e2e/MeetingScenario.h"
 #include "store/AppDatabase.h"
 #include "store/Database.h"
 
@@ -28,6 +27,8 @@ using namespace velto::test::atspi;
 using velto::test::e2e::holds;
 using velto::test::e2e::kMicrophoneSentence;
 using velto::test::e2e::kSpeakerSentence;
+using velto::test::e2e::MeetingScenario;
+using velto::test::e2e::member;
 using velto::test::e2e::SignedInSession;
 using velto::test::e2e::text;
 
@@ -36,11 +37,6 @@ namespace {
 // What the person types into the meeting, and a word of it to search for.
 const QString kTypedNote = QStringLiteral("Budget review on Monday");
 const QString kTypedWord = QStringLiteral("budget");
-
-// A member of a JSON object, or null where there is none (of anything but an object too).
-nlohmann::json member(const nlohmann::json& value, const char* key) {
-    return value.is_object() && value.contains(key) ? value[key] : nlohmann::json();
-}
 
 Match heading(const QString& name) {
     Match match = Match::named(name);
@@ -59,123 +55,8 @@ struct StoredRow {
     }
 };
 
-class NotesScenario : public SignedInSession {
+class NotesScenario : public MeetingScenario {
 protected:
-    QString speechFolder;
-    QString serviceRoot;
-    QElapsedTimer scenario;
-    QStringList timings;
-
-    void SetUp() override {
-        SignedInSession::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        for (const char* tool : {"espeak-ng", "paplay"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << tool << " is missing";
-        speechFolder = home.filePath(QStringLiteral("speech"));
-        QDir().mkpath(speechFolder);
-    }
-    void TearDown() override {
-        if (!timings.isEmpty()) std::printf("[ timings  ] %s\n", qPrintable(timings.join(QStringLiteral("; "))));
-        SignedInSession::TearDown();
-    }
-
-    void beginScenario(const QString& name) {
-        step(QStringLiteral("scenario: ") + name);
-        scenario.start();
-    }
-    void endScenario(const QString& name) {
-        const qint64 ms = scenario.elapsed();
-        timings << QStringLiteral("%1 %2 ms").arg(name).arg(ms);
-        std::printf("[ scenario ] %s: %lld ms\n", qPrintable(name), ms);
-        stop(name);
-    }
-
-    // Signed in, past the screens shown once: the home page's capture button.
-    Element startSignedIn() {
-        serviceRoot = start();
-        if (serviceRoot.isEmpty()) return {};
-        if (!signIn()) return {};
-        return passScreensUntilHome(60000);
-    }
-
-    // A sentence as a person says it, into a file.
-    QString speech(const QString& name, const QString& sentence) {
-        const QString file = speechFolder + QLatin1Char('/') + name + QStringLiteral(".wav");
-        EXPECT_EQ(QProcess::execute(QStringLiteral("espeak-ng"), {"-v", "en-us", "-s", "140", "-w", file, sentence}), 0);
-        return file;
-    }
-    // Starts playing the file into the virtual microphone (or, without a device, on the speaker).
-    static std::unique_ptr<QProcess> play(const QString& file, const QString& device = {}) {
-        QStringList arguments;
-        if (!device.isEmpty()) arguments << QStringLiteral("--device=") + device;
-        arguments << file;
-        auto player = std::make_unique<QProcess>();
-        player->start(QStringLiteral("paplay"), arguments);
-        player->waitForStarted(5000);
-        return player;
-    }
-    // A line of the live page holding the sentence.
-    Match liveLineHolding(const QString& sentence) const {
-        Match line;
-        line.where = [sentence](const Seen& seen) { return holds(seen.name, sentence); };
-        line.what = QStringLiteral("a line holding \"%1\"").arg(sentence);
-        return line.within(livePage());
-    }
-    // What a person says, on one side of the call.
-    struct Said {
-        QString file;
-        QString device;  // empty: the speaker
-        QString sentence;
-    };
-    // Says each sentence, all sides at once (`meanwhile` runs while they play), until the live page
-    // shows a line of each; a sentence not made out is said again, up to three times in all. The
-    // built-in recogniser often garbles its first utterance, so the first wait is short.
-    bool sayUntilShown(const std::vector<Said>& sides, const std::function<void()>& meanwhile = {}) {
-        std::vector<const Said*> left;
-        for (const Said& side : sides) left.push_back(&side);
-        for (int attempt = 0; attempt < 3 && !left.empty(); ++attempt) {
-            std::vector<std::unique_ptr<QProcess>> players;
-            for (const Said* side : left) players.push_back(play(side->file, side->device));
-            if (meanwhile && attempt == 0) meanwhile();
-            for (auto& player : players) player->waitForFinished(30000);
-            std::vector<const Said*> missing = left;
-            bus->waitUntil(
-                [&] {
-                    std::erase_if(missing, [&](const Said* side) { return bool(bus->find(liveLineHolding(side->sentence))); });
-                    return missing.empty();
-                },
-                attempt == 0 ? 5000 : attempt == 1 ? 15000 : 40000, 200);
-            for (const Said* side : missing) step(QStringLiteral("no line of \"%1\" yet; said again").arg(side->sentence));
-            left = missing;
-        }
-        return left.empty();
-    }
-
-    // Starts a meeting from the sidebar; its End button once it records.
-    Element startMeeting(const Element& capture) {
-        if (!bus->press(capture)) return {};
-        const Element end = bus->waitFor(Match::button(text("mac.meeting.live.end")).within(livePage()), 40000);
-        if (end) step(QStringLiteral("recording"));
-        return end;
-    }
-
-    // The stored meeting's page, which takes the live page's place once the meeting is stored.
-    static Match backButton() {
-        Match back = Match::withRole(ATSPI_ROLE_PUSH_BUTTON);
-        const QString backTo = strings::format("mac.shell.back.accessibility", {QString()});
-        back.where = [backTo](const Seen& seen) { return seen.name.startsWith(backTo); };
-        back.what = QStringLiteral("the stored meeting's page");
-        return back;
-    }
-
-    // What the development service keeps, as it saved it last (a moment after each change).
-    nlohmann::json serviceState() const {
-        QFile file(homePath() + QStringLiteral("/.local/share/Velto/dev-service/state.json"));
-        if (!file.open(QIODevice::ReadOnly)) return nlohmann::json::object();
-        auto parsed = nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
-        return parsed.is_object() && parsed.contains("state") && parsed["state"].is_object() ? parsed["state"]
-                                                                                               : nlohmann::json::object();
-    }
     // The meetings of the local database, oldest first.
     std::vector<StoredRow> storedMeetings() const {
         store::Database db(homePath() + QStringLiteral("/.local/share/Velto/") + QString::fromLatin1(store::AppDatabase::kFileName));
@@ -190,29 +71,27 @@ protected:
         return db.fetchAll<QString>("SELECT text FROM transcript_segments WHERE meeting_id = ? ORDER BY start_seconds", meetingId);
     }
 
-    // Chooses a row of a dropdown whose panel the accessibility bus does not show: the rows are
-    // pressed from the top of the panel down, half a row's height apart, until `chosen` shows (a row
-    // that opens something else is closed again with Escape). The panel opens 4 below its
-    // trigger; its rows begin 8 below its top and are at least 36 tall, 3 apart.
-    bool chooseFromDropdown(const Match& triggerMatch, const Match& chosen, const std::vector<Match>& others = {}) {
-        const Element trigger = bus->waitFor(triggerMatch, 10000);
-        const auto box = trigger ? trigger.screenExtents() : std::nullopt;
-        if (!box) return false;
-        // 18 apart: no row of 36 is missed.
-        for (int y = box->bottom() + 4 + 8 + 12; y < box->bottom() + 440; y += 18) {
-            const qsizetype closed = bus->mappedWindows().size();
-            bus->press(trigger);
-            if (!bus->waitUntil([&] { return bus->mappedWindows().size() > closed; }, 2000, 50)) continue;
-            bus->clickAt(QPoint(box->center().x(), y));
-            // A row closes the panel as it is chosen; a press between rows leaves it open.
-            const bool closes = bus->waitUntil([&] { return bus->mappedWindows().size() <= closed; }, 400, 50);
-            if (bus->waitFor(chosen, closes ? 600 : 100)) return true;
-            for (const Match& other : others)
-                if (bus->find(other)) bus->key(QStringLiteral("Escape"));
-            if (!closes) bus->key(QStringLiteral("Escape"));
-            bus->waitUntil([&] { return bus->mappedWindows().size() <= closed; }, 1000, 50);
-        }
-        return false;
+    // Chooses a row of a dropdown by its role and name and waits for what it opens.
+    bool chooseFromDropdown(const Match& triggerMatch, const Match& row, const Match& chosen) {
+        return chooseInMenu(triggerMatch, row, 10000) && bus->waitFor(chosen, 5000);
+    }
+    // The note's template bar: a combo box named by the template the note was written with.
+    static Match templateBar() {
+        Match bar = Match::withRole(ATSPI_ROLE_COMBO_BOX);
+        const QString help = text("mac.templates.note.change_help");
+        bar.where = [help](const Seen& seen) { return seen.element.description() == help; };
+        bar.what = QStringLiteral("the note's template bar");
+        return bar;
+    }
+    // A template of the bar's menu other than the one the note was written with.
+    static Match anotherTemplate() {
+        Match row = menuItem(QString());
+        const QString manage = text("mac.templates.note.manage");
+        row.where = [manage](const Seen& seen) {
+            return seen.name != manage && !seen.name.isEmpty() && !seen.element.hasState(ATSPI_STATE_CHECKED);
+        };
+        row.what = QStringLiteral("a template row not ticked");
+        return row;
     }
 
     // Quits as a person at the keyboard does: Ctrl+Q, and while a meeting records, End and Quit in
@@ -266,7 +145,7 @@ TEST_F(NotesScenario, ARecordedMeetingsNotesAreWrittenRewrittenSentAndFound) {
     const Match writing = Match::named(text("mac.home.detail.finishing.writing_summary"));
     const Match checking = Match::named(text("mac.home.notes.checking"));
     // The written note (not the service's draft, which is checked first): its template bar.
-    const Match written = Match::button(text("mac.templates.note.label"));
+    const Match written = templateBar();
     const Match notUploaded = Match::containing(text("mac.notes_writer.upload_pending"));
     bool sawWriting = false, sawNotUploaded = false;
     const bool shown = bus->waitUntil(
@@ -294,9 +173,8 @@ TEST_F(NotesScenario, ARecordedMeetingsNotesAreWrittenRewrittenSentAndFound) {
 
     // ---- 2. Another template for the notes: the service writes them again with it.
     beginScenario(QStringLiteral("2 rewritten with another template"));
-    const Match templateBar = Match::button(text("mac.templates.note.label"));
     const Match rewrite = Match::button(text("mac.templates.confirm.action"));
-    ASSERT_TRUE(chooseFromDropdown(templateBar, rewrite)) << "no template could be chosen in the note's template bar";
+    ASSERT_TRUE(chooseFromDropdown(templateBar(), anotherTemplate(), rewrite)) << "no template could be chosen in the note's template bar";
     ASSERT_TRUE(bus->press(bus->find(rewrite)));
     // The chosen template, as the service was asked for it.
     QString templateId;
@@ -314,7 +192,8 @@ TEST_F(NotesScenario, ARecordedMeetingsNotesAreWrittenRewrittenSentAndFound) {
         if (member(t, "id") == templateId.toStdString()) templateName = QString::fromStdString(member(t, "name").get<std::string>());
     ASSERT_FALSE(templateName.isEmpty()) << "an unknown template: " << templateId.toStdString();
     // The bar names the template once the notes are written again, and the note is the new one.
-    const Match named = Match::named(templateName).within(templateBar);
+    Match named = templateBar();
+    named.name = templateName;
     ASSERT_TRUE(bus->waitUntil([&] { return bus->find(named) && bus->find(written); }, 60000, 200))
         << "the rewritten notes do not name \"" << templateName.toStdString() << "\"";
     endScenario(QStringLiteral("2 rewritten with another template"));
@@ -322,7 +201,7 @@ TEST_F(NotesScenario, ARecordedMeetingsNotesAreWrittenRewrittenSentAndFound) {
     // ---- 3. The recap, sent to the connected chat's channel, reaches the service.
     beginScenario(QStringLiteral("3 recap sent"));
     const Match recapSheet = heading(text("mac.integrations.send.title.recap"));
-    ASSERT_TRUE(chooseFromDropdown(Match::button(text("mac.share.menu")), recapSheet, {heading(text("mac.share.link.manage"))}))
+    ASSERT_TRUE(chooseFromDropdown(Match::button(text("mac.share.menu")), menuItem(text("mac.share.send_recap")), recapSheet))
         << "no Send recap in the share menu";
     const Element send = bus->waitFor(Match::button(text("mac.integrations.send.send")), 10000);
     ASSERT_TRUE(send);

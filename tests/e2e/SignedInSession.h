@@ -223,6 +223,43 @@ protected:
         return tab.within(livePage());
     }
 
+    // ---- Menus: the kit's panels are popup menus of the window on the bus, their rows menu items
+
+    // An open menu (a popup menu, or a popover's dialog) named as its trigger.
+    static atspi::Match menu(const QString& name) {
+        atspi::Match panel = atspi::Match::named(name);
+        panel.role = ATSPI_ROLE_POPUP_MENU;
+        panel.alsoRoles = {ATSPI_ROLE_MENU};
+        return panel;
+    }
+    // A row of an open menu by its name: a menu item, or a check or radio menu item.
+    static atspi::Match menuItem(const QString& name) {
+        atspi::Match row = atspi::Match::named(name);
+        row.role = ATSPI_ROLE_MENU_ITEM;
+        row.alsoRoles = {ATSPI_ROLE_CHECK_MENU_ITEM, ATSPI_ROLE_RADIO_MENU_ITEM};
+        return row;
+    }
+    // A row of an open menu whose name starts with the text (a row that adds a count to it).
+    static atspi::Match menuItemStarting(const QString& start) {
+        atspi::Match row = menuItem(QString());
+        row.where = [start](const atspi::Seen& seen) { return seen.name.startsWith(start); };
+        row.what = QStringLiteral("a menu row named \"%1…\"").arg(start);
+        return row;
+    }
+    // Opens the trigger's menu (unless a row of it already shows) and chooses the row by its role
+    // and name: pressed as a person does, once it rests on screen. False when the menu or the row
+    // did not show.
+    bool chooseInMenu(const atspi::Match& trigger, const atspi::Match& row, int timeoutMs = 5000) {
+        if (!bus->find(row)) {
+            const atspi::Element opener = bus->waitFor(trigger, timeoutMs);
+            if (!opener || !bus->press(opener)) return false;
+        }
+        const atspi::Element chosen = bus->waitFor(row, timeoutMs);
+        return chosen && bus->press(chosen);
+    }
+    // Whether any popup menu shows.
+    bool menuShows() const { return bool(bus->find(menu(QString()))); }
+
     // Presses the screens shown once after sign-in (the permission review, the readiness
     // screen) by their Continue, until the home page's capture button shows.
     atspi::Element passScreensUntilHome(int timeoutMs) {

@@ -308,33 +308,16 @@ protected:
         return match;
     }
 
-    // Opens a sheet from a row of the share control's link dropdown. Its rows live in the kit's
-    // popup window, which the accessibility bus does not show, so clicks go upwards from below the
-    // panel (a click there only closes it) until the sheet shows; a row on the way copies a link or
-    // opens another of the dropdown's sheets, which Escape closes again.
-    void openFromLinkDropdown(const Match& sheet, const std::vector<Match>& others) {
-        openFromDropdown(Match::button(text("mac.share.menu")), sheet, others);
+    // Opens a sheet from a row of the share control's link dropdown, chosen by its role and name.
+    void openFromLinkDropdown(const Match& row, const Match& sheet) {
+        openFromMenu(Match::button(text("mac.share.menu")), row, sheet);
     }
-    // The same for the dropdown of any trigger; a row near the top is sooner reached with the
-    // clicks going downwards from just below the trigger.
-    enum class Clicks { Upwards, Downwards };
-    void openFromDropdown(const Match& triggerMatch, const Match& sheet, const std::vector<Match>& others,
-                          Clicks clicks = Clicks::Upwards) {
-        const Element trigger = must(triggerMatch);
-        const auto box = trigger ? trigger.screenExtents() : std::nullopt;
-        ASSERT_TRUE(box) << "the dropdown's trigger has no place on screen";
-        const bool downwards = clicks == Clicks::Downwards;
-        for (int below = downwards ? 12 : 320; downwards ? below <= 320 : below > 0; below += downwards ? 12 : -12) {
-            const QStringList before = bus->mappedWindows();
-            bus->press(trigger);
-            bus->waitUntil([&] { return bus->mappedWindows().size() > before.size(); }, 2000, 100);
-            bus->clickAt(QPoint(box->center().x(), box->bottom() + below));
-            if (bus->waitFor(sheet, 800)) return;
-            for (const Match& other : others)
-                if (bus->waitFor(other, 100)) bus->key(QStringLiteral("Escape"));
-            if (bus->mappedWindows().size() > before.size()) bus->key(QStringLiteral("Escape"));
-            bus->waitUntil([] { return false; }, 200);
-        }
+    // Opens the trigger's menu, chooses the row by its role and name and waits for what it opens.
+    void openFromMenu(const Match& trigger, const Match& row, const Match& opened) {
+        ASSERT_TRUE(chooseInMenu(trigger, row)) << "no " << row.describe().toStdString() << " in the menu of "
+                                                << trigger.describe().toStdString() << "\n" << bus->dump().toStdString();
+        EXPECT_TRUE(bus->waitFor(opened, 5000)) << "choosing " << row.describe().toStdString() << " showed no "
+                                                << opened.describe().toStdString();
     }
 
     // Turns the wheel over the main window until the match is on screen (at most eight turns), and
@@ -427,6 +410,18 @@ protected:
         return info ? info->result()->total_part_count() : 0;
     }
 
+    // Every popup, menu, menu row, picker, sheet and alert on screen has a name: the unnamed are
+    // listed, and each fails the stop.
+    void checkNamed() {
+        static const QSet<int> mustBeNamed{ATSPI_ROLE_POPUP_MENU, ATSPI_ROLE_MENU,      ATSPI_ROLE_MENU_ITEM,
+                                           ATSPI_ROLE_CHECK_MENU_ITEM, ATSPI_ROLE_RADIO_MENU_ITEM, ATSPI_ROLE_COMBO_BOX,
+                                           ATSPI_ROLE_DIALOG,     ATSPI_ROLE_ALERT,     ATSPI_ROLE_NOTIFICATION};
+        Match unnamed;
+        unnamed.where = [](const Seen& seen) { return mustBeNamed.contains(seen.role) && seen.name.trimmed().isEmpty(); };
+        for (const Element& element : bus->findAll(unnamed, 20))
+            ADD_FAILURE() << "an unnamed " << element.roleName().toStdString() << ": " << element.describe().toStdString();
+    }
+
     void visit(const Stop& stop) {
         ++stopNumber;
         const int failuresBefore = failureCount();
@@ -439,6 +434,7 @@ protected:
             QStringList own;
             for (const QString& name : shown)
                 if (!chrome.contains(name)) own << name;
+            checkNamed();
             EXPECT_FALSE(own.isEmpty()) << "nothing named of its own; shown: " << QStringList(shown.begin(), shown.end()).join(", ").toStdString()
                                         << (shown.isEmpty() ? "\n" + bus->standing().toStdString() : std::string());
             checkLog(stop.name);
@@ -500,52 +496,55 @@ protected:
         return match;
     }
 
-    // Opens the meeting page's more menu and in it the filing menu. Both panels live in the kit's
-    // popup windows, which the bus does not show: the filing row is the more panel's first, under
-    // its trigger, and its own panel opens under that row.
+    // Opens the meeting page's more menu and in it the filing menu, by their names: the filing
+    // row is the more menu's row that says where the meeting is filed (its help as description).
     void openFilingMenu() {
-        const Element more = must(Match::button(text("mac.home.detail.actions.more_help")));
-        const auto box = more ? more.screenExtents() : std::nullopt;
-        ASSERT_TRUE(box) << "the more menu has no place on screen";
-        const qsizetype before = bus->mappedWindows().size();
-        bus->press(more);
-        EXPECT_TRUE(bus->waitUntil([&] { return bus->mappedWindows().size() > before; }, 3000, 100)) << "the more menu did not open";
-        bus->clickAt(QPoint(box->center().x(), box->bottom() + kFirstRow));
-        EXPECT_TRUE(bus->waitUntil([&] { return bus->mappedWindows().size() > before + 1; }, 3000, 100))
-            << "the filing menu did not open";
-        filingMenuTrigger = *box;
+        const Match more = Match::button(text("mac.home.detail.actions.more_help"));
+        Match filingRow = menuItem(QString()).within(menu(text("mac.home.detail.actions.more_help")));
+        const QString help = text("mac.folders.filing.help");
+        filingRow.where = [help](const Seen& seen) { return seen.element.description() == help; };
+        filingRow.what = QStringLiteral("the more menu's filing row");
+        ASSERT_TRUE(chooseInMenu(more, filingRow)) << "the more menu or its filing row did not show";
+        EXPECT_TRUE(bus->waitFor(menuItem(kFilingFolder), 3000)) << "the filing menu did not open";
     }
-    // A row of the open filing menu, counted from its top. The choice closes the filing panel only;
-    // a press beside the panels closes the more menu too (the panel takes that press).
-    void chooseInFilingMenu(int row) {
-        const QRect& box = filingMenuTrigger;
-        // Under the filing row (a panel's rows start 8 below its top, 4 below the row that opens it).
-        const int top = box.bottom() + kFirstRow + kRowHeight / 2 + 4 + 8;
-        const qsizetype open = bus->mappedWindows().size();
-        bus->clickAt(QPoint(box.center().x(), top + row * (kRowHeight + 3) + kRowHeight / 2));
-        const bool chosen = bus->waitUntil([&] { return bus->mappedWindows().size() < open; }, 3000, 100);
-        if (!chosen && kBrokenService) {
-            // A failed call leaves the panel with its problem in place of the folders: close both.
+    // Chooses the folder in the open filing menu by its name: the choice closes the filing panel
+    // only, and Escape then closes the more menu, whose trigger takes the focus back.
+    void chooseInFilingMenu(const QString& folder) {
+        const Match row = menuItem(folder);
+        const Element chosen = must(row);
+        if (chosen) {
+            EXPECT_TRUE(bus->press(chosen));
+        }
+        const bool closed = bus->waitUntil([&] { return !bus->find(row); }, 3000, 100);
+        if (!closed && kBrokenService) {
+            // A failed call leaves the panel with its problem in place of the folders: close it.
             step(QStringLiteral("the filing menu kept its panel (a call may have failed)"));
             bus->key(QStringLiteral("Escape"));
-            bus->waitUntil([&] { return bus->mappedWindows().size() < open; }, 2000, 100);
+            bus->waitUntil([&] { return !bus->find(row); }, 2000, 100);
         } else {
-            EXPECT_TRUE(chosen) << "the filing menu stayed open";
+            EXPECT_TRUE(closed) << "the filing menu stayed open";
         }
-        bus->clickAt(QPoint(box.left() - 400, box.center().y()));
-        const bool closed = bus->waitUntil([&] { return bus->mappedWindows().size() <= open - 2; }, 3000, 100);
-        if (!closed && kBrokenService) {
-            step(QStringLiteral("the more menu kept its panel (a call may have failed)"));
-            bus->key(QStringLiteral("Escape"));
-            bus->waitUntil([&] { return bus->mappedWindows().size() <= open - 2; }, 2000, 100);
-        } else {
-            EXPECT_TRUE(closed) << "the more menu stayed open";
-        }
+        const Match moreMenu = menu(text("mac.home.detail.actions.more_help"));
+        EXPECT_TRUE(bus->find(moreMenu)) << "the more menu closed with the filing menu";
+        bus->key(QStringLiteral("Escape"));
+        EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(moreMenu); }, 3000, 100)) << "Escape left the more menu open";
+        // The focus goes back to the trigger, unless the choice asked a question (whether the
+        // folder follows the series), which holds it.
+        const Match moreFocused = focused(Match::button(text("mac.home.detail.actions.more_help")));
+        if (!bus->find(withRole(ATSPI_ROLE_DIALOG, text("mac.folders.follow.title"))))
+            EXPECT_TRUE(bus->waitFor(moreFocused, 3000)) << "the more menu's trigger did not take the focus back";
     }
-    // The middle of a dropdown panel's first row below its trigger, and a row's height.
-    static constexpr int kFirstRow = 4 + 8 + 18;
-    static constexpr int kRowHeight = 36;
-    QRect filingMenuTrigger;
+    const QString kFilingFolder = QStringLiteral("Clients");
+
+    // The match, holding the keyboard focus.
+    static Match focused(Match match) {
+        auto inner = match.where;
+        match.where = [inner](const Seen& seen) {
+            return (!inner || inner(seen)) && seen.element.hasState(ATSPI_STATE_FOCUSED);
+        };
+        match.what = match.describe() + QStringLiteral(", focused");
+        return match;
+    }
 
     // ---- After the walk against the broken service
 
@@ -814,7 +813,6 @@ protected:
             };
         };
         const Match notesSwitch = Match::named(text("mac.settings.summaries.create_toggle")).within(settingsPane());
-        const QString kFilingFolder = QStringLiteral("Clients");
         const Match followDone = Match::named(AppStrings::foldersFollowDone(kSharedTitle, kFilingFolder));
         return {
             // The main window's sections.
@@ -996,12 +994,10 @@ protected:
                  pressShown(openWriting);
              },
              {Match::named(text("mac.home.detail.finishing.writing_summary")), Match::containing(QStringLiteral("onboarding flow"))}},
-            // The demo user's own meeting of the workspace: its title row's share and more menus.
-            // Their rows live in the kit's popup window, reached where they show: from below, the
-            // share menu's "Manage links" opens the links sheet (closed again), then a copy row
-            // copies a link; the more menu's delete opens the confirmation (cancelled), then
-            // "Folders…" the filing sheet, where filing into Clients asks whether it follows the
-            // meeting's series.
+            // The demo user's own meeting of the workspace: its title row's share and more menus,
+            // their rows chosen by name: a copy row of the share menu copies a link; the more
+            // menu's delete opens the confirmation (cancelled), then "Folders…" the filing sheet,
+            // where filing into Clients asks whether it follows the meeting's series.
             {"workspace-meeting-actions",
              [this, openContoso] {
                  section("mac.sidebar.section.home");
@@ -1011,18 +1007,23 @@ protected:
              {Match::button(text("mac.share.menu")), moreMenu, Match::named(kWorkspaceHit)}},
             {"workspace-meeting-link-copied",
              [this, linksSheet] {
-                 openFromDropdown(Match::button(text("mac.share.menu")), Match::button(text("mac.share.links.copied")), {linksSheet},
-                                  Clicks::Downwards);
+                 // The first of its copy rows (the notes' link where it has notes).
+                 Match copyRow = menuItem(QString());
+                 const QStringList copies{text("mac.share.link.copy_notes"), text("mac.share.link.copy_transcript"),
+                                          text("mac.share.link.copy_both")};
+                 copyRow.where = [copies](const Seen& seen) { return copies.contains(seen.name); };
+                 copyRow.what = QStringLiteral("a copy row of the share menu");
+                 openFromMenu(Match::button(text("mac.share.menu")), copyRow, Match::button(text("mac.share.links.copied")));
              },
              {Match::button(text("mac.share.links.copied"))}},
             {"workspace-meeting-delete-dialog",
              [this, moreMenu, deleteDialog, filingSheet] {
-                 openFromDropdown(moreMenu, deleteDialog, {filingSheet}, Clicks::Downwards);
+                 openFromMenu(moreMenu, menuItem(text("mac.workspace.detail.actions.delete")), deleteDialog);
              },
              {deleteDialog, Match::button(text("mac.workspace.detail.actions.delete_confirm")), Match::button(text("common.cancel"))}},
             {"workspace-meeting-filing",
              then(press(Match::button(text("common.cancel"))),
-                  [this, moreMenu, filingSheet, deleteDialog] { openFromDropdown(moreMenu, filingSheet, {deleteDialog}, Clicks::Downwards); }),
+                  [this, moreMenu, filingSheet] { openFromMenu(moreMenu, menuItem(text("mac.workspace.detail.actions.folders")), filingSheet); }),
              {filingSheet, withRole(ATSPI_ROLE_CHECK_BOX, QStringLiteral("Clients \u203A Contoso")),
               withRole(ATSPI_ROLE_CHECK_BOX, QStringLiteral("Leadership")), Match::button(QStringLiteral("Join"))}},
             {"workspace-meeting-follow", press(withRole(ATSPI_ROLE_CHECK_BOX, QStringLiteral("Clients"))),
@@ -1030,9 +1031,8 @@ protected:
               Match::button(text("mac.folders.follow.no"))}},
             {"workspace-meeting-filed", then(press(Match::button(text("mac.folders.follow.no"))), press(Match::button(text("common.done")))),
              {Match::button(text("mac.share.menu")), moreMenu}},
-            // A meeting the service holds: its share control is the link dropdown (its rows, and the
-            // share-links sheet they open, live in the kit's popup window, which the accessibility
-            // bus does not show; the sheet's view tests and screenshots cover it).
+            // A meeting the service holds: its share control is the link dropdown, whose rows open
+            // the share-links and recap sheets.
             {"shared-meeting", then(then(sectionRow("mac.sidebar.section.home"), [this, openShared] { scrollTo(openShared); }), press(openShared)),
              {backButton(), Match::containing(kSharedOverview), Match::button(text("mac.share.menu"))}},
             // Its own notes under the note: one the service refused, and the notebook that could not
@@ -1043,7 +1043,7 @@ protected:
             // Its filing menu files it in another folder, which is asked to follow its series: the
             // line that says so, and its Undo; then the meeting is taken out of the folder again.
             {"meeting-filing-menu", [this] { openFilingMenu(); }, {Match::button(text("mac.home.detail.actions.more_help"))}},
-            {"meeting-filing-follow", [this] { chooseInFilingMenu(0); },
+            {"meeting-filing-follow", [this] { chooseInFilingMenu(kFilingFolder); },
              {Match::named(text("mac.folders.follow.title")), Match::named(AppStrings::foldersFollowBody(kSharedTitle, kFilingFolder)),
               Match::button(text("mac.folders.follow.yes"))}},
             {"follow-done-line", press(Match::button(text("mac.folders.follow.yes"))),
@@ -1056,15 +1056,15 @@ protected:
                  EXPECT_TRUE(bus->press(undo));
                  EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(followDone); }, 5000)) << "the follow line stayed";
                  openFilingMenu();
-                 chooseInFilingMenu(0);
+                 chooseInFilingMenu(kFilingFolder);
              },
              {Match::containing(kSharedOverview), Match::button(text("mac.home.detail.actions.more_help"))}},
             // Its share links (the seed's two active ones), then its recap sent to the demo chat
             // connection's saved channel: the sheet, then the sent line.
-            {"share-links", [this, linksSheet, recapSheet] { openFromLinkDropdown(linksSheet, {recapSheet}); },
+            {"share-links", [this, linksSheet] { openFromLinkDropdown(menuItemStarting(text("mac.share.link.manage")), linksSheet); },
              {linksSheet, Match::button(text("common.done"))}},
             {"send-recap", then([this] { bus->key(QStringLiteral("Escape")); },
-                                [this, linksSheet, recapSheet] { openFromLinkDropdown(recapSheet, {linksSheet}); }),
+                                [this, recapSheet] { openFromLinkDropdown(menuItem(text("mac.share.send_recap")), recapSheet); }),
              {heading(text("mac.integrations.send.title.recap")), Match::button(text("mac.integrations.send.send"))}},
             {"sent-recap", press(Match::button(text("mac.integrations.send.send"))),
              {Match::containing(AppStrings::integrationsSendSentTo(QStringLiteral("#general"))), Match::button(text("common.done"))}},
@@ -1230,6 +1230,113 @@ TEST_F(Tour, EveryPageAPersonCanReachShowsItsOwnContentWithoutWarnings) {
     // Lines of the list that no stop met: a stand-in that went, or a page the tour does not visit.
     for (const QString& line : allowed)
         if (!metStandIns.contains(line)) step(QStringLiteral("the allow-list's \"%1\" was not met").arg(line));
+}
+
+
+// ---- The keyboard-only pass
+
+// What a person who uses only the keyboard does with a stored meeting, every key sent through the
+// accessibility bus after sign-in, the focus checked after each: the search sheet opens the
+// meeting, Tab reaches its share menu (opened, walked, closed with Escape) and its more menu, whose
+// filing menu files it in a folder. Run by its own test entry (the tour's run leaves it out).
+class KeyboardPass : public Tour {
+protected:
+    // The element of the match, when it holds the focus.
+    bool hasFocus(const Match& match) const {
+        const Element element = bus->find(match);
+        return element && element.hasState(ATSPI_STATE_FOCUSED);
+    }
+    // Presses Tab (Shift+Tab backwards) until the match holds the focus, at most `presses` times.
+    bool tabTo(const Match& match, int presses = 60, bool backwards = false) {
+        for (int i = 0; i < presses; ++i) {
+            if (hasFocus(match)) return true;
+            if (backwards) bus->chord(QStringLiteral("Shift"), QStringLiteral("Tab"));
+            else bus->key(QStringLiteral("Tab"));
+            bus->waitUntil([] { return false; }, 60);
+        }
+        return hasFocus(match);
+    }
+    // A key, then the wait until the match holds the focus.
+    bool keyTo(const QString& key, const Match& match, int timeoutMs = 3000) {
+        bus->key(key);
+        return bool(bus->waitFor(focused(match), timeoutMs));
+    }
+    // Down through an open menu until the row holds the focus.
+    bool downTo(const Match& row, int presses = 20) {
+        for (int i = 0; i < presses; ++i) {
+            if (bus->waitFor(focused(row), i == 0 ? 1500 : 300)) return true;
+            bus->key(QStringLiteral("Down"));
+        }
+        return hasFocus(row);
+    }
+};
+
+TEST_F(KeyboardPass, DISABLED_ShareAndFileWithTheKeyboardOnly) {
+    seedLocalMeeting();
+    ASSERT_NO_FATAL_FAILURE();
+    ASSERT_FALSE(start().isEmpty()) << "the development service did not start: " << logText().toStdString();
+    ASSERT_TRUE(signIn()) << "could not sign in";
+    ASSERT_TRUE(passScreensUntilHome(90000)) << "the home page did not show after sign-in";
+    const Element frame = bus->waitFor(Match::withRole(ATSPI_ROLE_FRAME), 5000);
+    ASSERT_TRUE(frame);
+
+    // The search sheet opens the shared meeting.
+    ASSERT_TRUE(bus->chord(QStringLiteral("Control"), QStringLiteral("k")));
+    const Match field = Match::field(text("mac.search.placeholder_workspace"));
+    ASSERT_TRUE(bus->waitFor(focused(field), 5000)) << "the search sheet's field did not take the focus";
+    for (const QChar c : QStringLiteral("standup")) bus->key(QString(c));
+    Match hit = Match::containing(kSharedTitle + QStringLiteral(", ")).within(searchResults());
+    hit.role = ATSPI_ROLE_PUSH_BUTTON;
+    ASSERT_TRUE(bus->waitFor(hit, 8000)) << "the search found no " << kSharedTitle.toStdString();
+    step(QStringLiteral("keyboard: found the meeting"));
+    ASSERT_TRUE(tabTo(hit, 20)) << "Tab never reached the search's hit";
+    bus->key(QStringLiteral("space"));
+    const Match share = Match::button(text("mac.share.menu"));
+    ASSERT_TRUE(bus->waitFor(share, 10000)) << "the meeting's page did not open from the search";
+    step(QStringLiteral("keyboard: the meeting's page"));
+
+    // Its share menu: Tab to it, Space opens it with the focus on a row, Escape closes it and
+    // gives the focus back.
+    ASSERT_TRUE(tabTo(share)) << "Tab never reached the share menu";
+    bus->key(QStringLiteral("space"));
+    const Match shareMenu = menu(text("mac.share.menu"));
+    ASSERT_TRUE(bus->waitFor(shareMenu, 3000)) << "Space did not open the share menu";
+    EXPECT_TRUE(downTo(menuItemStarting(text("mac.share.link.manage")))) << "Down never reached Manage links";
+    EXPECT_TRUE(keyTo(QStringLiteral("Escape"), share)) << "Escape did not give the focus back to the share menu";
+    EXPECT_FALSE(bus->find(shareMenu)) << "Escape left the share menu open";
+    step(QStringLiteral("keyboard: the share menu"));
+
+    // The more menu's filing menu files the meeting in Clients: Right opens the filing menu from
+    // its row, Return files, Escape closes the more menu.
+    const Match more = Match::button(text("mac.home.detail.actions.more_help"));
+    ASSERT_TRUE(tabTo(more)) << "Tab never reached the more menu";
+    bus->key(QStringLiteral("Return"));
+    const Match moreMenu = menu(text("mac.home.detail.actions.more_help"));
+    ASSERT_TRUE(bus->waitFor(moreMenu, 3000)) << "Return did not open the more menu";
+    Match filingRow = menuItem(QString()).within(moreMenu);
+    const QString help = text("mac.folders.filing.help");
+    filingRow.where = [help](const Seen& seen) { return seen.element.description() == help; };
+    filingRow.what = QStringLiteral("the more menu's filing row");
+    ASSERT_TRUE(downTo(filingRow)) << "Down never reached the filing row";
+    EXPECT_TRUE(keyTo(QStringLiteral("Right"), menuItem(kFilingFolder))) << "Right did not open the filing menu on its first folder";
+    EXPECT_TRUE(downTo(menuItem(kFilingFolder)));
+    bus->key(QStringLiteral("Return"));
+    const Match followQuestion = Match::named(text("mac.folders.follow.title"));
+    EXPECT_TRUE(bus->waitFor(followQuestion, 8000)) << "filing by Return asked nothing";
+    EXPECT_TRUE(bus->find(moreMenu)) << "the more menu closed with the filing menu";
+    // Escape closes the more menu; the question keeps the focus until it is answered.
+    bus->key(QStringLiteral("Escape"));
+    EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(moreMenu); }, 3000)) << "Escape left the more menu open";
+    step(QStringLiteral("keyboard: filed"));
+    const Match followNo = Match::button(text("mac.folders.follow.no"));
+    if (bus->find(followNo)) {
+        EXPECT_TRUE(tabTo(followNo, 40)) << "Tab never reached the follow question's No";
+        bus->key(QStringLiteral("space"));
+        EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(followQuestion); }, 5000)) << "the follow question stayed";
+    }
+
+    saveStop(QStringLiteral("keyboard-pass"), HasFailure());
+    EXPECT_TRUE(velto && velto->running()) << "Velto did not last the pass";
 }
 
 }  // namespace

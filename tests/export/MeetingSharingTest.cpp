@@ -207,6 +207,31 @@ TEST_F(MeetingSharingTest, SharedFilesAreTheOwnersOnlyInFoldersOfTheirOwnAndOldO
     EXPECT_EQ(QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 3);
 }
 
+TEST_F(MeetingSharingTest, AFileNothingCouldShowIsKeptAsWrittenUntilCleared) {
+    complete(cloud, {line("Hello there")});
+    int changes = 0;
+    QObject::connect(&sharing, &MeetingSharing::changed, [&] { ++changes; });
+    sharing.shareFile(cloud);
+    EXPECT_FALSE(sharing.writtenFile()) << "the file manager showed it";
+
+    files.shows = false;
+    sharing.shareFile(cloud);
+    ASSERT_TRUE(sharing.writtenFile());
+    EXPECT_EQ(*sharing.writtenFile(), files.shown.back().value(0));
+    EXPECT_TRUE(QFileInfo(*sharing.writtenFile()).isFile());
+    EXPECT_EQ(sharing.failure(), std::nullopt);
+    const int before = changes;
+    // The next share starts afresh; clearing ends it.
+    files.shows = true;
+    sharing.shareFile(cloud);
+    EXPECT_FALSE(sharing.writtenFile());
+    EXPECT_GT(changes, before);
+    files.shows = false;
+    sharing.shareFile(cloud);
+    sharing.clearWrittenFile();
+    EXPECT_FALSE(sharing.writtenFile());
+}
+
 TEST_F(MeetingSharingTest, ShareFolderDefaultsToTheRuntimeFolder) {
     const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", temp.path().toUtf8());

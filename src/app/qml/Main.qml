@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Velto.Kit
 import Velto.Permissions
@@ -18,6 +19,8 @@ ApplicationWindow {
     required property QtObject texts
     // The running capture, for the live views.
     property QtObject workspace: null
+    // The application's save dialog: its questions, shown by saveDialog below.
+    property QtObject saveDialogs: null
 
     title: Qt.application.displayName
     width: 1180
@@ -146,6 +149,8 @@ ApplicationWindow {
     // The start had to set an unreadable database aside: said once, over whatever screen shows.
     Popup {
         id: databaseNotice
+        // On the accessibility bus: named by its first heading.
+        VeltoPopupAccessible { popup: databaseNotice }
         objectName: "databaseNotice"
         modal: true
         anchors.centerIn: parent
@@ -199,6 +204,8 @@ ApplicationWindow {
     // its own side (Escape) puts the prompt off.
     Popup {
         id: singleSignOnPopup
+        // On the accessibility bus: named by its first heading.
+        VeltoPopupAccessible { popup: singleSignOnPopup }
         objectName: "singleSignOnPopup"
         modal: true
         anchors.centerIn: parent
@@ -222,4 +229,32 @@ ApplicationWindow {
             else singleSignOnPopup.close()
         }
     }
+
+    // Where an export or a recording is saved: the desktop's chooser where it has one, Qt's own
+    // dialog inside this window otherwise.
+    FileDialog {
+        id: saveDialog
+        objectName: "saveDialog"
+        property int request: 0
+        fileMode: FileDialog.SaveFile
+        acceptLabel: texts.text("common.save")
+        onAccepted: if (window.saveDialogs) window.saveDialogs.accept(saveDialog.request, saveDialog.selectedFile)
+        onRejected: if (window.saveDialogs) window.saveDialogs.reject(saveDialog.request)
+    }
+    Connections {
+        target: window.saveDialogs
+        function onRequested() {
+            const asked = window.saveDialogs
+            saveDialog.close()
+            saveDialog.request = asked.request
+            saveDialog.title = asked.title
+            saveDialog.nameFilters = asked.nameFilters
+            saveDialog.defaultSuffix = asked.defaultSuffix
+            saveDialog.currentFolder = asked.folder
+            saveDialog.selectedFile = asked.suggestedFile
+            saveDialog.open()
+        }
+    }
+    Component.onCompleted: if (window.saveDialogs) window.saveDialogs.attach()
+    Component.onDestruction: if (window.saveDialogs) window.saveDialogs.detach()
 }

@@ -67,6 +67,12 @@ void SharingPortAdapter::clearFailure() {
     if (sharing_) sharing_->clearFailure();
 }
 
+std::optional<QString> SharingPortAdapter::writtenFile() const { return sharing_ ? sharing_->writtenFile() : std::nullopt; }
+
+void SharingPortAdapter::clearWrittenFile() {
+    if (sharing_) sharing_->clearWrittenFile();
+}
+
 ExporterPortAdapter::ExporterPortAdapter(exporting::MeetingExporter& exporter, QObject* parent)
     : ui::MeetingExporterPort(parent), exporter_(&exporter) {
     connect(&exporter, &exporting::MeetingExporter::failureChanged, this, &ui::MeetingExporterPort::failureChanged);
@@ -80,6 +86,10 @@ void ExporterPortAdapter::exportMeeting(const StoredMeeting& meeting, ui::Export
 
 QString ExporterPortAdapter::markdownText(const StoredMeeting& meeting, ui::ExportScope scope) const {
     return exporter_ ? exporter_->markdownText(meeting, scopeOf(scope)) : QString();
+}
+
+bool ExporterPortAdapter::holdsNotes(const StoredMeeting& meeting) const {
+    return exporter_ && exporter_->holdsNotes(meeting);
 }
 
 void ExporterPortAdapter::clearFailure() {

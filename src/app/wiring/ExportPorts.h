@@ -25,6 +25,8 @@ public:
     QCoro::Task<> copyLink(StoredMeeting meeting, ui::ShareScope scope) override;
     void shareFile(const StoredMeeting& meeting) override;
     void clearFailure() override;
+    [[nodiscard]] std::optional<QString> writtenFile() const override;
+    void clearWrittenFile() override;
 
 private:
     QPointer<exporting::MeetingSharing> sharing_;
@@ -37,6 +39,7 @@ public:
     [[nodiscard]] std::optional<QString> failure() const override;
     void exportMeeting(const StoredMeeting& meeting, ui::ExportFormat format, ui::ExportScope scope) override;
     [[nodiscard]] QString markdownText(const StoredMeeting& meeting, ui::ExportScope scope) const override;
+    [[nodiscard]] bool holdsNotes(const StoredMeeting& meeting) const override;
     void clearFailure() override;
 
 private:

@@ -5,12 +5,13 @@
 // Files are shown by the file manager over D-Bus (org.freedesktop.FileManager1.ShowItems); without
 // one on the session bus, or when it refuses, the first file's folder opens with the desktop's
 // handler.
-// Its save dialog is the desktop portal's file chooser (org.freedesktop.portal.FileChooser
-// SaveFile), which also confirms replacing an existing file; a session without the portal has no
-// save dialog (NoSaveDialog).
+// Its save dialog is the one the application installs (setSaveDialog): the views' file dialog,
+// which is the desktop's own chooser where the desktop has one and Qt's drawn dialog otherwise. A
+// process that installed none (a test, a program without views) has no save dialog (NoSaveDialog).
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <stdexcept>
@@ -30,8 +31,17 @@ struct SaveRequest {
     QStringList patterns;   // "*.m4a"
 };
 
+// The save dialog of the process: the path the user chose, or none when cancelled.
+using SaveDialog = std::function<QCoro::Task<std::optional<QString>>(SaveRequest)>;
+// Installs the dialog DesktopFileLocations shows (an empty one removes it).
+void setSaveDialog(SaveDialog dialog);
+
 // Shows the files selected in the file manager; false when nothing could be asked to open them.
 bool showInFileManager(const QStringList& paths);
+// The same, awaited: true once the file manager showed the files or the desktop's opener took
+// their folder; false when neither did (no file manager, and the opener found nothing to open a
+// folder with, or is missing).
+QCoro::Task<bool> revealInFileManager(QStringList paths);
 // Opens the file with the desktop's default application; false when it is not there or nothing
 // opened it.
 bool openWithDefaultApplication(const QString& path);
@@ -41,6 +51,8 @@ public:
     virtual ~FileLocations() = default;
     // Shows the files selected in the file manager; false when nothing could be opened.
     virtual bool showItems(const QStringList& paths) = 0;
+    // Shows them and says whether anything did (see revealInFileManager).
+    virtual QCoro::Task<bool> revealItems(QStringList paths) { co_return showItems(paths); }
     // The path the user chose, or none when the dialog was cancelled. Throws NoSaveDialog.
     virtual QCoro::Task<std::optional<QString>> chooseSaveFile(SaveRequest request) = 0;
 };
@@ -48,6 +60,7 @@ public:
 class DesktopFileLocations final : public FileLocations {
 public:
     bool showItems(const QStringList& paths) override;
+    QCoro::Task<bool> revealItems(QStringList paths) override;
     QCoro::Task<std::optional<QString>> chooseSaveFile(SaveRequest request) override;
 };
 
@@ -56,7 +69,7 @@ class FakeFileLocations final : public FileLocations {
 public:
     bool showItems(const QStringList& paths) override {
         shown.push_back(paths);
-        return true;
+        return shows;
     }
     QCoro::Task<std::optional<QString>> chooseSaveFile(SaveRequest request) override {
         requests.push_back(request);
@@ -68,6 +81,7 @@ public:
     std::vector<QStringList> shown;
     std::vector<SaveRequest> requests;
     std::optional<QString> answer;
+    bool shows = true;  // whether anything showed the files
 };
 
 }  // namespace velto::platform::files

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QUuid>
 
 namespace velto::ui {
@@ -71,68 +70,5 @@ void VeltoEscape::remove(const QString& id) {
 }
 
 QString VeltoEscape::newId() const { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
-
-// ---- The popup window
-
-namespace {
-std::vector<QPointer<VeltoPopupWindow>>& stack() {
-    static std::vector<QPointer<VeltoPopupWindow>> panels;
-    return panels;
-}
-}  // namespace
-
-VeltoPopupWindow::VeltoPopupWindow(QWindow* parent) : QQuickWindow() {
-    if (parent) setTransientParent(parent);
-    setFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    setColor(Qt::transparent);
-}
-
-VeltoPopupWindow::~VeltoPopupWindow() { leaveStack(); }
-
-const std::vector<QPointer<VeltoPopupWindow>>& VeltoPopupWindow::openPanels() {
-    std::erase_if(stack(), [](const QPointer<VeltoPopupWindow>& p) { return p.isNull(); });
-    return stack();
-}
-
-void VeltoPopupWindow::showEvent(QShowEvent* event) {
-    QQuickWindow::showEvent(event);
-    leaveStack();
-    stack().push_back(this);
-    grab();
-}
-
-// The display refuses a grab of a window that is not mapped yet: try again once it shows.
-void VeltoPopupWindow::exposeEvent(QExposeEvent* event) {
-    QQuickWindow::exposeEvent(event);
-    if (isExposed() && !stack().empty() && stack().back() == this) grab();
-}
-
-void VeltoPopupWindow::grab() {
-    setMouseGrabEnabled(true);
-    setKeyboardGrabEnabled(true);
-}
-
-void VeltoPopupWindow::hideEvent(QHideEvent* event) {
-    setMouseGrabEnabled(false);
-    setKeyboardGrabEnabled(false);
-    leaveStack();
-    QQuickWindow::hideEvent(event);
-}
-
-void VeltoPopupWindow::leaveStack() {
-    auto& panels = stack();
-    const bool wasTop = !panels.empty() && panels.back() == this;
-    std::erase_if(panels, [this](const QPointer<VeltoPopupWindow>& p) { return p.isNull() || p == this; });
-    if (wasTop && !panels.empty() && panels.back()->isVisible()) panels.back()->grab();
-}
-
-void VeltoPopupWindow::mousePressEvent(QMouseEvent* event) {
-    if (!QRectF(QPointF(0, 0), QSizeF(size())).contains(event->position())) {
-        event->accept();
-        emit outsidePressed();
-        return;
-    }
-    QQuickWindow::mousePressEvent(event);
-}
 
 }  // namespace velto::ui

@@ -1,7 +1,5 @@
 #pragma once
-// The dropdown panel's machinery: the process-wide Escape registry, and the frameless popup
-// window a panel opens in (a Qt Quick Popup cannot leave its window, and the windows that hold
-// menus can be smaller than their menus).
+// The dropdown panel's machinery: the process-wide Escape registry.
 //
 // The registry keeps (id, dismiss) pairs in registration order. While it holds any, an application
 // event filter takes Escape pressed without Shift, Control, Alt or Meta and calls the last entry's
@@ -11,7 +9,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QQuickWindow>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -60,38 +57,16 @@ public:
     Q_INVOKABLE void add(const QString& id, QObject* panel);
     Q_INVOKABLE void remove(const QString& id);
     Q_INVOKABLE QString newId() const;
+    // A stacking order above every panel raised before: the panel opened last lies on top.
+    Q_INVOKABLE int raise() { return ++raised_; }
     Q_INVOKABLE bool filterInstalled() const { return DropdownEscapeRegistry::shared().filterInstalled(); }
     int count() const { return DropdownEscapeRegistry::shared().count(); }
 
 signals:
     void countChanged();
-};
-
-// The window of a dropdown panel: frameless, above its owner, taking the pointer and the keyboard
-// while shown, so that a press anywhere outside it reports outsidePressed (and goes no further).
-// A panel opened over another takes the grab; when it closes, the one below takes it back.
-class VeltoPopupWindow : public QQuickWindow {
-    Q_OBJECT
-    QML_ELEMENT
-
-public:
-    explicit VeltoPopupWindow(QWindow* parent = nullptr);
-    ~VeltoPopupWindow() override;
-    // The panels shown, oldest first.
-    static const std::vector<QPointer<VeltoPopupWindow>>& openPanels();
-
-signals:
-    void outsidePressed();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void exposeEvent(QExposeEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void leaveStack();
-    void grab();
+    int raised_ = 0;
 };
 
 }  // namespace velto::ui

@@ -26,6 +26,11 @@ QStringList ExportMenuModel::formatTitles() const {
             exportFormatTitle(ExportFormat::pdf)};
 }
 
+ExportScope ExportMenuModel::fullScope() const {
+    const bool notes = hasNote_ || (exporter_ && exporter_->holdsNotes(meeting_));
+    return notes ? ExportScope::both : ExportScope::transcript;
+}
+
 QString ExportMenuModel::failure() const { return exporter_ ? exporter_->failure().value_or(QString()) : QString(); }
 
 bool ExportMenuModel::hasFailure() const { return exporter_ && exporter_->failure().has_value(); }

@@ -33,8 +33,10 @@ public:
     [[nodiscard]] QStringList formatTitles() const;
     [[nodiscard]] QString failure() const;
     [[nodiscard]] bool hasFailure() const;
-    // Both parts with a note, else the transcript.
-    [[nodiscard]] ExportScope fullScope() const { return hasNote_ ? ExportScope::both : ExportScope::transcript; }
+    // Both parts when the page holds a note or the store holds any notes of the meeting as the
+    // rendering is made (a note written since the page loaded, its notebook, personal notes);
+    // else the transcript.
+    [[nodiscard]] ExportScope fullScope() const;
 
     // 0 Markdown, 1 plain text, 2 PDF.
     Q_INVOKABLE void exportFormat(int format);

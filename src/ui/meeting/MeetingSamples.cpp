@@ -64,6 +64,11 @@ void MeetingSamples::failSharing(ShareControlModel* control, const QString& text
     if (auto* sharing = control->findChild<StandInMeetingSharing*>()) sharing->set([&](auto& s) { s.failureText = text; });
 }
 
+void MeetingSamples::shareFilesUnshown(ShareControlModel* control, const QString& path) {
+    if (!control) return;
+    if (auto* sharing = control->findChild<StandInMeetingSharing*>()) sharing->writesUnshown = path;
+}
+
 int MeetingSamples::fileShares(ShareControlModel* control) const {
     auto* sharing = control ? control->findChild<StandInMeetingSharing*>() : nullptr;
     return sharing ? sharing->fileShares : 0;

@@ -25,6 +25,8 @@ public:
     Q_INVOKABLE velto::ui::ShareControlModel* shareControl(const QString& kind);
     Q_INVOKABLE void failSharing(velto::ui::ShareControlModel* control, const QString& text);
     Q_INVOKABLE int fileShares(velto::ui::ShareControlModel* control) const;
+    // The control's file shares write to the path, which nothing on the desktop can show.
+    Q_INVOKABLE void shareFilesUnshown(velto::ui::ShareControlModel* control, const QString& path);
 
     Q_INVOKABLE velto::ui::ExportMenuModel* exportMenu(bool hasNote);
     // The next exports of the menu fail with the text.

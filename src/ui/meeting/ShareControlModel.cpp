@@ -147,4 +147,19 @@ void ShareControlModel::dismissFailure() {
     if (sharing_) sharing_->clearFailure();
 }
 
+QString ShareControlModel::writtenFile() const {
+    return sharing_ ? sharing_->writtenFile().value_or(QString()) : QString();
+}
+
+bool ShareControlModel::hasWrittenFile() const { return sharing_ && sharing_->writtenFile().has_value(); }
+
+bool ShareControlModel::copyWrittenPath() {
+    const QString path = writtenFile();
+    return !path.isEmpty() && clipboard_ && copyPlainText(*clipboard_, path);
+}
+
+void ShareControlModel::dismissWrittenFile() {
+    if (sharing_) sharing_->clearWrittenFile();
+}
+
 }  // namespace velto::ui

@@ -33,11 +33,15 @@ class ShareControlModel : public QObject {
     Q_PROPERTY(QString remoteId READ remoteId NOTIFY changed)
     Q_PROPERTY(QString failure READ failure NOTIFY changed)
     Q_PROPERTY(bool hasFailure READ hasFailure NOTIFY changed)
+    // The file a share wrote that nothing on the desktop could show: where it was written.
+    Q_PROPERTY(QString writtenFile READ writtenFile NOTIFY changed)
+    Q_PROPERTY(bool hasWrittenFile READ hasWrittenFile NOTIFY changed)
 
 public:
     explicit ShareControlModel(QObject* parent = nullptr);
 
     void setSharing(MeetingSharingPort* sharing);
+    void setClipboard(TextClipboard* clipboard) { clipboard_ = clipboard; }
     void setPostingTargets(const PostingTargets* targets);
     void setMeeting(const StoredMeeting& meeting);
     void setAccess(const accounts::MeetingAccess& access);
@@ -64,6 +68,8 @@ public:
     [[nodiscard]] QString remoteId() const { return meeting_.remoteId.value_or(QString()); }
     [[nodiscard]] QString failure() const;
     [[nodiscard]] bool hasFailure() const;
+    [[nodiscard]] QString writtenFile() const;
+    [[nodiscard]] bool hasWrittenFile() const;
 
     // The link dropdown came on screen: its links load again.
     Q_INVOKABLE void dropdownShown();
@@ -77,6 +83,10 @@ public:
     Q_INVOKABLE void shareFile();
     // The failure alert closed.
     Q_INVOKABLE void dismissFailure();
+    // The written file's path onto the clipboard; true when the clipboard took it.
+    Q_INVOKABLE bool copyWrittenPath();
+    // The alert that says where the file was written closed.
+    Q_INVOKABLE void dismissWrittenFile();
 
     // What dropdownShown and linksSheetClosed start (tests await it).
     QCoro::Task<> reloadLinks();
@@ -90,6 +100,7 @@ private:
     QPointer<MeetingSharingPort> sharing_;
     QMetaObject::Connection sharingConnection_;
     const PostingTargets* targets_ = nullptr;
+    TextClipboard* clipboard_ = &SystemClipboard::shared();
     StoredMeeting meeting_;
     accounts::MeetingAccess access_ = accounts::MeetingAccess::own();
     bool hasNote_ = false;

@@ -43,6 +43,9 @@ public:
     // Writes the meeting's Markdown to a file of its own and hands it to the desktop.
     virtual void shareFile(const StoredMeeting& meeting) = 0;
     virtual void clearFailure() = 0;
+    // The file a share wrote when nothing on the desktop could show it.
+    [[nodiscard]] virtual std::optional<QString> writtenFile() const { return std::nullopt; }
+    virtual void clearWrittenFile() {}
 
 signals:
     void stateChanged();
@@ -57,6 +60,8 @@ public:
     // Asks for the file's place, writes it and records the export; a failure stays in failure().
     virtual void exportMeeting(const StoredMeeting& meeting, ExportFormat format, ExportScope scope) = 0;
     [[nodiscard]] virtual QString markdownText(const StoredMeeting& meeting, ExportScope scope) const = 0;
+    // The store holds notes of the meeting now (its written note, notebook text or personal notes).
+    [[nodiscard]] virtual bool holdsNotes(const StoredMeeting&) const { return false; }
     virtual void clearFailure() = 0;
 
 signals:

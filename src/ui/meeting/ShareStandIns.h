@@ -52,7 +52,22 @@ public:
         copies.push_back(scope);
         co_return;
     }
-    void shareFile(const StoredMeeting&) override { ++fileShares; }
+    // The path a file share says it wrote (none: something showed the file).
+    std::optional<QString> writesUnshown;
+    std::optional<QString> written;
+    void shareFile(const StoredMeeting&) override {
+        ++fileShares;
+        if (writesUnshown) {
+            written = writesUnshown;
+            emit stateChanged();
+        }
+    }
+    [[nodiscard]] std::optional<QString> writtenFile() const override { return written; }
+    void clearWrittenFile() override {
+        if (!written) return;
+        written.reset();
+        emit stateChanged();
+    }
     void clearFailure() override {
         if (!failureText) return;
         failureText.reset();
@@ -76,6 +91,8 @@ public:
     std::optional<QString> failureText;
     QString markdown = QStringLiteral("# Meeting\n");
     mutable std::vector<ExportScope> markdownScopes;
+    // The store holds notes of the meeting (written since the page loaded, typed).
+    bool storeHoldsNotes = false;
 
     [[nodiscard]] std::optional<QString> failure() const override { return failureText; }
     void exportMeeting(const StoredMeeting&, ExportFormat format, ExportScope scope) override {
@@ -88,6 +105,7 @@ public:
         markdownScopes.push_back(scope);
         return markdown;
     }
+    [[nodiscard]] bool holdsNotes(const StoredMeeting&) const override { return storeHoldsNotes; }
     void clearFailure() override {
         if (!failureText) return;
         failureText.reset();

@@ -150,6 +150,23 @@ public:
     }
 };
 
+TEST(ShareControl, AFileNothingCouldShowIsSaidWithItsPathToCopy) {
+    ShareFixture f(false, false, MeetingAccess::own(), false);
+    ScriptedClipboard clipboard;
+    f.control.setClipboard(&clipboard);
+    EXPECT_FALSE(f.control.copyWrittenPath()) << "no file written yet";
+    f.sharing.writesUnshown = QStringLiteral("/run/user/1000/Velto Share/A/Meeting.md");
+    f.control.shareFile();
+    ASSERT_TRUE(f.control.hasWrittenFile());
+    EXPECT_EQ(f.control.writtenFile(), *f.sharing.writesUnshown);
+    EXPECT_TRUE(f.control.copyWrittenPath());
+    EXPECT_EQ(clipboard.texts, QStringList{*f.sharing.writesUnshown});
+    EXPECT_EQ(clipboard.clears, 1);
+    f.control.dismissWrittenFile();
+    EXPECT_FALSE(f.control.hasWrittenFile());
+    EXPECT_FALSE(f.sharing.writtenFile());
+}
+
 struct ExportFixture {
     std::shared_ptr<analytics::RecordingAnalyticsClient> analytics = std::make_shared<analytics::RecordingAnalyticsClient>();
     StandInMeetingExporter exporter;
@@ -198,6 +215,14 @@ TEST(ExportMenu, ScopesFollowTheNote) {
     EXPECT_EQ(withoutNote.exporter.exports, (std::vector<E>{{F::pdf, S::transcript}}));
     EXPECT_TRUE(withoutNote.menu.copy());
     EXPECT_EQ(withoutNote.exporter.markdownScopes, std::vector<S>{S::transcript});
+
+    // Notes the store holds when the rendering is made count, though the page had none when it
+    // loaded: written since, or typed into the meeting.
+    withoutNote.exporter.storeHoldsNotes = true;
+    EXPECT_TRUE(withoutNote.menu.copy());
+    EXPECT_EQ(withoutNote.exporter.markdownScopes.back(), S::both);
+    withoutNote.menu.exportFormat(0);
+    EXPECT_EQ(withoutNote.exporter.exports.back(), (E{F::markdown, S::both}));
 }
 
 TEST(ExportMenu, ACopyIsRecordedOnlyWhenTheClipboardTookIt) {

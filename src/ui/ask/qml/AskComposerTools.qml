@@ -142,6 +142,8 @@ Column {
 
     Popup {
         id: menu
+        // On the accessibility bus: named by its first heading.
+        VeltoPopupAccessible { popup: menu }
         objectName: "askAttachMenu"
         parent: attachMenuButton
         y: -height - 4

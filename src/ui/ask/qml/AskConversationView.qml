@@ -405,6 +405,8 @@ Item {
 
     Popup {
         id: evidence
+        // On the accessibility bus: named by its first heading.
+        VeltoPopupAccessible { popup: evidence }
         objectName: "askEvidencePopover"
         property rect anchorRect: Qt.rect(0, 0, 0, 0)
         readonly property bool isSources: conversation.sourcesOpen

@@ -12,27 +12,33 @@ Item {
     property var session: null
     property VeltoPalette palette: VeltoTheme.current
     readonly property alias model: picker
-    readonly property alias popup: popup
-    implicitWidth: button.implicitWidth
-    implicitHeight: button.implicitHeight
+    readonly property alias menu: menu
+    implicitWidth: menu.implicitWidth
+    implicitHeight: menu.implicitHeight
 
     AskModelPickerModel {
         id: picker
         session: root.session
-        onChoiceEnded: closes => { if (closes) popup.close() }
+        onChoiceEnded: closes => { if (closes) menu.close() }
     }
 
-    VeltoButton {
-        id: button
-        objectName: "askModelPickerButton"
+    // A picker of the kit: a combo box named by the current model, whose panel is the menu of
+    // the session's models.
+    VeltoDropdownMenu {
+        id: menu
+        objectName: "askModelPickerMenu"
+        anchors.fill: parent
         kind: VeltoButtons.Quiet
         size: VeltoButtons.Compact
         minWidth: 44
         isEnabled: picker.buttonEnabled
         color: root.palette.inkSecondary
-        text: VeltoStrings.text("ask.model.choose")
-        Accessible.description: picker.accessibleValue
-        onClicked: popup.opened ? popup.close() : popup.open()
+        palette: root.palette
+        accessibleName: VeltoStrings.text("ask.model.choose")
+        accessibleDescription: VeltoStrings.text("ask.model.choose")
+        picker: true
+        accessibleValue: picker.accessibleValue
+        onIsPresentedChanged: if (menu.isPresented) picker.reload()
         label: Component {
             Row {
                 spacing: 6
@@ -59,25 +65,9 @@ Item {
                 }
             }
         }
-    }
 
-    Popup {
-        id: popup
-        objectName: "askModelPickerPopup"
-        y: -height - 6
-        width: 300
-        padding: 6
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-        onOpened: picker.reload()
-        background: Rectangle {
-            color: root.palette.surface
-            radius: 10
-            border.color: root.palette.hairline
-        }
-        contentItem: Column {
-            spacing: 4
             Item {
-                width: parent.width
+                width: parent ? parent.width : 284
                 height: title.implicitHeight + 16
                 VeltoText {
                     id: title
@@ -101,11 +91,14 @@ Item {
             ListView {
                 id: list
                 objectName: "askModelPickerList"
-                width: parent.width
+                width: parent ? parent.width : 284
                 height: Math.min(320, contentHeight)
                 clip: true
                 spacing: 3
                 model: picker.rows
+                // Up and Down move the focus between the menu's rows (the kit's panel), not the
+                // list's current row.
+                keyNavigationEnabled: false
                 ScrollBar.vertical: ScrollBar { policy: list.contentHeight > 320 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
                 delegate: VeltoRowButton {
                     id: row
@@ -115,7 +108,9 @@ Item {
                     height: rowContent.implicitHeight + 18
                     isEnabled: row.modelData.enabled
                     text: row.modelData.accessibleName
-                    Accessible.selected: row.modelData.selected
+                    Accessible.role: Accessible.MenuItem
+                    Accessible.checkable: true
+                    Accessible.checked: row.modelData.selected
                     onClicked: picker.choose(row.modelData.id)
                     Rectangle {
                         width: row.width
@@ -177,7 +172,7 @@ Item {
             VeltoText {
                 objectName: "askModelPickerError"
                 visible: picker.error !== ""
-                width: parent.width
+                width: parent ? parent.width : 284
                 leftPadding: 8; rightPadding: 8; topPadding: 8; bottomPadding: 8
                 text: picker.error
                 wrapMode: Text.Wrap
@@ -196,7 +191,7 @@ Item {
             }
             VeltoText {
                 objectName: "askModelPickerFootnote"
-                width: parent.width
+                width: parent ? parent.width : 284
                 leftPadding: 8; rightPadding: 8; topPadding: 8; bottomPadding: 8
                 text: VeltoStrings.text("ask.model.next_message")
                 wrapMode: Text.Wrap
@@ -204,6 +199,5 @@ Item {
                 font: VeltoType.style("caption")
                 color: root.palette.inkSecondary
             }
-        }
     }
 }

@@ -566,6 +566,8 @@ Item {
 
     Popup {
         id: historyPopup
+        // On the accessibility bus: named by its first heading.
+        VeltoPopupAccessible { popup: historyPopup }
         objectName: "askHistoryPopup"
         parent: historyButton
         y: historyButton.height + 4

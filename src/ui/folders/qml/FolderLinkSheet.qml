@@ -9,6 +9,8 @@ import Velto.Folders
 // confirms while nothing is being sent; Escape cancels.
 Popup {
     id: root
+    // On the accessibility bus: named by its first heading.
+    VeltoPopupAccessible { popup: root }
     property FolderLinkSheetModel model
     property VeltoPalette palette: VeltoTheme.current
     objectName: "linkSheet"

@@ -8,6 +8,8 @@ import Velto.Folders
 // failure and the offline line, and the bar with the count, Cancel (Escape) and Add (Return).
 Popup {
     id: root
+    // On the accessibility bus: named by its first heading.
+    VeltoPopupAccessible { popup: root }
     property FolderMeetingPickerModel model: null
     property VeltoPalette palette: VeltoTheme.current
     signal finished()

@@ -8,6 +8,8 @@ import Velto.Folders
 // store's problem, and Done, which Escape presses too.
 Popup {
     id: root
+    // On the accessibility bus: named by its first heading.
+    VeltoPopupAccessible { popup: root }
     required property FolderPageModel model
     property VeltoPalette palette: VeltoTheme.current
 

@@ -8,6 +8,8 @@ import Velto.Folders
 // it; an addition keeps it open; a transfer, once confirmed, closes it whatever its outcome.
 Popup {
     id: root
+    // On the accessibility bus: named by its first heading.
+    VeltoPopupAccessible { popup: root }
     property FolderPeoplePickerModel model
     property VeltoPalette palette: VeltoTheme.current
     objectName: "peoplePicker"

@@ -196,13 +196,10 @@ Item {
         }
     }
 
-    // The popover, a window of its own under the button.
+    // The popover, a dialog over the window under the button.
     readonly property bool showsAgenda: root.agenda.showsAgenda && root.listed
     onShowsAgendaChanged: {
         if (root.showsAgenda) {
-            const below = agendaButton.mapToGlobal(agendaButton.width / 2, agendaButton.height)
-            panel.x = Math.max(0, Math.round(below.x - panel.width / 2))
-            panel.y = Math.round(below.y + 6)
             root.escapeId = VeltoEscape.newId()
             VeltoEscape.add(root.escapeId, root)
         } else if (root.escapeId !== "") {
@@ -214,14 +211,19 @@ Item {
     // The Escape registry closes the popover through this.
     function dismiss() { root.agenda.closeAgenda() }
 
-    VeltoPopupWindow {
+    VeltoPanel {
         id: panel
         objectName: "agendaPanel"
-        transientParent: root.Window.window
-        visible: root.showsAgenda
-        width: root.agenda.popoverWidth
-        height: root.agenda.popoverHeight
+        opener: agendaButton
+        returnTo: agendaButton
+        gap: 6
+        shown: root.showsAgenda
+        panelWidth: root.agenda.popoverWidth
+        panelHeight: root.agenda.popoverHeight
         color: root.palette.fieldSurface
+        role: Accessible.Dialog
+        // Named by its heading.
+        name: VeltoStrings.text("mac.home.agenda.popover_title")
         onOutsidePressed: root.agenda.closeAgenda()
         // Made while it shows: a hidden popover would hold a row for every event of the day.
         Loader {

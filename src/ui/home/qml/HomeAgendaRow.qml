@@ -241,6 +241,8 @@ Item {
     // The options popover of a recurring event, 360 wide, under its button.
     Popup {
         id: options
+        // On the accessibility bus: named by its first heading.
+        VeltoPopupAccessible { popup: options }
         objectName: "agendaOptionsPopover"
         parent: optionsButton
         y: optionsButton.height + 4

@@ -158,6 +158,12 @@ Rectangle {
                     }
                     VeltoDropdownItem { objectName: "galleryDelete"; text: "Delete"; systemImage: "trash"; destructive: true }
                 }
+                VeltoSecondaryButton {
+                    objectName: "galleryShowAlert"
+                    text: "Show alert"
+                    palette: root.palette
+                    onClicked: galleryAlert.open()
+                }
             }
 
             VeltoText { text: "Segments, tabs and marks"; palette: root.palette; font: VeltoTheme.headline }
@@ -302,5 +308,22 @@ Rectangle {
                 palette: root.palette
             }
         }
+    }
+
+    // An alert of the kit: on the accessibility bus an alert named by its title.
+    VeltoDialog {
+        id: galleryAlert
+        objectName: "galleryAlert"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 320
+        modal: true
+        focus: true
+        alert: true
+        title: "Saved"
+        accessibleDescription: "The note was saved."
+        closePolicy: Popup.CloseOnEscape
+        standardButtons: Dialog.Ok
+        Label { text: "The note was saved." }
     }
 }

@@ -33,12 +33,14 @@ Item {
     implicitHeight: Math.max(VeltoButtons.minHeight(root.size), root.label ? customLabel.implicitHeight : label.implicitHeight)
     Layout.fillWidth: root.fillsWidth
 
-    activeFocusOnTab: root.isEnabled
+    // Kept while focused: Qt refuses to take it from the item that has the focus.
+    activeFocusOnTab: root.isEnabled || root.activeFocus
     Accessible.role: Accessible.Button
     Accessible.name: root.text
     Accessible.onPressAction: root.activate()
     Keys.onSpacePressed: root.activate()
     Keys.onReturnPressed: root.activate()
+    Keys.onEnterPressed: root.activate()
 
     function activate() {
         if (root.isEnabled) root.clicked()
@@ -80,6 +82,11 @@ Item {
         }
     }
 
+    VeltoFocusRing {
+        shown: root.activeFocus
+        cornerRadius: root.circular ? Math.min(root.width, root.height) / 2 : 8
+        palette: root.palette
+    }
     HoverHandler {
         id: hover
         cursorShape: root.isEnabled ? Qt.PointingHandCursor : Qt.ArrowCursor

@@ -3,7 +3,8 @@ import Velto.Kit
 
 // A row of a dropdown panel: 13-pt regular text (dangerInk when destructive, ink otherwise) with an
 // optional icon, at least 36 tall, filled surfaceSecondary (dangerSoft when destructive) while
-// hovered and enabled. Choosing it closes its panel first and then emits triggered().
+// hovered and enabled. Choosing it closes its panel (and the panels that one opened from) first
+// and then emits triggered().
 // The panel sets `dropdown` on the rows it holds.
 Item {
     id: root
@@ -23,15 +24,30 @@ Item {
     implicitHeight: 36
     width: parent ? parent.width : implicitWidth
 
-    activeFocusOnTab: root.isEnabled
+    // Kept while focused: Qt refuses to take it from the item that has the focus.
+    activeFocusOnTab: root.isEnabled || root.activeFocus
+    // A row that ticks a choice is a check menu item on the accessibility bus.
+    property bool checkable: false
+    property bool checked: false
     Accessible.role: Accessible.MenuItem
     Accessible.name: root.text
+    Accessible.checkable: root.checkable
+    Accessible.checked: root.checked
+    Accessible.focusable: true
     Accessible.onPressAction: root.activate()
     Keys.onReturnPressed: root.activate()
+    Keys.onEnterPressed: root.activate()
+    Keys.onSpacePressed: root.activate()
+    // Tab and Shift+Tab stay in the open panel, as Down and Up do.
+    Keys.onTabPressed: (event) => { if (root.dropdown) root.dropdown.panel.move(1); else event.accepted = false }
+    Keys.onBacktabPressed: (event) => { if (root.dropdown) root.dropdown.panel.move(-1); else event.accepted = false }
 
     function activate() {
         if (!root.isEnabled) return
-        if (!root.keepsPanelOpen && root.dropdown) root.dropdown.close()
+        if (!root.keepsPanelOpen && root.dropdown) {
+            if (root.dropdown.closeChosen) root.dropdown.closeChosen()
+            else root.dropdown.close()
+        }
         root.triggered()
     }
 
@@ -39,7 +55,7 @@ Item {
         objectName: "dropdownRowFill"
         anchors.fill: parent
         radius: 9
-        color: root.hovered && root.isEnabled
+        color: (root.hovered || root.activeFocus) && root.isEnabled
                ? (root.destructive ? root.palette.dangerSoft : root.palette.surfaceSecondary)
                : "transparent"
     }
@@ -66,9 +82,21 @@ Item {
             Accessible.ignored: true
         }
     }
+    VeltoFocusRing {
+        anchors.margins: 0
+        shown: root.activeFocus
+        cornerRadius: 9 - ring.stroke
+        palette: root.palette
+        id: ring
+    }
     HoverHandler {
         id: hover
         cursorShape: root.isEnabled ? Qt.PointingHandCursor : Qt.ArrowCursor
     }
-    TapHandler { onTapped: root.activate() }
+    // Takes the press for itself: a panel lies over another in the same window, and a row chosen
+    // in the upper one must not also tap the row under it as its panel closes.
+    TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
+        onTapped: root.activate()
+    }
 }

@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Window
 import Velto.Kit
 
 // The kit's dropdown: a trigger (a kit button, or a row when it sits inside another panel) and a
-// panel of rows that opens under it in a frameless window of its own, so that it can be larger
-// than the window that holds the trigger. The panel is 216 to 320 wide, as tall as its rows plus
-// 16 up to 440, and scrolls beyond. It closes on a row, on a press outside it and on Escape (the
+// panel of rows (the kit's VeltoPanel, a popup menu on the accessibility bus named as the
+// trigger) that opens under it inside the trigger's window. The panel is 216 to 320 wide, as tall
+// as its rows plus 16 up to 440 (and the window), and scrolls beyond. Opening it moves the focus
+// to its first row; Up and Down move between rows, Return and Space choose one, and closing gives
+// the focus back to the trigger. It closes on a row, on a press outside it and on Escape (the
 // kit's Escape registry: the panel opened last closes first). Rows are VeltoDropdownItem, nested
 // VeltoDropdownMenu and VeltoMenuSizing; the panel tells each that it is inside a dropdown.
 // A `label` component replaces the trigger's icon and title; `isEnabled` false keeps it closed.
@@ -18,6 +19,11 @@ Item {
     property string accessibleName: root.title
     // The trigger's help text for assistive technology.
     property string accessibleDescription: ""
+    // A picker: the trigger is a combo box named by the current choice (`accessibleValue`, or
+    // `accessibleName` while there is none), as Qt's own combo box is; the panel keeps
+    // `accessibleName`.
+    property bool picker: false
+    property string accessibleValue: ""
     property int kind: VeltoButtons.Quiet
     property int size: VeltoButtons.Compact
     property var color: undefined
@@ -37,13 +43,13 @@ Item {
     implicitHeight: root.insideDropdown ? rowTrigger.implicitHeight : trigger.implicitHeight
     width: root.insideDropdown && parent ? parent.width : implicitWidth
 
-    function open() {
-        const below = root.mapToGlobal(0, root.height)
-        panel.x = Math.max(0, Math.round(below.x + root.width / 2 - panel.width / 2))
-        panel.y = Math.round(below.y + 4)
-        root.isPresented = true
-    }
+    function open() { if (root.isEnabled) root.isPresented = true }
     function close() { root.isPresented = false }
+    // A row was chosen: this panel closes, and the panels it opened from.
+    function closeChosen() {
+        root.close()
+        if (root.insideDropdown && root.dropdown && root.dropdown.closeChosen) root.dropdown.closeChosen()
+    }
     function dismiss() { root.close() }
     function toggle() { if (root.isPresented) root.close(); else root.open() }
 
@@ -84,7 +90,8 @@ Item {
         label: root.label
         isEnabled: root.isEnabled
         palette: root.palette
-        Accessible.name: root.accessibleName
+        Accessible.role: root.picker ? Accessible.ComboBox : Accessible.Button
+        Accessible.name: root.picker && root.accessibleValue !== "" ? root.accessibleValue : root.accessibleName
         Accessible.description: root.accessibleDescription
         onClicked: root.toggle()
     }
@@ -95,25 +102,33 @@ Item {
         text: root.title
         systemImage: root.systemImage
         keepsPanelOpen: true
+        dropdown: root.dropdown
+        Accessible.description: root.accessibleDescription
         palette: root.palette
         onTriggered: root.toggle()
+        Keys.onRightPressed: root.open()
     }
 
-    VeltoPopupWindow {
+    VeltoPanel {
         id: panel
         objectName: "dropdownPanel"
-        transientParent: root.Window.window
-        visible: root.isPresented
+        opener: root
+        returnTo: root.insideDropdown ? rowTrigger : trigger
+        shown: root.isPresented && root.visible
         readonly property real rowsWidth: {
             let w = 0
             for (let i = 0; i < column.children.length; ++i)
                 w = Math.max(w, column.children[i].implicitWidth)
             return w
         }
-        width: Math.min(320, Math.max(216, Math.ceil(panel.rowsWidth + 16)))
-        height: Math.min(440, Math.ceil(column.implicitHeight + 16))
+        panelWidth: Math.min(320, Math.max(216, Math.ceil(panel.rowsWidth + 16)))
+        panelHeight: Math.min(440, Math.ceil(column.implicitHeight + 16))
         color: root.palette.surface
+        role: Accessible.PopupMenu
+        name: root.accessibleName
         onOutsidePressed: root.close()
+        // Left closes a nested panel, as Escape does.
+        Keys.onLeftPressed: (event) => { event.accepted = root.insideDropdown; if (root.insideDropdown) root.close() }
 
         Rectangle {
             anchors.fill: parent
@@ -143,4 +158,6 @@ Item {
             }
         }
     }
+    // A panel whose trigger leaves the screen closes.
+    onVisibleChanged: if (!root.visible && root.isPresented) root.close()
 }

@@ -27,11 +27,14 @@ Item {
     implicitWidth: Math.max(44, body.width)
     implicitHeight: Math.max(44, body.height)
 
-    activeFocusOnTab: root.isEnabled
+    // Kept while focused: Qt refuses to take it from the item that has the focus.
+    activeFocusOnTab: root.isEnabled || root.activeFocus
     Accessible.role: Accessible.Button
     Accessible.name: root.accessibleName
     Accessible.onPressAction: if (root.isEnabled) root.clicked()
     Keys.onSpacePressed: if (root.isEnabled) root.clicked()
+    Keys.onReturnPressed: if (root.isEnabled) root.clicked()
+    Keys.onEnterPressed: if (root.isEnabled) root.clicked()
 
     VeltoButtonBody {
         id: body
@@ -51,6 +54,12 @@ Item {
         }
     }
 
+    VeltoFocusRing {
+        anchors.fill: body
+        shown: root.activeFocus
+        cornerRadius: root.circular ? body.width / 2 : 8
+        palette: root.palette
+    }
     HoverHandler {
         id: hover
         cursorShape: root.isEnabled ? Qt.PointingHandCursor : Qt.ArrowCursor

@@ -25,10 +25,14 @@ Item {
     implicitHeight: Math.max(root.minHeight === undefined ? 0 : root.minHeight, holder.childrenRect.height)
     opacity: root.isEnabled ? 1 : 0.45
 
-    activeFocusOnTab: root.isEnabled
+    // Kept while focused: Qt refuses to take it from the item that has the focus.
+    activeFocusOnTab: root.isEnabled || root.activeFocus
     Accessible.role: Accessible.Button
     Accessible.name: root.text
     Accessible.onPressAction: if (root.isEnabled) root.clicked()
+    Keys.onSpacePressed: if (root.isEnabled) root.clicked()
+    Keys.onReturnPressed: if (root.isEnabled) root.clicked()
+    Keys.onEnterPressed: if (root.isEnabled) root.clicked()
 
     Rectangle {
         objectName: "rowTint"
@@ -44,6 +48,13 @@ Item {
         y: (root.height - holder.childrenRect.height) / 2
         width: root.width - 2 * root.horizontalPadding
         height: holder.childrenRect.height
+    }
+    // Inside the row's edge: a list's clip keeps nothing outside it.
+    VeltoFocusRing {
+        anchors.margins: 0
+        shown: root.activeFocus
+        cornerRadius: 8 - stroke
+        palette: root.palette
     }
     HoverHandler {
         id: hover

@@ -34,6 +34,11 @@ Switch {
             color: "white"
             Behavior on x { enabled: !AccessibilitySettings.reduceMotion; NumberAnimation { duration: 120 } }
         }
+        VeltoFocusRing {
+            shown: toggle.visualFocus
+            cornerRadius: parent.radius
+            palette: toggle.colors
+        }
     }
     contentItem: Item {}
     onToggled: {

@@ -140,6 +140,8 @@ Item {
 
             Popup {
                 id: popover
+                // On the accessibility bus: named by its first heading.
+                VeltoPopupAccessible { popup: popover }
                 objectName: "inPersonProblemPopover"
                 y: problemButton.height + 6
                 padding: 16

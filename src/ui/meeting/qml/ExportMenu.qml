@@ -5,7 +5,8 @@ import Velto.Meeting
 
 // The export menu of a stored meeting (a nested dropdown when it sits in the page's more menu):
 // the three formats, the summary and the transcript as Markdown, and copying the Markdown. A
-// failed export shows in its alert until dismissed.
+// failed export shows in its alert until dismissed: a dialog of the window that holds the menu's
+// trigger (never of the dropdown's own panel, which closes as a row is chosen).
 Item {
     id: root
     required property ExportMenuModel model
@@ -14,6 +15,8 @@ Item {
     property bool insideDropdown: false
     property VeltoPalette palette: VeltoTheme.current
     readonly property alias menu: menu
+    // The item in the window that holds the trigger: the outer dropdown's when nested.
+    readonly property Item windowItem: root.insideDropdown && root.dropdown ? root.dropdown : root
 
     implicitWidth: menu.implicitWidth
     implicitHeight: menu.implicitHeight
@@ -75,9 +78,9 @@ Item {
 
     FailureAlert {
         objectName: "exportFailureAlert"
-        parent: Overlay.overlay
+        parent: root.windowItem.Overlay.overlay
         title: VeltoStrings.text("mac.export.failed_title")
-        presented: root.model.hasFailure && root.Window.window !== null
+        presented: root.model.hasFailure && root.windowItem.Window.window !== null
         message: root.model.failure
         palette: root.palette
         onDismissed: root.model.dismissFailure()

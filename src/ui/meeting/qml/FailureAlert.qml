@@ -11,6 +11,8 @@ VeltoDialog {
     property VeltoPalette palette: VeltoTheme.current
     signal dismissed()
 
+    alert: true
+    accessibleDescription: root.message
     modal: true
     focus: true
     width: 380

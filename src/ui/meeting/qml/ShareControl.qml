@@ -6,7 +6,8 @@ import Velto.Meeting
 
 // The share control of a stored meeting's header: the link dropdown of a cloud meeting that may
 // be shared, else the file dropdown; the share-links and send-recap sheets (their content comes
-// from the page: linksSheet and recapSheet), and the failure alert.
+// from the page: linksSheet and recapSheet), the failure alert, and where a shared file was
+// written when nothing on the desktop could show it.
 Item {
     id: root
     required property ShareControlModel model
@@ -112,6 +113,8 @@ Item {
 
     Popup {
         id: linksSheetPopup
+        // On the accessibility bus: named by its first heading.
+        VeltoPopupAccessible { popup: linksSheetPopup }
         // The sheets draw their own rounded surface.
         padding: 0
         background: null
@@ -130,6 +133,8 @@ Item {
     }
     Popup {
         id: recapSheetPopup
+        // On the accessibility bus: named by its first heading.
+        VeltoPopupAccessible { popup: recapSheetPopup }
         // The sheets draw their own rounded surface.
         padding: 0
         background: null
@@ -155,5 +160,16 @@ Item {
         message: root.model.failure
         palette: root.palette
         onDismissed: root.model.dismissFailure()
+    }
+
+    WrittenFileAlert {
+        objectName: "writtenFileAlert"
+        parent: Overlay.overlay
+        title: VeltoStrings.text("mac.share.file.written_title")
+        presented: root.model.hasWrittenFile
+        path: root.model.writtenFile
+        palette: root.palette
+        copyPath: function() { return root.model.copyWrittenPath() }
+        onDismissed: root.model.dismissWrittenFile()
     }
 }

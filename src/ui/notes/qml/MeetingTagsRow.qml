@@ -135,6 +135,8 @@ Column {
 
     Popup {
         id: addAlert
+        // On the accessibility bus: named by its first heading.
+        VeltoPopupAccessible { popup: addAlert }
         objectName: "addAlert"
         parent: Overlay.overlay
         anchors.centerIn: parent

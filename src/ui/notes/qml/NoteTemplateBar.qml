@@ -70,6 +70,10 @@ Item {
             title: root.nameText
             accessibleName: VeltoStrings.text("mac.templates.note.label")
             accessibleDescription: VeltoStrings.text("mac.templates.note.change_help")
+            // A combo box named by the template the note was written with (by its name when it
+            // was deleted since), or "Choose a template" without one.
+            picker: true
+            accessibleValue: !root.hasTemplate ? VeltoStrings.text("mac.templates.note.change") : root.noteTemplate.name
             kind: VeltoButtons.Secondary
             size: VeltoButtons.Compact
             color: root.palette.ink
@@ -137,6 +141,10 @@ Item {
                             Accessible.checked: templateRow.modelData.current
                             Accessible.onPressAction: templateRow.activate()
                             Keys.onReturnPressed: templateRow.activate()
+                            Keys.onEnterPressed: templateRow.activate()
+                            Keys.onSpacePressed: templateRow.activate()
+                            Keys.onTabPressed: if (section.dropdown) section.dropdown.panel.move(1)
+                            Keys.onBacktabPressed: if (section.dropdown) section.dropdown.panel.move(-1)
 
                             function activate() {
                                 if (section.dropdown) section.dropdown.close()
@@ -146,7 +154,13 @@ Item {
                             Rectangle {
                                 anchors.fill: parent
                                 radius: 9
-                                color: rowHover.hovered ? root.palette.surfaceSecondary : "transparent"
+                                color: rowHover.hovered || templateRow.activeFocus ? root.palette.surfaceSecondary : "transparent"
+                            }
+                            VeltoFocusRing {
+                                anchors.margins: 0
+                                shown: templateRow.activeFocus
+                                cornerRadius: 9 - stroke
+                                palette: root.palette
                             }
                             Row {
                                 id: rowContent
@@ -179,7 +193,10 @@ Item {
                                 color: root.palette.selection
                             }
                             HoverHandler { id: rowHover; cursorShape: Qt.PointingHandCursor }
-                            TapHandler { onTapped: templateRow.activate() }
+                            TapHandler {
+                                gesturePolicy: TapHandler.ReleaseWithinBounds
+                                onTapped: templateRow.activate()
+                            }
                         }
                     }
                 }

@@ -105,6 +105,8 @@ Item {
 
     Popup {
         id: popup
+        // On the accessibility bus: named by its first heading.
+        VeltoPopupAccessible { popup: popup }
         objectName: "ownerEditor"
         y: button.height + 4
         padding: 14

@@ -11,6 +11,8 @@ import Velto.Notes
 // store returns the template. `draft` is TemplateLibraryModel.editor; the sheet is open while it is set.
 Popup {
     id: root
+    // On the accessibility bus: named by its first heading.
+    VeltoPopupAccessible { popup: root }
     property TemplateDraftModel draft: null
     property VeltoPalette palette: VeltoTheme.current
     signal dismissed()

@@ -11,6 +11,8 @@ import Velto.Notes
 // Return. `shown` is TemplateLibraryModel.previewing.
 Popup {
     id: root
+    // On the accessibility bus: named by its first heading.
+    VeltoPopupAccessible { popup: root }
     property var shown: ({})
     property bool isPresented: false
     property bool isDuplicating: false

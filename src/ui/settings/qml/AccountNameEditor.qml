@@ -8,6 +8,8 @@ import Velto.Settings
 // and buttons are disabled. A failure shows under the fields and keeps the input.
 Popup {
     id: root
+    // On the accessibility bus: named by its first heading.
+    VeltoPopupAccessible { popup: root }
     property AccountNameEditorModel editor
     property VeltoPalette palette: VeltoTheme.current
     signal dismissed()

@@ -244,6 +244,8 @@ Item {
 
                 Popup {
                     id: workspacePopup
+                    // On the accessibility bus: named by its first heading.
+                    VeltoPopupAccessible { popup: workspacePopup }
                     objectName: "settingsWorkspacePopover"
                     // Qt draws no popover arrow: the menu opens above the footer.
                     x: 0

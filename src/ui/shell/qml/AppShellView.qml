@@ -312,6 +312,8 @@ Item {
 
     Popup {
         id: searchSheet
+        // On the accessibility bus: named by its first heading.
+        VeltoPopupAccessible { popup: searchSheet }
         objectName: "searchSheet"
         modal: true
         focus: true

@@ -122,6 +122,8 @@ Item {
 
             Popup {
                 id: switcherPopup
+                // On the accessibility bus: named by its first heading.
+                VeltoPopupAccessible { popup: switcherPopup }
                 objectName: "switcherPopover"
                 // Qt 6.4 draws no popover arrow: the menu opens above the cell.
                 x: 0

@@ -91,6 +91,8 @@ Item {
 
     Popup {
         id: sheet
+        // On the accessibility bus: named by its first heading.
+        VeltoPopupAccessible { popup: sheet }
         objectName: "verificationSheet"
         parent: Overlay.overlay
         x: parent ? Math.round((parent.width - width) / 2) : 0

@@ -8,6 +8,8 @@ import Velto.Transcript
 // sheet; dismissing it clears the model's purpose.
 Popup {
     id: root
+    // On the accessibility bus: named by its first heading.
+    VeltoPopupAccessible { popup: root }
     property CorrectionViewModel model
     property VeltoPalette palette: VeltoTheme.current
 

@@ -7,6 +7,8 @@ import Velto.Transcript
 // form each time it opens.
 Popup {
     id: root
+    // On the accessibility bus: named by its first heading.
+    VeltoPopupAccessible { popup: root }
     property VeltoPalette palette: VeltoTheme.current
     readonly property var form: formLoader.item
     signal saveRequested(string name)

@@ -149,6 +149,8 @@ WorkspaceSheetFrame {
     // The confirmation, for the member chosen; any of its buttons or Escape takes the choice back.
     Popup {
         id: confirmation
+        // On the accessibility bus: named by its first heading.
+        VeltoPopupAccessible { popup: confirmation }
         objectName: "newOwnerConfirmation"
         parent: Overlay.overlay
         anchors.centerIn: parent

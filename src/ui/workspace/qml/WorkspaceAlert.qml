@@ -17,6 +17,8 @@ VeltoDialog {
     property string cancelName: "alertCancel"
     signal confirmed()
 
+    alert: true
+    accessibleDescription: root.message
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: 420

@@ -11,6 +11,8 @@ import Velto.Workspace
 // on dismissed.
 Popup {
     id: root
+    // On the accessibility bus: named by its first heading.
+    VeltoPopupAccessible { popup: root }
     property WorkspaceFilingModel sheet
     property VeltoPalette palette: VeltoTheme.current
     // The folders module's line of a series just followed, loaded by its URL.

@@ -147,6 +147,8 @@ Row {
 
     Popup {
         id: linksSheet
+        // On the accessibility bus: named by its first heading.
+        VeltoPopupAccessible { popup: linksSheet }
         objectName: "workspaceLinksSheet"
         // The sheet draws its own rounded surface.
         padding: 0

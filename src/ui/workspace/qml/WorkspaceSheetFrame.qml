@@ -7,6 +7,8 @@ import Velto.Kit
 // any means reports `closed`.
 Popup {
     id: root
+    // On the accessibility bus: named by its first heading.
+    VeltoPopupAccessible { popup: root }
     property VeltoPalette palette: VeltoTheme.current
     property bool busy: false
     property real inset: 28

@@ -24,14 +24,14 @@ Item {
             return { sample: sample, picker: picker }
         }
         function open(picker) {
-            mouseClick(findChild(picker, "askModelPickerButton"))
-            tryVerify(() => picker.popup.opened)
+            mouseClick(picker.menu.trigger)
+            tryVerify(() => picker.menu.isPresented)
             // The menu reloads as the popup opens; the rows are rebuilt when it is in.
             tryVerify(() => picker.model.loads >= 2 && !picker.model.busy && picker.model.rows.length > 0)
             wait(50)
         }
         function row(picker, id) {
-            const list = findChild(picker.popup.contentItem, "askModelPickerList")
+            const list = findChild(picker.menu.panel.contentItem, "askModelPickerList")
             for (let i = 0; i < list.contentItem.children.length; ++i)
                 if (list.contentItem.children[i].objectName === "askModelRow." + id) return list.contentItem.children[i]
             return null
@@ -43,17 +43,17 @@ Item {
             tryVerify(() => made.picker.model.error !== "")
             compare(findChild(made.picker, "askModelPickerText").text, VeltoStrings.text("ask.model.choose"))
             verify(!findChild(made.picker, "askModelPickerLogo").visible)
-            mouseClick(findChild(made.picker, "askModelPickerButton"))
-            tryVerify(() => made.picker.popup.opened)
+            mouseClick(made.picker.menu.trigger)
+            tryVerify(() => made.picker.menu.isPresented)
             tryVerify(() => made.sample.menuRequests >= 2 && !made.picker.model.busy)
             compare(made.picker.model.rows.length, 0)
-            verify(findChild(made.picker.popup.contentItem, "askModelPickerFootnote").visible)
-            verify(findChild(made.picker.popup.contentItem, "askModelPickerError").visible)
+            verify(findChild(made.picker.menu.panel.contentItem, "askModelPickerFootnote").visible)
+            verify(findChild(made.picker.menu.panel.contentItem, "askModelPickerError").visible)
             // Retry reloads; a success clears the error and lists the rows.
             made.sample.menuFails = false
-            mouseClick(findChild(made.picker.popup.contentItem, "askModelPickerRetry"))
+            mouseClick(findChild(made.picker.menu.panel.contentItem, "askModelPickerRetry"))
             tryVerify(() => made.picker.model.rows.length === 4)
-            tryVerify(() => !findChild(made.picker.popup.contentItem, "askModelPickerError").visible)
+            tryVerify(() => !findChild(made.picker.menu.panel.contentItem, "askModelPickerError").visible)
             VeltoTest.verifyAccessible(made.picker)
         }
 
@@ -61,7 +61,10 @@ Item {
             const made = make()
             tryCompare(findChild(made.picker, "askModelPickerText"), "text", "Claude Sonnet")
             verify(findChild(made.picker, "askModelPickerLogo").visible)
-            compare(findChild(made.picker, "askModelPickerButton").Accessible.name, VeltoStrings.text("ask.model.choose"))
+            // A combo box named by the current model, its menu by what it picks.
+            compare(made.picker.menu.trigger.Accessible.role, Accessible.ComboBox)
+            compare(made.picker.menu.trigger.Accessible.name, "Claude Sonnet")
+            compare(made.picker.menu.trigger.Accessible.description, VeltoStrings.text("ask.model.choose"))
             compare(made.picker.model.accessibleValue, "Claude Sonnet")
         }
 
@@ -98,11 +101,11 @@ Item {
             open(made.picker)
             mouseClick(row(made.picker, "fails"))
             tryVerify(() => made.picker.model.error !== "")
-            verify(made.picker.popup.opened)
-            verify(findChild(made.picker.popup.contentItem, "askModelPickerError").visible)
+            verify(made.picker.menu.isPresented)
+            verify(findChild(made.picker.menu.panel.contentItem, "askModelPickerError").visible)
             compare(findChild(made.picker, "askModelPickerText").text, "Claude Sonnet")
             mouseClick(row(made.picker, "gpt-4o"))
-            tryVerify(() => !made.picker.popup.opened)
+            tryVerify(() => !made.picker.menu.isPresented)
             tryCompare(findChild(made.picker, "askModelPickerText"), "text", "GPT-4o")
         }
 
@@ -110,7 +113,7 @@ Item {
             const made = make()
             tryVerify(() => made.picker.model.loads === 1)
             made.sample.attach("slow-notes.txt")
-            tryVerify(() => !findChild(made.picker, "askModelPickerButton").isEnabled)
+            tryVerify(() => !made.picker.menu.trigger.isEnabled)
             wait(50)
             compare(made.picker.model.loads, 1)
             made.sample.attach("Budget.csv")

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import QtQuick.Controls
 import Velto.Kit
 import Velto.Testing
 
@@ -67,6 +68,81 @@ Item {
             x: 20; y: 20
             title: "Wide"
             VeltoDropdownItem { text: "A label long enough to ask for far more than the widest panel allows, and then some more" }
+        }
+    }
+    Component {
+        id: questionMenu
+        VeltoDropdownMenu {
+            id: outer
+            x: 20; y: 20
+            title: "More"
+            property alias nested: inner
+            property alias question: ask
+            VeltoDropdownMenu {
+                id: inner
+                title: "File"
+                VeltoDropdownItem { objectName: "clients"; text: "Clients"; onTriggered: ask.open() }
+                VeltoDropdownItem { objectName: "personal"; text: "Personal" }
+            }
+            VeltoDialog {
+                id: ask
+                parent: Overlay.overlay
+                modal: true
+                focus: true
+                title: "Follow?"
+                closePolicy: Popup.CloseOnEscape
+                standardButtons: Dialog.Ok
+            }
+        }
+    }
+    Component {
+        id: overlapMenu
+        VeltoDropdownMenu {
+            id: outerMenu
+            x: 20; y: 20
+            title: "More"
+            property var log: []
+            property alias nested: fileMenu
+            VeltoDropdownMenu {
+                id: fileMenu
+                title: "File"
+                VeltoDropdownItem { objectName: "clients"; text: "Clients"; onTriggered: outerMenu.log.push("clients") }
+            }
+            VeltoDropdownMenu {
+                id: laterMenu
+                objectName: "later"
+                title: "Later"
+                VeltoDropdownItem { text: "Tomorrow"; onTriggered: outerMenu.log.push("tomorrow") }
+            }
+        }
+    }
+    Component {
+        id: cornerMenu
+        VeltoDropdownMenu {
+            x: stage.width - 60; y: stage.height - 40
+            title: "Corner"
+            Repeater { model: 4; VeltoDropdownItem { required property int index; text: "Row " + index } }
+        }
+    }
+    Component {
+        id: checkedMenu
+        VeltoDropdownMenu {
+            id: picker
+            x: 20; y: 20
+            title: "Pick"
+            property string chosen: "b"
+            Repeater {
+                model: ["a", "b", "c"]
+                VeltoDropdownItem {
+                    required property string modelData
+                    objectName: "pick." + modelData
+                    text: modelData
+                    checkable: true
+                    checked: picker.chosen === modelData
+                    isEnabled: modelData !== "c"
+                    onTriggered: picker.chosen = modelData
+                }
+            }
         }
     }
     Component {
@@ -199,6 +275,7 @@ Item {
             menu.open()
             tryCompare(menu.panel, "visible", true)
             verify(VeltoEscape.filterInstalled())
+            tryVerify(() => !keySink.activeFocus)  // the panel took the focus
             keySink.forceActiveFocus()
             keyClick(Qt.Key_Escape, Qt.ControlModifier)
             verify(menu.isPresented)  // with Control held it passes on
@@ -234,15 +311,17 @@ Item {
             mouseClick(rename)
             compare(menu.log, ["rename:false"])
             compare(menu.panel.visible, false)
-            // A row of the nested panel closes only that panel.
+            // A row of the nested panel closes that panel and the one it opened from, as a
+            // chosen menu item does: nothing is left holding the pointer over what it started.
             menu.open()
             menu.nested.open()
             tryCompare(menu.nested.panel, "visible", true)
             const team = findChild(menu.nested.panel.contentItem, "team")
             waitForRendering(menu.nested.panel.contentItem)
             mouseClick(team)
-            compare(menu.log, ["rename:false", "team:false:true"])
-            menu.close()
+            compare(menu.log, ["rename:false", "team:false:false"])
+            compare(menu.panel.visible, false)
+            compare(VeltoEscape.count, 0)
         }
 
         function test_pressOutsideClosesOnlyThatPanel() {
@@ -251,14 +330,132 @@ Item {
             menu.nested.open()
             tryCompare(menu.nested.panel, "visible", true)
             waitForRendering(menu.nested.panel.contentItem)
-            mousePress(menu.nested.panel.contentItem, -20, -20)
+            // Beside both panels, inside the window: only the nested one closes.
+            mousePress(menu.nested.panel.contentItem, menu.nested.panel.width + 20, 10)
             compare(menu.nested.isPresented, false)
             verify(menu.isPresented)
-            mouseRelease(menu.nested.panel.contentItem, -20, -20)
+            mouseRelease(menu.nested.panel.contentItem, menu.nested.panel.width + 20, 10)
             waitForRendering(menu.panel.contentItem)
             mousePress(menu.panel.contentItem, menu.panel.width + 30, 10)
             compare(menu.isPresented, false)
             compare(menu.log, [])
+        }
+
+        // The keyboard alone: the panel takes the focus on its first row, Up and Down move (round
+        // the ends, over a disabled row), Return chooses and gives the focus back to the trigger,
+        // and so does Escape.
+        function test_keyboardWalksThePanel() {
+            const menu = createTemporaryObject(checkedMenu, stage)
+            menu.trigger.forceActiveFocus()
+            keyClick(Qt.Key_Space)
+            tryCompare(menu.panel, "visible", true)
+            const a = findChild(menu.panel.contentItem, "pick.a")
+            const b = findChild(menu.panel.contentItem, "pick.b")
+            tryVerify(() => a.activeFocus)
+            verify(findChild(a, "focusRing").visible)
+            keyClick(Qt.Key_Down)
+            verify(b.activeFocus)
+            keyClick(Qt.Key_Down)  // the disabled row is passed over
+            verify(a.activeFocus)
+            keyClick(Qt.Key_Up)
+            verify(b.activeFocus)
+            keyClick(Qt.Key_Tab)
+            verify(a.activeFocus)  // Tab stays in the open panel
+            keyClick(Qt.Key_Return)
+            compare(menu.chosen, "a")
+            compare(menu.isPresented, false)
+            verify(menu.trigger.activeFocus)
+            keyClick(Qt.Key_Return)
+            tryCompare(menu.panel, "visible", true)
+            tryVerify(() => a.activeFocus)
+            keyClick(Qt.Key_Escape)
+            compare(menu.isPresented, false)
+            verify(menu.trigger.activeFocus)
+            compare(menu.chosen, "a")
+        }
+
+        // The panel's rows on the accessibility bus: a popup menu named as its trigger, check menu
+        // items with their state.
+        function test_panelIsAPopupMenuOfItsWindow() {
+            const menu = createTemporaryObject(checkedMenu, stage)
+            menu.open()
+            tryCompare(menu.panel, "visible", true)
+            compare(menu.panel.Window.window, stage.Window.window)
+            compare(menu.panel.Accessible.role, Accessible.PopupMenu)
+            compare(menu.panel.Accessible.name, "Pick")
+            const b = findChild(menu.panel.contentItem, "pick.b")
+            compare(b.Accessible.role, Accessible.MenuItem)
+            verify(b.Accessible.checkable)
+            verify(b.Accessible.checked)
+            verify(!findChild(menu.panel.contentItem, "pick.a").Accessible.checked)
+            menu.close()
+        }
+
+        // A trigger in the window's corner: the panel opens over it, inside the window.
+        function test_panelStaysInsideTheWindow() {
+            const menu = createTemporaryObject(cornerMenu, stage)
+            menu.open()
+            tryCompare(menu.panel, "visible", true)
+            const at = menu.panel.mapToItem(stage, 0, 0)
+            verify(at.x >= 0 && at.x + menu.panel.width <= stage.width, "across: " + at.x)
+            verify(at.y >= 0 && at.y + menu.panel.height <= menu.mapToItem(stage, 0, 0).y, "over the trigger: " + at.y)
+            menu.close()
+        }
+
+        // A nested row that asks a question in a modal dialog: Escape closes the dialog... and the
+        // outer panel still closes with Escape and with a press outside it afterwards.
+        function test_outerPanelClosesAfterANestedChoiceAsks() {
+            const menu = createTemporaryObject(questionMenu, stage)
+            menu.open()
+            menu.nested.open()
+            tryCompare(menu.nested.panel, "visible", true)
+            const row = findChild(menu.nested.panel.contentItem, "clients")
+            waitForRendering(menu.nested.panel.contentItem)
+            mouseClick(row)
+            tryCompare(menu.question, "opened", true)
+            compare(menu.nested.isPresented, false)
+            verify(menu.isPresented)
+            compare(VeltoEscape.count, 1)
+            keyClick(Qt.Key_Escape)
+            compare(menu.isPresented, false)
+            menu.question.close()
+            tryCompare(menu.question, "visible", false)
+            // A choice that asks nothing: the focus goes back to the nested menu's row, and
+            // Escape then closes the outer panel.
+            menu.open()
+            tryCompare(menu.panel, "visible", true)
+            menu.nested.open()
+            tryCompare(menu.nested.panel, "visible", true)
+            const personal = findChild(menu.nested.panel.contentItem, "personal")
+            waitForRendering(menu.nested.panel.contentItem)
+            mouseClick(personal)
+            compare(menu.nested.isPresented, false)
+            verify(menu.isPresented)
+            keyClick(Qt.Key_Escape)
+            compare(menu.isPresented, false)
+            verify(menu.trigger.activeFocus)
+        }
+
+        // The nested panel lies over the outer panel's next row: a row chosen in it taps only
+        // itself, and the row under it stays shut.
+        function test_aNestedChoiceTapsNothingUnderIt() {
+            const menu = createTemporaryObject(overlapMenu, stage)
+            menu.open()
+            menu.nested.open()
+            tryCompare(menu.nested.panel, "visible", true)
+            const clients = findChild(menu.nested.panel.contentItem, "clients")
+            const later = findChild(menu.panel.contentItem, "later")
+            waitForRendering(menu.nested.panel.contentItem)
+            const at = clients.mapToItem(later, clients.width / 2, clients.height / 2)
+            verify(later.contains(at), "the nested row lies over the outer one")
+            mouseClick(clients)
+            compare(menu.log, ["clients"])
+            compare(menu.nested.isPresented, false)
+            wait(50)
+            compare(later.isPresented, false)
+            compare(VeltoEscape.count, 1)
+            keyClick(Qt.Key_Escape)
+            compare(menu.isPresented, false)
         }
 
         function test_panelSize_data() {

@@ -78,11 +78,15 @@ Item {
         function test_moreMenuItems(data) {
             const s = make(f => { f.loadTracks([60], data.files); f.setCanDelete(data.canDelete) })
             const menu = findChild(s.view, "playerMoreMenu")
+            // Its rows show while its panel does.
+            menu.open()
+            tryCompare(menu.panel, "visible", true)
             compare(menu.hasFiles, data.save)
             compare(findChild(menu, "saveAudioItem").visible, data.save)
             compare(findChild(menu, "showFilesItem").visible, data.save)
             compare(findChild(menu, "menuDivider").visible, data.divider)
             compare(findChild(menu, "deleteItem").visible, data.canDelete)
+            menu.close()
         }
 
         function test_theCardsOwnFailureHidesThePlaybacks() {

@@ -18,6 +18,22 @@ Item {
         id: exportComponent
         ExportMenu {}
     }
+    // The export menu as the meeting page nests it: inside another dropdown's panel.
+    Component {
+        id: nestedExportComponent
+        VeltoDropdownMenu {
+            id: outer
+            property alias exportMenu: nested
+            property ExportMenuModel menuModel: null
+            title: "More"
+            ExportMenu {
+                id: nested
+                model: outer.menuModel
+                dropdown: outer
+                insideDropdown: true
+            }
+        }
+    }
 
     TestCase {
         name: "ShareAndExport"
@@ -56,6 +72,8 @@ Item {
             control.dropdown.close()
 
             const bare = makeControl("cloud")
+            bare.dropdown.open()
+            tryVerify(() => findChild(bare, "linkDropdown").panel.visible)
             verify(!findChild(bare, "copyNoteLink").visible)
             verify(findChild(bare, "copyTranscriptLink").visible)
             verify(!findChild(bare, "manageLinks").visible)
@@ -80,6 +98,36 @@ Item {
             mouseClick(findChild(alert, "alertOKButton"))
             tryVerify(() => !control.model.hasFailure)
             tryVerify(() => !alert.visible)
+        }
+
+        function test_writtenFileIsSaidWithItsPath() {
+            const control = makeControl("local")
+            const alert = findChild(control, "writtenFileAlert")
+            verify(!alert.visible)
+            samples.shareFilesUnshown(control.model, "/run/user/1000/Velto Share/A/Planning.md")
+            findChild(control, "shareFile").activate()
+            tryVerify(() => alert.opened)
+            compare(findChild(alert, "writtenFilePath").text, "/run/user/1000/Velto Share/A/Planning.md")
+            VeltoTest.verifyAccessible(alert.contentItem)
+            mouseClick(findChild(alert, "alertOKButton"))
+            tryVerify(() => !control.model.hasWrittenFile)
+            tryVerify(() => !alert.visible)
+        }
+
+        function test_nestedExportAlertIsOfTheTriggersWindow() {
+            const model = samples.exportMenu(true)
+            const outer = createTemporaryObject(nestedExportComponent, stage, { menuModel: model })
+            verify(outer)
+            const alert = findChild(outer.exportMenu, "exportFailureAlert")
+            samples.failExports(model, "The disk is full.")
+            outer.open()
+            findChild(outer.exportMenu, "exportPdf").activate()
+            tryVerify(() => alert.opened)
+            // Shown in the stage's window, not in the dropdown's panel window.
+            verify(alert.parent.Window.window === stage.Window.window)
+            verify(alert.parent.Window.window !== outer.panel)
+            mouseClick(findChild(alert, "alertOKButton"))
+            tryVerify(() => !model.hasFailure)
         }
 
         function test_failedExportShowsItsAlert() {

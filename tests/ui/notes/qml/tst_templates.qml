@@ -124,8 +124,11 @@ Item {
             compare(made.fixture.listRequests, 1)
             compare(findChild(bar, "noteTemplateMenuName").text, "Standup")
             const trigger = findChild(findChild(bar, "noteTemplateMenu"), "dropdownTrigger")
-            compare(trigger.Accessible.name, VeltoStrings.text("mac.templates.note.label"))
+            // A combo box that says which template the note was written with.
+            compare(trigger.Accessible.role, Accessible.ComboBox)
+            compare(trigger.Accessible.name, "Standup")
             compare(trigger.Accessible.description, VeltoStrings.text("mac.templates.note.change_help"))
+            compare(findChild(bar, "noteTemplateMenu").panel.Accessible.name, VeltoStrings.text("mac.templates.note.label"))
 
             const menu = findChild(bar, "noteTemplateMenu")
             mouseClick(menu)
@@ -155,11 +158,22 @@ Item {
             tryCompare(made.fixture.store, "hasLoaded", true)
             compare(findChild(made.bar, "noteTemplateMenuName").text, VeltoStrings.text("mac.templates.note.change"))
             const menu = findChild(made.bar, "noteTemplateMenu")
+            compare(menu.trigger.Accessible.name, VeltoStrings.text("mac.templates.note.change"))
             menu.open()
             tryCompare(menu.panel, "visible", true)
             for (const id of ["tpl_general", "tpl_standup", "tpl_sales", "tpl_hiring"])
                 verify(!findChild(findChild(menu.panel.contentItem, "noteTemplateRow." + id), "noteTemplateCheck").visible, id)
             menu.close()
+        }
+
+        // A deleted template is still the one the notes were written with: the combo box says its
+        // name, while the bar reads that it was deleted.
+        function test_aDeletedTemplateNamesTheComboBox() {
+            const made = makeBar({ canChange: true, noteTemplate: { id: "gone", name: "Retro", icon: "🔁", color: "red", deleted: true } })
+            const menu = findChild(made.bar, "noteTemplateMenu")
+            compare(findChild(made.bar, "noteTemplateMenuName").text, AppStrings.templatesNoteDeleted("Retro"))
+            compare(menu.trigger.Accessible.role, Accessible.ComboBox)
+            compare(menu.trigger.Accessible.name, "Retro")
         }
 
         function test_writingDisablesTheMenu() {

@@ -194,6 +194,8 @@ ActionCardFrame {
 
     Popup {
         id: sheet
+        // On the accessibility bus: named by its first heading.
+        VeltoPopupAccessible { popup: sheet }
         objectName: "draftSendToSheet"
         parent: Overlay.overlay
         anchors.centerIn: parent

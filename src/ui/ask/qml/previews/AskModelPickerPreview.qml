@@ -8,7 +8,7 @@ Rectangle {
     id: root
     color: VeltoTheme.current.background
     // Drawn once the menu shows its rows.
-    readonly property bool ready: picker.popup.opened && picker.model.rows.length > 0 && !picker.model.busy
+    readonly property bool ready: picker.menu.isPresented && picker.model.rows.length > 0 && !picker.model.busy
 
     AskSample { id: sample; installs: true }
 
@@ -21,6 +21,6 @@ Rectangle {
     Timer {
         interval: 300
         running: true
-        onTriggered: picker.popup.open()
+        onTriggered: picker.menu.open()
     }
 }

@@ -1,0 +1,147 @@
+#pragma once
+// The walks that begin with a meeting a person records: signed in past the screens shown once,
+// a meeting started from the sidebar with something said on each side of the call, ended, and
+// what the store and the development service keep of it. Each scenario prints its time.
+#include "e2e/SignedInSession.h"
+#include "e2e/SpokenWords.h"
+#include "store/AppDatabase.h"
+#include "store/Database.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+namespace velto::test::e2e {
+
+// A member of a JSON object, or null where there is none (of anything but an object too).
+inline nlohmann::json member(const nlohmann::json& value, const char* key) {
+    return value.is_object() && value.contains(key) ? value[key] : nlohmann::json();
+}
+
+class MeetingScenario : public SignedInSession {
+protected:
+    QString speechFolder;
+    QString serviceRoot;
+    QElapsedTimer scenario;
+    QStringList timings;
+
+    void SetUp() override {
+        SignedInSession::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (const char* tool : {"espeak-ng", "paplay"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << tool << " is missing";
+        speechFolder = home.filePath(QStringLiteral("speech"));
+        QDir().mkpath(speechFolder);
+    }
+    void TearDown() override {
+        if (!timings.isEmpty()) std::printf("[ timings  ] %s\n", qPrintable(timings.join(QStringLiteral("; "))));
+        SignedInSession::TearDown();
+    }
+
+    void beginScenario(const QString& name) {
+        step(QStringLiteral("scenario: ") + name);
+        scenario.start();
+    }
+    void endScenario(const QString& name) {
+        const qint64 ms = scenario.elapsed();
+        timings << QStringLiteral("%1 %2 ms").arg(name).arg(ms);
+        std::printf("[ scenario ] %s: %lld ms\n", qPrintable(name), ms);
+        stop(name);
+    }
+
+    // Signed in, past the screens shown once: the home page's capture button.
+    atspi::Element startSignedIn() {
+        serviceRoot = start();
+        if (serviceRoot.isEmpty()) return {};
+        if (!signIn()) return {};
+        return passScreensUntilHome(60000);
+    }
+
+    // A sentence as a person says it, into a file.
+    QString speech(const QString& name, const QString& sentence) {
+        const QString file = speechFolder + QLatin1Char('/') + name + QStringLiteral(".wav");
+        EXPECT_EQ(QProcess::execute(QStringLiteral("espeak-ng"), {"-v", "en-us", "-s", "140", "-w", file, sentence}), 0);
+        return file;
+    }
+    // Starts playing the file into the virtual microphone (or, without a device, on the speaker).
+    static std::unique_ptr<QProcess> play(const QString& file, const QString& device = {}) {
+        QStringList arguments;
+        if (!device.isEmpty()) arguments << QStringLiteral("--device=") + device;
+        arguments << file;
+        auto player = std::make_unique<QProcess>();
+        player->start(QStringLiteral("paplay"), arguments);
+        player->waitForStarted(5000);
+        return player;
+    }
+    // A line of the live page holding the sentence.
+    atspi::Match liveLineHolding(const QString& sentence) const {
+        atspi::Match line;
+        line.where = [sentence](const atspi::Seen& seen) { return holds(seen.name, sentence); };
+        line.what = QStringLiteral("a line holding \"%1\"").arg(sentence);
+        return line.within(livePage());
+    }
+    // What a person says, on one side of the call.
+    struct Said {
+        QString file;
+        QString device;  // empty: the speaker
+        QString sentence;
+    };
+    // Says each sentence, all sides at once (`meanwhile` runs while they play), until the live page
+    // shows a line of each; a sentence not made out is said again, up to three times in all.
+    bool sayUntilShown(const std::vector<Said>& sides, const std::function<void()>& meanwhile = {}) {
+        std::vector<const Said*> left;
+        for (const Said& side : sides) left.push_back(&side);
+        for (int attempt = 0; attempt < 3 && !left.empty(); ++attempt) {
+            std::vector<std::unique_ptr<QProcess>> players;
+            for (const Said* side : left) players.push_back(play(side->file, side->device));
+            if (meanwhile && attempt == 0) meanwhile();
+            for (auto& player : players) player->waitForFinished(30000);
+            std::vector<const Said*> missing = left;
+            bus->waitUntil(
+                [&] {
+                    std::erase_if(missing, [&](const Said* side) { return bool(bus->find(liveLineHolding(side->sentence))); });
+                    return missing.empty();
+                },
+                attempt == 0 ? 5000 : attempt == 1 ? 15000 : 40000, 200);
+            for (const Said* side : missing) step(QStringLiteral("no line of \"%1\" yet; said again").arg(side->sentence));
+            left = missing;
+        }
+        return left.empty();
+    }
+
+    // Starts a meeting from the sidebar; its End button once it records.
+    atspi::Element startMeeting(const atspi::Element& capture) {
+        if (!bus->press(capture)) return {};
+        const atspi::Element end =
+            bus->waitFor(atspi::Match::button(text("mac.meeting.live.end")).within(livePage()), 40000);
+        if (end) step(QStringLiteral("recording"));
+        return end;
+    }
+
+    // The stored meeting's page (its back button), which takes the live page's place once stored.
+    static atspi::Match backButton() {
+        atspi::Match back = atspi::Match::withRole(ATSPI_ROLE_PUSH_BUTTON);
+        const QString backTo = strings::format("mac.shell.back.accessibility", {QString()});
+        back.where = [backTo](const atspi::Seen& seen) { return seen.name.startsWith(backTo); };
+        back.what = QStringLiteral("the stored meeting's page");
+        return back;
+    }
+
+    // What the development service keeps, as it saved it last (a moment after each change).
+    nlohmann::json serviceState() const {
+        QFile file(homePath() + QStringLiteral("/.local/share/Velto/dev-service/state.json"));
+        if (!file.open(QIODevice::ReadOnly)) return nlohmann::json::object();
+        auto parsed = nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
+        return parsed.is_object() && parsed.contains("state") && parsed["state"].is_object() ? parsed["state"]
+                                                                                               : nlohmann::json::object();
+    }
+
+    // The local database, as Velto keeps it.
+    std::unique_ptr<store::Database> database() const {
+        return std::make_unique<store::Database>(homePath() + QStringLiteral("/.local/share/Velto/") +
+                                                 QString::fromLatin1(store::AppDatabase::kFileName));
+    }
+};
+
+}  // namespace velto::test::e2e
