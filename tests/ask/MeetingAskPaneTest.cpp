@@ -93,7 +93,8 @@ protected:
     void startCloud() {
         policy->mode = recorder::RecordingPolicy::Mode::cloud;
         // The recorder's stand-in hands its id over once (its answer moves out of it).
-        InMeetingTest::service->remoteId = QStringLiteral("remote-42");
+        // On the heap, as an id read from an answer is (a literal's text is never counted).
+        InMeetingTest::service->remoteId = QString::fromLatin1("remote-42");
         start(QStringLiteral("Plan"), recorder::RecordingKind::meeting, CallApp::zoomApp);
         ASSERT_TRUE(spinUntil([&] { return recorder->liveCloudMeetingId().has_value(); }));
         ASSERT_EQ(recorder->liveCloudMeetingId(), QStringLiteral("remote-42"));
@@ -202,6 +203,27 @@ TEST_F(MeetingAskPaneTest, SummarizeAsksAboutTheServiceIdOfTheLiveMeeting) {
     EXPECT_EQ(QString::fromStdString(body.dump()).indexOf(local), -1) << "the local id never goes out";
     EXPECT_EQ(pane->session()->lastMeetingContext(), (api::AskMeetingContext{QStringLiteral("remote-42"), Intent::summary}));
     EXPECT_EQ(pane->prompt(), Prompt::none) << "the conversation has a turn now";
+}
+
+// Each question holds the live id's text only while it needs it: asking again gives back every
+// reference the first question took (a reference released twice frees the text under its
+// other holders).
+TEST_F(MeetingAskPaneTest, AskingAgainGivesBackEveryReferenceToTheLiveId) {
+    startCloud();
+    QString held = *recorder->liveCloudMeetingId();
+    ASSERT_NE(held.data_ptr().d_ptr(), nullptr);
+    const auto references = [&held] { return held.data_ptr().d_ptr()->ref_.loadRelaxed(); };
+    const int before = references();
+    pane->summarize();
+    ASSERT_TRUE(answered());
+    settle();
+    const int afterFirst = references();
+    EXPECT_GE(afterFirst, before) << "the session keeps the context it asked with";
+    pane->summarize();
+    ASSERT_TRUE(answered());
+    settle();
+    EXPECT_EQ(turns().size(), 2);
+    EXPECT_EQ(references(), afterFirst);
 }
 
 TEST_F(MeetingAskPaneTest, ALocalMeetingSendsNothingAndKeepsTheDraft) {

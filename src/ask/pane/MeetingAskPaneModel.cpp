@@ -278,7 +278,12 @@ QCoro::Task<void> MeetingAskPaneModel::ask(QString text, Intent intent) {
     if (!client) co_return;
     const QString sent = question(text, *session);
     auto prepare = check(session, live, intent);
-    co_await session->send(sent, *client, live, api::AskMeetingContext{*live, intent}, std::move(prepare));
+    // The context and the call are named before the co_await: g++ 12 destroys an aggregate
+    // temporary of a co_await expression twice, which here released the meeting id's text once
+    // too often and damaged the heap.
+    std::optional<api::AskMeetingContext> context = api::AskMeetingContext{*live, intent};
+    auto sending = session->send(sent, *client, live, std::move(context), std::move(prepare));
+    co_await sending;
 }
 
 void MeetingAskPaneModel::summarize() { ask(strings::text("mac.meeting.live.summarize"), Intent::summary); }
