@@ -7,10 +7,23 @@
 #include "accounts/ParkedAccounts.h"
 #include "api/AppLanguage.h"
 #include "api/VeltoClient.h"
+#include "app/wiring/AppViews.h"
 #include "app/wiring/ShellPorts.h"
 #include "app/lifecycle/AppDelegate.h"
 #include "app/wiring/MeetingPagePorts.h"
 #include "app/wiring/VeltoApp.h"
+#include "permissions/views/PermissionsEnvironment.h"
+#include "ui/ask/AskEnvironment.h"
+#include "ui/export/ExportEnvironment.h"
+#include "ui/folders/FoldersEnvironment.h"
+#include "ui/home/HomeEnvironment.h"
+#include "ui/integrations/IntegrationsEnvironment.h"
+#include "ui/live/LiveMeetingEnvironment.h"
+#include "ui/live/LivePanelSettingsModel.h"
+#include "ui/models/ModelsEnvironment.h"
+#include "ui/notes/NotesEnvironment.h"
+#include "ui/settings/SettingsEnvironment.h"
+#include "ui/settings/SettingsRowsEnvironment.h"
 #include "core/AppConfig.h"
 #include "core/Preferences.h"
 #include "core/Strings.h"
@@ -256,7 +269,8 @@ TEST_F(VeltoAppTest, TheMeetingPagesExportMenuWritesAFileAndItsShareControlOpens
     line.channel = AudioChannel::microphone;
     test::waitOrThrow(graph->library().completeMeeting(meeting, {line}, {}));
 
-    app::AppMeetingPage page(*graph, nullptr);
+    app::AppViews views(*graph);
+    app::AppMeetingPage& page = views.meetingPage();
     ui::ExportMenuModel menu;
     page.prepare(menu);
     menu.setMeeting(meeting);
@@ -295,8 +309,8 @@ TEST_F(VeltoAppTest, TheMeetingPagesExportMenuWritesAFileAndItsShareControlOpens
 TEST_F(VeltoAppTest, TheShellDrivesTheGraphsOwnWorkspaceAndWorkspaceMeetings) {
     build(true);
     ASSERT_TRUE(waitForEvents([&] { return graph->accounts().isSignedIn(); }, 10000));
-    app::ShellModels shell({graph->accounts(), graph->library(), graph->recorder(), graph->workspace(), graph->capture(),
-                            graph->folderStore(), graph->workspaceMeetings(), &graph->client(), &graph->assist()});
+    app::AppViews views(*graph);
+    app::ShellModels& shell = views.shell();
     ui::shell::MeetingWorkspaceModel& sidebar = shell.sidebarWorkspace();
     ui::live::MeetingWorkspaceModel& live = graph->workspace();
 
@@ -328,6 +342,47 @@ TEST_F(VeltoAppTest, TheShellDrivesTheGraphsOwnWorkspaceAndWorkspaceMeetings) {
     EXPECT_EQ(shell.controller().folderName(folder.id), strings::text("mac.sidebar.section.folders"));
     graph->folderStore().keepLists({folder}, {}, {});
     EXPECT_EQ(shell.controller().folderName(folder.id), folder.name);
+}
+
+// The views' models are found through their environments while AppViews lives, over the graph's
+// own models, and no environment keeps any of them once it is gone.
+TEST_F(VeltoAppTest, TheViewsEnvironmentsHoldTheirModelsExactlyWhileTheViewsLive) {
+    build(true);
+    ASSERT_TRUE(waitForEvents([&] { return graph->accounts().isSignedIn(); }, 10000));
+    struct Held {
+        const char* environment;
+        std::function<const void*()> given;
+    };
+    const std::vector<Held> held = {
+        {"home", [] { return home::HomeEnvironment::shared().model(); }},
+        {"verification", [] { return home::HomeEnvironment::shared().verificationHost(); }},
+        {"folders", [] { return folders::views::FoldersEnvironment::shared().services().store; }},
+        {"ask", [] { return ui::ask::AskEnvironment::shared().dockStore(); }},
+        {"live", [] { return ui::live::LiveMeetingEnvironment::shared().page(); }},
+        {"livePanel", [] { return ui::live::LivePanelSettingsModel::shared().layout(); }},
+        {"settings", [] { return settings::SettingsEnvironment::shared().page(); }},
+        {"integrations", [] { return integrations::IntegrationsEnvironment::shared().page(); }},
+        {"permissions", [] { return PermissionsEnvironment::shared().center(); }},
+        {"account", [] { return settings::AccountSettingsEnvironment::shared().account(); }},
+        {"workspace", [] { return workspace::WorkspaceSettingsEnvironment::shared().page(); }},
+        {"ownership", [] { return workspace::WorkspaceSettingsEnvironment::shared().ownership(); }},
+        {"settingsRows", [] { return settings::SettingsRowsEnvironment::shared().loginItem(); }},
+        {"models", [] { return models::ModelsEnvironment::shared().settings(); }},
+        {"notes", [] { return notes::NotesEnvironment::shared().templatesObject(); }},
+        {"export", [] { return exporting::views::ExportEnvironment::shared().links().get(); }},
+    };
+    {
+        app::AppViews views(*graph);
+        for (const Held& h : held) EXPECT_NE(h.given(), nullptr) << h.environment;
+        EXPECT_EQ(ui::ask::AskEnvironment::shared().dockStore(), &graph->asks());
+        EXPECT_EQ(folders::views::FoldersEnvironment::shared().services().store, &graph->folderStore());
+        EXPECT_EQ(ui::live::LiveMeetingEnvironment::shared().workspace(), &graph->workspace());
+        EXPECT_EQ(exporting::views::ExportEnvironment::shared().links(), graph->shareLinks());
+    }
+    for (const Held& h : held) EXPECT_EQ(h.given(), nullptr) << h.environment;
+    // A second set of views over the same graph fills them again.
+    app::AppViews again(*graph);
+    for (const Held& h : held) EXPECT_NE(h.given(), nullptr) << h.environment;
 }
 
 TEST_F(VeltoAppTest, AQuickSwitchAwayAndBackLeavesEveryModelOnTheAccountSwitchedBackTo) {

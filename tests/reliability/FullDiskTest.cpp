@@ -108,8 +108,7 @@ TEST_F(FullDiskTest, TheMeetingEndsWithItsErrorAndWhatWasStoredStays) {
 
     fill(256 * 1024);
     sounds->start();
-    auto taking = std::make_unique<RecorderWithTakes>(*graph);
-    auto& recorder = taking->recorder;
+    auto& recorder = graph->recorder();
     ASSERT_TRUE(runToEnd(recorder.start(QStringLiteral("On a full disk"))));
     ASSERT_EQ(recorder.state().kind, Kind::recording) << recorder.state().message.toStdString();
     const QUuid id = *recorder.meetingId();
@@ -130,7 +129,6 @@ TEST_F(FullDiskTest, TheMeetingEndsWithItsErrorAndWhatWasStoredStays) {
     // With room again, the next start finds everything stored before, and a sound file.
     sounds->stop();
     if (recorder.isBusy()) runToEnd(recorder.tearDown(5, 0));
-    taking.reset();
     graph.reset();
     QFile::remove(disk + "/filler");
     graph = start();

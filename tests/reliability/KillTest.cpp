@@ -73,11 +73,10 @@ TEST(KillChild, RecordsUntilKilled) {
     keepAudioOfEveryMeeting(preferences);
     const GraphPlace place{QUrl(env("VELTO_KILL_SERVICE")), env("VELTO_KILL_ACCESS"), env("VELTO_KILL_REFRESH"),
                            folder + "/velto.sqlite", folder + "/Models"};
-    auto graph = makeGraph(place, preferences);
+    auto graph = makeGraph(pacedGraphOptions(place, preferences));
     ASSERT_TRUE(signInForCloudMeetings(*graph));
 
-    RecorderWithTakes taking(*graph, std::make_shared<PacedEngines>(graph->engines()));
-    auto& recorder = taking.recorder;
+    auto& recorder = graph->recorder();
     // What the user saw: every line the recorder publishes as final, the moment it does; a line
     // it later drops (the far end's echo) is withdrawn.
     std::set<QString> reported;

@@ -4,13 +4,8 @@
 // test's choosing, and the sounds played into the server's sinks.
 #include "accounts/AssistSettings.h"
 #include "app/wiring/VeltoApp.h"
-#include "app/wiring/RecorderPorts.h"
-#include "platform/system/PermissionProbes.h"
-#include "recorder/LibraryRecorderFinishing.h"
 #include "recorder/MeetingRecorder.h"
 #include "support/RecordingGraph.h"
-#include "uploads/LiveTranscriptUploader.h"
-#include "uploads/RecordingLibrary.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -91,35 +86,12 @@ private:
     recorder::TranscriptionEngines& engines_;
 };
 
-// The graph's recorder as the application has it, joined to the finishing port that records
-// the audio takes (the graph does not join that port yet); `engines` replaces the graph's own.
-struct RecorderWithTakes {
-    explicit RecorderWithTakes(app::VeltoApp& graph, std::shared_ptr<recorder::TranscriptionEngines> engines = nullptr)
-        : recordings(graph.library(), std::make_shared<uploads::ClientRecordingService>(graph.client())),
-          recorder(services(graph, recordings, std::move(engines))) {}
-
-    static recorder::MeetingRecorder::Services services(app::VeltoApp& graph, uploads::RecordingLibrary& recordings,
-                                                        std::shared_ptr<recorder::TranscriptionEngines> engines) {
-        auto unowned = [](auto& object) {
-            return std::shared_ptr<std::remove_reference_t<decltype(object)>>(&object, [](auto*) {});
-        };
-        recorder::MeetingRecorder::Services services;
-        services.soundServer = graph.soundServer();
-        services.permission = std::make_shared<recorder::ProbedMicrophonePermission>(platform::PermissionProbes::shared());
-        services.policy = std::make_shared<recorder::AccountRecordingPolicy>(graph.accounts(), graph.assist());
-        services.library = unowned(graph.recorderStore());
-        services.service = std::make_shared<app::ClientRecorderMeetings>(graph.client());
-        services.liveSegments = std::make_shared<uploads::VeltoLiveSegments>(graph.client());
-        services.engines = engines ? std::move(engines) : unowned(graph.engines());
-        services.speakerMonitor = false;
-        services.followSystemSleep = false;
-        services.finishing = std::make_shared<recorder::LibraryRecorderFinishing>(graph.library(), recordings);
-        return services;
-    }
-
-    uploads::RecordingLibrary recordings;
-    recorder::MeetingRecorder recorder;
-};
+// The graph's options with the paced recogniser in place of the built-in one.
+inline app::VeltoApp::Options pacedGraphOptions(const GraphPlace& place, Preferences& preferences) {
+    auto options = graphOptions(place, preferences);
+    options.engines = [](recorder::TranscriptionEngines& device) { return std::make_shared<PacedEngines>(device); };
+    return options;
+}
 
 inline bool soundToolsPresent() {
     for (const char* tool : {"espeak-ng", "paplay", "sox"})

@@ -41,4 +41,12 @@ void fillFoldersEnvironment(VeltoApp& graph, ui::shell::AppRouter* router) {
                      &folders::views::FoldersEnvironment::notifyAccountChanged);
 }
 
+void emptyFoldersEnvironment(VeltoApp& graph) {
+    auto& environment = folders::views::FoldersEnvironment::shared();
+    QObject::disconnect(&graph.accounts(), &accounts::AccountStore::statusChanged, &environment,
+                        &folders::views::FoldersEnvironment::notifyAccountChanged);
+    delete environment.services().messages;
+    environment.setServices({});
+}
+
 }  // namespace velto::app

@@ -12,5 +12,8 @@ class VeltoApp;
 
 // Fills FoldersEnvironment; main thread, before the main window loads.
 void fillFoldersEnvironment(VeltoApp& graph, ui::shell::AppRouter* router);
+// Empties it again (the recap channel's ports go, the account is no longer followed), once the
+// main window is gone and before the graph goes.
+void emptyFoldersEnvironment(VeltoApp& graph);
 
 }  // namespace velto::app

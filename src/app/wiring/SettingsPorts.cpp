@@ -94,15 +94,6 @@ SettingsModels::SettingsModels(Sources sources, ui::shell::ShellController& shel
     attention_ = std::make_unique<settings::SettingsAttentionModel>(*status_, &capture);
 }
 
-SettingsModels::~SettingsModels() {
-    auto& env = settings::SettingsEnvironment::shared();
-    if (env.page() == page_.get()) env.setModels(nullptr, nullptr, nullptr);
-}
-
-void SettingsModels::install(const QString& versionText) {
-    auto& env = settings::SettingsEnvironment::shared();
-    env.setVersionText(versionText);
-    env.setModels(sidebar_.get(), page_.get(), attention_.get());
-}
+SettingsModels::~SettingsModels() = default;
 
 }  // namespace velto::app

@@ -2,7 +2,7 @@
 // The settings window's models over the application's: what its sidebar dots and attention items
 // read of the permission centre, the model library, the assist settings and the integrations
 // catalogue, and the sidebar, page and attention models the settings views find through their
-// environment.
+// environment (filled by AppViews).
 #include "ui/settings/SettingsEnvironment.h"
 #include "ui/settings/SettingsPorts.h"
 
@@ -42,8 +42,9 @@ public:
     SettingsModels(Sources sources, ui::shell::ShellController& shell, ui::shell::SidebarAccounts& accounts,
                    ui::shell::CaptureRecorder* recorder, prompts::CaptureCoordinator& capture);
     ~SettingsModels();
-    // Makes these the models the settings views find.
-    void install(const QString& versionText);
+    [[nodiscard]] settings::SettingsSidebarModel* sidebar() const { return sidebar_.get(); }
+    [[nodiscard]] settings::SettingsPageModel* page() const { return page_.get(); }
+    [[nodiscard]] settings::SettingsAttentionModel* attention() const { return attention_.get(); }
 
 private:
     std::unique_ptr<settings::SettingsStatus> status_;

@@ -67,7 +67,6 @@
 #include "ui/live/LivePanelController.h"
 #include "ui/live/LivePanelLayout.h"
 #include "ui/live/MeetingWorkspaceModel.h"
-#include "ui/export/ExportEnvironment.h"
 #include "ui/meeting/ShareServices.h"
 #include "uploads/ParkedAccountUploads.h"
 #include "uploads/RecordingLibrary.h"
@@ -424,8 +423,6 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     sharing_ = std::make_unique<exporting::MeetingSharing>(*library_, shareLinks_, templates_.get(),
                                                            std::move(sharingEnvironment));
     sharingPort_ = std::make_unique<SharingPortAdapter>(*sharing_);
-    // The share-links sheet calls the service itself.
-    exporting::views::ExportEnvironment::shared().setServices(shareLinks_, &ui::SystemClipboard::shared(), nullptr);
     trace("sharing");
     folderStore_ = std::make_unique<folders::FolderStore>(library_.get(), client_);
     trace("folders");
@@ -605,7 +602,7 @@ void VeltoApp::buildRecorder() {
     services.library = recorderStore_;
     services.service = std::make_shared<ClientRecorderMeetings>(*client_);
     services.liveSegments = std::make_shared<ClientLiveSegments>(client_);
-    services.engines = engines_;
+    services.engines = options_.engines ? options_.engines(*engines_) : engines_;
     services.speakerMonitor = options_.speakerMonitor;
     // The session's accessibility flag is switched on while a meeting's call window is read, and
     // put back after.
@@ -713,15 +710,9 @@ platform::screen::PointerCaptureDevices VeltoApp::pointerCaptureDevices() const 
 }
 
 VeltoApp::~VeltoApp() {
-    // The follower and the coordinators go before what they observe.
-    follower_.reset();
-    prompt_.reset();
-    detector_.reset();
-    upcoming_.reset();
-    capture_.reset();
-    recorderPort_.reset();
+    // A dictation in progress ends before the recorder it listens through goes; the members then
+    // go in the order of their declaration, reversed.
     if (dictation_) dictation_->stop();
-    recorder_.reset();
 }
 
 void VeltoApp::followAccount() {

@@ -107,6 +107,7 @@ class MeetingPromptCoordinator;
 }  // namespace prompts
 namespace recorder {
 class MeetingRecorder;
+class TranscriptionEngines;
 }
 namespace ui::live {
 class LivePanelLayout;
@@ -175,6 +176,9 @@ public:
         QString modelsRoot;
         ondevice::ModelLibrary::EngineFactory whisperFactory;  // whisper.cpp when empty and built
         std::shared_ptr<platform::speech::SpeechRecognition> speech;  // the system's when null
+        // The recorder's transcription engines over the device's (a test puts a recogniser it can
+        // pace in place of the built-in one); the device's when empty.
+        std::function<std::shared_ptr<recorder::TranscriptionEngines>(recorder::TranscriptionEngines& device)> engines;
         // The desktop's notification service; the session bus's when null and `reminders`.
         std::shared_ptr<platform::notifications::DesktopNotifications> notifications;
         // Parts that watch the desktop; tests switch off what they do not exercise.
@@ -220,6 +224,8 @@ public:
     void recordFromReminder(const QString& title, const std::optional<QString>& userId);
     [[nodiscard]] ReminderRecording reminderRecording();
 
+    // The preference store the models read and write.
+    [[nodiscard]] Preferences& preferences() const { return preferences_; }
     [[nodiscard]] api::VeltoClient& client() const { return *client_; }
     [[nodiscard]] const std::shared_ptr<api::VeltoClient>& sharedClient() const { return client_; }
     [[nodiscard]] store::AppDatabase& database() const { return *database_; }
@@ -251,6 +257,8 @@ public:
     [[nodiscard]] exporting::MeetingSharing& sharing() const { return *sharing_; }
     [[nodiscard]] ui::MeetingExporterPort& exporterPort() const { return *exporterPort_; }
     [[nodiscard]] ui::MeetingSharingPort& sharingPort() const { return *sharingPort_; }
+    // The service's share links, which the share-links sheet calls itself.
+    [[nodiscard]] const std::shared_ptr<exporting::ShareLinkService>& shareLinks() const { return shareLinks_; }
     [[nodiscard]] folders::WorkspaceMeetings& workspaceMeetings() const { return *workspaceMeetings_; }
     [[nodiscard]] calendar::UpcomingMeetings* upcoming() const { return upcoming_.get(); }
     // The one integrations model: the catalogue, connecting through the browser, sending.
@@ -305,11 +313,9 @@ private:
     std::shared_ptr<DeviceTranscriptionEngines> engines_;
     std::shared_ptr<platform::screen::ScreenGrabber> screenGrabber_;
     std::shared_ptr<platform::screen::OwnWindows> ownWindows_;
-    std::unique_ptr<recorder::MeetingRecorder> recorder_;
     std::unique_ptr<ui::live::MeetingWorkspaceModel> workspace_;
     std::unique_ptr<ui::live::LivePanelLayout> panelLayout_;
     std::unique_ptr<PermissionCenter> permissions_;
-    std::unique_ptr<RecorderPortAdapter> recorderPort_;
     std::unique_ptr<CenterPermissionGate> permissionGate_;
     std::unique_ptr<notes::NoteWriter> noteWriterModel_;
     std::unique_ptr<CaptureNoteWriter> noteWriter_;  // the capture coordinator's view of the model
@@ -330,15 +336,20 @@ private:
     std::unique_ptr<integrations::Integrations> integrations_;
     // Carries the revocations of the launch's legacy token clean-up.
     std::unique_ptr<QNetworkAccessManager> legacyNetwork_;
-    std::unique_ptr<calendar::UpcomingMeetings> upcoming_;
     std::unique_ptr<ask::AskDockStore> asks_;
     std::shared_ptr<ask::AskDictation> dictation_;
-    std::unique_ptr<prompts::CaptureCoordinator> capture_;
     std::unique_ptr<detection::CallDetectionPreferences> callPreferences_;
+    // Goes before the models above: its passes use the account store and the database.
+    std::unique_ptr<uploads::ParkedAccountUploads> parkedUploads_;
+    // The members go in reverse order, and the ones below before everything above, whatever
+    // order they were built in: the recorder, then the coordinators and the follower, each
+    // before what it observes.
+    std::unique_ptr<recorder::MeetingRecorder> recorder_;
+    std::unique_ptr<RecorderPortAdapter> recorderPort_;
+    std::unique_ptr<prompts::CaptureCoordinator> capture_;
+    std::unique_ptr<calendar::UpcomingMeetings> upcoming_;
     std::unique_ptr<detection::MeetingDetector> detector_;
     std::unique_ptr<prompts::MeetingPromptCoordinator> prompt_;
-    // Goes first: its passes use the account store and the database.
-    std::unique_ptr<uploads::ParkedAccountUploads> parkedUploads_;
     std::unique_ptr<AccountFollower> follower_;
     bool started_ = false;
     bool launchPassRun_ = false;

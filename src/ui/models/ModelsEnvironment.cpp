@@ -32,11 +32,6 @@ ModelsViews::ModelsViews(ondevice::ModelLibrary& library, accounts::AccountStore
           *models_, ReadinessModel::Machine{ondevice::thisMacChip(), ondevice::thisMacOSVersion(), ondevice::thisMacMemory()},
           [] { return accounts::recordingAudioStatement(); })) {}
 
-ModelsViews::~ModelsViews() {
-    auto& env = ModelsEnvironment::shared();
-    if (env.settings() == settings_.get()) env.setModels(nullptr, nullptr);
-}
-
-void ModelsViews::install() { ModelsEnvironment::shared().setModels(settings_.get(), readiness_.get()); }
+ModelsViews::~ModelsViews() = default;
 
 }  // namespace velto::models

@@ -42,12 +42,13 @@ private:
 };
 
 // The application's models of the page and the screen over its library, account store and
-// assist settings; installs them into the environment and takes them out again when it goes.
+// assist settings, which it gives the environment.
 class ModelsViews {
 public:
     ModelsViews(ondevice::ModelLibrary& library, accounts::AccountStore& store, accounts::AssistSettings& assist);
     ~ModelsViews();
-    void install();
+    [[nodiscard]] ModelsSettingsModel* settings() const { return settings_.get(); }
+    [[nodiscard]] ReadinessModel* readiness() const { return readiness_.get(); }
 
 private:
     std::unique_ptr<SpeechModels> models_;
