@@ -49,7 +49,7 @@ QCoro::Task<void> refreshSignedIn(QPointer<accounts::AccountStore> accounts, QPo
     }
 }
 
-QCoro::Task<void> takeScreenshot(QPointer<recorder::MeetingRecorder> recorder) {
+QCoro::Task<void> screenshotOf(QPointer<recorder::MeetingRecorder> recorder) {
     if (!recorder) co_return;
     auto taking = recorder->takeScreenshot();
     co_await taking;
@@ -175,67 +175,78 @@ RootViewModel::Ports rootViewPorts(VeltoApp& graph, DesktopShell& desktop) {
 
 // The tray menu's items and the main window's commands (ids "command.…").
 const AppRoot::MenuAction AppRoot::menuActions[] = {
-    {"open", [](AppRoot& root) { root.desktop_.showMainWindow(); }},
-    // The running capture in the main window: a voice note shows its card there.
-    {"workspace",
-     [](AppRoot& root) {
-         root.graph_->workspace().presentIfCapturing();
-         root.desktop_.showMainWindow();
-     }},
-    {"start",
-     [](AppRoot& root) {
-         if (root.graph_->capture().startMeeting(std::nullopt, true, std::nullopt)) {
-             root.graph_->workspace().dismiss();
-             root.desktop_.showMainWindow();
-         }
-     }},
-    {"command.start",
-     [](AppRoot& root) {
-         if (root.graph_->capture().startMeeting(std::nullopt, true, std::nullopt)) root.graph_->workspace().dismiss();
-     }},
-    {"livePanel",
-     [](AppRoot& root) {
-         prompts::CaptureCoordinator& capture = root.graph_->capture();
-         capture.ensurePanel();
-         if (auto* panel = capture.panel()) {
-             root.desktop_.activate();
-             panel->orderFront();
-         }
-     }},
-    {"mute", [](AppRoot& root) { root.graph_->recorder().toggleMicrophoneMute(); }},
-    {"command.mute", [](AppRoot& root) { root.graph_->recorder().toggleMicrophoneMute(); }},
-    {"listen",
-     [](AppRoot& root) {
-         recorder::MeetingRecorder& recorder = root.graph_->recorder();
-         if (recorder.isPaused()) recorder.resume();
-         else recorder.pause();
-     }},
-    {"command.listen",
-     [](AppRoot& root) {
-         recorder::MeetingRecorder& recorder = root.graph_->recorder();
-         if (recorder.isPaused()) recorder.resume();
-         else recorder.pause();
-     }},
-    // Ends a recording through the coordinator; preparing or finishing, nothing.
-    {"end",
-     [](AppRoot& root) {
-         if (root.graph_->recorder().state().kind == recorder::RecorderState::Kind::recording) root.graph_->workspace().end();
-     }},
-    {"command.end",
-     [](AppRoot& root) {
-         if (root.graph_->recorder().state().kind == recorder::RecorderState::Kind::recording) root.graph_->workspace().end();
-     }},
-    {"command.screenshot",
-     [](AppRoot& root) { auto taking = takeScreenshot(QPointer<recorder::MeetingRecorder>(&root.graph_->recorder())); }},
-    {"settings", [](AppRoot& root) { root.graph_->capture().open(std::nullopt); }},
-    {"command.settings", [](AppRoot& root) { root.graph_->capture().open(std::nullopt); }},
-    {"updates",
-     [](AppRoot& root) {
-         if (root.shownUpdater_) root.shownUpdater_->checkForUpdates();
-     }},
-    {"quit", [](AppRoot& root) { root.delegate_.requestTerminate(); }},
-    {"command.close", [](AppRoot& root) { root.commands_.requestClose(); }},
+    {"open", &AppRoot::showMainWindow},
+    {"workspace", &AppRoot::showCapture},
+    {"start", &AppRoot::startMeetingInMainWindow},
+    {"command.start", &AppRoot::startMeeting},
+    {"livePanel", &AppRoot::showLivePanel},
+    {"mute", &AppRoot::toggleMicrophoneMute},
+    {"command.mute", &AppRoot::toggleMicrophoneMute},
+    {"listen", &AppRoot::toggleListening},
+    {"command.listen", &AppRoot::toggleListening},
+    {"end", &AppRoot::endRecording},
+    {"command.end", &AppRoot::endRecording},
+    {"command.screenshot", &AppRoot::takeScreenshot},
+    {"settings", &AppRoot::openSettings},
+    {"command.settings", &AppRoot::openSettings},
+    {"updates", &AppRoot::checkForUpdates},
+    {"quit", &AppRoot::quit},
+    {"command.close", &AppRoot::closeMainWindow},
 };
+
+void AppRoot::showMainWindow(AppRoot& root) { root.desktop_.showMainWindow(); }
+
+// The running capture in the main window: a voice note shows its card there.
+void AppRoot::showCapture(AppRoot& root) {
+    root.graph_->workspace().presentIfCapturing();
+    root.desktop_.showMainWindow();
+}
+
+void AppRoot::startMeetingInMainWindow(AppRoot& root) {
+    if (!root.graph_->capture().startMeeting(std::nullopt, true, std::nullopt)) return;
+    root.graph_->workspace().dismiss();
+    root.desktop_.showMainWindow();
+}
+
+void AppRoot::startMeeting(AppRoot& root) {
+    if (root.graph_->capture().startMeeting(std::nullopt, true, std::nullopt)) root.graph_->workspace().dismiss();
+}
+
+void AppRoot::showLivePanel(AppRoot& root) {
+    prompts::CaptureCoordinator& capture = root.graph_->capture();
+    capture.ensurePanel();
+    if (auto* panel = capture.panel()) {
+        root.desktop_.activate();
+        panel->orderFront();
+    }
+}
+
+void AppRoot::toggleMicrophoneMute(AppRoot& root) { root.graph_->recorder().toggleMicrophoneMute(); }
+
+void AppRoot::toggleListening(AppRoot& root) {
+    recorder::MeetingRecorder& recorder = root.graph_->recorder();
+    if (recorder.isPaused()) recorder.resume();
+    else recorder.pause();
+}
+
+// Ends a recording through the coordinator; preparing or finishing, nothing.
+void AppRoot::endRecording(AppRoot& root) {
+    if (root.graph_->recorder().state().kind == recorder::RecorderState::Kind::recording) root.graph_->workspace().end();
+}
+
+void AppRoot::takeScreenshot(AppRoot& root) {
+    auto taking = screenshotOf(QPointer<recorder::MeetingRecorder>(&root.graph_->recorder()));
+}
+
+void AppRoot::openSettings(AppRoot& root) { root.graph_->capture().open(std::nullopt); }
+
+void AppRoot::checkForUpdates(AppRoot& root) {
+    if (root.shownUpdater_) root.shownUpdater_->checkForUpdates();
+}
+
+void AppRoot::quit(AppRoot& root) { root.delegate_.requestTerminate(); }
+
+void AppRoot::closeMainWindow(AppRoot& root) { root.commands_.requestClose(); }
 
 AppRoot::AppRoot(GraphicsProbe& graphics, accounts::SignInCallbackChannel& channel)
     : graph_(makeGraph()),

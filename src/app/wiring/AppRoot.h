@@ -59,6 +59,21 @@ public:
     static const MenuAction menuActions[];
 
 private:
+    // The menu's actions.
+    static void showMainWindow(AppRoot& root);
+    static void showCapture(AppRoot& root);
+    static void startMeetingInMainWindow(AppRoot& root);
+    static void startMeeting(AppRoot& root);
+    static void showLivePanel(AppRoot& root);
+    static void toggleMicrophoneMute(AppRoot& root);
+    static void toggleListening(AppRoot& root);
+    static void endRecording(AppRoot& root);
+    static void takeScreenshot(AppRoot& root);
+    static void openSettings(AppRoot& root);
+    static void checkForUpdates(AppRoot& root);
+    static void quit(AppRoot& root);
+    static void closeMainWindow(AppRoot& root);
+
     void trigger(const QString& id);
     [[nodiscard]] MenuInputs menuInputs() const;
     void connectMenu();
