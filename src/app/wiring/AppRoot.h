@@ -99,6 +99,7 @@ private:
     Hold linksHeld_;
     Hold mainWindowHeld_;
     std::unique_ptr<updates::AppUpdater> updater_;
+    // The menu and the help page stop seeing the updater before it goes.
     Hold updaterHeld_;
 };
 

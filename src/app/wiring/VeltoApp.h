@@ -341,9 +341,9 @@ private:
     std::unique_ptr<detection::CallDetectionPreferences> callPreferences_;
     // Goes before the models above: its passes use the account store and the database.
     std::unique_ptr<uploads::ParkedAccountUploads> parkedUploads_;
-    // The members go in reverse order, and the ones below before everything above, whatever
-    // order they were built in: the recorder, then the coordinators and the follower, each
-    // before what it observes.
+    // The members go in reverse order of declaration, whatever order they were built in: the ones
+    // below go before everything above, the follower first, then the coordinators, the recorder
+    // last, each before what it observes.
     std::unique_ptr<recorder::MeetingRecorder> recorder_;
     std::unique_ptr<RecorderPortAdapter> recorderPort_;
     std::unique_ptr<prompts::CaptureCoordinator> capture_;
