@@ -21,10 +21,12 @@
 #include "store/annotations/AnnotationQueue.h"
 #include "ui/ask/AskEnvironment.h"
 #include "ui/export/ExportEnvironment.h"
+#include "ui/folders/FoldersEnvironment.h"
 #include "ui/home/HomeEnvironment.h"
 #include "ui/home/HomeModel.h"
 #include "ui/integrations/IntegrationsEnvironment.h"
 #include "ui/integrations/IntegrationsPageModel.h"
+#include "ui/integrations/SendToIntegrationModel.h"
 #include "ui/live/LiveMeetingEnvironment.h"
 #include "ui/live/LiveMeetingPageModel.h"
 #include "ui/live/LivePanelController.h"
@@ -108,9 +110,23 @@ AppViews::AppViews(VeltoApp& graph)
       home_(makeHomeModel(graph, shell_.controller().router())),
       homeHeld_([this] { home::HomeEnvironment::shared().setModel(home_.get()); },
                 [] { home::HomeEnvironment::shared().setModel(nullptr); }),
-      // The folder sharing views' services.
-      foldersHeld_([this] { fillFoldersEnvironment(graph_, shell_.controller().router()); },
-                   [this] { emptyFoldersEnvironment(graph_); }),
+      // The folder sharing views' services; a folder's recap channel picks among the
+      // integrations' connections that take messages; the views read the account again when it
+      // changes.
+      folderMessages_(std::make_unique<ui::integrations::IntegrationsMessagePorts>(graph.integrations())),
+      foldersHeld_(
+          [this] {
+              auto& folders = folders::views::FoldersEnvironment::shared();
+              folders.setServices(folderViewServices(graph_, shell_.controller().router(), folderMessages_.get()));
+              QObject::connect(&graph_.accounts(), &accounts::AccountStore::statusChanged, &folders,
+                               &folders::views::FoldersEnvironment::notifyAccountChanged);
+          },
+          [this] {
+              auto& folders = folders::views::FoldersEnvironment::shared();
+              QObject::disconnect(&graph_.accounts(), &accounts::AccountStore::statusChanged, &folders,
+                                  &folders::views::FoldersEnvironment::notifyAccountChanged);
+              folders.setServices({});
+          }),
       // The Ask views' conversations, client, policy and dictation; the main window's chat surface:
       // the library's meetings, the folders that name a stored chat's scope, and whether the
       // workspace lists meetings; the live panel's questions take the screen under the pointer

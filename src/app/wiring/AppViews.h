@@ -28,6 +28,9 @@ class HomeModel;
 namespace velto::integrations {
 class IntegrationsPageModel;
 }
+namespace velto::ui::integrations {
+class IntegrationsMessagePorts;
+}
 namespace velto::signin {
 class VerificationReminderHost;
 }
@@ -75,6 +78,7 @@ private:
     ShellModels shell_;
     std::unique_ptr<home::HomeModel> home_;
     Hold homeHeld_;
+    std::unique_ptr<ui::integrations::IntegrationsMessagePorts> folderMessages_;
     Hold foldersHeld_;
     Hold askHeld_;
     std::unique_ptr<ui::live::LiveMeetingPageModel> livePage_;

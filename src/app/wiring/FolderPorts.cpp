@@ -4,12 +4,11 @@
 #include "app/wiring/VeltoApp.h"
 #include "detection/calendar/UpcomingMeetings.h"
 #include "platform/network/Connectivity.h"
-#include "ui/folders/FoldersEnvironment.h"
-#include "ui/integrations/SendToIntegrationModel.h"
 
 namespace velto::app {
 
-void fillFoldersEnvironment(VeltoApp& graph, ui::shell::AppRouter* router) {
+folders::views::FolderViewServices folderViewServices(VeltoApp& graph, ui::shell::AppRouter* router,
+                                                      ui::integrations::MessagePorts* messages) {
     accounts::AccountStore* accounts = &graph.accounts();
     folders::views::FolderViewServices services;
     services.store = &graph.folderStore();
@@ -33,20 +32,8 @@ void fillFoldersEnvironment(VeltoApp& graph, ui::shell::AppRouter* router) {
         const calendar::UpcomingMeetings* upcoming = graph.upcoming();
         return upcoming ? upcoming->next() : std::nullopt;
     };
-    auto& environment = folders::views::FoldersEnvironment::shared();
-    // A folder's recap channel picks among the integrations' connections that take messages.
-    services.messages = new ui::integrations::IntegrationsMessagePorts(graph.integrations(), &environment);
-    environment.setServices(std::move(services));
-    QObject::connect(accounts, &accounts::AccountStore::statusChanged, &environment,
-                     &folders::views::FoldersEnvironment::notifyAccountChanged);
-}
-
-void emptyFoldersEnvironment(VeltoApp& graph) {
-    auto& environment = folders::views::FoldersEnvironment::shared();
-    QObject::disconnect(&graph.accounts(), &accounts::AccountStore::statusChanged, &environment,
-                        &folders::views::FoldersEnvironment::notifyAccountChanged);
-    delete environment.services().messages;
-    environment.setServices({});
+    services.messages = messages;
+    return services;
 }
 
 }  // namespace velto::app

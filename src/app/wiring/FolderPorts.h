@@ -2,6 +2,8 @@
 // The folder views' services over the application's: the folder store, the account, the main
 // window's router, the shared connectivity monitor, the meeting library, the workspace's meetings
 // and the calendar's next event.
+#include "ui/folders/FolderViewServices.h"
+
 namespace velto::ui::shell {
 class AppRouter;
 }
@@ -10,10 +12,9 @@ namespace velto::app {
 
 class VeltoApp;
 
-// Fills FoldersEnvironment; main thread, before the main window loads.
-void fillFoldersEnvironment(VeltoApp& graph, ui::shell::AppRouter* router);
-// Empties it again (the recap channel's ports go, the account is no longer followed), once the
-// main window is gone and before the graph goes.
-void emptyFoldersEnvironment(VeltoApp& graph);
+// The services FoldersEnvironment is given (AppViews fills it); `messages` are the connections
+// that take messages, for a folder's recap channel.
+folders::views::FolderViewServices folderViewServices(VeltoApp& graph, ui::shell::AppRouter* router,
+                                                      ui::integrations::MessagePorts* messages);
 
 }  // namespace velto::app
