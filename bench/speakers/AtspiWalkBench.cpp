@@ -1,8 +1,11 @@
 // What reading a call window costs over AT-SPI: a Qt window with many tiles in another process.
-// The page walk reads it whole into a flat node list; the look cases time the readers' looks at
-// the monitor's 0.2 s tick on a window of about 5,000 elements, after a first look that reads it
-// (the Zoom client's "Talking:" label, and a Teams client whose user is named only in a
-// participants list that never names them). Run under a display and a session bus
+// The page walk reads it whole into a flat node list, with the processor time it costs this
+// process and the window's (its toolkit answers every request). The look cases time the readers'
+// looks at the monitor's 0.2 s tick on a window of about 5,000 elements (the Zoom client's
+// "Talking:" label, and a Teams client whose user is named only in a participants list that never
+// names them), and first_ms the reader's first answer: from its first look, which finds the window
+// and reads it, to the first sample, looks that gave none and the waits between them included.
+// Run under a display and a session bus
 // (scripts/with-services display,dbus -- velto_bench_speakers_atspi).
 #include "platform/accessibility/AtspiAccessibility.h"
 #include "speakers/readers/PageTree.h"
@@ -18,7 +21,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <thread>
+#include <unistd.h>
 
 using namespace velto;
 
@@ -56,6 +61,23 @@ struct Window {
     }
 };
 
+// Processor time (user and system) of another process so far, in ms.
+double processCpuMs(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray stat = f.readAll();
+    const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (rest.size() < 13) return 0;
+    return (rest[11].toDouble() + rest[12].toDouble()) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// This process's processor time so far, in ms.
+double ownCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void BM_PageWalk(benchmark::State& state) {
     auto& ax = ax::AtspiAccessibility::shared();
     if (!ax.busReachable()) {
@@ -69,12 +91,27 @@ void BM_PageWalk(benchmark::State& state) {
         return;
     }
     size_t nodes = 0;
+    std::vector<double> wall, own, app;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double ownBefore = ownCpuMs();
+        const double appBefore = processCpuMs(window.process.processId());
         std::vector<speakers::PageNode> list;
         speakers::collectNodes(window.element, std::nullopt, true, list);
         nodes = list.size();
         benchmark::DoNotOptimize(list.data());
+        wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        own.push_back(ownCpuMs() - ownBefore);
+        app.push_back(processCpuMs(window.process.processId()) - appBefore);
     }
+    auto minMedian = [&](const char* name, std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        state.counters[std::string(name) + "_min"] = v.front();
+        state.counters[std::string(name) + "_med"] = v[v.size() / 2];
+    };
+    minMedian("wall_ms", wall);
+    minMedian("cpu_ms", own);
+    minMedian("window_cpu_ms", app);
     state.counters["nodes"] = static_cast<double>(nodes);
     state.counters["per_node_us"] = benchmark::Counter(static_cast<double>(nodes) * state.iterations(),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -86,7 +123,10 @@ template <typename Look, typename Right>
 void timeLooks(benchmark::State& state, Look look, Right right) {
     using Wall = std::chrono::steady_clock;
     std::optional<speakers::CallSample> first;
+    const auto begun = Wall::now();
+    int firstLooks = 0;
     for (int i = 0; i < 40 && !first; ++i) {
+        ++firstLooks;
         first = look();
         if (!first) std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
@@ -94,6 +134,9 @@ void timeLooks(benchmark::State& state, Look look, Right right) {
         state.SkipWithError("the reader never read the window");
         return;
     }
+    state.counters["first_ms"] = std::chrono::duration<double, std::milli>(Wall::now() - begun).count();
+    state.counters["first_looks"] = firstLooks;
+    state.counters["first_right"] = right(*first) ? 1 : 0;
     std::vector<double> ms;
     int64_t wrong = 0;
     for (auto _ : state) {

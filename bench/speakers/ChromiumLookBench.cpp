@@ -1,7 +1,10 @@
 // What one look of the Meet reader costs on a real Chromium call page: wall time per look at 6,
 // 300, 2,000 and 5,000 tiles (about six accessible elements each), after the page was read once.
 // The speaker moves among the first six tiles every 2 s, as the monitor's 0.2 s tick goes on; each
-// look's answer is checked against the page's title. Run under a display and a session bus:
+// look's answer is checked against the page's title. first_ms is the reader's first answer: from
+// its first look, which finds the page and reads it whole, to the first sample that names the
+// tiles (looks that gave none and the 0.2 s between them included). Run under a display and a
+// session bus:
 //   scripts/with-services display,dbus -- build/bench/speakers/velto_bench_speakers_chromium
 #include "ChromiumCallPage.h"
 #include "platform/accessibility/AtspiAccessibility.h"
@@ -42,12 +45,18 @@ void BM_MeetLook(benchmark::State& state) {
     preferences.setValue("speakers.meet.marker", "talking");
     WebCallReader reader(WebCallReader::Surface::meet(), ax, Clock::system(), preferences);
     // The first looks find the stage and read it whole; the marker is adopted at the first change.
-    const auto warmUntil = Wall::now() + std::chrono::seconds(60);
+    const auto begun = Wall::now();
+    const auto warmUntil = begun + std::chrono::seconds(60);
+    std::optional<double> firstMs;
     while (Wall::now() < warmUntil) {
         auto s = reader.read();
+        if (s && !s->names.empty() && !firstMs) {
+            firstMs = std::chrono::duration<double, std::milli>(Wall::now() - begun).count();
+        }
         if (s && s->byMarker) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
+    state.counters["first_ms"] = firstMs.value_or(-1);
 
     std::vector<double> ms;
     int64_t wrong = 0;
