@@ -15,12 +15,14 @@
 #include <QHash>
 #include <QThread>
 
-// Role and state numbers only: every request goes through QtDBus (see the header).
+// Role and state numbers only: no libatspi call is made (see the header).
 #include <atspi/atspi-constants.h>
+#include <dbus/dbus.h>
 
 #include <algorithm>
 #include <atomic>
 #include <sstream>
+#include <string>
 #include <unordered_map>
 
 namespace velto::ax {
@@ -138,10 +140,16 @@ public:
         std::lock_guard guard(mutex_);
         return generation_;
     }
+    // The address of the connection get() gives.
+    [[nodiscard]] QString address() {
+        std::lock_guard guard(mutex_);
+        return address_;
+    }
 
 private:
     std::mutex mutex_;
     std::optional<QDBusConnection> connection_;
+    QString address_;
     Clock::time_point triedAt_{};
     int generation_ = 0;
 };
@@ -168,6 +176,7 @@ std::optional<QDBusConnection> Bus::get() {
     if (!bus.isConnected()) return std::nullopt;
     std::lock_guard guard(mutex_);
     connection_ = bus;
+    address_ = address;
     return connection_;
 }
 
@@ -191,12 +200,12 @@ public:
             std::lock_guard guard(mutex_);
             auto it = peers_.find(service);
             if (it != peers_.end()) {
-                if (!it->second) return bus;
-                if (it->second->isConnected()) return *it->second;
-                it->second.reset();  // the application went away; its name is not used again
+                if (!it->second.connection) return bus;
+                if (it->second.connection->isConnected()) return *it->second.connection;
+                it->second = {};  // the application went away; its name is not used again
                 return bus;
             }
-            peers_.emplace(service, std::nullopt);
+            peers_.emplace(service, Peer{});
         }
         auto message = QDBusMessage::createMethodCall(service, kRootPath, QStringLiteral("org.a11y.atspi.Application"),
                                                       QStringLiteral("GetApplicationBusAddress"));
@@ -207,13 +216,24 @@ public:
         auto peer = QDBusConnection::connectToPeer(address, QStringLiteral("velto-a11y-peer-%1").arg(++count_));
         if (!peer.isConnected()) return bus;
         std::lock_guard guard(mutex_);
-        peers_[service] = peer;
+        peers_[service] = Peer{peer, address};
         return peer;
     }
 
+    // The address of the application's own connection when route() uses one; empty otherwise.
+    QString address(const QString& service) {
+        std::lock_guard guard(mutex_);
+        auto it = peers_.find(service);
+        return it != peers_.end() && it->second.connection ? it->second.address : QString();
+    }
+
 private:
+    struct Peer {
+        std::optional<QDBusConnection> connection;
+        QString address;
+    };
     std::mutex mutex_;
-    std::unordered_map<QString, std::optional<QDBusConnection>> peers_;
+    std::unordered_map<QString, Peer> peers_;
     std::atomic<int> count_{0};
 };
 
@@ -336,7 +356,7 @@ struct Answer {
 // one round trip, not several per element. Role, name, description, attributes and children are
 // one request each; the text of a text field (or of a static text without a name) a second
 // round.
-std::vector<Answer> readMany(QDBusConnection& bus, const std::vector<Ref>& refs, const std::vector<Want>& wants) {
+std::vector<Answer> readManyQt(QDBusConnection& bus, const std::vector<Ref>& refs, const std::vector<Want>& wants) {
     struct Calls {
         QDBusPendingCall role, name, description, attributes, children;
     };
@@ -396,6 +416,345 @@ std::vector<Answer> readMany(QDBusConnection& bus, const std::vector<Ref>& refs,
         if (auto text = answer(call)) out[i].node.value = stringOf(*text);
     }
     return out;
+}
+
+// ---- the same over a connection of the reading thread's own
+
+// A bulk read spends most of its time on the requests' bookkeeping when it goes through QtDBus:
+// every answer is taken in on QtDBus's own thread and handed to the waiting one. A thread that
+// reads in bulk therefore keeps libdbus connections of its own (to an application's own address,
+// or to the bus), sends every request of a round on them and takes the answers in itself, as they
+// come. Such a connection is only ever used by the thread that made it.
+class DirectLinks {
+public:
+    // The connection of this thread to `address`; null when it cannot be opened now (tried again
+    // after a second).
+    static DBusConnection* to(const QString& address, bool isBus) { return mine().open(address.toStdString(), isBus); }
+    // Closes a connection that failed, so the next read opens a new one.
+    static void drop(const QString& address) { mine().close(address.toStdString()); }
+
+    ~DirectLinks() {
+        for (auto& [address, link] : links_) {
+            if (!link.connection) continue;
+            dbus_connection_close(link.connection);
+            dbus_connection_unref(link.connection);
+        }
+    }
+
+private:
+    struct Link {
+        DBusConnection* connection = nullptr;
+        Clock::time_point failedAt{};
+    };
+
+    static DirectLinks& mine() {
+        thread_local DirectLinks links;
+        return links;
+    }
+
+    DBusConnection* open(const std::string& address, bool isBus) {
+        auto& link = links_[address];
+        if (link.connection && dbus_connection_get_is_connected(link.connection)) return link.connection;
+        close(address);
+        if (link.failedAt != Clock::time_point{} && Clock::now() - link.failedAt < std::chrono::seconds(1)) return nullptr;
+        DBusError error;
+        dbus_error_init(&error);
+        DBusConnection* connection = dbus_connection_open_private(address.c_str(), &error);
+        if (connection) {
+            dbus_connection_set_exit_on_disconnect(connection, FALSE);
+            if (isBus && !dbus_bus_register(connection, &error)) {
+                dbus_connection_close(connection);
+                dbus_connection_unref(connection);
+                connection = nullptr;
+            }
+        }
+        dbus_error_free(&error);
+        if (!connection) {
+            link.failedAt = Clock::now();
+            return nullptr;
+        }
+        link = {connection, {}};
+        return connection;
+    }
+
+    void close(const std::string& address) {
+        auto it = links_.find(address);
+        if (it == links_.end() || !it->second.connection) return;
+        dbus_connection_close(it->second.connection);
+        dbus_connection_unref(it->second.connection);
+        it->second.connection = nullptr;
+    }
+
+    std::unordered_map<std::string, Link> links_;
+};
+
+// Reading the arguments of an answer. Each gives none when the answer is not of the expected shape.
+namespace answers {
+
+std::optional<uint> role(DBusMessage* m) {
+    DBusMessageIter it;
+    if (!dbus_message_iter_init(m, &it)) return std::nullopt;
+    const int type = dbus_message_iter_get_arg_type(&it);
+    if (type != DBUS_TYPE_UINT32 && type != DBUS_TYPE_INT32) return std::nullopt;
+    dbus_uint32_t raw = 0;
+    dbus_message_iter_get_basic(&it, &raw);
+    if (raw == ATSPI_ROLE_INVALID) return std::nullopt;
+    return raw;
+}
+
+// A string, or a string in a variant (a property's value).
+std::optional<std::string> text(DBusMessage* m) {
+    DBusMessageIter it;
+    if (!dbus_message_iter_init(m, &it)) return std::nullopt;
+    DBusMessageIter inner;
+    DBusMessageIter* at = &it;
+    if (dbus_message_iter_get_arg_type(&it) == DBUS_TYPE_VARIANT) {
+        dbus_message_iter_recurse(&it, &inner);
+        at = &inner;
+    }
+    const int type = dbus_message_iter_get_arg_type(at);
+    if (type != DBUS_TYPE_STRING && type != DBUS_TYPE_OBJECT_PATH) return std::nullopt;
+    const char* value = nullptr;
+    dbus_message_iter_get_basic(at, &value);
+    return cleanText(QString::fromUtf8(value));
+}
+
+// The two attributes the readers use.
+bool attributes(DBusMessage* m, TreeNode& node) {
+    DBusMessageIter it;
+    if (!dbus_message_iter_init(m, &it) || dbus_message_iter_get_arg_type(&it) != DBUS_TYPE_ARRAY) return false;
+    QMap<QString, QString> attrs;
+    DBusMessageIter entries;
+    dbus_message_iter_recurse(&it, &entries);
+    while (dbus_message_iter_get_arg_type(&entries) == DBUS_TYPE_DICT_ENTRY) {
+        DBusMessageIter entry;
+        dbus_message_iter_recurse(&entries, &entry);
+        const char* key = nullptr;
+        const char* value = nullptr;
+        if (dbus_message_iter_get_arg_type(&entry) == DBUS_TYPE_STRING) {
+            dbus_message_iter_get_basic(&entry, &key);
+            if (dbus_message_iter_next(&entry) && dbus_message_iter_get_arg_type(&entry) == DBUS_TYPE_STRING) {
+                dbus_message_iter_get_basic(&entry, &value);
+                attrs.insert(QString::fromUtf8(key), QString::fromUtf8(value));
+            }
+        }
+        dbus_message_iter_next(&entries);
+    }
+    applyAttributes(attrs, node);
+    return true;
+}
+
+std::optional<std::vector<Ref>> refs(DBusMessage* m) {
+    DBusMessageIter it;
+    if (!dbus_message_iter_init(m, &it)) return std::nullopt;
+    std::vector<Ref> out;
+    if (dbus_message_iter_get_arg_type(&it) != DBUS_TYPE_ARRAY) return out;
+    DBusMessageIter items;
+    dbus_message_iter_recurse(&it, &items);
+    while (dbus_message_iter_get_arg_type(&items) == DBUS_TYPE_STRUCT) {
+        DBusMessageIter item;
+        dbus_message_iter_recurse(&items, &item);
+        Ref ref;
+        const char* text = nullptr;
+        if (dbus_message_iter_get_arg_type(&item) == DBUS_TYPE_STRING) {
+            dbus_message_iter_get_basic(&item, &text);
+            ref.service = QString::fromUtf8(text);
+            if (dbus_message_iter_next(&item) && dbus_message_iter_get_arg_type(&item) == DBUS_TYPE_OBJECT_PATH) {
+                dbus_message_iter_get_basic(&item, &text);
+                ref.path = QString::fromUtf8(text);
+            }
+        }
+        out.push_back(std::move(ref));
+        dbus_message_iter_next(&items);
+    }
+    return out;
+}
+
+}  // namespace answers
+
+// One round of requests on a direct connection: sent at once, then answered in any order.
+class DirectRound {
+public:
+    DirectRound(DBusConnection* connection, const QByteArray& service) : connection_(connection), service_(service) {}
+
+    // Sends a request; `tag` comes back with its answer. False when the connection cannot take it.
+    bool send(const QByteArray& path, const char* interface, const char* method, uint64_t tag,
+              const std::function<void(DBusMessage*)>& args = {}) {
+        DBusMessage* m = dbus_message_new_method_call(service_.constData(), path.constData(), interface, method);
+        if (!m) return false;
+        if (args) args(m);
+        dbus_uint32_t serial = 0;
+        const bool sent = dbus_connection_send(connection_, m, &serial);
+        dbus_message_unref(m);
+        if (!sent) return false;
+        waiting_.emplace(serial, tag);
+        return true;
+    }
+
+    enum class End { answered, timedOut, lost };
+    // Takes the answers in until every request has one or `timeout` has passed since the call;
+    // `answer` gets each request's tag and its answer (null for an error).
+    End collect(std::chrono::milliseconds timeout, const std::function<void(uint64_t, DBusMessage*)>& answer) {
+        const auto deadline = Clock::now() + timeout;
+        while (!waiting_.empty()) {
+            DBusMessage* m = dbus_connection_pop_message(connection_);
+            if (!m) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+                if (left <= 0) return End::timedOut;
+                if (!dbus_connection_read_write(connection_, static_cast<int>(left))) return End::lost;
+                if (!dbus_connection_get_is_connected(connection_)) return End::lost;
+                continue;
+            }
+            const int type = dbus_message_get_type(m);
+            if (type == DBUS_MESSAGE_TYPE_METHOD_RETURN || type == DBUS_MESSAGE_TYPE_ERROR) {
+                if (auto it = waiting_.find(dbus_message_get_reply_serial(m)); it != waiting_.end()) {
+                    const uint64_t tag = it->second;
+                    waiting_.erase(it);
+                    answer(tag, type == DBUS_MESSAGE_TYPE_METHOD_RETURN ? m : nullptr);
+                }
+            }
+            dbus_message_unref(m);
+        }
+        return End::answered;
+    }
+
+private:
+    DBusConnection* connection_;
+    QByteArray service_;
+    std::unordered_map<dbus_uint32_t, uint64_t> waiting_;
+};
+
+// readMany over the calling thread's own connection; none when there is none to the elements'
+// application (the QtDBus path then reads them).
+std::optional<std::vector<Answer>> readManyDirect(const std::vector<Ref>& refs, const std::vector<Want>& wants) {
+    if (refs.empty()) return std::vector<Answer>{};
+    const QString& service = refs.front().service;
+    for (const auto& r : refs) {
+        if (r.service != service) return std::nullopt;
+    }
+    QString address = Peers::shared().address(service);
+    const bool isBus = address.isEmpty();
+    if (isBus) address = Bus::shared().address();
+    if (address.isEmpty()) return std::nullopt;
+    DBusConnection* connection = DirectLinks::to(address, isBus);
+    if (!connection) return std::nullopt;
+
+    enum Kind : uint64_t { kRole, kName, kDescription, kAttributes, kChildren, kText, kKinds };
+    struct Got {
+        bool roleAnswered = false;  // an answer (or an error) came
+        std::optional<uint> role;
+        bool childrenAnswered = false;
+        std::optional<std::vector<Ref>> children;
+    };
+    std::vector<Answer> out(refs.size());
+    std::vector<Got> got(refs.size());
+    std::vector<QByteArray> paths;
+    paths.reserve(refs.size());
+    for (const auto& r : refs) paths.push_back(r.path.toUtf8());
+    const QByteArray serviceName = service.toUtf8();
+    static const char* kAccessibleName = "org.a11y.atspi.Accessible";
+    auto property = [](const char* name) {
+        return [name](DBusMessage* m) {
+            const char* interface = kAccessibleName;
+            dbus_message_append_args(m, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
+        };
+    };
+    const std::function<void(DBusMessage*)> nameArgs = property("Name");
+    const std::function<void(DBusMessage*)> descriptionArgs = property("Description");
+
+    DirectRound round(connection, serviceName);
+    bool sent = true;
+    for (size_t i = 0; i < refs.size() && sent; ++i) {
+        const uint64_t base = i * kKinds;
+        if (wants[i].fields) {
+            sent = round.send(paths[i], kAccessibleName, "GetRole", base + kRole) &&
+                   round.send(paths[i], "org.freedesktop.DBus.Properties", "Get", base + kName, nameArgs) &&
+                   round.send(paths[i], "org.freedesktop.DBus.Properties", "Get", base + kDescription, descriptionArgs) &&
+                   round.send(paths[i], kAccessibleName, "GetAttributes", base + kAttributes);
+        }
+        if (sent && wants[i].children) sent = round.send(paths[i], kAccessibleName, "GetChildren", base + kChildren);
+    }
+    if (!sent) {
+        DirectLinks::drop(address);
+        return std::nullopt;
+    }
+    const auto end = round.collect(std::chrono::milliseconds(kCallTimeoutMs), [&](uint64_t tag, DBusMessage* m) {
+        const size_t i = tag / kKinds;
+        auto& a = out[i];
+        auto& g = got[i];
+        switch (tag % kKinds) {
+        case kRole:
+            g.roleAnswered = true;
+            if (m) g.role = answers::role(m);
+            break;
+        case kName:
+            if (m) a.node.title = answers::text(m);
+            break;
+        case kDescription:
+            if (m) a.node.description = answers::text(m);
+            break;
+        case kAttributes:
+            if (m) answers::attributes(m, a.node);
+            break;
+        case kChildren:
+            g.childrenAnswered = true;
+            if (m) g.children = answers::refs(m);
+            break;
+        default: break;
+        }
+    });
+    if (end == DirectRound::End::lost) DirectLinks::drop(address);
+    // What was not answered in time counts as no answer; what a lost connection never answered, as
+    // an error (as QtDBus reports them).
+    const auto unanswered = end == DirectRound::End::lost ? Answer::Status::unreadable : Answer::Status::noAnswer;
+
+    DirectRound texts(connection, serviceName);
+    bool textsSent = false;
+    for (size_t i = 0; i < refs.size(); ++i) {
+        auto& a = out[i];
+        const auto& g = got[i];
+        if (wants[i].fields) {
+            if (!g.role) {
+                a = Answer{};
+                a.status = g.roleAnswered ? Answer::Status::unreadable : unanswered;
+                continue;
+            }
+            a.node.role = mapRole(*g.role);
+            if (a.node.role == Role::staticText && a.node.title) {
+                a.node.value = a.node.title;
+            } else if ((a.node.role == Role::staticText || a.node.role == Role::textField) &&
+                       end != DirectRound::End::lost) {
+                textsSent = texts.send(paths[i], "org.a11y.atspi.Text", "GetText", i, [](DBusMessage* m) {
+                    const dbus_int32_t start = 0;
+                    const dbus_int32_t stop = -1;
+                    dbus_message_append_args(m, DBUS_TYPE_INT32, &start, DBUS_TYPE_INT32, &stop, DBUS_TYPE_INVALID);
+                }) || textsSent;
+            }
+        }
+        if (wants[i].children) {
+            if (!g.children && !wants[i].fields) {
+                a.status = g.childrenAnswered ? Answer::Status::unreadable : unanswered;
+                continue;
+            }
+            if (g.children) {
+                a.children = std::move(*got[i].children);
+                a.childrenRead = true;
+            }
+        }
+        a.status = Answer::Status::ok;
+    }
+    if (textsSent) {
+        const auto textEnd = texts.collect(std::chrono::milliseconds(kCallTimeoutMs), [&](uint64_t i, DBusMessage* m) {
+            if (m) out[i].node.value = answers::text(m);
+        });
+        if (textEnd == DirectRound::End::lost) DirectLinks::drop(address);
+    }
+    return out;
+}
+
+std::vector<Answer> readMany(QDBusConnection& bus, const std::vector<Ref>& refs, const std::vector<Want>& wants) {
+    if (auto answers = readManyDirect(refs, wants)) return std::move(*answers);
+    return readManyQt(bus, refs, wants);
 }
 
 // ---- a subtree kept on our side
