@@ -7,6 +7,7 @@
 #include <QThread>
 #include <deque>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace velto::ax;
 
@@ -25,13 +26,14 @@ std::optional<Element> findFirst(const Element& root, const std::function<bool(c
     return std::nullopt;
 }
 
-// The subtree read element by element, as the reference for the bulk read.
+// The subtree read element by element and attribute by attribute, as the reference for the bulk
+// reads (which go over connections of the reading thread's own).
 void walk(const Element& e, std::optional<size_t> parent, std::vector<TreeNode>& out) {
-    auto info = e.read();
-    if (!info) return;
+    auto role = e.role();
+    if (!role) return;
     const size_t index = out.size();
-    out.push_back({info->role, info->title, info->description, info->value, info->classes, std::nullopt, parent, index + 1});
-    for (const auto& c : info->children) walk(c, index, out);
+    out.push_back({*role, e.title(), e.description(), e.value(), e.classes(), std::nullopt, parent, index + 1});
+    for (const auto& c : e.children()) walk(c, index, out);
     out[index].end = out.size();
 }
 
@@ -111,6 +113,14 @@ TEST(AtspiAccessibility, ReadsAQtWindowFromAnotherProcess) {
             EXPECT_EQ(bulk[i].value, single[i].value) << i;
             EXPECT_EQ(bulk[i].parent, single[i].parent) << i;
             EXPECT_EQ(bulk[i].end, single[i].end) << i;
+        }
+        // Another thread reads over connections of its own, with the same result.
+        std::vector<TreeNode> elsewhere;
+        std::thread([&] { EXPECT_TRUE(frame->readTree(5000, elsewhere)); }).join();
+        ASSERT_EQ(elsewhere.size(), bulk.size());
+        for (size_t i = 0; i < bulk.size(); ++i) {
+            EXPECT_EQ(elsewhere[i].title, bulk[i].title) << i;
+            EXPECT_EQ(elsewhere[i].end, bulk[i].end) << i;
         }
         std::vector<TreeNode> capped;
         ASSERT_TRUE(frame->readTree(3, capped));
