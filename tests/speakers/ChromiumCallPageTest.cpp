@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -72,4 +73,53 @@ TEST(ChromiumCallPage, TheMeetReaderFollowsTilesSpeakerAndMicrophoneOnARealBrows
     EXPECT_EQ(micStates.size(), 2u) << "both microphone states were seen";
     EXPECT_EQ(tileCounts, (std::set<int>{6, 7})) << "the guest was seen joining and leaving";
     EXPECT_EQ(reader.callApp(), CallApp::googleMeet);
+}
+
+namespace {
+// The subtree read element by element and attribute by attribute.
+void walk(const ax::Element& e, std::optional<size_t> parent, std::vector<ax::TreeNode>& out) {
+    auto role = e.role();
+    if (!role) return;
+    const size_t index = out.size();
+    out.push_back({*role, e.title(), e.description(), e.value(), e.classes(), e.subrole(), parent, index + 1});
+    for (const auto& c : e.children()) walk(c, index, out);
+    out[index].end = out.size();
+}
+}  // namespace
+
+TEST(ChromiumCallPage, TheBulkReadOfAPageGivesWhatReadingItAttributeByAttributeGives) {
+    auto& ax = ax::AtspiAccessibility::shared();
+    ax::EnabledScope on(ax);
+    ASSERT_TRUE(ax.trusted());
+    test::ChromiumCallPage browser("tiles=6&every=0");
+    ASSERT_EQ(browser.error(), "");
+    const auto page = browser.waitForPage(ax, 60);
+    ASSERT_TRUE(page) << "the call page never showed on the accessibility bus";
+    // The page is whole once its last tile's name shows.
+    std::vector<ax::TreeNode> bulk;
+    for (int i = 0; i < 100; ++i) {
+        bulk.clear();
+        ASSERT_TRUE(page->readTree(5000, bulk));
+        const bool whole = std::any_of(bulk.begin(), bulk.end(), [](const ax::TreeNode& n) {
+            return n.value == test::ChromiumCallPage::tileName(5) || n.title == test::ChromiumCallPage::tileName(5);
+        });
+        if (whole) break;
+        std::this_thread::sleep_for(100ms);
+    }
+    std::vector<ax::TreeNode> single;
+    walk(*page, std::nullopt, single);
+    ASSERT_EQ(bulk.size(), single.size());
+    size_t withClasses = 0;
+    for (size_t i = 0; i < bulk.size(); ++i) {
+        EXPECT_EQ(bulk[i].role, single[i].role) << i;
+        EXPECT_EQ(bulk[i].title, single[i].title) << i;
+        EXPECT_EQ(bulk[i].description, single[i].description) << i;
+        EXPECT_EQ(bulk[i].value, single[i].value) << i;
+        EXPECT_EQ(bulk[i].classes, single[i].classes) << i;
+        EXPECT_EQ(bulk[i].subrole, single[i].subrole) << i;
+        EXPECT_EQ(bulk[i].parent, single[i].parent) << i;
+        EXPECT_EQ(bulk[i].end, single[i].end) << i;
+        if (!bulk[i].classes.empty()) ++withClasses;
+    }
+    EXPECT_GE(withClasses, 6u) << "the tiles' DOM classes are read";
 }

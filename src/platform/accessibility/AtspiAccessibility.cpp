@@ -519,13 +519,12 @@ std::optional<std::string> text(DBusMessage* m) {
     return cleanText(QString::fromUtf8(value));
 }
 
-// The two attributes the readers use.
-bool attributes(DBusMessage* m, TreeNode& node) {
-    DBusMessageIter it;
-    if (!dbus_message_iter_init(m, &it) || dbus_message_iter_get_arg_type(&it) != DBUS_TYPE_ARRAY) return false;
+// The two attributes the readers use, from an a{ss} at `it`.
+bool attributesAt(DBusMessageIter* it, TreeNode& node) {
+    if (dbus_message_iter_get_arg_type(it) != DBUS_TYPE_ARRAY) return false;
     QMap<QString, QString> attrs;
     DBusMessageIter entries;
-    dbus_message_iter_recurse(&it, &entries);
+    dbus_message_iter_recurse(it, &entries);
     while (dbus_message_iter_get_arg_type(&entries) == DBUS_TYPE_DICT_ENTRY) {
         DBusMessageIter entry;
         dbus_message_iter_recurse(&entries, &entry);
@@ -542,6 +541,47 @@ bool attributes(DBusMessage* m, TreeNode& node) {
     }
     applyAttributes(attrs, node);
     return true;
+}
+
+bool attributes(DBusMessage* m, TreeNode& node) {
+    DBusMessageIter it;
+    return dbus_message_iter_init(m, &it) && attributesAt(&it, node);
+}
+
+// The name, description and attributes of an element from all its properties at once (a{sv}).
+// False when the answer holds no name: the application does not give them this way.
+bool properties(DBusMessage* m, TreeNode& node) {
+    DBusMessageIter it;
+    if (!dbus_message_iter_init(m, &it) || dbus_message_iter_get_arg_type(&it) != DBUS_TYPE_ARRAY) return false;
+    DBusMessageIter entries;
+    dbus_message_iter_recurse(&it, &entries);
+    bool named = false;
+    while (dbus_message_iter_get_arg_type(&entries) == DBUS_TYPE_DICT_ENTRY) {
+        DBusMessageIter entry;
+        dbus_message_iter_recurse(&entries, &entry);
+        const char* key = nullptr;
+        if (dbus_message_iter_get_arg_type(&entry) == DBUS_TYPE_STRING) {
+            dbus_message_iter_get_basic(&entry, &key);
+            DBusMessageIter value;
+            if (dbus_message_iter_next(&entry) && dbus_message_iter_get_arg_type(&entry) == DBUS_TYPE_VARIANT) {
+                dbus_message_iter_recurse(&entry, &value);
+                const std::string_view name(key);
+                const bool text = dbus_message_iter_get_arg_type(&value) == DBUS_TYPE_STRING;
+                const char* string = nullptr;
+                if (text) dbus_message_iter_get_basic(&value, &string);
+                if (name == "Name") {
+                    named = true;
+                    node.title = text ? cleanText(QString::fromUtf8(string)) : std::nullopt;
+                } else if (name == "Description") {
+                    node.description = text ? cleanText(QString::fromUtf8(string)) : std::nullopt;
+                } else if (name == "Attributes") {
+                    attributesAt(&value, node);
+                }
+            }
+        }
+        dbus_message_iter_next(&entries);
+    }
+    return named;
 }
 
 std::optional<std::vector<Ref>> refs(DBusMessage* m) {
@@ -624,6 +664,45 @@ private:
     std::unordered_map<dbus_uint32_t, uint64_t> waiting_;
 };
 
+// Whether an application gives an element's name, description and attributes in one answer to
+// Properties.GetAll (at-spi2-atk's bridge, which GTK, Firefox and the Chromium family use, does).
+// Qt's bridge is never asked: Qt 6.4's fails on it. Each application is asked once.
+class Toolkits {
+public:
+    static bool allAtOnce(const QString& service) {
+        static Toolkits* toolkits = new Toolkits();
+        return toolkits->lookUp(service);
+    }
+
+private:
+    bool lookUp(const QString& service) {
+        {
+            std::lock_guard guard(mutex_);
+            if (auto it = known_.find(service); it != known_.end()) return it->second;
+        }
+        const bool yes = ask(service);
+        std::lock_guard guard(mutex_);
+        known_[service] = yes;
+        return yes;
+    }
+
+    static bool ask(const QString& service) {
+        const Ref root{service, kRootPath};
+        const auto toolkit = callNow(root, kProperties, QStringLiteral("Get"),
+                                     {QStringLiteral("org.a11y.atspi.Application"), QStringLiteral("ToolkitName")});
+        if (!toolkit) return false;
+        const auto name = unwrap(toolkit->at(0)).toString();
+        if (name.isEmpty() || name.startsWith(QLatin1String("Qt"), Qt::CaseInsensitive)) return false;
+        const auto all = callNow(root, kProperties, QStringLiteral("GetAll"), {kAccessible});
+        if (!all || !all->at(0).canConvert<QDBusArgument>()) return false;
+        const auto properties = qdbus_cast<QVariantMap>(all->at(0).value<QDBusArgument>());
+        return properties.contains(QStringLiteral("Name")) && properties.contains(QStringLiteral("Attributes"));
+    }
+
+    std::mutex mutex_;
+    std::unordered_map<QString, bool> known_;
+};
+
 // readMany over the calling thread's own connection; none when there is none to the elements'
 // application (the QtDBus path then reads them).
 std::optional<std::vector<Answer>> readManyDirect(const std::vector<Ref>& refs, const std::vector<Want>& wants) {
@@ -639,7 +718,7 @@ std::optional<std::vector<Answer>> readManyDirect(const std::vector<Ref>& refs, 
     DBusConnection* connection = DirectLinks::to(address, isBus);
     if (!connection) return std::nullopt;
 
-    enum Kind : uint64_t { kRole, kName, kDescription, kAttributes, kChildren, kText, kKinds };
+    enum Kind : uint64_t { kRole, kName, kDescription, kAttributes, kAll, kChildren, kKinds };
     struct Got {
         bool roleAnswered = false;  // an answer (or an error) came
         std::optional<uint> role;
@@ -661,12 +740,21 @@ std::optional<std::vector<Answer>> readManyDirect(const std::vector<Ref>& refs, 
     };
     const std::function<void(DBusMessage*)> nameArgs = property("Name");
     const std::function<void(DBusMessage*)> descriptionArgs = property("Description");
+    const std::function<void(DBusMessage*)> allArgs = [](DBusMessage* m) {
+        const char* interface = kAccessibleName;
+        dbus_message_append_args(m, DBUS_TYPE_STRING, &interface, DBUS_TYPE_INVALID);
+    };
+    // Name, description and attributes in one request where the application gives them so.
+    const bool together = Toolkits::allAtOnce(service);
 
     DirectRound round(connection, serviceName);
     bool sent = true;
     for (size_t i = 0; i < refs.size() && sent; ++i) {
         const uint64_t base = i * kKinds;
-        if (wants[i].fields) {
+        if (wants[i].fields && together) {
+            sent = round.send(paths[i], kAccessibleName, "GetRole", base + kRole) &&
+                   round.send(paths[i], "org.freedesktop.DBus.Properties", "GetAll", base + kAll, allArgs);
+        } else if (wants[i].fields) {
             sent = round.send(paths[i], kAccessibleName, "GetRole", base + kRole) &&
                    round.send(paths[i], "org.freedesktop.DBus.Properties", "Get", base + kName, nameArgs) &&
                    round.send(paths[i], "org.freedesktop.DBus.Properties", "Get", base + kDescription, descriptionArgs) &&
@@ -695,6 +783,9 @@ std::optional<std::vector<Answer>> readManyDirect(const std::vector<Ref>& refs, 
             break;
         case kAttributes:
             if (m) answers::attributes(m, a.node);
+            break;
+        case kAll:
+            if (m) answers::properties(m, a.node);
             break;
         case kChildren:
             g.childrenAnswered = true;
