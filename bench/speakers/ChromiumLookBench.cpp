@@ -1,4 +1,5 @@
-// What one look of the Meet reader costs on a real Chromium call page: wall time per look at 6,
+// What reading a real Chromium call page whole costs (BM_PageWalk: about 5,000 elements, wall time
+// and this process's processor time per read), and what one look of the Meet reader costs: wall time per look at 6,
 // 300, 2,000 and 5,000 tiles (about six accessible elements each), after the page was read once.
 // The speaker moves among the first six tiles every 2 s, as the monitor's 0.2 s tick goes on; each
 // look's answer is checked against the page's title. first_ms is the reader's first answer: from
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 using namespace velto;
@@ -22,6 +24,63 @@ using namespace velto::speakers;
 using Wall = std::chrono::steady_clock;
 
 namespace {
+
+double ownCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void BM_PageWalk(benchmark::State& state) {
+    auto& ax = ax::AtspiAccessibility::shared();
+    if (!ax.busReachable()) {
+        state.SkipWithError("no accessibility bus");
+        return;
+    }
+    ax::EnabledScope on(ax);
+    const int tiles = static_cast<int>(state.range(0));
+    test::ChromiumCallPage browser("tiles=" + std::to_string(tiles));
+    if (!browser.error().empty()) {
+        state.SkipWithError(browser.error().c_str());
+        return;
+    }
+    const auto page = browser.waitForPage(ax, 120);
+    if (!page) {
+        state.SkipWithError("the page never showed");
+        return;
+    }
+    // The page is laid out once its last tile's name is on the bus.
+    const auto last = test::ChromiumCallPage::tileName(tiles - 1);
+    std::vector<ax::TreeNode> nodes;
+    for (int i = 0; i < 100; ++i) {
+        nodes.clear();
+        if (page->readTree(20000, nodes) && std::any_of(nodes.begin(), nodes.end(), [&](const ax::TreeNode& n) {
+                return n.value == last || n.title == last;
+            })) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    std::vector<double> wall, cpu;
+    for (auto _ : state) {
+        const auto start = Wall::now();
+        const double before = ownCpuMs();
+        nodes.clear();
+        const bool read = page->readTree(20000, nodes);
+        cpu.push_back(ownCpuMs() - before);
+        wall.push_back(std::chrono::duration<double, std::milli>(Wall::now() - start).count());
+        state.SetIterationTime(wall.back() / 1000);
+        if (!read) state.SkipWithError("the page could not be read");
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["nodes"] = static_cast<double>(nodes.size());
+    state.counters["wall_ms_min"] = wall.front();
+    state.counters["wall_ms_med"] = wall[wall.size() / 2];
+    state.counters["cpu_ms_min"] = cpu.front();
+    state.counters["cpu_ms_med"] = cpu[cpu.size() / 2];
+}
+BENCHMARK(BM_PageWalk)->Arg(833)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_MeetLook(benchmark::State& state) {
     auto& ax = ax::AtspiAccessibility::shared();

@@ -5,6 +5,7 @@
 // VELTO_SOAK_SECONDS runs it longer than the default 20 s.
 #include "ChromiumCallPage.h"
 #include "platform/accessibility/AtspiAccessibility.h"
+#include "support/AccessibilityWalk.h"
 #include "speakers/readers/WebCallReader.h"
 
 #include <gtest/gtest.h>
@@ -75,17 +76,6 @@ TEST(ChromiumCallPage, TheMeetReaderFollowsTilesSpeakerAndMicrophoneOnARealBrows
     EXPECT_EQ(reader.callApp(), CallApp::googleMeet);
 }
 
-namespace {
-// The subtree read element by element and attribute by attribute.
-void walk(const ax::Element& e, std::optional<size_t> parent, std::vector<ax::TreeNode>& out) {
-    auto role = e.role();
-    if (!role) return;
-    const size_t index = out.size();
-    out.push_back({*role, e.title(), e.description(), e.value(), e.classes(), e.subrole(), parent, index + 1});
-    for (const auto& c : e.children()) walk(c, index, out);
-    out[index].end = out.size();
-}
-}  // namespace
 
 TEST(ChromiumCallPage, TheBulkReadOfAPageGivesWhatReadingItAttributeByAttributeGives) {
     auto& ax = ax::AtspiAccessibility::shared();
@@ -107,19 +97,8 @@ TEST(ChromiumCallPage, TheBulkReadOfAPageGivesWhatReadingItAttributeByAttributeG
         std::this_thread::sleep_for(100ms);
     }
     std::vector<ax::TreeNode> single;
-    walk(*page, std::nullopt, single);
-    ASSERT_EQ(bulk.size(), single.size());
-    size_t withClasses = 0;
-    for (size_t i = 0; i < bulk.size(); ++i) {
-        EXPECT_EQ(bulk[i].role, single[i].role) << i;
-        EXPECT_EQ(bulk[i].title, single[i].title) << i;
-        EXPECT_EQ(bulk[i].description, single[i].description) << i;
-        EXPECT_EQ(bulk[i].value, single[i].value) << i;
-        EXPECT_EQ(bulk[i].classes, single[i].classes) << i;
-        EXPECT_EQ(bulk[i].subrole, single[i].subrole) << i;
-        EXPECT_EQ(bulk[i].parent, single[i].parent) << i;
-        EXPECT_EQ(bulk[i].end, single[i].end) << i;
-        if (!bulk[i].classes.empty()) ++withClasses;
-    }
-    EXPECT_GE(withClasses, 6u) << "the tiles' DOM classes are read";
+    ax::reference::walkAttributeByAttribute(*page, std::nullopt, single);
+    velto::ax::reference::expectSameNodes(bulk, single);
+    const auto withClasses = std::count_if(bulk.begin(), bulk.end(), [](const ax::TreeNode& n) { return !n.classes.empty(); });
+    EXPECT_GE(withClasses, 6) << "the tiles' DOM classes are read";
 }

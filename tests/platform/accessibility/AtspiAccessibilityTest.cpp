@@ -1,6 +1,7 @@
 // Reads a real window through AT-SPI: a Qt window in a child process, on a private X display and
 // session bus.
 #include "platform/accessibility/AtspiAccessibility.h"
+#include "support/AccessibilityWalk.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -24,17 +25,6 @@ std::optional<Element> findFirst(const Element& root, const std::function<bool(c
         for (auto& c : e.children()) queue.push_back(c);
     }
     return std::nullopt;
-}
-
-// The subtree read element by element and attribute by attribute, as the reference for the bulk
-// reads (which go over connections of the reading thread's own).
-void walk(const Element& e, std::optional<size_t> parent, std::vector<TreeNode>& out) {
-    auto role = e.role();
-    if (!role) return;
-    const size_t index = out.size();
-    out.push_back({*role, e.title(), e.description(), e.value(), e.classes(), std::nullopt, parent, index + 1});
-    for (const auto& c : e.children()) walk(c, index, out);
-    out[index].end = out.size();
 }
 
 }  // namespace
@@ -102,26 +92,16 @@ TEST(AtspiAccessibility, ReadsAQtWindowFromAnotherProcess) {
         // The bulk read gives what reading element by element gives.
         std::vector<TreeNode> bulk;
         ASSERT_TRUE(frame->readTree(5000, bulk));
+        // (The reference goes attribute by attribute over QtDBus; the bulk reads over connections of
+        // the reading thread's own.)
         std::vector<TreeNode> single;
-        walk(*frame, std::nullopt, single);
-        ASSERT_EQ(bulk.size(), single.size());
+        velto::ax::reference::walkAttributeByAttribute(*frame, std::nullopt, single);
         ASSERT_GE(bulk.size(), 5u);
-        for (size_t i = 0; i < bulk.size(); ++i) {
-            EXPECT_EQ(bulk[i].role, single[i].role) << i;
-            EXPECT_EQ(bulk[i].title, single[i].title) << i;
-            EXPECT_EQ(bulk[i].description, single[i].description) << i;
-            EXPECT_EQ(bulk[i].value, single[i].value) << i;
-            EXPECT_EQ(bulk[i].parent, single[i].parent) << i;
-            EXPECT_EQ(bulk[i].end, single[i].end) << i;
-        }
+        velto::ax::reference::expectSameNodes(bulk, single);
         // Another thread reads over connections of its own, with the same result.
         std::vector<TreeNode> elsewhere;
         std::thread([&] { EXPECT_TRUE(frame->readTree(5000, elsewhere)); }).join();
-        ASSERT_EQ(elsewhere.size(), bulk.size());
-        for (size_t i = 0; i < bulk.size(); ++i) {
-            EXPECT_EQ(elsewhere[i].title, bulk[i].title) << i;
-            EXPECT_EQ(elsewhere[i].end, bulk[i].end) << i;
-        }
+        velto::ax::reference::expectSameNodes(elsewhere, bulk);
         std::vector<TreeNode> capped;
         ASSERT_TRUE(frame->readTree(3, capped));
         ASSERT_EQ(capped.size(), 3u);
