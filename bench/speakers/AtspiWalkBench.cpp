@@ -7,6 +7,7 @@
 // and reads it, to the first sample, looks that gave none and the waits between them included.
 // Run under a display and a session bus
 // (scripts/with-services display,dbus -- velto_bench_speakers_atspi).
+#include "../ProcessorTime.h"
 #include "platform/accessibility/AtspiAccessibility.h"
 #include "speakers/readers/PageTree.h"
 #include "speakers/readers/WebCallReader.h"
@@ -21,9 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <thread>
-#include <unistd.h>
 
 using namespace velto;
 
@@ -61,23 +60,6 @@ struct Window {
     }
 };
 
-// Processor time (user and system) of another process so far, in ms.
-double processCpuMs(qint64 pid) {
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray stat = f.readAll();
-    const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    if (rest.size() < 13) return 0;
-    return (rest[11].toDouble() + rest[12].toDouble()) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// This process's processor time so far, in ms.
-double ownCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 void BM_PageWalk(benchmark::State& state) {
     auto& ax = ax::AtspiAccessibility::shared();
     if (!ax.busReachable()) {
@@ -94,15 +76,15 @@ void BM_PageWalk(benchmark::State& state) {
     std::vector<double> wall, own, app;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const double ownBefore = ownCpuMs();
-        const double appBefore = processCpuMs(window.process.processId());
+        const double ownBefore = bench::ownCpuMs();
+        const double appBefore = bench::processCpuMs(window.process.processId());
         std::vector<speakers::PageNode> list;
         speakers::collectNodes(window.element, std::nullopt, true, list);
         nodes = list.size();
         benchmark::DoNotOptimize(list.data());
         wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        own.push_back(ownCpuMs() - ownBefore);
-        app.push_back(processCpuMs(window.process.processId()) - appBefore);
+        own.push_back(bench::ownCpuMs() - ownBefore);
+        app.push_back(bench::processCpuMs(window.process.processId()) - appBefore);
     }
     auto minMedian = [&](const char* name, std::vector<double> v) {
         std::sort(v.begin(), v.end());

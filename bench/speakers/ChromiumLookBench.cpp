@@ -8,6 +8,7 @@
 // session bus:
 //   scripts/with-services display,dbus -- build/bench/speakers/velto_bench_speakers_chromium
 #include "ChromiumCallPage.h"
+#include "../ProcessorTime.h"
 #include "platform/accessibility/AtspiAccessibility.h"
 #include "speakers/readers/WebCallReader.h"
 
@@ -16,7 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
+#include <memory>
 #include <thread>
 
 using namespace velto;
@@ -25,10 +26,25 @@ using Wall = std::chrono::steady_clock;
 
 namespace {
 
-double ownCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+// The browser showing the call page with `parameters`, its page on the bus; skips the benchmark
+// and gives none when it cannot.
+struct OpenPage {
+    std::unique_ptr<test::ChromiumCallPage> browser;
+    ax::Element page;
+};
+std::optional<OpenPage> openPage(benchmark::State& state, ax::Accessibility& ax, const std::string& parameters) {
+    OpenPage open{std::make_unique<test::ChromiumCallPage>(parameters), {}};
+    if (!open.browser->error().empty()) {
+        state.SkipWithError(open.browser->error().c_str());
+        return std::nullopt;
+    }
+    const auto page = open.browser->waitForPage(ax, 120);
+    if (!page) {
+        state.SkipWithError("the page never showed");
+        return std::nullopt;
+    }
+    open.page = *page;
+    return open;
 }
 
 void BM_PageWalk(benchmark::State& state) {
@@ -39,16 +55,9 @@ void BM_PageWalk(benchmark::State& state) {
     }
     ax::EnabledScope on(ax);
     const int tiles = static_cast<int>(state.range(0));
-    test::ChromiumCallPage browser("tiles=" + std::to_string(tiles));
-    if (!browser.error().empty()) {
-        state.SkipWithError(browser.error().c_str());
-        return;
-    }
-    const auto page = browser.waitForPage(ax, 120);
-    if (!page) {
-        state.SkipWithError("the page never showed");
-        return;
-    }
+    auto open = openPage(state, ax, "tiles=" + std::to_string(tiles));
+    if (!open) return;
+    const auto* page = &open->page;
     // The page is laid out once its last tile's name is on the bus.
     const auto last = test::ChromiumCallPage::tileName(tiles - 1);
     std::vector<ax::TreeNode> nodes;
@@ -64,10 +73,10 @@ void BM_PageWalk(benchmark::State& state) {
     std::vector<double> wall, cpu;
     for (auto _ : state) {
         const auto start = Wall::now();
-        const double before = ownCpuMs();
+        const double before = bench::ownCpuMs();
         nodes.clear();
         const bool read = page->readTree(20000, nodes);
-        cpu.push_back(ownCpuMs() - before);
+        cpu.push_back(bench::ownCpuMs() - before);
         wall.push_back(std::chrono::duration<double, std::milli>(Wall::now() - start).count());
         state.SetIterationTime(wall.back() / 1000);
         if (!read) state.SkipWithError("the page could not be read");
@@ -90,16 +99,9 @@ void BM_MeetLook(benchmark::State& state) {
     }
     ax::EnabledScope on(ax);
     const int tiles = static_cast<int>(state.range(0));
-    test::ChromiumCallPage browser("tiles=" + std::to_string(tiles) + "&every=2000&speakers=6");
-    if (!browser.error().empty()) {
-        state.SkipWithError(browser.error().c_str());
-        return;
-    }
-    const auto page = browser.waitForPage(ax, 120);
-    if (!page) {
-        state.SkipWithError("the page never showed");
-        return;
-    }
+    auto open = openPage(state, ax, "tiles=" + std::to_string(tiles) + "&every=2000&speakers=6");
+    if (!open) return;
+    const auto* page = &open->page;
     Preferences preferences;
     preferences.setValue("speakers.meet.marker", "talking");
     WebCallReader reader(WebCallReader::Surface::meet(), ax, Clock::system(), preferences);
