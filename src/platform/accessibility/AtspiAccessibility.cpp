@@ -705,8 +705,10 @@ private:
 
 // readMany over the calling thread's own connection; none when there is none to the elements'
 // application (the QtDBus path then reads them).
-std::optional<std::vector<Answer>> readManyDirect(const std::vector<Ref>& refs, const std::vector<Want>& wants) {
-    if (refs.empty()) return std::vector<Answer>{};
+// This thread's connection to the application of all of `refs` (and its address); none when they
+// are not of one application or no connection can be had.
+std::optional<std::pair<DBusConnection*, QString>> directLinkFor(const std::vector<Ref>& refs) {
+    if (refs.empty()) return std::nullopt;
     const QString& service = refs.front().service;
     for (const auto& r : refs) {
         if (r.service != service) return std::nullopt;
@@ -717,6 +719,37 @@ std::optional<std::vector<Answer>> readManyDirect(const std::vector<Ref>& refs, 
     if (address.isEmpty()) return std::nullopt;
     DBusConnection* connection = DirectLinks::to(address, isBus);
     if (!connection) return std::nullopt;
+    return std::make_pair(connection, address);
+}
+
+// The attributes of many elements over this thread's own connection: for each, none when it did
+// not answer. None as a whole when there is no such connection (QtDBus then asks).
+std::optional<std::vector<std::optional<TreeNode>>> readAttributesDirect(const std::vector<Ref>& refs) {
+    const auto link = directLinkFor(refs);
+    if (!link) return std::nullopt;
+    const auto& [connection, address] = *link;
+    std::vector<std::optional<TreeNode>> out(refs.size());
+    DirectRound round(connection, refs.front().service.toUtf8());
+    for (size_t i = 0; i < refs.size(); ++i) {
+        if (!round.send(refs[i].path.toUtf8(), "org.a11y.atspi.Accessible", "GetAttributes", i)) {
+            DirectLinks::drop(address);
+            return std::nullopt;
+        }
+    }
+    const auto end = round.collect(std::chrono::milliseconds(kCallTimeoutMs), [&](uint64_t i, DBusMessage* m) {
+        TreeNode node;
+        if (m && answers::attributes(m, node)) out[i] = std::move(node);
+    });
+    if (end == DirectRound::End::lost) DirectLinks::drop(address);
+    return out;
+}
+
+std::optional<std::vector<Answer>> readManyDirect(const std::vector<Ref>& refs, const std::vector<Want>& wants) {
+    if (refs.empty()) return std::vector<Answer>{};
+    const auto link = directLinkFor(refs);
+    if (!link) return std::nullopt;
+    const auto& [connection, address] = *link;
+    const QString& service = refs.front().service;
 
     enum Kind : uint64_t { kRole, kName, kDescription, kAttributes, kAll, kChildren, kKinds };
     struct Got {
@@ -947,21 +980,27 @@ public:
     // Reads what is missing or changed, then flattens the first `maxNodes` readable elements in
     // pre-order into `out`. False when the root cannot be read.
     bool update(QDBusConnection& bus, size_t maxNodes, std::vector<TreeNode>& out) {
-        out.clear();
         if (items_.empty() || items_[0].state == State::failed || items_.size() > 4 * alive_ + 20000) reset();
-        if (items_[0].state == State::read) {
+        return update(bus, maxNodes, out, 0, flat_);
+    }
+
+    // The same for the subtree of item `top` (an element found in it before), its flattening's
+    // items in `flat`.
+    bool update(QDBusConnection& bus, size_t maxNodes, std::vector<TreeNode>& out, int top, std::vector<int>& flat) {
+        out.clear();
+        if (items_[top].state == State::read) {
             // Nothing may have changed, but the element must still be there.
-            auto ping = send(bus, root_, kAccessible, QStringLiteral("GetRole"));
+            auto ping = send(bus, items_[top].ref, kAccessible, QStringLiteral("GetRole"));
             const auto role = answer(ping);
             if (!role || !roleOf(*role)) {
-                if (!timedOut(ping)) items_[0].state = State::failed;
+                if (!timedOut(ping)) items_[top].state = State::failed;
                 return false;
             }
         }
         const auto deadline = Clock::now() + deadline_;
         complete_ = false;
         while (Clock::now() < deadline) {
-            const auto work = collectWork(maxNodes);
+            const auto work = collectWork(maxNodes, top);
             if (work.empty()) {
                 complete_ = true;
                 break;
@@ -1001,26 +1040,64 @@ public:
             // The application does not answer: what is left waits for the next read.
             if (answered == 0) break;
         }
-        if (items_[0].state != State::read) return false;
-        flatten(maxNodes, out);
+        if (items_[top].state != State::read) return false;
+        flatten(maxNodes, out, top, flat);
         return true;
     }
 
+    // The item of an element met in the tree, when it is still there; -1 otherwise.
+    [[nodiscard]] int find(const Ref& ref) const {
+        auto it = byPath_.find(ref.path);
+        if (it == byPath_.end() || !(items_[it->second].ref == ref) || !items_[it->second].alive) return -1;
+        return it->second;
+    }
+    // The element of a node of a flattening.
+    [[nodiscard]] std::optional<Ref> refOf(const std::vector<int>& flat, size_t node) const {
+        if (node >= flat.size()) return std::nullopt;
+        return items_[flat[node]].ref;
+    }
+
     void refreshClasses(QDBusConnection& bus, const std::vector<size_t>& nodes, std::vector<TreeNode>& out) {
+        refreshClasses(bus, nodes, out, flat_);
+    }
+
+    // The same for the nodes of a flattening of a subtree.
+    void refreshClasses(QDBusConnection& bus, const std::vector<size_t>& nodes, std::vector<TreeNode>& out,
+                        const std::vector<int>& flat) {
+        std::vector<size_t> wanted;
+        std::vector<Ref> refs;
+        for (size_t n : nodes) {
+            if (n >= flat.size() || n >= out.size()) continue;
+            wanted.push_back(n);
+            refs.push_back(items_[flat[n]].ref);
+        }
+        if (auto read = readAttributesDirect(refs)) {
+            for (size_t k = 0; k < wanted.size(); ++k) {
+                if (!(*read)[k]) continue;
+                auto& node = items_[flat[wanted[k]]].node;
+                node.classes = std::move((*read)[k]->classes);
+                node.subrole = std::move((*read)[k]->subrole);
+                out[wanted[k]].classes = node.classes;
+                out[wanted[k]].subrole = node.subrole;
+            }
+            return;
+        }
         std::vector<std::pair<size_t, QDBusPendingCall>> calls;
         for (size_t n : nodes) {
-            if (n >= flat_.size() || n >= out.size()) continue;
-            calls.emplace_back(n, send(bus, items_[flat_[n]].ref, kAccessible, QStringLiteral("GetAttributes")));
+            if (n >= flat.size() || n >= out.size()) continue;
+            calls.emplace_back(n, send(bus, items_[flat[n]].ref, kAccessible, QStringLiteral("GetAttributes")));
         }
         for (auto& [n, call] : calls) {
             auto attrs = answer(call);
             if (!attrs) continue;
-            auto& node = items_[flat_[n]].node;
+            auto& node = items_[flat[n]].node;
             applyAttributes(attributesOf(*attrs), node);
             out[n].classes = node.classes;
             out[n].subrole = node.subrole;
         }
     }
+
+    [[nodiscard]] const std::vector<int>& lastFlattening() const { return flat_; }
 
     // An event about the element at `path`.
     void changed(const QString& path, bool children) {
@@ -1111,10 +1188,10 @@ private:
 
     // Up to a batch of elements to read: in pre-order, within the first `maxNodes` positions,
     // those never read and those an event marked.
-    std::vector<int> collectWork(size_t maxNodes) const {
+    std::vector<int> collectWork(size_t maxNodes, int top) const {
         std::vector<int> work;
         size_t position = 0;
-        std::vector<int> stack{0};
+        std::vector<int> stack{top};
         while (!stack.empty() && position < maxNodes && work.size() < kBatch) {
             const int id = stack.back();
             stack.pop_back();
@@ -1128,14 +1205,14 @@ private:
         return work;
     }
 
-    void flatten(size_t maxNodes, std::vector<TreeNode>& out) {
-        flat_.clear();
+    void flatten(size_t maxNodes, std::vector<TreeNode>& out, int top, std::vector<int>& flat) {
+        flat.clear();
         struct Frame {
             int id;
             std::optional<size_t> parent;
             size_t indexInParent;
         };
-        std::vector<Frame> stack{{0, std::nullopt, 0}};
+        std::vector<Frame> stack{{top, std::nullopt, 0}};
         std::vector<size_t> open;  // nodes whose subtree is still being written, root first
         while (!stack.empty() && out.size() < maxNodes) {
             const auto frame = stack.back();
@@ -1152,7 +1229,7 @@ private:
             node.indexInParent = frame.indexInParent;
             node.end = index + 1;
             out.push_back(std::move(node));
-            flat_.push_back(frame.id);
+            flat.push_back(frame.id);
             open.push_back(index);
             for (size_t k = item.children.size(); k-- > 0;) stack.push_back({item.children[k], index, k});
         }
@@ -1173,44 +1250,82 @@ private:
 
 class AtspiLiveTree final : public LiveTree {
 public:
-    explicit AtspiLiveTree(const Ref& root) : mirror_(root, kUpdateDeadline), service_(root.service) {}
+    explicit AtspiLiveTree(const Ref& root) : shared_(std::make_shared<Shared>(root)), top_(root) {}
 
-    [[nodiscard]] bool complete() const override { return mirror_.complete(); }
+    [[nodiscard]] bool complete() const override { return own_ ? own_->complete() : complete_; }
 
     bool update(size_t maxNodes, std::vector<TreeNode>& out) override {
         out.clear();
+        if (own_) return own_->update(maxNodes, out);
         auto bus = Bus::shared().get();
         if (!bus) return false;
+        auto& shared = *shared_;
         const int generation = Bus::shared().generation();
-        if (generation != generation_) {
+        if (generation != shared.generation) {
             // A new connection: changes may have been missed in between.
-            generation_ = generation;
-            inbox_ = std::make_shared<Inbox>();
-            EventHub::shared().subscribe(service_, inbox_);
-            mirror_.reset();
+            shared.generation = generation;
+            shared.inbox = std::make_shared<Inbox>();
+            EventHub::shared().subscribe(shared.service, shared.inbox);
+            shared.mirror.reset();
         }
         std::vector<std::pair<QString, bool>> changes;
         bool overflow = false;
         {
-            std::lock_guard guard(inbox_->mutex);
-            changes.swap(inbox_->changes);
-            overflow = inbox_->overflow;
-            inbox_->overflow = false;
+            std::lock_guard guard(shared.inbox->mutex);
+            changes.swap(shared.inbox->changes);
+            overflow = shared.inbox->overflow;
+            shared.inbox->overflow = false;
         }
-        if (overflow) mirror_.reset();
-        for (const auto& [path, children] : changes) mirror_.changed(path, children);
-        return mirror_.update(*bus, maxNodes, out);
+        if (overflow) shared.mirror.reset();
+        for (const auto& [path, children] : changes) shared.mirror.changed(path, children);
+        bool read = false;
+        if (top_ == shared.root) {
+            read = shared.mirror.update(*bus, maxNodes, out);
+            flat_ = shared.mirror.lastFlattening();
+        } else {
+            const int top = shared.mirror.find(top_);
+            if (top < 0) {
+                // The tree it was taken from no longer holds it (it was read afresh): it is read
+                // on its own from now on.
+                own_ = std::make_unique<AtspiLiveTree>(top_);
+                return own_->update(maxNodes, out);
+            }
+            read = shared.mirror.update(*bus, maxNodes, out, top, flat_);
+        }
+        complete_ = shared.mirror.complete();
+        return read;
     }
 
     void refreshClasses(const std::vector<size_t>& nodes, std::vector<TreeNode>& out) override {
-        if (auto bus = Bus::shared().get()) mirror_.refreshClasses(*bus, nodes, out);
+        if (own_) return own_->refreshClasses(nodes, out);
+        if (auto bus = Bus::shared().get()) shared_->mirror.refreshClasses(*bus, nodes, out, flat_);
+    }
+
+    std::unique_ptr<LiveTree> subtree(size_t node) const override {
+        if (own_) return own_->subtree(node);
+        const auto ref = shared_->mirror.refOf(flat_, node);
+        if (!ref) return nullptr;
+        return std::unique_ptr<LiveTree>(new AtspiLiveTree(shared_, *ref));
     }
 
 private:
-    Mirror mirror_;
-    QString service_;
-    std::shared_ptr<Inbox> inbox_;
-    int generation_ = 0;
+    // What the trees taken from one another share: one copy of the elements, kept current by the
+    // events of their application.
+    struct Shared {
+        explicit Shared(const Ref& r) : root(r), mirror(r, kUpdateDeadline), service(r.service) {}
+        Ref root;
+        Mirror mirror;
+        QString service;
+        std::shared_ptr<Inbox> inbox;
+        int generation = 0;
+    };
+    AtspiLiveTree(std::shared_ptr<Shared> shared, Ref top) : shared_(std::move(shared)), top_(std::move(top)) {}
+
+    std::shared_ptr<Shared> shared_;
+    Ref top_;                               // the root of this tree
+    std::vector<int> flat_;                 // the items of its last update's nodes
+    bool complete_ = false;
+    std::unique_ptr<AtspiLiveTree> own_;    // set once it reads on its own
 };
 
 // ---- elements

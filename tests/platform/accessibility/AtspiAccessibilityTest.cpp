@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <deque>
 #include <gtest/gtest.h>
 #include <thread>
@@ -119,6 +120,18 @@ TEST(AtspiAccessibility, ReadsAQtWindowFromAnotherProcess) {
             EXPECT_EQ(again[i].title, bulk[i].title) << i;
             EXPECT_EQ(again[i].end, bulk[i].end) << i;
         }
+        // A tree taken from one of its nodes gives that element's subtree from the same copy.
+        const auto listNode = std::find_if(first.begin(), first.end(), [](const TreeNode& n) { return n.role == Role::list; });
+        ASSERT_NE(listNode, first.end());
+        auto sub = live->subtree(static_cast<size_t>(listNode - first.begin()));
+        ASSERT_TRUE(sub);
+        std::vector<TreeNode> part;
+        ASSERT_TRUE(sub->update(5000, part));
+        EXPECT_TRUE(sub->complete());
+        std::vector<TreeNode> listRead;
+        ASSERT_TRUE(list->readTree(5000, listRead));
+        ASSERT_GE(listRead.size(), 2u) << "the list and its row";
+        velto::ax::reference::expectSameNodes(part, listRead);
         // The bulk search by levels finds what the element-by-element search finds.
         EXPECT_EQ(frame->searchLevels(40, 6000, [](const TreeNode& n) { return n.role == Role::button; }), button);
         EXPECT_FALSE(frame->searchLevels(1, 6000, [](const TreeNode& n) { return n.role == Role::button; }));
@@ -129,6 +142,7 @@ TEST(AtspiAccessibility, ReadsAQtWindowFromAnotherProcess) {
         QThread::msleep(300);
         EXPECT_FALSE(button->role().has_value());
         EXPECT_FALSE(live->update(5000, again)) << "a live tree of a gone application fails";
+        EXPECT_FALSE(sub->update(5000, part)) << "nor does a tree taken from it";
         EXPECT_TRUE(button->children().empty());
     }
     // The session flag is put back as it was found.
