@@ -1,9 +1,13 @@
 // What reading a call window costs over AT-SPI: a Qt window with many tiles in another process.
-// The page walk reads it whole into a flat node list; the look cases time the readers' looks at
-// the monitor's 0.2 s tick on a window of about 5,000 elements, after a first look that reads it
-// (the Zoom client's "Talking:" label, and a Teams client whose user is named only in a
-// participants list that never names them). Run under a display and a session bus
+// The page walk reads it whole into a flat node list, with the processor time it costs this
+// process and the window's (its toolkit answers every request). The look cases time the readers'
+// looks at the monitor's 0.2 s tick on a window of about 5,000 elements (the Zoom client's
+// "Talking:" label, and a Teams client whose user is named only in a participants list that never
+// names them), and first_ms the reader's first answer: from its first look, which finds the window
+// and reads it, to the first sample, looks that gave none and the waits between them included.
+// Run under a display and a session bus
 // (scripts/with-services display,dbus -- velto_bench_speakers_atspi).
+#include "../ProcessorTime.h"
 #include "platform/accessibility/AtspiAccessibility.h"
 #include "speakers/readers/PageTree.h"
 #include "speakers/readers/WebCallReader.h"
@@ -69,12 +73,27 @@ void BM_PageWalk(benchmark::State& state) {
         return;
     }
     size_t nodes = 0;
+    std::vector<double> wall, own, app;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double ownBefore = bench::ownCpuMs();
+        const double appBefore = bench::processCpuMs(window.process.processId());
         std::vector<speakers::PageNode> list;
         speakers::collectNodes(window.element, std::nullopt, true, list);
         nodes = list.size();
         benchmark::DoNotOptimize(list.data());
+        wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        own.push_back(bench::ownCpuMs() - ownBefore);
+        app.push_back(bench::processCpuMs(window.process.processId()) - appBefore);
     }
+    auto minMedian = [&](const char* name, std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        state.counters[std::string(name) + "_min"] = v.front();
+        state.counters[std::string(name) + "_med"] = v[v.size() / 2];
+    };
+    minMedian("wall_ms", wall);
+    minMedian("cpu_ms", own);
+    minMedian("window_cpu_ms", app);
     state.counters["nodes"] = static_cast<double>(nodes);
     state.counters["per_node_us"] = benchmark::Counter(static_cast<double>(nodes) * state.iterations(),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -86,7 +105,10 @@ template <typename Look, typename Right>
 void timeLooks(benchmark::State& state, Look look, Right right) {
     using Wall = std::chrono::steady_clock;
     std::optional<speakers::CallSample> first;
+    const auto begun = Wall::now();
+    int firstLooks = 0;
     for (int i = 0; i < 40 && !first; ++i) {
+        ++firstLooks;
         first = look();
         if (!first) std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
@@ -94,6 +116,9 @@ void timeLooks(benchmark::State& state, Look look, Right right) {
         state.SkipWithError("the reader never read the window");
         return;
     }
+    state.counters["first_ms"] = std::chrono::duration<double, std::milli>(Wall::now() - begun).count();
+    state.counters["first_looks"] = firstLooks;
+    state.counters["first_right"] = right(*first) ? 1 : 0;
     std::vector<double> ms;
     int64_t wrong = 0;
     for (auto _ : state) {

@@ -5,10 +5,12 @@
 // VELTO_SOAK_SECONDS runs it longer than the default 20 s.
 #include "ChromiumCallPage.h"
 #include "platform/accessibility/AtspiAccessibility.h"
+#include "support/AccessibilityWalk.h"
 #include "speakers/readers/WebCallReader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -72,4 +74,31 @@ TEST(ChromiumCallPage, TheMeetReaderFollowsTilesSpeakerAndMicrophoneOnARealBrows
     EXPECT_EQ(micStates.size(), 2u) << "both microphone states were seen";
     EXPECT_EQ(tileCounts, (std::set<int>{6, 7})) << "the guest was seen joining and leaving";
     EXPECT_EQ(reader.callApp(), CallApp::googleMeet);
+}
+
+
+TEST(ChromiumCallPage, TheBulkReadOfAPageGivesWhatReadingItAttributeByAttributeGives) {
+    auto& ax = ax::AtspiAccessibility::shared();
+    ax::EnabledScope on(ax);
+    ASSERT_TRUE(ax.trusted());
+    test::ChromiumCallPage browser("tiles=6&every=0");
+    ASSERT_EQ(browser.error(), "");
+    const auto page = browser.waitForPage(ax, 60);
+    ASSERT_TRUE(page) << "the call page never showed on the accessibility bus";
+    // The page is whole once its last tile's name shows.
+    std::vector<ax::TreeNode> bulk;
+    for (int i = 0; i < 100; ++i) {
+        bulk.clear();
+        ASSERT_TRUE(page->readTree(5000, bulk));
+        const bool whole = std::any_of(bulk.begin(), bulk.end(), [](const ax::TreeNode& n) {
+            return n.value == test::ChromiumCallPage::tileName(5) || n.title == test::ChromiumCallPage::tileName(5);
+        });
+        if (whole) break;
+        std::this_thread::sleep_for(100ms);
+    }
+    std::vector<ax::TreeNode> single;
+    ax::reference::walkAttributeByAttribute(*page, std::nullopt, single);
+    velto::ax::reference::expectSameNodes(bulk, single);
+    const auto withClasses = std::count_if(bulk.begin(), bulk.end(), [](const ax::TreeNode& n) { return !n.classes.empty(); });
+    EXPECT_GE(withClasses, 6) << "the tiles' DOM classes are read";
 }

@@ -40,22 +40,23 @@ std::optional<Role> roleFromName(std::string_view name) {
 }
 
 namespace {
-void appendInfo(ElementInfo&& info, std::optional<size_t> parent, size_t indexInParent, size_t maxNodes,
-                std::vector<TreeNode>& out);
+void appendInfo(ElementInfo&& info, std::optional<std::string> subrole, std::optional<size_t> parent,
+                size_t indexInParent, size_t maxNodes, std::vector<TreeNode>& out);
 
 void appendElement(const Element& element, size_t parent, size_t indexInParent, size_t maxNodes,
                    std::vector<TreeNode>& out) {
     if (out.size() >= maxNodes) return;
     auto info = element.read();
     if (!info) return;
-    appendInfo(std::move(*info), parent, indexInParent, maxNodes, out);
+    appendInfo(std::move(*info), element.subrole(), parent, indexInParent, maxNodes, out);
 }
 
-void appendInfo(ElementInfo&& info, std::optional<size_t> parent, size_t indexInParent, size_t maxNodes,
-                std::vector<TreeNode>& out) {
+void appendInfo(ElementInfo&& info, std::optional<std::string> subrole, std::optional<size_t> parent,
+                size_t indexInParent, size_t maxNodes, std::vector<TreeNode>& out) {
     const size_t index = out.size();
     TreeNode node;
     node.role = info.role;
+    node.subrole = std::move(subrole);
     node.title = std::move(info.title);
     node.description = std::move(info.description);
     node.value = std::move(info.value);
@@ -73,7 +74,7 @@ bool detail::ElementImpl::readTree(size_t maxNodes, std::vector<TreeNode>& out) 
     if (out.size() >= maxNodes) return true;
     auto info = read();
     if (!info) return false;
-    appendInfo(std::move(*info), std::nullopt, 0, maxNodes, out);
+    appendInfo(std::move(*info), subrole(), std::nullopt, 0, maxNodes, out);
     return true;
 }
 

@@ -82,6 +82,10 @@ public:
     // Reads the DOM classes of some nodes of the last update again, into `out` as well: class
     // changes are not reported by every application.
     virtual void refreshClasses(const std::vector<size_t>& nodes, std::vector<TreeNode>& out) = 0;
+    // A tree of the subtree below node `node` of the last update, read through the same copy as
+    // this one, so that neither reads again what the other read; null where the back end has no
+    // such copy (a tree of that node's element then reads it on its own).
+    [[nodiscard]] virtual std::unique_ptr<LiveTree> subtree(size_t node) const { return nullptr; }
 };
 
 namespace detail {

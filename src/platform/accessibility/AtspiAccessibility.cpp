@@ -15,12 +15,14 @@
 #include <QHash>
 #include <QThread>
 
-// Role and state numbers only: every request goes through QtDBus (see the header).
+// Role and state numbers only: no libatspi call is made (see the header).
 #include <atspi/atspi-constants.h>
+#include <dbus/dbus.h>
 
 #include <algorithm>
 #include <atomic>
 #include <sstream>
+#include <string>
 #include <unordered_map>
 
 namespace velto::ax {
@@ -138,10 +140,16 @@ public:
         std::lock_guard guard(mutex_);
         return generation_;
     }
+    // The address of the connection get() gives.
+    [[nodiscard]] QString address() {
+        std::lock_guard guard(mutex_);
+        return address_;
+    }
 
 private:
     std::mutex mutex_;
     std::optional<QDBusConnection> connection_;
+    QString address_;
     Clock::time_point triedAt_{};
     int generation_ = 0;
 };
@@ -168,6 +176,7 @@ std::optional<QDBusConnection> Bus::get() {
     if (!bus.isConnected()) return std::nullopt;
     std::lock_guard guard(mutex_);
     connection_ = bus;
+    address_ = address;
     return connection_;
 }
 
@@ -191,12 +200,12 @@ public:
             std::lock_guard guard(mutex_);
             auto it = peers_.find(service);
             if (it != peers_.end()) {
-                if (!it->second) return bus;
-                if (it->second->isConnected()) return *it->second;
-                it->second.reset();  // the application went away; its name is not used again
+                if (!it->second.connection) return bus;
+                if (it->second.connection->isConnected()) return *it->second.connection;
+                it->second = {};  // the application went away; its name is not used again
                 return bus;
             }
-            peers_.emplace(service, std::nullopt);
+            peers_.emplace(service, Peer{});
         }
         auto message = QDBusMessage::createMethodCall(service, kRootPath, QStringLiteral("org.a11y.atspi.Application"),
                                                       QStringLiteral("GetApplicationBusAddress"));
@@ -207,13 +216,24 @@ public:
         auto peer = QDBusConnection::connectToPeer(address, QStringLiteral("velto-a11y-peer-%1").arg(++count_));
         if (!peer.isConnected()) return bus;
         std::lock_guard guard(mutex_);
-        peers_[service] = peer;
+        peers_[service] = Peer{peer, address};
         return peer;
     }
 
+    // The address of the application's own connection when route() uses one; empty otherwise.
+    QString address(const QString& service) {
+        std::lock_guard guard(mutex_);
+        auto it = peers_.find(service);
+        return it != peers_.end() && it->second.connection ? it->second.address : QString();
+    }
+
 private:
+    struct Peer {
+        std::optional<QDBusConnection> connection;
+        QString address;
+    };
     std::mutex mutex_;
-    std::unordered_map<QString, std::optional<QDBusConnection>> peers_;
+    std::unordered_map<QString, Peer> peers_;
     std::atomic<int> count_{0};
 };
 
@@ -336,7 +356,7 @@ struct Answer {
 // one round trip, not several per element. Role, name, description, attributes and children are
 // one request each; the text of a text field (or of a static text without a name) a second
 // round.
-std::vector<Answer> readMany(QDBusConnection& bus, const std::vector<Ref>& refs, const std::vector<Want>& wants) {
+std::vector<Answer> readManyQt(QDBusConnection& bus, const std::vector<Ref>& refs, const std::vector<Want>& wants) {
     struct Calls {
         QDBusPendingCall role, name, description, attributes, children;
     };
@@ -396,6 +416,469 @@ std::vector<Answer> readMany(QDBusConnection& bus, const std::vector<Ref>& refs,
         if (auto text = answer(call)) out[i].node.value = stringOf(*text);
     }
     return out;
+}
+
+// ---- the same over a connection of the reading thread's own
+
+// A bulk read spends most of its time on the requests' bookkeeping when it goes through QtDBus:
+// every answer is taken in on QtDBus's own thread and handed to the waiting one. A thread that
+// reads in bulk therefore keeps libdbus connections of its own (to an application's own address,
+// or to the bus), sends every request of a round on them and takes the answers in itself, as they
+// come. Such a connection is only ever used by the thread that made it.
+class DirectLinks {
+public:
+    // The connection of this thread to `address`; null when it cannot be opened now (tried again
+    // after a second).
+    static DBusConnection* to(const QString& address, bool isBus) { return mine().open(address.toStdString(), isBus); }
+    // Closes a connection that failed, so the next read opens a new one.
+    static void drop(const QString& address) { mine().close(address.toStdString()); }
+
+    ~DirectLinks() {
+        for (auto& [address, link] : links_) {
+            if (!link.connection) continue;
+            dbus_connection_close(link.connection);
+            dbus_connection_unref(link.connection);
+        }
+    }
+
+private:
+    struct Link {
+        DBusConnection* connection = nullptr;
+        Clock::time_point failedAt{};
+    };
+
+    static DirectLinks& mine() {
+        thread_local DirectLinks links;
+        return links;
+    }
+
+    DBusConnection* open(const std::string& address, bool isBus) {
+        auto& link = links_[address];
+        if (link.connection && dbus_connection_get_is_connected(link.connection)) return link.connection;
+        close(address);
+        if (link.failedAt != Clock::time_point{} && Clock::now() - link.failedAt < std::chrono::seconds(1)) return nullptr;
+        DBusError error;
+        dbus_error_init(&error);
+        DBusConnection* connection = dbus_connection_open_private(address.c_str(), &error);
+        if (connection) {
+            dbus_connection_set_exit_on_disconnect(connection, FALSE);
+            if (isBus && !dbus_bus_register(connection, &error)) {
+                dbus_connection_close(connection);
+                dbus_connection_unref(connection);
+                connection = nullptr;
+            }
+        }
+        dbus_error_free(&error);
+        if (!connection) {
+            link.failedAt = Clock::now();
+            return nullptr;
+        }
+        link = {connection, {}};
+        return connection;
+    }
+
+    void close(const std::string& address) {
+        auto it = links_.find(address);
+        if (it == links_.end() || !it->second.connection) return;
+        dbus_connection_close(it->second.connection);
+        dbus_connection_unref(it->second.connection);
+        it->second.connection = nullptr;
+    }
+
+    std::unordered_map<std::string, Link> links_;
+};
+
+// Reading the arguments of an answer. Each gives none when the answer is not of the expected shape.
+namespace answers {
+
+std::optional<uint> role(DBusMessage* m) {
+    DBusMessageIter it;
+    if (!dbus_message_iter_init(m, &it)) return std::nullopt;
+    const int type = dbus_message_iter_get_arg_type(&it);
+    if (type != DBUS_TYPE_UINT32 && type != DBUS_TYPE_INT32) return std::nullopt;
+    dbus_uint32_t raw = 0;
+    dbus_message_iter_get_basic(&it, &raw);
+    if (raw == ATSPI_ROLE_INVALID) return std::nullopt;
+    return raw;
+}
+
+// A string, or a string in a variant (a property's value).
+std::optional<std::string> text(DBusMessage* m) {
+    DBusMessageIter it;
+    if (!dbus_message_iter_init(m, &it)) return std::nullopt;
+    DBusMessageIter inner;
+    DBusMessageIter* at = &it;
+    if (dbus_message_iter_get_arg_type(&it) == DBUS_TYPE_VARIANT) {
+        dbus_message_iter_recurse(&it, &inner);
+        at = &inner;
+    }
+    const int type = dbus_message_iter_get_arg_type(at);
+    if (type != DBUS_TYPE_STRING && type != DBUS_TYPE_OBJECT_PATH) return std::nullopt;
+    const char* value = nullptr;
+    dbus_message_iter_get_basic(at, &value);
+    return cleanText(QString::fromUtf8(value));
+}
+
+// The two attributes the readers use, from an a{ss} at `it`.
+bool attributesAt(DBusMessageIter* it, TreeNode& node) {
+    if (dbus_message_iter_get_arg_type(it) != DBUS_TYPE_ARRAY) return false;
+    QMap<QString, QString> attrs;
+    DBusMessageIter entries;
+    dbus_message_iter_recurse(it, &entries);
+    while (dbus_message_iter_get_arg_type(&entries) == DBUS_TYPE_DICT_ENTRY) {
+        DBusMessageIter entry;
+        dbus_message_iter_recurse(&entries, &entry);
+        const char* key = nullptr;
+        const char* value = nullptr;
+        if (dbus_message_iter_get_arg_type(&entry) == DBUS_TYPE_STRING) {
+            dbus_message_iter_get_basic(&entry, &key);
+            if (dbus_message_iter_next(&entry) && dbus_message_iter_get_arg_type(&entry) == DBUS_TYPE_STRING) {
+                dbus_message_iter_get_basic(&entry, &value);
+                attrs.insert(QString::fromUtf8(key), QString::fromUtf8(value));
+            }
+        }
+        dbus_message_iter_next(&entries);
+    }
+    applyAttributes(attrs, node);
+    return true;
+}
+
+bool attributes(DBusMessage* m, TreeNode& node) {
+    DBusMessageIter it;
+    return dbus_message_iter_init(m, &it) && attributesAt(&it, node);
+}
+
+// The name, description and attributes of an element from all its properties at once (a{sv}).
+// False when the answer holds no name: the application does not give them this way.
+bool properties(DBusMessage* m, TreeNode& node) {
+    DBusMessageIter it;
+    if (!dbus_message_iter_init(m, &it) || dbus_message_iter_get_arg_type(&it) != DBUS_TYPE_ARRAY) return false;
+    DBusMessageIter entries;
+    dbus_message_iter_recurse(&it, &entries);
+    bool named = false;
+    while (dbus_message_iter_get_arg_type(&entries) == DBUS_TYPE_DICT_ENTRY) {
+        DBusMessageIter entry;
+        dbus_message_iter_recurse(&entries, &entry);
+        const char* key = nullptr;
+        if (dbus_message_iter_get_arg_type(&entry) == DBUS_TYPE_STRING) {
+            dbus_message_iter_get_basic(&entry, &key);
+            DBusMessageIter value;
+            if (dbus_message_iter_next(&entry) && dbus_message_iter_get_arg_type(&entry) == DBUS_TYPE_VARIANT) {
+                dbus_message_iter_recurse(&entry, &value);
+                const std::string_view name(key);
+                const bool text = dbus_message_iter_get_arg_type(&value) == DBUS_TYPE_STRING;
+                const char* string = nullptr;
+                if (text) dbus_message_iter_get_basic(&value, &string);
+                if (name == "Name") {
+                    named = true;
+                    node.title = text ? cleanText(QString::fromUtf8(string)) : std::nullopt;
+                } else if (name == "Description") {
+                    node.description = text ? cleanText(QString::fromUtf8(string)) : std::nullopt;
+                } else if (name == "Attributes") {
+                    attributesAt(&value, node);
+                }
+            }
+        }
+        dbus_message_iter_next(&entries);
+    }
+    return named;
+}
+
+std::optional<std::vector<Ref>> refs(DBusMessage* m) {
+    DBusMessageIter it;
+    if (!dbus_message_iter_init(m, &it)) return std::nullopt;
+    std::vector<Ref> out;
+    if (dbus_message_iter_get_arg_type(&it) != DBUS_TYPE_ARRAY) return out;
+    DBusMessageIter items;
+    dbus_message_iter_recurse(&it, &items);
+    while (dbus_message_iter_get_arg_type(&items) == DBUS_TYPE_STRUCT) {
+        DBusMessageIter item;
+        dbus_message_iter_recurse(&items, &item);
+        Ref ref;
+        const char* text = nullptr;
+        if (dbus_message_iter_get_arg_type(&item) == DBUS_TYPE_STRING) {
+            dbus_message_iter_get_basic(&item, &text);
+            ref.service = QString::fromUtf8(text);
+            if (dbus_message_iter_next(&item) && dbus_message_iter_get_arg_type(&item) == DBUS_TYPE_OBJECT_PATH) {
+                dbus_message_iter_get_basic(&item, &text);
+                ref.path = QString::fromUtf8(text);
+            }
+        }
+        out.push_back(std::move(ref));
+        dbus_message_iter_next(&items);
+    }
+    return out;
+}
+
+}  // namespace answers
+
+// One round of requests on a direct connection: sent at once, then answered in any order.
+class DirectRound {
+public:
+    DirectRound(DBusConnection* connection, const QByteArray& service) : connection_(connection), service_(service) {}
+
+    // Sends a request; `tag` comes back with its answer. False when the connection cannot take it.
+    bool send(const QByteArray& path, const char* interface, const char* method, uint64_t tag,
+              const std::function<void(DBusMessage*)>& args = {}) {
+        DBusMessage* m = dbus_message_new_method_call(service_.constData(), path.constData(), interface, method);
+        if (!m) return false;
+        if (args) args(m);
+        dbus_uint32_t serial = 0;
+        const bool sent = dbus_connection_send(connection_, m, &serial);
+        dbus_message_unref(m);
+        if (!sent) return false;
+        waiting_.emplace(serial, tag);
+        return true;
+    }
+
+    enum class End { answered, timedOut, lost };
+    // Takes the answers in until every request has one or `timeout` has passed since the call;
+    // `answer` gets each request's tag and its answer (null for an error).
+    End collect(std::chrono::milliseconds timeout, const std::function<void(uint64_t, DBusMessage*)>& answer) {
+        const auto deadline = Clock::now() + timeout;
+        while (!waiting_.empty()) {
+            DBusMessage* m = dbus_connection_pop_message(connection_);
+            if (!m) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+                if (left <= 0) return End::timedOut;
+                if (!dbus_connection_read_write(connection_, static_cast<int>(left))) return End::lost;
+                if (!dbus_connection_get_is_connected(connection_)) return End::lost;
+                continue;
+            }
+            const int type = dbus_message_get_type(m);
+            if (type == DBUS_MESSAGE_TYPE_METHOD_RETURN || type == DBUS_MESSAGE_TYPE_ERROR) {
+                if (auto it = waiting_.find(dbus_message_get_reply_serial(m)); it != waiting_.end()) {
+                    const uint64_t tag = it->second;
+                    waiting_.erase(it);
+                    answer(tag, type == DBUS_MESSAGE_TYPE_METHOD_RETURN ? m : nullptr);
+                }
+            }
+            dbus_message_unref(m);
+        }
+        return End::answered;
+    }
+
+private:
+    DBusConnection* connection_;
+    QByteArray service_;
+    std::unordered_map<dbus_uint32_t, uint64_t> waiting_;
+};
+
+// Whether an application gives an element's name, description and attributes in one answer to
+// Properties.GetAll (at-spi2-atk's bridge, which GTK, Firefox and the Chromium family use, does).
+// Qt's bridge is never asked: Qt 6.4's fails on it. Each application is asked once.
+class Toolkits {
+public:
+    static bool allAtOnce(const QString& service) {
+        static Toolkits* toolkits = new Toolkits();
+        return toolkits->lookUp(service);
+    }
+
+private:
+    bool lookUp(const QString& service) {
+        {
+            std::lock_guard guard(mutex_);
+            if (auto it = known_.find(service); it != known_.end()) return it->second;
+        }
+        const bool yes = ask(service);
+        std::lock_guard guard(mutex_);
+        known_[service] = yes;
+        return yes;
+    }
+
+    static bool ask(const QString& service) {
+        const Ref root{service, kRootPath};
+        const auto toolkit = callNow(root, kProperties, QStringLiteral("Get"),
+                                     {QStringLiteral("org.a11y.atspi.Application"), QStringLiteral("ToolkitName")});
+        if (!toolkit) return false;
+        const auto name = unwrap(toolkit->at(0)).toString();
+        if (name.isEmpty() || name.startsWith(QLatin1String("Qt"), Qt::CaseInsensitive)) return false;
+        const auto all = callNow(root, kProperties, QStringLiteral("GetAll"), {kAccessible});
+        if (!all || !all->at(0).canConvert<QDBusArgument>()) return false;
+        const auto properties = qdbus_cast<QVariantMap>(all->at(0).value<QDBusArgument>());
+        return properties.contains(QStringLiteral("Name")) && properties.contains(QStringLiteral("Attributes"));
+    }
+
+    std::mutex mutex_;
+    std::unordered_map<QString, bool> known_;
+};
+
+// readMany over the calling thread's own connection; none when there is none to the elements'
+// application (the QtDBus path then reads them).
+// This thread's connection to the application of all of `refs` (and its address); none when they
+// are not of one application or no connection can be had.
+std::optional<std::pair<DBusConnection*, QString>> directLinkFor(const std::vector<Ref>& refs) {
+    if (refs.empty()) return std::nullopt;
+    const QString& service = refs.front().service;
+    for (const auto& r : refs) {
+        if (r.service != service) return std::nullopt;
+    }
+    QString address = Peers::shared().address(service);
+    const bool isBus = address.isEmpty();
+    if (isBus) address = Bus::shared().address();
+    if (address.isEmpty()) return std::nullopt;
+    DBusConnection* connection = DirectLinks::to(address, isBus);
+    if (!connection) return std::nullopt;
+    return std::make_pair(connection, address);
+}
+
+// The attributes of many elements over this thread's own connection: for each, none when it did
+// not answer. None as a whole when there is no such connection (QtDBus then asks).
+std::optional<std::vector<std::optional<TreeNode>>> readAttributesDirect(const std::vector<Ref>& refs) {
+    const auto link = directLinkFor(refs);
+    if (!link) return std::nullopt;
+    const auto& [connection, address] = *link;
+    std::vector<std::optional<TreeNode>> out(refs.size());
+    DirectRound round(connection, refs.front().service.toUtf8());
+    for (size_t i = 0; i < refs.size(); ++i) {
+        if (!round.send(refs[i].path.toUtf8(), "org.a11y.atspi.Accessible", "GetAttributes", i)) {
+            DirectLinks::drop(address);
+            return std::nullopt;
+        }
+    }
+    const auto end = round.collect(std::chrono::milliseconds(kCallTimeoutMs), [&](uint64_t i, DBusMessage* m) {
+        TreeNode node;
+        if (m && answers::attributes(m, node)) out[i] = std::move(node);
+    });
+    if (end == DirectRound::End::lost) DirectLinks::drop(address);
+    return out;
+}
+
+std::optional<std::vector<Answer>> readManyDirect(const std::vector<Ref>& refs, const std::vector<Want>& wants) {
+    if (refs.empty()) return std::vector<Answer>{};
+    const auto link = directLinkFor(refs);
+    if (!link) return std::nullopt;
+    const auto& [connection, address] = *link;
+    const QString& service = refs.front().service;
+
+    enum Kind : uint64_t { kRole, kName, kDescription, kAttributes, kAll, kChildren, kKinds };
+    struct Got {
+        bool roleAnswered = false;  // an answer (or an error) came
+        std::optional<uint> role;
+        bool childrenAnswered = false;
+        std::optional<std::vector<Ref>> children;
+    };
+    std::vector<Answer> out(refs.size());
+    std::vector<Got> got(refs.size());
+    std::vector<QByteArray> paths;
+    paths.reserve(refs.size());
+    for (const auto& r : refs) paths.push_back(r.path.toUtf8());
+    const QByteArray serviceName = service.toUtf8();
+    static const char* kAccessibleName = "org.a11y.atspi.Accessible";
+    auto property = [](const char* name) {
+        return [name](DBusMessage* m) {
+            const char* interface = kAccessibleName;
+            dbus_message_append_args(m, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
+        };
+    };
+    const std::function<void(DBusMessage*)> nameArgs = property("Name");
+    const std::function<void(DBusMessage*)> descriptionArgs = property("Description");
+    const std::function<void(DBusMessage*)> allArgs = [](DBusMessage* m) {
+        const char* interface = kAccessibleName;
+        dbus_message_append_args(m, DBUS_TYPE_STRING, &interface, DBUS_TYPE_INVALID);
+    };
+    // Name, description and attributes in one request where the application gives them so.
+    const bool together = Toolkits::allAtOnce(service);
+
+    DirectRound round(connection, serviceName);
+    bool sent = true;
+    for (size_t i = 0; i < refs.size() && sent; ++i) {
+        const uint64_t base = i * kKinds;
+        if (wants[i].fields && together) {
+            sent = round.send(paths[i], kAccessibleName, "GetRole", base + kRole) &&
+                   round.send(paths[i], "org.freedesktop.DBus.Properties", "GetAll", base + kAll, allArgs);
+        } else if (wants[i].fields) {
+            sent = round.send(paths[i], kAccessibleName, "GetRole", base + kRole) &&
+                   round.send(paths[i], "org.freedesktop.DBus.Properties", "Get", base + kName, nameArgs) &&
+                   round.send(paths[i], "org.freedesktop.DBus.Properties", "Get", base + kDescription, descriptionArgs) &&
+                   round.send(paths[i], kAccessibleName, "GetAttributes", base + kAttributes);
+        }
+        if (sent && wants[i].children) sent = round.send(paths[i], kAccessibleName, "GetChildren", base + kChildren);
+    }
+    if (!sent) {
+        DirectLinks::drop(address);
+        return std::nullopt;
+    }
+    const auto end = round.collect(std::chrono::milliseconds(kCallTimeoutMs), [&](uint64_t tag, DBusMessage* m) {
+        const size_t i = tag / kKinds;
+        auto& a = out[i];
+        auto& g = got[i];
+        switch (tag % kKinds) {
+        case kRole:
+            g.roleAnswered = true;
+            if (m) g.role = answers::role(m);
+            break;
+        case kName:
+            if (m) a.node.title = answers::text(m);
+            break;
+        case kDescription:
+            if (m) a.node.description = answers::text(m);
+            break;
+        case kAttributes:
+            if (m) answers::attributes(m, a.node);
+            break;
+        case kAll:
+            if (m) answers::properties(m, a.node);
+            break;
+        case kChildren:
+            g.childrenAnswered = true;
+            if (m) g.children = answers::refs(m);
+            break;
+        default: break;
+        }
+    });
+    if (end == DirectRound::End::lost) DirectLinks::drop(address);
+    // What was not answered in time counts as no answer; what a lost connection never answered, as
+    // an error (as QtDBus reports them).
+    const auto unanswered = end == DirectRound::End::lost ? Answer::Status::unreadable : Answer::Status::noAnswer;
+
+    DirectRound texts(connection, serviceName);
+    bool textsSent = false;
+    for (size_t i = 0; i < refs.size(); ++i) {
+        auto& a = out[i];
+        const auto& g = got[i];
+        if (wants[i].fields) {
+            if (!g.role) {
+                a = Answer{};
+                a.status = g.roleAnswered ? Answer::Status::unreadable : unanswered;
+                continue;
+            }
+            a.node.role = mapRole(*g.role);
+            if (a.node.role == Role::staticText && a.node.title) {
+                a.node.value = a.node.title;
+            } else if ((a.node.role == Role::staticText || a.node.role == Role::textField) &&
+                       end != DirectRound::End::lost) {
+                textsSent = texts.send(paths[i], "org.a11y.atspi.Text", "GetText", i, [](DBusMessage* m) {
+                    const dbus_int32_t start = 0;
+                    const dbus_int32_t stop = -1;
+                    dbus_message_append_args(m, DBUS_TYPE_INT32, &start, DBUS_TYPE_INT32, &stop, DBUS_TYPE_INVALID);
+                }) || textsSent;
+            }
+        }
+        if (wants[i].children) {
+            if (!g.children && !wants[i].fields) {
+                a.status = g.childrenAnswered ? Answer::Status::unreadable : unanswered;
+                continue;
+            }
+            if (g.children) {
+                a.children = std::move(*got[i].children);
+                a.childrenRead = true;
+            }
+        }
+        a.status = Answer::Status::ok;
+    }
+    if (textsSent) {
+        const auto textEnd = texts.collect(std::chrono::milliseconds(kCallTimeoutMs), [&](uint64_t i, DBusMessage* m) {
+            if (m) out[i].node.value = answers::text(m);
+        });
+        if (textEnd == DirectRound::End::lost) DirectLinks::drop(address);
+    }
+    return out;
+}
+
+std::vector<Answer> readMany(QDBusConnection& bus, const std::vector<Ref>& refs, const std::vector<Want>& wants) {
+    if (auto answers = readManyDirect(refs, wants)) return std::move(*answers);
+    return readManyQt(bus, refs, wants);
 }
 
 // ---- a subtree kept on our side
@@ -497,21 +980,27 @@ public:
     // Reads what is missing or changed, then flattens the first `maxNodes` readable elements in
     // pre-order into `out`. False when the root cannot be read.
     bool update(QDBusConnection& bus, size_t maxNodes, std::vector<TreeNode>& out) {
-        out.clear();
         if (items_.empty() || items_[0].state == State::failed || items_.size() > 4 * alive_ + 20000) reset();
-        if (items_[0].state == State::read) {
+        return update(bus, maxNodes, out, 0, flat_);
+    }
+
+    // The same for the subtree of item `top` (an element found in it before), its flattening's
+    // items in `flat`.
+    bool update(QDBusConnection& bus, size_t maxNodes, std::vector<TreeNode>& out, int top, std::vector<int>& flat) {
+        out.clear();
+        if (items_[top].state == State::read) {
             // Nothing may have changed, but the element must still be there.
-            auto ping = send(bus, root_, kAccessible, QStringLiteral("GetRole"));
+            auto ping = send(bus, items_[top].ref, kAccessible, QStringLiteral("GetRole"));
             const auto role = answer(ping);
             if (!role || !roleOf(*role)) {
-                if (!timedOut(ping)) items_[0].state = State::failed;
+                if (!timedOut(ping)) items_[top].state = State::failed;
                 return false;
             }
         }
         const auto deadline = Clock::now() + deadline_;
         complete_ = false;
         while (Clock::now() < deadline) {
-            const auto work = collectWork(maxNodes);
+            const auto work = collectWork(maxNodes, top);
             if (work.empty()) {
                 complete_ = true;
                 break;
@@ -551,26 +1040,64 @@ public:
             // The application does not answer: what is left waits for the next read.
             if (answered == 0) break;
         }
-        if (items_[0].state != State::read) return false;
-        flatten(maxNodes, out);
+        if (items_[top].state != State::read) return false;
+        flatten(maxNodes, out, top, flat);
         return true;
     }
 
+    // The item of an element met in the tree, when it is still there; -1 otherwise.
+    [[nodiscard]] int find(const Ref& ref) const {
+        auto it = byPath_.find(ref.path);
+        if (it == byPath_.end() || !(items_[it->second].ref == ref) || !items_[it->second].alive) return -1;
+        return it->second;
+    }
+    // The element of a node of a flattening.
+    [[nodiscard]] std::optional<Ref> refOf(const std::vector<int>& flat, size_t node) const {
+        if (node >= flat.size()) return std::nullopt;
+        return items_[flat[node]].ref;
+    }
+
     void refreshClasses(QDBusConnection& bus, const std::vector<size_t>& nodes, std::vector<TreeNode>& out) {
+        refreshClasses(bus, nodes, out, flat_);
+    }
+
+    // The same for the nodes of a flattening of a subtree.
+    void refreshClasses(QDBusConnection& bus, const std::vector<size_t>& nodes, std::vector<TreeNode>& out,
+                        const std::vector<int>& flat) {
+        std::vector<size_t> wanted;
+        std::vector<Ref> refs;
+        for (size_t n : nodes) {
+            if (n >= flat.size() || n >= out.size()) continue;
+            wanted.push_back(n);
+            refs.push_back(items_[flat[n]].ref);
+        }
+        if (auto read = readAttributesDirect(refs)) {
+            for (size_t k = 0; k < wanted.size(); ++k) {
+                if (!(*read)[k]) continue;
+                auto& node = items_[flat[wanted[k]]].node;
+                node.classes = std::move((*read)[k]->classes);
+                node.subrole = std::move((*read)[k]->subrole);
+                out[wanted[k]].classes = node.classes;
+                out[wanted[k]].subrole = node.subrole;
+            }
+            return;
+        }
         std::vector<std::pair<size_t, QDBusPendingCall>> calls;
         for (size_t n : nodes) {
-            if (n >= flat_.size() || n >= out.size()) continue;
-            calls.emplace_back(n, send(bus, items_[flat_[n]].ref, kAccessible, QStringLiteral("GetAttributes")));
+            if (n >= flat.size() || n >= out.size()) continue;
+            calls.emplace_back(n, send(bus, items_[flat[n]].ref, kAccessible, QStringLiteral("GetAttributes")));
         }
         for (auto& [n, call] : calls) {
             auto attrs = answer(call);
             if (!attrs) continue;
-            auto& node = items_[flat_[n]].node;
+            auto& node = items_[flat[n]].node;
             applyAttributes(attributesOf(*attrs), node);
             out[n].classes = node.classes;
             out[n].subrole = node.subrole;
         }
     }
+
+    [[nodiscard]] const std::vector<int>& lastFlattening() const { return flat_; }
 
     // An event about the element at `path`.
     void changed(const QString& path, bool children) {
@@ -661,10 +1188,10 @@ private:
 
     // Up to a batch of elements to read: in pre-order, within the first `maxNodes` positions,
     // those never read and those an event marked.
-    std::vector<int> collectWork(size_t maxNodes) const {
+    std::vector<int> collectWork(size_t maxNodes, int top) const {
         std::vector<int> work;
         size_t position = 0;
-        std::vector<int> stack{0};
+        std::vector<int> stack{top};
         while (!stack.empty() && position < maxNodes && work.size() < kBatch) {
             const int id = stack.back();
             stack.pop_back();
@@ -678,14 +1205,14 @@ private:
         return work;
     }
 
-    void flatten(size_t maxNodes, std::vector<TreeNode>& out) {
-        flat_.clear();
+    void flatten(size_t maxNodes, std::vector<TreeNode>& out, int top, std::vector<int>& flat) {
+        flat.clear();
         struct Frame {
             int id;
             std::optional<size_t> parent;
             size_t indexInParent;
         };
-        std::vector<Frame> stack{{0, std::nullopt, 0}};
+        std::vector<Frame> stack{{top, std::nullopt, 0}};
         std::vector<size_t> open;  // nodes whose subtree is still being written, root first
         while (!stack.empty() && out.size() < maxNodes) {
             const auto frame = stack.back();
@@ -702,7 +1229,7 @@ private:
             node.indexInParent = frame.indexInParent;
             node.end = index + 1;
             out.push_back(std::move(node));
-            flat_.push_back(frame.id);
+            flat.push_back(frame.id);
             open.push_back(index);
             for (size_t k = item.children.size(); k-- > 0;) stack.push_back({item.children[k], index, k});
         }
@@ -723,44 +1250,82 @@ private:
 
 class AtspiLiveTree final : public LiveTree {
 public:
-    explicit AtspiLiveTree(const Ref& root) : mirror_(root, kUpdateDeadline), service_(root.service) {}
+    explicit AtspiLiveTree(const Ref& root) : shared_(std::make_shared<Shared>(root)), top_(root) {}
 
-    [[nodiscard]] bool complete() const override { return mirror_.complete(); }
+    [[nodiscard]] bool complete() const override { return own_ ? own_->complete() : complete_; }
 
     bool update(size_t maxNodes, std::vector<TreeNode>& out) override {
         out.clear();
+        if (own_) return own_->update(maxNodes, out);
         auto bus = Bus::shared().get();
         if (!bus) return false;
+        auto& shared = *shared_;
         const int generation = Bus::shared().generation();
-        if (generation != generation_) {
+        if (generation != shared.generation) {
             // A new connection: changes may have been missed in between.
-            generation_ = generation;
-            inbox_ = std::make_shared<Inbox>();
-            EventHub::shared().subscribe(service_, inbox_);
-            mirror_.reset();
+            shared.generation = generation;
+            shared.inbox = std::make_shared<Inbox>();
+            EventHub::shared().subscribe(shared.service, shared.inbox);
+            shared.mirror.reset();
         }
         std::vector<std::pair<QString, bool>> changes;
         bool overflow = false;
         {
-            std::lock_guard guard(inbox_->mutex);
-            changes.swap(inbox_->changes);
-            overflow = inbox_->overflow;
-            inbox_->overflow = false;
+            std::lock_guard guard(shared.inbox->mutex);
+            changes.swap(shared.inbox->changes);
+            overflow = shared.inbox->overflow;
+            shared.inbox->overflow = false;
         }
-        if (overflow) mirror_.reset();
-        for (const auto& [path, children] : changes) mirror_.changed(path, children);
-        return mirror_.update(*bus, maxNodes, out);
+        if (overflow) shared.mirror.reset();
+        for (const auto& [path, children] : changes) shared.mirror.changed(path, children);
+        bool read = false;
+        if (top_ == shared.root) {
+            read = shared.mirror.update(*bus, maxNodes, out);
+            flat_ = shared.mirror.lastFlattening();
+        } else {
+            const int top = shared.mirror.find(top_);
+            if (top < 0) {
+                // The tree it was taken from no longer holds it (it was read afresh): it is read
+                // on its own from now on.
+                own_ = std::make_unique<AtspiLiveTree>(top_);
+                return own_->update(maxNodes, out);
+            }
+            read = shared.mirror.update(*bus, maxNodes, out, top, flat_);
+        }
+        complete_ = shared.mirror.complete();
+        return read;
     }
 
     void refreshClasses(const std::vector<size_t>& nodes, std::vector<TreeNode>& out) override {
-        if (auto bus = Bus::shared().get()) mirror_.refreshClasses(*bus, nodes, out);
+        if (own_) return own_->refreshClasses(nodes, out);
+        if (auto bus = Bus::shared().get()) shared_->mirror.refreshClasses(*bus, nodes, out, flat_);
+    }
+
+    std::unique_ptr<LiveTree> subtree(size_t node) const override {
+        if (own_) return own_->subtree(node);
+        const auto ref = shared_->mirror.refOf(flat_, node);
+        if (!ref) return nullptr;
+        return std::unique_ptr<LiveTree>(new AtspiLiveTree(shared_, *ref));
     }
 
 private:
-    Mirror mirror_;
-    QString service_;
-    std::shared_ptr<Inbox> inbox_;
-    int generation_ = 0;
+    // What the trees taken from one another share: one copy of the elements, kept current by the
+    // events of their application.
+    struct Shared {
+        explicit Shared(const Ref& r) : root(r), mirror(r, kUpdateDeadline), service(r.service) {}
+        Ref root;
+        Mirror mirror;
+        QString service;
+        std::shared_ptr<Inbox> inbox;
+        int generation = 0;
+    };
+    AtspiLiveTree(std::shared_ptr<Shared> shared, Ref top) : shared_(std::move(shared)), top_(std::move(top)) {}
+
+    std::shared_ptr<Shared> shared_;
+    Ref top_;                               // the root of this tree
+    std::vector<int> flat_;                 // the items of its last update's nodes
+    bool complete_ = false;
+    std::unique_ptr<AtspiLiveTree> own_;    // set once it reads on its own
 };
 
 // ---- elements

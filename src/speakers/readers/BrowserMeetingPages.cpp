@@ -72,8 +72,10 @@ std::optional<ax::Element> BrowserMeetingPages::findParticipantsList(int levels,
     }));
 }
 
-std::optional<size_t> BrowserMeetingPages::findParticipantsList(int levels, const FlatTree& tree) {
-    // Nothing inside a tab group or toolbar is searched.
+namespace {
+// findInLevels over a tree read in one go: the shallowest node within `levels` levels that matches,
+// the first of its level; nothing inside a tab group or toolbar is searched.
+std::optional<size_t> firstInLevels(int levels, const FlatTree& tree, const std::function<bool(const ax::TreeNode&)>& match) {
     const auto& nodes = tree.nodes;
     std::vector<bool> hidden(nodes.size(), false);
     for (size_t i = 1; i < nodes.size(); ++i) {
@@ -82,12 +84,21 @@ std::optional<size_t> BrowserMeetingPages::findParticipantsList(int levels, cons
     }
     std::optional<size_t> found;
     for (size_t i = 0; i < nodes.size(); ++i) {
-        if (hidden[i] || tree.depth[i] >= levels || nodes[i].role != ax::Role::list) continue;
-        if (nodes[i].description != "Participants" && nodes[i].title != "Participants") continue;
-        // Breadth first: the shallowest match, the first of its level.
+        if (hidden[i] || tree.depth[i] >= levels || !match(nodes[i])) continue;
         if (!found || tree.depth[i] < tree.depth[*found]) found = i;
     }
     return found;
+}
+}  // namespace
+
+std::optional<size_t> BrowserMeetingPages::findParticipantsList(int levels, const FlatTree& tree) {
+    return firstInLevels(levels, tree, [](const ax::TreeNode& n) {
+        return n.role == ax::Role::list && (n.description == "Participants" || n.title == "Participants");
+    });
+}
+
+std::optional<size_t> BrowserMeetingPages::findMainLandmark(int levels, const FlatTree& tree) {
+    return firstInLevels(levels, tree, [](const ax::TreeNode& n) { return n.subrole == ax::kMainLandmark; });
 }
 
 std::optional<std::string> BrowserMeetingPages::pageURL(const ax::Element& element) {

@@ -34,7 +34,8 @@ public:
     static std::optional<ax::Element> findWebArea(int levels, const ax::Element& root);
     static std::optional<ax::Element> findMainLandmark(int levels, const ax::Element& root);
     static std::optional<ax::Element> findParticipantsList(int levels, const ax::Element& root);
-    // The same search in a subtree already read; the index of the list's node.
+    // The same searches in a subtree already read; the index of the node found.
+    static std::optional<size_t> findMainLandmark(int levels, const FlatTree& tree);
     static std::optional<size_t> findParticipantsList(int levels, const FlatTree& tree);
     // True when the page shows a leave button, false when it shows a microphone button but no
     // leave button, none otherwise.

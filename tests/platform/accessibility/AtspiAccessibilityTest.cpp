@@ -1,12 +1,15 @@
 // Reads a real window through AT-SPI: a Qt window in a child process, on a private X display and
 // session bus.
 #include "platform/accessibility/AtspiAccessibility.h"
+#include "support/AccessibilityWalk.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <deque>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace velto::ax;
 
@@ -23,16 +26,6 @@ std::optional<Element> findFirst(const Element& root, const std::function<bool(c
         for (auto& c : e.children()) queue.push_back(c);
     }
     return std::nullopt;
-}
-
-// The subtree read element by element, as the reference for the bulk read.
-void walk(const Element& e, std::optional<size_t> parent, std::vector<TreeNode>& out) {
-    auto info = e.read();
-    if (!info) return;
-    const size_t index = out.size();
-    out.push_back({info->role, info->title, info->description, info->value, info->classes, std::nullopt, parent, index + 1});
-    for (const auto& c : info->children) walk(c, index, out);
-    out[index].end = out.size();
 }
 
 }  // namespace
@@ -100,18 +93,16 @@ TEST(AtspiAccessibility, ReadsAQtWindowFromAnotherProcess) {
         // The bulk read gives what reading element by element gives.
         std::vector<TreeNode> bulk;
         ASSERT_TRUE(frame->readTree(5000, bulk));
+        // (The reference goes attribute by attribute over QtDBus; the bulk reads over connections of
+        // the reading thread's own.)
         std::vector<TreeNode> single;
-        walk(*frame, std::nullopt, single);
-        ASSERT_EQ(bulk.size(), single.size());
+        velto::ax::reference::walkAttributeByAttribute(*frame, std::nullopt, single);
         ASSERT_GE(bulk.size(), 5u);
-        for (size_t i = 0; i < bulk.size(); ++i) {
-            EXPECT_EQ(bulk[i].role, single[i].role) << i;
-            EXPECT_EQ(bulk[i].title, single[i].title) << i;
-            EXPECT_EQ(bulk[i].description, single[i].description) << i;
-            EXPECT_EQ(bulk[i].value, single[i].value) << i;
-            EXPECT_EQ(bulk[i].parent, single[i].parent) << i;
-            EXPECT_EQ(bulk[i].end, single[i].end) << i;
-        }
+        velto::ax::reference::expectSameNodes(bulk, single);
+        // Another thread reads over connections of its own, with the same result.
+        std::vector<TreeNode> elsewhere;
+        std::thread([&] { EXPECT_TRUE(frame->readTree(5000, elsewhere)); }).join();
+        velto::ax::reference::expectSameNodes(elsewhere, bulk);
         std::vector<TreeNode> capped;
         ASSERT_TRUE(frame->readTree(3, capped));
         ASSERT_EQ(capped.size(), 3u);
@@ -129,6 +120,18 @@ TEST(AtspiAccessibility, ReadsAQtWindowFromAnotherProcess) {
             EXPECT_EQ(again[i].title, bulk[i].title) << i;
             EXPECT_EQ(again[i].end, bulk[i].end) << i;
         }
+        // A tree taken from one of its nodes gives that element's subtree from the same copy.
+        const auto listNode = std::find_if(first.begin(), first.end(), [](const TreeNode& n) { return n.role == Role::list; });
+        ASSERT_NE(listNode, first.end());
+        auto sub = live->subtree(static_cast<size_t>(listNode - first.begin()));
+        ASSERT_TRUE(sub);
+        std::vector<TreeNode> part;
+        ASSERT_TRUE(sub->update(5000, part));
+        EXPECT_TRUE(sub->complete());
+        std::vector<TreeNode> listRead;
+        ASSERT_TRUE(list->readTree(5000, listRead));
+        ASSERT_GE(listRead.size(), 2u) << "the list and its row";
+        velto::ax::reference::expectSameNodes(part, listRead);
         // The bulk search by levels finds what the element-by-element search finds.
         EXPECT_EQ(frame->searchLevels(40, 6000, [](const TreeNode& n) { return n.role == Role::button; }), button);
         EXPECT_FALSE(frame->searchLevels(1, 6000, [](const TreeNode& n) { return n.role == Role::button; }));
@@ -139,6 +142,7 @@ TEST(AtspiAccessibility, ReadsAQtWindowFromAnotherProcess) {
         QThread::msleep(300);
         EXPECT_FALSE(button->role().has_value());
         EXPECT_FALSE(live->update(5000, again)) << "a live tree of a gone application fails";
+        EXPECT_FALSE(sub->update(5000, part)) << "nor does a tree taken from it";
         EXPECT_TRUE(button->children().empty());
     }
     // The session flag is put back as it was found.
