@@ -9,7 +9,8 @@ Rectangle {
     property bool shown: false
     property real cornerRadius: 8
     property VeltoPalette palette: VeltoTheme.current
-    readonly property real stroke: AccessibilitySettings.increasedContrast ? 3 : 2
+    property bool increasedContrast: AccessibilitySettings.increasedContrast
+    readonly property real stroke: ring.increasedContrast ? 3 : 2
 
     objectName: "focusRing"
     anchors.fill: parent
@@ -17,7 +18,7 @@ Rectangle {
     radius: ring.cornerRadius + ring.stroke + 1
     color: "transparent"
     border.width: ring.stroke
-    border.color: AccessibilitySettings.increasedContrast ? ring.palette.ink : ring.palette.accent
+    border.color: ring.increasedContrast ? ring.palette.ink : ring.palette.accent
     visible: ring.shown
     z: 100
     Accessible.ignored: true
