@@ -1554,6 +1554,11 @@ TEST_F(KeyboardPass, DISABLED_TabGoesRoundEveryControlOfEachPage) {
         const QStringList stops = tabRound(160);
         step(QStringLiteral("tab order of %1 (%2 stops):\n    %3").arg(page).arg(stops.size()).arg(stops.join(QStringLiteral("\n    "))));
         EXPECT_FALSE(stops.last().startsWith(QLatin1Char('('))) << "Tab never came back round on " << page.toStdString();
+        // A stop the bus shows no named control for: the focus on an item out of sight (scrolled
+        // away, or drawn transparent) or on one without a name.
+        for (const QString& stop : stops)
+            EXPECT_FALSE(stop.endsWith(QStringLiteral("\"\""))) << "a stop with nothing named on " << page.toStdString() << ": "
+                                                                << stop.toStdString();
         const QSet<QString> reached(stops.begin(), stops.end());
         Match control;
         control.where = [](const Seen& seen) {

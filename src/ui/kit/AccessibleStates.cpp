@@ -47,6 +47,10 @@ public:
             state.expandable = states->expandable();
             state.expanded = states->expandable() && states->expanded();
             state.collapsed = states->expandable() && !states->expanded();
+            if (states->disabled()) {
+                state.disabled = true;
+                state.focusable = false;
+            }
         }
         return state;
     }
@@ -118,6 +122,17 @@ void VeltoAccessibleAttached::setExpanded(bool expanded) {
     QAccessible::State flipped;
     flipped.expanded = true;
     flipped.collapsed = true;
+    QAccessibleStateChangeEvent event(item_, flipped);
+    QAccessible::updateAccessibility(&event);
+}
+
+void VeltoAccessibleAttached::setDisabled(bool disabled) {
+    if (disabled_ == disabled) return;
+    disabled_ = disabled;
+    emit changed();
+    if (!item_ || !QAccessible::isActive()) return;
+    QAccessible::State flipped;
+    flipped.disabled = true;
     QAccessibleStateChangeEvent event(item_, flipped);
     QAccessible::updateAccessibility(&event);
 }

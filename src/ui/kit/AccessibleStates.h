@@ -1,6 +1,8 @@
 #pragma once
 // What an item says on the accessibility bus beyond Qt 6.4's attached Accessible properties,
-// which have no expandable and expanded states and whose role a popup's window item does not keep:
+// which have no expandable and expanded states, cannot say disabled of an item that stays enabled
+// for Qt (the kit's buttons keep their hover while `isEnabled` is false), and whose role a popup's
+// window item does not keep:
 //
 //     VeltoButton { VeltoAccessible.expandable: true; VeltoAccessible.expanded: menu.isPresented }
 //
@@ -18,6 +20,8 @@ class VeltoAccessibleAttached : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool expandable READ expandable WRITE setExpandable NOTIFY changed)
     Q_PROPERTY(bool expanded READ expanded WRITE setExpanded NOTIFY changed)
+    // Said disabled (not enabled, not sensitive) whatever Qt's enabled flag is.
+    Q_PROPERTY(bool disabled READ disabled WRITE setDisabled NOTIFY changed)
     // A QAccessible::Role; 0: the item's own.
     Q_PROPERTY(int role READ role WRITE setRole NOTIFY changed)
 
@@ -29,6 +33,8 @@ public:
     void setExpandable(bool expandable);
     bool expanded() const { return expanded_; }
     void setExpanded(bool expanded);
+    bool disabled() const { return disabled_; }
+    void setDisabled(bool disabled);
     int role() const { return role_; }
     void setRole(int role);
 
@@ -46,6 +52,7 @@ private:
     QObject* key_;
     bool expandable_ = false;
     bool expanded_ = false;
+    bool disabled_ = false;
     int role_ = 0;
 };
 
