@@ -1316,7 +1316,13 @@ protected:
         const Element first = bus->focus();
         stops << focusLine(first);
         for (int i = 0; i < limit; ++i) {
-            const Element now = settle([&] { bus->key(QStringLiteral("Tab")); });
+            Element now = settle([&] { bus->key(QStringLiteral("Tab")); });
+            // A control that moves or fades in as it takes the focus (a list scrolled to it) may
+            // read as out of sight for a moment: read once more after it has settled.
+            if (focusLine(now).endsWith(QStringLiteral("\"\""))) {
+                bus->waitUntil([] { return false; }, 600);
+                now = bus->focus();
+            }
             if (now == first) return stops;
             stops << focusLine(now);
         }
@@ -1514,6 +1520,13 @@ TEST_F(KeyboardPass, DISABLED_TheWholeRoadWithTheKeyboardOnly) {
     const Match accountSettings = Match::button(text("mac.settings.category.account"));
     ASSERT_TRUE(bus->waitFor(accountSettings, 5000)) << "the account switcher did not open";
     passed(QStringLiteral("the account switcher"));
+    // Escape closes it and gives the focus back to the account cell; Space opens it again.
+    bus->key(QStringLiteral("Escape"));
+    EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(accountSettings); }, 3000)) << "Escape left the account switcher open";
+    EXPECT_TRUE(bus->waitFor(focused(accountCell()), 3000)) << "the account cell did not take the focus back: "
+                                                            << focusLine(bus->focus()).toStdString();
+    bus->key(QStringLiteral("space"));
+    ASSERT_TRUE(bus->waitFor(accountSettings, 5000)) << "Space did not open the account switcher again";
     ASSERT_TRUE(tabTo(accountSettings, 20) || downTo(accountSettings)) << "the keys never reached the account's settings"
                                                                        << trailText().toStdString();
     bus->key(QStringLiteral("space"));

@@ -118,21 +118,24 @@ void VeltoAccessibleAttached::setExpanded(bool expanded) {
     if (expanded_ == expanded) return;
     expanded_ = expanded;
     emit changed();
-    if (!item_ || !expandable_ || !QAccessible::isActive()) return;
+    if (!expandable_) return;
     QAccessible::State flipped;
     flipped.expanded = true;
     flipped.collapsed = true;
-    QAccessibleStateChangeEvent event(item_, flipped);
-    QAccessible::updateAccessibility(&event);
+    announce(flipped);
 }
 
 void VeltoAccessibleAttached::setDisabled(bool disabled) {
     if (disabled_ == disabled) return;
     disabled_ = disabled;
     emit changed();
-    if (!item_ || !QAccessible::isActive()) return;
     QAccessible::State flipped;
     flipped.disabled = true;
+    announce(flipped);
+}
+
+void VeltoAccessibleAttached::announce(const QAccessible::State& flipped) {
+    if (!item_ || !QAccessible::isActive()) return;
     QAccessibleStateChangeEvent event(item_, flipped);
     QAccessible::updateAccessibility(&event);
 }

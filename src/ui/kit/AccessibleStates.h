@@ -10,6 +10,7 @@
 // everything as Qt Quick's own does, with these states added (collapsed while expandable and not
 // expanded) and, where `role` is set, that role. A change of the states is announced.
 
+#include <QAccessible>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -47,6 +48,8 @@ signals:
 private:
     // The item's interface, made anew through the kit's factory where Qt's was made before.
     void adopt();
+    // Tells assistive technology which of the item's states changed.
+    void announce(const QAccessible::State& flipped);
 
     QPointer<QObject> item_;
     QObject* key_;
