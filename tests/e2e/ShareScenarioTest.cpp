@@ -271,7 +271,7 @@ TEST_F(ShareScenario, ARecordedMeetingIsExportedCopiedAndSharedAndTheMenusWorkAf
     ASSERT_TRUE(makeDocumentsUnwritable());
     ASSERT_TRUE(exportAs("mac.export.format.markdown")) << "Export → Markdown… could not be chosen";
     ASSERT_TRUE(saveInTheDialog()) << "no save dialog (the desktop has no file chooser portal)";
-    Match alert = Match::withRole(ATSPI_ROLE_DIALOG);
+    Match alert = Match::withRole(ATSPI_ROLE_ALERT);
     alert.where = [title = text("mac.export.failed_title")](const Seen& seen) { return seen.name == title; };
     alert.what = QStringLiteral("the export's failure alert");
     const Element shown = bus->waitFor(alert, 10000);

@@ -1243,20 +1243,46 @@ TEST_F(Tour, EveryPageAPersonCanReachShowsItsOwnContentWithoutWarnings) {
 // filing menu files it in a folder. Run by its own test entry (the tour's run leaves it out).
 class KeyboardPass : public Tour {
 protected:
+    // Where the focus went on the last walk: one line per key.
+    QStringList trail;
+
+    // The focused element as one line: its role and name.
+    static QString focusLine(const Element& element) {
+        return element ? element.roleName() + QStringLiteral(" \"") + element.name() + QLatin1Char('"') : QStringLiteral("nothing");
+    }
+    QString trailText() const { return QStringLiteral("\n  focus went: ") + trail.join(QStringLiteral("\n              ")); }
+    // Whether the focused element is the match's (its container too, where it has one).
+    bool focusIs(const Element& now, const Match& match) const {
+        if (!now) return false;
+        if (match.inside) return bus->find(focused(match)) == now;
+        return match.matches(now);
+    }
     // The element of the match, when it holds the focus.
-    bool hasFocus(const Match& match) const {
-        const Element element = bus->find(match);
-        return element && element.hasState(ATSPI_STATE_FOCUSED);
+    bool hasFocus(const Match& match) const { return focusIs(bus->focus(), match); }
+    // Sends a key and waits until the focus moves off the element that held it (at most 1.5 s);
+    // the focused element then.
+    Element settle(const std::function<void()>& send) {
+        const Element before = bus->focus();
+        send();
+        Element now;
+        bus->waitUntil([&] { return (now = bus->focus()) && !(now == before); }, 1500, 50);
+        if (!now) now = bus->focus();
+        trail << focusLine(now);
+        return now;
     }
     // Presses Tab (Shift+Tab backwards) until the match holds the focus, at most `presses` times.
-    bool tabTo(const Match& match, int presses = 60, bool backwards = false) {
+    bool tabTo(const Match& match, int presses = 80, bool backwards = false) {
+        trail.clear();
+        Element now = bus->focus();
+        trail << focusLine(now);
         for (int i = 0; i < presses; ++i) {
-            if (hasFocus(match)) return true;
-            if (backwards) bus->chord(QStringLiteral("Shift"), QStringLiteral("Tab"));
-            else bus->key(QStringLiteral("Tab"));
-            bus->waitUntil([] { return false; }, 60);
+            if (focusIs(now, match)) return true;
+            now = settle([&] {
+                if (backwards) bus->chord(QStringLiteral("Shift"), QStringLiteral("Tab"));
+                else bus->key(QStringLiteral("Tab"));
+            });
         }
-        return hasFocus(match);
+        return focusIs(now, match);
     }
     // A key, then the wait until the match holds the focus.
     bool keyTo(const QString& key, const Match& match, int timeoutMs = 3000) {
@@ -1265,13 +1291,329 @@ protected:
     }
     // Down through an open menu until the row holds the focus.
     bool downTo(const Match& row, int presses = 20) {
+        trail.clear();
         for (int i = 0; i < presses; ++i) {
             if (bus->waitFor(focused(row), i == 0 ? 1500 : 300)) return true;
-            bus->key(QStringLiteral("Down"));
+            trail << focusLine(settle([&] { bus->key(QStringLiteral("Down")); }));
         }
         return hasFocus(row);
     }
+    // Types the text into the focused field, key by key; true once the field reads it.
+    bool typeInto(const Match& field, const QString& typed) {
+        const Element element = bus->waitFor(focused(field), 3000);
+        if (!element) return false;
+        bus->keys(typed);
+        return bus->waitUntil([&] { return element.role() == ATSPI_ROLE_PASSWORD_TEXT ? element.text().size() == typed.size()
+                                                                                      : element.text() == typed; },
+                              5000);
+    }
+    // One step of the pass, said in the output with where the focus is.
+    void passed(const QString& what) { step(QStringLiteral("keyboard: %1 (focus: %2)").arg(what, focusLine(bus->focus()))); }
+    // Walks the page's Tab order once round from where the focus is: every stop, until the focus
+    // comes back to the first or `limit` presses. Returns the stops as lines.
+    QStringList tabRound(int limit = 120) {
+        QStringList stops;
+        const Element first = bus->focus();
+        stops << focusLine(first);
+        for (int i = 0; i < limit; ++i) {
+            Element now = settle([&] { bus->key(QStringLiteral("Tab")); });
+            // A control that moves or fades in as it takes the focus (a list scrolled to it) may
+            // read as out of sight for a moment: read once more after it has settled.
+            if (focusLine(now).endsWith(QStringLiteral("\"\""))) {
+                bus->waitUntil([] { return false; }, 600);
+                now = bus->focus();
+            }
+            if (now == first) return stops;
+            stops << focusLine(now);
+        }
+        stops << QStringLiteral("(no way round in %1 presses)").arg(limit);
+        return stops;
+    }
 };
+
+// The whole road of a person who uses only the keyboard, every key sent through the accessibility
+// bus and the focus (its role and name) checked at each step: sign in with the e-mailed code, pass
+// the screens shown once, start a meeting and end it, open its notes, export it as Markdown, file
+// it in a folder, ask a question in Chat and open a citation's meeting, and change a setting.
+TEST_F(KeyboardPass, DISABLED_TheWholeRoadWithTheKeyboardOnly) {
+    seedLocalMeeting();
+    ASSERT_NO_FATAL_FAILURE();
+    const QString documents = homePath() + QStringLiteral("/Documents");
+    ASSERT_TRUE(QDir().mkpath(documents));
+    ASSERT_FALSE(start().isEmpty()) << "the development service did not start: " << logText().toStdString();
+
+    // ---- Sign in: the sign-in form, the e-mail, the code sent and typed.
+    const Match switchToSignIn = Match::button(text("mac.auth.form.switch_to_sign_in"));
+    ASSERT_TRUE(bus->waitFor(switchToSignIn, 60000)) << "the sign-in window did not show";
+    ASSERT_TRUE(tabTo(switchToSignIn, 30)) << "Tab never reached the sign-in switch" << trailText().toStdString();
+    bus->key(QStringLiteral("space"));
+    const Match email = Match::field(text("mac.auth.form.email"));
+    ASSERT_TRUE(bus->waitFor(email, 10000)) << "the sign-in form did not show";
+    ASSERT_TRUE(tabTo(email, 30)) << "Tab never reached the e-mail field" << trailText().toStdString();
+    ASSERT_TRUE(typeInto(email, velto::test::e2e::kDemoEmail)) << "the e-mail field did not take the typed address";
+    const Match next = Match::button(text("common.continue"));
+    ASSERT_TRUE(tabTo(next, 30)) << "Tab never reached Continue" << trailText().toStdString();
+    bus->key(QStringLiteral("space"));
+    const Match codeInstead = Match::button(text("mac.auth.form.email_code"));
+    ASSERT_TRUE(bus->waitFor(codeInstead, 20000)) << "no way to sign in with a code showed";
+    ASSERT_TRUE(tabTo(codeInstead, 30)) << "Tab never reached the code sign-in" << trailText().toStdString();
+    bus->key(QStringLiteral("space"));
+    const Match send = Match::button(text("mac.auth.email_code.send"));
+    ASSERT_TRUE(bus->waitFor(send, 10000)) << "the code's send button did not show";
+    ASSERT_TRUE(tabTo(send, 30)) << "Tab never reached the code's send button" << trailText().toStdString();
+    const qsizetype beforeSend = logText().size();
+    bus->key(QStringLiteral("space"));
+    const auto code = velto->waitForLine(
+        QRegularExpression(QStringLiteral("code for %1: (\\d{6})").arg(QRegularExpression::escape(velto::test::e2e::kDemoEmail))),
+        20000, beforeSend);
+    ASSERT_TRUE(code) << "no code was sent";
+    const Match codeField = Match::field(text("mac.auth.email_code.code_label"));
+    ASSERT_TRUE(bus->waitFor(codeField, 10000)) << "the code field did not show";
+    ASSERT_TRUE(tabTo(codeField, 30)) << "Tab never reached the code field" << trailText().toStdString();
+    // Six digits sign in by themselves.
+    bus->keys(*code);
+    passed(QStringLiteral("signed in"));
+
+    // ---- The screens shown once after sign-in, each passed by its Continue.
+    const Match startMeeting = Match::button(text("mac.home.capture.start_meeting"));
+    for (int screens = 0; screens < 4; ++screens) {
+        auto found = bus->waitForAny({startMeeting, next}, 90000);
+        ASSERT_GE(found.first, 0) << "neither the home page nor a screen after sign-in showed";
+        if (found.first == 0) break;
+        const Element button = found.second;
+        bus->waitUntil([&] { return button.isEnabled(); }, 20000);
+        ASSERT_TRUE(tabTo(next, 40)) << "Tab never reached the screen's Continue" << trailText().toStdString();
+        bus->key(QStringLiteral("space"));
+        bus->waitUntil([&] { return !button.isShowing(); }, 10000);
+        passed(QStringLiteral("a screen after sign-in passed"));
+    }
+    ASSERT_TRUE(bus->waitFor(startMeeting, 30000)) << "the home page did not show after sign-in";
+    saveStop(QStringLiteral("keyboard-home"), false);
+
+    // ---- A meeting started from the sidebar and ended from its live page.
+    ASSERT_TRUE(tabTo(startMeeting)) << "Tab never reached Start meeting" << trailText().toStdString();
+    bus->key(QStringLiteral("space"));
+    const Match end = Match::button(text("mac.meeting.live.end")).within(livePage());
+    ASSERT_TRUE(bus->waitFor(end, 40000)) << "the meeting did not start";
+    passed(QStringLiteral("recording"));
+    bus->waitUntil([] { return false; }, 2000);
+    ASSERT_TRUE(tabTo(end)) << "Tab never reached End on the live page" << trailText().toStdString();
+    bus->key(QStringLiteral("space"));
+    ASSERT_TRUE(bus->waitFor(backButton(), 30000)) << "the ended meeting's page did not show";
+    passed(QStringLiteral("the meeting ended"));
+    saveStop(QStringLiteral("keyboard-recorded"), false);
+
+    // ---- Its notes: the summary tab chosen by Space.
+    const Match summaryTab = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.summary"));
+    ASSERT_TRUE(bus->waitFor(summaryTab, 10000)) << "the meeting's page has no summary tab";
+    ASSERT_TRUE(tabTo(summaryTab)) << "Tab never reached the summary tab" << trailText().toStdString();
+    bus->key(QStringLiteral("space"));
+    EXPECT_TRUE(bus->waitFor(selected(summaryTab), 5000)) << "Space did not choose the summary tab";
+    EXPECT_TRUE(hasFocus(summaryTab)) << "the summary tab lost the focus: " << focusLine(bus->focus()).toStdString();
+    passed(QStringLiteral("its notes"));
+    saveStop(QStringLiteral("keyboard-notes"), false);
+
+    // ---- Exported as Markdown: More, Export, Markdown…, and Return in the save dialog.
+    const Match more = Match::button(text("mac.home.detail.actions.more_help"));
+    const Match moreMenu = menu(text("mac.home.detail.actions.more_help"));
+    ASSERT_TRUE(tabTo(more)) << "Tab never reached the more menu" << trailText().toStdString();
+    bus->key(QStringLiteral("Return"));
+    ASSERT_TRUE(bus->waitFor(moreMenu, 3000)) << "Return did not open the more menu";
+    // Its trigger says that it is expanded while the menu shows, collapsed once it has closed.
+    const auto expanded = [&](const Match& trigger, bool open) {
+        const Element element = bus->find(trigger);
+        return element && element.hasState(ATSPI_STATE_EXPANDABLE) && element.hasState(ATSPI_STATE_EXPANDED) == open &&
+               element.hasState(ATSPI_STATE_COLLAPSED) == !open;
+    };
+    EXPECT_TRUE(expanded(more, true)) << "the more menu's trigger is not expanded while its menu shows";
+    ASSERT_TRUE(downTo(menuItem(text("mac.share.export.menu")))) << "Down never reached Export" << trailText().toStdString();
+    const Match markdown = menuItem(strings::appText("mac.export.format.markdown"));
+    EXPECT_TRUE(keyTo(QStringLiteral("Right"), markdown)) << "Right did not open the export menu on Markdown";
+    ASSERT_TRUE(downTo(markdown)) << "Down never reached Markdown" << trailText().toStdString();
+    const QStringList before = QDir(documents).entryList(QDir::Files);
+    bus->key(QStringLiteral("Return"));
+    Match save = Match::button(QStringLiteral("Save"));
+    ASSERT_TRUE(bus->waitFor(save, 10000)) << "no save dialog opened";
+    passed(QStringLiteral("the save dialog"));
+    saveStop(QStringLiteral("keyboard-save-dialog"), false);
+    // (Qt's own dialog opens with the focus on none of its controls: Tab reaches its Save.)
+    ASSERT_TRUE(tabTo(save, 20)) << "Tab never reached the save dialog's Save" << trailText().toStdString();
+    bus->key(QStringLiteral("space"));
+    QString exported;
+    EXPECT_TRUE(bus->waitUntil(
+        [&] {
+            for (const QString& name : QDir(documents).entryList({QStringLiteral("*.md")}, QDir::Files))
+                if (!before.contains(name)) exported = name;
+            return !exported.isEmpty();
+        },
+        10000))
+        << "Save in the save dialog wrote no Markdown file";
+    EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(save); }, 5000)) << "the save dialog stayed";
+    EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(moreMenu); }, 3000)) << "the more menu stayed open after the export";
+    EXPECT_TRUE(bus->waitUntil([&] { return expanded(more, false); }, 3000)) << "the more menu's trigger is not collapsed once closed";
+    passed(QStringLiteral("exported as ") + exported);
+
+    // ---- Filed in a folder: the more menu's filing row, Right, the folder, Return.
+    ASSERT_TRUE(tabTo(more)) << "Tab never reached the more menu again" << trailText().toStdString();
+    bus->key(QStringLiteral("Return"));
+    ASSERT_TRUE(bus->waitFor(moreMenu, 3000)) << "Return did not open the more menu";
+    Match filingRow = menuItem(QString()).within(moreMenu);
+    const QString help = text("mac.folders.filing.help");
+    filingRow.where = [help](const Seen& seen) { return seen.element.description() == help; };
+    filingRow.what = QStringLiteral("the more menu's filing row");
+    ASSERT_TRUE(downTo(filingRow)) << "Down never reached the filing row" << trailText().toStdString();
+    EXPECT_TRUE(keyTo(QStringLiteral("Right"), menuItem(kFilingFolder))) << "Right did not open the filing menu on its first folder";
+    ASSERT_TRUE(downTo(menuItem(kFilingFolder))) << trailText().toStdString();
+    bus->key(QStringLiteral("Return"));
+    // The filing panel closes, the more menu stays (its filing row now named by the folder).
+    EXPECT_TRUE(bus->waitUntil([&] { return bus->findAll(menu(QString())).size() < 2; }, 3000)) << "the filing menu stayed open";
+    if (bus->find(moreMenu)) {
+        bus->key(QStringLiteral("Escape"));
+        EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(moreMenu); }, 3000)) << "Escape left the more menu open";
+    }
+    const Match followQuestion = withRole(ATSPI_ROLE_DIALOG, text("mac.folders.follow.title"));
+    const Match followNo = Match::button(text("mac.folders.follow.no"));
+    if (bus->waitFor(followNo, 2000)) {
+        EXPECT_TRUE(tabTo(followNo, 20)) << "Tab never reached the follow question's No" << trailText().toStdString();
+        bus->key(QStringLiteral("space"));
+        EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(followNo); }, 5000)) << "the follow question stayed";
+    } else {
+        EXPECT_TRUE(bus->waitFor(focused(more), 3000)) << "the more menu's trigger did not take the focus back: "
+                                                       << focusLine(bus->focus()).toStdString();
+    }
+    passed(QStringLiteral("filed in ") + kFilingFolder);
+    saveStop(QStringLiteral("keyboard-filed"), false);
+
+    // ---- A question in Chat; its citation's card, and the cited meeting opened from it.
+    const Match chat = Match::button(text("mac.chat.title"));
+    ASSERT_TRUE(tabTo(chat, 120)) << "Tab never reached Chat in the sidebar" << trailText().toStdString();
+    bus->key(QStringLiteral("space"));
+    const Match message = Match::field(text("mac.chat.message"));
+    ASSERT_TRUE(bus->waitFor(Match::named(text("chat.intro.meetings")), 10000)) << "the chat page did not show";
+    ASSERT_TRUE(tabTo(message, 60)) << "Tab never reached the message field" << trailText().toStdString();
+    ASSERT_TRUE(typeInto(message, QStringLiteral("Why does the release slip?"))) << "the message field did not take the question";
+    bus->key(QStringLiteral("Return"));
+    Match citation = Match::withRole(ATSPI_ROLE_LINK);
+    citation.where = [](const Seen& seen) { return !seen.name.isEmpty() && seen.name.at(0).isDigit(); };
+    citation.what = QStringLiteral("a citation's link");
+    ASSERT_TRUE(bus->waitFor(citation, 30000)) << "no answer with a citation";
+    passed(QStringLiteral("answered"));
+    ASSERT_TRUE(tabTo(citation, 60, true)) << "Shift+Tab never reached a citation" << trailText().toStdString();
+    bus->key(QStringLiteral("Return"));
+    Match openButton = Match::withRole(ATSPI_ROLE_PUSH_BUTTON);
+    openButton.where = [](const Seen& seen) {
+        return seen.name == text("mac.chat.open_transcript") || seen.name == text("mac.chat.open_meeting");
+    };
+    openButton.what = QStringLiteral("the card's open button");
+    ASSERT_TRUE(bus->waitFor(openButton, 10000)) << "Return on the citation showed no card";
+    passed(QStringLiteral("the citation's card"));
+    saveStop(QStringLiteral("keyboard-citation"), false);
+    ASSERT_TRUE(tabTo(openButton, 20)) << "Tab never reached the card's open button" << trailText().toStdString();
+    bus->key(QStringLiteral("space"));
+    EXPECT_TRUE(bus->waitFor(backButton(), 10000)) << "the card's open button opened no meeting";
+    EXPECT_TRUE(bus->waitFor(Match::named(kSharedTitle), 10000)) << "the opened page is not the cited meeting's";
+    passed(QStringLiteral("the cited meeting"));
+
+    // ---- A setting changed: the account cell, the settings, the notes category, its switch.
+    ASSERT_TRUE(tabTo(accountCell(), 120)) << "Tab never reached the account cell" << trailText().toStdString();
+    bus->key(QStringLiteral("space"));
+    const Match accountSettings = Match::button(text("mac.settings.category.account"));
+    ASSERT_TRUE(bus->waitFor(accountSettings, 5000)) << "the account switcher did not open";
+    passed(QStringLiteral("the account switcher"));
+    // Escape closes it and gives the focus back to the account cell; Space opens it again.
+    bus->key(QStringLiteral("Escape"));
+    EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(accountSettings); }, 3000)) << "Escape left the account switcher open";
+    EXPECT_TRUE(bus->waitFor(focused(accountCell()), 3000)) << "the account cell did not take the focus back: "
+                                                            << focusLine(bus->focus()).toStdString();
+    bus->key(QStringLiteral("space"));
+    ASSERT_TRUE(bus->waitFor(accountSettings, 5000)) << "Space did not open the account switcher again";
+    ASSERT_TRUE(tabTo(accountSettings, 20) || downTo(accountSettings)) << "the keys never reached the account's settings"
+                                                                       << trailText().toStdString();
+    bus->key(QStringLiteral("space"));
+    ASSERT_TRUE(bus->waitFor(settingsPane(), 10000)) << "the settings did not open";
+    const Match notes = Match::button(text("mac.settings.category.notes"));
+    ASSERT_TRUE(tabTo(notes, 60)) << "Tab never reached the notes category" << trailText().toStdString();
+    bus->key(QStringLiteral("space"));
+    const Match notesSwitch = Match::named(text("mac.settings.summaries.create_toggle")).within(settingsPane());
+    ASSERT_TRUE(bus->waitFor(switchedOn(notesSwitch, true), 10000)) << "the notes category did not show its switch on";
+    ASSERT_TRUE(tabTo(notesSwitch, 60)) << "Tab never reached the notes switch" << trailText().toStdString();
+    bus->key(QStringLiteral("space"));
+    EXPECT_TRUE(bus->waitFor(switchedOn(notesSwitch, false), 5000)) << "Space did not turn the notes off";
+    passed(QStringLiteral("notes turned off"));
+    bus->key(QStringLiteral("space"));
+    EXPECT_TRUE(bus->waitFor(switchedOn(notesSwitch, true), 5000)) << "Space did not turn the notes on again";
+    passed(QStringLiteral("notes turned on again"));
+
+    saveStop(QStringLiteral("keyboard-road"), HasFailure());
+    EXPECT_TRUE(velto && velto->running()) << "Velto did not last the pass";
+}
+
+// Each page's Tab order, walked once round over the accessibility bus: Tab comes back to where it
+// started (no trap), and every control the page shows that takes the focus is one of its stops.
+TEST_F(KeyboardPass, DISABLED_TabGoesRoundEveryControlOfEachPage) {
+    seedLocalMeeting();
+    ASSERT_NO_FATAL_FAILURE();
+    ASSERT_FALSE(start().isEmpty()) << "the development service did not start: " << logText().toStdString();
+    ASSERT_TRUE(signIn()) << "could not sign in";
+    ASSERT_TRUE(passScreensUntilHome(90000)) << "the home page did not show after sign-in";
+
+    static const QSet<int> controls{ATSPI_ROLE_PUSH_BUTTON, ATSPI_ROLE_TOGGLE_BUTTON, ATSPI_ROLE_CHECK_BOX, ATSPI_ROLE_RADIO_BUTTON,
+                                    ATSPI_ROLE_COMBO_BOX,   ATSPI_ROLE_PAGE_TAB,      ATSPI_ROLE_ENTRY,     ATSPI_ROLE_PASSWORD_TEXT,
+                                    ATSPI_ROLE_LINK,        ATSPI_ROLE_SLIDER,        ATSPI_ROLE_SPIN_BUTTON};
+    const auto walk = [&](const QString& page, const std::vector<Match>& mustReach) {
+        SCOPED_TRACE(page.toStdString());
+        bus->waitUntil([] { return false; }, 800);
+        if (!bus->focus()) settle([&] { bus->key(QStringLiteral("Tab")); });
+        const QStringList stops = tabRound(160);
+        step(QStringLiteral("tab order of %1 (%2 stops):\n    %3").arg(page).arg(stops.size()).arg(stops.join(QStringLiteral("\n    "))));
+        EXPECT_FALSE(stops.last().startsWith(QLatin1Char('('))) << "Tab never came back round on " << page.toStdString();
+        // A stop the bus shows no named control for: the focus on an item out of sight (scrolled
+        // away, or drawn transparent) or on one without a name.
+        for (const QString& stop : stops)
+            EXPECT_FALSE(stop.endsWith(QStringLiteral("\"\""))) << "a stop with nothing named on " << page.toStdString() << ": "
+                                                                << stop.toStdString();
+        const QSet<QString> reached(stops.begin(), stops.end());
+        Match control;
+        control.where = [](const Seen& seen) {
+            return controls.contains(seen.role) && seen.element.hasState(ATSPI_STATE_FOCUSABLE) && seen.element.isEnabled();
+        };
+        for (const Element& each : bus->findAll(control, 400))
+            EXPECT_TRUE(reached.contains(focusLine(each))) << "Tab never reached " << each.describe().toStdString() << " on "
+                                                           << page.toStdString();
+        for (const Match& match : mustReach) {
+            const Element element = bus->find(match);
+            EXPECT_TRUE(element && reached.contains(focusLine(element))) << "Tab never reached " << match.describe().toStdString();
+        }
+        saveStop(QStringLiteral("tab-order-") + page, HasFailure());
+    };
+
+    walk(QStringLiteral("home"), {Match::button(text("mac.home.capture.start_meeting"))});
+    // The stored meeting with a note: its template bar among the stops.
+    const Match openSeeded = Match::button(strings::format("mac.home.timeline.open_meeting", {kSeededTitle}));
+    pressShown(openSeeded);
+    const Match summaryTab = withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.summary"));
+    ASSERT_TRUE(bus->waitFor(summaryTab, 10000));
+    pressShown(summaryTab);
+    Match templateBar = withRole(ATSPI_ROLE_COMBO_BOX, QString());
+    templateBar.what = QStringLiteral("the note's template bar");
+    ASSERT_TRUE(bus->waitFor(templateBar, 10000)) << "the meeting's note shows no template bar";
+    walk(QStringLiteral("meeting-notes"), {templateBar, Match::button(text("mac.home.detail.actions.more_help"))});
+    pressShown(withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.transcript")));
+    walk(QStringLiteral("meeting-transcript"), {});
+    section("mac.chat.title");
+    ASSERT_TRUE(bus->waitFor(Match::named(text("chat.intro.meetings")), 10000));
+    walk(QStringLiteral("chat"), {Match::field(text("mac.chat.message"))});
+    section("mac.sidebar.section.folders");
+    ASSERT_TRUE(bus->waitFor(heading(text("mac.folders.page.title")), 10000));
+    walk(QStringLiteral("folders"), {});
+    pressShown(accountCell());
+    pressShown(Match::button(text("mac.settings.category.account")));
+    ASSERT_TRUE(bus->waitFor(settingsPane(), 10000));
+    walk(QStringLiteral("settings-account"), {});
+    settingsCategory("notes");
+    walk(QStringLiteral("settings-notes"), {Match::named(text("mac.settings.summaries.create_toggle")).within(settingsPane())});
+    EXPECT_TRUE(velto && velto->running()) << "Velto did not last the walk";
+}
 
 TEST_F(KeyboardPass, DISABLED_ShareAndFileWithTheKeyboardOnly) {
     seedLocalMeeting();

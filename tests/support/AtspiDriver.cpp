@@ -413,10 +413,11 @@ void Driver::walk(const std::function<bool(const Seen&, int depth)>& visit, bool
                 pending->waitForFinished();
             const QVariant role = first(question.role.reply());
             const QString name = first(question.name.reply()).toString();
-            const bool showing = ok(question.state.reply()) && showingIn(statesIn(first(question.state.reply())));
+            const quint64 states = ok(question.state.reply()) ? statesIn(first(question.state.reply())) : 0;
+            const bool showing = showingIn(states);
             const int order = seen++;
             if (!visit(Seen{level[i], role.isValid() ? int(role.toUInt()) : int(ATSPI_ROLE_INVALID), name, showing, order,
-                            parents[i]},
+                            parents[i], showing && holdsState(states, ATSPI_STATE_FOCUSED)},
                        depth))
                 return;
             // Below the application, a subtree off screen holds nothing a person can reach.
@@ -455,6 +456,19 @@ std::vector<Element> Driver::findAll(const Match& match, int limit) const {
             return int(found.size()) < limit;
         },
         showingOnly(match));
+    return found;
+}
+
+Element Driver::focus() const {
+    // A focus scope holds the focus with the item in it that has it: the deepest of the chain,
+    // the last that a breadth-first walk meets.
+    Element found;
+    walk(
+        [&](const Seen& node, int) {
+            if (node.focused) found = node.element;
+            return true;
+        },
+        true);
     return found;
 }
 
@@ -588,6 +602,10 @@ bool Driver::key(const QString& keyName) const {
     const auto symbol = keySymbol(keyName);
     if (!symbol) return false;
     return atspi_generate_keyboard_event(*symbol, nullptr, ATSPI_KEY_SYM, nullptr);
+}
+
+bool Driver::keys(const QString& text) const {
+    return atspi_generate_keyboard_event(0, text.toUtf8().constData(), ATSPI_KEY_STRING, nullptr);
 }
 
 bool Driver::chord(const QString& modifier, const QString& keyName) const {

@@ -64,6 +64,8 @@ struct Seen {
     // The element's place in the walk, and its parent's (-1 for an application).
     int order = 0;
     int parent = -1;
+    // Holds the keyboard focus.
+    bool focused = false;
 };
 
 // What an element must be to match. An unset role matches any; an empty name matches any name.
@@ -126,6 +128,9 @@ public:
     // Waits until one of the matches holds; the index of the first that does (-1 on time-out) and
     // its element.
     [[nodiscard]] std::pair<int, Element> waitForAny(const std::vector<Match>& matches, int timeoutMs) const;
+    // The element on screen that holds the keyboard focus (the innermost of the focus scopes that
+    // hold it), or an empty element.
+    [[nodiscard]] Element focus() const;
     // Runs the test's event loop while polling the condition; false on time-out, or as soon as
     // the application has ended.
     bool waitUntil(const std::function<bool()>& condition, int timeoutMs, int pollMs = 100) const;
@@ -154,6 +159,8 @@ public:
     // Types the text into the field as keystrokes, after clicking it for the keyboard focus;
     // true when the field then reads the text (a secret field: when it holds as many characters).
     bool type(const Element& field, const QString& text) const;
+    // The text as keystrokes into whatever holds the keyboard focus (no click first).
+    bool keys(const QString& text) const;
     // One key by its X key name ("Return", "Escape", "Tab"), pressed and released.
     bool key(const QString& keyName) const;
     // Ctrl (or another modifier key by X key name, or several joined by "+") held around a key.

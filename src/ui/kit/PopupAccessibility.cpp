@@ -1,10 +1,13 @@
 #include "ui/kit/PopupAccessibility.h"
 
+#include "ui/kit/AccessibleStates.h"
+
 #include <QAccessible>
 #include <QMetaMethod>
 #include <deque>
 #include <QQmlContext>
 #include <QQmlProperty>
+#include <QQuickWindow>
 #include <QTimer>
 
 namespace velto::ui {
@@ -26,6 +29,15 @@ void VeltoPopupAccessible::setPopup(QObject* popup) {
             const int index = popup_->metaObject()->indexOfSignal(signal);
             if (index >= 0) connect(popup_, popup_->metaObject()->method(index), this, again);
         }
+        const auto on = [this](const char* signal, const char* slot) {
+            const int index = popup_->metaObject()->indexOfSignal(signal);
+            if (index >= 0)
+                connect(popup_, popup_->metaObject()->method(index), this,
+                        metaObject()->method(metaObject()->indexOfMethod(slot)));
+        };
+        on("aboutToShow()", "remember()");
+        on("opened()", "focusFirst()");
+        on("closed()", "giveFocusBack()");
     }
     emit changed();
 }
@@ -46,6 +58,44 @@ void VeltoPopupAccessible::setRole(int role) {
     if (role_ == role) return;
     role_ = role;
     emit changed();
+}
+
+namespace {
+
+bool holds(const QQuickItem* container, const QQuickItem* item) {
+    for (; item; item = item->parentItem())
+        if (item == container) return true;
+    return false;
+}
+
+}  // namespace
+
+void VeltoPopupAccessible::remember() {
+    QQuickItem* item = popupItem(popup_);
+    QQuickWindow* window = item ? item->window() : nullptr;
+    QQuickItem* focus = window ? window->activeFocusItem() : nullptr;
+    // A popup shown again while it shows keeps the item it came from.
+    if (focus && !holds(item, focus)) returnTo_ = focus;
+}
+
+void VeltoPopupAccessible::focusFirst() {
+    QQuickItem* item = popupItem(popup_);
+    QQuickWindow* window = item ? item->window() : nullptr;
+    if (!window || !item->isVisible()) return;
+    QQuickItem* focus = window->activeFocusItem();
+    if (focus && focus != item && holds(item, focus)) return;
+    QQuickItem* first = item->nextItemInFocusChain(true);
+    if (first && first != item && holds(item, first)) first->forceActiveFocus(Qt::PopupFocusReason);
+}
+
+void VeltoPopupAccessible::giveFocusBack() {
+    QQuickItem* back = returnTo_;
+    returnTo_ = nullptr;
+    QQuickItem* item = popupItem(popup_);
+    QQuickWindow* window = back ? back->window() : nullptr;
+    if (!window || !back->isVisible() || holds(item, back)) return;
+    QQuickItem* focus = window->activeFocusItem();
+    if (!focus || focus == window->contentItem() || holds(item, focus)) back->forceActiveFocus(Qt::PopupFocusReason);
 }
 
 QQuickItem* VeltoPopupAccessible::popupItem(QObject* popup) {
@@ -94,7 +144,11 @@ void VeltoPopupAccessible::apply() {
     // The attached Accessible object of the item, reached through this file's imports.
     if (!name.isEmpty()) QQmlProperty(item, QStringLiteral("Accessible.name"), context).write(name);
     if (!description_.isEmpty()) QQmlProperty(item, QStringLiteral("Accessible.description"), context).write(description_);
-    if (role_ != 0) QQmlProperty(item, QStringLiteral("Accessible.role"), context).write(role_);
+    if (role_ != 0) {
+        QQmlProperty(item, QStringLiteral("Accessible.role"), context).write(role_);
+        // Qt gives the window item a dialog's role back as it shows: the kit's states keep this one.
+        if (VeltoAccessibleAttached* states = VeltoAccessibleAttached::of(item, true)) states->setRole(role_);
+    }
 }
 
 }  // namespace velto::ui

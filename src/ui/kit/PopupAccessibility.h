@@ -5,6 +5,10 @@
 // again whenever they or the popup's content change while it shows and once it has opened (the item takes back
 // a dialog's role as it is first shown to assistive technology). Without a name it takes the
 // popup's first heading (breadth first), else its first text.
+// It also takes the popup into the window's keyboard order: as the popup opens, the focus moves to
+// its first control in Tab order (unless an item of the popup took it already), and as it closes
+// the focus goes back to the item that had it before, when the focus is then in the popup or
+// nowhere.
 //
 //     Popup { id: sheet; VeltoPopupAccessible { popup: sheet } … }
 
@@ -23,7 +27,8 @@ class VeltoPopupAccessible : public QObject {
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
     Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY changed)
     // A QAccessible::Role; 0: the popup's own (a dialog). Qt 6.4 answers a dialog's role for a
-    // popup's window item whatever its attached role says: the role is kept for the Qt that reads it.
+    // popup's window item whatever its attached role says: the kit's states (VeltoAccessible)
+    // keep this one.
     Q_PROPERTY(int role READ role WRITE setRole NOTIFY changed)
 
 public:
@@ -47,10 +52,17 @@ public:
 signals:
     void changed();
 
+private slots:
+    void remember();
+    void focusFirst();
+    void giveFocusBack();
+
 private:
     void apply();
 
     QPointer<QObject> popup_;
+    // The item that held the focus as the popup began to show.
+    QPointer<QQuickItem> returnTo_;
     QString name_, description_;
     int role_ = 0;
     bool rereading_ = false;

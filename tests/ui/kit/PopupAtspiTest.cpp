@@ -97,17 +97,36 @@ TEST_F(GalleryPopups, TheDropdownIsAPopupMenuOfItsWindowDrivenByKeys) {
     EXPECT_TRUE(bus.waitFor(focused(trigger), 3000));
 }
 
-// The kit's alert is on the bus named by its title and described by its message (an alert where
-// Qt gives a popup the role asked for, a dialog in Qt 6.4); Escape closes it.
+// The kit's alert is on the bus as an alert named by its title and described by its message;
+// Escape closes it.
 TEST_F(GalleryPopups, TheAlertIsAnAlertNamedByItsTitle) {
     const Element show = bus.waitFor(Match::button(QStringLiteral("Show alert")), 20000);
     ASSERT_TRUE(show) << "no Show alert button in the gallery";
     ASSERT_TRUE(bus.press(show));
-    Match alert = withRole(ATSPI_ROLE_ALERT, QStringLiteral("Saved"));
-    alert.alsoRoles = {ATSPI_ROLE_DIALOG};
+    const Match alert = withRole(ATSPI_ROLE_ALERT, QStringLiteral("Saved"));
     const Element shown = bus.waitFor(alert, 5000);
     ASSERT_TRUE(shown) << "no alert named Saved:\n" << bus.dump().toStdString();
     EXPECT_EQ(shown.description(), QStringLiteral("The note was saved."));
     ASSERT_TRUE(bus.key(QStringLiteral("Escape")));
     EXPECT_TRUE(bus.waitUntil([&] { return !bus.find(alert); }, 3000)) << "Escape left the alert open";
+}
+
+// The dropdown's trigger says whether its menu shows: expandable, expanded while open, collapsed
+// once closed (Qt 6.4's attached Accessible has neither state; the kit adds them).
+TEST_F(GalleryPopups, TheDropdownTriggerIsExpandedWhileItsMenuShows) {
+    const Match trigger = Match::button(QStringLiteral("Options"));
+    const Element options = bus.waitFor(trigger, 20000);
+    ASSERT_TRUE(options) << "no Options button in the gallery";
+    const auto states = [&] {
+        return QStringLiteral("%1%2%3")
+            .arg(options.hasState(ATSPI_STATE_EXPANDABLE) ? "expandable " : "")
+            .arg(options.hasState(ATSPI_STATE_EXPANDED) ? "expanded " : "")
+            .arg(options.hasState(ATSPI_STATE_COLLAPSED) ? "collapsed" : "");
+    };
+    EXPECT_EQ(states(), QStringLiteral("expandable collapsed"));
+    ASSERT_TRUE(bus.press(options));
+    ASSERT_TRUE(bus.waitFor(withRole(ATSPI_ROLE_POPUP_MENU, QStringLiteral("Options")), 5000));
+    EXPECT_TRUE(bus.waitUntil([&] { return states() == QStringLiteral("expandable expanded "); }, 3000)) << states().toStdString();
+    ASSERT_TRUE(bus.key(QStringLiteral("Escape")));
+    EXPECT_TRUE(bus.waitUntil([&] { return states() == QStringLiteral("expandable collapsed"); }, 3000)) << states().toStdString();
 }

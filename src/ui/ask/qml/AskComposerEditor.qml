@@ -123,6 +123,8 @@ Item {
 
         TextArea {
             id: area
+            // Tab leaves the field for the next control, as everywhere else.
+            VeltoKeys.tabMovesFocus: true
             objectName: "askComposerText"
             leftPadding: 0
             rightPadding: 0

@@ -561,6 +561,7 @@ Item {
             background: null
             contentItem: null
             onClicked: surface.openPill()
+            VeltoFocusRing { shown: parent.visualFocus; cornerRadius: height / 2; palette: root.palette }
         }
     }
 

@@ -105,12 +105,11 @@ Item {
             color: VeltoTheme.current.inkSecondary
         }
     }
-    Rectangle {
-        anchors.fill: parent
-        radius: 12
-        color: "transparent"
-        border.width: root.activeFocus ? 2 : 0
-        border.color: VeltoTheme.current.accent
+    // Inside the card's edge: the timeline's clip keeps nothing outside it.
+    VeltoFocusRing {
+        anchors.margins: 0
+        shown: root.activeFocus
+        cornerRadius: 12 - stroke
     }
     TapHandler {
         acceptedButtons: Qt.LeftButton

@@ -38,6 +38,7 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: root.text
     Accessible.onPressAction: root.activate()
+    VeltoAccessible.disabled: !root.isEnabled
     Keys.onSpacePressed: root.activate()
     Keys.onReturnPressed: root.activate()
     Keys.onEnterPressed: root.activate()

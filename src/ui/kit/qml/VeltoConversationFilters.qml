@@ -105,6 +105,7 @@ Rectangle {
                     Accessible.ignored: true
                 }
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
+                VeltoFocusRing { shown: pill.visualFocus; palette: root.palette }
             }
         }
     }

@@ -35,6 +35,7 @@ Item {
     Accessible.checked: root.checked
     Accessible.focusable: true
     Accessible.onPressAction: root.activate()
+    VeltoAccessible.disabled: !root.isEnabled
     Keys.onReturnPressed: root.activate()
     Keys.onEnterPressed: root.activate()
     Keys.onSpacePressed: root.activate()

@@ -88,6 +88,8 @@ Item {
         Accessible.role: root.picker ? Accessible.ComboBox : Accessible.Button
         Accessible.name: root.picker && root.accessibleValue !== "" ? root.accessibleValue : root.accessibleName
         Accessible.description: root.accessibleDescription
+        VeltoAccessible.expandable: true
+        VeltoAccessible.expanded: root.isPresented
         onClicked: root.toggle()
     }
     VeltoDropdownItem {
@@ -99,6 +101,8 @@ Item {
         keepsPanelOpen: true
         dropdown: root.dropdown
         Accessible.description: root.accessibleDescription
+        VeltoAccessible.expandable: true
+        VeltoAccessible.expanded: root.isPresented
         palette: root.palette
         onTriggered: root.toggle()
         Keys.onRightPressed: root.open()

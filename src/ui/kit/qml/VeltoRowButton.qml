@@ -30,6 +30,7 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: root.text
     Accessible.onPressAction: if (root.isEnabled) root.clicked()
+    VeltoAccessible.disabled: !root.isEnabled
     Keys.onSpacePressed: if (root.isEnabled) root.clicked()
     Keys.onReturnPressed: if (root.isEnabled) root.clicked()
     Keys.onEnterPressed: if (root.isEnabled) root.clicked()

@@ -90,6 +90,8 @@ Rectangle {
 
                 TextArea.flickable: TextArea {
                     id: editor
+                    // Tab leaves the field for the next control, as everywhere else.
+                    VeltoKeys.tabMovesFocus: true
                     objectName: "notesEditor"
                     text: root.workspace ? root.workspace.noteDraft : ""
                     enabled: root.recording

@@ -30,8 +30,11 @@ Rectangle {
     Accessible.onPressAction: root.activated()
     activeFocusOnTab: true
     Keys.onReturnPressed: root.activated()
+    Keys.onEnterPressed: root.activated()
+    Keys.onSpacePressed: root.activated()
 
     HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
+    VeltoFocusRing { shown: root.activeFocus; cornerRadius: root.radius; palette: root.palette }
     TapHandler { onTapped: root.activated() }
 
     Rectangle {

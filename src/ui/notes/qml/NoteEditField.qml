@@ -9,6 +9,8 @@ import Velto.Notes
 // Plain text only.
 TextArea {
     id: root
+    // Tab leaves the field for the next control, as everywhere else.
+    VeltoKeys.tabMovesFocus: true
     property VeltoPalette palette: VeltoTheme.current
     property int minLines: 1
     property int maxLines: 0

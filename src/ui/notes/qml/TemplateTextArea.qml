@@ -39,6 +39,8 @@ Item {
         ScrollBar.vertical: ScrollBar { policy: flick.contentHeight > flick.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
         TextArea.flickable: TextArea {
             id: area
+            // Tab leaves the field for the next control, as everywhere else.
+            VeltoKeys.tabMovesFocus: true
             objectName: root.objectName + "Area"
             font: VeltoType.fixed(13, VeltoType.Regular)
             color: root.palette.ink

@@ -13,6 +13,7 @@ AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: root.accessibleName
     HoverHandler { cursorShape: Qt.PointingHandCursor }
+    VeltoFocusRing { shown: root.visualFocus; cornerRadius: 7; palette: root.palette }
     contentItem: PhIcon {
         systemName: "xmark.circle.fill"
         size: 14

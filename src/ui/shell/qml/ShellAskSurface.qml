@@ -84,5 +84,6 @@ Item {
         contentItem: Item {
             PhIcon { anchors.centerIn: parent; systemName: "sparkles"; size: 20; color: "white" }
         }
+        VeltoFocusRing { shown: parent.visualFocus; cornerRadius: 22; palette: root.colors }
     }
 }

@@ -21,6 +21,7 @@ AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: ShellStrings.format("mac.shell.back.accessibility", [root.destination])
     onClicked: root.triggered()
+    VeltoFocusRing { shown: root.visualFocus; palette: root.colors }
 
     Shortcut {
         sequences: [StandardKey.Cancel]

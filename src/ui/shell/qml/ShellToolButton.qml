@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Velto.Kit
 
-// A toolbar icon button: the symbol at 16 on a hover tint, with a delayed tooltip.
+// A toolbar icon button: the symbol at 16 on a hover tint, with a delayed tooltip and the kit's
+// focus ring; disabled, it says so on the accessibility bus.
 ToolButton {
     id: root
     property string systemName
@@ -13,6 +14,7 @@ ToolButton {
     implicitHeight: 28
     hoverEnabled: true
     Accessible.role: Accessible.Button
+    VeltoAccessible.disabled: !root.enabled
     ToolTip.visible: hovered && help.length > 0
     ToolTip.delay: 600
     ToolTip.text: help
@@ -30,5 +32,9 @@ ToolButton {
         color: root.colors.ink
         opacity: root.enabled && root.hovered ? (root.pressed ? 0.12 : 0.07) : 0
         Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
+    }
+    VeltoFocusRing {
+        shown: root.visualFocus
+        palette: root.colors
     }
 }

@@ -91,6 +91,8 @@ Item {
                     FontMetrics { id: editorMetrics; font: editor.font }
                     TextArea {
                         id: editor
+                        // Tab leaves the field for the next control, as everywhere else.
+                        VeltoKeys.tabMovesFocus: true
                         objectName: "lineEditorField"
                         text: root.model ? root.model.draft : ""
                         onTextChanged: if (root.model && root.model.draft !== text) root.model.draft = text

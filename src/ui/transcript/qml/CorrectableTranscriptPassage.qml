@@ -106,7 +106,8 @@ Item {
         id: fixAction
         VeltoQuietButton {
             objectName: "passageFix"
-            opacity: root.model && root.model.isHovering ? 1 : 0
+            // Shown while hovered, and while it holds the keyboard focus.
+            opacity: (root.model && root.model.isHovering) || activeFocus ? 1 : 0
             systemImage: "pencil"
             color: root.palette.inkSecondary
             minWidth: 44

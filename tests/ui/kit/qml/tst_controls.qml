@@ -166,6 +166,51 @@ Item {
         VeltoSegmentedControl { x: 10; y: 10; titles: ["Live", "Notes", "Ask"]; selection: 0; accessibilityTitle: "View" }
     }
 
+    Component {
+        id: tabOutComponent
+        Column {
+            property alias before: before
+            property alias area: area
+            property alias after: after
+            VeltoButton { id: before; text: "Before" }
+            TextArea { id: area; width: 200; height: 60; VeltoKeys.tabMovesFocus: true }
+            VeltoButton { id: after; text: "After" }
+        }
+    }
+    Component {
+        id: scrolledComponent
+        Flickable {
+            property alias last: last
+            width: 300; height: 100
+            contentHeight: rows.height
+            clip: true
+            Column {
+                id: rows
+                Repeater { model: 12; VeltoButton { text: "Row " + index } }
+                VeltoButton { id: last; text: "Last" }
+            }
+        }
+    }
+    Component {
+        id: popupComponent
+        Item {
+            property alias opener: opener
+            property alias popup: popup
+            property alias first: first
+            VeltoButton { id: opener; text: "Open"; onClicked: popup.open() }
+            Popup {
+                id: popup
+                y: 60
+                VeltoPopupAccessible { popup: popup }
+                contentItem: Column {
+                    VeltoText { text: "Sheet" }
+                    VeltoButton { id: first; text: "First" }
+                    VeltoButton { text: "Second" }
+                }
+            }
+        }
+    }
+
     TestCase {
         name: "Controls"
         when: windowShown
@@ -541,6 +586,44 @@ Item {
             compare(pill.visible, false)
             control.selection = -1
             compare(pill.visible, false)
+        }
+
+        // Tab and Shift+Tab leave a text area that asks for it, typing nothing into it.
+        function test_tabLeavesATextArea() {
+            const form = createTemporaryObject(tabOutComponent, stage)
+            form.area.forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            verify(form.after.activeFocus)
+            compare(form.area.text, "")
+            form.area.forceActiveFocus()
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+            verify(form.before.activeFocus)
+            form.area.forceActiveFocus()
+            keyClick(Qt.Key_Tab, Qt.ControlModifier)
+            verify(form.area.activeFocus)  // with Control held the key is the field's
+        }
+
+        // A control that takes the focus below the fold of its scrolling area comes into view.
+        function test_focusScrollsTheControlIntoView() {
+            const view = createTemporaryObject(scrolledComponent, stage)
+            compare(view.contentY, 0)
+            view.last.forceActiveFocus()
+            tryVerify(() => view.contentY > 0)
+            const box = view.last.mapToItem(view, 0, 0)
+            verify(box.y >= 0 && box.y + view.last.height <= view.height, "the focused control is out of view at " + box.y)
+        }
+
+        // A popup takes the focus on its first control as it opens and gives it back to the
+        // control that opened it as it closes.
+        function test_popupTakesAndGivesBackTheFocus() {
+            const sheet = createTemporaryObject(popupComponent, stage)
+            sheet.opener.forceActiveFocus()
+            keyClick(Qt.Key_Space)
+            tryCompare(sheet.popup, "opened", true)
+            tryVerify(() => sheet.first.activeFocus)
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet.popup, "visible", false)
+            tryVerify(() => sheet.opener.activeFocus)
         }
     }
 }

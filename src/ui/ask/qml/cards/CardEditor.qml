@@ -18,6 +18,8 @@ Rectangle {
 
     TextArea {
         id: area
+        // Tab leaves the field for the next control, as everywhere else.
+        VeltoKeys.tabMovesFocus: true
         objectName: root.objectName + "Area"
         anchors.fill: parent
         padding: 6

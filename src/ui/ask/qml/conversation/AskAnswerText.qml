@@ -39,11 +39,13 @@ TextEdit {
         linkInk: root.palette.accentInk
     }
 
-    // Each link where it stands, for assistive technology: a link named by its text (a citation
-    // by its number) whose press does what a click on it does.
+    // Each link where it stands, for assistive technology and the keyboard: a link named by its
+    // text (a citation by its number), one stop of the Tab order, whose press, Return or Space
+    // does what a click on it does.
     Repeater {
         model: built.links
         Item {
+            id: link
             required property var modelData
             // (Read again when the text is laid out anew.)
             readonly property rect first: (root.width, root.contentHeight, root.positionToRectangle(modelData.start))
@@ -54,9 +56,19 @@ TextEdit {
             y: first.y
             width: Math.max(1, (last.y === first.y ? last.x : root.width) - first.x)
             height: first.height
+            activeFocusOnTab: true
             Accessible.role: Accessible.Link
             Accessible.name: modelData.text
-            Accessible.onPressAction: root.linkClicked(modelData.link, Qt.rect(x, y, width, height))
+            Accessible.onPressAction: link.activate()
+            Keys.onReturnPressed: link.activate()
+            Keys.onEnterPressed: link.activate()
+            Keys.onSpacePressed: link.activate()
+            function activate() { root.linkClicked(link.modelData.link, Qt.rect(link.x, link.y, link.width, link.height)) }
+            VeltoFocusRing {
+                shown: link.activeFocus
+                cornerRadius: 3
+                palette: root.palette
+            }
         }
     }
 

@@ -30,6 +30,8 @@ Column {
 
         TextArea {
             id: editor
+            // Tab leaves the field for the next control, as everywhere else.
+            VeltoKeys.tabMovesFocus: true
             objectName: "noteEditor"
             anchors.fill: parent
             padding: 8

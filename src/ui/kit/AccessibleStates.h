@@ -1,0 +1,72 @@
+#pragma once
+// What an item says on the accessibility bus beyond Qt 6.4's attached Accessible properties,
+// which have no expandable and expanded states, cannot say disabled of an item that stays enabled
+// for Qt (the kit's buttons keep their hover while `isEnabled` is false), and whose role a popup's
+// window item does not keep:
+//
+//     VeltoButton { VeltoAccessible.expandable: true; VeltoAccessible.expanded: menu.isPresented }
+//
+// An item that uses it gets, from the kit's accessibility factory, an interface that answers
+// everything as Qt Quick's own does, with these states added (collapsed while expandable and not
+// expanded) and, where `role` is set, that role. A change of the states is announced.
+
+#include <QAccessible>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+
+namespace velto::ui {
+
+class VeltoAccessibleAttached : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool expandable READ expandable WRITE setExpandable NOTIFY changed)
+    Q_PROPERTY(bool expanded READ expanded WRITE setExpanded NOTIFY changed)
+    // Said disabled (not enabled, not sensitive) whatever Qt's enabled flag is.
+    Q_PROPERTY(bool disabled READ disabled WRITE setDisabled NOTIFY changed)
+    // A QAccessible::Role; 0: the item's own.
+    Q_PROPERTY(int role READ role WRITE setRole NOTIFY changed)
+
+public:
+    explicit VeltoAccessibleAttached(QObject* item);
+    ~VeltoAccessibleAttached() override;
+
+    bool expandable() const { return expandable_; }
+    void setExpandable(bool expandable);
+    bool expanded() const { return expanded_; }
+    void setExpanded(bool expanded);
+    bool disabled() const { return disabled_; }
+    void setDisabled(bool disabled);
+    int role() const { return role_; }
+    void setRole(int role);
+
+    // The item's attached states, made when `create`; null when it has none.
+    static VeltoAccessibleAttached* of(QObject* item, bool create = false);
+
+signals:
+    void changed();
+
+private:
+    // The item's interface, made anew through the kit's factory where Qt's was made before.
+    void adopt();
+    // Tells assistive technology which of the item's states changed.
+    void announce(const QAccessible::State& flipped);
+
+    QPointer<QObject> item_;
+    QObject* key_;
+    bool expandable_ = false;
+    bool expanded_ = false;
+    bool disabled_ = false;
+    int role_ = 0;
+};
+
+class VeltoAccessible : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("VeltoAccessible is an attached property")
+    QML_ATTACHED(VeltoAccessibleAttached)
+
+public:
+    static VeltoAccessibleAttached* qmlAttachedProperties(QObject* item) { return new VeltoAccessibleAttached(item); }
+};
+
+}  // namespace velto::ui
