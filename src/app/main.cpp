@@ -188,7 +188,7 @@ std::unique_ptr<updates::AppUpdater> makeUpdater(QQmlEngine& engine, prompts::Ca
         FeedUpdater::Options options;
         options.feed = QUrl(feed);
         options.publicKey = AppConfig::infoString(QStringLiteral("VeltoUpdatePublicKey")).value_or(QString());
-        options.runningBuild = AppConfig::infoString(QStringLiteral("CFBundleVersion")).value_or(QStringLiteral("0"));
+        options.runningBuild = AppConfig::infoString(QStringLiteral("VeltoBuildNumber")).value_or(QStringLiteral("0"));
         options.cacheFolder = paths::cacheDirectory() + QStringLiteral("/updates");
         options.versionsFolder = paths::appSupportDirectory() + QStringLiteral("/versions");
         options.preferences = &Preferences::shared();
@@ -345,7 +345,7 @@ int main(int argc, char** argv) {
             capture.ensurePanel();
             if (auto* panel = capture.panel()) {
                 desktop.activate();
-                panel->orderFront();
+                panel->showWithoutActivating();
             }
         } else if (id == QLatin1String("mute") || id == QLatin1String("command.mute")) {
             recorder->toggleMicrophoneMute();
