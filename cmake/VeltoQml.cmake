@@ -74,44 +74,65 @@ option(VELTO_QML_AOT "Compile the QML files' bindings and functions to C++ as we
 # view loads (the instrumented build, whose views only the app's tests load, takes this).
 option(VELTO_QML_CACHEGEN "Check and compile the QML files at build time" ON)
 
-# Qt's qt_target_qml_sources copies each QML file into the build tree at configure time with a
-# `cmake -E copy_if_different` process of its own: with a few hundred files that was most of the
-# configure step. While velto_qml_module adds a module (_VELTO_QML_COPY_IN_PROCESS), that one
-# command is done in this process instead; every other call goes to the command as it is, its
-# arguments passed through unchanged and its output variables set in the caller's scope.
-if(NOT COMMAND _velto_execute_process_wrapped)
-  function(_velto_execute_process_wrapped)
-  endfunction()
-  function(execute_process)
-    if(_VELTO_QML_COPY_IN_PROCESS AND ARGC EQUAL 6 AND "${ARGV0}" STREQUAL "COMMAND"
-       AND "${ARGV1}" STREQUAL "${CMAKE_COMMAND}" AND "${ARGV2}" STREQUAL "-E"
-       AND "${ARGV3}" STREQUAL "copy_if_different")
-      file(COPY_FILE "${ARGV4}" "${ARGV5}" ONLY_IF_DIFFERENT RESULT copied)
-      if(copied STREQUAL "0")
-        return()
+# Qt's qt_target_qml_sources copies each QML file and resource of a module into the module's
+# build folder (its OUTPUT_DIRECTORY) for its tools, at configure time with a `cmake -E
+# copy_if_different` process per file (with a few hundred files, most of the configure step) and
+# again at build time, unless the file already lies where its copy would go. _velto_qml_links
+# makes that place a symbolic link to the source, in this process, and the module is given the
+# links: Qt then copies nothing, and what its tools read in the build folder is always the source
+# itself. velto_qml_module gives it every file; a module's list that adds QML files later uses
+# velto_qml_sources, not qt_target_qml_sources.
+#   _velto_qml_links(<out-var> <module output folder> <files...>)
+# Each file is served under its QT_RESOURCE_ALIAS (set on the source) or its path as given; the
+# link gets that alias and the source's singleton mark. <out-var>: the links, in order.
+function(_velto_qml_links out dir)
+  set(links "")
+  foreach(f IN LISTS ARGN)
+    get_filename_component(abs ${f} ABSOLUTE)
+    get_source_file_property(alias ${f} QT_RESOURCE_ALIAS)
+    if(NOT alias)
+      set(alias ${f})
+    endif()
+    if(IS_ABSOLUTE ${alias})
+      message(FATAL_ERROR "${f}: a QML file or resource of a module needs a relative path or a QT_RESOURCE_ALIAS")
+    endif()
+    set(link ${dir}/${alias})
+    get_filename_component(link_dir ${link} DIRECTORY)
+    file(MAKE_DIRECTORY ${link_dir})
+    if(IS_SYMLINK ${link})
+      file(READ_SYMLINK ${link} points_to)
+    else()
+      set(points_to "")
+      if(EXISTS ${link})
+        file(REMOVE ${link})
       endif()
     endif()
-    set(call "_execute_process(")
-    set(outputs "")
-    set(output_next OFF)
-    math(EXPR last "${ARGC} - 1")
-    foreach(i RANGE ${last})
-      set(arg "${ARGV${i}}")
-      if(output_next)
-        list(APPEND outputs "${arg}")
-        set(output_next OFF)
-      elseif(arg MATCHES "^(OUTPUT|ERROR|RESULT|RESULTS)_VARIABLE$")
-        set(output_next ON)
-      endif()
-      string(APPEND call " [==[${arg}]==]")
-    endforeach()
-    string(APPEND call ")")
-    cmake_language(EVAL CODE "${call}")
-    foreach(var IN LISTS outputs)
-      set(${var} "${${var}}" PARENT_SCOPE)
-    endforeach()
-  endfunction()
-endif()
+    if(NOT points_to STREQUAL abs)
+      file(CREATE_LINK ${abs} ${link} SYMBOLIC)
+    endif()
+    set_source_files_properties(${link} PROPERTIES QT_RESOURCE_ALIAS "${alias}")
+    get_source_file_property(singleton ${f} QT_QML_SINGLETON_TYPE)
+    if(singleton)
+      set_source_files_properties(${link} PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+    endif()
+    list(APPEND links ${link})
+  endforeach()
+  set(${out} ${links} PARENT_SCOPE)
+endfunction()
+
+# velto_qml_sources(<target> QML_FILES qml/a.qml ...)
+# Adds QML files to a module made by velto_qml_module after the fact, served without their qml/
+# prefix like the module's own (qt_target_qml_sources through _velto_qml_links).
+function(velto_qml_sources target)
+  cmake_parse_arguments(ARG "" "" "QML_FILES" ${ARGN})
+  foreach(f IN LISTS ARG_QML_FILES)
+    string(REGEX REPLACE "^qml/" "" alias "${f}")
+    set_source_files_properties(${f} PROPERTIES QT_RESOURCE_ALIAS "${alias}")
+  endforeach()
+  get_target_property(dir ${target} QT_QML_MODULE_OUTPUT_DIRECTORY)
+  _velto_qml_links(links ${dir} ${ARG_QML_FILES})
+  qt_target_qml_sources(${target} QML_FILES ${links} NO_LINT)
+endfunction()
 
 function(_velto_qml_uri_path out uri)
   string(REPLACE "." "/" path "${uri}")
@@ -157,22 +178,25 @@ function(velto_qml_module name)
     set_source_files_properties(${f} PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
   endforeach()
 
+  set(output_dir ${PROJECT_BINARY_DIR}/qml/${uri_path})
+  _velto_qml_links(qml_links ${output_dir} ${qml_files})
   set(extra "")
   if(ARG_RESOURCES)
-    set(extra RESOURCES ${ARG_RESOURCES})
+    _velto_qml_links(resource_links ${output_dir} ${ARG_RESOURCES})
+    set(extra RESOURCES ${resource_links})
   endif()
   if(NOT VELTO_QML_CACHEGEN)
     list(APPEND extra NO_CACHEGEN)
   endif()
-  set(_VELTO_QML_COPY_IN_PROCESS ON)
   qt_add_qml_module(${target}
     URI ${ARG_URI}
     VERSION 1.0
     RESOURCE_PREFIX /
     PLUGIN_TARGET ${target}_plugin
-    OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/${uri_path}
-    QML_FILES ${qml_files}
+    OUTPUT_DIRECTORY ${output_dir}
+    QML_FILES ${qml_links}
     ${extra}
+    OUTPUT_TARGETS made
     NO_LINT)
   if(NOT VELTO_QML_AOT)
     set_property(TARGET ${target} APPEND PROPERTY QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
@@ -184,19 +208,13 @@ function(velto_qml_module name)
   # program that imports the module links (the plugin refers to its type registration, in the same
   # object); the import is left out, as every program that shows views imports its modules itself
   # (Q_IMPORT_QML_PLUGIN, velto_qml_plugin_imports). Both object libraries then compile an empty file.
+  # (Without compilation at build time, VELTO_QML_CACHEGEN OFF, there is no loader.)
   set(loader ${CMAKE_CURRENT_BINARY_DIR}/.rcc/qmlcache/${target}_qmlcache_loader.cpp)
-  if(TARGET ${target}_qmlcache)
+  if(${target}_qmlcache IN_LIST made)
     target_sources(${target} PRIVATE ${loader})
     set_property(TARGET ${target}_qmlcache PROPERTY SOURCES ${VELTO_QML_DIR}/EmptyUnit.cpp)
   endif()
-  if(TARGET ${target}_plugin_init)
-    set_property(TARGET ${target}_plugin_init PROPERTY SOURCES ${VELTO_QML_DIR}/EmptyUnit.cpp)
-  endif()
-  # Nothing reads the copies of the QML files that Qt makes in the build folder for its tools (one
-  # process a file): the compiler takes each file from the sources, and views load from resources.
-  if(TARGET ${target}_tooling)
-    set_property(TARGET ${target}_tooling PROPERTY SOURCES "")
-  endif()
+  set_property(TARGET ${target}_plugin_init PROPERTY SOURCES ${VELTO_QML_DIR}/EmptyUnit.cpp)
   add_library(velto::${name}_plugin ALIAS ${target}_plugin)
 
   set_property(GLOBAL PROPERTY VELTO_QML_URI_${ARG_URI} ${name})

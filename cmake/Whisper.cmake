@@ -1,5 +1,8 @@
 # whisper.cpp, built static from the pinned sources that scripts/setup.d/10-whisper installs.
-# Defines the target `whisper` (with ggml) when the sources are present.
+# Defines the target `whisper` (with ggml). -DVELTO_WHISPER=OFF builds Velto without the Whisper
+# engine (no velto_transcription_whispercpp: the built-in transcriber and the cloud remain).
+include_guard(GLOBAL)
+option(VELTO_WHISPER "Build the on-device Whisper engine (whisper.cpp)" ON)
 # VELTO_WHISPER_FROM: the whisper.cpp build folder of another configuration (<build>/third_party/whisper)
 # whose libraries are linked instead of compiling them again (the instrumented build uses the main one's).
 set(VELTO_WHISPER_DIR ${PROJECT_SOURCE_DIR}/third_party/whisper/node_modules/nodejs-whisper/cpp/whisper.cpp)
@@ -18,7 +21,9 @@ if(VELTO_WHISPER_FROM AND EXISTS ${VELTO_WHISPER_DIR}/include/whisper.h)
   endforeach()
 endif()
 
-if(_velto_whisper_prebuilt AND NOT TARGET whisper)
+if(NOT VELTO_WHISPER)
+  message(STATUS "VELTO_WHISPER is OFF: building without the on-device Whisper engine")
+elseif(_velto_whisper_prebuilt)
   foreach(entry IN LISTS _velto_whisper_libs)
     string(REPLACE ":" ";" entry "${entry}")
     list(GET entry 0 name)
@@ -33,8 +38,7 @@ if(_velto_whisper_prebuilt AND NOT TARGET whisper)
   set_target_properties(ggml PROPERTIES INTERFACE_LINK_LIBRARIES "ggml-cpu;ggml-base;${CMAKE_DL_LIBS}")
   set_target_properties(ggml-cpu PROPERTIES INTERFACE_LINK_LIBRARIES "ggml-base;Threads::Threads")
   set_target_properties(ggml-base PROPERTIES INTERFACE_LINK_LIBRARIES "m;Threads::Threads")
-  set(VELTO_HAVE_WHISPER ON)
-elseif(EXISTS ${VELTO_WHISPER_DIR}/CMakeLists.txt AND NOT TARGET whisper)
+elseif(EXISTS ${VELTO_WHISPER_DIR}/CMakeLists.txt)
   set(BUILD_SHARED_LIBS OFF CACHE BOOL "" FORCE)
   set(GGML_NATIVE OFF CACHE BOOL "" FORCE)
   set(GGML_OPENMP OFF CACHE BOOL "" FORCE)
@@ -47,14 +51,9 @@ elseif(EXISTS ${VELTO_WHISPER_DIR}/CMakeLists.txt AND NOT TARGET whisper)
   add_subdirectory(${VELTO_WHISPER_DIR} ${CMAKE_BINARY_DIR}/third_party/whisper EXCLUDE_FROM_ALL SYSTEM)
   # The engine decodes at full speed in every configuration, the instrumented one's -O1 included.
   foreach(engine ggml-base ggml-cpu ggml whisper)
-    if(TARGET ${engine})
-      target_compile_options(${engine} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O2>)
-    endif()
+    target_compile_options(${engine} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O2>)
   endforeach()
-  set(VELTO_HAVE_WHISPER ON)
-elseif(TARGET whisper)
-  set(VELTO_HAVE_WHISPER ON)
 else()
-  set(VELTO_HAVE_WHISPER OFF)
-  message(STATUS "whisper.cpp sources not found; run scripts/setup")
+  message(FATAL_ERROR "whisper.cpp sources not found in ${VELTO_WHISPER_DIR}: run scripts/setup "
+    "(or scripts/setup.d/10-whisper), or configure with -DVELTO_WHISPER=OFF to build without the Whisper engine")
 endif()

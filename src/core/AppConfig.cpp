@@ -39,8 +39,8 @@ struct Setting {
 const Setting kSettings[] = {
     {"VeltoApiBaseUrl", "VELTO_API_BASE_URL", VELTO_CONFIG_API_BASE_URL},
     {"VeltoAppEnv", "VELTO_ENVIRONMENT", VELTO_CONFIG_ENVIRONMENT},
-    {"CFBundleIdentifier", "VELTO_BUNDLE_IDENTIFIER", ""},
-    {"CFBundleName", "VELTO_BUNDLE_NAME", ""},
+    {"CFBundleIdentifier", "VELTO_APP_ID", ""},
+    {"CFBundleName", "VELTO_APP_NAME", ""},
     {"CFBundleDisplayName", "VELTO_DISPLAY_NAME", ""},
     {"CFBundleShortVersionString", "VELTO_VERSION", VELTO_CONFIG_VERSION},
     {"CFBundleVersion", "VELTO_BUILD_NUMBER", VELTO_CONFIG_BUILD_NUMBER},

@@ -6,14 +6,16 @@
 // environment variable of the same setting name. Keys are those the rest of the system asks for:
 //   "VeltoApiBaseUrl"            VELTO_API_BASE_URL   the service's root URL
 //   "VeltoAppEnv"                VELTO_ENVIRONMENT    the environment name ("production", "staging", "development")
-//   "CFBundleIdentifier"         VELTO_BUNDLE_IDENTIFIER
-//   "CFBundleName"               VELTO_BUNDLE_NAME
-//   "CFBundleDisplayName"        VELTO_DISPLAY_NAME
-//   "CFBundleShortVersionString" VELTO_VERSION
-//   "CFBundleVersion"            VELTO_BUILD_NUMBER
+//   "CFBundleIdentifier"         VELTO_APP_ID         the application's id: its URL scheme, desktop
+//                                                     entry and keyring service ("velto.mac" when unset)
+//   "CFBundleName"               VELTO_APP_NAME       the name of the data folder ("Velto" when unset)
+//   "CFBundleDisplayName"        VELTO_DISPLAY_NAME   the name people see
+//   "CFBundleShortVersionString" VELTO_VERSION        the version people see ("2.3.1")
+//   "CFBundleVersion"            VELTO_BUILD_NUMBER   the build's number ("412")
 //   "VeltoUpdateFeedURL"         VELTO_UPDATE_FEED_URL   the update feed; none: no updater
 //   "VeltoUpdatePublicKey"       VELTO_UPDATE_PUBLIC_KEY the Ed25519 key of the update artefacts (base64)
-// Any other key is read from the environment variable of that exact name.
+// Any other key is read from the environment variable of that exact name. The identity keys keep the
+// names the rest of the system knows them by.
 #include <QString>
 #include <QUrl>
 #include <map>

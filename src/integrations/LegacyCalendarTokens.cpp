@@ -29,9 +29,9 @@ QCoro::Task<bool> revoke(QNetworkAccessManager& network, const QUrl& endpoint, c
 
 }  // namespace
 
-QStringList LegacyCalendarTokens::services(const QString& bundleIdentifier) {
-    const QString bundle = bundleIdentifier.isEmpty() ? QStringLiteral("velto.mac") : bundleIdentifier;
-    return {bundle + QStringLiteral(".calendars"), bundle + QStringLiteral(".google-calendar")};
+QStringList LegacyCalendarTokens::services(const QString& appId) {
+    const QString id = appId.isEmpty() ? QStringLiteral("velto.mac") : appId;
+    return {id + QStringLiteral(".calendars"), id + QStringLiteral(".google-calendar")};
 }
 
 std::optional<QString> LegacyCalendarTokens::storedToken(const QByteArray& data) {
@@ -46,10 +46,10 @@ QByteArray LegacyCalendarTokens::revocationBody(const QString& token) {
     return QByteArrayLiteral("token=") + QUrl::toPercentEncoding(token);
 }
 
-QCoro::Task<> LegacyCalendarTokens::cleanUp(keychain::Keychain& keychain, QString bundleIdentifier, QUrl endpoint,
+QCoro::Task<> LegacyCalendarTokens::cleanUp(keychain::Keychain& keychain, QString appId, QUrl endpoint,
                                             QNetworkAccessManager& network) {
     QPointer<QNetworkAccessManager> alive(&network);
-    for (const QString& service : services(bundleIdentifier)) {
+    for (const QString& service : services(appId)) {
         for (const QString& account : keychain.accounts(service)) {
             const keychain::Slot slot{service, account};
             const keychain::ReadResult read = keychain.read(slot);

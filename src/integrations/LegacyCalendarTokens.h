@@ -23,14 +23,14 @@ public:
     static constexpr const char* defaultRevocationUrl = "https://oauth2.googleapis.com/revoke";
 
     // The two services, in the order they are handled.
-    [[nodiscard]] static QStringList services(const QString& bundleIdentifier);
+    [[nodiscard]] static QStringList services(const QString& appId);
     // The refresh token of an item's data; none when it is not a JSON object with a string
     // "refreshToken".
     [[nodiscard]] static std::optional<QString> storedToken(const QByteArray& data);
     // The form body of a revocation: "token=<the token, percent-encoded>".
     [[nodiscard]] static QByteArray revocationBody(const QString& token);
     // Handles every item of both services, one at a time; never fails.
-    static QCoro::Task<> cleanUp(keychain::Keychain& keychain, QString bundleIdentifier, QUrl endpoint,
+    static QCoro::Task<> cleanUp(keychain::Keychain& keychain, QString appId, QUrl endpoint,
                                  QNetworkAccessManager& network);
 };
 

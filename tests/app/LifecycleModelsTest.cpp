@@ -69,26 +69,26 @@ TEST(MenuBarContent, ItemsFollowTheAccountAndTheRecorder) {
         {"voice note", signedIn(Kind::recording, RecordingKind::voiceNote),
          {"open", "workspace", "mute", "listen", "end", "settings", "email", "-", "version", "-", "quit"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(ids(menuBarItems(c.inputs)), c.expected) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(ids(trayMenuItems(c.inputs)), c.expected) << c.name;
 
-    const auto voice = titles(menuBarItems(signedIn(Kind::recording, RecordingKind::voiceNote)));
+    const auto voice = titles(trayMenuItems(signedIn(Kind::recording, RecordingKind::voiceNote)));
     EXPECT_TRUE(voice.contains("mac.menu.bar.open_voice_note"));
     EXPECT_TRUE(voice.contains("mac.menu.bar.end_voice_note"));
     EXPECT_FALSE(voice.contains("mac.menu.bar.show_live_panel"));
     MenuInputs mutedPaused = signedIn(Kind::recording);
     mutedPaused.muted = true;
     mutedPaused.paused = true;
-    const auto meeting = titles(menuBarItems(mutedPaused));
+    const auto meeting = titles(trayMenuItems(mutedPaused));
     EXPECT_TRUE(meeting.contains("mac.menu.bar.unmute_microphone"));
     EXPECT_TRUE(meeting.contains("mac.menu.bar.start_listening"));
     EXPECT_TRUE(meeting.contains("mac.menu.bar.end_meeting"));
 
     // The e-mail and version rows are shown verbatim; the update item is disabled while it cannot check.
-    const auto items = menuBarItems(signedIn());
+    const auto items = trayMenuItems(signedIn());
     EXPECT_EQ(items[3].title, "dana@example.test");
     EXPECT_EQ(versionLine(signedIn()), "Velto 1.2 (34) · development");
     EXPECT_EQ(versionLine(out), "Velto 1.2 (34) · unknown");
-    EXPECT_FALSE(menuBarItems(outWithUpdater)[3].enabled);
+    EXPECT_FALSE(trayMenuItems(outWithUpdater)[3].enabled);
 }
 
 TEST(MenuBarContent, RecordingCommandsFollowTheRecorder) {

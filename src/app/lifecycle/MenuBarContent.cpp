@@ -19,7 +19,7 @@ MenuItem text(const char* id, QString value) { return {MenuItem::Type::text, QSt
 MenuItem divider() { return {MenuItem::Type::divider, {}, {}, {}, false}; }
 }  // namespace
 
-std::vector<MenuItem> menuBarItems(const MenuInputs& in) {
+std::vector<MenuItem> trayMenuItems(const MenuInputs& in) {
     std::vector<MenuItem> items;
     items.push_back(button("open", "mac.menu.bar.open_velto", "Ctrl+O"));
     if (in.signedIn) {

@@ -42,7 +42,7 @@ struct MenuItem {
 };
 
 // The tray menu, top to bottom.
-std::vector<MenuItem> menuBarItems(const MenuInputs& inputs);
+std::vector<MenuItem> trayMenuItems(const MenuInputs& inputs);
 // The main window's menu commands of a recording (its File menu), in order.
 std::vector<MenuItem> recordingCommands(const MenuInputs& inputs);
 // "Velto <version> · <environment>".
@@ -57,7 +57,7 @@ public:
     // Re-reads the inputs; emits changed() when they differ.
     void refresh();
     [[nodiscard]] const MenuInputs& inputs() const { return inputs_; }
-    [[nodiscard]] std::vector<MenuItem> items() const { return menuBarItems(inputs_); }
+    [[nodiscard]] std::vector<MenuItem> items() const { return trayMenuItems(inputs_); }
     [[nodiscard]] std::vector<MenuItem> commands() const { return recordingCommands(inputs_); }
 
     // The actions of the items, by id; an id without an action does nothing.

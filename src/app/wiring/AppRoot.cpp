@@ -217,7 +217,7 @@ void AppRoot::showLivePanel(AppRoot& root) {
     capture.ensurePanel();
     if (auto* panel = capture.panel()) {
         root.desktop_.activate();
-        panel->orderFront();
+        panel->showWithoutActivating();
     }
 }
 

@@ -84,7 +84,7 @@ void HeadlessLivePanel::show(bool activate) {
     visible_ = true;
     qCInfo(lcCapturePorts, "Live panel shown%s (no window)", activate ? " and activated" : "");
 }
-void HeadlessLivePanel::orderFront() { visible_ = true; }
+void HeadlessLivePanel::showWithoutActivating() { visible_ = true; }
 void HeadlessLivePanel::orderOut() { visible_ = false; }
 bool HeadlessLivePanel::isHiddenFromShare() const { return preferences_.boolValue(hiddenFromShareKey).value_or(false); }
 void HeadlessLivePanel::setHiddenFromShare(bool hidden) { preferences_.setValue(hiddenFromShareKey, hidden); }

@@ -75,7 +75,7 @@ public:
     explicit HeadlessLivePanel(Preferences& preferences) : preferences_(preferences) {}
 
     void show(bool activate) override;
-    void orderFront() override;
+    void showWithoutActivating() override;
     void orderOut() override;
     [[nodiscard]] bool isHiddenFromShare() const override;
     void setHiddenFromShare(bool hidden) override;

@@ -4,7 +4,7 @@
 #include "core/Logging.h"
 #include "core/Strings.h"
 #include "recorder/MeetingRecorder.h"
-#include "transcription/ondevice/AppleSetupError.h"
+#include "transcription/ondevice/SystemSpeechSetupError.h"
 #include "transcription/ondevice/ModelLibrary.h"
 
 #include <QLoggingCategory>
@@ -321,7 +321,7 @@ QCoro::Task<void> AskDictation::runEngine(std::shared_ptr<AskDictation> self, st
         auto making = self->makeTranscriber(run);
         transcriber = co_await making;
         if (!transcriber) throw std::runtime_error("no engine");
-    } catch (const ondevice::AppleSetupError& error) {
+    } catch (const ondevice::SystemSpeechSetupError& error) {
         failure = error.localizedDescription();
     } catch (const ondevice::ModelError& error) {
         failure = error.localizedDescription();

@@ -106,7 +106,7 @@ QCoro::Task<> CaptureCoordinator::runMeetingStart(QPointer<CaptureCoordinator> s
     }
     if (!self || !recorder->isBusy() || recorder->kind() != RecordingKind::meeting || self->panelKeptOut_) co_return;
     self->ensurePanel();
-    if (self->panel_) self->panel_->orderFront();
+    if (self->panel_) self->panel_->showWithoutActivating();
 }
 
 void CaptureCoordinator::keepPanelOut() {

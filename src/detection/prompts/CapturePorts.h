@@ -70,9 +70,9 @@ class LivePanelPort {
 public:
     virtual ~LivePanelPort() = default;
     // Shows the panel collapsed; with `activate` the application comes forward and the panel takes
-    // the focus, without it the panel is only ordered front.
+    // the focus, without it the panel only shows above the other windows.
     virtual void show(bool activate) = 0;
-    virtual void orderFront() = 0;
+    virtual void showWithoutActivating() = 0;
     virtual void orderOut() = 0;
     [[nodiscard]] virtual bool isHiddenFromShare() const = 0;
     // Stores the setting ("livePanel.hiddenFromShare").

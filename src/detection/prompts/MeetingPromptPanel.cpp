@@ -19,7 +19,7 @@ QPoint MeetingPromptPanel::placement(const QRect& area, const QSize& size) {
 void MeetingPromptPanel::present(const QSize& size) {
     PromptWindow& w = window();
     if (const auto area = w.availableArea()) w.setGeometry(QRect(placement(*area, size), size));
-    w.orderFront();
+    w.showWithoutActivating();
 }
 
 void MeetingPromptPanel::showOffer(const detection::Meeting& meeting, const QString& ignoreTitle, Action transcribe,

@@ -47,7 +47,7 @@ public:
     [[nodiscard]] virtual std::optional<QRect> availableArea() const = 0;
     virtual void setGeometry(const QRect& geometry) = 0;
     // Shows the window above others without activating the application.
-    virtual void orderFront() = 0;
+    virtual void showWithoutActivating() = 0;
     virtual void orderOut() = 0;
     // Whether a person can see what the window presents; a prompt nobody could see is taken away
     // at its time-out without its time-out answer.

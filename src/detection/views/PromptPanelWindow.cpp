@@ -109,7 +109,7 @@ std::optional<QRect> PromptPanelWindow::availableArea() const {
 
 void PromptPanelWindow::setGeometry(const QRect& geometry) { window_->setGeometry(geometry); }
 
-void PromptPanelWindow::orderFront() {
+void PromptPanelWindow::showWithoutActivating() {
     window_->show();
     window_->raise();
 }

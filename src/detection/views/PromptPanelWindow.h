@@ -30,7 +30,7 @@ public:
     QSize presentEnded(const EndedPrompt& prompt) override;
     [[nodiscard]] std::optional<QRect> availableArea() const override;
     void setGeometry(const QRect& geometry) override;
-    void orderFront() override;
+    void showWithoutActivating() override;
     void orderOut() override;
 
     [[nodiscard]] QQuickWindow* window() const { return window_.get(); }

@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <cmath>
 
-VELTO_LOGGING_CATEGORY(lcAppleSpeech, "velto.system-speech")
+VELTO_LOGGING_CATEGORY(lcSystemSpeech, "velto.system-speech")
 
 namespace velto::ondevice {
 
@@ -52,13 +52,13 @@ QCoro::Task<std::shared_ptr<AppleChannelTranscriber>> AppleChannelTranscriber::c
         model = Model::dictation;
         equivalent = equivalentLocale();
     }
-    if (!equivalent) throw AppleSetupError(AppleSetupError::Kind::unsupportedLanguage, locale);
+    if (!equivalent) throw SystemSpeechSetupError(SystemSpeechSetupError::Kind::unsupportedLanguage, locale);
     if (recognition->assetStatus(*equivalent) != platform::speech::AssetStatus::installed) {
         // Nothing can be installed here: the locale's model is part of the system.
-        throw AppleSetupError(AppleSetupError::Kind::languageNotDownloaded, displayName(*equivalent));
+        throw SystemSpeechSetupError(SystemSpeechSetupError::Kind::languageNotDownloaded, displayName(*equivalent));
     }
     const double rate = recognition->sampleRate();
-    if (!(rate > 0)) throw AppleSetupError(AppleSetupError::Kind::noAudioFormat, {});
+    if (!(rate > 0)) throw SystemSpeechSetupError(SystemSpeechSetupError::Kind::noAudioFormat, {});
     // Loading the model takes a moment: off the caller's thread.
     auto loader = std::make_shared<SerialQueue>(QStringLiteral("velto.apple-speech"));
     const QString chosen = *equivalent;
@@ -186,7 +186,7 @@ QCoro::Task<void> AppleChannelTranscriber::finish() {
         try {
             deliver(recognizer_->finish());
         } catch (const std::exception& error) {
-            qCCritical(lcAppleSpeech, "%s: finishing the analyzer failed: %s",
+            qCCritical(lcSystemSpeech, "%s: finishing the analyzer failed: %s",
                        qUtf8Printable(WhisperChannelTranscriber::channelName(channel_)), error.what());
         }
         endStreams(nullptr);

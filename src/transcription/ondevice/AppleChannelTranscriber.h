@@ -1,7 +1,7 @@
 #pragma once
 // The live transcriber of one channel over the platform's built-in speech recognition (on Linux,
 // PocketSphinx with the installed acoustic models). Set-up picks the installed locale that serves
-// the requested one and fails with an AppleSetupError when there is none; provisional results
+// the requested one and fails with a SystemSpeechSetupError when there is none; provisional results
 // become previews and settled results final lines, timed from the first appended sample.
 // Recognition runs on the serial queue "velto.apple-speech".
 
@@ -10,14 +10,14 @@
 #include "core/SerialQueue.h"
 #include "platform/speech/SpeechRecognizer.h"
 #include "transcription/LiveTranscriber.h"
-#include "transcription/ondevice/AppleSetupError.h"
+#include "transcription/ondevice/SystemSpeechSetupError.h"
 
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
-VELTO_DECLARE_LOGGING_CATEGORY(lcAppleSpeech)
+VELTO_DECLARE_LOGGING_CATEGORY(lcSystemSpeech)
 
 namespace velto::ondevice {
 
@@ -25,7 +25,7 @@ class AppleChannelTranscriber final : public LiveTranscriber,
                                       public std::enable_shared_from_this<AppleChannelTranscriber> {
 public:
     enum class Model { speech, dictation };
-    using SetupError = AppleSetupError;
+    using SetupError = SystemSpeechSetupError;
 
     // "apple-speechtranscriber" or "apple-dictationtranscriber".
     static QString identifier(Model model);

@@ -3,7 +3,7 @@
 #include "core/Paths.h"
 #include "core/SerialQueue.h"
 #include "core/Strings.h"
-#include "transcription/ondevice/AppleSetupError.h"
+#include "transcription/ondevice/SystemSpeechSetupError.h"
 #include "transcription/ondevice/WhisperModelDownloader.h"
 
 #include <QDateTime>
@@ -499,13 +499,13 @@ ModelLibrary::LanguageState ModelLibrary::appleLanguageState(MeetingLanguage lan
     return it == appleLanguages_.end() ? LanguageState::of(LanguageState::unknown) : it->second;
 }
 
-void ModelLibrary::setAppleLanguage(MeetingLanguage language, LanguageState state) {
+void ModelLibrary::setSystemSpeechLanguage(MeetingLanguage language, LanguageState state) {
     const bool changed = appleLanguageState(language) != state;
     appleLanguages_[language.value] = std::move(state);
     if (changed) emit appleLanguagesChanged();
 }
 
-bool ModelLibrary::isInstallingAppleLanguage(MeetingLanguage language) const {
+bool ModelLibrary::isInstallingSystemSpeechLanguage(MeetingLanguage language) const {
     return appleInstalls_.count(language.value) > 0;
 }
 
@@ -530,7 +530,7 @@ QCoro::Task<void> ModelLibrary::refreshLanguagesOnly() {
     const QStringList supported = env_.speech->supportedLocales();
     for (const MeetingLanguage language : MeetingLanguage::allCases()) {
         if (appleLanguageState(language).kind == LanguageState::downloading) continue;
-        setAppleLanguage(language, queryAppleLanguageState(language, supported));
+        setSystemSpeechLanguage(language, queryAppleLanguageState(language, supported));
     }
     co_return;
 }
@@ -553,19 +553,19 @@ QCoro::Task<void> ModelLibrary::refreshAppleSpeech() {
 void ModelLibrary::installAppleLanguage(MeetingLanguage language) {
     const auto kind = appleLanguageState(language).kind;
     if (kind != LanguageState::needsDownload && kind != LanguageState::failed) return;
-    if (isInstallingAppleLanguage(language)) return;
-    setAppleLanguage(language, {LanguageState::downloading, 0, {}});
+    if (isInstallingSystemSpeechLanguage(language)) return;
+    setSystemSpeechLanguage(language, {LanguageState::downloading, 0, {}});
     appleInstalls_.insert(language.value);
-    runAppleInstall(language);
+    runSystemSpeechInstall(language);
 }
 
-QCoro::Task<void> ModelLibrary::runAppleInstall(MeetingLanguage language) {
+QCoro::Task<void> ModelLibrary::runSystemSpeechInstall(MeetingLanguage language) {
     // The installed recognisers need nothing downloaded: a supported language is asked again.
     const auto equivalent = env_.speech->supportedLocale(language.localeIdentifier());
     if (!equivalent) {
-        setAppleLanguage(language, LanguageState::of(LanguageState::unsupported));
+        setSystemSpeechLanguage(language, LanguageState::of(LanguageState::unsupported));
     } else {
-        setAppleLanguage(language, queryAppleLanguageState(language, env_.speech->supportedLocales()));
+        setSystemSpeechLanguage(language, queryAppleLanguageState(language, env_.speech->supportedLocales()));
     }
     appleInstalls_.erase(language.value);
     co_return;
@@ -575,7 +575,7 @@ std::optional<QString> ModelLibrary::appleSetupErrorMessage(std::exception_ptr e
     if (!error) return std::nullopt;
     try {
         std::rethrow_exception(error);
-    } catch (const AppleSetupError& setup) {
+    } catch (const SystemSpeechSetupError& setup) {
         return setup.localizedDescription();
     } catch (...) {
         return std::nullopt;

@@ -141,12 +141,13 @@ public:
     void cancelDownload();
     [[nodiscard]] bool isDownloading() const { return downloading_; }
 
-    // --- the built-in recogniser's languages
+    // --- the built-in recogniser's languages ("Apple" in these names stands for the built-in
+    // recogniser, the system speech engine: PocketSphinx, platform/speech)
     [[nodiscard]] LanguageState appleLanguageState(MeetingLanguage language) const;
     QCoro::Task<void> refreshAppleSpeech();
     QCoro::Task<void> refreshAppleLanguages();
     void installAppleLanguage(MeetingLanguage language);
-    [[nodiscard]] bool isInstallingAppleLanguage(MeetingLanguage language) const;
+    [[nodiscard]] bool isInstallingSystemSpeechLanguage(MeetingLanguage language) const;
     // The description of a set-up failure of the built-in transcriber; none for other errors.
     static std::optional<QString> appleSetupErrorMessage(std::exception_ptr error);
 
@@ -171,7 +172,7 @@ signals:
 
 private:
     void setState(TranscriptionModel model, DownloadState state);
-    void setAppleLanguage(MeetingLanguage language, LanguageState state);
+    void setSystemSpeechLanguage(MeetingLanguage language, LanguageState state);
     void setWanted(std::optional<MeetingLanguage> language);
     QCoro::Task<void> runDownload();
     void measureDownload();
@@ -179,7 +180,7 @@ private:
     QString installedVariantFolder() const;
     QString stampOf(const QString& folder) const;
     LanguageState queryAppleLanguageState(MeetingLanguage language, const QStringList& supported) const;
-    QCoro::Task<void> runAppleInstall(MeetingLanguage language);
+    QCoro::Task<void> runSystemSpeechInstall(MeetingLanguage language);
     QCoro::Task<void> refreshLanguagesOnly();
 
     Environment env_;

@@ -233,7 +233,7 @@ void LivePanelController::applyCompact(bool animate) {
     moveWindow(geometry::cornerOrigin(screen->visible, size, layout_.corner()), size, animate);
     if (hiddenForNoScreen_) {
         hiddenForNoScreen_ = false;
-        orderFront();
+        showWithoutActivating();
     }
 }
 
@@ -310,11 +310,11 @@ void LivePanelController::show(bool activate) {
         window_->requestActivate();
         window_->setProperty("_q_showWithoutActivating", true);
     } else {
-        orderFront();
+        showWithoutActivating();
     }
 }
 
-void LivePanelController::orderFront() {
+void LivePanelController::showWithoutActivating() {
     if (!currentScreen()) {
         hiddenForNoScreen_ = true;
         return;
@@ -410,7 +410,7 @@ void LivePanelController::registerPanelHotKeys() {
 
 void LivePanelController::togglePanelVisibility() {
     if (window_->isVisible()) orderOut();
-    else orderFront();
+    else showWithoutActivating();
 }
 
 void LivePanelController::movePanelToAdjacentCorner(PanelDirection direction) {
@@ -433,7 +433,7 @@ void LivePanelController::requestQuickAnswer() {
     if (!meeting) return;
     layout_.setQuickAnswerRequest(meeting);
     if (layout_.activeSurface() != LivePanelLayout::Surface::ask) layout_.setActiveSurface(LivePanelLayout::Surface::ask);
-    orderFront();
+    showWithoutActivating();
 }
 
 // ---- Clicks outside

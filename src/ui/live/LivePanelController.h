@@ -101,7 +101,7 @@ public:
 
     // The panel's port of the capture coordinator.
     void show(bool activate) override;
-    void orderFront() override;
+    void showWithoutActivating() override;
     void orderOut() override;
     [[nodiscard]] bool isHiddenFromShare() const override;
     void setHiddenFromShare(bool hidden) override;

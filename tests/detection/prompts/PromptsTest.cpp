@@ -44,7 +44,7 @@ public:
     }
     std::optional<QRect> availableArea() const override { return QRect(0, 32, 1920, 1048); }
     void setGeometry(const QRect& geometry) override { log_.geometry = geometry; }
-    void orderFront() override { ++log_.fronts; }
+    void showWithoutActivating() override { ++log_.fronts; }
     void orderOut() override { ++log_.outs; }
     bool canBeSeen() const override { return log_.seen; }
 
@@ -120,7 +120,7 @@ public:
     bool hidden = false;
     explicit FakeLivePanel(std::vector<QString>& l) : log(l) {}
     void show(bool activate) override { log.push_back(activate ? "show activate" : "show"); }
-    void orderFront() override { log.push_back("front"); }
+    void showWithoutActivating() override { log.push_back("front"); }
     void orderOut() override { log.push_back("out"); }
     bool isHiddenFromShare() const override { return hidden; }
     void setHiddenFromShare(bool h) override { hidden = h; }

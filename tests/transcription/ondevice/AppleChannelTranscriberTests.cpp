@@ -55,8 +55,8 @@ TEST(AppleChannelTranscriber, AnUnsupportedLocaleFailsSetUpWithTheRequestedIdent
     ASSERT_TRUE(error);
     try {
         std::rethrow_exception(error);
-    } catch (const AppleSetupError& setup) {
-        EXPECT_EQ(setup.kind(), AppleSetupError::Kind::unsupportedLanguage);
+    } catch (const SystemSpeechSetupError& setup) {
+        EXPECT_EQ(setup.kind(), SystemSpeechSetupError::Kind::unsupportedLanguage);
         EXPECT_EQ(setup.argument(), QStringLiteral("sv-SE"));
         EXPECT_TRUE(setup.localizedDescription().contains(QStringLiteral("sv-SE")));
     }

@@ -7,7 +7,7 @@
 #include "platform/speech/FakeSpeechRecognition.h"
 #include "support/TaskWait.h"
 #include "support/TempDir.h"
-#include "transcription/ondevice/AppleSetupError.h"
+#include "transcription/ondevice/SystemSpeechSetupError.h"
 #include "transcription/ondevice/ModelLibrary.h"
 
 #include <QCryptographicHash>
@@ -439,7 +439,7 @@ TEST_F(ModelLibraryTest, RefreshingLearnsThatOnlyEnglishIsInstalled) {
     // Installing a language that is ready or unsupported does nothing.
     library->installAppleLanguage(MeetingLanguage::english);
     library->installAppleLanguage(MeetingLanguage::spanish);
-    EXPECT_FALSE(library->isInstallingAppleLanguage(MeetingLanguage::english));
+    EXPECT_FALSE(library->isInstallingSystemSpeechLanguage(MeetingLanguage::english));
     EXPECT_EQ(library->appleLanguageState(MeetingLanguage::spanish).kind, LanguageState::unsupported);
 }
 
@@ -486,7 +486,7 @@ TEST_F(ModelLibraryTest, UseAppleSpeechNeedsAnInstalledLanguage) {
 
 TEST(ModelLibrarySetupErrors, AreWordedFromTheCatalog) {
     const auto error = std::make_exception_ptr(
-        AppleSetupError(AppleSetupError::Kind::unsupportedLanguage, QStringLiteral("sv-SE")));
+        SystemSpeechSetupError(SystemSpeechSetupError::Kind::unsupportedLanguage, QStringLiteral("sv-SE")));
     const auto message = ModelLibrary::appleSetupErrorMessage(error);
     ASSERT_TRUE(message);
     EXPECT_TRUE(message->contains(QStringLiteral("sv-SE")));

@@ -41,7 +41,7 @@ TEST_F(LivePanelTest, ASmallScreenGivesASmallerWindowAndNoScreenKeepsItHidden) {
     screens.clear();
     controller->applyCompact(false);
     EXPECT_FALSE(controller->isVisible()) << "no screen to sit on";
-    controller->orderFront();
+    controller->showWithoutActivating();
     EXPECT_FALSE(controller->isVisible());
     screens = {{QRect(0, 0, 1440, 900), QRect(0, 30, 1440, 870)}};
     controller->applyCompact(false);

@@ -67,7 +67,7 @@ public:
     int* outs;
     Panel(int* s, int* o) : shows(s), outs(o) {}
     void show(bool) override { ++*shows; }
-    void orderFront() override {}
+    void showWithoutActivating() override {}
     void orderOut() override { ++*outs; }
     bool isHiddenFromShare() const override { return false; }
     void setHiddenFromShare(bool) override {}

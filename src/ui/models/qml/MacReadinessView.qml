@@ -83,7 +83,7 @@ Item {
                 id: cardColumn
                 width: card.width
                 ReadinessRow {
-                    objectName: "readinessThisMac"
+                    objectName: "readinessThisComputer"
                     title: VeltoStrings.text("mac.readiness.this_mac")
                     detail: root.model ? root.model.machineSummary : ""
                     systemImage: "laptopcomputer"
@@ -96,7 +96,7 @@ Item {
                     height: unavailable.height + 12
                     VeltoText {
                         id: unavailable
-                        objectName: "readinessAppleUnavailable"
+                        objectName: "readinessBuiltInUnavailable"
                         x: 18
                         width: parent.width - 36
                         text: VeltoStrings.text("mac.readiness.apple_unavailable")

@@ -118,7 +118,7 @@ Item {
         function test_readinessReadyContinues() {
             const f = frame(readinessFrame, "ready")
             verify(shown(f.view, "readinessReady"))
-            verify(!shown(f.view, "readinessAppleUnavailable"))
+            verify(!shown(f.view, "readinessBuiltInUnavailable"))
             const button = findChild(f.view, "readinessContinue")
             verify(button.isEnabled)
             compare(button.Accessible.name, VeltoStrings.text("common.continue"))

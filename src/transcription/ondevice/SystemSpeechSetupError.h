@@ -7,10 +7,10 @@
 
 namespace velto::ondevice {
 
-class AppleSetupError : public std::runtime_error {
+class SystemSpeechSetupError : public std::runtime_error {
 public:
     enum class Kind { unsupportedLanguage, languageNotDownloaded, noAudioFormat };
-    AppleSetupError(Kind kind, QString argument);
+    SystemSpeechSetupError(Kind kind, QString argument);
 
     [[nodiscard]] Kind kind() const { return kind_; }
     // The requested locale's identifier, or the language's display name.
