@@ -3,6 +3,7 @@ import QtTest
 import Velto.Kit
 import Velto.Live
 import Velto.Testing
+import Velto.Live.Previews
 
 // The panel's capsule controls, status items and surfaces over fixture models, and the settings
 // window's live panel rows over the attached layout.
