@@ -5,10 +5,11 @@
 #   - a product module (neither a previews module nor Velto.Testing) lists a QML file outside
 #     src/ or under a previews folder;
 #   - a view of the screenshot tool comes from a module that is not a previews module;
-#   - a folder of src/ is called preview or previews;
+#   - a file of src/ lies in a folder called preview or previews;
 #   - a QML module in the build folder whose URI is not a previews module or Velto.Testing lists a
 #     type from a previews folder in its qmldir.
 # cmake -DMANIFEST=<velto_product_manifest.txt> -DSOURCE_DIR=<checkout> -DQML_DIR=<build>/qml -P ShipsNoPreviews.cmake
+cmake_minimum_required(VERSION 3.25)
 file(STRINGS ${MANIFEST} lines)
 set(problems "")
 set(linked_modules "")
@@ -63,15 +64,13 @@ foreach(line IN LISTS lines)
   endforeach()
 endforeach()
 
-file(GLOB_RECURSE src_files LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/src/*)
+file(GLOB_RECURSE src_files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/src/*)
 foreach(f IN LISTS src_files)
-  get_filename_component(base ${f} NAME)
-  if(IS_DIRECTORY ${SOURCE_DIR}/${f})
-    if(base MATCHES "^previews?$")
-      list(APPEND problems "src holds the folder ${f}")
-    endif()
+  if(f MATCHES "^(.*/previews?)/")
+    list(APPEND problems "src holds the folder ${CMAKE_MATCH_1}")
   endif()
 endforeach()
+list(REMOVE_DUPLICATES problems)
 
 file(GLOB_RECURSE qmldirs ${QML_DIR}/*/qmldir)
 foreach(q IN LISTS qmldirs)

@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Ask
+import Velto.Ask.Previews
 
 // A document with one target, already saved (with its open button); a meeting's notes with two
 // targets; a document whose destination has no target yet.

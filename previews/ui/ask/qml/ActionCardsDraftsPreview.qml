@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Ask
+import Velto.Ask.Previews
 
 // An e-mail draft through a Gmail connection that drafts and sends, and a chat-message draft
 // with a connection that takes messages.

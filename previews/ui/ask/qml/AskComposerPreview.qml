@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Ask
+import Velto.Ask.Previews
 
 // The composer's lower half: files uploading, ready and failed with the failure line, the model
 // picker and dictation; below it a conversation that is asking (the stop face); and the live

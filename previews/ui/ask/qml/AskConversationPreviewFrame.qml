@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Ask
+import Velto.Ask.Previews
 
 // The conversation view over the sample conversation in one of its phases; "sources" opens the
 // first turn's sources popover on its list.

@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Ask
+import Velto.Ask.Previews
 
 // The microphone's forms in a composer's tool row: idle, idle in a recorded call, listening (with
 // its caption and halo), disabled while asking, and the typing-only mark.

@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Ask
+import Velto.Ask.Previews
 
 // The model picker's menu, open over its button: the chosen model with its mark, one that answers
 // with a note, one that is unavailable with its message, and one without a provider's logo.

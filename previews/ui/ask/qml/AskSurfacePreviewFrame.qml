@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Ask
+import Velto.Ask.Previews
 
 // The chat surface over a window's content, in one presentation, with or without a conversation,
 // and with its history popover open on request.

@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Ask
+import Velto.Ask.Previews
 
 // The files sent with a question, flush with the trailing edge: a report, a table, a picture, a
 // removed file that still opens, and one the service no longer has (shown removed once asked).

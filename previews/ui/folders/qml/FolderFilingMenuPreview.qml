@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Folders
+import Velto.Folders.Previews
 
 // The filing menu of a meeting filed in the team folder: its button, and beside it what its panel
 // holds (the panel is a window of its own, which a view's picture does not take in): the folders

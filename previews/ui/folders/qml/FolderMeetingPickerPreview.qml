@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Folders
+import Velto.Folders.Previews
 
 // The team folder's page with its meeting picker open over this computer's meetings, one ticked.
 Item {

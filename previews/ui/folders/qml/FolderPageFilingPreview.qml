@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Folders
+import Velto.Folders.Previews
 
 // The team folder's filing panel: the series it follows and its stop button.
 FolderPage {

@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Folders
+import Velto.Folders.Previews
 
 // The demo team folder with its meetings, as its manager sees it.
 FolderPage {

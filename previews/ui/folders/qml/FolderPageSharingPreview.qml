@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Folders
+import Velto.Folders.Previews
 
 // The team folder's sharing panel: its people, groups, access and join link.
 FolderPage {

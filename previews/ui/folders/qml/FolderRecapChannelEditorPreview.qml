@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Folders
+import Velto.Folders.Previews
 
 // The recap channel's editor with two chat workspaces to post through: the second chosen, which
 // has no default channel, so the list of its channels shows at once.

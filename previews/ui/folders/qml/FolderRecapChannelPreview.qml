@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Folders
+import Velto.Folders.Previews
 
 // The team folder's recap channel as its manager sees it: the channel in use with the chat
 // connection that posts it; the same destination once that connection is gone (it needs

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Velto.Kit
 import Velto.Folders
+import Velto.Folders.Previews
 
 // The link sheet resetting the demo team folder's link (its expiry and limit kept).
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Folders
+import Velto.Folders.Previews
 
 // The sharing section of the demo folder with its join link, as its manager sees it.
 Rectangle {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Velto.Kit
 import Velto.Folders
+import Velto.Folders.Previews
 
 // The people picker adding to the demo team folder.
 Rectangle {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Velto.Kit
 import Velto.Folders
+import Velto.Folders.Previews
 
 // The people picker choosing the demo team folder's new owner.
 Rectangle {

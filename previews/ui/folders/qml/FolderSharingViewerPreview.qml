@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Folders
+import Velto.Folders.Previews
 
 // The sharing section of the demo folder as a viewer who cannot manage it sees it.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Folders
+import Velto.Folders.Previews
 
 // No folders yet and nothing to join: the illustration and the create button.
 FoldersPage {

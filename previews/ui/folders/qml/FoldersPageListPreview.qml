@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Folders
+import Velto.Folders.Previews
 
 // The demo folders, one shared folder to join and the archived group opened.
 FoldersPage {

@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Folders
+import Velto.Folders.Previews
 
 // The demo folders while offline: the read-only note; create and join disabled.
 FoldersPage {

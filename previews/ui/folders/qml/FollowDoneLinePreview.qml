@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Folders
+import Velto.Folders.Previews
 
 // The follow confirmation line in its capsule, as the shell lays it over its bottom edge.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Folders
+import Velto.Folders.Previews
 
 // What the team folder carries into its next meeting: last week's decisions and the actions
 // still open, one due soon, one only its owner may tick.

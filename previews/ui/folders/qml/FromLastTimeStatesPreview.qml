@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Folders
+import Velto.Folders.Previews
 
 // The summary's other forms: nothing left open, a folder's first meeting, and, offline and
 // compact, actions of the service that cannot be ticked beside a local one that can.

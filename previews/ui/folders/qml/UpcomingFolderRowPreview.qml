@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Folders
+import Velto.Folders.Previews
 
 // The series row in the agenda's options popover, in its forms: the weekly standup that the team
 // folder follows (closed, then open on what last time left, with the start line), and a recurring

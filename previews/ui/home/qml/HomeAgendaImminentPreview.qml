@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Home
+import Velto.Home.Previews
 
 // The agenda card. An event starting in 12 minutes, with its join button.
 Rectangle {

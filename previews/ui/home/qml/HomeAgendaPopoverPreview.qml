@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Home
+import Velto.Home.Previews
 
 // The agenda popover's content with every event of the next 24 hours.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Home
+import Velto.Home.Previews
 
 // The agenda card. No calendar connected: the prompt to connect one.
 Rectangle {

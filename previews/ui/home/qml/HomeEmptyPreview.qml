@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Home
+import Velto.Home.Previews
 
 // A signed-in, unverified account with no meeting yet.
 Item {

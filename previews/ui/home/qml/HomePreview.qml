@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Home
+import Velto.Home.Previews
 
 // The demo account's home page at a fixed time, with local meetings and the development service's workspace meetings.
 Item {

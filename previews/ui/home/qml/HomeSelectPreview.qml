@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Home
+import Velto.Home.Previews
 
 // Select mode: two meetings selected, a workspace meeting whose filing right is being fetched, and
 // a voice note that cannot be filed (dimmed).

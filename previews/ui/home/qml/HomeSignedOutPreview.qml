@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Home
+import Velto.Home.Previews
 
 // Signed out, with no reminder, no name in the greeting and only the meetings on this computer.
 Item {

@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Integrations
+import Velto.Integrations.Previews
 
 // The choice menu of the sample's destinations in one shape, with its companion texts.
 Rectangle {

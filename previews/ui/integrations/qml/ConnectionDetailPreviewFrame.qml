@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Integrations
+import Velto.Integrations.Previews
 
 // A connection's page over the sample catalogue, on the settings window's background.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Integrations
+import Velto.Integrations.Previews
 
 // The sample connection's settings form on the settings window's background.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Integrations
+import Velto.Integrations.Previews
 
 // The sample's stand-alone multiple picker in one of its states, on a settings card.
 Rectangle {

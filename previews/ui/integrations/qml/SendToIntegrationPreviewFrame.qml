@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Integrations
+import Velto.Integrations.Previews
 
 // The send-to sheet over the sample's scripted connections in one of its states.
 Rectangle {

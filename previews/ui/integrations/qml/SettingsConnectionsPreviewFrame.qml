@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Integrations
+import Velto.Integrations.Previews
 
 // The connections page over the demo catalogue, on the settings window's background.
 Rectangle {

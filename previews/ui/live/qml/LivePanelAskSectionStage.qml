@@ -2,6 +2,7 @@ import QtQuick
 import Velto.Kit
 import Velto.Ask
 import Velto.Live
+import Velto.Ask.Previews
 
 // The panel's Ask surface with its section over a sample live meeting: the tools' client and
 // model menu from the Ask sample, the meeting and its dock store from the section's sample.

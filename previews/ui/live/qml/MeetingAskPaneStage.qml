@@ -2,6 +2,7 @@ import QtQuick
 import Velto.Kit
 import Velto.Ask
 import Velto.Live
+import Velto.Ask.Previews
 
 // The live meeting's Ask pane on the page's background, over the pane sample: `live` (the
 // service knows the meeting), `allowed` (the account may read meetings and notes) and `phase`

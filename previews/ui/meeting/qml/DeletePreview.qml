@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Velto.Kit
 import Velto.Meeting
+import Velto.Meeting.Previews
 
 // The delete confirmation of a local meeting with a service copy, a recording and screenshots.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Meeting
+import Velto.Meeting.Previews
 
 // The export menu's button and its items with a note, and the alert of a failed export.
 Rectangle {

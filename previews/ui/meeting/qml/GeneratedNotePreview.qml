@@ -3,6 +3,8 @@ import QtQuick.Controls
 import Velto.Kit
 import Velto.Meeting
 import Velto.Notes
+import Velto.Notes.Previews
+import Velto.Meeting.Previews
 
 // The generated note of the development service's demo meeting as its page shows it.
 Rectangle {

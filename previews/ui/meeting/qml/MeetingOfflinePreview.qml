@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Meeting
+import Velto.Meeting.Previews
 
 // The meeting page of the development service's demo meeting: the offline page.
 Item {

@@ -2,6 +2,7 @@ import QtQuick
 import Velto.Kit
 import Velto.Meeting
 import Velto.Notes
+import Velto.Meeting.Previews
 
 // The note of the demo meeting while the service still writes it: the streamed preview.
 Rectangle {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Velto.Kit
 import Velto.Meeting
+import Velto.Meeting.Previews
 
 // The screenshots section of a meeting page (one card's file is gone) and a screenshot row of
 // the transcript.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Velto.Kit
 import Velto.Meeting
+import Velto.Meeting.Previews
 
 // The share control in its shapes (link menu, copied, copying, waiting to be published, file
 // menu of a local or policy-limited meeting) and the open link menu of a meeting with a note.

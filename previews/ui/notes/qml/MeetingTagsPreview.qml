@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Notes
+import Velto.Notes.Previews
 
 // The tags row empty with "no topics", with chips, with a removal waiting and with a problem.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Notes
+import Velto.Notes.Previews
 
 // The templates page over the demo templates, as the settings window shows it, with the store
 // answering as `setup` says; once the list has come, the search and scope are typed in and a

@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.SignIn
+import Velto.SignIn.Previews
 
 // The single-sign-on sheet as it sits over the main window.
 Rectangle {

@@ -1,5 +1,6 @@
 import QtQuick
 import Velto.SignIn
+import Velto.SignIn.Previews
 
 // The sign-in window in one sample state (SignInSample), settled for a still picture.
 AuthView {

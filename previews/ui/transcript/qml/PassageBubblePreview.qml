@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Transcript
+import Velto.Transcript.Previews
 
 // Passages in bubble mode: an unnamed room speaker hovered with an edited line, the user's own,
 // and a listed speaker where corrections are not allowed.

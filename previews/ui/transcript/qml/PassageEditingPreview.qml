@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Transcript
+import Velto.Transcript.Previews
 
 // A passage in editing mode: its lines one by one, the first hovered, the second edited and open
 // in its editor, the third playing.

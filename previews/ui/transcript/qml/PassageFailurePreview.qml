@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Transcript
+import Velto.Transcript.Previews
 
 // A passage whose speaker change the service did not take: the failure under the text.
 Rectangle {

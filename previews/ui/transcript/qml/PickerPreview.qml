@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Transcript
+import Velto.Transcript.Previews
 
 // The people picker: calendar attendees and workspace people, then a typed name with the offline
 // failure.
