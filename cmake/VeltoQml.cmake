@@ -2,7 +2,7 @@
 # screenshots.
 #
 # ---------------------------------------------------------------------------------------------
-# velto_qml_module(<name> URI Velto.<Area>
+# velto_qml_module(<name> URI Velto.<Area>      (or Velto.<Area>.Previews: a module of previews/)
 #                  [SOURCES a.cpp a.h ...]      C++ models; QML_ELEMENT / QML_SINGLETON types register
 #                  [QML_FILES qml/Page.qml ...] every file under the folder's qml/ subfolder
 #                  [SINGLETONS qml/Tokens.qml]  QML files that are singletons (also listed in QML_FILES)
@@ -59,8 +59,10 @@
 # Adds a view to the screenshot registry. scripts/screenshots renders each registered view with
 # its fixtures, light and dark, into build/screenshots/<area>-<view>-<appearance>.png; the test
 # "ui_screenshots" (label ui) renders them all and checks each exists and is not blank. A view
-# whose page needs models gives a preview file (for example qml/previews/HomePreview.qml) that
-# builds them from the folder's fixture types, or registers them in SETUP.
+# whose page needs models gives a preview file in the area's previews module (for example
+# previews/ui/home/qml/HomePreview.qml of Velto.Home.Previews) that builds them from the
+# module's sample types, or registers them in SETUP. The product's modules hold no preview:
+# velto_qml_view is called from previews/ only (built with the tests; see previews/README.md).
 # ---------------------------------------------------------------------------------------------
 
 find_package(Qt6 REQUIRED COMPONENTS Gui Qml Quick QuickTest Svg Test)
@@ -141,8 +143,8 @@ endfunction()
 
 function(velto_qml_module name)
   cmake_parse_arguments(ARG "" "URI" "SOURCES;QML_FILES;SINGLETONS;RESOURCES;IMPORTS;LINKS" ${ARGN})
-  if(NOT ARG_URI MATCHES "^Velto\\.[A-Z][A-Za-z]*$")
-    message(FATAL_ERROR "velto_qml_module(${name}): URI must be Velto.<Area>, got '${ARG_URI}'")
+  if(NOT ARG_URI MATCHES "^Velto\\.[A-Z][A-Za-z]*(\\.Previews)?$")
+    message(FATAL_ERROR "velto_qml_module(${name}): URI must be Velto.<Area> or Velto.<Area>.Previews, got '${ARG_URI}'")
   endif()
   set(target velto_${name})
   _velto_qml_uri_path(uri_path "${ARG_URI}")
@@ -163,6 +165,10 @@ function(velto_qml_module name)
   add_library(${target} STATIC ${ARG_SOURCES})
   add_library(velto::${name} ALIAS ${target})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  if(ARG_URI MATCHES "\\.Previews$")
+    # A previews module (previews/, see previews/README.md) builds on the test tree's helpers.
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/previews ${PROJECT_SOURCE_DIR}/tests)
+  endif()
   target_link_libraries(${target} PUBLIC Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick ${import_targets} ${ARG_LINKS})
 
   set(qml_files "")
@@ -391,7 +397,7 @@ function(_velto_qml_screenshots_finalize)
   endif()
   get_property(views GLOBAL PROPERTY VELTO_QML_VIEWS)
   get_property(modules GLOBAL PROPERTY VELTO_QML_VIEW_MODULES)
-  if(VELTO_FUZZ)
+  if(VELTO_FUZZ OR NOT VELTO_BUILD_TESTS)
     return()
   endif()
   get_property(setups GLOBAL PROPERTY VELTO_QML_VIEW_SETUPS)
@@ -429,7 +435,8 @@ ${entries}    };
 }
 }  // namespace velto::ui::screenshots
 " @ONLY)
-  add_executable(velto-screenshots ${PROJECT_SOURCE_DIR}/src/ui/screenshots/ScreenshotTool.cpp ${gen} ${setups})
+  add_executable(velto-screenshots ${PROJECT_SOURCE_DIR}/tests/ui/screenshots/ScreenshotTool.cpp ${gen} ${setups})
+  target_include_directories(velto-screenshots PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/previews)
   list(TRANSFORM modules PREPEND velto_)
   get_property(view_links GLOBAL PROPERTY VELTO_QML_VIEW_LINKS)
   if(view_links)
@@ -437,7 +444,7 @@ ${entries}    };
   endif()
   target_link_libraries(velto-screenshots PRIVATE ${modules} ${plugin_targets} ${view_links} Qt6::Quick)
   # Made after velto_finish_targets ran, at the end of the top-level list.
-  set_target_properties(velto-screenshots PROPERTIES VELTO_FOLDER ${PROJECT_SOURCE_DIR}/src/ui/screenshots)
+  set_target_properties(velto-screenshots PROPERTIES VELTO_FOLDER ${PROJECT_SOURCE_DIR}/tests/ui/screenshots)
   _velto_finish_target(velto-screenshots "")
   if(VELTO_BUILD_TESTS)
     add_test(NAME ui_screenshots

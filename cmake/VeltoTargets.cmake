@@ -56,7 +56,7 @@ function(velto_test name)
 endfunction()
 
 # --- Build speed -------------------------------------------------------------------------------
-# Every library and program under src/, tests/ and bench/ is compiled with
+# Every library and program under src/, previews/, tests/ and bench/ is compiled with
 #  - a precompiled header of its group (cmake/pch/Common.h; targets that link GoogleTest, as the
 #    test programs do, cmake/pch/Tests.h), built once per group and shared;
 #  - a unity build: its sources compiled VELTO_UNITY_BATCH at a time in one translation unit
@@ -369,7 +369,7 @@ function(_velto_finish_target target fuzzed)
     return()
   endif()
   if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$"
-     OR NOT dir MATCHES "^${PROJECT_SOURCE_DIR}/(src|tests|bench)(/|$)"
+     OR NOT dir MATCHES "^${PROJECT_SOURCE_DIR}/(src|previews|tests|bench)(/|$)"
      OR target MATCHES "^velto_pch_")
     return()
   endif()

@@ -5,7 +5,7 @@
 // the library's full-text hits, the service's workspace search, the policy and the workspace's
 // meetings.
 #include "ui/shell/ShellController.h"
-#include "ui/shell/ShellStandIns.h"
+#include "ui/shell/ShellPorts.h"
 #include "ui/shell/SidebarModel.h"
 
 #include <memory>

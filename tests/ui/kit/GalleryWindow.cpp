@@ -5,6 +5,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Velto_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_Kit_PreviewsPlugin)
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
     view.setTitle(QStringLiteral("Velto Kit Gallery"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(960, 800);
-    view.setSource(QUrl(QStringLiteral("qrc:/Velto/Kit/Gallery.qml")));
+    view.setSource(QUrl(QStringLiteral("qrc:/Velto/Kit/Previews/Gallery.qml")));
     if (view.status() != QQuickView::Ready) return 2;
     view.show();
     return app.exec();

@@ -8,7 +8,7 @@
 #include "ui/settings/SettingsPageModel.h"
 #include "ui/settings/SettingsSidebarModel.h"
 #include "ui/settings/SettingsStandIns.h"
-#include "ui/shell/preview/ShellPreviewFixture.h"
+#include "ui/shell/ShellPreviewFixture.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

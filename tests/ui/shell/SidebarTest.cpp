@@ -12,7 +12,7 @@
 #include "ui/shell/SidebarModel.h"
 #include "ui/shell/SidebarStandIns.h"
 #include "ui/shell/SidebarStoreAccounts.h"
-#include "ui/shell/preview/ShellPreviewFixture.h"
+#include "ui/shell/ShellPreviewFixture.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -3,6 +3,7 @@ import QtTest
 import Velto.Kit
 import Velto.Ask
 import Velto.Testing
+import Velto.Ask.Previews
 
 Item {
     id: stage

@@ -6,6 +6,7 @@ import Velto.Ask
 import Velto.Shell
 import Velto.Fixtures
 import Velto.Testing
+import Velto.Ask.Previews
 
 Item {
     id: stage

@@ -4,6 +4,8 @@ import Velto.Kit
 import Velto.Folders
 import Velto.Meeting
 import Velto.Testing
+import Velto.Folders.Previews
+import Velto.Meeting.Previews
 
 Item {
     id: stage

@@ -3,6 +3,7 @@ import QtTest
 import Velto.Kit
 import Velto.Folders
 import Velto.Testing
+import Velto.Folders.Previews
 
 Item {
     id: stage

@@ -3,6 +3,7 @@ import QtTest
 import Velto.Kit
 import Velto.Home
 import Velto.Testing
+import Velto.Home.Previews
 
 Item {
     id: stage

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Velto.Kit
 import Velto.Integrations
+import Velto.Integrations.Previews
 
 Item {
     id: stage

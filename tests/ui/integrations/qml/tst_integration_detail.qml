@@ -4,6 +4,7 @@ import QtTest
 import Velto.Kit
 import Velto.Settings
 import Velto.Integrations
+import Velto.Integrations.Previews
 
 Item {
     id: stage

@@ -3,6 +3,7 @@ import QtTest
 import Velto.Kit
 import Velto.Integrations
 import Velto.Settings
+import Velto.Integrations.Previews
 
 Item {
     id: stage

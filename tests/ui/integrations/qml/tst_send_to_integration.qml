@@ -3,6 +3,8 @@ import QtTest
 import Velto.Kit
 import Velto.Integrations
 import Velto.Meeting
+import Velto.Integrations.Previews
+import Velto.Meeting.Previews
 
 Item {
     id: stage

@@ -17,7 +17,7 @@ TestCase {
 
     Component {
         id: galleryComponent
-        Loader { source: "qrc:/Velto/Kit/Gallery.qml"; width: 960; height: 800 }
+        Loader { source: "qrc:/Velto/Kit/Previews/Gallery.qml"; width: 960; height: 800 }
     }
     Component {
         id: iconComponent

@@ -3,6 +3,7 @@ import QtTest
 import Velto.Kit
 import Velto.Live
 import Velto.Testing
+import Velto.Live.Previews
 
 // The live meeting page, its controls and reading card, the live transcript preview and the
 // voice note card, over stand-in models.

@@ -4,6 +4,8 @@ import Velto.Kit
 import Velto.Ask
 import Velto.Live
 import Velto.Testing
+import Velto.Live.Previews
+import Velto.Ask.Previews
 
 // The panel's Ask surface of a cloud meeting the service knows: the Ask section in place of the
 // placeholder, its quick actions rearranged as the panel narrows, and the composer writing the

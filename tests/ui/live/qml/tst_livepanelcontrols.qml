@@ -3,6 +3,7 @@ import QtTest
 import Velto.Kit
 import Velto.Live
 import Velto.Testing
+import Velto.Live.Previews
 
 // The panel's capsule controls, status items and surfaces over fixture models, and the settings
 // window's live panel rows over the attached layout.
@@ -97,7 +98,7 @@ Item {
 
         function test_surface_padding_and_ask_content() {
             const s = make(capsuleStage, { surface: 0 })
-            const ask = Qt.createQmlObject("import Velto.Live; PanelFakeAsk { content: 3; text: 'Local'; showsAssistButton: true; problem: 'Busy' }", s)
+            const ask = Qt.createQmlObject("import Velto.Live.Previews; PanelFakeAsk { content: 3; text: 'Local'; showsAssistButton: true; problem: 'Busy' }", s)
             s.ask = ask
             waitForRendering(s)
             const card = findChild(s, "surfaceCard")
@@ -113,7 +114,7 @@ Item {
 
         function test_assist_button_forms() {
             const s = make(capsuleStage, { surface: 0 })
-            const ask = Qt.createQmlObject("import Velto.Live; PanelFakeAsk { content: 3; showsAssistButton: true; assistForm: 2; assistTitle: 'Turn on' }", s)
+            const ask = Qt.createQmlObject("import Velto.Live.Previews; PanelFakeAsk { content: 3; showsAssistButton: true; assistForm: 2; assistTitle: 'Turn on' }", s)
             s.ask = ask
             waitForRendering(s)
             const button = findChild(s, "askAssistButton")

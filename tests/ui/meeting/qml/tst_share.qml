@@ -3,6 +3,7 @@ import QtTest
 import Velto.Kit
 import Velto.Meeting
 import Velto.Testing
+import Velto.Meeting.Previews
 
 Item {
     id: stage

@@ -3,6 +3,7 @@ import QtTest
 import Velto.Kit
 import Velto.Notes
 import Velto.Testing
+import Velto.Notes.Previews
 
 Item {
     id: stage

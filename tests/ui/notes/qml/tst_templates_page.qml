@@ -4,6 +4,7 @@ import QtTest
 import Velto.Kit
 import Velto.Notes
 import Velto.Testing
+import Velto.Notes.Previews
 
 // The templates page over the demo templates: its groups and cards, the problem, loading and empty
 // rows, the search's clear button, a row hovered and duplicating, the preview with and without

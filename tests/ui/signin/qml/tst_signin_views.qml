@@ -3,6 +3,7 @@ import QtTest
 import Velto.Kit
 import Velto.SignIn
 import Velto.Testing
+import Velto.SignIn.Previews
 
 // The sign-in window and its follow-up screens over sample states: each loads without a warning
 // with every control named, and shows the rows its state asks for.

@@ -3,6 +3,7 @@ import QtTest
 import Velto.Kit
 import Velto.Transcript
 import Velto.Testing
+import Velto.Transcript.Previews
 
 Item {
     id: stage

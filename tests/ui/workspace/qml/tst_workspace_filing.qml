@@ -3,6 +3,7 @@ import QtTest
 import Velto.Kit
 import Velto.Workspace
 import Velto.Testing
+import Velto.Workspace.Previews
 
 // A workspace meeting's filing sheet over the fake service's folders: what a load shows (rows,
 // nothing, a failure), a checkbox and a join button reaching the service, what a running change

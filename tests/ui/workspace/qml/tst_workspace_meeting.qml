@@ -3,6 +3,7 @@ import QtTest
 import Velto.Kit
 import Velto.Workspace
 import Velto.Testing
+import Velto.Workspace.Previews
 
 // The workspace meeting page over the fake service: a colleague's meeting with its notes, a voice
 // note, an in-person meeting, an untitled one, the transcript tab, a deleted meeting, and the

@@ -3,6 +3,7 @@ import QtTest
 import Velto.Kit
 import Velto.Workspace
 import Velto.Testing
+import Velto.Workspace.Previews
 
 // The title row's menus of a workspace meeting over the fake service: which menus the action map
 // and the connection allow, a copy from the share menu onto the clipboard with the copied label,

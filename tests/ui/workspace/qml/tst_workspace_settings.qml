@@ -3,6 +3,7 @@ import QtTest
 import Velto.Kit
 import Velto.Workspace
 import Velto.Testing
+import Velto.Workspace.Previews
 
 // The workspace settings page over the fake service: a team with and without the members' view,
 // without invitations, a personal workspace, and the ownership rows with their rights, the

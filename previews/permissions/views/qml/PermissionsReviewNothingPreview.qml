@@ -1,0 +1,4 @@
+import QtQuick
+import Velto.Permissions
+
+PermissionsReviewPreview { permissionState: "nothing" }

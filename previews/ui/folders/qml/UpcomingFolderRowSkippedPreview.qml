@@ -1,0 +1,4 @@
+import QtQuick
+import Velto.Folders
+
+UpcomingFolderRowPreview { skipped: true }

@@ -1,0 +1,18 @@
+import QtQuick
+import Velto.Kit
+import Velto.Home
+import Velto.Home.Previews
+
+// The agenda card. Events listed while one calendar cannot be read.
+Rectangle {
+    implicitWidth: 820
+    implicitHeight: 360
+    color: VeltoTheme.current.background
+    HomeSample { id: sample; agenda: "warning" }
+    HomeAgendaCard {
+        x: 30
+        y: 30
+        width: parent.width - 60
+        agenda: sample.model.agenda
+    }
+}

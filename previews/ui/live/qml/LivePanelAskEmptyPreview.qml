@@ -1,0 +1,7 @@
+import QtQuick
+import Velto.Live
+
+// The Ask section of a meeting that has no question yet.
+LivePanelAskSectionStage {
+    implicitHeight: 330
+}

@@ -1,0 +1,5 @@
+import QtQuick
+import Velto.Live
+
+// The capsule alone, in a top corner.
+LivePanelStage {}

@@ -1,3 +1,0 @@
-import QtQuick
-
-PermissionsReviewPreview { permissionState: "ready" }

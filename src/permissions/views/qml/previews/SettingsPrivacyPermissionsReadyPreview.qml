@@ -1,3 +1,0 @@
-import QtQuick
-
-SettingsPrivacyPermissionsPreview { permissionState: "ready" }

@@ -1,3 +1,0 @@
-import QtQuick
-
-UpcomingFolderRowPreview { skipped: true }

@@ -1,3 +1,0 @@
-import QtQuick
-
-ChoiceMenuPreviewFrame { setup: "empty" }

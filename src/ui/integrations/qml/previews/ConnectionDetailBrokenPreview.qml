@@ -1,3 +1,0 @@
-import QtQuick
-
-ConnectionDetailPreviewFrame { setup: "broken" }

@@ -1,3 +1,0 @@
-import QtQuick
-
-ConnectionDetailPreviewFrame { setup: "working"; tab: "recaps" }

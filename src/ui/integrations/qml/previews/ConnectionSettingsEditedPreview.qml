@@ -1,3 +1,0 @@
-import QtQuick
-
-ConnectionSettingsPreviewFrame { setup: "edited" }

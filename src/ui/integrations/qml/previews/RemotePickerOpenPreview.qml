@@ -1,3 +1,0 @@
-import QtQuick
-
-RemotePickerPreviewFrame { pickerState: "open" }

@@ -1,3 +1,0 @@
-import QtQuick
-
-SendToIntegrationPreviewFrame { setup: "ready" }

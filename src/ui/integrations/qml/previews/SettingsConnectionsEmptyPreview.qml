@@ -1,3 +1,0 @@
-import QtQuick
-
-SettingsConnectionsPreviewFrame { setup: "empty" }

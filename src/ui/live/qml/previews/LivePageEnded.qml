@@ -1,4 +1,0 @@
-import QtQuick
-
-// The live meeting page while ended.
-LivePagePreview { phase: "ended" }

@@ -1,6 +1,0 @@
-import QtQuick
-
-// The Ask section of a meeting that has no question yet.
-LivePanelAskSectionStage {
-    implicitHeight: 330
-}

@@ -1,8 +1,0 @@
-import QtQuick
-
-// The Ask section after a question whose image of the screen could not go along.
-LivePanelAskSectionStage {
-    implicitHeight: 640
-    conversation: true
-    screenOmitted: true
-}

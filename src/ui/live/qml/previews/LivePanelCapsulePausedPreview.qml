@@ -1,9 +1,0 @@
-import QtQuick
-
-// The capsule while listening is paused, with the listening-off pill and a failed screenshot.
-PanelCapsuleStage {
-    Component.onCompleted: {
-        recorder.isPaused = true
-        capsule.screenshotFeedback = 1
-    }
-}

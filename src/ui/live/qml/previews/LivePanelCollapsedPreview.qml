@@ -1,4 +1,0 @@
-import QtQuick
-
-// The capsule alone, in a top corner.
-LivePanelStage {}

@@ -1,4 +1,0 @@
-import QtQuick
-
-// A surface open above the capsule (bottom corner).
-LivePanelStage { surface: 2; below: false }

@@ -1,4 +1,0 @@
-import QtQuick
-
-// A surface open below the capsule (top corner), paused: the pill above the card.
-LivePanelStage { surface: 1; paused: true }

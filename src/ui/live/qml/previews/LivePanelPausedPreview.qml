@@ -1,4 +1,0 @@
-import QtQuick
-
-// Paused and collapsed in a top corner: the listening-off pill below the capsule.
-LivePanelStage { paused: true }

@@ -1,4 +1,0 @@
-import QtQuick
-
-// The live meeting's Ask pane while the first question is checked: the conversation, Summarize disabled.
-MeetingAskPaneStage { phase: "asking" }

@@ -1,4 +1,0 @@
-import QtQuick
-
-// The live meeting's Ask pane of a fresh cloud meeting: room, Summarize, the composer.
-MeetingAskPaneStage { live: true }

@@ -1,4 +1,0 @@
-import QtQuick
-
-// The live meeting's Ask pane after the first question was refused.
-MeetingAskPaneStage { phase: "failed" }

@@ -1,4 +1,0 @@
-import QtQuick
-
-// The live meeting's Ask pane of a meeting kept on this computer.
-MeetingAskPaneStage { live: false }

@@ -1,4 +1,0 @@
-import QtQuick
-
-// The live meeting's Ask pane for an account that may not read meetings and notes.
-MeetingAskPaneStage { allowed: false }

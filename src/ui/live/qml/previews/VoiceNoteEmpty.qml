@@ -1,4 +1,0 @@
-import QtQuick
-
-// A voice note before its first words.
-VoiceNotePreview { empty: true }
