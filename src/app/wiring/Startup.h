@@ -1,0 +1,20 @@
+#pragma once
+// The steps a start of the program takes before the application is built (main.cpp): the
+// allocator's arenas, the links on the command line, the hand-over to a Velto that already runs,
+// the store's lock, and the message that ends a start that cannot go on.
+#include "accounts/SignInCallbackChannel.h"
+
+#include <QLockFile>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace velto::app {
+
+void limitAllocatorArenas();
+QStringList linksIn(const QStringList& arguments);
+std::optional<int> handOverToRunningVelto(accounts::SignInCallbackChannel& channel, const QStringList& links);
+bool lockStore(QLockFile& storeLock, const QString& dataFolder);
+void showFatalMessage(const QString& message);
+
+}  // namespace velto::app
