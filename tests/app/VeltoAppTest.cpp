@@ -20,7 +20,7 @@
 #include "ui/integrations/IntegrationsEnvironment.h"
 #include "ui/live/LiveMeetingEnvironment.h"
 #include "ui/live/LivePanelSettingsModel.h"
-#include "ui/models/ModelsEnvironment.h"
+#include "ui/speechmodels/ModelsEnvironment.h"
 #include "ui/notes/NotesEnvironment.h"
 #include "ui/settings/SettingsEnvironment.h"
 #include "ui/settings/SettingsRowsEnvironment.h"

@@ -10,7 +10,7 @@
 #include "app/wiring/ShellPorts.h"
 #include "app/wiring/WorkspacePorts.h"
 #include "platform/loginitem/LoginItemService.h"
-#include "ui/models/ModelsEnvironment.h"
+#include "ui/speechmodels/ModelsEnvironment.h"
 #include "ui/settings/AccountSettingsModel.h"
 #include "ui/settings/AccountSettingsPorts.h"
 #include "ui/settings/LanguageSettings.h"

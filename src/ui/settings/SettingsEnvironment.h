@@ -40,7 +40,7 @@ public:
     void setModels(SettingsSidebarModel* sidebar, SettingsPageModel* page, SettingsAttentionModel* attention);
     void setVersionText(const QString& text);
 
-    // The URL of a view of another folder's module ("Velto/Models", "ModelsSettingsView") when
+    // The URL of a view of another folder's module ("Velto/SpeechModels", "ModelsSettingsView") when
     // the application carries it; empty otherwise, and the page shows a stand-in naming it.
     Q_INVOKABLE static QString viewUrl(const QString& module, const QString& name);
     // The localized title of an anchor by its link word; empty for an unknown word.

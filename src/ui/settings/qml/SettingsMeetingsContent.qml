@@ -5,7 +5,7 @@ import Velto.Settings
 // anchor and lights itself), recording audio, and call detection.
 Column {
     spacing: 28
-    SettingsSlot { width: parent.width; module: "Velto/Models"; name: "ModelsSettingsView"; settingsAnchor: "transcription" }
+    SettingsSlot { width: parent.width; module: "Velto/SpeechModels"; name: "ModelsSettingsView"; settingsAnchor: "transcription" }
     SettingsGroup {
         width: parent.width
         anchor: "audio"

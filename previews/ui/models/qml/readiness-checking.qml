@@ -1,3 +1,0 @@
-import Velto.Models
-
-ReadinessPreviewFrame { scenario: "checking" }

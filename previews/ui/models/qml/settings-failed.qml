@@ -1,3 +1,0 @@
-import Velto.Models
-
-ModelsPreviewFrame { scenario: "failed" }

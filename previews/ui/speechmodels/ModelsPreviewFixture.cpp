@@ -1,0 +1,50 @@
+#include "ui/speechmodels/ModelsPreviewFixture.h"
+
+#include "ui/QmlFixtures.h"
+
+#include <QDateTime>
+
+namespace velto::models {
+
+ModelsFixture::ModelsFixture(QObject* parent)
+    : QObject(parent), models_(std::make_unique<MemorySpeechModels>()), account_(std::make_unique<MemoryModelsAccount>()),
+      settings_(std::make_unique<ModelsSettingsModel>(*models_, *account_)),
+      readiness_(std::make_unique<ReadinessModel>(
+          *models_, ReadinessModel::Machine{QStringLiteral("Intel(R) Core(TM) i7-1185G7 @ 3.00GHz"), QStringLiteral("Debian GNU/Linux 12 (bookworm)"),
+                                            QStringLiteral("16 GB memory")},
+          [] { return QStringLiteral("Audio is recorded only when you press Record."); })) {}
+
+ModelsFixture::~ModelsFixture() {
+    auto& env = ModelsEnvironment::shared();
+    if (env.settings() == settings_.get()) env.setModels(nullptr, nullptr);
+}
+
+void ModelsFixture::show(const QString& scenario) {
+    ModelsSnapshot s = builtInEnglishSnapshot();
+    account_->setAccountKey(QStringLiteral("user-1/org-1"));
+    account_->setPolicy(accounts::PolicyState::current(cloudTranscriptionPolicy(true), QDateTime::currentDateTimeUtc()));
+    if (scenario == QLatin1String("downloading")) {
+        s.prefersCloud = false;
+        s.downloading = true;
+        s.enhanced = DownloadState::progress(1015847354, 1638463474);
+    } else if (scenario == QLatin1String("failed")) {
+        s.prefersCloud = false;
+        s.enhanced = DownloadState::failure(QStringLiteral("The speech model download is incomplete. Please try again."));
+    } else if (scenario == QLatin1String("checking")) {
+        for (auto& state : s.appleLanguages) state = LanguageState::of(LanguageState::unknown);
+        s.standardLanguages.clear();
+    } else if (scenario == QLatin1String("whisper")) {
+        s.wantedLanguage = MeetingLanguage::dutch;
+        s.downloading = true;
+        s.enhanced = DownloadState::progress(412316860, 1638463474);
+    }
+    models_->set(s);
+    ModelsEnvironment::shared().setModels(settings_.get(), readiness_.get());
+    settings_->appeared();
+}
+
+}  // namespace velto::models
+
+VELTO_QML_FIXTURES(modelsFixtures) {
+    qmlRegisterType<velto::models::ModelsFixture>("Velto.SpeechModels", 1, 0, "ModelsFixture");
+}

@@ -1,0 +1,131 @@
+#include "ui/speechmodels/ModelsStandIns.h"
+
+#include <qcoro/qcorosignal.h>
+
+namespace velto::models {
+
+void MemorySpeechModels::set(ModelsSnapshot snapshot) {
+    if (snapshot == snapshot_) return;
+    snapshot_ = std::move(snapshot);
+    emit changed();
+}
+
+void MemorySpeechModels::chooseLanguage(MeetingLanguage language) {
+    calls_ << QStringLiteral("chooseLanguage:") + language.rawValue();
+    ModelsSnapshot s = snapshot_;
+    s.language = language;
+    s.wantedLanguage.reset();
+    set(s);
+}
+
+void MemorySpeechModels::selectModel(TranscriptionModel model) {
+    calls_ << QStringLiteral("selectModel:") + model.rawValue();
+    if (snapshot_.state(model).kind != DownloadState::ready) return;
+    ModelsSnapshot s = snapshot_;
+    s.selected = model;
+    set(s);
+}
+
+void MemorySpeechModels::useAppleSpeech() {
+    calls_ << QStringLiteral("useAppleSpeech");
+    ModelsSnapshot s = snapshot_;
+    s.prefersCloud = false;
+    s.selected = TranscriptionModel::appleBuiltIn;
+    set(s);
+}
+
+void MemorySpeechModels::setPrefersCloud(bool value) {
+    calls_ << QStringLiteral("setPrefersCloud:") + (value ? QStringLiteral("true") : QStringLiteral("false"));
+    ModelsSnapshot s = snapshot_;
+    s.prefersCloud = value;
+    set(s);
+}
+
+void MemorySpeechModels::download() {
+    calls_ << QStringLiteral("download");
+    if (snapshot_.downloading) return;
+    ModelsSnapshot s = snapshot_;
+    s.downloading = true;
+    s.enhanced = DownloadState::progress(0, 1638463474);
+    set(s);
+}
+
+void MemorySpeechModels::cancelDownload() {
+    calls_ << QStringLiteral("cancelDownload");
+    ModelsSnapshot s = snapshot_;
+    s.downloading = false;
+    s.enhanced = DownloadState::of(DownloadState::notDownloaded);
+    set(s);
+}
+
+void MemorySpeechModels::installAppleLanguage(MeetingLanguage language) {
+    calls_ << QStringLiteral("installAppleLanguage:") + language.rawValue();
+}
+
+QCoro::Task<void> MemorySpeechModels::refreshAppleSpeech() {
+    calls_ << QStringLiteral("refreshAppleSpeech");
+    co_return;
+}
+
+QCoro::Task<void> MemorySpeechModels::refreshAppleLanguages() {
+    calls_ << QStringLiteral("refreshAppleLanguages");
+    co_return;
+}
+
+std::optional<QString> MemoryModelsAccount::blockedMessage(Feature feature) const { return policy_.message(feature); }
+
+QCoro::Task<void> MemoryModelsAccount::refreshPolicy() {
+    ++refreshes_;
+    if (!hold_) co_return;
+    auto gate = std::make_shared<RefreshGate>();
+    gates_.push_back(gate);
+    auto opened = qCoro(gate.get(), &RefreshGate::done);
+    co_await opened;
+}
+
+void MemoryModelsAccount::setAccountKey(const QString& key) {
+    if (key == key_) return;
+    key_ = key;
+    emit accountKeyChanged();
+}
+
+void MemoryModelsAccount::setPolicy(accounts::PolicyState policy) {
+    if (policy == policy_) return;
+    policy_ = std::move(policy);
+    emit policyChanged();
+}
+
+void MemoryModelsAccount::releaseRefresh() {
+    if (gates_.empty()) return;
+    auto gate = gates_.front();
+    gates_.pop_front();
+    emit gate->done();
+}
+
+ModelsSnapshot builtInEnglishSnapshot() {
+    ModelsSnapshot s;
+    s.appleAvailable = true;
+    for (auto& state : s.appleLanguages) state = LanguageState::of(LanguageState::unsupported);
+    s.appleLanguages[std::size_t(MeetingLanguage::english)] = LanguageState::of(LanguageState::ready);
+    s.standard = DownloadState::of(DownloadState::ready);
+    s.standardLanguages = {MeetingLanguage::english};
+    return s;
+}
+
+accounts::OrganizationPolicy cloudTranscriptionPolicy(bool available, std::optional<QString> message) {
+    accounts::OrganizationPolicy policy;
+    policy.allowedProcessingModes = {QStringLiteral("cloud_enhanced")};
+    policy.defaultProcessingMode = QStringLiteral("cloud_enhanced");
+    policy.syncAllowed = true;
+    accounts::PolicyFeatures features;
+    const auto on = accounts::PolicyFeature::availableFeature();
+    features.ask = features.notes = features.liveAssist = features.cloudMeetings = features.sending = on;
+    accounts::PolicyFeature cloud;
+    cloud.available = available;
+    cloud.message = std::move(message);
+    features.cloudTranscription = cloud;
+    policy.features = features;
+    return policy;
+}
+
+}  // namespace velto::models

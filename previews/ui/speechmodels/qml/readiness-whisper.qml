@@ -1,0 +1,3 @@
+import Velto.SpeechModels
+
+ReadinessPreviewFrame { scenario: "whisper" }

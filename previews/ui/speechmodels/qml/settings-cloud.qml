@@ -1,0 +1,3 @@
+import Velto.SpeechModels
+
+ModelsPreviewFrame { scenario: "cloud" }

@@ -1,0 +1,39 @@
+#include "ui/speechmodels/DownloadProgress.h"
+
+#include "core/AppStrings.h"
+#include "ui/kit/Formats.h"
+#include "ui/speechmodels/ModelRules.h"
+
+namespace velto::models {
+
+void DownloadProgress::setBytes(qint64 bytes) {
+    if (bytes == bytes_) return;
+    bytes_ = bytes;
+    emit changed();
+}
+
+void DownloadProgress::setTotal(qint64 total) {
+    if (total == total_) return;
+    total_ = total;
+    emit changed();
+}
+
+double DownloadProgress::fraction() const { return downloadFraction(bytes_, total_); }
+
+QString DownloadProgress::amounts() const {
+    return AppStrings::settingsModelsProgress(ui::fileSizeText(bytes_), ui::fileSizeText(total_));
+}
+
+QString DownloadProgress::percent() const { return visiblePercent(fraction()); }
+
+int DownloadProgress::spokenPercent() const { return models::spokenPercent(fraction()); }
+
+QString DownloadProgress::spokenValue() const { return AppStrings::settingsModelsPercentA11y(spokenPercent()); }
+
+QString DownloadProgress::readinessAmounts() const {
+    return AppStrings::readinessProgress(ui::fileSizeText(bytes_), ui::fileSizeText(total_));
+}
+
+double DownloadProgress::fillWidth(double barWidth) const { return models::fillWidth(barWidth, fraction()); }
+
+}  // namespace velto::models

@@ -1,0 +1,118 @@
+#include "ui/speechmodels/LibraryPorts.h"
+
+#include "accounts/AccountStore.h"
+#include "accounts/AssistSettings.h"
+
+namespace velto::models {
+
+bool usesCloud(bool prefersCloud, const accounts::PolicyState& policy) {
+    return prefersCloud && !policy.blocks(accounts::PolicyState::Feature::cloudTranscription);
+}
+
+bool usesCloud(const ModelsSnapshot& models, const accounts::PolicyState& policy) {
+    return usesCloud(models.prefersCloud, policy);
+}
+
+bool usesCloud(const ondevice::ModelLibrary& library, const accounts::AssistSettings& assist) {
+    return usesCloud(library.prefersCloud(), assist.policy());
+}
+
+ModelsSnapshot snapshotOf(const ondevice::ModelLibrary& library) {
+    ModelsSnapshot s;
+    s.appleAvailable = library.appleAvailable();
+    for (const MeetingLanguage language : MeetingLanguage::allCases())
+        s.appleLanguages[std::size_t(language.value)] = library.appleLanguageState(language);
+    s.standard = library.downloadState(TranscriptionModel::appleBuiltIn);
+    s.enhanced = library.downloadState(TranscriptionModel::whisperLargeTurbo);
+    s.selected = library.selected();
+    s.language = library.language();
+    s.wantedLanguage = library.wantedLanguage();
+    s.prefersCloud = library.prefersCloud();
+    s.downloading = library.isDownloading();
+    s.standardLanguages = library.supportedLanguages(TranscriptionModel::appleBuiltIn);
+    return s;
+}
+
+LibrarySpeechModels::LibrarySpeechModels(ondevice::ModelLibrary& library, QObject* parent)
+    : SpeechModels(parent), library_(&library) {
+    using L = ondevice::ModelLibrary;
+    for (auto signal : {&L::statesChanged, &L::appleLanguagesChanged, &L::appleAvailableChanged, &L::selectedChanged,
+                        &L::languageChanged, &L::prefersCloudChanged, &L::wantedLanguageChanged, &L::downloadTaskChanged})
+        connect(&library, signal, this, &SpeechModels::changed);
+}
+
+ModelsSnapshot LibrarySpeechModels::snapshot() const { return library_ ? snapshotOf(*library_) : ModelsSnapshot{}; }
+
+void LibrarySpeechModels::chooseLanguage(MeetingLanguage language) {
+    if (library_) library_->chooseLanguage(language);
+}
+void LibrarySpeechModels::selectModel(TranscriptionModel model) {
+    if (library_) library_->selectModel(model);
+}
+void LibrarySpeechModels::useAppleSpeech() {
+    if (library_) library_->useAppleSpeech();
+}
+void LibrarySpeechModels::setPrefersCloud(bool value) {
+    if (library_) library_->setPrefersCloud(value);
+}
+void LibrarySpeechModels::download() {
+    if (library_) library_->download(TranscriptionModel::whisperLargeTurbo);
+}
+void LibrarySpeechModels::cancelDownload() {
+    if (library_) library_->cancelDownload();
+}
+void LibrarySpeechModels::installAppleLanguage(MeetingLanguage language) {
+    if (library_) library_->installAppleLanguage(language);
+}
+
+QCoro::Task<void> LibrarySpeechModels::refreshAppleSpeech() {
+    QPointer<ondevice::ModelLibrary> library = library_;
+    if (!library) co_return;
+    auto refreshing = library->refreshAppleSpeech();
+    co_await refreshing;
+}
+
+QCoro::Task<void> LibrarySpeechModels::refreshAppleLanguages() {
+    QPointer<ondevice::ModelLibrary> library = library_;
+    if (!library) co_return;
+    auto refreshing = library->refreshAppleLanguages();
+    co_await refreshing;
+}
+
+namespace {
+QString keyOf(const accounts::AccountStore* store) {
+    const auto state = store ? store->state() : std::nullopt;
+    if (!state) return QStringLiteral("/");
+    return state->user.id + QLatin1Char('/') + (state->organization ? state->organization->id : QString());
+}
+}  // namespace
+
+StoreModelsAccount::StoreModelsAccount(accounts::AccountStore& store, accounts::AssistSettings& assist, QObject* parent)
+    : ModelsAccount(parent), store_(&store), assist_(&assist), key_(keyOf(&store)) {
+    auto followKey = [this] {
+        const QString key = keyOf(store_);
+        if (key == key_) return;
+        key_ = key;
+        emit accountKeyChanged();
+    };
+    connect(&store, &accounts::AccountStore::statusChanged, this, followKey);
+    connect(&store, &accounts::AccountStore::workspacesChanged, this, followKey);
+    connect(&assist, &accounts::AssistSettings::policyChanged, this, &ModelsAccount::policyChanged);
+}
+
+QString StoreModelsAccount::accountKey() const { return key_; }
+
+accounts::PolicyState StoreModelsAccount::policy() const { return assist_ ? assist_->policy() : accounts::PolicyState{}; }
+
+std::optional<QString> StoreModelsAccount::blockedMessage(Feature feature) const {
+    return assist_ ? assist_->blockedMessage(feature) : std::nullopt;
+}
+
+QCoro::Task<void> StoreModelsAccount::refreshPolicy() {
+    QPointer<accounts::AssistSettings> assist = assist_;
+    if (!assist) co_return;
+    auto refreshing = assist->refreshPolicy();
+    co_await refreshing;
+}
+
+}  // namespace velto::models

@@ -1,0 +1,122 @@
+#include "ui/speechmodels/ModelRules.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+namespace velto::models {
+
+QString languageName(const QString& code) {
+    const QLocale locale(code);
+    const QLocale::Language language = locale.language();
+    const QString name = language == QLocale::AnyLanguage || language == QLocale::C ||
+                                 locale.name().section(QLatin1Char('_'), 0, 0) != code
+                             ? QString()
+                             : QLocale::languageToString(language);
+    if (name.isEmpty()) return code.toUpper();
+    QStringList words = name.split(QLatin1Char(' '));
+    for (QString& word : words)
+        if (!word.isEmpty()) word[0] = word[0].toUpper();
+    return words.join(QLatin1Char(' '));
+}
+
+QString languageName(MeetingLanguage language) { return languageName(language.rawValue()); }
+
+QString joinNames(const std::vector<MeetingLanguage>& languages) {
+    QStringList names;
+    for (const MeetingLanguage language : languages) names << languageName(language);
+    return names.join(QStringLiteral(" \u00B7 "));
+}
+
+std::vector<MeetingLanguage> readyAppleLanguages(const ModelsSnapshot& s) {
+    std::vector<MeetingLanguage> ready;
+    for (const MeetingLanguage language : MeetingLanguage::allCases())
+        if (s.appleLanguage(language).kind == LanguageState::ready) ready.push_back(language);
+    return ready;
+}
+
+bool contains(const std::vector<MeetingLanguage>& languages, MeetingLanguage language) {
+    return std::find(languages.begin(), languages.end(), language) != languages.end();
+}
+
+bool standardInUse(const ModelsSnapshot& s) {
+    return s.selected == TranscriptionModel::appleBuiltIn && !s.prefersCloud && contains(readyAppleLanguages(s), s.language);
+}
+
+bool standardUseEnabled(const ModelsSnapshot& s) { return !readyAppleLanguages(s).empty(); }
+
+bool showsLanguagePicker(const ModelsSnapshot& s) {
+    return s.selected == TranscriptionModel::appleBuiltIn && !s.prefersCloud && !readyAppleLanguages(s).empty();
+}
+
+EnhancedControl enhancedControl(const ModelsSnapshot& s) {
+    switch (s.enhanced.kind) {
+    case DownloadState::notDownloaded:
+    case DownloadState::failed: return EnhancedControl::download;
+    case DownloadState::downloading:
+    case DownloadState::optimizing: return EnhancedControl::none;
+    case DownloadState::ready: break;
+    }
+    return s.selected == TranscriptionModel::whisperLargeTurbo && !s.prefersCloud ? EnhancedControl::inUse
+                                                                                    : EnhancedControl::use;
+}
+
+EnhancedStatus enhancedStatus(const ModelsSnapshot& s) {
+    switch (s.enhanced.kind) {
+    case DownloadState::downloading: return EnhancedStatus::progress;
+    case DownloadState::failed: return EnhancedStatus::failed;
+    case DownloadState::optimizing: return EnhancedStatus::preparing;
+    default: return EnhancedStatus::none;
+    }
+}
+
+double downloadFraction(qint64 bytes, qint64 total) {
+    const double quotient = double(bytes) / double(std::max<qint64>(total, 1));
+    if (!(quotient > 0)) return 0;
+    return quotient > 1 ? 1 : quotient;
+}
+
+QString visiblePercent(double fraction) {
+    const QLocale locale;
+    return locale.toString(qint64(std::lround(fraction * 100))) + locale.percent();
+}
+
+int spokenPercent(double fraction) { return int(std::trunc(fraction * 100)); }
+
+double fillWidth(double barWidth, double fraction) { return std::max(4.0, barWidth * fraction); }
+
+bool TranscriptionReadiness::isReady() const {
+    switch (kind) {
+    case Kind::checking: return false;
+    case Kind::appleSpeech: return language.kind == LanguageState::ready;
+    case Kind::whisper: return whisper.kind == DownloadState::ready;
+    }
+    return false;
+}
+
+MeetingLanguage chosenLanguage(const ModelsSnapshot& s) { return s.wantedLanguage.value_or(s.language); }
+
+TranscriptionReadiness readinessOf(const ModelsSnapshot& s) {
+    TranscriptionReadiness r;
+    const DownloadState& whisper = s.enhanced;
+    const MeetingLanguage chosen = chosenLanguage(s);
+    if (s.selected == TranscriptionModel::whisperLargeTurbo && whisper.kind == DownloadState::ready) {
+        r.kind = TranscriptionReadiness::Kind::whisper;
+        r.whisper = whisper;
+        return r;
+    }
+    if (s.appleAvailable && s.appleLanguage(chosen).kind == LanguageState::unknown) return r;
+    if (contains(s.standardLanguages, chosen)) {
+        r.kind = TranscriptionReadiness::Kind::appleSpeech;
+        r.language = s.appleLanguage(chosen);
+        return r;
+    }
+    r.kind = TranscriptionReadiness::Kind::whisper;
+    r.whisper = whisper;
+    r.fallback = true;
+    return r;
+}
+
+bool continueEnabled(const ModelsSnapshot& s) { return readinessOf(s).isReady() || !s.appleAvailable; }
+
+}  // namespace velto::models

@@ -1,0 +1,176 @@
+#include "ui/speechmodels/ModelsSettingsModel.h"
+
+#include "core/Strings.h"
+#include "ui/speechmodels/ModelRules.h"
+
+#include <QVariantMap>
+
+namespace velto::models {
+
+namespace {
+using Feature = ModelsAccount::Feature;
+
+ModelsSnapshot snapshotFrom(const QPointer<SpeechModels>& models) { return models ? models->snapshot() : ModelsSnapshot{}; }
+}  // namespace
+
+ModelsSettingsModel::ModelsSettingsModel(SpeechModels& models, ModelsAccount& account, QObject* parent)
+    : QObject(parent), models_(&models), account_(&account) {
+    connect(&models, &SpeechModels::changed, this, &ModelsSettingsModel::changed);
+    connect(&account, &ModelsAccount::policyChanged, this, &ModelsSettingsModel::changed);
+    connect(&account, &ModelsAccount::accountKeyChanged, this, [this] {
+        emit changed();
+        // Another account or organisation: the running refresh gives way to a new one.
+        if (shown_) startRefresh();
+    });
+}
+
+QString ModelsSettingsModel::accountKey() const { return account_ ? account_->accountKey() : QStringLiteral("/"); }
+
+bool ModelsSettingsModel::cloudInUse() const {
+    if (!account_) return false;
+    const auto policy = account_->policy();
+    return snapshotFrom(models_).prefersCloud && policy.kind() == accounts::PolicyState::Kind::current &&
+           policy.allows(Feature::cloudTranscription);
+}
+
+bool ModelsSettingsModel::showsLocalCard() const {
+    if (checking_) return false;
+    if (account_ && account_->policy().blocks(Feature::cloudTranscription)) return true;
+    return !snapshotFrom(models_).prefersCloud;
+}
+
+bool ModelsSettingsModel::showsBadge() const {
+    return cloudInUse() && !checking_ && account_ && !account_->blockedMessage(Feature::cloudTranscription);
+}
+
+bool ModelsSettingsModel::showsUseCloud() const {
+    return !cloudInUse() && account_ && account_->policy().allows(Feature::cloudTranscription);
+}
+
+bool ModelsSettingsModel::usesCloud() const {
+    return account_ && models::usesCloud(snapshotFrom(models_), account_->policy());
+}
+
+bool ModelsSettingsModel::showsStandard() const { return snapshotFrom(models_).appleAvailable; }
+
+QString ModelsSettingsModel::standardDetail() const {
+    const auto ready = readyAppleLanguages(snapshotFrom(models_));
+    return ready.empty() ? strings::text("mac.settings.models.local_languages_missing") : joinNames(ready);
+}
+
+bool ModelsSettingsModel::standardInUse() const { return models::standardInUse(snapshotFrom(models_)); }
+bool ModelsSettingsModel::standardUseEnabled() const { return models::standardUseEnabled(snapshotFrom(models_)); }
+bool ModelsSettingsModel::showsLanguagePicker() const { return models::showsLanguagePicker(snapshotFrom(models_)); }
+
+QVariantList ModelsSettingsModel::pickerLanguages() const {
+    QVariantList list;
+    for (const MeetingLanguage language : readyAppleLanguages(snapshotFrom(models_)))
+        list << QVariantMap{{QStringLiteral("code"), language.rawValue()}, {QStringLiteral("name"), models::languageName(language)}};
+    return list;
+}
+
+QString ModelsSettingsModel::language() const { return snapshotFrom(models_).language.rawValue(); }
+QString ModelsSettingsModel::languageName() const { return models::languageName(snapshotFrom(models_).language); }
+
+QString ModelsSettingsModel::enhancedControl() const {
+    switch (models::enhancedControl(snapshotFrom(models_))) {
+    case EnhancedControl::download: return QStringLiteral("download");
+    case EnhancedControl::none: return QStringLiteral("none");
+    case EnhancedControl::inUse: return QStringLiteral("inUse");
+    case EnhancedControl::use: return QStringLiteral("use");
+    }
+    return {};
+}
+
+QString ModelsSettingsModel::enhancedStatus() const {
+    switch (models::enhancedStatus(snapshotFrom(models_))) {
+    case EnhancedStatus::none: return {};
+    case EnhancedStatus::progress: return QStringLiteral("progress");
+    case EnhancedStatus::failed: return QStringLiteral("failed");
+    case EnhancedStatus::preparing: return QStringLiteral("preparing");
+    }
+    return {};
+}
+
+QString ModelsSettingsModel::failureMessage() const {
+    const auto s = snapshotFrom(models_);
+    return s.enhanced.kind == DownloadState::failed ? s.enhanced.message : QString();
+}
+
+qint64 ModelsSettingsModel::downloadBytes() const { return snapshotFrom(models_).enhanced.bytes; }
+qint64 ModelsSettingsModel::downloadTotal() const { return snapshotFrom(models_).enhanced.total; }
+
+QString ModelsSettingsModel::supportedLanguages() {
+    const auto& all = MeetingLanguage::allCases();
+    return joinNames({all.begin(), all.end()});
+}
+
+void ModelsSettingsModel::appeared() {
+    shown_ = true;
+    startRefresh();
+}
+
+void ModelsSettingsModel::disappeared() {
+    shown_ = false;
+    ++generation_;  // a refresh still running changes nothing when it ends
+    setChecking(true);
+}
+
+void ModelsSettingsModel::useCloud() {
+    if (models_) models_->setPrefersCloud(true);
+}
+
+void ModelsSettingsModel::useStandard() {
+    if (models_) models_->useAppleSpeech();
+}
+
+void ModelsSettingsModel::useEnhanced() {
+    if (!models_ || models_->snapshot().enhanced.kind != DownloadState::ready) return;
+    models_->setPrefersCloud(false);
+    models_->selectModel(TranscriptionModel::whisperLargeTurbo);
+}
+
+void ModelsSettingsModel::download() {
+    if (models_) models_->download();
+}
+
+void ModelsSettingsModel::cancelDownload() {
+    if (models_ && models_->snapshot().downloading) models_->cancelDownload();
+}
+
+void ModelsSettingsModel::chooseLanguage(const QString& code) {
+    const auto language = MeetingLanguage::fromRawValue(code);
+    if (models_ && language) models_->chooseLanguage(*language);
+}
+
+void ModelsSettingsModel::startRefresh() {
+    const quint64 generation = ++generation_;
+    auto running = refresh(generation);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> ModelsSettingsModel::refresh(quint64 generation) {
+    QPointer<ModelsSettingsModel> self(this);
+    QPointer<ModelsAccount> account = account_;
+    if (!account) co_return;
+    const QString noted = account->accountKey();
+    setChecking(true);
+    auto refreshing = account->refreshPolicy();
+    co_await refreshing;
+    if (!self || !account) co_return;
+    // Only the refresh for the account still shown, not replaced meanwhile, ends the checking.
+    if (account->accountKey() != noted || generation != generation_) co_return;
+    setChecking(false);
+    QPointer<SpeechModels> models = models_;
+    if (!models) co_return;
+    auto languages = models->refreshAppleLanguages();
+    co_await languages;
+}
+
+void ModelsSettingsModel::setChecking(bool value) {
+    if (checking_ == value) return;
+    checking_ = value;
+    emit changed();
+}
+
+}  // namespace velto::models

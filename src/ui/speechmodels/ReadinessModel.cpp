@@ -1,0 +1,146 @@
+#include "ui/speechmodels/ReadinessModel.h"
+
+#include "core/AppStrings.h"
+#include "core/Strings.h"
+
+#include <QVariantMap>
+
+namespace velto::models {
+
+namespace {
+using Kind = TranscriptionReadiness::Kind;
+const QString whisperName = QStringLiteral("Whisper Large v3 Turbo");
+}  // namespace
+
+ReadinessModel::ReadinessModel(SpeechModels& models, Machine machine, std::function<QString()> audioStatement,
+                               QObject* parent)
+    : QObject(parent), models_(&models), machine_(std::move(machine)), audioStatement_(std::move(audioStatement)) {
+    connect(&models, &SpeechModels::changed, this, &ReadinessModel::changed);
+}
+
+TranscriptionReadiness ReadinessModel::readiness() const { return readinessOf(snapshot()); }
+
+QString ReadinessModel::readinessName() const {
+    switch (readiness().kind) {
+    case Kind::checking: return QStringLiteral("checking");
+    case Kind::appleSpeech: return QStringLiteral("appleSpeech");
+    case Kind::whisper: return QStringLiteral("whisper");
+    }
+    return {};
+}
+
+QString ReadinessModel::machineSummary() const {
+    return QStringList{machine_.chip, machine_.system, machine_.memory}.join(QStringLiteral(" \u00B7 "));
+}
+
+QVariantList ReadinessModel::languages() {
+    QVariantList list;
+    for (const MeetingLanguage language : MeetingLanguage::allCases())
+        list << QVariantMap{{QStringLiteral("code"), language.rawValue()}, {QStringLiteral("name"), languageName(language)}};
+    return list;
+}
+
+QString ReadinessModel::chosenLanguageCode() const { return chosenLanguage(snapshot()).rawValue(); }
+QString ReadinessModel::chosenLanguageName() const { return languageName(chosenLanguage(snapshot())); }
+
+QString ReadinessModel::rowTitle() const {
+    switch (readiness().kind) {
+    case Kind::checking: return strings::text("mac.readiness.transcription");
+    case Kind::appleSpeech: return strings::text("mac.models.apple.name");
+    case Kind::whisper: return whisperName;
+    }
+    return {};
+}
+
+QString ReadinessModel::rowDetail() const {
+    const ModelsSnapshot s = snapshot();
+    const TranscriptionReadiness r = readinessOf(s);
+    const QString name = languageName(chosenLanguage(s));
+    switch (r.kind) {
+    case Kind::checking: return strings::text("mac.readiness.checking");
+    case Kind::appleSpeech:
+        return r.language.kind == LanguageState::ready ? AppStrings::readinessLanguageReady(name)
+                                                       : AppStrings::readinessLanguageNeedsDownload(name);
+    case Kind::whisper:
+        if (r.whisper.kind == DownloadState::ready) return strings::text("mac.readiness.whisper_ready");
+        return r.fallback && s.appleAvailable ? AppStrings::readinessWhisperOnly(name)
+                                              : strings::text("mac.models.whisper.summary");
+    }
+    return {};
+}
+
+QString ReadinessModel::trailing() const {
+    const TranscriptionReadiness r = readiness();
+    switch (r.kind) {
+    case Kind::checking: return QStringLiteral("spinner");
+    case Kind::appleSpeech:
+        switch (r.language.kind) {
+        case LanguageState::ready: return QStringLiteral("ready");
+        case LanguageState::downloading: return QStringLiteral("installing");
+        case LanguageState::failed: return QStringLiteral("tryAgain");
+        default: return QStringLiteral("install");
+        }
+    case Kind::whisper:
+        switch (r.whisper.kind) {
+        case DownloadState::ready: return QStringLiteral("ready");
+        case DownloadState::downloading: return QStringLiteral("downloading");
+        case DownloadState::optimizing: return QStringLiteral("optimizing");
+        default: return QStringLiteral("download");
+        }
+    }
+    return {};
+}
+
+double ReadinessModel::installFraction() const {
+    const TranscriptionReadiness r = readiness();
+    return r.kind == Kind::appleSpeech && r.language.kind == LanguageState::downloading ? r.language.fraction : 0;
+}
+
+QString ReadinessModel::offlineNotice() const {
+    const TranscriptionReadiness r = readiness();
+    if (r.kind == Kind::checking) return strings::text("mac.readiness.offline_checking");
+    const QString name = chosenLanguageName();
+    return r.isReady() ? AppStrings::readinessOfflineReady(name) : AppStrings::readinessOfflineAfterDownload(name);
+}
+
+QString ReadinessModel::offlineSymbol() const {
+    const TranscriptionReadiness r = readiness();
+    return r.kind != Kind::checking && r.isReady() ? QStringLiteral("wifi.slash") : QStringLiteral("arrow.down.circle");
+}
+
+QString ReadinessModel::failureMessage() const {
+    const TranscriptionReadiness r = readiness();
+    if (r.kind == Kind::appleSpeech && r.language.kind == LanguageState::failed) return r.language.message;
+    if (r.kind == Kind::whisper && r.whisper.kind == DownloadState::failed) return r.whisper.message;
+    return {};
+}
+
+void ReadinessModel::appeared() {
+    QPointer<SpeechModels> models = models_;
+    if (!models) return;
+    auto refreshing = [](QPointer<SpeechModels> m) -> QCoro::Task<void> {
+        if (!m) co_return;
+        auto task = m->refreshAppleSpeech();
+        co_await task;
+    }(models);
+    Q_UNUSED(refreshing);
+}
+
+void ReadinessModel::chooseLanguage(const QString& code) {
+    const auto language = MeetingLanguage::fromRawValue(code);
+    if (models_ && language) models_->chooseLanguage(*language);
+}
+
+void ReadinessModel::installLanguage() {
+    if (models_) models_->installAppleLanguage(chosenLanguage(snapshot()));
+}
+
+void ReadinessModel::downloadWhisper() {
+    if (models_) models_->download();
+}
+
+void ReadinessModel::cancelDownload() {
+    if (models_ && snapshot().downloading) models_->cancelDownload();
+}
+
+}  // namespace velto::models
