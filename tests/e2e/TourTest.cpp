@@ -68,8 +68,11 @@ const QString kCorrectedTitle = QStringLiteral("Budget sync");
 // changed at the service since it was last synced here.
 const QString kRefusedNote = QStringLiteral("Follow up on the flaky upload test");
 const QString kSharedNotebook = QStringLiteral("Standup agenda: the release branch, the flaky upload test.");
-// What the tour against a broken service says into the microphone while the first meeting records.
-const QString kSaidDuringTheFaults = QStringLiteral("The budget review moves to Thursday afternoon.");
+// What the tour against a broken service says into the microphone while the first meeting records:
+// the walks' microphone sentence, which the built-in recogniser makes out from espeak-ng's voice
+// (of a sentence such as "The budget review moves to Thursday afternoon." it hears none of the
+// words, and a line that holds none of them cannot be told from noise).
+const QString kSaidDuringTheFaults = velto::test::e2e::kMicrophoneSentence;
 
 // A stand-in as the application logs it: "velto.standin: <what> (until <area>)".
 const QRegularExpression kStandIn(QStringLiteral("velto\\.standin: (.+ \\(until .+\\))\\s*$"),
@@ -549,8 +552,12 @@ protected:
     // ---- After the walk against the broken service
 
     // Against the broken service a sentence is said into the microphone as the first meeting
-    // records, so that it has lines to keep (when the speech tools are there).
-    QProcess speaker;
+    // records (when the speech tools are there), until the live page shows a line of it that holds
+    // once the recogniser has settled it: a preview can hold the sentence's words and its final
+    // line not (the recogniser decides again as the speech ends), so the line must still hold them
+    // a while after the sentence ended. Said again when none does, three times in all. The walk
+    // goes on, and so ends the meeting, only once the recogniser has made the line; it must then
+    // be stored as a final line.
     static bool canSpeak() {
         for (const char* tool : {"espeak-ng", "paplay"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) return false;
@@ -559,19 +566,33 @@ protected:
     // Whether the sentence was said into a meeting that recorded.
     bool saidDuringTheFaults = false;
     void sayIntoTheMicrophone() {
-        if (!kBrokenService || speaker.state() != QProcess::NotRunning || !canSpeak()) return;
+        if (!kBrokenService || saidDuringTheFaults || !canSpeak()) return;
         // Only into a meeting that records (a sheet a failed call left open may have kept the
         // walk from starting it).
         if (!bus->waitFor(Match::button(text("mac.meeting.live.end")).within(livePage()), 15000)) {
             step(QStringLiteral("no meeting records: the sentence is not said"));
             return;
         }
-        saidDuringTheFaults = true;
         const QString file = home.filePath(QStringLiteral("sentence.wav"));
-        if (QProcess::execute(QStringLiteral("espeak-ng"),
-                              {"-v", "en-us", "-s", "140", "-w", file, kSaidDuringTheFaults}) != 0)
-            return;
-        speaker.start(QStringLiteral("paplay"), {QStringLiteral("--device=micfeed"), file});
+        ASSERT_EQ(QProcess::execute(QStringLiteral("espeak-ng"), {"-v", "en-us", "-s", "140", "-w", file, kSaidDuringTheFaults}), 0);
+        saidDuringTheFaults = true;
+        Match line;
+        line.where = [](const Seen& seen) { return test::e2e::holds(seen.name, kSaidDuringTheFaults); };
+        line.what = QStringLiteral("a line holding \"%1\"").arg(kSaidDuringTheFaults);
+        line = line.within(livePage());
+        bool shown = false;
+        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+            if (attempt > 0) step(QStringLiteral("no line of the sentence yet; said again"));
+            QProcess speaker;
+            speaker.start(QStringLiteral("paplay"), {QStringLiteral("--device=micfeed"), file});
+            speaker.waitForFinished(30000);
+            const bool holds = bus->waitUntil([&] { return bool(bus->find(line)); }, attempt == 0 ? 5000 : attempt == 1 ? 15000 : 40000, 200);
+            // The recogniser settles a line within a second of silence after the speech.
+            shown = holds && !bus->waitUntil([&] { return !bus->find(line); }, 2500, 250);
+        }
+        if (shown) step(QStringLiteral("the live page shows a line of the sentence"));
+        EXPECT_TRUE(shown) << "the live page showed no line of \"" << kSaidDuringTheFaults.toStdString()
+                           << "\", said three times while the service failed";
     }
 
     // A recording of the walk, as the local store holds it.
@@ -760,11 +781,9 @@ protected:
             step(QStringLiteral("meeting %1: %2 lines stored (%3 sent as final), %4 tracks uploaded (%5 posts, %6 answered with a fault)")
                      .arg(meeting.id).arg(stored.size()).arg(sentFinal.size()).arg(byTrack.size()).arg(posts).arg(faulted));
         }
-        // Said and reported, not yet required: on this desk the meeting it is said into has kept
-        // no line in some runs, and why is still open (the recogniser or the faults).
         if (saidDuringTheFaults)
-            step(QStringLiteral("the sentence said while the service failed: %1")
-                     .arg(heardDuringTheFaults ? QStringLiteral("stored as a final line") : QStringLiteral("not in a stored line")));
+            EXPECT_TRUE(heardDuringTheFaults) << "no stored final line holds \"" << kSaidDuringTheFaults.toStdString()
+                                              << "\", said while the service failed";
     }
 
     // ---- The stops, in the tour's order: one line each.

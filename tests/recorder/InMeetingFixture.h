@@ -8,6 +8,7 @@
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace velto::recorder::testing {
@@ -52,6 +53,9 @@ protected:
     }
     void TearDown() override {
         if (recorder && recorder->isBusy()) runToEnd(recorder->tearDown(0, 0));
+        // The readers of the transcribers' lines that the teardown ended resume on the next turns
+        // of the event loop: they end here, not left suspended when the program exits.
+        for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
     }
 
     std::unique_ptr<MeetingRecorder> makeRecorder() {

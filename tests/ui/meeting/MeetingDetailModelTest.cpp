@@ -130,6 +130,10 @@ protected:
         card.time = QStringLiteral("Monday at 3:00 PM");
         card.duration = QStringLiteral("1 hr, 2 min");
     }
+    // The stand-in services answer a read on the next turn of the event loop: what a test's page
+    // left reading when the test ended ends here, finding its page gone, rather than staying
+    // suspended when the program exits.
+    void TearDown() override { QTest::qWait(20); }
 
     std::unique_ptr<MeetingDetailModel> open(std::optional<MeetingFocus> focus = std::nullopt) {
         auto page = std::make_unique<MeetingDetailModel>(&services, card, std::move(focus));

@@ -79,7 +79,9 @@ Item {
             compare(view.model.presentation, "floating")
             compare(view.model.focusRequests, 1)
             settle(view)
-            compare(findChild(view, "askHeader").height, 48)
+            // The header grows with the surface's animation, which a slow machine draws in fewer,
+            // later frames than settle() waits for.
+            tryCompare(findChild(view, "askHeader"), "height", 48)
             verify(!find(view, "askPill"))
             verify(find(view, "askEmptyTitle"))
             VeltoTest.verifyAccessible(view)

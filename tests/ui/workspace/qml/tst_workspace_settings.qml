@@ -114,7 +114,9 @@ Item {
 
         function test_aFailedTransferStaysUnderTheRows() {
             const frame = show("failure")
-            tryVerify(() => shown(frame, "ownershipFailure"))
+            // The refused transfer comes back through the fixture's service, which a slow build
+            // (the instrumented one, beside other tests) may take more than the default 5 s to answer.
+            tryVerify(() => shown(frame, "ownershipFailure"), 15000)
             compare(findChild(frame, "ownershipFailure").text, "Grace Hopper has not accepted the invitation yet.")
         }
     }
