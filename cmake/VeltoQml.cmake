@@ -452,8 +452,11 @@ ${entries}    };
               $<TARGET_FILE:velto-screenshots> --out ${PROJECT_BINARY_DIR}/screenshots-test --check)
     # COST: see velto_test. The check renders at half the pixels' scale: whether a view loads
     # cleanly and draws something does not depend on it, and the software rasteriser then takes
-    # half the time (scripts/screenshots makes the pictures at full scale).
-    set_tests_properties(ui_screenshots PROPERTIES LABELS ui TIMEOUT 300 COST 200
+    # half the time (scripts/screenshots makes the pictures at full scale). PROCESSORS: it keeps a
+    # processor busy from start to end; counted as two, it leaves a small machine room for only
+    # one test beside it, so that a recording walk, whose recogniser must keep up with real time,
+    # does not run beside it and the other tour at once (on 2 cores its lines then never came).
+    set_tests_properties(ui_screenshots PROPERTIES LABELS ui TIMEOUT 300 COST 200 PROCESSORS 2
       ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_SCALE_FACTOR=0.5")
   endif()
 endfunction()

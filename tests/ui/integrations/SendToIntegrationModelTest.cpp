@@ -77,12 +77,16 @@ protected:
     void waitUntilPosted(SendToIntegrationModel& sheet) {
         ASSERT_TRUE(velto::test::spinUntil([&] { return !sheet.isSending(); }, 5000));
     }
-    // Wakes the follower once and lets its status read come back.
-    void tick(int expectedReads) {
+    // Wakes the follower once and lets its status read come back: the follower has taken the
+    // answer once it sleeps again, or the sheet shows the outcome, or it gave up (the pickers
+    // usable again). A tick that came before the follower slept again would wake nobody.
+    void tick(SendToIntegrationModel& sheet, int expectedReads) {
+        const size_t sleeping = clock.sleeperCount();
         clock.advance(1s);
         ASSERT_TRUE(velto::test::spinUntil([&] { return actionReads() >= expectedReads; }, 5000));
-        QCoreApplication::processEvents();
-        velto::test::spinUntil([] { return false; }, 20);
+        ASSERT_TRUE(velto::test::spinUntil(
+            [&] { return clock.sleeperCount() >= sleeping || !sheet.isBusy() || sheet.connectionPickerEnabled(); }, 5000))
+            << "the answer to status read " << expectedReads;
     }
 
     fakes::IntegrationRoutes routes{service, QStringLiteral("velto.test")};
@@ -174,7 +178,7 @@ TEST_F(SendToIntegrationModelTest, APendingActionIsReadOnceASecondAtMostThirtyTi
     EXPECT_FALSE(send->connectionPickerEnabled());
     EXPECT_FALSE(send->channelPickerEnabled());
     EXPECT_EQ(actionReads(), 0);
-    for (int read = 1; read <= SendToIntegrationModel::maxStatusReads; ++read) tick(read);
+    for (int read = 1; read <= SendToIntegrationModel::maxStatusReads; ++read) tick(*send, read);
     clock.advance(10s);
     QCoreApplication::processEvents();
     EXPECT_EQ(actionReads(), 30);
@@ -195,15 +199,15 @@ TEST_F(SendToIntegrationModelTest, AnUnknownStatusCountsAsPendingAndAFinalOneEnd
     auto send = sheet();
     send->send();
     waitUntilPosted(*send);
-    tick(1);
-    tick(2);  // the outcome's unknown word
+    tick(*send, 1);
+    tick(*send, 2);  // the outcome's unknown word
     EXPECT_TRUE(send->isBusy());
     EXPECT_EQ(send->statusKind(), "pending");
     routes.seed({{"catalog", json::array({chatIntegration("chat", json::array({chatConnection("conn_a", "chat", savedGeneral)}))})},
                  {"actions", {{send->action()->id.toStdString(),
                                {{"id", send->action()->id.toStdString()}, {"integration_slug", "chat"}, {"kind", "message"},
                                 {"target", "c1"}, {"status", "sent"}}}}}});
-    tick(3);
+    tick(*send, 3);
     EXPECT_TRUE(send->isSent());
     EXPECT_EQ(send->statusText(), AppStrings::integrationsSendSentTo(strings::text("mac.integrations.send.the_channel")));
     clock.advance(5s);
@@ -217,7 +221,7 @@ TEST_F(SendToIntegrationModelTest, TryAgainAfterAFailureKeepsItsTextUntilTheNewP
     auto send = sheet();
     send->send();
     waitUntilPosted(*send);
-    tick(1);
+    tick(*send, 1);
     ASSERT_EQ(send->statusKind(), "failed");
     const QString failure = send->statusText();
     EXPECT_FALSE(failure.isEmpty());

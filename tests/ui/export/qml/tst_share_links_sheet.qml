@@ -22,6 +22,8 @@ Item {
         function open(meetingId) {
             const sheet = createTemporaryObject(sheetComponent, stage, { meetingId: meetingId })
             tryVerify(() => !sheet.model.loading)
+            // Its frames were drawn while it loaded: one more is asked for, that shows it loaded.
+            Window.window.update()
             waitForRendering(sheet)
             return sheet
         }

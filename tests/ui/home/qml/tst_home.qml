@@ -26,6 +26,8 @@ Item {
             this.sample = sample
             const page = createTemporaryObject(pageComponent, stage, { model: sample.model, verification: sample.verification })
             tryCompare(page.model, "appeared", true)
+            // Its frames were drawn while it loaded: one more is asked for, that shows it loaded.
+            Window.window.update()
             waitForRendering(page)
             return page
         }

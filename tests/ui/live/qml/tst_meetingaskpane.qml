@@ -35,6 +35,8 @@ Item {
             stage.citations = []
             const pane = createTemporaryObject(paneComponent, stage, { x: 20, y: 20 })
             tryVerify(() => pane.model.hasSession, 5000)
+            // Its frames were drawn while it loaded: one more is asked for, that shows it loaded.
+            Window.window.update()
             waitForRendering(pane)
             return pane
         }

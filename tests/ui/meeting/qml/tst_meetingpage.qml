@@ -31,6 +31,8 @@ Item {
         function open(kind) {
             const holder = createTemporaryObject(pageComponent, stage, { kind: kind })
             tryCompare(holder.sample.model, "loaded", true)
+            // Its frames were drawn while it loaded: one more is asked for, that shows it loaded.
+            Window.window.update()
             waitForRendering(holder.view)
             return { sample: holder.sample, view: holder.view, model: holder.sample.model }
         }

@@ -42,6 +42,8 @@ Item {
             const frame = createTemporaryObject(frameComponent, stage, { setup: setup || "seed", holdsChanges: !!holds })
             verify(frame)
             if (setup !== "loading") tryCompare(frame.sample.store, "isLoading", false)
+            // Its frames were drawn while it loaded: one more is asked for, that shows it loaded.
+            Window.window.update()
             waitForRendering(frame)
             return frame
         }

@@ -27,6 +27,8 @@ Item {
             const frame = createTemporaryObject(frameComponent, stage, { scenario: scenario })
             verify(frame)
             tryVerify(() => frame.ready, 10000, scenario + " ready")
+            // Its frames were drawn while it loaded: one more is asked for, that shows it loaded.
+            Window.window.update()
             waitForRendering(frame)
             return frame
         }
