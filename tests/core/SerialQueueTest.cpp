@@ -96,14 +96,19 @@ TEST(SerialQueue, SyncJobsOnAnIdleQueueRunOnTheCallerOneAtATime) {
         released.wait();
         order.push_back(0);
     });
+    // The worker is let go only once the other thread is at its call (a thread can take long to
+    // start on a loaded machine), and then after a moment in which that call queues its job.
+    std::promise<void> calling;
     std::thread other([&] {
+        calling.set_value();
         EXPECT_NE(queue.sync([&] {
             order.push_back(1);
             return std::this_thread::get_id();
         }),
                   std::this_thread::get_id());
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    calling.get_future().wait();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     release.set_value();
     other.join();
     EXPECT_EQ(order, (std::vector<int>{0, 1}));
