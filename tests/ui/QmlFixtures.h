@@ -11,6 +11,7 @@
 // first view loads; a view test program runs those of the files its suite names.
 
 #include <QQmlEngine>
+#include <QStringList>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,20 @@
 namespace velto::ui {
 
 using QmlFixture = void (*)(QQmlEngine& engine);
+
+// Two of Qt's own warnings fail no view test and no screenshot (Qt 6.4). A reply aborted (a model
+// going away with a request in flight) while its connection's error is still on its way from the
+// network thread reports that error a second time and complains; the caller still sees one
+// failure. And when a view's last animation ends as its window closes, the threaded render loop
+// stops the animation driver that the window's going has stopped already, and says so; nothing
+// is left running (a slow build, such as the instrumented one, meets it often).
+inline const QStringList& qtRaceWarnings() {
+    static const QStringList warnings = {
+        QStringLiteral("QNetworkReplyImplPrivate::error: Internal problem, this method must only be called once."),
+        QStringLiteral("QUnifiedTimer::stopAnimationDriver: driver is not running"),
+    };
+    return warnings;
+}
 
 struct QmlFixtureEntry {
     QmlFixture run;

@@ -27,7 +27,9 @@ QStringList warnings;
 QtMessageHandler previousHandler = nullptr;
 
 void recordWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) warnings << message;
+    if ((type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) &&
+        !velto::ui::qtRaceWarnings().contains(message))
+        warnings << message;
     if (previousHandler) previousHandler(type, context, message);
 }
 

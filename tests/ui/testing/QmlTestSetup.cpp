@@ -30,21 +30,11 @@ namespace {
 QtMessageHandler previousHandler = nullptr;
 QStringList strayWarnings;
 
-// Two of Qt's own warnings fail no test (Qt 6.4). A reply aborted (a model going away with a
-// request in flight) while its connection's error is still on its way from the network thread
-// reports that error a second time and complains; the caller still sees one failure. And when a
-// view's last animation ends as its window closes, the threaded render loop stops the animation
-// driver that the window's going has stopped already, and says so; nothing is left running (a
-// slow build, such as the instrumented one, meets it often).
-const QStringList qtRaceWarnings = {
-    QStringLiteral("QNetworkReplyImplPrivate::error: Internal problem, this method must only be called once."),
-    QStringLiteral("QUnifiedTimer::stopAnimationDriver: driver is not running"),
-};
 
 // While the test library is not logging (a file loading, before its first test function), warnings
 // come here and fail the run at its end.
 void strayWarningHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if ((type == QtWarningMsg || type == QtCriticalMsg) && !qtRaceWarnings.contains(message)) strayWarnings << message;
+    if ((type == QtWarningMsg || type == QtCriticalMsg) && !qtRaceWarnings().contains(message)) strayWarnings << message;
     if (previousHandler) previousHandler(type, context, message);
     else std::fprintf(stderr, "%s\n", qPrintable(message));
 }
@@ -81,7 +71,7 @@ bool WarningsFailTests::eventFilter(QObject* watched, QEvent* event) {
 void WarningsFailTests::nextTest() {
     if (QTest::currentTestFunction()) {
         QStringList escaped;
-        for (const QString& warning : qtRaceWarnings) escaped << QRegularExpression::escape(warning);
+        for (const QString& warning : qtRaceWarnings()) escaped << QRegularExpression::escape(warning);
         QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!(%1)$).*").arg(escaped.join(QLatin1Char('|')))));
     }
 }
