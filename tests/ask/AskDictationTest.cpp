@@ -196,6 +196,18 @@ private:
     }
 };
 
+// Lets every task of the dictation's runs end while the fake clock they sleep on still exists: a
+// failed run's engine task still waits for its queued stop, the watcher and a drain's limit wake
+// only on fake time. A task left suspended would resume in a later test on this test's freed
+// clock. Done when only the test holds the dictation and nothing sleeps on the clock.
+void settle(const std::shared_ptr<AskDictation>& dictation, velto::test::FakeClock& clock) {
+    const auto settled = [&] { return dictation.use_count() == 1 && clock.sleeperCount() == 0; };
+    for (int wakes = 0; wakes < 20 && !spinUntil(settled, 5); ++wakes) clock.advanceToNextSleeper();
+    spinUntil(settled, 2000);
+    EXPECT_EQ(dictation.use_count(), 1) << "a task of a run outlives the test";
+    EXPECT_EQ(clock.sleeperCount(), 0u) << "a task of a run still sleeps on the test's clock";
+}
+
 class DictationTest : public ::testing::Test {
 protected:
     DictationTest() {
@@ -204,9 +216,10 @@ protected:
     // Nothing of a run outlives the fixture's clock: every engine is let finish.
     ~DictationTest() override {
         dictation->stop();
+        audio->authorization.release();
         engines->deviceGate.release();
         for (const auto& engine : engines->made) engine->finishGate.release();
-        spinUntil([&] { return dictation->drainingCount() == 0; }, 1000);
+        settle(dictation, clock);
     }
 
     // Presses the button of `owner` in `session` and lets the start and the engine get going.
@@ -515,7 +528,7 @@ protected:
     ~DictationSendTest() override {
         dictation->stop();
         for (const auto& engine : engines->made) engine->finishGate.release();
-        spinUntil([&] { return dictation->drainingCount() == 0; }, 1000);
+        settle(dictation, clock);
     }
 
     std::shared_ptr<FakeRecorder> recorder = std::make_shared<FakeRecorder>();
