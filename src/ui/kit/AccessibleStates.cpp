@@ -2,7 +2,9 @@
 
 #include <QAccessible>
 #include <QHash>
+#include <QPointer>
 #include <QTimer>
+#include <type_traits>
 
 namespace velto::ui {
 namespace {
@@ -14,35 +16,65 @@ QHash<QObject*, VeltoAccessibleAttached*>& registry() {
 }
 
 // Qt Quick's interface of the item, answered as it is, with the attached states and role laid
-// over it. The inner interface stays in Qt's cache under an id of its own; this one goes with it.
+// over it. Both sit in Qt's cache under the item, and either may go first: the cache deletes its
+// interfaces in no set order when the application ends, and deleting one by id drops the item's
+// entries. So this one reaches the inner interface by id (gone: it answers as an invalid
+// interface does) and keeps its own pointer to the item; when it goes, it takes the inner one
+// with it if that is still there.
 class StatesInterface : public QAccessibleInterface {
 public:
-    explicit StatesInterface(QAccessibleInterface* inner) : inner_(inner) {}
+    StatesInterface(QObject* object, QAccessibleInterface* inner)
+        : object_(object), innerId_(QAccessible::uniqueId(inner)) {}
     ~StatesInterface() override {
-        if (const QAccessible::Id id = QAccessible::uniqueId(inner_)) QAccessible::deleteAccessibleInterface(id);
+        if (QAccessible::accessibleInterface(innerId_)) QAccessible::deleteAccessibleInterface(innerId_);
     }
 
-    bool isValid() const override { return inner_->isValid(); }
-    QObject* object() const override { return inner_->object(); }
-    QWindow* window() const override { return inner_->window(); }
-    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override {
-        return inner_->relations(match);
+    bool isValid() const override {
+        QAccessibleInterface* in = inner();
+        return in && in->isValid();
     }
-    QAccessibleInterface* focusChild() const override { return inner_->focusChild(); }
-    QAccessibleInterface* childAt(int x, int y) const override { return inner_->childAt(x, y); }
-    QAccessibleInterface* parent() const override { return inner_->parent(); }
-    QAccessibleInterface* child(int index) const override { return inner_->child(index); }
-    int childCount() const override { return inner_->childCount(); }
-    int indexOfChild(const QAccessibleInterface* child) const override { return inner_->indexOfChild(child); }
-    QString text(QAccessible::Text t) const override { return inner_->text(t); }
-    void setText(QAccessible::Text t, const QString& text) override { inner_->setText(t, text); }
-    QRect rect() const override { return inner_->rect(); }
+    QObject* object() const override { return object_; }
+    QWindow* window() const override { return call(&QAccessibleInterface::window, nullptr); }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override {
+        QAccessibleInterface* in = inner();
+        return in ? in->relations(match) : QList<QPair<QAccessibleInterface*, QAccessible::Relation>>();
+    }
+    QAccessibleInterface* focusChild() const override { return call(&QAccessibleInterface::focusChild, nullptr); }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        QAccessibleInterface* in = inner();
+        return in ? in->childAt(x, y) : nullptr;
+    }
+    QAccessibleInterface* parent() const override { return call(&QAccessibleInterface::parent, nullptr); }
+    QAccessibleInterface* child(int index) const override {
+        QAccessibleInterface* in = inner();
+        return in ? in->child(index) : nullptr;
+    }
+    int childCount() const override { return call(&QAccessibleInterface::childCount, 0); }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        QAccessibleInterface* in = inner();
+        return in ? in->indexOfChild(child) : -1;
+    }
+    QString text(QAccessible::Text t) const override {
+        QAccessibleInterface* in = inner();
+        return in ? in->text(t) : QString();
+    }
+    void setText(QAccessible::Text t, const QString& text) override {
+        if (QAccessibleInterface* in = inner()) in->setText(t, text);
+    }
+    QRect rect() const override { return call(&QAccessibleInterface::rect, QRect()); }
     QAccessible::Role role() const override {
         const VeltoAccessibleAttached* states = VeltoAccessibleAttached::of(object());
-        return states && states->role() != 0 ? QAccessible::Role(states->role()) : inner_->role();
+        if (states && states->role() != 0) return QAccessible::Role(states->role());
+        return call(&QAccessibleInterface::role, QAccessible::NoRole);
     }
     QAccessible::State state() const override {
-        QAccessible::State state = inner_->state();
+        QAccessibleInterface* in = inner();
+        if (!in) {
+            QAccessible::State gone;
+            gone.invalid = true;
+            return gone;
+        }
+        QAccessible::State state = in->state();
         if (const VeltoAccessibleAttached* states = VeltoAccessibleAttached::of(object())) {
             state.expandable = states->expandable();
             state.expanded = states->expandable() && states->expanded();
@@ -54,12 +86,23 @@ public:
         }
         return state;
     }
-    QColor foregroundColor() const override { return inner_->foregroundColor(); }
-    QColor backgroundColor() const override { return inner_->backgroundColor(); }
-    void* interface_cast(QAccessible::InterfaceType type) override { return inner_->interface_cast(type); }
+    QColor foregroundColor() const override { return call(&QAccessibleInterface::foregroundColor, QColor()); }
+    QColor backgroundColor() const override { return call(&QAccessibleInterface::backgroundColor, QColor()); }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        QAccessibleInterface* in = inner();
+        return in ? in->interface_cast(type) : nullptr;
+    }
 
 private:
-    QAccessibleInterface* inner_;
+    QAccessibleInterface* inner() const { return object_ ? QAccessible::accessibleInterface(innerId_) : nullptr; }
+    template <typename R>
+    R call(R (QAccessibleInterface::*method)() const, std::type_identity_t<R> gone) const {
+        QAccessibleInterface* in = inner();
+        return in ? (in->*method)() : gone;
+    }
+
+    QPointer<QObject> object_;
+    QAccessible::Id innerId_;
 };
 
 QObject* g_building = nullptr;
@@ -71,7 +114,7 @@ QAccessibleInterface* statesFactory(const QString&, QObject* object) {
     g_building = object;
     QAccessibleInterface* inner = QAccessible::queryAccessibleInterface(object);
     g_building = nullptr;
-    return inner ? new StatesInterface(inner) : nullptr;
+    return inner ? new StatesInterface(object, inner) : nullptr;
 }
 
 // The factories are asked from the last installed: this one goes after Qt Quick's, which each
