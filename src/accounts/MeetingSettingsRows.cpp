@@ -55,20 +55,9 @@ QCoro::Task<void> MeetingModeSettingsModel::runRetry() {
     emit checkingChanged();
 }
 
-RecordAudioSetting::RecordAudioSetting(Preferences* defaults, QObject* parent)
-    : QObject(parent), defaults_(defaults ? *defaults : Preferences::shared()) {
-    connect(&defaults_, &Preferences::changed, this, [this](const QString& key) {
-        if (key == QLatin1String(kKey)) emit isOnChanged();
-    });
-}
-
-bool RecordAudioSetting::isOn() const { return defaults_.boolValue(kKey).value_or(false); }
-
-void RecordAudioSetting::setOn(bool on) { defaults_.setValue(kKey, on); }
-
 QString recordingAudioStatement(Preferences* defaults) {
     Preferences& store = defaults ? *defaults : Preferences::shared();
-    return strings::text(store.boolValue(RecordAudioSetting::kKey).value_or(false) ? "mac.settings.audio.statement_every"
+    return strings::text(store.boolValue(kRecordAudioInEveryMeeting).value_or(false) ? "mac.settings.audio.statement_every"
                                                                                     : "mac.settings.audio.statement_pressed");
 }
 

@@ -7,8 +7,8 @@
 // preference stays as it was. When the policy could not be checked, the note is the failure note
 // with a try-again action instead.
 //
-// RecordAudioSetting: the device-wide switch "recording.audioInEveryMeeting" (false when absent),
-// and recordingAudioStatement, the sentence describing it.
+// recordingAudioStatement: the sentence describing the device-wide Boolean
+// "recording.audioInEveryMeeting" (false when absent), which the settings' record-audio switch sets.
 #include "accounts/AssistSettings.h"
 
 #include <QObject>
@@ -65,20 +65,8 @@ private:
     bool checking_ = false;
 };
 
-class RecordAudioSetting : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(bool isOn READ isOn WRITE setOn NOTIFY isOnChanged)
-public:
-    static constexpr const char* kKey = "recording.audioInEveryMeeting";
-    explicit RecordAudioSetting(Preferences* defaults = nullptr, QObject* parent = nullptr);
-    [[nodiscard]] bool isOn() const;
-    void setOn(bool on);
-signals:
-    void isOnChanged();
-
-private:
-    Preferences& defaults_;
-};
+// Whether every meeting records its audio; a device preference, not the account's.
+inline constexpr const char* kRecordAudioInEveryMeeting = "recording.audioInEveryMeeting";
 
 // "mac.settings.audio.statement_every" when audio is recorded in every meeting, else
 // "mac.settings.audio.statement_pressed".

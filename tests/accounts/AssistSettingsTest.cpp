@@ -355,13 +355,10 @@ TEST_F(AssistSettingsTest, FailedPolicyCheckNoteWinsAndRetries) {
     EXPECT_EQ(row.note(), strings::text("mac.settings.meeting_mode.live_assist_note"));
 }
 
-TEST_F(AssistSettingsTest, RecordAudioEveryMeetingSwitchAndStatement) {
-    RecordAudioSetting setting(&defaults);
-    EXPECT_FALSE(setting.isOn());
+TEST_F(AssistSettingsTest, RecordAudioStatementFollowsTheDevicePreference) {
     EXPECT_EQ(recordingAudioStatement(&defaults), strings::text("mac.settings.audio.statement_pressed"));
-    QSignalSpy changed(&setting, &RecordAudioSetting::isOnChanged);
-    setting.setOn(true);
-    EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(defaults.boolValue("recording.audioInEveryMeeting"), true);
+    defaults.setValue("recording.audioInEveryMeeting", "yes");
+    EXPECT_EQ(recordingAudioStatement(&defaults), strings::text("mac.settings.audio.statement_pressed"));
+    defaults.setValue("recording.audioInEveryMeeting", true);
     EXPECT_EQ(recordingAudioStatement(&defaults), strings::text("mac.settings.audio.statement_every"));
 }

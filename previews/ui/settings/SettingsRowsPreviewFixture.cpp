@@ -178,11 +178,19 @@ QVariant SettingsRowsFixture::stored(const QString& key) {
     return QString::fromStdString(value->dump());
 }
 
-bool SettingsRowsFixture::recordsAudio() const {
-    return defaults_.boolValue(accounts::RecordAudioSetting::kKey).value_or(false);
+QVariant SettingsRowsFixture::devicePreference(const QString& key) const {
+    const auto value = defaults_.value(key.toStdString());
+    if (!value) return {};
+    if (value->is_boolean()) return value->get<bool>();
+    if (value->is_string()) return QString::fromStdString(value->get<std::string>());
+    return QString::fromStdString(value->dump());
 }
 
-void SettingsRowsFixture::setRecordsAudio(bool on) { accounts::RecordAudioSetting(&defaults_).setOn(on); }
+bool SettingsRowsFixture::recordsAudio() const {
+    return defaults_.boolValue(accounts::kRecordAudioInEveryMeeting).value_or(false);
+}
+
+void SettingsRowsFixture::setRecordsAudio(bool on) { defaults_.setValue(accounts::kRecordAudioInEveryMeeting, on); }
 
 void SettingsRowsFixture::setLocale(const QString& value) {
     language_.setLocale(value.isEmpty() ? std::nullopt : std::optional<QString>(value));

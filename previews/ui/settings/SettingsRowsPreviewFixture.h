@@ -72,6 +72,8 @@ public:
     // What the signed-in account has stored under a key of its own (undefined when nothing).
     Q_INVOKABLE QVariant stored(const QString& key);
     // The device-wide record-audio preference.
+    // A device preference's stored value; nothing while absent.
+    Q_INVOKABLE QVariant devicePreference(const QString& key) const;
     Q_INVOKABLE bool recordsAudio() const;
     Q_INVOKABLE void setRecordsAudio(bool on);
     [[nodiscard]] accounts::AssistSettings& assist() { return *assist_; }

@@ -17,7 +17,7 @@ SettingsRowsEnvironment* SettingsRowsEnvironment::create(QQmlEngine*, QJSEngine*
 
 struct SettingsRowsEnvironment::MeetingModels {
     std::unique_ptr<accounts::MeetingModeSettingsModel> meetingMode;
-    std::unique_ptr<accounts::RecordAudioSetting> recordAudio;
+    Preferences* device = nullptr;
     std::unique_ptr<AudioRetention> audioRetention;
     std::unique_ptr<WhatLeavesModel> whatLeaves;
     std::unique_ptr<LiveAssistRowsModel> liveAssist;
@@ -31,9 +31,7 @@ SettingsRowsEnvironment::~SettingsRowsEnvironment() = default;
 accounts::MeetingModeSettingsModel* SettingsRowsEnvironment::meetingMode() const {
     return meeting_ ? meeting_->meetingMode.get() : nullptr;
 }
-accounts::RecordAudioSetting* SettingsRowsEnvironment::recordAudio() const {
-    return meeting_ ? meeting_->recordAudio.get() : nullptr;
-}
+Preferences* SettingsRowsEnvironment::devicePreferences() const { return meeting_ ? meeting_->device : nullptr; }
 AudioRetention* SettingsRowsEnvironment::audioRetention() const { return meeting_ ? meeting_->audioRetention.get() : nullptr; }
 WhatLeavesModel* SettingsRowsEnvironment::whatLeaves() const { return meeting_ ? meeting_->whatLeaves.get() : nullptr; }
 LiveAssistRowsModel* SettingsRowsEnvironment::liveAssist() const { return meeting_ ? meeting_->liveAssist.get() : nullptr; }
@@ -41,7 +39,6 @@ CallDetectionRowsModel* SettingsRowsEnvironment::callDetection() const {
     return meeting_ ? meeting_->callDetection.get() : nullptr;
 }
 QObject* SettingsRowsEnvironment::meetingModeObject() const { return meetingMode(); }
-QObject* SettingsRowsEnvironment::recordAudioObject() const { return recordAudio(); }
 
 void SettingsRowsEnvironment::replaceMeetingModels(std::unique_ptr<MeetingModels> models) {
     const std::unique_ptr<MeetingModels> old = std::move(meeting_);
@@ -63,7 +60,7 @@ void SettingsRowsEnvironment::setMeetingSources(const MeetingSources& sources) {
             connect(sources.accounts, &accounts::AccountStore::statusChanged, models->meetingMode.get(),
                     &accounts::MeetingModeSettingsModel::accountChanged);
     }
-    models->recordAudio = std::make_unique<accounts::RecordAudioSetting>(&device);
+    models->device = &device;
     models->audioRetention = std::make_unique<AudioRetention>(device);
     models->whatLeaves = std::make_unique<WhatLeavesModel>(
         WhatLeavesModel::Sources{sources.assist, sources.status, sources.upcoming, sources.integrations});

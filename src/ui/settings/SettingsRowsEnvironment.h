@@ -2,8 +2,8 @@
 // Where the settings pages' rows find the application's models: the one login item, the
 // account's language, the updater (none in a build without an update feed) and the address of the
 // maker's web site for the general and help pages; and, built here over the application's models,
-// the rows of the meetings, notes and privacy pages (meeting mode, recording audio, what leaves
-// this computer, live assist, call detection). The application sets them before the main window
+// the rows of the meetings, notes and privacy pages (meeting mode, what leaves this computer, live
+// assist, call detection) and the device's preference store that the preference rows write. The application sets them before the main window
 // loads; previews and view tests set theirs.
 #include "ui/settings/LanguageSettings.h"
 #include "ui/settings/LoginItem.h"
@@ -20,7 +20,6 @@
 namespace velto::accounts {
 class AccountStore;
 class MeetingModeSettingsModel;
-class RecordAudioSetting;
 }  // namespace velto::accounts
 
 class QQmlEngine;
@@ -38,7 +37,6 @@ class SettingsRowsEnvironment : public QObject {
     Q_PROPERTY(QString webBaseUrl READ webBaseUrl NOTIFY modelsChanged)
     // The meeting rows' models; null until the application gives their sources.
     Q_PROPERTY(QObject* meetingMode READ meetingModeObject NOTIFY modelsChanged)
-    Q_PROPERTY(QObject* recordAudio READ recordAudioObject NOTIFY modelsChanged)
     Q_PROPERTY(velto::settings::AudioRetention* audioRetention READ audioRetention NOTIFY modelsChanged)
     Q_PROPERTY(velto::settings::WhatLeavesModel* whatLeaves READ whatLeaves NOTIFY modelsChanged)
     Q_PROPERTY(velto::settings::LiveAssistRowsModel* liveAssist READ liveAssist NOTIFY modelsChanged)
@@ -79,7 +77,9 @@ public:
     // Builds the meeting rows' models over the sources, replacing earlier ones.
     void setMeetingSources(const MeetingSources& sources);
     [[nodiscard]] accounts::MeetingModeSettingsModel* meetingMode() const;
-    [[nodiscard]] accounts::RecordAudioSetting* recordAudio() const;
+    // The device's preference store the preference rows read and write; null until the meeting
+    // sources are given, and after a clear.
+    [[nodiscard]] Preferences* devicePreferences() const;
     [[nodiscard]] AudioRetention* audioRetention() const;
     [[nodiscard]] WhatLeavesModel* whatLeaves() const;
     [[nodiscard]] LiveAssistRowsModel* liveAssist() const;
@@ -103,7 +103,6 @@ private:
     ~SettingsRowsEnvironment() override;
     struct MeetingModels;
     QObject* meetingModeObject() const;
-    QObject* recordAudioObject() const;
     // Replaces the meeting rows' models; the old ones go only once the views have let go.
     void replaceMeetingModels(std::unique_ptr<MeetingModels> models);
 

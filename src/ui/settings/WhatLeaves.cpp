@@ -115,7 +115,7 @@ bool WhatLeavesModel::showsMeetingTimesNotice() const {
 
 AudioRetention::AudioRetention(Preferences& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {
     connect(&defaults_, &Preferences::changed, this, [this](const QString& changedKey) {
-        if (changedKey == QLatin1String(accounts::RecordAudioSetting::kKey)) emit statementChanged();
+        if (changedKey == QLatin1String(accounts::kRecordAudioInEveryMeeting)) emit statementChanged();
     });
 }
 

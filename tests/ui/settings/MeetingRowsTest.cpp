@@ -15,6 +15,7 @@
 #include "permissions/PermissionCenter.h"
 #include "platform/system/FakePermissionProbes.h"
 #include "support/FakeClock.h"
+#include "ui/settings/DevicePreference.h"
 #include "ui/settings/MeetingSettingsRowsModels.h"
 #include "ui/settings/SettingsRowsEnvironment.h"
 #include "ui/settings/SettingsRowsStandIns.h"
@@ -237,10 +238,9 @@ TEST_F(MeetingRows, TheStatementsFollowTheirSourcesAtOnce) {
 
 TEST_F(MeetingRows, TheAudioSentenceFollowsTheRecordAudioSwitch) {
     AudioRetention retention(defaults);
-    accounts::RecordAudioSetting setting(&defaults);
     EXPECT_EQ(retention.statement(), strings::text("mac.settings.audio.statement_pressed"));
     QSignalSpy changed(&retention, &AudioRetention::statementChanged);
-    setting.setOn(true);
+    defaults.setValue("recording.audioInEveryMeeting", true);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(retention.statement(), strings::text("mac.settings.audio.statement_every"));
     defaults.setValue("some.other.key", true);
@@ -399,16 +399,55 @@ TEST_F(MeetingRows, TheEnvironmentBuildsTheRowsAndDropsThemOnClear) {
     sources.device = &defaults;
     env.setMeetingSources(sources);
     EXPECT_EQ(changed.count(), 1);
-    ASSERT_TRUE(env.meetingMode() && env.recordAudio() && env.audioRetention() && env.whatLeaves() && env.liveAssist() &&
-                env.callDetection());
+    ASSERT_TRUE(env.meetingMode() && env.audioRetention() && env.whatLeaves() && env.liveAssist() && env.callDetection());
+    EXPECT_EQ(env.devicePreferences(), &defaults);
     // An account without "meetings.record" keeps meetings local.
     EXPECT_TRUE(env.meetingMode()->localSelected());
     EXPECT_FALSE(env.meetingMode()->cloudEnabled());
     EXPECT_EQ(env.meetingMode()->note(), strings::text("mac.settings.meeting_mode.role_local"));
-    env.recordAudio()->setOn(true);
+    DevicePreference recordAudio;
+    recordAudio.setKey(QStringLiteral("recording.audioInEveryMeeting"));
+    recordAudio.setOn(true);
     EXPECT_EQ(env.audioRetention()->statement(), strings::text("mac.settings.audio.statement_every"));
     env.clear();
-    EXPECT_FALSE(env.meetingMode() || env.whatLeaves() || env.liveAssist() || env.callDetection());
+    EXPECT_FALSE(env.meetingMode() || env.whatLeaves() || env.liveAssist() || env.callDetection() || env.devicePreferences());
+}
+
+// A preference row's Boolean: its default while the store lacks the key, holds another type or is
+// not given; written to the store the environment holds, and following every writer of its key.
+TEST_F(MeetingRows, APreferenceRowReadsAndWritesTheEnvironmentsStore) {
+    auto& env = SettingsRowsEnvironment::shared();
+    DevicePreference preference;
+    preference.setKey(QStringLiteral("rows.sample"));
+    preference.setDefaultValue(true);
+    QSignalSpy changed(&preference, &DevicePreference::isOnChanged);
+    preference.setOn(false);
+    EXPECT_TRUE(preference.isOn());
+    EXPECT_FALSE(defaults.contains("rows.sample"));
+
+    SettingsRowsEnvironment::MeetingSources sources;
+    sources.device = &defaults;
+    env.setMeetingSources(sources);
+    EXPECT_TRUE(preference.isOn());
+    preference.setOn(false);
+    EXPECT_EQ(defaults.boolValue("rows.sample"), false);
+    EXPECT_FALSE(preference.isOn());
+    changed.clear();
+    defaults.setValue("rows.other", true);
+    EXPECT_EQ(changed.count(), 0);
+    defaults.setValue("rows.sample", true);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(preference.isOn());
+    defaults.setValue("rows.sample", "no");
+    EXPECT_TRUE(preference.isOn());
+
+    env.clear();
+    EXPECT_TRUE(preference.isOn());
+    preference.setOn(false);
+    EXPECT_EQ(defaults.value("rows.sample"), nlohmann::json("no"));
+    changed.clear();
+    defaults.setValue("rows.sample", false);
+    EXPECT_EQ(changed.count(), 0);
 }
 
 // ---- The development seed: the two workspaces' policies

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Velto.Kit
-import Velto.Settings
 import Velto.Permissions
 
 // The permissions section of the privacy settings: one row per permission with its state and the

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Velto.Kit
-import Velto.Settings
 import Velto.Integrations
 
 // One connected account: the avatar, who it is and when it was connected, the read-failed note;

@@ -1,6 +1,5 @@
 import QtQuick
 import Velto.Kit
-import Velto.Settings
 import Velto.Integrations
 
 // The calendar activity block: the reminders-off row (with the desktop's notification settings

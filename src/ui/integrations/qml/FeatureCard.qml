@@ -1,6 +1,5 @@
 import QtQuick
 import Velto.Kit
-import Velto.Settings
 import Velto.Integrations
 
 // One feature of the integration: its scope chip, the single account's switch or the connected

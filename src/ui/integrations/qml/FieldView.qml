@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Velto.Kit
-import Velto.Settings
 import Velto.Integrations
 
 // One field of a settings section: a switch row for a toggle that is not remote, else the label

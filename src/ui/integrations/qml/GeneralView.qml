@@ -1,6 +1,5 @@
 import QtQuick
 import Velto.Kit
-import Velto.Settings
 import Velto.Integrations
 
 // The general tab: the accounts card (every connection of the integration, a divider between),

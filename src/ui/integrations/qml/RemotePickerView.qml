@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Velto.Kit
-import Velto.Settings
 import Velto.Integrations
 
 // The remote option picker: the chosen options as chips (with remove buttons in a multiple or

@@ -1,6 +1,5 @@
 import QtQuick
 import Velto.Kit
-import Velto.Settings
 import Velto.Integrations
 
 // The card of one settings section: its title and description, a row per visible field with a

@@ -13,45 +13,15 @@ Column {
     width: parent ? parent.width : 600
     spacing: 10
 
-    Item {
+    SettingsSwitchRow {
         width: root.width
-        height: Math.max(texts.height, toggle.height)
-        Column {
-            id: texts
-            anchors.verticalCenter: parent.verticalCenter
-            width: parent.width - toggle.width - 16 - 12
-            spacing: 5
-            VeltoText {
-                width: parent.width
-                wrapMode: Text.Wrap
-                elide: Text.ElideNone
-                text: VeltoStrings.text("mac.settings.summaries.create_toggle")
-                font: VeltoType.fixed(13, VeltoType.Medium)
-                color: root.palette.ink
-                palette: root.palette
-                Accessible.ignored: true
-            }
-            VeltoText {
-                width: parent.width
-                wrapMode: Text.Wrap
-                elide: Text.ElideNone
-                text: VeltoStrings.text("mac.settings.summaries.what_is_sent")
-                font: VeltoType.fixed(13, VeltoType.Regular)
-                color: root.palette.inkSecondary
-                palette: root.palette
-            }
-        }
-        VeltoSwitch {
-            id: toggle
-            objectName: "notesAfterMeetingSwitch"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            isOn: root.model.isOn
-            enabled: !root.model.blocked
-            colors: root.palette
-            Accessible.name: VeltoStrings.text("mac.settings.summaries.create_toggle")
-            onFlipped: on => root.model.setOn(on)
-        }
+        title: VeltoStrings.text("mac.settings.summaries.create_toggle")
+        detail: VeltoStrings.text("mac.settings.summaries.what_is_sent")
+        switchName: "notesAfterMeetingSwitch"
+        isOn: root.model.isOn
+        switchEnabled: !root.model.blocked
+        palette: root.palette
+        onFlipped: on => root.model.setOn(on)
     }
     VeltoText {
         objectName: "notesBlocked"

@@ -2,18 +2,13 @@ import QtQuick
 import Velto.Kit
 import Velto.Settings
 
-// Recording audio in every meeting, a device-wide switch ("recording.audioInEveryMeeting"),
-// written at once when flipped.
-SettingsSwitchRow {
-    id: root
-    property QtObject setting: SettingsRowsEnvironment.recordAudio
-
+// Recording audio in every meeting, a device-wide switch, false while never set.
+SettingsPreferenceRow {
     objectName: "recordAudioByDefaultRow"
+    preferenceKey: "recording.audioInEveryMeeting"
     title: VeltoStrings.text("mac.settings.audio.record_every")
     detail: VeltoStrings.text("mac.settings.audio.record_every_detail")
     titleWeight: VeltoType.Regular
     textSpacing: 6
     switchName: "recordAudioSwitch"
-    isOn: !!root.setting && root.setting.isOn
-    onFlipped: on => { if (root.setting) root.setting.isOn = on }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Velto.Integrations
 import Velto.Settings
 
 // The connections page: the integrations list (carrying the tools anchor, where the calendars
@@ -7,11 +8,10 @@ Column {
     id: root
     property SettingsPageModel model: SettingsEnvironment.page
     spacing: 28
-    SettingsSlot {
+    IntegrationsSettingsView {
+        readonly property string settingsAnchor: "tools"
         width: parent.width
-        module: "Velto/Integrations"
-        name: "IntegrationsSettingsView"
-        settingsAnchor: "tools"
-        properties: ({ scope: "all", page: root.model })
+        scope: "all"
+        page: root.model
     }
 }

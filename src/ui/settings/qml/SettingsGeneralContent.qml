@@ -1,5 +1,6 @@
 import QtQuick
 import Velto.Kit
+import Velto.Live
 import Velto.Settings
 
 // The general page: appearance, language, launch at login, and one card of the live panel's
@@ -10,30 +11,34 @@ Column {
     SettingsGroup {
         width: parent.width
         anchor: "appearance"
-        SettingsSlot { width: parent.width; module: "Velto/Settings"; name: "AppearanceSettingsRow" }
+        AppearanceSettingsRow { width: parent.width }
     }
     SettingsGroup {
         width: parent.width
         anchor: "language"
         title: VeltoStrings.text("mac.settings.language.title")
         subtitle: VeltoStrings.text("mac.settings.language.detail")
-        SettingsSlot { width: parent.width; module: "Velto/Settings"; name: "LanguageSettingsRow" }
+        LanguageSettingsRow { width: parent.width }
     }
     SettingsGroup {
         width: parent.width
         anchor: "startup"
-        SettingsSlot { width: parent.width; module: "Velto/Settings"; name: "LoginItemRow" }
+        LoginItemRow { width: parent.width }
     }
     SettingsGroup {
         width: parent.width
         anchor: "shortcuts"
         title: VeltoStrings.text("mac.settings.general.panel_and_shortcuts")
         relatedAnchors: ["live-panel"]
-        SettingsSlot { width: parent.width; module: "Velto/Live"; name: "LivePanelCornerRow"; settingsAnchor: "live-panel" }
+        LivePanelCornerRow {
+            readonly property string settingsAnchor: "live-panel"
+            width: parent.width
+        }
         SettingsDivider {}
+        // The share row is hidden and takes no height, but its place between the dividers stays.
         SettingsSlot { width: parent.width; module: "Velto/Live"; name: "LivePanelShareRow" }
         SettingsDivider {}
-        SettingsSlot { width: parent.width; module: "Velto/Live"; name: "LivePanelShortcutsRow" }
+        LivePanelShortcutsRow { width: parent.width }
         Repeater {
             model: [
                 { title: "mac.settings.general.shortcut_toggle_panel", keys: ["⌘", "\\"] },
@@ -47,11 +52,10 @@ Column {
                 width: parent.width
                 spacing: 12
                 SettingsDivider {}
-                SettingsSlot {
+                SettingsShortcutKeycapsRow {
                     width: parent.width
-                    module: "Velto/Live"
-                    name: "SettingsShortcutKeycapsRow"
-                    properties: ({ title: VeltoStrings.text(modelData.title), keycaps: modelData.keys })
+                    title: VeltoStrings.text(modelData.title)
+                    keycaps: modelData.keys
                 }
             }
         }

@@ -4,18 +4,13 @@ import Velto.Settings
 // The help page: the about card with the version, then help and support with the support address.
 Column {
     spacing: 28
-    SettingsSlot {
+    SettingsAboutCard {
+        readonly property string settingsAnchor: "about"
         width: parent.width
-        module: "Velto/Settings"
-        name: "SettingsAboutCard"
-        settingsAnchor: "about"
-        properties: ({ version: SettingsEnvironment.versionText })
+        version: SettingsEnvironment.versionText
     }
-    SettingsSlot {
+    SettingsHelpSupportGroup {
         width: parent.width
-        module: "Velto/Settings"
-        name: "SettingsHelpSupportGroup"
-        settingsAnchor: "export"
-        properties: ({ supportEmail: SettingsEnvironment.supportEmail })
+        supportEmail: SettingsEnvironment.supportEmail
     }
 }

@@ -14,24 +14,18 @@ SettingsGroup {
     anchor: "export"
     title: VeltoStrings.text("mac.settings.help.support")
 
-    SettingsHelpRow {
+    SettingsLinkRow {
         objectName: "helpCenterRow"
         systemName: "globe"
         title: VeltoStrings.text("mac.settings.help.center")
         detail: VeltoStrings.text("mac.settings.help.center_detail")
+        linkTitle: VeltoStrings.text("mac.settings.help.open")
+        linkName: "helpCenterOpen"
         palette: root.palette
-        VeltoButton {
-            objectName: "helpCenterOpen"
-            text: VeltoStrings.text("mac.settings.help.open")
-            kind: VeltoButtons.Secondary
-            size: VeltoButtons.Compact
-            minWidth: 44
-            palette: root.palette
-            onClicked: SettingsRowsEnvironment.openWebPage("/help-center")
-        }
+        onLinkActivated: SettingsRowsEnvironment.openWebPage("/help-center")
     }
     SettingsDivider { palette: root.palette }
-    SettingsHelpRow {
+    SettingsLinkRow {
         objectName: "supportRow"
         systemName: "envelope"
         title: VeltoStrings.text("mac.settings.help.contact")
@@ -49,7 +43,7 @@ SettingsGroup {
         }
     }
     SettingsDivider { palette: root.palette }
-    SettingsHelpRow {
+    SettingsLinkRow {
         objectName: "exportRow"
         systemName: "square.and.arrow.up"
         title: VeltoStrings.text("mac.settings.help.export")

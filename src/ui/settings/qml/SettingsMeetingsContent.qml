@@ -1,4 +1,5 @@
 import QtQuick
+import Velto.Kit
 import Velto.Settings
 
 // The meetings page: the transcription settings (a whole page that carries the transcription
@@ -9,13 +10,13 @@ Column {
     SettingsGroup {
         width: parent.width
         anchor: "audio"
-        SettingsSlot { width: parent.width; module: "Velto/Settings"; name: "RecordAudioByDefaultRow" }
+        RecordAudioByDefaultRow { width: parent.width }
         SettingsDivider {}
-        SettingsSlot { width: parent.width; module: "Velto/Settings"; name: "AudioRetentionText" }
+        AudioRetentionText { width: parent.width }
     }
     SettingsGroup {
         width: parent.width
         anchor: "call-detection"
-        SettingsSlot { width: parent.width; module: "Velto/Settings"; name: "CallDetectionSettingsRows" }
+        CallDetectionSettingsRows { width: parent.width }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import Velto.Kit
+import Velto.Notes
 import Velto.Settings
 
 // The notes page: automatic summaries and live assist.
@@ -8,12 +9,12 @@ Column {
     SettingsGroup {
         width: parent.width
         anchor: "summaries"
-        SettingsSlot { width: parent.width; module: "Velto/Notes"; name: "NotesSettingsRow" }
+        NotesSettingsRow { width: parent.width }
     }
     SettingsGroup {
         width: parent.width
         anchor: "live-assist"
         title: VeltoStrings.text("mac.settings.ask.title")
-        SettingsSlot { width: parent.width; module: "Velto/Settings"; name: "LiveAssistSettingsRows" }
+        LiveAssistSettingsRows { width: parent.width }
     }
 }

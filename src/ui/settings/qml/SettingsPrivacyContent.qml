@@ -14,11 +14,11 @@ Column {
     SettingsGroup {
         width: parent.width
         anchor: "meeting-storage"
-        SettingsSlot { width: parent.width; module: "Velto/Settings"; name: "MeetingModeSettingsRow" }
+        MeetingModeSettingsRow { width: parent.width }
     }
     SettingsGroup {
         width: parent.width
         anchor: "what-leaves"
-        SettingsSlot { width: parent.width; module: "Velto/Settings"; name: "WhatLeavesThisMacView" }
+        WhatLeavesThisMacView { width: parent.width }
     }
 }

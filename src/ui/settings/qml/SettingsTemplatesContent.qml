@@ -1,8 +1,11 @@
 import QtQuick
-import Velto.Settings
+import Velto.Notes
 
 // The templates page: the note templates, a whole page that carries the templates anchor.
 Column {
     spacing: 28
-    SettingsSlot { width: parent.width; module: "Velto/Notes"; name: "TemplatesSettingsView"; settingsAnchor: "templates" }
+    TemplatesSettingsView {
+        readonly property string settingsAnchor: "templates"
+        width: parent.width
+    }
 }

@@ -1,8 +1,9 @@
 import QtQuick
 import Velto.Kit
 
-// A row of the help and support group: an icon tile, a medium title over a detail line, and an
-// optional control on the trailing side. The detail can be made selectable, or wrap.
+// A settings row that leads somewhere: an icon tile, a medium title over a detail line, and on the
+// trailing side the link's button (secondary, compact) when it has a title, else whatever control
+// the row is given, or none. The detail can be made selectable, or wrap.
 Item {
     id: root
     property string systemName
@@ -10,8 +11,12 @@ Item {
     property string detail
     property bool detailSelectable: false
     property bool alignTop: false
+    // The link's button: its title (none without one) and its object name.
+    property string linkTitle
+    property string linkName: "settingsLink"
     property VeltoPalette palette: VeltoTheme.current
     default property alias accessory: accessoryHolder.data
+    signal linkActivated()
 
     width: parent ? parent.width : 400
     height: Math.max(tile.height, texts.height, accessoryHolder.childrenRect.height)
@@ -78,5 +83,17 @@ Item {
         y: (root.height - childrenRect.height) / 2
         width: childrenRect.width
         height: childrenRect.height
+        Loader {
+            active: root.linkTitle.length > 0
+            sourceComponent: VeltoButton {
+                objectName: root.linkName
+                text: root.linkTitle
+                kind: VeltoButtons.Secondary
+                size: VeltoButtons.Compact
+                minWidth: 44
+                palette: root.palette
+                onClicked: root.linkActivated()
+            }
+        }
     }
 }

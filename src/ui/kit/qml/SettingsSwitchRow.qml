@@ -3,12 +3,14 @@ import Velto.Kit
 
 // A settings row with a switch: the title over its wrapping detail (13 pt, secondary ink) on the
 // leading side, at least 12 from the switch on the trailing side, the whole row centred
-// vertically. The switch is read out by the title.
+// vertically. The switch is read out by the title; a row whose choice is not the user's to make
+// keeps its texts and only disables the switch.
 Item {
     id: root
     required property string title
     required property string detail
     property bool isOn: false
+    property bool switchEnabled: true
     property int titleWeight: VeltoType.Medium
     property real textSpacing: 5
     property string switchName: "settingsSwitch"
@@ -51,6 +53,7 @@ Item {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         isOn: root.isOn
+        enabled: root.switchEnabled
         colors: root.palette
         Accessible.name: root.title
         onFlipped: on => root.flipped(on)
