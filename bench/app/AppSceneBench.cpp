@@ -3,6 +3,9 @@
 // over the accessibility bus as a person does, and measured in five scenes:
 //   signin     the sign-in page with its artwork
 //   home       a still home page
+//   start      (when asked for) Velto ended and started again, signed in: the time from the
+//              program's start to the home page's Start button on the accessibility bus, and
+//              the idle home after it
 //   live       a silent recording, the main window on the live page
 //   speech     the same with speech played into the virtual microphone (lines arriving)
 //   both       speech on both channels: the microphone's, and the other side's on the speaker
@@ -70,6 +73,7 @@ struct Figures {
     double peakMB = 0;
     double anonMB = 0, fileMB = 0;  // the resident set at the scene's end: the process's own, and mapped files
     QMap<QString, double> threadPercent;  // by thread name, numbers dropped ("llvmpipe-3": "llvmpipe")
+    double startSeconds = -1;  // the start scene: program start → home page
 };
 
 // ---- The process as /proc shows it.
@@ -120,6 +124,18 @@ QMap<QString, double> threadTicks(qint64 pid) {
         ticks[name] += cpuTicks(pid, qPrintable(QStringLiteral("task/%1/stat").arg(task)));
     }
     return ticks;
+}
+
+// Seconds since boot at which the process started (field 22 of stat), and now.
+double startedSinceBoot(qint64 pid) {
+    const QByteArray stat = readProc(pid, "stat");
+    const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return rest.size() > 19 ? rest[19].toDouble() / double(sysconf(_SC_CLK_TCK)) : -1;
+}
+
+double secondsSinceBoot() {
+    QFile uptime(QStringLiteral("/proc/uptime"));
+    return uptime.open(QIODevice::ReadOnly) ? uptime.readAll().split(' ').front().toDouble() : -1;
 }
 
 double statusMB(qint64 pid, const char* field) {
@@ -222,7 +238,42 @@ public:
         const Element startMeeting = passScreensUntilHome(60000);
         if (!startMeeting) return fail("the home page did not show after sign-in");
         if (wanted("home")) measure("home");
+        if (wanted("start")) {
+            if (!restart()) return {};
+            measure("start");
+            figures_[QStringLiteral("start")].startSeconds = startSeconds_;
+            const Element again = bus_->waitFor(Match::button(text("mac.home.capture.start_meeting")), 10000);
+            if (!again) return fail("the home page went after the start");
+            return walkOn(again);
+        }
+        return walkOn(startMeeting);
+    }
 
+    QString log() const { return velto_ ? velto_->log() : QString(); }
+
+private:
+    // Velto ended as a person quits it and started again on the same home: signed in, it shows
+    // the home page. The time is taken from the program's own start (the development service
+    // the launcher starts first is left out).
+    bool restart() {
+        velto_->endGroup(10000);
+        velto_ = std::make_unique<AppProcess>(QStringLiteral(VELTO_SOURCE_DIR "/scripts/run-app"),
+                                              QStringList{options_.build}, environment());
+        QElapsedTimer waiting;
+        waiting.start();
+        qint64 pid = 0;
+        while (!(pid = veltoBelow(velto_->processId())) && waiting.elapsed() < 30000) velto::test::spinFor(5);
+        if (!pid) return fail("velto did not start again"), false;
+        const double started = startedSinceBoot(pid);
+        pid_ = pid;
+        bus_->setApplication(QStringLiteral("velto"), pid_);
+        if (!bus_->waitFor(Match::button(text("mac.home.capture.start_meeting")), 60000))
+            return fail("the home page did not show after the start"), false;
+        startSeconds_ = secondsSinceBoot() - started;
+        return true;
+    }
+
+    QMap<QString, Figures> walkOn(const Element& startMeeting) {
         if (!wanted("live") && !wanted("speech") && !wanted("both") && !wanted("hidden") && !wanted("ended")) return figures_;
         bus_->press(startMeeting);
         Match page = Match::named(text("mac.home.detail.untitled"));
@@ -270,9 +321,6 @@ public:
         return figures_;
     }
 
-    QString log() const { return velto_ ? velto_->log() : QString(); }
-
-private:
     // `sentence` spoken by espeak-ng in `voice` into "<name>.wav" of the run's folder.
     QString spoken(const char* name, const char* voice, const char* sentence) const {
         const QString file = home_.filePath(QLatin1String(name) + QStringLiteral(".wav"));
@@ -391,6 +439,7 @@ private:
     std::unique_ptr<Driver> bus_;
     std::unique_ptr<AppProcess> velto_;
     qint64 pid_ = 0;
+    double startSeconds_ = -1;
     QMap<QString, Figures> figures_;
 };
 
@@ -491,6 +540,10 @@ int main(int argc, char** argv) {
                     qPrintable(range(cpu, "%.1f")), qPrintable(range(peak, "%.0f")), qPrintable(range(anon, "%.0f")),
                     qPrintable(range(file, "%.0f")));
     }
+    std::vector<double> starts;
+    for (const auto& run : runs)
+        if (run.contains(QStringLiteral("start"))) starts.push_back(run.value(QStringLiteral("start")).startSeconds);
+    if (!starts.empty()) std::printf("\nstart → home page, signed in: %s s\n", qPrintable(range(starts, "%.2f")));
     // Where the time goes: the busiest threads of each scene's first run (≥ 1 % of a core).
     std::printf("\nthreads (%% of a core, first run)\n");
     for (const QString& scene : options.scenes) {

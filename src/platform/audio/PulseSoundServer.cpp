@@ -769,7 +769,11 @@ void PulseCaptureStream::open(const std::string& sourceName) {
     pa_stream_set_read_callback(stream_, &PulseCaptureStream::readCallback, this);
     pa_buffer_attr attr{};
     attr.maxlength = std::uint32_t(-1);
-    attr.fragsize = std::uint32_t(framesPerBuffer_ * pa_frame_size(&sampleSpec));
+    // The server is read a tenth of a second at a time, or a buffer when buffers are longer: the
+    // buffers of one read reach the consumers back to back, so the threads downstream wake once a
+    // read rather than once a buffer (a silent call costs little more than its wake-ups).
+    const auto readFrames = std::max<std::uint32_t>(framesPerBuffer_, std::uint32_t(format_.sampleRate / 10));
+    attr.fragsize = std::uint32_t(readFrames * pa_frame_size(&sampleSpec));
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
                                          PA_STREAM_AUTO_TIMING_UPDATE);
     auto fail = [&](const char* step) {

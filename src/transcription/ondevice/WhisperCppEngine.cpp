@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <optional>
 #include <mutex>
 #include <sched.h>
 #include <thread>
@@ -47,6 +49,9 @@ struct WhisperCppEngine::Impl {
         if (state) whisper_free_state(state);
         if (context) whisper_free(context);
     }
+
+    // The worker threads of the decode that starts now.
+    int threads() const { return settings.threads > 0 ? settings.threads : threadsNow(); }
 
     // True when the decode in progress should stop.
     bool shouldStop() const {
@@ -108,7 +113,6 @@ std::shared_ptr<WhisperCppEngine> WhisperCppEngine::load(const QString& modelFil
         throw WhisperEngineError("model file not found: " + modelFile.toStdString());
     }
     auto impl = std::make_unique<Impl>();
-    if (settings.threads <= 0) settings.threads = defaultThreads();
     impl->settings = settings;
     whisper_context_params params = whisper_context_default_params();
     params.use_gpu = false;
@@ -119,18 +123,47 @@ std::shared_ptr<WhisperCppEngine> WhisperCppEngine::load(const QString& modelFil
     return std::shared_ptr<WhisperCppEngine>(new WhisperCppEngine(std::move(impl)));
 }
 
-int WhisperCppEngine::defaultThreads() {
+namespace {
+
+int allowedProcessors() {
     int processors = 0;
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) processors = CPU_COUNT(&allowed);
     if (processors <= 0) processors = int(std::thread::hardware_concurrency());
-    return threadsFor(processors);
+    return processors;
 }
+
+// The load average of the last minute; none when it cannot be read.
+std::optional<double> lastMinuteLoad() {
+    std::FILE* file = std::fopen("/proc/loadavg", "r");
+    if (!file) return std::nullopt;
+    double load = 0;
+    const bool read = std::fscanf(file, "%lf", &load) == 1;
+    std::fclose(file);
+    if (!read || !std::isfinite(load) || load < 0) return std::nullopt;
+    return load;
+}
+
+}  // namespace
+
+int WhisperCppEngine::defaultThreads() { return threadsFor(allowedProcessors()); }
 
 int WhisperCppEngine::threadsFor(int processors) {
     if (processors < 4) return 1;
     return std::clamp(processors / 4, 2, 4);
+}
+
+int WhisperCppEngine::threadsFor(int processors, double load) {
+    const int free = std::max(1, int(std::floor(double(processors) - load)));
+    const int busy = std::min(2, threadsFor(processors));
+    return std::clamp(threadsFor(free), busy, threadsFor(processors));
+}
+
+int WhisperCppEngine::threadsNow() {
+    const int processors = allowedProcessors();
+    const auto load = lastMinuteLoad();
+    return load ? threadsFor(processors, *load) : threadsFor(processors);
 }
 
 namespace {
@@ -161,7 +194,8 @@ WhisperResults WhisperCppEngine::decode(std::span<const float> samples, const De
     const double seconds = double(samples.size()) / 16000.0;
 
     whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
-    params.n_threads = std::max(1, impl_->settings.threads);
+    const int threads = impl_->threads();
+    params.n_threads = threads;
     params.translate = options.task == DecodingOptions::Task::translate;
     params.no_context = true;
     params.no_timestamps = options.withoutTimestamps;
@@ -244,7 +278,7 @@ QString WhisperCppEngine::detectLanguage(std::span<const float> samples) {
     whisper_state* const state = impl_->workingState();
     const Impl::ReleaseAfterDecode release{*impl_};
     impl_->armDeadline(double(samples.size()) / 16000.0);
-    const int threads = std::max(1, impl_->settings.threads);
+    const int threads = impl_->threads();
     if (whisper_pcm_to_mel_with_state(impl_->context, state, samples.data(), int(samples.size()), threads) != 0) {
         impl_->deadlineNs = 0;
         throw WhisperEngineError("could not compute the spectrogram");

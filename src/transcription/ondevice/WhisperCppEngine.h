@@ -15,7 +15,7 @@ namespace velto::ondevice {
 class WhisperCppEngine final : public WhisperEngine {
 public:
     struct Settings {
-        // Worker threads of a decode; 0: defaultThreads().
+        // Worker threads of a decode; 0: the machine's choice at each decode (threadsNow()).
         int threads = 0;
         // A decode is stopped after max(minimumTimeLimit, timeLimitPerAudioSecond × audio seconds).
         std::chrono::milliseconds minimumTimeLimit{30000};
@@ -51,6 +51,14 @@ public:
     // and a meeting's machine is busy with the call itself. On 8 busy processors (load 26–34),
     // 4 threads took 6–9 times as long over a meeting's final decodes as 1 or 2 did.
     static int threadsFor(int processors);
+    // threadsFor the processors not busy with other work (the allowed processors less the last
+    // minute's load average), at most defaultThreads() and, from 4 processors on, at least 2. On
+    // a machine busy with the call and everything else, the threads beyond two wait for a
+    // processor and hold the others up at every barrier: on 15 processors at load 36–60, a
+    // short final decode's line came 1.4 s after speech with 2 threads, 1.8 s with 1 and 2–2.6 s
+    // with 3.
+    static int threadsNow();
+    static int threadsFor(int processors, double load);
 
     // The encoder window of a preview of this many seconds: its 1500·seconds/30 frames and 64 more
     // (1.3 s), at most 1500. A preview only stands until its chunk's lines come.

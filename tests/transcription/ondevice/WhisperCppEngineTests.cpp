@@ -310,6 +310,31 @@ TEST(WhisperCppEngineThreads, AQuarterOfTheProcessorsFromTwoToFour) {
     }
 }
 
+// The processors that other work leaves: a busy machine gets fewer threads, never more than an
+// idle one, and two from 4 processors on.
+TEST(WhisperCppEngineThreads, TheProcessorsTheLoadLeaves) {
+    struct Case {
+        int processors;
+        double load;
+        int threads;
+    };
+    for (const auto& [processors, load, threads] : std::vector<Case>{{16, 0.0, 4},
+                                                                     {16, 3.5, 3},
+                                                                     {15, 2.0, 3},
+                                                                     {15, 9.0, 2},
+                                                                     {15, 60.0, 2},
+                                                                     {8, 5.0, 2},
+                                                                     {3, 0.0, 1},
+                                                                     {2, 4.0, 1},
+                                                                     {64, 10.0, 4},
+                                                                     {64, 60.0, 2}}) {
+        EXPECT_EQ(WhisperCppEngine::threadsFor(processors, load), threads) << processors << " " << load;
+    }
+    const int now = WhisperCppEngine::threadsNow();
+    EXPECT_GE(now, 1);
+    EXPECT_LE(now, WhisperCppEngine::defaultThreads());
+}
+
 // 50 frames a second and a margin: 64 frames for a preview, 320 for a final.
 TEST(WhisperCppEngineAudioContext, FollowsTheChunkLengthUpToTheFullWindow) {
     struct Case {
