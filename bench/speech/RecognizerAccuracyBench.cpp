@@ -6,15 +6,17 @@
 // feeding thread's CPU time (the decoders run on the thread that feeds them) per second of the
 // call: the share of a core the recognizers of a two-sided call take; half of it is one talking
 // channel's. The word error rate is the word-level edit distance of the final lines from the
-// spoken text, over the spoken words. No recording of real speech ships with the packages here
-// (PocketSphinx's own test audio is not in Debian's), so the voices are all synthetic.
+// spoken text, over the spoken words. Beside them, when pocketsphinx-testdata is installed, the
+// real speech it ships (five sentences read from a novel, LibriVox) goes through one recognizer
+// after the call, its errors counted apart: recorded_wer_percent over recorded_words.
 // Counters: call_cpu_percent (% of a core for both channels), cpu_percent (per talking channel),
-// wer_percent, words.
+// wer_percent, words, recorded_wer_percent, recorded_words.
 
 #include "../SpokenSpeech.h"
 #include "platform/speech/PocketSphinxRecognition.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -97,6 +99,27 @@ std::vector<std::vector<float>> voiceStreams(const QTemporaryDir& dir) {
     return streams;
 }
 
+// The recordings of pocketsphinx-testdata with the words read in each; none when it is missing.
+struct Recording {
+    std::vector<float> samples;
+    QStringList words;
+};
+std::vector<Recording> recordings() {
+    const QString folder = QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/");
+    QFile transcription(folder + QStringLiteral("transcription"));
+    if (!transcription.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    std::vector<Recording> found;
+    // "<s> the words </s> (file)"
+    static const QRegularExpression line(QStringLiteral("^<s>(.*)</s>\\s*\\(([^)]+)\\)"));
+    while (!transcription.atEnd()) {
+        const auto match = line.match(QString::fromUtf8(transcription.readLine()).trimmed());
+        if (!match.hasMatch()) continue;
+        Recording recording{bench::readWav16(folder + match.captured(2) + QStringLiteral(".wav")), wordsOf(match.captured(1))};
+        if (!recording.samples.empty()) found.push_back(std::move(recording));
+    }
+    return found;
+}
+
 void BM_RecognizerAccuracyAndCost(benchmark::State& state) {
     QTemporaryDir dir;
     const auto streams = voiceStreams(dir);
@@ -110,6 +133,8 @@ void BM_RecognizerAccuracyAndCost(benchmark::State& state) {
     constexpr std::size_t piece = 1024;
     double cpu = 0, audio = 0;
     int errors = 0, words = 0;
+    const std::vector<Recording> real = recordings();
+    int recordedErrors = 0, recordedWords = 0;
     for (auto _ : state) {
         cpu = audio = 0;
         errors = words = 0;
@@ -150,14 +175,40 @@ void BM_RecognizerAccuracyAndCost(benchmark::State& state) {
             }
         }
         state.SetIterationTime(cpu);
+        // The recordings one after another on one channel, a second of silence before each.
+        recordedErrors = recordedWords = 0;
+        auto recognizer = recognition.makeRecognizer(QStringLiteral("en-US"));
+        QStringList heard, read;
+        const std::vector<float> silence(16000, 0.0f);
+        auto take = [&](const std::vector<platform::speech::RecognitionResult>& results) {
+            for (const auto& result : results)
+                if (result.isFinal) heard << wordsOf(result.text);
+        };
+        for (const Recording& recording : real) {
+            read << recording.words;
+            for (const auto* samples : {&silence, &recording.samples})
+                for (std::size_t at = 0; at < samples->size(); at += piece)
+                    take(recognizer->process(std::span<const float>(*samples).subspan(at, std::min(piece, samples->size() - at))));
+        }
+        take(recognizer->process(silence));
+        take(recognizer->finish());
+        if (!real.empty()) {
+            recordedErrors = editDistance(read, heard);
+            recordedWords = int(read.size());
+            std::printf("%-10s %3d errors of %d words: %s\n", "recorded", recordedErrors, recordedWords,
+                        qPrintable(heard.join(QLatin1Char(' '))));
+        }
     }
     const double call = 100.0 * cpu / audio;
     state.counters["call_cpu_percent"] = call;
     state.counters["cpu_percent"] = call / 2;
     state.counters["wer_percent"] = 100.0 * errors / std::max(words, 1);
     state.counters["words"] = words;
-    std::printf("recognizers: %.1f %% of a core for a two-sided call (%.1f %% per talking channel), %.1f %% word errors (%d of %d)\n",
-                call, call / 2, 100.0 * errors / std::max(words, 1), errors, words);
+    state.counters["recorded_wer_percent"] = 100.0 * recordedErrors / std::max(recordedWords, 1);
+    state.counters["recorded_words"] = recordedWords;
+    std::printf("recognizers: %.1f %% of a core for a two-sided call (%.1f %% per talking channel), %.1f %% word errors (%d of %d); recorded speech %.1f %% (%d of %d)\n",
+                call, call / 2, 100.0 * errors / std::max(words, 1), errors, words,
+                100.0 * recordedErrors / std::max(recordedWords, 1), recordedErrors, recordedWords);
 }
 
 }  // namespace
