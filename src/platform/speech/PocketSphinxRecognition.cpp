@@ -375,17 +375,25 @@ OpenDecoder openDecoder(const Sphinx& api, const QByteArray& hmm, const QByteArr
     // swaps its one log file, which two at once closed twice (a crash, or a hang).
     static std::mutex opening;
     std::lock_guard openingGuard(opening);
-    // The search keeps at most 3,000 active HMMs and 5 word exits a frame: half the decode work of
-    // the unbounded search, with the same words on our recordings, so that the two channels of a
-    // meeting (which share the language model and so decode in turn) keep up with the audio on a
-    // busy machine.
+    // The search keeps at most 2,000 active HMMs and 3 word exits a frame, and looks 10 frames
+    // ahead (the default is 5) through the phone loop so that only words whose first sounds are
+    // coming enter it: the speed settings of PocketSphinx's own tuning guide. Speech starts at a
+    // frame 2.5 times as loud as the channel's noise (the decoder's default is twice): less of the
+    // noise between sentences is searched as speech. On the benchmark's sentences (six voices, two
+    // channels at a time) this takes about a seventh less of a core than 3,000 and 5 with the
+    // default lookahead, with four fewer word errors in 750. What else the guide names cost words: narrower beams, scoring
+    // every other frame (-ds 2), fewer Gaussians (-topn 2) or no second pass 4 to 11 points of word
+    // error rate each, and a threshold of 3 lost every word of a sentence after a long silence.
+    // The two channels of a meeting share the language model and so decode in turn: both must
+    // keep up with the audio on a busy machine.
     // An utterance ends at a pause of 0.3 s (the decoder's own default waits 0.5 s). The search's
     // tables grow with the utterance and keep their largest size (about 0.4 MB a second of
     // speech), and one who talks on with only the short pauses between sentences would never end
     // one: a minute of it grew the recognizer by some 20 MB, and its line came only when the talk
     // stopped. Sentences now end at their own pause, with the words they have when spoken apart.
     cmd_ln_t* config = api.cmd_ln_init(nullptr, api.ps_args(), TRUE, "-hmm", hmm.constData(), "-logfn", "/dev/null",
-                                       "-maxhmmpf", "3000", "-maxwpf", "5", "-vad_postspeech", "30", nullptr);
+                                       "-maxhmmpf", "2000", "-maxwpf", "3", "-pl_window", "10", "-vad_threshold", "2.5",
+                                       "-vad_postspeech", "30", nullptr);
     if (!config) throw SpeechError("could not configure recognition for " + locale.toStdString());
     // The language model of an earlier recognizer, when one still runs; read (once) otherwise.
     // Every recognizer only searches it, over its dictionary of known words.
