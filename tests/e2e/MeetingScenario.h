@@ -119,13 +119,20 @@ protected:
             bus->waitUntil(
                 [&] {
                     std::erase_if(missing, [&](const Said* side) {
-                        const atspi::Element line = bus->find(liveLineHolding(side->sentence));
-                        if (line)
-                            step(QStringLiteral("heard %1 of the %2 words of \"%3\": \"%4\"")
-                                     .arg(wordsHeld(line.name(), side->sentence))
-                                     .arg(contentWords(side->sentence).size())
-                                     .arg(side->sentence, line.name()));
-                        return bool(line);
+                        // The line's text as it matched (a preview may change the moment after).
+                        QString heard;
+                        atspi::Match line = liveLineHolding(side->sentence);
+                        line.where = [&heard, sentence = side->sentence](const atspi::Seen& seen) {
+                            if (!holds(seen.name, sentence)) return false;
+                            heard = seen.name;
+                            return true;
+                        };
+                        if (!bus->find(line)) return false;
+                        step(QStringLiteral("heard %1 of the %2 words of \"%3\": \"%4\"")
+                                 .arg(wordsHeld(heard, side->sentence))
+                                 .arg(contentWords(side->sentence).size())
+                                 .arg(side->sentence, heard));
+                        return true;
                     });
                     return missing.empty();
                 },
