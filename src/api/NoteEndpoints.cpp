@@ -129,17 +129,18 @@ MeetingNote StoredNoteResponse::meetingNote() const {
     return note;
 }
 
-QCoro::Task<MeetingNote> VeltoClient::meetingNote(QString meetingId) {
+QCoro::Task<MeetingNote> VeltoClient::meetingNote(QString meetingId, std::shared_ptr<RequestCancel> cancel) {
     const QString path = QStringLiteral("meetings/") + pathSegment(meetingId) + QStringLiteral("/note");
-    auto request = send({.path = path});
+    auto request = send({.path = path, .cancel = std::move(cancel)});
     const QByteArray bytes = co_await request;
     co_return decodeData<StoredNoteResponse>(bytes, path).meetingNote();
 }
 
-QCoro::Task<std::optional<MeetingNote>> VeltoClient::meetingNoteIfPresent(QString meetingId) {
+QCoro::Task<std::optional<MeetingNote>> VeltoClient::meetingNoteIfPresent(QString meetingId,
+                                                                         std::shared_ptr<RequestCancel> cancel) {
     std::optional<MeetingNote> note;
     try {
-        auto request = meetingNote(std::move(meetingId));
+        auto request = meetingNote(std::move(meetingId), std::move(cancel));
         note = co_await request;
     } catch (const APIError& error) {
         if (error.kind() != APIError::Kind::notFound) throw;
@@ -175,8 +176,9 @@ SendRequest VeltoClient::meetingNotebookRequest(const QString& meetingId) {
             .timeout = notebookTimeoutSeconds};
 }
 
-QCoro::Task<MeetingNotebook> VeltoClient::meetingNotebook(QString meetingId) {
+QCoro::Task<MeetingNotebook> VeltoClient::meetingNotebook(QString meetingId, std::shared_ptr<RequestCancel> cancel) {
     SendRequest request = meetingNotebookRequest(meetingId);
+    request.cancel = std::move(cancel);
     const QString path = request.path;
     auto sent = send(std::move(request));
     const QByteArray bytes = co_await sent;

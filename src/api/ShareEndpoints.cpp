@@ -56,9 +56,9 @@ std::optional<APNsEnvironment> apnsEnvironmentFromRaw(QStringView text) {
     return std::nullopt;
 }
 
-QCoro::Task<std::vector<MeetingShareLink>> VeltoClient::shareLinks(QString meetingId) {
+QCoro::Task<std::vector<MeetingShareLink>> VeltoClient::shareLinks(QString meetingId, std::shared_ptr<RequestCancel> cancel) {
     const QString path = QStringLiteral("meetings/") + pathSegment(meetingId) + QStringLiteral("/share-links");
-    auto request = send({.path = path});
+    auto request = send({.path = path, .cancel = std::move(cancel)});
     const QByteArray bytes = co_await request;
     co_return decodeData<std::vector<MeetingShareLink>>(bytes, path);
 }

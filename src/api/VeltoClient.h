@@ -64,19 +64,40 @@ struct RawBody {
 // The arguments of one request; the defaults are what most operations use.
 // Lets the caller of a request end it early: cancel() aborts the request's reply (at once when
 // it is in flight, on sending when it is not sent yet), and the request then fails with
-// RequestCancelled. Cancelling a request that has ended does nothing.
+// RequestCancelled. Cancelling a request that has ended does nothing. One cancel serves one
+// request at a time; others may follow it (`link`), so that one cancel ends several requests.
 class RequestCancel {
 public:
     void cancel() {
         cancelled_ = true;
         if (auto abort = std::exchange(abort_, {})) abort();
+        for (const auto& follower : std::exchange(followers_, {}))
+            if (const auto other = follower.lock()) other->cancel();
     }
     [[nodiscard]] bool cancelled() const { return cancelled_; }
+    // `other` is cancelled with this one (at once when this one already is). Held weakly: a
+    // follower that has gone is let go at the next link.
+    void link(const std::shared_ptr<RequestCancel>& other) {
+        if (!other) return;
+        if (cancelled_) {
+            other->cancel();
+            return;
+        }
+        std::erase_if(followers_, [](const std::weak_ptr<RequestCancel>& follower) { return follower.expired(); });
+        followers_.push_back(other);
+    }
+    // A fresh cancel of one request that ends with this one.
+    [[nodiscard]] std::shared_ptr<RequestCancel> follower() {
+        auto made = std::make_shared<RequestCancel>();
+        link(made);
+        return made;
+    }
 
 private:
     friend class VeltoClient;
     bool cancelled_ = false;
     std::function<void()> abort_;
+    std::vector<std::weak_ptr<RequestCancel>> followers_;
 };
 
 // A request ended by its caller's RequestCancel, or by the destruction of its client: neither a
@@ -267,12 +288,14 @@ public:
     // ---- Workspace meetings (WorkspaceEndpoints.cpp) ----
     // GET meetings?limit=N[&before=<UTC date-time with milliseconds, only letters and digits unescaped>]
     QCoro::Task<std::vector<WorkspaceMeeting>> workspaceMeetingPage(int limit, std::optional<QDateTime> before);
-    QCoro::Task<WorkspaceMeeting> workspaceMeeting(QString meetingId);  // GET meetings/{id}
+    // GET meetings/{id}; `cancel` (here and below) ends the request early.
+    QCoro::Task<WorkspaceMeeting> workspaceMeeting(QString meetingId, std::shared_ptr<RequestCancel> cancel = {});
     QCoro::Task<std::map<QString, accounts::PolicyFeature>> meetingActions(QString meetingId);
     QCoro::Task<std::vector<WorkspaceMeeting>> meetingsWithTag(QString tagId);  // GET meetings?tag_id=
     QCoro::Task<MeetingAccessSummary> meetingAccess(QString meetingId);         // GET meetings/{id}/access
     // GET meetings/{id}/segments and GET meetings/{id} together; lines named by the speakers' names.
-    QCoro::Task<std::vector<WorkspaceTranscriptLine>> workspaceTranscript(QString meetingId);
+    QCoro::Task<std::vector<WorkspaceTranscriptLine>> workspaceTranscript(QString meetingId,
+                                                                          std::shared_ptr<RequestCancel> cancel = {});
 
     // ---- Workspaces (OrganizationEndpoints.cpp) ----
     // GET organizations and POST auth/select-organization carry the stored refresh token, never refreshed;
@@ -295,7 +318,8 @@ public:
     QCoro::Task<int64_t> signOutAllDevices(QString token);     // POST auth/device/sign-out-all, never refreshed
 
     // ---- Share links, diagnostics, push (ShareEndpoints.cpp) ----
-    QCoro::Task<std::vector<MeetingShareLink>> shareLinks(QString meetingId);  // GET meetings/{id}/share-links
+    // GET meetings/{id}/share-links
+    QCoro::Task<std::vector<MeetingShareLink>> shareLinks(QString meetingId, std::shared_ptr<RequestCancel> cancel = {});
     QCoro::Task<MeetingShareLink> createShareLink(QString meetingId, MeetingShareLink::Scope scope);  // POST {"scope"}
     QCoro::Task<MeetingShareLink> deleteShareLink(QString linkId);  // DELETE share-links/{id}
     // PUT diagnostics/meetings/{uuid, lower case}: the cleaned report's members, then "meeting_id"
@@ -344,9 +368,9 @@ public:
 
     // ---- A meeting's stored note and its notebook (NoteEndpoints.cpp) ----
     // GET meetings/{id}/note; a meeting without a note answers APIError::notFound.
-    QCoro::Task<MeetingNote> meetingNote(QString meetingId);
+    QCoro::Task<MeetingNote> meetingNote(QString meetingId, std::shared_ptr<RequestCancel> cancel = {});
     // The note, or none when the service answers not found; every other failure passes through.
-    QCoro::Task<std::optional<MeetingNote>> meetingNoteIfPresent(QString meetingId);
+    QCoro::Task<std::optional<MeetingNote>> meetingNoteIfPresent(QString meetingId, std::shared_ptr<RequestCancel> cancel = {});
     // PATCH meetings/{id}/note/items/{item} {"completed"} → the meeting's stored note.
     QCoro::Task<MeetingNote> completeNoteItem(QString meetingId, QString itemId, bool completed);
     // PUT meetings/{id}/notebook {"text", "revision"} with a 15 s time-out → the service's notebook.
@@ -356,7 +380,7 @@ public:
     static constexpr double notebookTimeoutSeconds = 15.0;
     // GET meetings/{id}/notebook with a 15 s time-out; a meeting without a notebook answers
     // APIError::notFound, an answer without a whole notebook is an unexpected response.
-    QCoro::Task<MeetingNotebook> meetingNotebook(QString meetingId);
+    QCoro::Task<MeetingNotebook> meetingNotebook(QString meetingId, std::shared_ptr<RequestCancel> cancel = {});
     static SendRequest meetingNotebookRequest(const QString& meetingId);
     // Saves an edited copy only when nobody else changed the notebook since the caller read it
     // (baseRevision/baseText): reads the service's notebook; the same text as localText → that

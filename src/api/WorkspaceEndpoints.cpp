@@ -91,9 +91,9 @@ QCoro::Task<std::vector<WorkspaceMeeting>> VeltoClient::workspaceMeetingPage(int
     co_return decodeData<std::vector<WorkspaceMeeting>>(bytes, path);
 }
 
-QCoro::Task<WorkspaceMeeting> VeltoClient::workspaceMeeting(QString meetingId) {
+QCoro::Task<WorkspaceMeeting> VeltoClient::workspaceMeeting(QString meetingId, std::shared_ptr<RequestCancel> cancel) {
     const QString path = meetingPath(meetingId);
-    auto request = send({.path = path});
+    auto request = send({.path = path, .cancel = std::move(cancel)});
     const QByteArray bytes = co_await request;
     co_return decodeData<WorkspaceMeeting>(bytes, path);
 }
@@ -118,14 +118,21 @@ QCoro::Task<MeetingAccessSummary> VeltoClient::meetingAccess(QString meetingId) 
     co_return decodeData<MeetingAccessSummary>(bytes, path);
 }
 
-QCoro::Task<std::vector<WorkspaceTranscriptLine>> VeltoClient::workspaceTranscript(QString meetingId) {
+QCoro::Task<std::vector<WorkspaceTranscriptLine>> VeltoClient::workspaceTranscript(QString meetingId,
+                                                                                 std::shared_ptr<RequestCancel> cancel) {
     const QString segmentsPath = meetingPath(meetingId) + QStringLiteral("/segments");
     const QString speakersPath = meetingPath(meetingId);
     // Both requests are in flight at once; the speakers are awaited first. When they fail, the
-    // segments request is cancelled and awaited: it never outlives the operation.
+    // segments request is cancelled and awaited: it never outlives the operation. The caller's
+    // cancel ends both.
     const auto cancelSegments = std::make_shared<RequestCancel>();
+    const auto cancelSpeakers = std::make_shared<RequestCancel>();
+    if (cancel) {
+        cancel->link(cancelSegments);
+        cancel->link(cancelSpeakers);
+    }
     auto segmentsRequest = send({.path = segmentsPath, .cancel = cancelSegments});
-    auto speakersRequest = send({.path = speakersPath});
+    auto speakersRequest = send({.path = speakersPath, .cancel = cancelSpeakers});
     std::exception_ptr speakersError;
     SpeakersPayload speakers;
     try {

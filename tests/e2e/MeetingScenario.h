@@ -9,6 +9,7 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -81,30 +82,63 @@ protected:
         line.what = QStringLiteral("a line holding \"%1\"").arg(sentence);
         return line.within(livePage());
     }
+    // The texts the live page shows, its transcript's passages among them (what a miss tells).
+    QStringList liveTexts() const {
+        atspi::Match passage = atspi::Match::withRole(ATSPI_ROLE_STATIC);
+        passage.alsoRoles = {ATSPI_ROLE_LABEL};
+        QStringList texts;
+        for (const atspi::Element& line : bus->findAll(passage.within(livePage())))
+            if (!line.name().isEmpty()) texts << QLatin1Char('"') + line.name() + QLatin1Char('"');
+        return texts;
+    }
     // What a person says, on one side of the call.
     struct Said {
         QString file;
         QString device;  // empty: the speaker
         QString sentence;
     };
-    // Says each sentence, all sides at once (`meanwhile` runs while they play), until the live page
-    // shows a line of each; a sentence not made out is said again, up to three times in all.
+    // Says each sentence in turn, the microphone's first, each once the one before it has ended
+    // (`meanwhile` runs while the first plays), until the live page shows a line of each; a sentence
+    // not made out is said again, up to three times in all.
+    // Never two sides at once: the echo canceller takes what the microphone hears while the far end
+    // plays for echo it has yet to learn, and on this sound server, where no sound goes from the
+    // speaker to the microphone, it does not learn otherwise. The microphone's sentence said over
+    // the speaker's came out in pieces ("my brother bought a threat but"), often with fewer of its
+    // words than a line must hold. Said first, it is over before anything plays on the speaker.
     bool sayUntilShown(const std::vector<Said>& sides, const std::function<void()>& meanwhile = {}) {
         std::vector<const Said*> left;
         for (const Said& side : sides) left.push_back(&side);
+        std::stable_partition(left.begin(), left.end(), [](const Said* side) { return !side->device.isEmpty(); });
         for (int attempt = 0; attempt < 3 && !left.empty(); ++attempt) {
-            std::vector<std::unique_ptr<QProcess>> players;
-            for (const Said* side : left) players.push_back(play(side->file, side->device));
-            if (meanwhile && attempt == 0) meanwhile();
-            for (auto& player : players) player->waitForFinished(30000);
+            for (const Said* side : left) {
+                const auto player = play(side->file, side->device);
+                if (meanwhile && attempt == 0 && side == left.front()) meanwhile();
+                player->waitForFinished(30000);
+            }
             std::vector<const Said*> missing = left;
             bus->waitUntil(
                 [&] {
-                    std::erase_if(missing, [&](const Said* side) { return bool(bus->find(liveLineHolding(side->sentence))); });
+                    std::erase_if(missing, [&](const Said* side) {
+                        // The line's text as it matched (a preview may change the moment after).
+                        QString heard;
+                        atspi::Match line = liveLineHolding(side->sentence);
+                        line.where = [&heard, sentence = side->sentence](const atspi::Seen& seen) {
+                            if (!holds(seen.name, sentence)) return false;
+                            heard = seen.name;
+                            return true;
+                        };
+                        if (!bus->find(line)) return false;
+                        step(QStringLiteral("heard %1 of the %2 words of \"%3\": \"%4\"")
+                                 .arg(wordsHeld(heard, side->sentence))
+                                 .arg(contentWords(side->sentence).size())
+                                 .arg(side->sentence, heard));
+                        return true;
+                    });
                     return missing.empty();
                 },
                 attempt == 0 ? 5000 : attempt == 1 ? 15000 : 40000, 200);
             for (const Said* side : missing) step(QStringLiteral("no line of \"%1\" yet; said again").arg(side->sentence));
+            if (!missing.empty()) step(QStringLiteral("the live page shows: ") + liveTexts().join(QStringLiteral(" | ")));
             left = missing;
         }
         return left.empty();

@@ -376,7 +376,10 @@ void FakeHttpServer::write(Connection* connection, HttpResponse response) {
     QPointer<QTcpSocket> socket = connection->socket;
     const int delay = response.delayMs;
     auto send = [this, socket, connection, response = std::make_shared<HttpResponse>(std::move(response))] {
-        if (!socket) return;
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState) {
+            ++unanswered_;
+            return;
+        }
         if (response->dropWithoutAnswer) {
             socket->abort();
             return;

@@ -147,6 +147,9 @@ public:
     void setFaults(FaultPlan plan);
     // How many answers were faulted so far.
     [[nodiscard]] int faultedCount() const { return faulted_; }
+    // How many answers found, when they were due, that the peer had closed the connection (it
+    // gave up waiting for them, as a cancelled request does).
+    [[nodiscard]] int unansweredCount() const { return unanswered_; }
     // Called with each request that no route answers (before its 404).
     void onUnrouted(std::function<void(const HttpRequest&)> handler) { unrouted_ = std::move(handler); }
     // Called with each request whose route ran but whose answer was a fault (after the route).
@@ -197,6 +200,7 @@ private:
     FaultPlan faults_;
     std::mt19937 faultRandom_;
     int faulted_ = 0;
+    int unanswered_ = 0;
 };
 
 }  // namespace velto::fakes

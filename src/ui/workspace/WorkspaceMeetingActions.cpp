@@ -95,11 +95,13 @@ QCoro::Task<void> WorkspaceMeetingPageModel::loadShareLinks(std::optional<Genera
     const QPointer<WorkspaceMeetingPageModel> self(this);
     const auto client = services_.client;
     try {
-        auto request = client->shareLinks(meetingId_);
+        auto request = client->shareLinks(meetingId_, loadsStop_->follower());
         auto links = co_await request;
         if (!self || !stillShowing(showing)) co_return;
         shareLinks_ = std::move(links);
         emit shareChanged();
+    } catch (const api::RequestCancelled&) {
+        // The page went.
     } catch (const std::exception& error) {
         qCInfo(lcWorkspaceActions) << "the meeting's share links did not load:" << error.what();
     }

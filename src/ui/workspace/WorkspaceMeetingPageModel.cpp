@@ -106,6 +106,7 @@ WorkspaceMeetingPageModel::WorkspaceMeetingPageModel(WorkspaceMeetingServices se
 
 WorkspaceMeetingPageModel::~WorkspaceMeetingPageModel() {
     if (previewStop_) previewStop_->cancel();
+    loadsStop_->cancel();
 }
 
 Clock& WorkspaceMeetingPageModel::clock() const { return services_.clock ? *services_.clock : Clock::system(); }
@@ -275,7 +276,7 @@ QCoro::Task<void> WorkspaceMeetingPageModel::runLoadPage(Showing showing) {
     std::optional<api::WorkspaceMeeting> fresh;
     if (client) {
         try {
-            auto fetching = client->workspaceMeeting(id);
+            auto fetching = client->workspaceMeeting(id, loadsStop_->follower());
             fresh = co_await fetching;
         } catch (...) {
             qCDebug(lcWorkspaceMeeting) << "the meeting's fresh copy did not load";
@@ -311,8 +312,8 @@ QCoro::Task<void> WorkspaceMeetingPageModel::runLoad(bool writing, Showing showi
     if (!client) co_return;
     auto cancelled = std::make_shared<bool>(false);
     auto notebookTask = loadNotebook(number, showing, cancelled);
-    auto noteTask = client->meetingNoteIfPresent(id);
-    auto linesTask = client->workspaceTranscript(id);
+    auto noteTask = client->meetingNoteIfPresent(id, loadsStop_->follower());
+    auto linesTask = client->workspaceTranscript(id, loadsStop_->follower());
 
     std::optional<MeetingNote> note;
     std::vector<api::WorkspaceTranscriptLine> lines;
@@ -359,7 +360,7 @@ QCoro::Task<void> WorkspaceMeetingPageModel::loadNotebook(uint64_t load, Showing
     const QString id = meetingId_;
     const auto dropped = [&] { return !self || *cancelled || !stillShowing(showing) || !loads_.isCurrent(load); };
     try {
-        auto reading = client->meetingNotebook(id);
+        auto reading = client->meetingNotebook(id, loadsStop_->follower());
         const api::MeetingNotebook notebook = co_await reading;
         if (dropped()) co_return;
         notebook_ = notebook.text;
@@ -407,7 +408,7 @@ QCoro::Task<void> WorkspaceMeetingPageModel::followNoteWriting(api::WorkspaceMee
                 // A load started meanwhile has the newer note.
                 const uint64_t loadsBefore = loads_.current();
                 try {
-                    auto fetching = client->meetingNoteIfPresent(id);
+                    auto fetching = client->meetingNoteIfPresent(id, loadsStop_->follower());
                     auto draft = co_await fetching;
                     if (!self) co_return;
                     if (draft && showing_.isCurrent(showing) && loads_.isCurrent(loadsBefore)) {
@@ -430,7 +431,7 @@ QCoro::Task<void> WorkspaceMeetingPageModel::followNoteWriting(api::WorkspaceMee
             co_return;
         }
         try {
-            auto fetching = client->workspaceMeeting(id);
+            auto fetching = client->workspaceMeeting(id, loadsStop_->follower());
             auto answer = co_await fetching;
             if (!self) {
                 stop->cancel();

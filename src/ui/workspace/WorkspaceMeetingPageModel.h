@@ -10,7 +10,9 @@
 // minutes, the streamed preview of the notes, the draft note while the service checks it, and one
 // reload at the end. Leaving the page stops the following and the preview stream and drops their
 // answers; a retry runs to its end. Loads are numbered and only the newest one's answers are
-// applied, so an older answer never replaces a newer one. Main thread only.
+// applied, so an older answer never replaces a newer one. The page's end ends every load still
+// under way (their requests are cancelled); the actions a person started (a rename, a link
+// copied, a delete) run to their end. Main thread only.
 #include "accounts/MeetingAccess.h"
 #include "api/VeltoClient.h"
 #include "api/WorkspaceRecords.h"
@@ -289,6 +291,8 @@ private:
     Generation showing_;   // advanced at each show and hide
     Generation loads_;     // one number per load; only the newest applies
     std::shared_ptr<api::RequestCancel> previewStop_;
+    // Every load's request follows it: cancelled when the page goes.
+    const std::shared_ptr<api::RequestCancel> loadsStop_ = std::make_shared<api::RequestCancel>();
 
     std::vector<api::MeetingShareLink> shareLinks_;
     bool copyingLink_ = false;

@@ -10,6 +10,7 @@
 #include "support/FakeServiceClient.h"
 #include "support/TaskWait.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -321,6 +322,29 @@ TEST_F(WorkspaceMeetingPageTest, LeavingDuringFollowingStopsTheStreamAndReloadsN
     // Back on screen: fetched again, the stage is over, so no following.
     showLoaded(*model);
     ASSERT_TRUE(test::spinUntil([&] { return !model->writingNotes(); }, 5000));
+}
+
+TEST_F(WorkspaceMeetingPageTest, ThePageThatGoesCancelsItsLoadsUnderWay) {
+    // A meeting whose share links the page reads too; its note, notebook, transcript and links are
+    // slow to come.
+    json shared = meetingJson();
+    shared["actions"]["share"] = {{"available", true}};
+    service.state["workspace_meetings"] = json::array({shared});
+    meetings.remember({api::WorkspaceMeeting::fromJson(shared)});
+    const QStringList slow = {QStringLiteral("meetings/m1/note"), QStringLiteral("meetings/m1/notebook"),
+                              QStringLiteral("meetings/m1/segments"), QStringLiteral("meetings/m1/share-links")};
+    for (const QString& path : slow)
+        service.http().script("GET", service.v1(path),
+                              [this](const fakes::HttpRequest& request) { return service.http().routeAnswer(request).after(1500); });
+    auto model = page();
+    model->show();
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return std::all_of(slow.begin(), slow.end(), [&](const QString& path) { return count("GET", path.toUtf8()) == 1; }); },
+        5000));
+    model.reset();
+    // Each slow answer, when it is due, finds its request gone.
+    test::spinFor(2500);
+    EXPECT_EQ(service.http().unansweredCount(), int(slow.size()));
 }
 
 TEST_F(WorkspaceMeetingPageTest, PreviewsAreKeptOnlyWhileWritingAndOnlyWhenTheyDiffer) {
