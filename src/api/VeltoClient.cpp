@@ -15,6 +15,7 @@
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorosignal.h>
 
+#include <algorithm>
 #include <coroutine>
 #include <malloc.h>
 #include <utility>
@@ -454,7 +455,9 @@ QCoro::Task<void> VeltoClient::stream(StreamRequest r, LineHandler onLine) {
         throw unexpectedResponse(r.path);
     };
     for (;;) {
-        buffer += raw->read(lineLimit + 1);
+        // What the reply holds, up to one byte past a line's limit: asking for the whole bound
+        // would allocate it for every piece that arrives.
+        buffer += raw->read(std::min(raw->bytesAvailable(), lineLimit + 1));
         const QList<QByteArray> lines = takeLines(buffer);
         refuseLongLines(lines);
         for (const QByteArray& line : lines) {
