@@ -27,9 +27,7 @@ const QString kLiveId = QStringLiteral("remote-42");
 struct AskPaneSample::Kit {
     Preferences preferences;
     AskPreviewService service;
-    api::VeltoClient client{service.rootUrl(),
-                            std::make_shared<api::InMemoryTokenStore>(
-                                api::SessionTokens{QStringLiteral("preview-access"), QStringLiteral("preview-refresh")}),
+    api::VeltoClient client{service.rootUrl(), std::make_shared<api::InMemoryTokenStore>(service.tokens()),
                             api::VeltoClient::sharedSession(), nullptr, QStringLiteral("en")};
     accounts::ClientAccountService accountService{client};
     accounts::AccountStore account{accountService, std::make_shared<accounts::MemoryParkedAccountStore>(), &preferences};

@@ -1,20 +1,22 @@
 #pragma once
-// A loopback stand-in of the service's Ask routes for the previews and view tests: the model menu
-// (choosing "fails" is refused), file uploads (a file named "slow…" never finishes uploading),
-// signed links (an id starting with "gone" is not found), and the chat surface's three stored
-// chats and one workspace meeting. 127.0.0.1 only; nothing is kept.
-#include <QByteArray>
+// The service the Ask previews and view tests talk to: the fake service (tests/fakes), signed in
+// as a preview user, with the chat surface's three stored chats and one workspace meeting, and
+// scripted answers for what the previews show: the model menu (choosing "fails" is refused), file
+// uploads (a file named "slow…" never finishes uploading), signed links (an id starting with
+// "gone" is not found; every other one opens the same small picture) and a question's stream
+// (the pieces in `streamed`, then it stays open). 127.0.0.1 only; nothing is kept.
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <memory>
 
-class QTcpServer;
-class QTcpSocket;
-
 namespace velto::api {
 class VeltoClient;
+struct SessionTokens;
+}  // namespace velto::api
+namespace velto::fakes {
+class FakeVeltoService;
 }
 
 namespace velto::ui::ask {
@@ -25,23 +27,21 @@ public:
     explicit AskPreviewService(QObject* parent = nullptr);
     ~AskPreviewService() override;
     [[nodiscard]] QUrl rootUrl() const;
-    // A client of this service, signed in with preview tokens.
+    // The preview user's tokens, for a client built elsewhere.
+    [[nodiscard]] api::SessionTokens tokens() const;
+    // A client of this service, signed in as the preview user.
     [[nodiscard]] std::unique_ptr<api::VeltoClient> makeClient() const;
     // How many menus were asked for.
-    [[nodiscard]] int menuRequests() const { return menuRequests_; }
-    QString selected = QStringLiteral("claude-sonnet");
+    [[nodiscard]] int menuRequests() const;
     // The text pieces a question's stream sends before it stays open.
     QStringList streamed;
-    // Menus answer with a server error.
+    // Menus answer with a refusal.
     bool menuFails = false;
 
 private:
-    void answer(QTcpSocket* socket, const QByteArray& method, const QByteArray& path, const QByteArray& body);
-    [[nodiscard]] QByteArray menu() const;
-
-    std::unique_ptr<QTcpServer> server_;
-    int menuRequests_ = 0;
-    int uploads_ = 0;
+    std::unique_ptr<fakes::FakeVeltoService> service_;
+    QString accessToken_;
+    QString refreshToken_;
 };
 
 }  // namespace velto::ui::ask

@@ -1,7 +1,7 @@
 #pragma once
 // Sample Ask objects for the previews and view tests: two sessions, a dictation over stand-in ports
 // whose microphone choice the sample sets (a run listens; its engine speaks only when told to), and
-// a client of the loopback preview service (AskPreviewService). `ask` puts the first session into
+// a client of the preview's fake service (AskPreviewService). `ask` puts the first session into
 // asking until `endAsking`. With `installs` the sample is the Ask environment's. No audio.
 #include "ask/AskSession.h"
 #include "ask/dictation/AskDictation.h"
