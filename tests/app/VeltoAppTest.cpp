@@ -14,7 +14,7 @@
 #include "app/wiring/VeltoApp.h"
 #include "permissions/views/PermissionsEnvironment.h"
 #include "ui/ask/AskEnvironment.h"
-#include "ui/export/ExportEnvironment.h"
+#include "export/views/ExportEnvironment.h"
 #include "ui/folders/FoldersEnvironment.h"
 #include "ui/home/HomeEnvironment.h"
 #include "ui/integrations/IntegrationsEnvironment.h"

@@ -1,4 +1,4 @@
-#include "ui/export/ExportEnvironment.h"
+#include "export/views/ExportEnvironment.h"
 
 #include <QQmlEngine>
 

@@ -1,7 +1,7 @@
 // The share-links sheet's model: over the fake service (listing, turning off through the client)
 // and over scripted calls held open on fake time (copy marks, one turn-off at a time, a result
 // after the sheet closed).
-#include "ui/export/ShareLinksSheetModel.h"
+#include "export/views/ShareLinksSheetModel.h"
 #include "ui/kit/DateFormats.h"
 
 #include "core/EventWait.h"

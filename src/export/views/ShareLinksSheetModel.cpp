@@ -1,11 +1,11 @@
-#include "ui/export/ShareLinksSheetModel.h"
+#include "export/views/ShareLinksSheetModel.h"
 
 #include "api/APIError.h"
 #include "core/Clock.h"
 #include "core/Strings.h"
 #include "diagnostics/Analytics.h"
 #include "export/ShareLinkService.h"
-#include "ui/export/ExportEnvironment.h"
+#include "export/views/ExportEnvironment.h"
 #include "ui/kit/DateFormats.h"
 #include "ui/meeting/ShareServices.h"
 

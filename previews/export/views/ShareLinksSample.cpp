@@ -1,8 +1,8 @@
-#include "ui/export/ShareLinksSample.h"
+#include "export/views/ShareLinksSample.h"
 
 #include "api/APIError.h"
 #include "core/Clock.h"
-#include "ui/export/ExportEnvironment.h"
+#include "export/views/ExportEnvironment.h"
 
 namespace velto::exporting::views {
 
