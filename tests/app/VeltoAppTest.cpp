@@ -13,7 +13,7 @@
 #include "app/wiring/MeetingPagePorts.h"
 #include "app/wiring/VeltoApp.h"
 #include "permissions/views/PermissionsEnvironment.h"
-#include "ui/ask/AskEnvironment.h"
+#include "ask/views/AskEnvironment.h"
 #include "export/views/ExportEnvironment.h"
 #include "ui/folders/FoldersEnvironment.h"
 #include "ui/home/HomeEnvironment.h"

@@ -20,7 +20,7 @@
 #include "recorder/MeetingRecorder.h"
 #include "store/MeetingLibrary.h"
 #include "store/annotations/AnnotationQueue.h"
-#include "ui/ask/AskEnvironment.h"
+#include "ask/views/AskEnvironment.h"
 #include "ui/folders/FoldersEnvironment.h"
 #include "ui/home/HomeEnvironment.h"
 #include "ui/home/HomeModel.h"
