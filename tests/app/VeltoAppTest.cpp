@@ -15,7 +15,7 @@
 #include "permissions/views/PermissionsEnvironment.h"
 #include "ask/views/AskEnvironment.h"
 #include "export/views/ExportEnvironment.h"
-#include "ui/folders/FoldersEnvironment.h"
+#include "folders/views/FoldersEnvironment.h"
 #include "ui/home/HomeEnvironment.h"
 #include "ui/integrations/IntegrationsEnvironment.h"
 #include "ui/live/LiveMeetingEnvironment.h"

@@ -21,7 +21,7 @@
 #include "store/MeetingLibrary.h"
 #include "store/annotations/AnnotationQueue.h"
 #include "ask/views/AskEnvironment.h"
-#include "ui/folders/FoldersEnvironment.h"
+#include "folders/views/FoldersEnvironment.h"
 #include "ui/home/HomeEnvironment.h"
 #include "ui/home/HomeModel.h"
 #include "ui/integrations/IntegrationsEnvironment.h"
