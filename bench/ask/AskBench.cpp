@@ -2,7 +2,7 @@
 // citation markers linked and read should cost at most 5 ms; one update of a streamed
 // 10,000-character partial answer (read, and its text document rebuilt) at most 2 ms.
 #include "ask/CitationMarkers.h"
-#include "ui/ask/AnswerDocument.h"
+#include "ask/views/AnswerDocument.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

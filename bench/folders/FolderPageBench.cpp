@@ -3,7 +3,7 @@
 // changing and the rows the page draws made again from the filter. Goal: one frame (16 ms).
 #include "FolderBenchRig.h"
 #include "core/Ids.h"
-#include "ui/folders/FolderPageModel.h"
+#include "folders/views/FolderPageModel.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

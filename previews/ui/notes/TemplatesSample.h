@@ -1,20 +1,19 @@
 #pragma once
-// A template store over the development service's demo templates, for the previews: a small
-// loopback responder answers the store's list as the demo user sees it ("seed"), with no
-// templates ("empty"), with a failure ("problem") or never ("loading"). Changes (create, update,
-// duplicate, delete) fail with a service error, or are held unanswered while `holdsChanges`.
+// A template store over the development service's demo templates, for the previews: the fake
+// service (tests/fakes), seeded with the development seed and signed in as the demo user, answers
+// the store's list as the demo user sees it ("seed"), with no templates ("empty"), with a failure
+// ("problem") or never ("loading"). Changes (create, update, duplicate, delete) fail with a
+// service error, or are held unanswered while `holdsChanges`.
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
-#include <vector>
-
-class QTcpServer;
-class QTcpSocket;
 
 namespace velto::api {
 class VeltoClient;
+}
+namespace velto::fakes {
+class FakeVeltoService;
 }
 
 namespace velto::notes {
@@ -48,12 +47,9 @@ signals:
     void setupChanged();
 
 private:
-    void answer(QTcpSocket* socket);
-
     QString setup_ = QStringLiteral("seed");
     bool holdsChanges_ = false;
-    std::unique_ptr<QTcpServer> server_;
-    std::vector<QPointer<QTcpSocket>> held_;
+    std::unique_ptr<fakes::FakeVeltoService> service_;
     std::shared_ptr<api::VeltoClient> client_;
     std::unique_ptr<TemplateStore> store_;
 };

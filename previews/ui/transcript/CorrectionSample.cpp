@@ -7,15 +7,14 @@
 #include "core/Ids.h"
 #include "core/Preferences.h"
 #include "core/Strings.h"
+#include "fakes/FakeVeltoService.h"
 #include "store/AppDatabase.h"
 #include "store/Database.h"
 #include "store/MeetingLibrary.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTcpServer>
 #include <algorithm>
-#include <QTcpSocket>
 #include <qcoro/qcorotask.h>
 
 namespace velto::ui::transcript {
@@ -27,7 +26,6 @@ CorrectionSample::~CorrectionSample() {
     picker_.reset();
     line_.reset();
     passage_.reset();
-    for (auto* socket : held_) socket->abort();
 }
 
 CorrectablePassageModel* CorrectionSample::passage() {
@@ -45,7 +43,7 @@ PeoplePickerModel* CorrectionSample::picker() {
     return picker_.get();
 }
 
-int CorrectionSample::heldRequests() const { return static_cast<int>(held_.size()); }
+int CorrectionSample::heldRequests() const { return held_; }
 
 void CorrectionSample::append(const QString& entry) {
     log_.push_back(entry);
@@ -60,21 +58,21 @@ void CorrectionSample::build() {
     library_ = std::make_unique<store::MeetingLibrary>(database_, nullptr, preferences_.get());
     library_->setOwnerId(QStringLiteral("sample-user"));
 
-    // A loopback endpoint that takes requests and never answers them.
-    hold_ = std::make_unique<QTcpServer>();
-    hold_->listen(QHostAddress::LocalHost, 0);
-    connect(hold_.get(), &QTcpServer::newConnection, this, [this]() {
-        while (auto* socket = hold_->nextPendingConnection()) {
-            held_.push_back(socket);
-            emit heldRequestsChanged();
-        }
+    // The fake service, signed in, taking the meeting's line and speaker requests and never
+    // answering them (held far longer than any preview or test lasts).
+    service_ = std::make_unique<fakes::FakeVeltoService>();
+    service_->listen();
+    const fakes::FakeTokens tokens = service_->issueTokens(service_->addUser(QStringLiteral("sample@example.com")).id);
+    for (const char* path : {"meetings/{id}/segments", "meetings/{id}/segments/{line}", "meetings/{id}/speakers",
+                             "meetings/{id}/speakers/{speaker}"})
+        service_->http().script("*", service_->v1(QString::fromLatin1(path)),
+                                [](const fakes::HttpRequest&) { return fakes::HttpResponse::dropped().after(24 * 60 * 60 * 1000); }, -1);
+    connect(&service_->http(), &fakes::FakeHttpServer::requestReceived, this, [this]() {
+        ++held_;
+        emit heldRequestsChanged();
     });
-    QUrl root;
-    root.setScheme(QStringLiteral("http"));
-    root.setHost(QStringLiteral("127.0.0.1"));
-    root.setPort(hold_->serverPort());
     client_ = std::make_shared<api::VeltoClient>(
-        root, std::make_shared<api::InMemoryTokenStore>(api::SessionTokens{QStringLiteral("sample"), QStringLiteral("sample")}),
+        service_->rootUrl(), std::make_shared<api::InMemoryTokenStore>(api::SessionTokens{tokens.accessToken, tokens.refreshToken}),
         api::VeltoClient::sharedSession(), std::make_shared<api::InMemoryDeviceKeyStore>(QStringLiteral("sample-key")),
         QStringLiteral("en"));
     corrections_ = std::make_unique<TranscriptCorrections>(*library_, *client_);
@@ -188,13 +186,9 @@ void CorrectionSample::reload() {
 }
 
 void CorrectionSample::answerService() {
-    // Later attempts find nobody listening.
-    hold_->close();
-    for (auto* socket : held_) {
-        socket->abort();
-        socket->deleteLater();
-    }
-    held_.clear();
+    // The service goes with its held connections; later attempts find nobody listening.
+    service_.reset();
+    held_ = 0;
     emit heldRequestsChanged();
 }
 
@@ -205,7 +199,7 @@ void CorrectionSample::failSpeakerChange() {
         if (items[i].choice && items[i].choice->kind() == SpeakerChoice::Kind::others) passage_->speakerMenu()->activate(int(i));
     QElapsedTimer timer;
     timer.start();
-    waitForEvents([this] { return !held_.empty() || !passage_->isSaving(); }, 5000);
+    waitForEvents([this] { return held_ > 0 || !passage_->isSaving(); }, 5000);
     answerService();
     waitForEvents([this] { return !passage_->isSaving(); }, int(std::max<qint64>(0, 5000 - timer.elapsed())));
 }

@@ -2,8 +2,9 @@
 // A correctable passage, one of its lines and a people picker over a private temporary library,
 // for the previews and the view tests. The passage has three lines of one speaker ("room": an
 // unnamed room speaker; "me"; "named": a listed speaker); `edited` gives its second line an
-// original text. A `synced` meeting talks to a loopback endpoint that holds every request until
-// answerService() drops them (each held correction then fails). Actions the page would take are
+// original text. A `synced` meeting talks to the fake service (tests/fakes), which holds every
+// request about the meeting's lines and speakers until answerService() drops them and stops (each
+// held correction then fails). Actions the page would take are
 // written to `log` ("play:<line>", "changed", "copy:<text>"); changed() reloads the transcript.
 #include "ui/transcript/CorrectablePassageModel.h"
 
@@ -13,10 +14,10 @@
 #include <memory>
 #include <qqmlintegration.h>
 
-class QTcpServer;
-class QTcpSocket;
-
 namespace velto {
+namespace fakes {
+class FakeVeltoService;
+}
 class Preferences;
 namespace store {
 class AppDatabase;
@@ -83,8 +84,8 @@ private:
     std::unique_ptr<Preferences> preferences_;
     std::shared_ptr<store::AppDatabase> database_;
     std::unique_ptr<store::MeetingLibrary> library_;
-    std::unique_ptr<QTcpServer> hold_;
-    std::vector<QTcpSocket*> held_;
+    std::unique_ptr<fakes::FakeVeltoService> service_;
+    int held_ = 0;
     std::shared_ptr<api::VeltoClient> client_;
     std::unique_ptr<TranscriptCorrections> corrections_;
     StoredMeeting meeting_;

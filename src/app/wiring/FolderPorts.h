@@ -2,7 +2,7 @@
 // The folder views' services over the application's: the folder store, the account, the main
 // window's router, the shared connectivity monitor, the meeting library, the workspace's meetings
 // and the calendar's next event.
-#include "ui/folders/FolderViewServices.h"
+#include "folders/views/FolderViewServices.h"
 
 namespace velto::ui::shell {
 class AppRouter;

@@ -12,7 +12,7 @@
 #include "fakes/PolicyRoutes.h"
 #include "support/FakeServiceClient.h"
 #include "ui/QmlFixtures.h"
-#include "ui/ask/AskEnvironment.h"
+#include "ask/views/AskEnvironment.h"
 
 #include <QObject>
 #include <QQmlEngine>

@@ -7,7 +7,7 @@
 #include "store/AppDatabase.h"
 #include "store/MeetingLibrary.h"
 #include "ui/QmlFixtures.h"
-#include "ui/folders/FoldersEnvironment.h"
+#include "folders/views/FoldersEnvironment.h"
 
 #include <QPointer>
 

@@ -17,51 +17,13 @@ ColumnLayout {
     spacing: 14
     visible: root.model !== null
 
-    RowLayout {
-        objectName: "metaRow"
-        spacing: 8
-        Rectangle {
-            id: badge
-            objectName: "kindBadge"
-            implicitWidth: badgeRow.implicitWidth + 16
-            implicitHeight: badgeRow.implicitHeight + 6
-            radius: height / 2
-            color: root.voiceNote ? root.palette.coralSoft : root.palette.accentSoft
-            border.width: 1
-            border.color: Qt.alpha(root.voiceNote ? root.palette.coral : root.palette.accent, 0.18)
-            Accessible.role: Accessible.StaticText
-            Accessible.name: badgeText.text
-            Row {
-                id: badgeRow
-                anchors.centerIn: parent
-                spacing: 5
-                PhIcon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    systemName: root.voiceNote ? "sidebar-voicemail-bold" : "waveform"
-                    size: 12
-                    color: badgeText.color
-                }
-                VeltoText {
-                    id: badgeText
-                    objectName: "kindBadgeText"
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: VeltoStrings.text(root.voiceNote ? "mac.recording.voice_note_title" : "mac.shell.back.meeting")
-                    font: VeltoType.fixed(11, VeltoType.Semibold)
-                    color: root.voiceNote ? root.palette.coral : root.palette.selection
-                }
-            }
-        }
-        InPersonChip {
-            objectName: "inPersonChip"
-            visible: root.model !== null && root.model.isInPerson
-            palette: root.palette
-        }
-        VeltoText {
-            objectName: "metaText"
-            text: root.model ? root.model.metaText : ""
-            font: VeltoType.fixed(12, VeltoType.Medium, true)
-            color: root.palette.inkTertiary
-        }
+    MeetingKindRow {
+        voiceNote: root.voiceNote
+        icon: root.voiceNote ? "sidebar-voicemail-bold" : "waveform"
+        kindText: VeltoStrings.text(root.voiceNote ? "mac.recording.voice_note_title" : "mac.shell.back.meeting")
+        inPerson: root.model !== null && root.model.isInPerson
+        timeText: root.model ? root.model.metaText : ""
+        palette: root.palette
     }
 
     EditableMeetingTitle {

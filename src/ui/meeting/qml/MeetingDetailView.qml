@@ -15,7 +15,6 @@ Rectangle {
     property MeetingDetailModel model: root.route ? MeetingPageEnvironment.open(root.route, root) : null
     property VeltoPalette palette: VeltoTheme.current
     readonly property bool still: AccessibilitySettings.reduceMotion || (root.model !== null && root.model.reduceMotion)
-    readonly property real cardWidth: Math.max(0, Math.min(920, root.width - 64))
 
     objectName: "meetingDetailView"
     color: root.palette.background
@@ -33,65 +32,31 @@ Rectangle {
         if (root.model) root.model.appear()
     }
 
-    // The card's shadow: black at 4.5 %, 12 soft, 4 down.
-    Rectangle {
-        x: card.x
-        y: card.y + 4
-        width: card.width
-        height: card.height
-        radius: 16
-        color: "#0b000000"
+    MeetingPageCard {
+        anchors.fill: parent
+        cardName: "meetingCard"
         visible: root.model !== null
-    }
-
-    Rectangle {
-        id: card
-        objectName: "meetingCard"
-        visible: root.model !== null
-        x: Math.round((root.width - width) / 2)
-        y: 12
-        width: root.cardWidth
-        height: Math.max(0, root.height - 28)
-        radius: 16
-        color: root.palette.surface
-        border.width: 1
-        border.color: root.palette.hairline
-        clip: true
-
-        ColumnLayout {
-            anchors.fill: parent
-            anchors.margins: 1
-            spacing: 0
-
-            // Made only with a page to show: its menus read the page's parts as they are made.
-            Loader {
-                id: header
-                Layout.fillWidth: true
-                Layout.leftMargin: 28
-                Layout.rightMargin: 28
-                Layout.topMargin: 24
-                Layout.bottomMargin: 18
-                active: root.model !== null
-                sourceComponent: MeetingDetailHeader {
-                    model: root.model
-                    palette: root.palette
-                }
+        palette: root.palette
+        // Made only with a page to show: its menus read the page's parts as they are made.
+        header: Loader {
+            Layout.fillWidth: true
+            Layout.leftMargin: 28
+            Layout.rightMargin: 28
+            Layout.topMargin: 24
+            Layout.bottomMargin: 18
+            active: root.model !== null
+            sourceComponent: MeetingDetailHeader {
+                model: root.model
+                palette: root.palette
             }
-            Rectangle {
-                objectName: "headerDivider"
-                Layout.fillWidth: true
-                Layout.preferredHeight: 1
-                color: root.palette.hairline
-            }
-            Loader {
-                id: content
-                objectName: "meetingContent"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                readonly property string kind: root.model ? root.model.contentKind : "none"
-                sourceComponent: kind === "finishing" ? finishing : kind === "notes" ? notes
-                                 : kind === "transcript" ? transcript : null
-            }
+        }
+        content: Loader {
+            objectName: "meetingContent"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            readonly property string kind: root.model ? root.model.contentKind : "none"
+            sourceComponent: kind === "finishing" ? finishing : kind === "notes" ? notes
+                             : kind === "transcript" ? transcript : null
         }
     }
 

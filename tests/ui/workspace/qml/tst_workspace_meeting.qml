@@ -38,7 +38,7 @@ Item {
 
         function test_aColleaguesMeetingShowsItsHeaderAndNotes() {
             const frame = show("notes")
-            compare(findChild(frame, "kindPillText").text, VeltoStrings.text("mac.shell.back.meeting"))
+            compare(findChild(frame, "kindBadgeText").text, VeltoStrings.text("mac.shell.back.meeting"))
             verify(!shown(frame, "inPersonChip"))
             compare(findChild(frame, "detailLine").text, "Recorded by Sam Lee")
             compare(findChild(frame, "topicsLine").text, "Budget \u00B7 Mobile roadmap")
@@ -61,7 +61,7 @@ Item {
 
         function test_aVoiceNoteIsCoralAndReadsAsAVoiceNote() {
             const frame = show("voice-note")
-            const pill = findChild(frame, "kindPillText")
+            const pill = findChild(frame, "kindBadgeText")
             compare(pill.text, VeltoStrings.text("mac.recording.voice_note_title"))
             compare(pill.color, VeltoTheme.current.coral)
             compare(frame.view.model.displayedTitle, VeltoStrings.text("mac.recording.voice_note_title"))
