@@ -2,10 +2,10 @@
 
 #include "api/DeviceKeyStore.h"
 #include "api/TokenStore.h"
-#include "core/Clock.h"
 #include "fakes/NoteRoutes.h"
 #include "folders/WorkspaceMeetings.h"
 #include "platform/network/Connectivity.h"
+#include "support/ConditionWait.h"
 #include "ui/QmlFixtures.h"
 #include "ui/shell/AppRouter.h"
 
@@ -23,8 +23,6 @@ json shareLink(const char* id, const char* scope, const char* status, bool expir
     if (expires) l["expires_at"] = "2027-01-11T11:00:00Z";
     return l;
 }
-
-QCoro::Task<void> settle(int milliseconds) { co_await Clock::system().sleep(std::chrono::milliseconds(milliseconds)); }
 
 }  // namespace workspace_actions
 
@@ -126,9 +124,12 @@ QCoro::Task<void> WorkspaceActionsFixture::start() {
     services.clipboard = &clipboard_;
     page_ = std::make_unique<WorkspaceMeetingPageModel>(services, QStringLiteral("wm2"));
     emit readyChanged();
-    // The view shows the page, which loads as it does.
-    co_await workspace_actions::settle(600);
+    // The view shows the page, which loads as it does, with the links of its share menu.
+    const bool loaded = co_await test::until(this, [this] {
+        return page_->area() != QLatin1String("loading") && (!page_->allows(QStringLiteral("share")) || page_->activeLinkCount() > 0);
+    });
     if (!self) co_return;
+    if (!loaded) qWarning("The workspace actions fixture (%s): the page did not load", qPrintable(scenario_));
     if (scenario_ == QLatin1String("copied")) {
         co_await page_->copyLink(api::MeetingShareLink::Scope::note);
         if (!self) co_return;

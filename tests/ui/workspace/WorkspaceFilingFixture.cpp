@@ -1,11 +1,11 @@
 #include "WorkspaceFilingFixture.h"
 
-#include "core/Clock.h"
 #include "core/Preferences.h"
 #include "folders/FolderStore.h"
 #include "platform/network/Connectivity.h"
 #include "store/AppDatabase.h"
 #include "store/MeetingLibrary.h"
+#include "support/ConditionWait.h"
 #include "ui/QmlFixtures.h"
 #include "folders/views/FoldersEnvironment.h"
 
@@ -24,8 +24,6 @@ json folder(const std::string& id, const std::string& name, json extra = json::o
     f.update(extra);
     return f;
 }
-
-QCoro::Task<void> pause(int milliseconds) { co_await Clock::system().sleep(std::chrono::milliseconds(milliseconds)); }
 
 }  // namespace workspace_filing
 
@@ -117,21 +115,40 @@ QCoro::Task<void> WorkspaceFilingFixture::start() {
     emit readyChanged();
     const QString s = scenario_;
     if (s == QLatin1String("offline")) monitor_->update(false);
+    const auto settled = [&](const char* problem) {
+        if (problem) qWarning("The filing fixture (%s): %s", qPrintable(s), problem);
+        ready_ = true;
+        emit readyChanged();
+    };
     // The sheet loads as it opens.
-    co_await workspace_filing::pause(400);
-    if (!self) co_return;
+    if (!co_await test::until(this, [this] { return sheet_->loaded(); })) {
+        if (self) settled("the sheet did not load");
+        co_return;
+    }
     if (s == QLatin1String("working") || s.startsWith(QLatin1String("follow"))) {
         sheet_->toggleFiling(QStringLiteral("fld_clients"));
-        co_await workspace_filing::pause(400);
+        // "working": the filing has reached the service, which holds its answer; else the sheet
+        // reloads after it and asks to follow the series.
+        const bool asked = co_await test::until(this, [this, s] {
+            return s == QLatin1String("working") ? requests(QStringLiteral("PUT"), QStringLiteral("folders/fld_clients/meetings/wm_1")) > 0
+                                                 : sheet_->asksToFollow();
+        });
         if (!self) co_return;
+        if (!asked) co_return settled("the filing did not come back");
     }
     if (s == QLatin1String("followed") || s == QLatin1String("follow-failed")) {
+        const int loads = requests(QStringLiteral("GET"), QStringLiteral("folders/filing"));
         sheet_->followSeries();
-        co_await workspace_filing::pause(600);
+        // The follow, and the sheet's reload after it: the undo of the series just followed, or
+        // the refusal in the sheet's line.
+        const bool followed = co_await test::until(this, [this, s, loads] {
+            if (s == QLatin1String("follow-failed")) return !sheet_->problemText().isEmpty();
+            return folders_->followUndo().offering() && requests(QStringLiteral("GET"), QStringLiteral("folders/filing")) > loads;
+        });
         if (!self) co_return;
+        if (!followed) co_return settled("the follow did not come back");
     }
-    ready_ = true;
-    emit readyChanged();
+    settled(nullptr);
 }
 
 }  // namespace velto::workspace

@@ -2,8 +2,8 @@
 
 #include "api/DeviceKeyStore.h"
 #include "api/TokenStore.h"
-#include "core/Clock.h"
 #include "fakes/NoteRoutes.h"
+#include "support/ConditionWait.h"
 #include "ui/QmlFixtures.h"
 
 #include <QPointer>
@@ -57,7 +57,6 @@ json transcript() {
                         segment("s7", 4530000, "Thanks, everyone.", "room")});
 }
 
-QCoro::Task<void> pause(int milliseconds) { co_await Clock::system().sleep(std::chrono::milliseconds(milliseconds)); }
 
 }  // namespace meeting_views
 
@@ -177,9 +176,15 @@ void WorkspaceMeetingFixture::setScenario(const QString& scenario) {
 QCoro::Task<void> WorkspaceMeetingFixture::start() {
     QPointer<WorkspaceMeetingFixture> self(this);
     if (scenario_ == QLatin1String("offline")) setOnline(false);
-    // The view shows the page, which loads as it does.
-    co_await pause(scenario_ == QLatin1String("writing") ? 1500 : 600);
+    // The view shows the page, which loads as it does: "loading" holds the transcript's answer, so
+    // it is ready once the page has asked; "writing" once the preview has streamed in.
+    const bool loaded = co_await test::until(this, [this] {
+        if (scenario_ == QLatin1String("loading")) return requests(QStringLiteral("GET"), QStringLiteral("meetings/wm1/segments")) > 0;
+        if (page_->area() == QLatin1String("loading")) return false;
+        return scenario_ != QLatin1String("writing") || page_->preview().has_value();
+    });
     if (!self) co_return;
+    if (!loaded) qWarning("The workspace meeting fixture (%s): the page did not load", qPrintable(scenario_));
     ready_ = true;
     emit readyChanged();
 }

@@ -1,6 +1,6 @@
 #include "WorkspaceViewsFixture.h"
 
-#include "core/Clock.h"
+#include "support/ConditionWait.h"
 #include "ui/QmlFixtures.h"
 
 #include <QPointer>
@@ -16,8 +16,6 @@ const char* const kLastNames[] = {"Lee", "Patel", "Berg", "Chen", "Haddad", "Ros
 nlohmann::json role(const char* id, const char* name, const char* slug) {
     return {{"role", {{"id", id}, {"name", name}, {"slug", slug}}}};
 }
-
-QCoro::Task<void> settle(int milliseconds) { co_await Clock::system().sleep(std::chrono::milliseconds(milliseconds)); }
 
 }  // namespace workspace_views
 
@@ -131,10 +129,18 @@ QCoro::Task<void> WorkspaceViewsFixture::start() {
     auto& env = WorkspaceSettingsEnvironment::shared();
     env.setPage(page_.get());
     env.setOwnership(ownership_.get());
+    const int listsBefore = requests(QStringLiteral("GET"), QStringLiteral("organizations"));
     emit readyChanged();
-    // The page loads its list, role and members as it shows.
-    co_await settle(400);
-    if (!self) co_return;
+    // The page loads its list, her role and the members as it shows (the list asked for again
+    // tells that it showed).
+    if (!co_await test::until(this, [this, listsBefore] {
+            if (requests(QStringLiteral("GET"), QStringLiteral("organizations")) <= listsBefore || page_->loadingWorkspaces())
+                return false;
+            if (!page_->canViewMembers()) return true;
+            if (page_->myRoleText().isEmpty()) return false;
+            return !page_->isTeam() || (!page_->loadingMembers() && !page_->visibleMembersList().isEmpty());
+        }))
+        co_return settled(self, "the page did not load");
     const QString s = scenario_;
     if (s == QLatin1String("switching")) recorder_.set(ui::shell::CaptureRecorder::State::idle);
     if (s == QLatin1String("busy")) recorder_.set(ui::shell::CaptureRecorder::State::recording);
@@ -143,30 +149,37 @@ QCoro::Task<void> WorkspaceViewsFixture::start() {
     if (s == QLatin1String("picker") || s == QLatin1String("confirm") || s == QLatin1String("failure")) ownership_->openPicker();
     if (s == QLatin1String("delete") || s == QLatin1String("delete-waiting")) ownership_->openDelete();
     if (s == QLatin1String("invite")) {
-        co_await settle(300);
-        if (!self) co_return;
-        if (auto* sheet = page_->inviteSheet()) {
-            sheet->setFirstName(QStringLiteral("Grace"));
-            sheet->setLastName(QStringLiteral("Hopper"));
-            sheet->setEmail(QStringLiteral("grace@northwind.test"));
-        }
+        // The sheet loads the roles one may grant as it shows.
+        if (!co_await test::until(this, [this] {
+                auto* sheet = page_->inviteSheet();
+                return sheet && !sheet->loading() && !sheet->rolesList().isEmpty();
+            }))
+            co_return settled(self, "the invite sheet did not load its roles");
+        auto* sheet = page_->inviteSheet();
+        sheet->setFirstName(QStringLiteral("Grace"));
+        sheet->setLastName(QStringLiteral("Hopper"));
+        sheet->setEmail(QStringLiteral("grace@northwind.test"));
     }
     if (s == QLatin1String("rename") && page_->renameSheet()) page_->renameSheet()->setName(QStringLiteral("Northwind Research"));
     if (s == QLatin1String("delete") && ownership_->deleteSheet()) ownership_->deleteSheet()->setTyped(QStringLiteral("Northwind"));
-    if (s == QLatin1String("confirm") || s == QLatin1String("failure")) {
-        co_await settle(400);
-        if (!self) co_return;
-        if (auto* picker = ownership_->picker()) {
-            picker->choose(0);
-            if (s == QLatin1String("failure")) {
-                picker->confirm();
-                co_await settle(400);
-                if (!self) co_return;
-            }
+    if (s == QLatin1String("picker") || s == QLatin1String("confirm") || s == QLatin1String("failure")) {
+        // The picker lists the members as it shows.
+        if (!co_await test::until(this, [this] { return ownership_->picker() && ownership_->picker()->loaded(); }))
+            co_return settled(self, "the picker did not list the members");
+        auto* picker = ownership_->picker();
+        if (s != QLatin1String("picker")) picker->choose(0);
+        if (s == QLatin1String("failure")) {
+            picker->confirm();
+            if (!co_await test::until(this, [this] { return !ownership_->failureText().isEmpty(); }))
+                co_return settled(self, "the refused transfer did not come back");
         }
     }
-    co_await settle(200);
-    if (!self) co_return;
+    settled(self, nullptr);
+}
+
+void WorkspaceViewsFixture::settled(const QPointer<WorkspaceViewsFixture>& self, const char* problem) {
+    if (!self) return;
+    if (problem) qWarning("The workspace fixture (%s): %s", qPrintable(scenario_), problem);
     ready_ = true;
     emit readyChanged();
 }

@@ -13,6 +13,7 @@
 #include "ui/workspace/WorkspaceSettingsModel.h"
 
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
 namespace velto::workspace {
@@ -49,6 +50,8 @@ private:
         int waitingMeetings(const QString& organizationId) const override;
     };
     QCoro::Task<void> start();
+    // Ends the set-up: ready, with a warning (which fails a view test) when a step never came.
+    void settled(const QPointer<WorkspaceViewsFixture>& self, const char* problem);
 
     QString scenario_;
     bool ready_ = false;

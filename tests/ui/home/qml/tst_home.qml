@@ -65,13 +65,21 @@ Item {
                                                 "the date line at " + y + ", not " + dateLine.mapToItem(page, 0, 0).y)
             dateLineAt(28)
             const agenda = find(page, "agendaCard")
-            agenda.height = agenda.height + 180
-            waitForRendering(page)
-            dateLineAt(28)
             const list = find(page, "timelineList")
+            // The date line holds its place until the header's column and then the list have
+            // laid out the taller card (a frame or more each): the test goes on once they have.
+            const grow = (by) => {
+                const header = list.headerItem
+                const before = header.height
+                agenda.height = agenda.height + by
+                tryVerify(() => header.height >= before + by - 0.5, 5000, "the header grew by " + by)
+                tryVerify(() => !isPolishScheduled(list), 5000, "the list laid the taller header out")
+                waitForRendering(page)
+            }
+            grow(180)
+            dateLineAt(28)
             list.contentY = list.originY + 100
-            agenda.height = agenda.height + 40
-            waitForRendering(page)
+            grow(40)
             tryVerify(() => Math.abs(list.contentY - (list.originY + 140)) < 0.5, 5000,
                       "the list kept where it was left: " + (list.contentY - list.originY))
             dateLineAt(28 - 140)
