@@ -145,7 +145,9 @@ Item {
             const mine = row(frame, "tpl_demo_shared")
             const general = row(frame, "tpl_general")
             const quick = findChild(mine, "templateRowQuickAction")
-            compare(quick.visible, false)
+            // The pointer is wherever the test before left it: out beside the page, no row is hovered.
+            mouseMove(stage, stage.width - 4, stage.height / 2)
+            tryCompare(quick, "visible", false)
             mouseMove(mine, mine.width / 2, mine.height / 2)
             tryCompare(quick, "opacity", 1)
             compare(quick.text, VeltoStrings.text("mac.templates.action.edit"))
