@@ -117,17 +117,19 @@ constexpr float minimalSlide = 1e-3f;
 // Whether the microphone hears the far end at all (a headset does not). A block in which the
 // cancelling filter leaves `echoSeenShare` of the microphone's power, or less, is one that its echo
 // path explains: `echoSeenBlocks` of them show an echo path, and `echoLostBlocks` blocks of far end
-// (30 s) with none of them lose it again. A block whose microphone stays `micUnderFar` (30 dB) under
-// a far end louder than `quietFar` is one in which the microphone does not follow it: a real echo
-// path leaves it that far under only for the few blocks in which a word's echo has yet to come.
-// Without an echo path shown, and after `echoAbsentBlocks` such blocks (0.2 s), the far end's
-// loudness and the filter's estimate are not taken for echo, and the microphone passes whole.
+// (30 s) with none of them lose it again. The microphone does not follow the far end when, at every
+// delay that an echo may have (up to the search's longest and the initial delay's lead: `heardSpan`
+// blocks), `echoAbsentBlocks` of its blocks have stayed `micUnderFar` (30 dB) under a far end louder
+// than `quietFar` that many blocks before. A real echo path leaves the microphone that far under the
+// far end at its own delay only now and then, as a word starts within a block. Then, while the
+// filter shows no echo path, the far end's loudness and the filter's estimate are not taken for
+// echo, and the microphone passes whole.
 constexpr float echoSeenShare = 0.1f;
 constexpr int echoSeenBlocks = 3;
 constexpr int echoLostBlocks = 3000;
 constexpr float micUnderFar = 1e-3f;
 constexpr float quietFar = 1e-6f;
-constexpr int echoAbsentBlocks = 20;
+constexpr int echoAbsentBlocks = 10;
 // Edges between the suppressor's bands (Hz).
 constexpr float bandEdgesHz[] = {250, 500, 750, 1000, 1250, 1500, 1750, 2000, 2500, 3000, 3500, 4000, 5000, 6000, 7000};
 std::int64_t samplesOf(double seconds) { return std::int64_t(seconds * EchoCanceller::sampleRate); }
@@ -830,11 +832,21 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
     } else if (pEcho > 1e-9f && echoEvidence_ > 0 && ++sinceEchoSeen_ >= echoLostBlocks) {
         echoEvidence_ = 0;
     }
-    if (echoEvidence_ >= echoSeenBlocks)
-        unheardBlocks_ = 0;
-    else if (roomTail_ > quietFar && pMic < micUnderFar * roomTail_)
-        unheardBlocks_ = std::min(unheardBlocks_ + 1, echoAbsentBlocks);
-    const bool echoPath = echoEvidence_ >= echoSeenBlocks || unheardBlocks_ < echoAbsentBlocks;
+    // At each delay that an echo may have, the blocks in which the microphone was far under the far
+    // end that many blocks before.
+    farBlocks_[std::size_t(blocksSeen_ % heardSpan)] = pReference;
+    ++blocksSeen_;
+    if (echoEvidence_ >= echoSeenBlocks) {
+        unheard_.fill(0);
+    } else {
+        for (int lag = 0; lag < heardSpan && lag < blocksSeen_; ++lag) {
+            const float far = farBlocks_[std::size_t((blocksSeen_ - 1 - lag) % heardSpan)];
+            if (far > quietFar && pMic < micUnderFar * far)
+                unheard_[std::size_t(lag)] = std::min(unheard_[std::size_t(lag)] + 1, echoAbsentBlocks);
+        }
+    }
+    const bool echoPath =
+        echoEvidence_ >= echoSeenBlocks || *std::min_element(unheard_.begin(), unheard_.end()) < echoAbsentBlocks;
     const bool heard = roomTail_ > 1e-9f;
     left_ = std::max(leftShare_ * pEcho, (echoOnly ? leftDecay : tailDecay) * left_);
     if (pEcho > 1e-9f && pMic > 1e-9f) {

@@ -48,6 +48,7 @@
 
 #include "audio/Dsp.h"
 
+#include <array>
 #include <complex>
 #include <cstdint>
 #include <deque>
@@ -171,11 +172,16 @@ private:
     static constexpr int gainTaps = 32, gainPast = 48;
     static_assert(gainPast >= gainTaps && gainPast + blockSize + gainTaps <= bandFrame);
     float gain_ = 1.0f;
-    // Blocks whose echo the filter explained (up to the count that shows an echo path), blocks of
-    // far end since the last of them, and blocks in which the microphone did not follow the far end.
+    // Blocks whose echo the filter explained (up to the count that shows an echo path) and blocks of
+    // far end since the last of them.
     int echoEvidence_ = 0;
     int sinceEchoSeen_ = 0;
-    int unheardBlocks_ = 0;
+    // The far end's power at the echo's delay, block by block, over the longest time an echo may take
+    // to come, and at each of those delays the blocks in which the microphone did not follow it.
+    static constexpr int heardSpan = int((maxDelay + 480) / blockSize) + 2;
+    std::int64_t blocksSeen_ = 0;
+    std::array<float, heardSpan> farBlocks_{};
+    std::array<int, heardSpan> unheard_{};
     int bandFirst_[bands + 1] = {};  // first bin of each band in the analysis transform
     float bandGain_[bands], bandShare_[bands], bandResidual_[bands] = {};
     dsp::RealFft bandFft_{bandFrame};

@@ -551,7 +551,8 @@ TEST(RealFft, MatchesTheDefinitionAndInvertsExactly) {
 //                 the filter to itself;
 //   Louder        the same with the far end twice as loud as the near end;
 //   EchoPath      the same as Later, but the microphone hears the far end through a two-tap path:
-//                 its echo is still removed before the near end joins, and the near end kept.
+//                 its echo is still removed before the near end joins, and the near end kept;
+//   LongDelay     the same through a path of 300 ms, whose echo comes long after each word starts.
 struct HeadsetCase {
     const char* name;
     std::size_t nearFrom10ths;
@@ -601,5 +602,11 @@ TEST_P(Headset, NearEndPassesWhileTheFarEndTalks) {
 INSTANTIATE_TEST_SUITE_P(Scenes, Headset,
                          ::testing::Values(HeadsetCase{"FromTheStart", 5, 0.6f}, HeadsetCase{"Later", 50, 0.6f},
                                            HeadsetCase{"Louder", 50, 0.8f},
-                                           HeadsetCase{"EchoPath", 50, 0.6f, velto::test::speech::twoTapPath}),
+                                           HeadsetCase{"EchoPath", 50, 0.6f, velto::test::speech::twoTapPath},
+                                           HeadsetCase{"LongDelay", 50, 0.6f,
+                                                       [] {
+                                                           std::vector<float> h(4801, 0.0f);
+                                                           h[4800] = 0.5f;
+                                                           return h;
+                                                       }}),
                          [](const auto& info) { return std::string(info.param.name); });
