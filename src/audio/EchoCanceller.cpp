@@ -114,6 +114,22 @@ constexpr double agreement = 0.5, closeSlide = 0.1;
 // leaves nothing to speak of past a partition's edge.
 constexpr float leastDrift = 1e-6f;
 constexpr float minimalSlide = 1e-3f;
+// Whether the microphone hears the far end at all (a headset does not). A block in which the
+// cancelling filter leaves `echoSeenShare` of the microphone's power, or less, is one that its echo
+// path explains: `echoSeenBlocks` of them show an echo path, and `echoLostBlocks` blocks of far end
+// (30 s) with none of them lose it again. The microphone does not follow the far end when, at every
+// delay that an echo may have (up to the search's longest and the initial delay's lead: `heardSpan`
+// blocks), `echoAbsentBlocks` of its blocks have stayed `micUnderFar` (30 dB) under a far end louder
+// than `quietFar` that many blocks before. A real echo path leaves the microphone that far under the
+// far end at its own delay only now and then, as a word starts within a block. Then, while the
+// filter shows no echo path, the far end's loudness and the filter's estimate are not taken for
+// echo, and the microphone passes whole.
+constexpr float echoSeenShare = 0.1f;
+constexpr int echoSeenBlocks = 3;
+constexpr int echoLostBlocks = 3000;
+constexpr float micUnderFar = 1e-3f;
+constexpr float quietFar = 1e-6f;
+constexpr int echoAbsentBlocks = 10;
 // Edges between the suppressor's bands (Hz).
 constexpr float bandEdgesHz[] = {250, 500, 750, 1000, 1250, 1500, 1750, 2000, 2500, 3000, 3500, 4000, 5000, 6000, 7000};
 std::int64_t samplesOf(double seconds) { return std::int64_t(seconds * EchoCanceller::sampleRate); }
@@ -790,6 +806,7 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
         echoOnlyMic_ = 0.97f * echoOnlyMic_ + 0.03f * pMic;
         echoOnlyLeft_ = 0.97f * echoOnlyLeft_ + 0.03f * pOut;
     }
+    const bool explained = pEcho > 1e-9f && pMic > 1e-9f && pOut < echoSeenShare * pMic;
     if (pMic < pOut) {
         // The filter made the block louder than the raw microphone: keep the raw block.
         blockOut_ = blockMic_;
@@ -809,6 +826,27 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
     // filter has learnt anything, for the whole echo.
     const float pReference = dsp::meanSquare(blockRef_.data(), n);
     roomTail_ = roomDecay * roomTail_ + (1.0f - roomDecay) * pReference;
+    if (explained) {
+        echoEvidence_ = std::min(echoEvidence_ + 1, echoSeenBlocks);
+        sinceEchoSeen_ = 0;
+    } else if (pEcho > 1e-9f && echoEvidence_ > 0 && ++sinceEchoSeen_ >= echoLostBlocks) {
+        echoEvidence_ = 0;
+    }
+    // At each delay that an echo may have, the blocks in which the microphone was far under the far
+    // end that many blocks before.
+    farBlocks_[std::size_t(blocksSeen_ % heardSpan)] = pReference;
+    ++blocksSeen_;
+    if (echoEvidence_ >= echoSeenBlocks) {
+        unheard_.fill(0);
+    } else {
+        for (int lag = 0; lag < heardSpan && lag < blocksSeen_; ++lag) {
+            const float far = farBlocks_[std::size_t((blocksSeen_ - 1 - lag) % heardSpan)];
+            if (far > quietFar && pMic < micUnderFar * far)
+                unheard_[std::size_t(lag)] = std::min(unheard_[std::size_t(lag)] + 1, echoAbsentBlocks);
+        }
+    }
+    const bool echoPath =
+        echoEvidence_ >= echoSeenBlocks || *std::min_element(unheard_.begin(), unheard_.end()) < echoAbsentBlocks;
     const bool heard = roomTail_ > 1e-9f;
     left_ = std::max(leftShare_ * pEcho, (echoOnly ? leftDecay : tailDecay) * left_);
     if (pEcho > 1e-9f && pMic > 1e-9f) {
@@ -883,7 +921,11 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
         gains[k] = nearTalks_ && bandCoherent[k] > bandEchoCoherence ? g : std::max(g, gain_);
         banded |= gains[k] != gain_;
     }
-    if (banded) {
+    if (!echoPath) {
+        // The microphone does not follow the far end: there is no echo to suppress.
+        gain_ = 1.0f;
+        std::fill_n(bandGain_, bands, 1.0f);
+    } else if (banded) {
         applyBandGains(gains);
     } else {
         dsp::scale(blockOut_.data(), gain_, n);

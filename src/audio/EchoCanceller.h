@@ -39,11 +39,16 @@
 // drift: only a slide that the second before saw as well counts.
 // While the far end is silent over the filter's whole window, the filter neither estimates an echo
 // nor learns: a call in which nobody speaks costs it little.
+// The far end's loudness and the filter's estimate count as echo only while the microphone follows
+// the far end: once it has stayed far under a loud far end for a while (a headset hears none of it)
+// and the filter has not shown an echo path (a block whose echo it explains), the microphone passes
+// whole, so that near-end speech over the far end is kept.
 // Until the first lock, the delay search looks at what there is of the first 3 s, and its first
 // estimates come every 0.25 s, so the echo is found within the far end's first words.
 
 #include "audio/Dsp.h"
 
+#include <array>
 #include <complex>
 #include <cstdint>
 #include <deque>
@@ -167,6 +172,16 @@ private:
     static constexpr int gainTaps = 32, gainPast = 48;
     static_assert(gainPast >= gainTaps && gainPast + blockSize + gainTaps <= bandFrame);
     float gain_ = 1.0f;
+    // Blocks whose echo the filter explained (up to the count that shows an echo path) and blocks of
+    // far end since the last of them.
+    int echoEvidence_ = 0;
+    int sinceEchoSeen_ = 0;
+    // The far end's power at the echo's delay, block by block, over the longest time an echo may take
+    // to come, and at each of those delays the blocks in which the microphone did not follow it.
+    static constexpr int heardSpan = int((maxDelay + 480) / blockSize) + 2;
+    std::int64_t blocksSeen_ = 0;
+    std::array<float, heardSpan> farBlocks_{};
+    std::array<int, heardSpan> unheard_{};
     int bandFirst_[bands + 1] = {};  // first bin of each band in the analysis transform
     float bandGain_[bands], bandShare_[bands], bandResidual_[bands] = {};
     dsp::RealFft bandFft_{bandFrame};

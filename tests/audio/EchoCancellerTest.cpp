@@ -542,3 +542,71 @@ TEST(RealFft, MatchesTheDefinitionAndInvertsExactly) {
     for (int i = 0; i < n; ++i) EXPECT_NEAR(back[std::size_t(i)], x[std::size_t(i)], 1e-5);
     EXPECT_THROW(dsp::RealFft(7), std::invalid_argument);
 }
+
+// The far end talks from 0.5 s and the near end talks over it. With no echo reaching the microphone
+// (a headset), the whole of the near end is double talk that no echo path explains: its power must
+// pass (90 % or more of the microphone's, over the near end's span), however loud the far end.
+//   FromTheStart  both start at once, before anything could be learnt;
+//   Later         the near end joins at 5 s, after the far end alone has had the delay search and
+//                 the filter to itself;
+//   Louder        the same with the far end twice as loud as the near end;
+//   EchoPath      the same as Later, but the microphone hears the far end through a two-tap path:
+//                 its echo is still removed before the near end joins, and the near end kept;
+//   LongDelay     the same through a path of 300 ms, whose echo comes long after each word starts.
+struct HeadsetCase {
+    const char* name;
+    std::size_t nearFrom10ths;
+    float farPeak;
+    std::vector<float> (*path)() = nullptr;
+    friend void PrintTo(const HeadsetCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Headset : public ::testing::TestWithParam<HeadsetCase> {};
+
+TEST_P(Headset, NearEndPassesWhileTheFarEndTalks) {
+    namespace sp = velto::test::speech;
+    const auto& c = GetParam();
+    const std::size_t rate = sp::rate, total = rate * 11, farStart = rate / 2, nearStart = rate * c.nearFrom10ths / 10;
+    const auto far = sp::talker("en-us",
+                                {"Good morning everyone, thanks for joining the weekly planning call.",
+                                 "First, the release moved to the second week of March because of the audit."},
+                                farStart, total, total, c.farPeak);
+    const auto nearEnd = sp::talker("en-gb+f3",
+                                    {"Yes, I can take the migration plan this week.",
+                                     "But I need the test cluster back by Wednesday."},
+                                    nearStart, total, total, 0.4f);
+    ASSERT_GT(sp::sumSquares(far, nearStart, total), 1.0) << "espeak-ng and sox make the far end";
+    ASSERT_GT(sp::sumSquares(nearEnd, nearStart, total), 1.0) << "espeak-ng and sox make the near end";
+    const auto echo = c.path ? sp::convolve(far, c.path()) : std::vector<float>(total, 0.0f);
+    const auto hiss = noise(total, 12, 0.0003f);
+    std::vector<float> mic(total);
+    for (std::size_t i = 0; i < total; ++i) mic[i] = echo[i] + nearEnd[i] + hiss[i];
+
+    auto ec = EchoCanceller::live();
+    const auto out = cancel(ec, far, mic);
+    ASSERT_EQ(out.size(), mic.size());
+    if (c.path) {
+        const auto figures = sp::measure(echo, nearEnd, mic, out, farStart, nearStart);
+        std::printf("%s: erle %.1f dB, near end %+.1f dB\n", c.name, figures.erle, figures.nearDb);
+        EXPECT_GT(figures.erle, 25.0);
+        EXPECT_GT(figures.nearDb, -1.5);
+        return;
+    }
+    // Up to 0.25 s before the end: the flush's last samples pass through.
+    const double kept = sp::sumSquares(out, nearStart, total - rate / 4) / sp::sumSquares(mic, nearStart, total - rate / 4);
+    std::printf("%s: near end kept %.1f %%\n", c.name, 100 * kept);
+    EXPECT_GE(kept, 0.9);
+    EXPECT_LE(kept, 1.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, Headset,
+                         ::testing::Values(HeadsetCase{"FromTheStart", 5, 0.6f}, HeadsetCase{"Later", 50, 0.6f},
+                                           HeadsetCase{"Louder", 50, 0.8f},
+                                           HeadsetCase{"EchoPath", 50, 0.6f, velto::test::speech::twoTapPath},
+                                           HeadsetCase{"LongDelay", 50, 0.6f,
+                                                       [] {
+                                                           std::vector<float> h(4801, 0.0f);
+                                                           h[4800] = 0.5f;
+                                                           return h;
+                                                       }}),
+                         [](const auto& info) { return std::string(info.param.name); });
