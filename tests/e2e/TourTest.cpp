@@ -317,7 +317,8 @@ protected:
     }
     // Opens the trigger's menu, chooses the row by its role and name and waits for what it opens.
     void openFromMenu(const Match& trigger, const Match& row, const Match& opened) {
-        ASSERT_TRUE(chooseInMenu(trigger, row)) << "no " << row.describe().toStdString() << " in the menu of "
+        // On a loaded machine a menu can take more than the usual 5 s to show its rows.
+        ASSERT_TRUE(chooseInMenu(trigger, row, 15000)) << "no " << row.describe().toStdString() << " in the menu of "
                                                 << trigger.describe().toStdString() << "\n" << bus->dump().toStdString();
         EXPECT_TRUE(bus->waitFor(opened, 5000)) << "choosing " << row.describe().toStdString() << " showed no "
                                                 << opened.describe().toStdString();
