@@ -367,7 +367,8 @@ TEST_F(TranscriberTest, LaterPreviewsOfAChunkTakeAtMostTheirShareOfTheLastFinal)
         double preview, final;
         std::size_t laterChunksPreviews;
     };
-    for (const Case c : {Case{0.05, 0.25, 3}, Case{0.05, 0.1, 1}}) {
+    // Costs large beside a busy machine's scheduling delays: three previews take 0.6 of the 0.75 s allowed.
+    for (const Case c : {Case{0.2, 1.0, 3}, Case{0.05, 0.1, 1}}) {
         engine = std::make_shared<FakeWhisperEngine>(
             [](const FakeWhisperEngine::Call&, int) { return FakeWhisperEngine::segment("hello there", 0.1f, "en"); });
         engine->previewSeconds = c.preview;
