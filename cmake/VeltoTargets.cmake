@@ -62,8 +62,9 @@ endfunction()
 #  - a unity build: its sources compiled VELTO_UNITY_BATCH at a time in one translation unit
 #    (the C++ that qmlcachegen makes of the QML files batched as well: each sits in a namespace
 #    of its own);
-#  - for the targets under tests/ (not the fuzz targets, not those marked VELTO_OPTIMIZED), no
-#    optimisation, with precompiled headers of their own built the same way.
+#  - for the targets under tests/ and previews/ (not the fuzz targets, not those marked
+#    VELTO_OPTIMIZED), no optimisation, with precompiled headers of their own built the same way:
+#    nothing there is timed, and the previews' samples and fixtures only fill the views they draw.
 # velto_finish_targets() at the end of the top-level list applies both, so a folder's list needs
 # nothing for it, whatever helper or plain add_library/add_executable made its targets. Sources
 # compiled with options of their own (set_source_files_properties COMPILE_OPTIONS ...) and
@@ -442,7 +443,7 @@ function(_velto_finish_target target fuzzed)
     set(plain ON)
   endif()
   get_target_property(optimized ${target} VELTO_OPTIMIZED)
-  if(dir MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)" AND NOT dir MATCHES "^${PROJECT_SOURCE_DIR}/tests/fuzz(/|$)"
+  if(dir MATCHES "^${PROJECT_SOURCE_DIR}/(tests|previews)(/|$)" AND NOT dir MATCHES "^${PROJECT_SOURCE_DIR}/tests/fuzz(/|$)"
      AND NOT optimized)
     set(plain ON)
     target_compile_options(${target} PRIVATE -O0)
