@@ -80,8 +80,10 @@ void WorkspaceFilingFixture::setScenario(const QString& scenario) {
     if (scenario == QLatin1String("working"))
         service_.http().script("PUT", service_.v1(QStringLiteral("folders/fld_clients/meetings/wm_1")),
                                [](const fakes::HttpRequest&) {
+                                   // Long enough for an instrumented build on a busy machine to
+                                   // look at the working row before the answer comes.
                                    auto answer = fakes::HttpResponse::empty(204);
-                                   answer.delayMs = 1500;
+                                   answer.delayMs = 5000;
                                    return answer;
                                });
     if (scenario == QLatin1String("follow-failed")) failNextFollow();

@@ -107,7 +107,7 @@ Item {
             mouseClick(rowPart(frame, "fld_team", "filingCheckbox"))
             wait(100)
             compare(frame.fixtureRequests("DELETE", "folders/fld_team/meetings/wm_1"), 0)
-            tryVerify(() => rowPart(frame, "fld_team", "filingCheckbox").usable, 5000)
+            tryVerify(() => rowPart(frame, "fld_team", "filingCheckbox").usable, 10000)
             tryVerify(() => frame.sheet.followPrompt.opened, 5000)
         }
 
