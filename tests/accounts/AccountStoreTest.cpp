@@ -221,6 +221,58 @@ TEST_F(AccountStoreTest, OfflineStartThatEndsAfterASignOutChangesNothing) {
     EXPECT_EQ(accounts.status(), AccountStore::Status::signedOut());
 }
 
+// A launch shows the cached account of the tokens' user at once, with the rights the cache holds,
+// and the service's answer then decides: a fresh state replaces it, a rejected session ends on
+// the sign-in screens, no connection keeps it.
+TEST_F(AccountStoreTest, LaunchIsSignedInFromTheCacheUntilTheServiceAnswers) {
+    using Failure = FakeAccountService::Failure;
+    struct Case {
+        const char* name;
+        Failure answer;
+        AccountStore::Status::Kind after;
+    };
+    for (const Case& c : {Case{"fresh", Failure::none, AccountStore::Status::Kind::signedIn},
+                          Case{"rejected", Failure::rejected, AccountStore::Status::Kind::signedOut},
+                          Case{"offline", Failure::offline, AccountStore::Status::Kind::signedIn}}) {
+        SCOPED_TRACE(c.name);
+        service.store.save(tokensFor(QStringLiteral("u1")));
+        service.failure = c.answer;
+        AccountState cached = stateOf(QStringLiteral("u1"));
+        cached.user.email = QStringLiteral("old@example.com");
+        cached.capabilities = std::map<QString, bool>{{QStringLiteral("meetings.view"), true}};
+        cache(cached);
+        Gate answer;
+        service.gate = &answer;
+        auto& accounts = make();
+        auto starting = accounts.start();
+        ASSERT_EQ(accounts.status(), AccountStore::Status::signedIn(cached));
+        EXPECT_TRUE(accounts.can(QStringLiteral("meetings.view")));
+        EXPECT_FALSE(accounts.can(QStringLiteral("notes.view")));  // not in the cache: not granted
+        emit answer.opened();
+        test::waitOrThrow(std::move(starting));
+        EXPECT_EQ(accounts.status().kind(), c.after);
+        const std::optional<AccountState> expected = c.answer == Failure::none      ? std::optional(stateOf(QStringLiteral("u1")))
+                                                     : c.answer == Failure::offline ? std::optional(cached)
+                                                                                    : std::nullopt;
+        EXPECT_EQ(accounts.state(), expected);
+        EXPECT_EQ(service.store.load().has_value(), c.answer != Failure::rejected);
+    }
+
+    // A cache of another user than the tokens' is not shown: the store waits for the answer.
+    service.store.save(tokensFor(QStringLiteral("u1")));
+    service.failure = Failure::none;
+    defaults.remove("account.lastState.u1");
+    cache(stateOf(QStringLiteral("u2")));
+    Gate answer;
+    service.gate = &answer;
+    auto& accounts = make();
+    auto starting = accounts.start();
+    EXPECT_TRUE(accounts.isLoading());
+    emit answer.opened();
+    test::waitOrThrow(std::move(starting));
+    EXPECT_EQ(accounts.state()->user.id, QStringLiteral("u1"));
+}
+
 TEST_F(AccountStoreTest, RejectedTokenResumesTheFirstUsableParkedAccount) {
     service.store.save(tokensFor(QStringLiteral("u1")));
     service.failureFor[QStringLiteral("u1")] = FakeAccountService::Failure::rejected;

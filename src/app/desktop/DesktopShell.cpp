@@ -17,6 +17,7 @@
 #include <QQuickWindow>
 #include <malloc.h>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 VELTO_LOGGING_CATEGORY(lcDesktop, "velto.app")
 
@@ -59,6 +60,24 @@ bool DesktopShell::load(const QVariantMap& models) {
     });
     if (window_->isVisible()) mainWindowShown();
     return true;
+}
+
+void DesktopShell::afterFirstFrame(std::function<void()> work, int latestMs) {
+    struct Pending {
+        std::function<void()> work;
+        QMetaObject::Connection frame;
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->work = std::move(work);
+    auto runOnce = [pending] {
+        if (!pending->work) return;
+        QObject::disconnect(pending->frame);
+        const std::function<void()> run = std::exchange(pending->work, {});
+        run();
+    };
+    // Queued: the frame is finished (and shown) first, whichever thread drew it.
+    if (window_) pending->frame = connect(window_, &QQuickWindow::frameSwapped, this, runOnce, Qt::QueuedConnection);
+    QTimer::singleShot(latestMs, this, runOnce);
 }
 
 void DesktopShell::unload() {

@@ -7,6 +7,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -33,6 +34,9 @@ public:
 
     // Loads the main window with the models as its properties; false when it could not be made.
     bool load(const QVariantMap& models);
+    // Runs `work` once, on the main thread, after the main window has drawn its first frame (or
+    // after `latestMs` when it draws none, hidden or without a display).
+    void afterFirstFrame(std::function<void()> work, int latestMs);
     [[nodiscard]] QQuickWindow* mainWindow() const { return window_; }
     // Destroys the window before the models it shows.
     void unload();

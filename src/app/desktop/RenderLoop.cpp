@@ -1,6 +1,8 @@
 #include "app/desktop/RenderLoop.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -60,9 +62,21 @@ bool isSoftwareRasterizer(const QString& renderer) {
 
 }  // namespace
 
+bool hasGraphicsDevice(const QString& devices) {
+    const QDir dri(devices + QStringLiteral("/dri"));
+    if (!dri.entryList({QStringLiteral("card*"), QStringLiteral("renderD*")}, QDir::System | QDir::Files).isEmpty()) return true;
+    return QFileInfo::exists(devices + QStringLiteral("/nvidiactl"));
+}
+
 GraphicsProbe GraphicsProbe::start(int argc, char** argv) {
     GraphicsProbe probe;
     if (userChoseHowToDraw()) return probe;
+    // Nothing to ask without a card's device: OpenGL can only draw in software. Not asking saves
+    // the child's start of the rasteriser, which would compete with this start for the processors.
+    if (!hasGraphicsDevice()) {
+        probe.withoutDevice_ = true;
+        return probe;
+    }
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return probe;
     const pid_t child = ::fork();
@@ -80,7 +94,8 @@ GraphicsProbe GraphicsProbe::start(int argc, char** argv) {
     return probe;
 }
 
-GraphicsProbe::GraphicsProbe(GraphicsProbe&& other) noexcept : child_(other.child_), answer_(other.answer_) {
+GraphicsProbe::GraphicsProbe(GraphicsProbe&& other) noexcept
+    : child_(other.child_), answer_(other.answer_), withoutDevice_(other.withoutDevice_) {
     other.child_ = -1;
     other.answer_ = -1;
 }
@@ -131,8 +146,8 @@ QString GraphicsProbe::renderer(int timeoutMs) {
 
 QString drawInSoftwareWithoutGraphicsCard(GraphicsProbe& probe) {
     // Long enough for a loaded machine's first start of the rasteriser; it is usually 0.1 s.
-    const QString renderer = probe.renderer(5000);
-    if (!isSoftwareRasterizer(renderer)) return {};
+    const QString renderer = probe.withoutDevice() ? QStringLiteral("no graphics device") : probe.renderer(5000);
+    if (!probe.withoutDevice() && !isSoftwareRasterizer(renderer)) return {};
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     return renderer;
 }

@@ -24,8 +24,10 @@ class GraphicsProbe {
 public:
     // Forks the child, which makes its own application object of `argc`/`argv` (the same
     // platform and display), an OpenGL context, and writes the renderer's name back. Nothing is
-    // started when the user chose how to draw.
+    // started when the user chose how to draw, nor without a graphics device (withoutDevice()).
     static GraphicsProbe start(int argc, char** argv);
+    // No card's device node was found: OpenGL draws in software, whatever the display.
+    [[nodiscard]] bool withoutDevice() const { return withoutDevice_; }
 
     GraphicsProbe() = default;
     GraphicsProbe(GraphicsProbe&& other) noexcept;
@@ -43,7 +45,12 @@ private:
 
     pid_t child_ = -1;
     int answer_ = -1;  // the reading end of the child's pipe
+    bool withoutDevice_ = false;
 };
+
+// Whether `devices` holds a node of a graphics card: a DRM card or render node ("dri/card*",
+// "dri/renderD*") or NVIDIA's own ("nvidiactl"). Without one, Mesa's OpenGL is a software rasteriser.
+bool hasGraphicsDevice(const QString& devices = QStringLiteral("/dev"));
 
 // Chooses Qt Quick's software renderer when the probe says OpenGL draws in software; the
 // renderer's name when it did, else empty. Call after the application object exists and before

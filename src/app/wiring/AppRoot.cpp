@@ -340,6 +340,8 @@ MenuInputs AppRoot::menuInputs() const {
 }
 
 bool AppRoot::show(const QStringList& links) {
+    // The window is built in the stored appearance, so that it is not restyled as it first shows.
+    settings::applyStoredAppearance();
     if (!desktop_.load({{QStringLiteral("rootView"), QVariant::fromValue(static_cast<QObject*>(&rootView_))},
                         {QStringLiteral("signIn"), QVariant::fromValue(static_cast<QObject*>(&signIn_))},
                         {QStringLiteral("shell"), QVariant::fromValue(static_cast<QObject*>(&views_.shell().controller()))},
@@ -363,9 +365,15 @@ bool AppRoot::show(const QStringList& links) {
     menu_.refresh();
     QObject::connect(&desktop_, &DesktopShell::trayActivated, graph_.get(), &VeltoApp::applicationBecameActive);
     desktop_.showTray();
-    graph_->start();
-    delegate_.applicationDidFinishLaunching();
-    if (!links.isEmpty()) delegate_.openURLs(links);
+    // What the first screen does not need (the detector and its readers, the calendar's poll, the
+    // speech models, the live panel, the uploads) starts once that screen is drawn.
+    desktop_.afterFirstFrame(
+        [this, links] {
+            graph_->start();
+            delegate_.applicationDidFinishLaunching();
+            if (!links.isEmpty()) delegate_.openURLs(links);
+        },
+        2000);
     return true;
 }
 
