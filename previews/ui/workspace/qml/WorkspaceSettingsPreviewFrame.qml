@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Workspace
+import Velto.Workspace.Previews
 
 // The workspace settings page as the settings window shows it, over the workspace fixture in one
 // of its scenarios; drawn once the fixture is ready.

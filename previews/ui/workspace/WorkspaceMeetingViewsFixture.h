@@ -1,6 +1,6 @@
 #pragma once
-// The workspace meeting page for previews and view tests (registered into Velto.Workspace as
-// WorkspaceMeetingFixture): Dana signed in on an in-process fake service that holds one meeting of
+// The workspace meeting page for previews and view tests (WorkspaceMeetingFixture of
+// Velto.Workspace.Previews): Dana signed in on an in-process fake service that holds one meeting of
 // the scenario, with its note, notebook and transcript; the page's model over it. `ready` turns
 // true once the page's first load has settled for the scenario.
 #include "fakes/FakeVeltoService.h"
@@ -10,11 +10,13 @@
 
 #include <QObject>
 #include <memory>
+#include <QtQml/qqmlregistration.h>
 
 namespace velto::workspace {
 
 class WorkspaceMeetingFixture : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString scenario READ scenario WRITE setScenario NOTIFY readyChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
     Q_PROPERTY(velto::workspace::WorkspaceMeetingPageModel* page READ page NOTIFY readyChanged)

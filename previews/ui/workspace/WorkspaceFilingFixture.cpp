@@ -1,4 +1,4 @@
-#include "WorkspaceFilingFixture.h"
+#include "ui/workspace/WorkspaceFilingFixture.h"
 
 #include "core/Preferences.h"
 #include "folders/FolderStore.h"
@@ -6,7 +6,6 @@
 #include "store/AppDatabase.h"
 #include "store/MeetingLibrary.h"
 #include "support/ConditionWait.h"
-#include "ui/QmlFixtures.h"
 #include "folders/views/FoldersEnvironment.h"
 
 #include <QPointer>
@@ -152,7 +151,3 @@ QCoro::Task<void> WorkspaceFilingFixture::start() {
 }
 
 }  // namespace velto::workspace
-
-VELTO_QML_FIXTURES(workspaceFilingFixtures) {
-    qmlRegisterType<velto::workspace::WorkspaceFilingFixture>("Velto.Workspace", 1, 0, "WorkspaceFilingFixture");
-}

@@ -1,7 +1,6 @@
-#include "WorkspaceViewsFixture.h"
+#include "ui/workspace/WorkspaceViewsFixture.h"
 
 #include "support/ConditionWait.h"
-#include "ui/QmlFixtures.h"
 
 #include <QPointer>
 
@@ -185,7 +184,3 @@ void WorkspaceViewsFixture::settled(const QPointer<WorkspaceViewsFixture>& self,
 }
 
 }  // namespace velto::workspace
-
-VELTO_QML_FIXTURES(workspaceViewsFixtures) {
-    qmlRegisterType<velto::workspace::WorkspaceViewsFixture>("Velto.Workspace", 1, 0, "WorkspaceViewsFixture");
-}

@@ -1,9 +1,9 @@
 #pragma once
-// The workspace meeting page with its title row's actions for previews and view tests (registered
-// into Velto.Workspace as WorkspaceActionsFixture): Dana signed in on an in-process fake service
-// that holds her meeting "Customer call: Contoso" with a note, two active share links (one with an
-// expiry) and a turned-off one, and the folders it may be filed into; the page's model with a
-// scripted clipboard, the workspace's meeting list and a router that shows the page.
+// The workspace meeting page with its title row's actions for previews and view tests
+// (WorkspaceActionsFixture of Velto.Workspace.Previews): Dana signed in on an in-process fake
+// service that holds her meeting "Customer call: Contoso" with a note, two active share links (one
+// with an expiry) and a turned-off one, and the folders it may be filed into; the page's model with
+// a scripted clipboard, the workspace's meeting list and a router that shows the page.
 #include "fakes/FakeVeltoService.h"
 #include "fakes/FolderRoutes.h"
 #include "ui/kit/TextClipboard.h"
@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QStringList>
 #include <memory>
+#include <QtQml/qqmlregistration.h>
 
 namespace velto::folders {
 class WorkspaceMeetings;
@@ -28,6 +29,7 @@ namespace velto::workspace {
 
 class WorkspaceActionsFixture : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString scenario READ scenario WRITE setScenario NOTIFY readyChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
     Q_PROPERTY(velto::workspace::WorkspaceMeetingPageModel* page READ page NOTIFY readyChanged)

@@ -1,8 +1,8 @@
 #pragma once
-// The workspace settings page for previews and view tests (registered into Velto.Workspace as
-// WorkspaceViewsFixture): Dana signed in on an in-process fake service, in the team workspace
-// "Northwind Team" with sixty colleagues, a personal workspace and a second team, with the rights
-// a scenario gives her; a fake recorder and fake upload counts. `ready` turns true once the page's
+// The workspace settings page for previews and view tests (WorkspaceViewsFixture of
+// Velto.Workspace.Previews): Dana signed in on an in-process fake service, in the team workspace
+// "Northwind Team" with sixty colleagues, a personal workspace and a second team, with the rights a
+// scenario gives her; a fake recorder and fake upload counts. `ready` turns true once the page's
 // loads have settled for the scenario.
 #include "accounts/AccountStore.h"
 #include "accounts/ClientAccountService.h"
@@ -15,11 +15,13 @@
 #include <QObject>
 #include <QPointer>
 #include <memory>
+#include <QtQml/qqmlregistration.h>
 
 namespace velto::workspace {
 
 class WorkspaceViewsFixture : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString scenario READ scenario WRITE setScenario NOTIFY readyChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
     Q_PROPERTY(velto::workspace::WorkspaceSettingsModel* page READ page NOTIFY readyChanged)

@@ -1,10 +1,9 @@
-#include "WorkspaceMeetingViewsFixture.h"
+#include "ui/workspace/WorkspaceMeetingViewsFixture.h"
 
 #include "api/DeviceKeyStore.h"
 #include "api/TokenStore.h"
 #include "fakes/NoteRoutes.h"
 #include "support/ConditionWait.h"
-#include "ui/QmlFixtures.h"
 
 #include <QPointer>
 
@@ -56,7 +55,6 @@ json transcript() {
                         segment("s6", 99000, "Good. The mobile roadmap review moves to next week.", "system", "spk_priya"),
                         segment("s7", 4530000, "Thanks, everyone.", "room")});
 }
-
 
 }  // namespace meeting_views
 
@@ -190,7 +188,3 @@ QCoro::Task<void> WorkspaceMeetingFixture::start() {
 }
 
 }  // namespace velto::workspace
-
-VELTO_QML_FIXTURES(workspaceMeetingFixtures) {
-    qmlRegisterType<velto::workspace::WorkspaceMeetingFixture>("Velto.Workspace", 1, 0, "WorkspaceMeetingFixture");
-}

@@ -1,9 +1,9 @@
 #pragma once
-// The filing sheet of a workspace meeting for previews and view tests (registered into
-// Velto.Workspace as WorkspaceFilingFixture): Dana signed in on an in-process fake service whose
-// folders offer "Weekly standup" one folder it is in, one to join, one that refuses filing with
-// its message and one that may follow its series; a folder store over a temporary library, handed
-// to the folder views too (their line of a series just followed); a fake network monitor.
+// The filing sheet of a workspace meeting for previews and view tests (WorkspaceFilingFixture of
+// Velto.Workspace.Previews): Dana signed in on an in-process fake service whose folders offer
+// "Weekly standup" one folder it is in, one to join, one that refuses filing with its message and
+// one that may follow its series; a folder store over a temporary library, handed to the folder
+// views too (their line of a series just followed); a fake network monitor.
 #include "fakes/FakeVeltoService.h"
 #include "fakes/FolderRoutes.h"
 #include "ui/workspace/WorkspaceFilingModel.h"
@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QTemporaryDir>
 #include <memory>
+#include <QtQml/qqmlregistration.h>
 
 namespace velto::store {
 class AppDatabase;
@@ -31,6 +32,7 @@ namespace velto::workspace {
 
 class WorkspaceFilingFixture : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString scenario READ scenario WRITE setScenario NOTIFY readyChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
     Q_PROPERTY(velto::workspace::WorkspaceFilingModel* sheet READ sheet NOTIFY readyChanged)

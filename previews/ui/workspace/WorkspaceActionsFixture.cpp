@@ -1,4 +1,4 @@
-#include "WorkspaceActionsFixture.h"
+#include "ui/workspace/WorkspaceActionsFixture.h"
 
 #include "api/DeviceKeyStore.h"
 #include "api/TokenStore.h"
@@ -6,7 +6,6 @@
 #include "folders/WorkspaceMeetings.h"
 #include "platform/network/Connectivity.h"
 #include "support/ConditionWait.h"
-#include "ui/QmlFixtures.h"
 #include "ui/shell/AppRouter.h"
 
 #include <QPointer>
@@ -139,7 +138,3 @@ QCoro::Task<void> WorkspaceActionsFixture::start() {
 }
 
 }  // namespace velto::workspace
-
-VELTO_QML_FIXTURES(workspaceActionsFixtures) {
-    qmlRegisterType<velto::workspace::WorkspaceActionsFixture>("Velto.Workspace", 1, 0, "WorkspaceActionsFixture");
-}
