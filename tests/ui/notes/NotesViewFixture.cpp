@@ -237,10 +237,11 @@ private:
 
 }  // namespace velto::notes
 
+// Into the tests' own module: Velto.Notes is closed to new types once an engine has imported it.
 VELTO_QML_FIXTURES(notesViewFixtures) {
-    qmlRegisterType<velto::notes::TemplateStoreFixture>("Velto.Notes", 1, 0, "TemplateStoreFixture");
-    qmlRegisterType<velto::notes::GeneratedNoteFixture>("Velto.Notes", 1, 0, "GeneratedNoteFixture");
-    qmlRegisterType<velto::notes::NotesSettingsFixture>("Velto.Notes", 1, 0, "NotesSettingsFixture");
+    qmlRegisterType<velto::notes::TemplateStoreFixture>("Velto.Fixtures", 1, 0, "TemplateStoreFixture");
+    qmlRegisterType<velto::notes::GeneratedNoteFixture>("Velto.Fixtures", 1, 0, "GeneratedNoteFixture");
+    qmlRegisterType<velto::notes::NotesSettingsFixture>("Velto.Fixtures", 1, 0, "NotesSettingsFixture");
 }
 
 #include "NotesViewFixture.moc"

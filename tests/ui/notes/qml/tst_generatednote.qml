@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Velto.Kit
 import Velto.Notes
+import Velto.Fixtures
 import Velto.Testing
 
 Item {

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Velto.Kit
 import Velto.Notes
+import Velto.Fixtures
 import Velto.Testing
 
 Item {
