@@ -1,5 +1,6 @@
 import QtQuick
 import Velto.Kit
+import Velto.Settings
 import Velto.Workspace
 import Velto.Workspace.Previews
 
@@ -23,6 +24,8 @@ Rectangle {
         WorkspaceSettingsPage {
             id: page
             width: parent.width
+            highlighted: SettingsEnvironment.highlighted
+            webBaseUrl: SettingsRowsEnvironment.webBaseUrl
         }
     }
     // Last, so that it goes after the views that show its models.
