@@ -21,7 +21,7 @@
 #include "ui/live/LiveMeetingEnvironment.h"
 #include "ui/live/LivePanelSettingsModel.h"
 #include "ui/speechmodels/ModelsEnvironment.h"
-#include "ui/notes/NotesEnvironment.h"
+#include "notes/views/NotesEnvironment.h"
 #include "ui/settings/SettingsEnvironment.h"
 #include "ui/settings/SettingsRowsEnvironment.h"
 #include "core/AppConfig.h"

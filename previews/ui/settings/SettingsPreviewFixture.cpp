@@ -1,6 +1,6 @@
 #include "ui/settings/SettingsPreviewFixture.h"
 
-#include "ui/notes/TemplatesSample.h"
+#include "notes/views/TemplatesSample.h"
 
 #include <qcoro/qcorosignal.h>
 

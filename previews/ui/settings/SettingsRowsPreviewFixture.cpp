@@ -3,7 +3,7 @@
 #include "accounts/AccountPreferences.h"
 #include "accounts/MeetingSettingsRows.h"
 #include "notes/templates/TemplateStore.h"
-#include "ui/notes/NotesEnvironment.h"
+#include "notes/views/NotesEnvironment.h"
 #include "ui/settings/SettingsEnvironment.h"
 
 #include <nlohmann/json.hpp>

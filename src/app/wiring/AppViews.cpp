@@ -33,7 +33,7 @@
 #include "ui/live/LivePanelSettingsModel.h"
 #include "ui/meeting/MeetingPageEnvironment.h"
 #include "ui/meeting/ShareServices.h"
-#include "ui/notes/NotesEnvironment.h"
+#include "notes/views/NotesEnvironment.h"
 #include "ui/settings/SettingsEnvironment.h"
 #include "ui/settings/SettingsRowsEnvironment.h"
 #include "ui/signin/VerificationReminderHost.h"

@@ -2,8 +2,8 @@
 // service, removal windows on a fake clock.
 #include "store/LibraryFixture.h"
 #include "support/FakeServiceClient.h"
-#include "ui/notes/MeetingTagsModel.h"
-#include "ui/notes/TagNoteWriter.h"
+#include "notes/views/MeetingTagsModel.h"
+#include "notes/views/TagNoteWriter.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,10 +1,10 @@
-#include "ui/notes/MeetingTagsSample.h"
+#include "notes/views/MeetingTagsSample.h"
 
 #include "core/Ids.h"
 #include "core/Preferences.h"
 #include "store/AppDatabase.h"
 #include "store/MeetingLibrary.h"
-#include "ui/notes/TagNoteWriter.h"
+#include "notes/views/TagNoteWriter.h"
 
 namespace velto::notes {
 

@@ -1,4 +1,4 @@
-#include "ui/notes/TemplateLibraryModel.h"
+#include "notes/views/TemplateLibraryModel.h"
 
 #include "core/AppStrings.h"
 #include "notes/templates/TemplateLibraryRules.h"

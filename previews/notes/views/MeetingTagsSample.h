@@ -2,7 +2,7 @@
 // A tags row's model over a private temporary library, for the previews and the view tests:
 // a local meeting with a note and the given tags, the first removal optionally waiting, and an
 // optional tag failure reported by the note writer.
-#include "ui/notes/MeetingTagsModel.h"
+#include "notes/views/MeetingTagsModel.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,10 +1,10 @@
-#include "ui/notes/GeneratedNoteModel.h"
+#include "notes/views/GeneratedNoteModel.h"
 
 #include "core/Strings.h"
 #include "folders/FolderStore.h"
 #include "notes/review/NoteReview.h"
 #include "notes/templates/TemplateStore.h"
-#include "ui/notes/NotesEnvironment.h"
+#include "notes/views/NotesEnvironment.h"
 
 #include <QLocale>
 #include <QPointer>

@@ -1,5 +1,5 @@
 // The note text style's letter spacing, which drops to 0 for text in the Arabic script blocks.
-#include "ui/notes/NoteTextStyle.h"
+#include "notes/views/NoteTextStyle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "ui/notes/MeetingTagsModel.h"
+#include "notes/views/MeetingTagsModel.h"
 
 #include "api/APIError.h"
 #include "api/VeltoClient.h"
 #include "core/Clock.h"
 #include "core/Logging.h"
 #include "store/MeetingLibrary.h"
-#include "ui/notes/TagNoteWriter.h"
+#include "notes/views/TagNoteWriter.h"
 
 #include <QVariantMap>
 

@@ -1,4 +1,4 @@
-#include "ui/notes/MeetingNotebookSyncStatus.h"
+#include "notes/views/MeetingNotebookSyncStatus.h"
 
 #include "core/AppStrings.h"
 #include "core/Strings.h"

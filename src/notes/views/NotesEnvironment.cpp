@@ -1,4 +1,4 @@
-#include "ui/notes/NotesEnvironment.h"
+#include "notes/views/NotesEnvironment.h"
 
 #include "accounts/AssistSettings.h"
 #include "folders/FolderStore.h"

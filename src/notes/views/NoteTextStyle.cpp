@@ -1,4 +1,4 @@
-#include "ui/notes/NoteTextStyle.h"
+#include "notes/views/NoteTextStyle.h"
 
 #include "ui/kit/Typography.h"
 

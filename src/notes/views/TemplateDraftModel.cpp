@@ -1,4 +1,4 @@
-#include "ui/notes/TemplateDraftModel.h"
+#include "notes/views/TemplateDraftModel.h"
 
 #include "core/Strings.h"
 #include "notes/templates/TemplateLibraryRules.h"

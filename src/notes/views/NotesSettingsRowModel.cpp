@@ -1,4 +1,4 @@
-#include "ui/notes/NotesSettingsRowModel.h"
+#include "notes/views/NotesSettingsRowModel.h"
 
 #include "accounts/AssistSettings.h"
 #include "core/Strings.h"

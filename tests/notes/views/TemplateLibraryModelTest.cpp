@@ -2,7 +2,7 @@
 // the search, the scopes and the page's rows of states; the single duplicate that opens the editor
 // on its copy; the delete that waits for its confirmation; the preview's hand-overs; the form's
 // starting drafts, its icon rule, its sections and its save.
-#include "ui/notes/TemplateLibraryModel.h"
+#include "notes/views/TemplateLibraryModel.h"
 
 #include "core/AppStrings.h"
 #include "core/Strings.h"

@@ -16,8 +16,8 @@
 #include "store/MeetingService.h"
 #include "support/FakeServiceClient.h"
 #include "ui/QmlFixtures.h"
-#include "ui/notes/GeneratedNoteModel.h"
-#include "ui/notes/NotesEnvironment.h"
+#include "notes/views/GeneratedNoteModel.h"
+#include "notes/views/NotesEnvironment.h"
 
 #include <QObject>
 #include <QQmlEngine>

@@ -1,4 +1,4 @@
-#include "ui/notes/TemplateViewLabels.h"
+#include "notes/views/TemplateViewLabels.h"
 
 #include "notes/templates/TemplateLabels.h"
 #include "notes/templates/TemplateStore.h"

@@ -6,7 +6,7 @@
 #include "core/Strings.h"
 #include "fakes/PolicyRoutes.h"
 #include "support/FakeServiceClient.h"
-#include "ui/notes/NotesSettingsRowModel.h"
+#include "notes/views/NotesSettingsRowModel.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

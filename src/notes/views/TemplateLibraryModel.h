@@ -6,7 +6,7 @@
 // failures in its problem text; the page shows that text and offers a retry.
 #include "api/NoteTemplateRecords.h"
 #include "notes/templates/TemplateLabels.h"
-#include "ui/notes/TemplateDraftModel.h"
+#include "notes/views/TemplateDraftModel.h"
 
 #include <QObject>
 #include <QPointer>

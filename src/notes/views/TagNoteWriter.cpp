@@ -1,4 +1,4 @@
-#include "ui/notes/TagNoteWriter.h"
+#include "notes/views/TagNoteWriter.h"
 
 #include "core/Strings.h"
 

@@ -6,7 +6,7 @@
 #include "core/Strings.h"
 #include "store/notebook/MeetingNotebooks.h"
 #include "store/notebook/ServiceLibraryFixture.h"
-#include "ui/notes/MeetingNotebookSyncStatus.h"
+#include "notes/views/MeetingNotebookSyncStatus.h"
 
 #include <gtest/gtest.h>
 

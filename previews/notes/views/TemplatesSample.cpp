@@ -1,4 +1,4 @@
-#include "ui/notes/TemplatesSample.h"
+#include "notes/views/TemplatesSample.h"
 
 #include "api/DeviceKeyStore.h"
 #include "api/TokenStore.h"
@@ -6,7 +6,7 @@
 #include "fakes/FakeVeltoService.h"
 #include "fakes/NoteRoutes.h"
 #include "notes/templates/TemplateStore.h"
-#include "ui/notes/NotesEnvironment.h"
+#include "notes/views/NotesEnvironment.h"
 
 #include <QFile>
 #include <nlohmann/json.hpp>
