@@ -17,7 +17,7 @@
 #include "export/views/ExportEnvironment.h"
 #include "folders/views/FoldersEnvironment.h"
 #include "ui/home/HomeEnvironment.h"
-#include "ui/integrations/IntegrationsEnvironment.h"
+#include "integrations/views/IntegrationsEnvironment.h"
 #include "ui/live/LiveMeetingEnvironment.h"
 #include "ui/live/LivePanelSettingsModel.h"
 #include "ui/speechmodels/ModelsEnvironment.h"
