@@ -9,6 +9,10 @@
 //
 // The screenshot tool runs every registration of the executable once per QML engine, before the
 // first view loads; a view test program runs those of the files its suite names.
+//
+// A type that views create is not registered here: it is a QML_ELEMENT of the area's previews
+// module (previews/README.md). Registrations run for every engine, and a module is closed to new
+// types once an engine has imported it.
 
 #include <QQmlEngine>
 #include <QStringList>

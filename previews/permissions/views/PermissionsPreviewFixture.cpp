@@ -1,7 +1,6 @@
 #include "permissions/views/PermissionsPreviewFixture.h"
 
 #include "permissions/views/PermissionsEnvironment.h"
-#include "ui/QmlFixtures.h"
 
 namespace velto {
 
@@ -51,7 +50,3 @@ void PermissionsFixture::deny(const QString& permission) {
 }
 
 }  // namespace velto
-
-VELTO_QML_FIXTURES(permissionsFixtures) {
-    qmlRegisterType<velto::PermissionsFixture>("Velto.Permissions", 1, 0, "PermissionsFixture");
-}

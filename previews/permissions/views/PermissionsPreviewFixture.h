@@ -7,11 +7,13 @@
 
 #include <QObject>
 #include <memory>
+#include <QtQml/qqmlregistration.h>
 
 namespace velto {
 
 class PermissionsFixture : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString state READ state WRITE setState NOTIFY stateChanged)
     Q_PROPERTY(QObject* center READ center CONSTANT)
     // Whether the desktop has settings panes to open.

@@ -1,7 +1,5 @@
 #include "ui/meeting/RecordingPreviewFixture.h"
 
-#include "ui/QmlFixtures.h"
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -149,7 +147,3 @@ void RecordingFixture::showUpload(const QString& kind, const QString& reason) {
 }
 
 }  // namespace velto::ui
-
-VELTO_QML_FIXTURES(recordingFixtures) {
-    qmlRegisterType<velto::ui::RecordingFixture>("Velto.Meeting", 1, 0, "RecordingFixture");
-}

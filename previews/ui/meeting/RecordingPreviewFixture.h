@@ -9,11 +9,13 @@
 #include <QObject>
 #include <QStringList>
 #include <memory>
+#include <QtQml/qqmlregistration.h>
 
 namespace velto::ui {
 
 class RecordingFixture : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(velto::ui::RecordingSectionModel* section READ section CONSTANT)
     Q_PROPERTY(velto::ui::RecordingStripPlayback* playback READ playback CONSTANT)
     Q_PROPERTY(velto::ui::RecordingUploadLine* uploadLine READ uploadLine CONSTANT)

@@ -1,7 +1,5 @@
 #include "ui/settings/AccountSettingsPreviewFixture.h"
 
-#include "ui/QmlFixtures.h"
-
 namespace velto::settings {
 
 AccountSettingsFixture::AccountSettingsFixture(QObject* parent) : QObject(parent) {
@@ -74,7 +72,3 @@ QStringList AccountSettingsFixture::lastRename() const {
 }
 
 }  // namespace velto::settings
-
-VELTO_QML_FIXTURES(accountSettingsFixtures) {
-    qmlRegisterType<velto::settings::AccountSettingsFixture>("Velto.Settings", 1, 0, "AccountSettingsFixture");
-}

@@ -1,17 +1,19 @@
 #pragma once
 // The account page over the account store's operations in memory and an idle recorder, for
-// previews and view tests (registered into Velto.Settings as AccountSettingsFixture by the fixture
-// setup): Ada Lovelace signed in with two passkeys, and the accounts parked beside her.
+// previews and view tests (AccountSettingsFixture of Velto.Settings.Previews): Ada Lovelace
+// signed in with two passkeys, and the accounts parked beside her.
 #include "ui/settings/AccountSettingsModel.h"
 #include "ui/settings/AccountSettingsStandIns.h"
 #include "ui/shell/SidebarStandIns.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace velto::settings {
 
 class AccountSettingsFixture : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(velto::settings::AccountSettingsModel* model READ model CONSTANT)
     Q_PROPERTY(bool hold READ hold WRITE setHold)
 public:

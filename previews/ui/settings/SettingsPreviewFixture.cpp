@@ -1,7 +1,6 @@
 #include "ui/settings/SettingsPreviewFixture.h"
 
-#include "ui/QmlFixtures.h"
-#include "ui/notes/TemplatesSample.h"
+#include "notes/views/TemplatesSample.h"
 
 #include <qcoro/qcorosignal.h>
 
@@ -58,7 +57,3 @@ void SettingsFixture::needsAttention(bool permissions, bool enhancedMissing, boo
 }
 
 }  // namespace velto::settings
-
-VELTO_QML_FIXTURES(settingsFixtures) {
-    qmlRegisterType<velto::settings::SettingsFixture>("Velto.Settings", 1, 0, "SettingsFixture");
-}

@@ -1,6 +1,6 @@
 #pragma once
 // The settings window over in-memory models with a shell of its own, for previews and view tests
-// (registered into Velto.Settings as SettingsFixture by the fixture setup). Its clock ends short
+// (SettingsFixture of Velto.Settings.Previews). Its clock ends short
 // pauses at once and never ends the highlight's, so a lit card stays lit for a picture.
 #include "ui/settings/SettingsEnvironment.h"
 #include "ui/settings/SettingsStandIns.h"
@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <memory>
+#include <QtQml/qqmlregistration.h>
 
 namespace velto::notes {
 class TemplatesSample;
@@ -32,6 +33,7 @@ signals:
 
 class SettingsFixture : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(velto::ui::shell::ShellController* controller READ controller CONSTANT)
     Q_PROPERTY(velto::settings::SettingsSidebarModel* sidebar READ sidebar CONSTANT)
     Q_PROPERTY(velto::settings::SettingsPageModel* page READ page CONSTANT)

@@ -2,9 +2,8 @@
 
 #include "accounts/AccountPreferences.h"
 #include "accounts/MeetingSettingsRows.h"
-#include "ui/QmlFixtures.h"
 #include "notes/templates/TemplateStore.h"
-#include "ui/notes/NotesEnvironment.h"
+#include "notes/views/NotesEnvironment.h"
 #include "ui/settings/SettingsEnvironment.h"
 
 #include <nlohmann/json.hpp>
@@ -214,23 +213,3 @@ void SettingsRowsFixture::setCanCheck(bool value) {
 }
 
 }  // namespace velto::settings
-
-VELTO_QML_FIXTURES(settingsRowsFixtures) {
-    qmlRegisterType<velto::settings::SettingsRowsFixture>("Velto.Settings", 1, 0, "SettingsRowsFixture");
-    // The pictures' rows: launch at login on, the account in English.
-    // The pictures' meeting rows: the open policy, meetings with Velto, a calendar connected,
-    // screen capture allowed.
-    static auto* pictures = [] {
-        auto* fixture = new velto::settings::SettingsRowsFixture;
-        fixture->setLoginStatus(QStringLiteral("enabled"));
-        fixture->loginItem()->refreshLoginItemStatus();
-        fixture->setLocale(QStringLiteral("en"));
-        fixture->usePolicy(QStringLiteral("open"));
-        fixture->setCalendar(QStringLiteral("working"));
-        velto::settings::SettingsRowsFixture::pictures() = fixture;
-        return fixture;
-    }();
-    if (!velto::settings::SettingsRowsEnvironment::shared().loginItem()) pictures->install();
-    auto& settings = velto::settings::SettingsEnvironment::shared();
-    if (settings.versionText().isEmpty()) settings.setVersionText(velto::settings::aboutVersionText());
-}

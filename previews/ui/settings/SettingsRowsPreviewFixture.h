@@ -1,7 +1,7 @@
 #pragma once
-// The settings pages' rows over in-memory models (registered into Velto.Settings as
-// SettingsRowsFixture by the fixture setup, which also installs one for the pictures and puts it
-// back when another fixture goes): a login item over the fake service, the account's language in
+// The settings pages' rows over in-memory models (SettingsRowsFixture of Velto.Settings.Previews;
+// the set-up SettingsRowsPictures.cpp installs one for the pictures, which is put back when
+// another fixture goes): a login item over the fake service, the account's language in
 // memory, and an updater that can check; and for the meetings, notes and privacy rows an account
 // ("usr_preview" in "org_preview") whose assist settings read the organisation policy from their
 // cache (no service answers them), a permission centre over fake probes, the call-detection
@@ -20,11 +20,13 @@
 
 #include <QObject>
 #include <memory>
+#include <QtQml/qqmlregistration.h>
 
 namespace velto::settings {
 
 class SettingsRowsFixture : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(velto::settings::LoginItem* loginItem READ loginItem CONSTANT)
 public:
     explicit SettingsRowsFixture(QObject* parent = nullptr);

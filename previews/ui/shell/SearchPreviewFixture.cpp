@@ -1,7 +1,5 @@
 #include "ui/shell/SearchPreviewFixture.h"
 
-#include "ui/QmlFixtures.h"
-
 namespace velto::ui::shell {
 
 namespace {
@@ -89,7 +87,3 @@ void SearchFixture::setSignedIn(bool signedIn) {
 }
 
 }  // namespace velto::ui::shell
-
-VELTO_QML_FIXTURES(searchFixtures) {
-    qmlRegisterType<velto::ui::shell::SearchFixture>("Velto.Shell", 1, 0, "SearchFixture");
-}

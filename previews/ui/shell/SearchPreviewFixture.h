@@ -1,16 +1,18 @@
 #pragma once
-// The search overlay over in-memory parts, for previews and view tests (registered into
-// Velto.Shell by the fixture setup): a few stored meetings with local hits, service hits that
-// answer at once, and the settings. The pause before the service is asked takes no time here.
+// The search overlay over in-memory parts, for previews and view tests (SearchFixture of
+// Velto.Shell.Previews): a few stored meetings with local hits, service hits that answer at once,
+// and the settings. The pause before the service is asked takes no time here.
 #include "ui/shell/SearchController.h"
 #include "ui/shell/ShellStandIns.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace velto::ui::shell {
 
 class SearchFixture : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(velto::ui::shell::SearchController* search READ search CONSTANT)
     Q_PROPERTY(int closes READ closes NOTIFY closed)
     Q_PROPERTY(int routeDepth READ routeDepth NOTIFY routed)

@@ -1,7 +1,5 @@
 #include "ui/shell/ShellPreviewFixture.h"
 
-#include "ui/QmlFixtures.h"
-
 namespace velto::ui::shell {
 
 ShellFixture::ShellFixture(QObject* parent) : QObject(parent) {
@@ -35,7 +33,3 @@ void ShellFixture::addFolder(const QString& id, const QString& name) {
 }
 
 }  // namespace velto::ui::shell
-
-VELTO_QML_FIXTURES(shellFixtures) {
-    qmlRegisterType<velto::ui::shell::ShellFixture>("Velto.Shell", 1, 0, "ShellFixture");
-}

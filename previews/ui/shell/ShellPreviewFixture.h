@@ -1,16 +1,19 @@
 #pragma once
-// The shell over in-memory models, for previews and view tests (registered into Velto.Shell by the fixture setup).
+// The shell over in-memory models, for previews and view tests (ShellFixture of
+// Velto.Shell.Previews).
 #include "core/Preferences.h"
 #include "ui/shell/ShellController.h"
 #include "ui/shell/ShellStandIns.h"
 #include "ui/shell/SidebarStage.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace velto::ui::shell {
 
 class ShellFixture : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(velto::ui::shell::ShellController* controller READ controller CONSTANT)
 public:
     explicit ShellFixture(QObject* parent = nullptr);

@@ -1,7 +1,5 @@
 #include "ui/shell/SidebarPreviewFixture.h"
 
-#include "ui/QmlFixtures.h"
-
 namespace velto::ui::shell {
 
 void SidebarFixture::setRecorder(const QString& state, const QString& kind, bool paused, bool preparing) {
@@ -49,7 +47,3 @@ void SidebarFixture::addOtherAccount(const QString& userId, const QString& email
 }
 
 }  // namespace velto::ui::shell
-
-VELTO_QML_FIXTURES(sidebarFixtures) {
-    qmlRegisterType<velto::ui::shell::SidebarFixture>("Velto.Shell", 1, 0, "SidebarFixture");
-}

@@ -1,14 +1,16 @@
 #pragma once
 // A sidebar over in-memory models with a shell of its own, for previews and view tests
-// (registered into Velto.Shell as SidebarFixture by the fixture setup).
+// (SidebarFixture of Velto.Shell.Previews).
 #include "ui/shell/ShellPreviewFixture.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace velto::ui::shell {
 
 class SidebarFixture : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(velto::ui::shell::ShellController* controller READ controller CONSTANT)
     Q_PROPERTY(velto::ui::shell::SidebarModel* sidebar READ sidebar CONSTANT)
 public:

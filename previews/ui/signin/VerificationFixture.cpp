@@ -1,7 +1,6 @@
 #include "ui/signin/VerificationFixture.h"
 
 #include "api/APIError.h"
-#include "ui/QmlFixtures.h"
 
 #include <qcoro/qcorosignal.h>
 
@@ -45,7 +44,3 @@ void VerificationFixture::setHoldVerification(bool hold) {
 }
 
 }  // namespace velto::signin
-
-VELTO_QML_FIXTURES(verificationFixtures) {
-    qmlRegisterType<velto::signin::VerificationFixture>("Velto.SignIn", 1, 0, "VerificationFixture");
-}

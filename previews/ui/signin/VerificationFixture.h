@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 namespace velto::signin {
@@ -31,6 +32,7 @@ signals:
 
 class VerificationFixture : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(VerificationReminderModel* model READ model CONSTANT)
     // "card", "sheet", "error" (the sheet after a refused code) or "cooldown" (a resend just sent).
     Q_PROPERTY(QString state READ state WRITE setState NOTIFY stateChanged)

@@ -1,7 +1,5 @@
 #include "ui/speechmodels/ModelsPreviewFixture.h"
 
-#include "ui/QmlFixtures.h"
-
 #include <QDateTime>
 
 namespace velto::models {
@@ -44,7 +42,3 @@ void ModelsFixture::show(const QString& scenario) {
 }
 
 }  // namespace velto::models
-
-VELTO_QML_FIXTURES(modelsFixtures) {
-    qmlRegisterType<velto::models::ModelsFixture>("Velto.SpeechModels", 1, 0, "ModelsFixture");
-}

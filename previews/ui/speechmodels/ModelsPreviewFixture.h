@@ -16,6 +16,7 @@ namespace velto::models {
 
 class ModelsFixture : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(velto::models::ModelsSettingsModel* settings READ settings CONSTANT)
     Q_PROPERTY(velto::models::ReadinessModel* readiness READ readiness CONSTANT)
 public:

@@ -21,7 +21,7 @@
 #include "ui/meeting/MeetingDetailModel.h"
 #include "ui/meeting/RecordingSection.h"
 #include "ui/meeting/ShareControlModel.h"
-#include "ui/notes/MeetingTagsModel.h"
+#include "notes/views/MeetingTagsModel.h"
 #include "ui/shell/AppRouter.h"
 #include "ui/transcript/TranscriptCorrections.h"
 #include "uploads/RecordingLibrary.h"

@@ -4,7 +4,7 @@
 #include "detection/prompts/CapturePorts.h"
 #include "notes/writer/NoteWriter.h"
 #include "ui/meeting/MeetingPageServices.h"
-#include "ui/notes/TagNoteWriter.h"
+#include "notes/views/TagNoteWriter.h"
 
 #include <QPointer>
 

@@ -3,7 +3,7 @@
 #include "core/Clock.h"
 #include "core/Strings.h"
 #include "detection/calendar/UpcomingMeetings.h"
-#include "ui/integrations/IntegrationsEnvironment.h"
+#include "integrations/views/IntegrationsEnvironment.h"
 #include "ui/kit/TextClipboard.h"
 
 #include <QDesktopServices>

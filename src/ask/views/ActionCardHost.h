@@ -7,7 +7,7 @@
 #include "ask/cards/ActionCardPorts.h"
 #include "ask/cards/DocumentCardModel.h"
 #include "ask/cards/DraftCardModel.h"
-#include "ui/integrations/ChoiceMenuModel.h"
+#include "integrations/views/ChoiceMenuModel.h"
 
 #include <QObject>
 #include <QPointer>

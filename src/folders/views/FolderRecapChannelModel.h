@@ -9,8 +9,8 @@
 // again from the resolved connection, so a channel is never saved through another connection.
 // Main thread only.
 #include "folders/views/FolderViewServices.h"
-#include "ui/integrations/RemotePickerModel.h"
-#include "ui/integrations/SendToIntegrationModel.h"
+#include "integrations/views/RemotePickerModel.h"
+#include "integrations/views/SendToIntegrationModel.h"
 
 #include <QObject>
 #include <QPointer>

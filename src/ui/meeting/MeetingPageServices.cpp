@@ -1,6 +1,6 @@
 #include "ui/meeting/MeetingPageServices.h"
 
-#include "ui/notes/MeetingTagsModel.h"
+#include "notes/views/MeetingTagsModel.h"
 
 namespace velto::ui {
 

@@ -6,8 +6,8 @@
 // of the last write. Everything is worked out anew from the page on every change; no own state.
 
 #include "ui/meeting/ScreenshotViews.h"
-#include "ui/notes/GeneratedNoteModel.h"
-#include "ui/notes/MeetingTagsModel.h"
+#include "notes/views/GeneratedNoteModel.h"
+#include "notes/views/MeetingTagsModel.h"
 
 #include <QObject>
 #include <QQmlEngine>

@@ -7,7 +7,7 @@
 #include "api/NoteRecords.h"
 #include "api/WorkspaceRecords.h"
 #include "notes/review/NoteLayout.h"
-#include "ui/notes/NoteTextStyle.h"
+#include "notes/views/NoteTextStyle.h"
 #include "store/model/MeetingNote.h"
 
 #include <QDateTime>

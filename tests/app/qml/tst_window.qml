@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Velto.Kit
 import Velto.Shell
+import Velto.Shell.Previews
 import Velto.Testing
 
 // The main window's pages over stand-in models: each loads without a warning with every control

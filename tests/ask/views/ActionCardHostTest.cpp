@@ -11,7 +11,7 @@
 #include "integrations/Integrations.h"
 #include "platform/notifications/FakeNotifications.h"
 #include "support/TaskWait.h"
-#include "ui/integrations/IntegrationsEnvironment.h"
+#include "integrations/views/IntegrationsEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Velto.Kit
 import Velto.Permissions
+import Velto.Permissions.Previews
 import Velto.Testing
 
 Item {

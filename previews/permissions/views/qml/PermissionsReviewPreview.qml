@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Permissions
+import Velto.Permissions.Previews
 
 // The review screen over a fixture's permissions.
 Rectangle {

@@ -2,6 +2,7 @@ import QtQuick
 import Velto.Kit
 import Velto.Settings
 import Velto.Permissions
+import Velto.Permissions.Previews
 
 // The privacy page's permissions card: the rows with their readiness badge (by default the
 // microphone granted, two required ones missing).

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Velto.Kit
 import Velto.Meeting
+import Velto.Meeting.Previews
 
 // The recording card in its states: two parts playing from the middle with a measured waveform and
 // a waiting upload, the placeholder waveform with a stopped upload, preparing, no playable take

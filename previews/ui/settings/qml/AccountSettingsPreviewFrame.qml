@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Settings
+import Velto.Settings.Previews
 
 // The settings section at the account page, over the account fixture: with two parked accounts,
 // with the name editor open, or after a failed deletion.

@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Settings
+import Velto.Settings.Previews
 
 // The settings section as the main window shows it: the sidebar beside the page, over the
 // fixture's models, at a category, with a query typed or an anchor focused.

@@ -1,5 +1,6 @@
 import QtQuick
 import Velto.Settings
+import Velto.Settings.Previews
 
 // A settings page with the meeting rows over their own fixture, set to a scenario before the page
 // loads: the policy ("unknown", "open", "local", "blocked"), the meeting mode, cloud

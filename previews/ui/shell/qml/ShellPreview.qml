@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Shell
+import Velto.Shell.Previews
 
 // The shell on Home with stand-in pages.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Shell
+import Velto.Shell.Previews
 
 // The shell with the sidebar collapsed and a meeting pushed above a folder.
 Rectangle {

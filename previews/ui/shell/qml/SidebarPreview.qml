@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Shell
+import Velto.Shell.Previews
 
 // The sidebar in each capture state (idle, preparing, recording, paused, finishing, voice
 // note), each expanded and collapsed.

@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Shell
+import Velto.Shell.Previews
 
 // The account and workspace switcher: with one account, and with another account that needs
 // signing in again and a failed switch.

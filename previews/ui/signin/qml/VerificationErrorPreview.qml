@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.SignIn
+import Velto.SignIn.Previews
 
 // The e-mail verification reminder as the home page shows it: error.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.SpeechModels
+import Velto.SpeechModels.Previews
 
 // The transcription settings over the fixture's models in one scenario, on the settings backdrop.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.SpeechModels
+import Velto.SpeechModels.Previews
 
 // The readiness screen over the fixture's models in one scenario, centred on the backdrop.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Settings
 import Velto.SpeechModels
+import Velto.SpeechModels.Previews
 import Velto.Settings.Previews
 
 // The settings' meetings page with the transcription settings in place: on this computer, with

@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Workspace
+import Velto.Workspace.Previews
 
 // The workspace meeting page with its title row's actions, over the actions fixture in one of its
 // scenarios; `opens` names what is open when it is drawn: "share" or "more" (the menu's panel, a

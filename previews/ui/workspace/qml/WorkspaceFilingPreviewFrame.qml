@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Workspace
+import Velto.Workspace.Previews
 
 // The filing sheet of a workspace meeting over the filing fixture in one of its scenarios, open
 // over the window as the meeting's page presents it; drawn once the fixture is ready.

@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.Kit
 import Velto.Workspace
+import Velto.Workspace.Previews
 
 // The workspace meeting page as the main window shows it under the back header, over the meeting
 // fixture in one of its scenarios; drawn once the fixture is ready.

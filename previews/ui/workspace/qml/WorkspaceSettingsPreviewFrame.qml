@@ -1,6 +1,8 @@
 import QtQuick
 import Velto.Kit
+import Velto.Settings
 import Velto.Workspace
+import Velto.Workspace.Previews
 
 // The workspace settings page as the settings window shows it, over the workspace fixture in one
 // of its scenarios; drawn once the fixture is ready.
@@ -22,6 +24,8 @@ Rectangle {
         WorkspaceSettingsPage {
             id: page
             width: parent.width
+            highlighted: SettingsEnvironment.highlighted
+            webBaseUrl: SettingsRowsEnvironment.webBaseUrl
         }
     }
     // Last, so that it goes after the views that show its models.

@@ -1,16 +1,15 @@
 import QtQuick
-import QtQuick.Controls
 import Velto.Kit
 import Velto.Settings
 
-// The launch-at-login row of the general page: the title and detail beside a switch that is on
-// while the item is enabled or waits for approval; the approval button while it waits; the last
-// failure's text in red. Each time the row shows, the model reads the status again.
+// The launch-at-login row of the general page: the kit's switch row, on while the item is enabled
+// or waits for approval; the approval button while it waits; the last failure's text in red. A
+// flip asks the desktop, and the switch shows what it then reports. Each time the row shows, the
+// model reads the status again.
 Column {
     id: root
     property LoginItem loginItem: SettingsRowsEnvironment.loginItem
     property VeltoPalette palette: VeltoTheme.current
-    readonly property bool isOn: !!root.loginItem && (root.loginItem.isEnabled || root.loginItem.needsApproval)
 
     objectName: "loginItemRow"
     width: parent ? parent.width : 400
@@ -19,66 +18,17 @@ Column {
     onVisibleChanged: if (root.visible && root.loginItem) root.loginItem.refreshLoginItemStatus()
     Component.onCompleted: if (root.loginItem) root.loginItem.refreshLoginItemStatus()
 
-    Item {
+    SettingsSwitchRow {
         width: root.width
-        height: Math.max(texts.height, toggle.height)
-        Column {
-            id: texts
-            anchors.verticalCenter: parent.verticalCenter
-            width: parent.width - toggle.width - 12
-            spacing: 8
-            VeltoText {
-                objectName: "loginItemTitle"
-                width: parent.width
-                text: VeltoStrings.text("mac.settings.login.title")
-                color: root.palette.ink
-                palette: root.palette
-                Accessible.ignored: true
-            }
-            VeltoText {
-                objectName: "loginItemDetail"
-                width: parent.width
-                wrapMode: Text.Wrap
-                elide: Text.ElideNone
-                text: VeltoStrings.text("mac.settings.login.detail")
-                font: VeltoType.fixed(13, VeltoType.Regular)
-                color: root.palette.inkSecondary
-                palette: root.palette
-            }
-        }
-        Switch {
-            id: toggle
-            objectName: "loginItemSwitch"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            enabled: !!root.loginItem
-            checked: root.isOn
-            padding: 0
-            implicitWidth: 32
-            implicitHeight: 18
-            Accessible.name: VeltoStrings.text("mac.settings.login.title")
-            indicator: Rectangle {
-                implicitWidth: 32
-                implicitHeight: 18
-                radius: height / 2
-                color: toggle.checked ? root.palette.accent : root.palette.hairlineStrong
-                opacity: toggle.enabled ? 1 : 0.45
-                Rectangle {
-                    width: 16; height: 16; radius: 8
-                    y: 1
-                    x: toggle.checked ? parent.width - width - 1 : 1
-                    color: "white"
-                    Behavior on x { enabled: !AccessibilitySettings.reduceMotion; NumberAnimation { duration: 120 } }
-                }
-            }
-            contentItem: Item {}
-            // The position follows the status the desktop reports: a flip is a request.
-            onToggled: {
-                const wanted = toggle.checked
-                toggle.checked = Qt.binding(() => root.isOn)
-                if (root.loginItem) root.loginItem.setLoginItemEnabled(wanted)
-            }
-        }
+        title: VeltoStrings.text("mac.settings.login.title")
+        detail: VeltoStrings.text("mac.settings.login.detail")
+        titleWeight: VeltoType.Regular
+        textSpacing: 8
+        switchName: "loginItemSwitch"
+        isOn: !!root.loginItem && (root.loginItem.isEnabled || root.loginItem.needsApproval)
+        switchEnabled: !!root.loginItem
+        palette: root.palette
+        onFlipped: on => root.loginItem.setLoginItemEnabled(on)
     }
 
     VeltoButton {

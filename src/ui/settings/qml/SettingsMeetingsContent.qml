@@ -1,12 +1,16 @@
 import QtQuick
 import Velto.Kit
 import Velto.Settings
+import Velto.SpeechModels
 
 // The meetings page: the transcription settings (a whole page that carries the transcription
-// anchor and lights itself), recording audio, and call detection.
+// anchor, lit while the page highlights it), recording audio, and call detection.
 Column {
     spacing: 28
-    SettingsSlot { width: parent.width; module: "Velto/SpeechModels"; name: "ModelsSettingsView"; settingsAnchor: "transcription" }
+    ModelsSettingsView {
+        width: parent.width
+        lit: SettingsEnvironment.highlighted === "transcription"
+    }
     SettingsGroup {
         width: parent.width
         anchor: "audio"

@@ -1,4 +1,5 @@
 import QtQuick
+import Velto.Permissions
 import Velto.Settings
 
 // The privacy page: the permissions with their readiness badge, where meetings are kept, and what
@@ -8,8 +9,8 @@ Column {
     SettingsGroup {
         width: parent.width
         anchor: "permissions"
-        headerAccessory: SettingsSlot { width: 120; module: "Velto/Permissions"; name: "SettingsPermissionsReadinessBadge" }
-        SettingsSlot { width: parent.width; module: "Velto/Permissions"; name: "SettingsPermissionsRows" }
+        headerAccessory: SettingsPermissionsReadinessBadge { width: 120 }
+        SettingsPermissionsRows { width: parent.width }
     }
     SettingsGroup {
         width: parent.width

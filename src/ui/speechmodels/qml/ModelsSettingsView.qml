@@ -1,6 +1,5 @@
 import QtQuick
 import Velto.Kit
-import Velto.Settings
 import Velto.SpeechModels
 
 // The transcription settings: the section title, the cloud card (always) and the on-this-computer
@@ -11,7 +10,8 @@ Column {
     property ModelsSettingsModel model: ModelsEnvironment.settings
     property VeltoPalette palette: VeltoTheme.current
     property bool increasedContrast: AccessibilitySettings.increasedContrast
-    readonly property bool lit: SettingsEnvironment.highlighted === "transcription"
+    // Lit while the settings page highlights the transcription anchor (the page placing it says so).
+    property bool lit: false
     readonly property string settingsAnchor: "transcription"
 
     objectName: "modelsSettingsView"

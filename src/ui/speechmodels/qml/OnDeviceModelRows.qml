@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Velto.Kit
-import Velto.Settings
 import Velto.SpeechModels
 
 // The rows of the on-this-computer card: the standard section (the built-in recogniser, its ready

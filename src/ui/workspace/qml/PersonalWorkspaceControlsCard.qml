@@ -1,6 +1,5 @@
 import QtQuick
 import Velto.Kit
-import Velto.Settings
 
 // In a personal workspace: under its heading, the offer of a team workspace, what a team adds as
 // pills, and the button that opens the web page for creating one (only when the web address is
@@ -8,7 +7,8 @@ import Velto.Settings
 Column {
     id: root
     property VeltoPalette palette: VeltoTheme.current
-    readonly property string webBase: SettingsRowsEnvironment.webBaseUrl
+    // The service's web address, as the page that places the card knows it.
+    property string webBase
     readonly property string createTeamUrl: root.webBase.length > 0 ? root.webBase + "/auth/create-organization" : ""
 
     objectName: "personalWorkspaceControlsCard"

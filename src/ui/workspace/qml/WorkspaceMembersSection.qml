@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Velto.Kit
-import Velto.Settings
 import Velto.Workspace
 
 // The team's members: the search field and the invite button, then ten rows at a time with the

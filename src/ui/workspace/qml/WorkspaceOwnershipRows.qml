@@ -1,6 +1,5 @@
 import QtQuick
 import Velto.Kit
-import Velto.Settings
 import Velto.Workspace
 
 // The ownership group's rows: hand the workspace to another member, delete it; each only with its

@@ -1,19 +1,21 @@
 import QtQuick
 import QtQuick.Controls
 import Velto.Kit
-import Velto.Settings
 import Velto.Workspace
 
 // The workspace page of the settings: the active workspace (its tile, kind, rename button and the
 // user's role), the other workspaces to switch to, and for a team its members with their search;
 // in a personal workspace, the card that leads to creating a team; the ownership rows where the
 // account may hand over or delete the workspace; and the rename and invite sheets. Nothing
-// without a workspace.
+// without a workspace. The settings page that places it says which anchor it highlights and the
+// service's web address.
 Item {
     id: root
     property WorkspaceSettingsModel model: WorkspaceSettingsEnvironment.page
     property WorkspaceOwnershipModel ownership: WorkspaceSettingsEnvironment.ownership
     property VeltoPalette palette: VeltoTheme.current
+    property string highlighted
+    property string webBaseUrl
     readonly property bool shown: !!root.model && root.model.hasOrganization
     readonly property font pageFont: VeltoType.fixed(14, VeltoType.Regular)
 
@@ -39,9 +41,10 @@ Item {
         width: parent.width
         spacing: 28
 
-        SettingsGroup {
+        SettingsGroupCard {
             anchor: "workspace"
             title: VeltoStrings.text("mac.settings.workspace.active")
+            highlighted: root.highlighted
             width: parent.width
             palette: root.palette
 
@@ -254,12 +257,15 @@ Item {
 
         PersonalWorkspaceControlsCard {
             visible: !!root.model && !root.model.isTeam
+            webBase: root.webBaseUrl
             width: parent.width
             palette: root.palette
         }
 
-        SettingsGroup {
+        SettingsGroupCard {
             anchor: "workspace-members"
+            title: VeltoStrings.text("mac.settings.workspace.members")
+            highlighted: root.highlighted
             visible: !!root.model && root.model.isTeam
             width: parent.width
             palette: root.palette
@@ -271,8 +277,10 @@ Item {
             }
         }
 
-        SettingsGroup {
+        SettingsGroupCard {
             anchor: "ownership"
+            title: VeltoStrings.text("mac.settings.anchor.ownership")
+            highlighted: root.highlighted
             visible: !!root.ownership && (root.ownership.mayTransfer || root.ownership.mayDelete)
             width: parent.width
             palette: root.palette

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Velto.Kit
 import Velto.Meeting
+import Velto.Meeting.Previews
 import Velto.Testing
 
 Item {

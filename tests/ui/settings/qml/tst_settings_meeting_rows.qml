@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Velto.Kit
 import Velto.Settings
+import Velto.Settings.Previews
 import Velto.Testing
 
 Item {

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Velto.Kit
 import Velto.Settings
+import Velto.Settings.Previews
 import Velto.Testing
 
 Item {

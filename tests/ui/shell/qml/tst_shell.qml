@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Velto.Kit
 import Velto.Shell
+import Velto.Shell.Previews
 import Velto.Testing
 
 Item {

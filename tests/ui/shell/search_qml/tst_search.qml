@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Velto.Kit
 import Velto.Shell
+import Velto.Shell.Previews
 import Velto.Testing
 
 Item {

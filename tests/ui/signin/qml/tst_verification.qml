@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Velto.Kit
 import Velto.SignIn
+import Velto.SignIn.Previews
 import Velto.Testing
 
 Item {

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Velto.Kit
 import Velto.SpeechModels
+import Velto.SpeechModels.Previews
 import Velto.Testing
 
 // The transcription settings and the readiness screen over the preview fixture: what each
