@@ -1,13 +1,9 @@
 #include "audio/ChannelClock.h"
 
-#include "core/Logging.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <pthread.h>
-
-VELTO_LOGGING_CATEGORY(lcChannelClock, "velto.channel-clock")
 
 namespace velto::audio {
 
@@ -24,17 +20,7 @@ std::int64_t ChannelTiming::owedFrames(double elapsed, double lag) {
     const std::int64_t owed = target - deliveredFrames;
     if (std::llround(sampleRate * tolerance) >= owed) return 0;
     deliveredFrames = target;
-    paddedTail += owed;
     return owed;
-}
-
-std::int64_t ChannelTiming::paddedOverlap(std::int64_t frames, double start) const {
-    if (paddedTail <= 0 || start < 0) return 0;
-    const std::int64_t overlap = deliveredFrames - std::llround(start * sampleRate);
-    const std::int64_t slack = std::llround(sampleRate * tolerance);
-    // Only a buffer that starts inside the silence, give or take the tolerance, is trimmed.
-    if (overlap <= slack || overlap > paddedTail + slack) return 0;
-    return std::min(overlap, frames);
 }
 
 ChannelClock::ChannelClock(HostTime anchor, std::optional<PcmFormat> format, Deliver deliver)
@@ -84,46 +70,12 @@ void ChannelClock::accept(const PcmBuffer& buffer) {
     const auto frames = std::int64_t(buffer.frames());
     if (!buffer.hostTime) {
         // Without a time stamp the buffer is only counted; a start of -1 s never opens a gap.
-        timing_->paddedTail = 0;
         timing_->gapFrames(frames, -1.0);
-        deliver_(buffer);
-        return;
-    }
-    const double start = hostSecondsBetween(anchor_, *buffer.hostTime);
-    const std::int64_t skip = timing_->paddedOverlap(frames, start);
-    if (skip == 0) {
-        timing_->paddedTail = 0;
+    } else {
+        const double start = hostSecondsBetween(anchor_, *buffer.hostTime);
         deliverSilenceLocked(timing_->gapFrames(frames, start));
-        deliver_(buffer);
-        return;
     }
-    // The timer has already given this buffer's first frames to the timeline as silence: the
-    // rest continues from there. A buffer wholly inside the silence leaves the silence after it
-    // to the next late one.
-    const std::int64_t end = std::llround(start * timing_->sampleRate) + frames;
-    timing_->paddedTail = std::max<std::int64_t>(timing_->deliveredFrames - end, 0);
-    timing_->trimmedFrames += skip;
-    logTrimLocked(skip);
-    timing_->deliveredFrames += frames - skip;
-    if (skip == frames) return;
-    PcmBuffer rest(buffer.format(), std::size_t(frames - skip),
-                   hostTimeAdding(*buffer.hostTime, double(skip) / buffer.sampleRate()));
-    for (int c = 0; c < buffer.channelCount(); ++c) {
-        const auto from = buffer.channel(c).subspan(std::size_t(skip));
-        std::copy(from.begin(), from.end(), rest.channel(c).begin());
-    }
-    deliver_(rest);
-}
-
-void ChannelClock::logTrimLocked(std::int64_t frames) {
-    // Once in a while at most: a starved capture thread is late again and again.
-    const auto now = std::chrono::steady_clock::now();
-    if (lastTrimLog_ && now - *lastTrimLog_ < std::chrono::seconds(10)) return;
-    lastTrimLog_ = now;
-    qCWarning(lcChannelClock).nospace() << "a late buffer's first " << double(frames) / timing_->sampleRate
-                                        << " s fell on time already filled with silence and was dropped ("
-                                        << double(timing_->trimmedFrames) / timing_->sampleRate
-                                        << " s on this channel so far)";
+    deliver_(buffer);
 }
 
 void ChannelClock::tick() {

@@ -2,9 +2,8 @@
 // Keeps one capture channel's sample timeline continuous against host time. Every captured
 // buffer of the channel passes through the clock; when a buffer starts later than the frames
 // delivered so far account for, silence fills the gap first. A timer pads silence when no buffers
-// arrive at all, keeping the channel 0.3 s behind the host clock; a buffer held up longer than
-// that loses the front part the timer already filled, so the timeline never runs ahead of the
-// host clock. Downstream, time since the meeting's start is simply the count of frames received.
+// arrive at all, keeping the channel 0.3 s behind the host clock. Downstream, time since the
+// meeting's start is simply the count of frames received.
 //
 // Locking: every operation takes the clock's lock, and `deliver` runs with it held, so the
 // channel's buffers reach consumers one at a time and in timeline order. Consumers that take
@@ -13,7 +12,6 @@
 
 #include "audio/PcmBuffer.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -28,24 +26,13 @@ struct ChannelTiming {
     double sampleRate = 0;
     double tolerance = 0.05;  // seconds; a gap of at most this much is not filled
     std::int64_t deliveredFrames = 0;
-    // Frames at the end of the timeline that the timer delivered as silence since the last
-    // buffer: a late buffer that starts inside them is trimmed by the overlap (trimmedFrames
-    // counts what was cut, over the channel's life).
-    std::int64_t paddedTail = 0;
-    std::int64_t trimmedFrames = 0;
 
     // Frames of silence to deliver before a buffer of `frames` frames starting `start` seconds
     // after the anchor; advances deliveredFrames by the buffer and the gap.
     std::int64_t gapFrames(std::int64_t frames, double start);
     // Frames of silence owed when `elapsed` seconds have passed and the channel may lag `lag`
-    // seconds; advances deliveredFrames (and paddedTail) when something is owed.
+    // seconds; advances deliveredFrames when something is owed.
     std::int64_t owedFrames(double elapsed, double lag);
-    // Frames at the front of a buffer starting `start` seconds after the anchor that the timer's
-    // silence already covers, at most `frames`: a buffer held up longer than the allowed lag (a
-    // starved capture thread) arrives after the timer padded its time, and passed whole it would
-    // put the channel ahead of the host clock by the overlap for the rest of the meeting.
-    // Overlaps with earlier audio (a time stamp's jitter) are not trimmed.
-    [[nodiscard]] std::int64_t paddedOverlap(std::int64_t frames, double start) const;
 };
 
 class ChannelClock {
@@ -84,7 +71,6 @@ public:
 private:
     void setFormatLocked(const PcmFormat& format);
     void deliverSilenceLocked(std::int64_t frames);
-    void logTrimLocked(std::int64_t frames);
     void timerLoop();
 
     const HostTime anchor_;
@@ -94,7 +80,6 @@ private:
     std::optional<ChannelTiming> timing_;
     std::optional<PcmFormat> format_;
     bool stopped_ = false;
-    std::optional<std::chrono::steady_clock::time_point> lastTrimLog_;
 
     std::mutex timerLock_;
     std::condition_variable timerWake_;

@@ -94,40 +94,6 @@ TEST(ChannelClock, TicksKeepASilentChannelThreeTenthsBehind) {
     EXPECT_TRUE(clock.format());
 }
 
-// A capture thread starved for longer than the allowed lag: the timer fills its time with
-// silence, then its buffers come with their true (earlier) times. The timeline must stay on the
-// host clock: what the silence already covers is cut from the late buffers' fronts.
-TEST(ChannelClock, ALateBufferAfterTheTimersSilenceIsTrimmedSoTheTimelineStaysOnTheHostClock) {
-    std::atomic<HostTime> now{anchor};
-    Recorder rec;
-    ChannelClock clock(anchor, PcmFormat{16000, 1}, rec.deliver(),
-                       {.hostNow = [&] { return now.load(); }, .runTimer = false});
-    clock.accept(tone(1600, 16000, anchor));  // 0 – 0.1 s
-    now = hostTimeAdding(anchor, 1.0);
-    clock.tick();  // nothing came since: silence up to 0.7 s
-    EXPECT_EQ(rec.total, 11200);
-
-    struct Late { double start; std::size_t frames; std::size_t passed; };
-    // 0.1 – 0.5 s lies under the silence; 0.5 – 0.9 s is half under it; 0.9 – 1.0 s is new.
-    for (auto [start, frames, passed] : {Late{0.1, 6400, 0}, Late{0.5, 6400, 3200}, Late{0.9, 1600, 1600}}) {
-        const auto before = rec.buffers.size();
-        clock.accept(tone(frames, 16000, hostTimeAdding(anchor, start)));
-        if (passed == 0) {
-            EXPECT_EQ(rec.buffers.size(), before) << start;
-        } else {
-            ASSERT_EQ(rec.buffers.size(), before + 1) << start;
-            EXPECT_EQ(rec.buffers.back(), std::make_pair(passed, false)) << start;
-        }
-    }
-    EXPECT_EQ(rec.total, 16000);  // 1.0 s of timeline for 1.0 s of host time
-    EXPECT_EQ(clock.timing()->trimmedFrames, 6400 + 3200);
-
-    // A buffer overlapping real audio (its time stamp's jitter) still passes whole.
-    clock.accept(tone(1600, 16000, hostTimeAdding(anchor, 0.95)));
-    EXPECT_EQ(rec.buffers.back(), std::make_pair(std::size_t(1600), false));
-    EXPECT_EQ(rec.total, 17600);
-}
-
 TEST(ChannelClock, WithoutFormatTakesTheFirstBufferOrTheCapturesFormat) {
     Recorder rec;
     ChannelClock clock(anchor, std::nullopt, rec.deliver(), {.hostNow = [] { return anchor + 9'000'000'000ULL; }, .runTimer = false});
