@@ -156,7 +156,10 @@ TEST_F(StopAndTakesTest, TheTakeOfEveryRecordingBeginsWhereTheRecordingDidThough
     recorder->systemTrack()->write(tone(2.0));
     recorder->startAudioTake();
     ASSERT_TRUE(recorder->isRecordingAudio());
-    EXPECT_NEAR(recorder->audioTake()->start, recorder->micTrack()->position(), 0.05);
+    // Where the longer of the two tracks stands: before the clocks were held, a slow start may
+    // have let one channel deliver more than the other.
+    EXPECT_NEAR(recorder->audioTake()->start,
+                std::max(recorder->micTrack()->position(), recorder->systemTrack()->position()), 0.05);
 }
 
 TEST_F(StopAndTakesTest, AStopWhileThePreviousMeetingsTakeStillSealsEndsTheNewRecording) {
