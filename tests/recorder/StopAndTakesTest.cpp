@@ -12,6 +12,7 @@
 #include "support/TempDir.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
