@@ -82,7 +82,7 @@ void WorkspaceFilingFixture::setScenario(const QString& scenario) {
                                    // Long enough for an instrumented build on a busy machine to
                                    // look at the working row before the answer comes.
                                    auto answer = fakes::HttpResponse::empty(204);
-                                   answer.delayMs = 5000;
+                                   answer.delayMs = 12000;
                                    return answer;
                                });
     if (scenario == QLatin1String("follow-failed")) failNextFollow();

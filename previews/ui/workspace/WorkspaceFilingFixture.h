@@ -41,7 +41,7 @@ public:
     ~WorkspaceFilingFixture() override;
 
     [[nodiscard]] QString scenario() const { return scenario_; }
-    // "list", "empty", "failed" (the load fails), "offline", "working" (a filing waits 5 s on
+    // "list", "empty", "failed" (the load fails), "offline", "working" (a filing waits 12 s on
     // the service), "follow" (filed into Clients: the question is up), "followed" (answered yes) or
     // "follow-failed" (yes, and the service refused); set once.
     void setScenario(const QString& scenario);

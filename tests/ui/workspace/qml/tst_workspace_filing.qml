@@ -100,14 +100,16 @@ Item {
 
         function test_whileOneRowWorksTheOthersCannotBeUsed() {
             const frame = show("working")
-            verify(rowPart(frame, "fld_clients", "filingWorking").visible)
+            // The rows come again from the model once the filing is under way; a slow run may draw
+            // them a frame later.
+            tryVerify(() => rowPart(frame, "fld_clients", "filingWorking").visible, 5000)
             verify(!rowPart(frame, "fld_clients", "filingCheckbox").visible)
             verify(!rowPart(frame, "fld_team", "filingCheckbox").usable)
             verify(!rowPart(frame, "fld_company", "filingJoin").isEnabled)
             mouseClick(rowPart(frame, "fld_team", "filingCheckbox"))
             wait(100)
             compare(frame.fixtureRequests("DELETE", "folders/fld_team/meetings/wm_1"), 0)
-            tryVerify(() => rowPart(frame, "fld_team", "filingCheckbox").usable, 10000)
+            tryVerify(() => rowPart(frame, "fld_team", "filingCheckbox").usable, 15000)
             tryVerify(() => frame.sheet.followPrompt.opened, 5000)
         }
 
