@@ -318,8 +318,16 @@ protected:
     // Opens the trigger's menu, chooses the row by its role and name and waits for what it opens.
     void openFromMenu(const Match& trigger, const Match& row, const Match& opened) {
         // On a loaded machine a menu can take more than the usual 5 s to show its rows.
-        ASSERT_TRUE(chooseInMenu(trigger, row, 15000)) << "no " << row.describe().toStdString() << " in the menu of "
-                                                << trigger.describe().toStdString() << "\n" << bus->dump().toStdString();
+        const bool chosen = chooseInMenu(trigger, row, 15000);
+        // Against the broken service a row that a failed call holds back (the share links' Manage
+        // row counts the links the service listed) may be missing from a menu that did open.
+        if (!chosen && kBrokenService && menuShows()) {
+            step(QStringLiteral("not in the menu (a call may have failed): %1").arg(row.describe()));
+            bus->key(QStringLiteral("Escape"));
+            return;
+        }
+        ASSERT_TRUE(chosen) << "no " << row.describe().toStdString() << " in the menu of "
+                            << trigger.describe().toStdString() << "\n" << bus->dump().toStdString();
         EXPECT_TRUE(bus->waitFor(opened, 5000)) << "choosing " << row.describe().toStdString() << " showed no "
                                                 << opened.describe().toStdString();
     }
