@@ -4,6 +4,7 @@
 #include "audio/AacFile.h"
 #include "audio/RecordingTrack.h"
 #include "core/Ids.h"
+#include "core/Logging.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <qcoro/qcorosignal.h>
 
 namespace velto::uploads {
+
+VELTO_LOGGING_CATEGORY(lcRecordings, "velto.recordings")
 
 using api::RecordingTrack;
 
@@ -220,7 +223,7 @@ QCoro::Task<std::optional<double>> RecordingLibrary::finishTake(MeetingRecording
             }
         });
         if (auto error = co_await finish)
-            qWarning().noquote() << QStringLiteral("Velto couldn't finish recording %1: %2")
+            qCWarning(lcRecordings).noquote() << QStringLiteral("Velto couldn't finish recording %1: %2")
                                         .arg(QFileInfo(file).fileName(), *error);
     }
     if (!self) co_return std::nullopt;
@@ -291,7 +294,7 @@ QCoro::Task<bool> RecordingLibrary::mixRecordingTake(MeetingRecordingTake take) 
 
     recordingMixes_.erase(take.id);
     if (error) {
-        qWarning().noquote() << QStringLiteral("Velto couldn't mix recording %1: %2").arg(ids::upper(take.id), *error);
+        qCWarning(lcRecordings).noquote() << QStringLiteral("Velto couldn't mix recording %1: %2").arg(ids::upper(take.id), *error);
         unmixableRecordings_.insert(take.id);
         emit unmixableRecordingsChanged();
     }
@@ -357,7 +360,7 @@ QCoro::Task<> RecordingLibrary::cleanUpEmptyTakes(std::optional<QUuid> leaveAlon
                 }
             });
             if (auto error = co_await finish)
-                qWarning().noquote() << QStringLiteral("Velto couldn't recover recording %1: %2")
+                qCWarning(lcRecordings).noquote() << QStringLiteral("Velto couldn't recover recording %1: %2")
                                             .arg(QFileInfo(file).fileName(), *error);
         }
         if (!self) co_return;
@@ -574,7 +577,7 @@ QCoro::Task<> RecordingLibrary::stopRecordingUpload(MeetingRecordingTake take, Q
         co_await write;
     } catch (const std::exception&) {
     }
-    qWarning().noquote() << QStringLiteral("Velto stopped uploading recording %1: %2").arg(id, reason);
+    qCWarning(lcRecordings).noquote() << QStringLiteral("Velto stopped uploading recording %1: %2").arg(id, reason);
 }
 
 void RecordingLibrary::scheduleRetry(const MeetingRecordingTake& take, int attempts, const QString& description) {
@@ -588,7 +591,7 @@ void RecordingLibrary::scheduleRetry(const MeetingRecordingTake& take, int attem
         });
     } catch (const std::exception&) {
     }
-    qWarning().noquote() << QStringLiteral("Velto recording upload failed (attempt %1), retrying: %2")
+    qCWarning(lcRecordings).noquote() << QStringLiteral("Velto recording upload failed (attempt %1), retrying: %2")
                                 .arg(attempt)
                                 .arg(description);
 }

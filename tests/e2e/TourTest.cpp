@@ -328,8 +328,14 @@ protected:
         }
         ASSERT_TRUE(chosen) << "no " << row.describe().toStdString() << " in the menu of "
                             << trigger.describe().toStdString() << "\n" << bus->dump().toStdString();
-        EXPECT_TRUE(bus->waitFor(opened, 5000)) << "choosing " << row.describe().toStdString() << " showed no "
-                                                << opened.describe().toStdString();
+        if (bus->waitFor(opened, 5000)) return;
+        // Against the broken service what the row does may wait on a call that failed (a link to
+        // copy that the service did not list): the stop's own checks then ask the page for its own.
+        if (kBrokenService) {
+            step(QStringLiteral("not shown (a call may have failed): %1").arg(opened.describe()));
+            return;
+        }
+        ADD_FAILURE() << "choosing " << row.describe().toStdString() << " showed no " << opened.describe().toStdString();
     }
 
     // Turns the wheel over the main window until the match is on screen (at most eight turns), and
@@ -1093,7 +1099,10 @@ protected:
             // connection's saved channel: the sheet, then the sent line.
             {"share-links", [this, linksSheet] { openFromLinkDropdown(menuItemStarting(text("mac.share.link.manage")), linksSheet); },
              {linksSheet, Match::button(text("common.done"))}},
-            {"send-recap", then([this] { bus->key(QStringLiteral("Escape")); },
+            {"send-recap", then([this, linksSheet] {
+                                    // The share-links sheet (none when a failed call kept its row away).
+                                    if (bus->find(linksSheet)) bus->key(QStringLiteral("Escape"));
+                                },
                                 [this, recapSheet] { openFromLinkDropdown(menuItem(text("mac.share.send_recap")), recapSheet); }),
              {heading(text("mac.integrations.send.title.recap")), Match::button(text("mac.integrations.send.send"))}},
             {"sent-recap", press(Match::button(text("mac.integrations.send.send"))),
