@@ -189,11 +189,11 @@ std::vector<QUuid> MeetingLibrary::recoverUnfinishedMeetings(const std::optional
             return result;
         });
     } catch (const std::exception& e) {
-        qCWarning(lcStore).noquote() << "Velto couldn't recover unfinished meetings:" << e.what();
+        qWarning().noquote() << "Velto couldn't recover unfinished meetings:" << e.what();
         return {};
     }
     if (completed.empty()) return completed;
-    qCInfo(lcStore).noquote() << QStringLiteral("Velto recovered %1 unfinished meeting(s)").arg(completed.size());
+    qInfo().noquote() << QStringLiteral("Velto recovered %1 unfinished meeting(s)").arg(completed.size());
     for (const auto& id : completed) emit uploadRequested(id);
     return completed;
 }

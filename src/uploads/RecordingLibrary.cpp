@@ -4,7 +4,6 @@
 #include "audio/AacFile.h"
 #include "audio/RecordingTrack.h"
 #include "core/Ids.h"
-#include "core/Logging.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +13,6 @@
 #include <qcoro/qcorosignal.h>
 
 namespace velto::uploads {
-
-VELTO_LOGGING_CATEGORY(lcRecordings, "velto.recordings")
 
 using api::RecordingTrack;
 
@@ -223,7 +220,7 @@ QCoro::Task<std::optional<double>> RecordingLibrary::finishTake(MeetingRecording
             }
         });
         if (auto error = co_await finish)
-            qCWarning(lcRecordings).noquote() << QStringLiteral("Velto couldn't finish recording %1: %2")
+            qWarning().noquote() << QStringLiteral("Velto couldn't finish recording %1: %2")
                                         .arg(QFileInfo(file).fileName(), *error);
     }
     if (!self) co_return std::nullopt;
@@ -294,7 +291,7 @@ QCoro::Task<bool> RecordingLibrary::mixRecordingTake(MeetingRecordingTake take) 
 
     recordingMixes_.erase(take.id);
     if (error) {
-        qCWarning(lcRecordings).noquote() << QStringLiteral("Velto couldn't mix recording %1: %2").arg(ids::upper(take.id), *error);
+        qWarning().noquote() << QStringLiteral("Velto couldn't mix recording %1: %2").arg(ids::upper(take.id), *error);
         unmixableRecordings_.insert(take.id);
         emit unmixableRecordingsChanged();
     }
@@ -360,7 +357,7 @@ QCoro::Task<> RecordingLibrary::cleanUpEmptyTakes(std::optional<QUuid> leaveAlon
                 }
             });
             if (auto error = co_await finish)
-                qCWarning(lcRecordings).noquote() << QStringLiteral("Velto couldn't recover recording %1: %2")
+                qWarning().noquote() << QStringLiteral("Velto couldn't recover recording %1: %2")
                                             .arg(QFileInfo(file).fileName(), *error);
         }
         if (!self) co_return;
@@ -577,7 +574,7 @@ QCoro::Task<> RecordingLibrary::stopRecordingUpload(MeetingRecordingTake take, Q
         co_await write;
     } catch (const std::exception&) {
     }
-    qCWarning(lcRecordings).noquote() << QStringLiteral("Velto stopped uploading recording %1: %2").arg(id, reason);
+    qWarning().noquote() << QStringLiteral("Velto stopped uploading recording %1: %2").arg(id, reason);
 }
 
 void RecordingLibrary::scheduleRetry(const MeetingRecordingTake& take, int attempts, const QString& description) {
@@ -591,7 +588,7 @@ void RecordingLibrary::scheduleRetry(const MeetingRecordingTake& take, int attem
         });
     } catch (const std::exception&) {
     }
-    qCWarning(lcRecordings).noquote() << QStringLiteral("Velto recording upload failed (attempt %1), retrying: %2")
+    qWarning().noquote() << QStringLiteral("Velto recording upload failed (attempt %1), retrying: %2")
                                 .arg(attempt)
                                 .arg(description);
 }

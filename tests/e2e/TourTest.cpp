@@ -409,8 +409,12 @@ protected:
                 step(QStringLiteral("%1: %2").arg(stop, line.captured(2)));
                 continue;
             }
+            // A failed call's warning: in its category, or one of the plain sentences (no category) in
+            // which the recordings' background work says an upload failed.
+            static const QRegularExpression failedCallWarning(
+                QStringLiteral("^(velto\\.|Velto recording upload failed|Velto stopped uploading recording)"));
             if (kBrokenService && line.captured(1) == QLatin1String("warning") &&
-                line.captured(2).startsWith(QLatin1String("velto."))) {
+                failedCallWarning.match(line.captured(2)).hasMatch()) {
                 step(QStringLiteral("%1: %2").arg(stop, line.captured(2)));
                 continue;
             }

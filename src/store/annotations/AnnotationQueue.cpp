@@ -4,7 +4,6 @@
 #include "core/Ids.h"
 #include "store/MeetingLibrary.h"
 #include "store/ScreenshotFiles.h"
-#include "store/StoreLogging.h"
 #include "store/notebook/MeetingNotebooks.h"
 
 #include <QDebug>
@@ -333,7 +332,7 @@ QCoro::Task<> AnnotationQueue::uploadPendingAnnotations(std::optional<QUuid> mee
         const int64_t attempt = row.attempts + 1;
         auto retry = scheduleAnnotationRetry(*row.id, now().addSecs(retryDelaySeconds(attempt)));
         co_await retry;
-        qCInfo(lcStore).noquote() << QStringLiteral("Velto %1 upload failed (attempt %2), retrying: %3")
+        qInfo().noquote() << QStringLiteral("Velto %1 upload failed (attempt %2), retrying: %3")
                                  .arg(*row.kind)
                                  .arg(attempt)
                                  .arg(describe(failure));
