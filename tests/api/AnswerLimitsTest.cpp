@@ -7,17 +7,35 @@
 #include <QFile>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VELTO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELTO_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef VELTO_ADDRESS_SANITIZER
+// The sanitizer runtime's count of the bytes in live allocations (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 using namespace velto::api;
 using namespace velto::api::testing;
 
 namespace {
 
-// The resident memory of this process (MB).
-double residentMegabytes() {
+// The memory this process holds (MB): its resident size. Under the address sanitizer, whose
+// allocator keeps freed blocks in quarantine and seldom hands pages back, the resident size says
+// little of what the program still holds: there it is the bytes its live allocations take.
+double heldMegabytes() {
+#ifdef VELTO_ADDRESS_SANITIZER
+    return double(__sanitizer_get_current_allocated_bytes()) / 1e6;
+#else
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly)) return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? double(fields[1].toLongLong()) * double(::sysconf(_SC_PAGESIZE)) / 1e6 : 0;
+#endif
 }
 
 // A JSON text of about `bytes`, inside a valid envelope.
@@ -56,7 +74,7 @@ TEST_F(AnswerLimitsTest, EachRouteHasItsLimit) {
 TEST_F(AnswerLimitsTest, AnEndlessOrHugeMeetingListFailsAndItsMemoryIsGivenBack) {
     signIn();
     const QString path = QStringLiteral("meetings?limit=50");
-    const double before = residentMegabytes();
+    const double before = heldMegabytes();
     double peak = before;
     service.http().script("GET", service.v1("meetings"),
                           HttpResponse::endless("{\"data\":[", QByteArray(64 * 1024, ' ')));
@@ -65,7 +83,7 @@ TEST_F(AnswerLimitsTest, AnEndlessOrHugeMeetingListFailsAndItsMemoryIsGivenBack)
     auto endless = velto::test::settle(client->workspaceMeetingPage(50, std::nullopt));
     ASSERT_TRUE(endless.finished) << "an endless answer is still read";
     EXPECT_LT(clock.elapsed(), 20000);
-    peak = std::max(peak, residentMegabytes());
+    peak = std::max(peak, heldMegabytes());
     try {
         std::rethrow_exception(endless.error);
     } catch (const APIError& error) {
@@ -78,10 +96,10 @@ TEST_F(AnswerLimitsTest, AnEndlessOrHugeMeetingListFailsAndItsMemoryIsGivenBack)
     service.http().script("GET", service.v1("meetings"),
                           HttpResponse::endless("{\"data\":[", QByteArray("{\"id\":\"m\"},").repeated(2000)));
     EXPECT_EQ(failure<APIError>(client->workspaceMeetingPage(50, std::nullopt)), unexpected(path));
-    peak = std::max(peak, residentMegabytes());
+    peak = std::max(peak, heldMegabytes());
     QTest::qWait(500);  // the replies are deleted and their memory handed back from the event loop
-    const double after = residentMegabytes();
-    std::printf("resident memory: %.1f MB before, %.1f MB at most, %.1f MB after\n", before, peak, after);
+    const double after = heldMegabytes();
+    std::printf("memory held: %.1f MB before, %.1f MB at most, %.1f MB after\n", before, peak, after);
     EXPECT_LT(peak - before, 50.0);
     EXPECT_LT(after - before, 50.0);
 

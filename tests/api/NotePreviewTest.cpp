@@ -28,6 +28,10 @@ protected:
         if (outcome) {
             EXPECT_TRUE(test::spinUntil([this] { return outcome->finished; }, 5000));
         }
+        // A wait that a stop ended leaves its sleep on the clock, to wake and mark a state no one
+        // waits on: the clock runs past each, so that none is left suspended when the test ends.
+        while (clock.advanceToNextSleeper()) {
+        }
     }
 
     void follow(const QString& meetingId = QStringLiteral("m1")) {

@@ -257,7 +257,7 @@ TEST(IntegrationAction, StatusAndFailureTexts) {
 TEST(IntegrationCatalogue, ABrokenEntryIsLeftOutAndLoggedByItsSlugAndKey) {
     test::LogCapture log;
     nlohmann::json badDate = integrationJson("dated");
-    badDate["connections"] = {connectionJson({{"connected_at", "Tuesday-secret-2026"}})};
+    badDate["connections"] = nlohmann::json::array({connectionJson({{"connected_at", "Tuesday-secret-2026"}})});
     nlohmann::json noSource = integrationJson("formless");
     noSource["settings"]["sections"] = {{{"key", "s"}, {"title", "S"}, {"fields", {{{"key", "f"}, {"label", "F"}, {"kind", "text"}}}}}};
     const nlohmann::json data = {integrationJson("chat"), badDate, integrationJson("docs", {{"can_manage", "private-value"}}),
