@@ -112,89 +112,98 @@ ApplicationWindow {
     Component { id: readinessPage; ReadinessPage { texts: window.texts; onContinued: rootView.continueFromReadiness() } }
     Component { id: shellPage; AppShellView { controller: window.shell } }
 
-    VeltoDialog {
-        id: quitDialog
-        objectName: "quitDialog"
-        modal: true
-        anchors.centerIn: parent
-        visible: commands.confirmingQuit
-        title: texts.text("mac.quit.recording.title")
-        closePolicy: Popup.CloseOnEscape
-        onRejected: commands.answerQuit(false)
-        Label {
-            width: 360
-            wrapMode: Text.WordWrap
-            text: texts.text("mac.quit.recording.message")
-            color: VeltoTheme.current.inkSecondary
-        }
-        footer: DialogButtonBox {
-            Button {
-                objectName: "keepRecording"
-                text: texts.text("mac.quit.recording.keep")
-                highlighted: true
-                focus: true
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                Accessible.name: text
+    // The windows' questions and notices are made the first time they are asked for.
+    VeltoLazyLoader {
+        wanted: commands.confirmingQuit
+        sourceComponent: VeltoDialog {
+            id: quitDialog
+            objectName: "quitDialog"
+            parent: window.contentItem
+            modal: true
+            anchors.centerIn: parent
+            visible: commands.confirmingQuit
+            title: texts.text("mac.quit.recording.title")
+            closePolicy: Popup.CloseOnEscape
+            onRejected: commands.answerQuit(false)
+            Label {
+                width: 360
+                wrapMode: Text.WordWrap
+                text: texts.text("mac.quit.recording.message")
+                color: VeltoTheme.current.inkSecondary
             }
-            Button {
-                objectName: "endAndQuit"
-                text: texts.text("mac.quit.recording.end")
-                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
-                Accessible.name: text
-                onClicked: commands.answerQuit(true)
+            footer: DialogButtonBox {
+                Button {
+                    objectName: "keepRecording"
+                    text: texts.text("mac.quit.recording.keep")
+                    highlighted: true
+                    focus: true
+                    DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                    Accessible.name: text
+                }
+                Button {
+                    objectName: "endAndQuit"
+                    text: texts.text("mac.quit.recording.end")
+                    DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                    Accessible.name: text
+                    onClicked: commands.answerQuit(true)
+                }
             }
         }
     }
 
     // The start had to set an unreadable database aside: said once, over whatever screen shows.
-    Popup {
-        id: databaseNotice
-        // On the accessibility bus: named by its first heading.
-        VeltoPopupAccessible { popup: databaseNotice }
-        objectName: "databaseNotice"
-        modal: true
-        anchors.centerIn: parent
-        width: Math.min(440, window.width - 48)
-        padding: 24
-        visible: rootView.databaseNotice.length > 0
-        closePolicy: Popup.CloseOnEscape
-        onClosed: rootView.dismissDatabaseNotice()
-        background: Rectangle {
-            radius: 14
-            color: VeltoTheme.current.surface
-            border.width: 1
-            border.color: VeltoTheme.current.hairline
-        }
-        Column {
-            width: parent.width
-            spacing: 12
-            VeltoText {
-                width: parent.width
-                text: texts.text("mac.database.set_aside.title")
-                font: VeltoType.fixed(15, VeltoType.Semibold)
-                wrapMode: Text.WordWrap
-                elide: Text.ElideNone
-                Accessible.role: Accessible.Heading
+    VeltoLazyLoader {
+        wanted: rootView.databaseNotice.length > 0
+        sourceComponent: Popup {
+            id: databaseNotice
+            // On the accessibility bus: named by its first heading.
+            VeltoPopupAccessible { popup: databaseNotice }
+            objectName: "databaseNotice"
+            parent: window.contentItem
+            modal: true
+            anchors.centerIn: parent
+            width: Math.min(440, window.width - 48)
+            padding: 24
+            visible: rootView.databaseNotice.length > 0
+            closePolicy: Popup.CloseOnEscape
+            onClosed: rootView.dismissDatabaseNotice()
+            background: Rectangle {
+                radius: 14
+                color: VeltoTheme.current.surface
+                border.width: 1
+                border.color: VeltoTheme.current.hairline
             }
-            // The file's path is shown as it is (the kit's text is never read as markup).
-            VeltoText {
+            Column {
                 width: parent.width
-                text: rootView.databaseNotice
-                color: VeltoTheme.current.inkSecondary
-                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-                elide: Text.ElideNone
-            }
-            Item {
-                width: parent.width
-                height: ok.implicitHeight
-                VeltoProminentButton {
-                    id: ok
-                    objectName: "databaseNoticeOk"
-                    anchors.right: parent.right
-                    text: texts.text("common.ok")
-                    minWidth: 64
-                    focus: true
-                    onClicked: databaseNotice.close()
+                spacing: 12
+                VeltoText {
+                    width: parent.width
+                    text: texts.text("mac.database.set_aside.title")
+                    font: VeltoType.fixed(15, VeltoType.Semibold)
+                    wrapMode: Text.WordWrap
+                    elide: Text.ElideNone
+                    Accessible.role: Accessible.Heading
+                }
+                // The file's path is shown as it is (the kit's text is never read as markup).
+                VeltoText {
+                    width: parent.width
+                    text: rootView.databaseNotice
+                    color: VeltoTheme.current.inkSecondary
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    elide: Text.ElideNone
+                }
+                Item {
+                    width: parent.width
+                    height: ok.implicitHeight
+                    VeltoProminentButton {
+                        id: ok
+                        objectName: "databaseNoticeOk"
+                        anchors.right: parent.right
+                        text: texts.text("common.ok")
+                        minWidth: 64
+                        focus: true
+                        onClicked: databaseNotice.close()
+                    }
                 }
             }
         }
@@ -202,31 +211,37 @@ ApplicationWindow {
 
     // Over the main window while the signed-in workspace requires single sign-on; closing it from
     // its own side (Escape) puts the prompt off.
-    Popup {
-        id: singleSignOnPopup
-        // On the accessibility bus: named by its first heading.
-        VeltoPopupAccessible { popup: singleSignOnPopup }
-        objectName: "singleSignOnPopup"
-        modal: true
-        anchors.centerIn: parent
-        padding: 28
-        Component.onCompleted: if (rootView.singleSignOnSheet) open()
-        closePolicy: Popup.CloseOnEscape
-        onOpened: window.signIn.sheet.reset()
-        onClosed: if (rootView.singleSignOnSheet) rootView.closeSingleSignOnSheet()
-        background: Rectangle {
-            radius: 14
-            color: VeltoTheme.current.surface
-            border.width: 1
-            border.color: VeltoTheme.current.hairline
+    VeltoLazyLoader {
+        id: singleSignOn
+        wanted: rootView.singleSignOnSheet
+        sourceComponent: Popup {
+            id: singleSignOnPopup
+            // On the accessibility bus: named by its first heading.
+            VeltoPopupAccessible { popup: singleSignOnPopup }
+            objectName: "singleSignOnPopup"
+            parent: window.contentItem
+            modal: true
+            anchors.centerIn: parent
+            padding: 28
+            Component.onCompleted: if (rootView.singleSignOnSheet) open()
+            closePolicy: Popup.CloseOnEscape
+            onOpened: window.signIn.sheet.reset()
+            onClosed: if (rootView.singleSignOnSheet) rootView.closeSingleSignOnSheet()
+            background: Rectangle {
+                radius: 14
+                color: VeltoTheme.current.surface
+                border.width: 1
+                border.color: VeltoTheme.current.hairline
+            }
+            SingleSignOnRequiredSheet { model: window.signIn.sheet; message: rootView.singleSignOnMessage }
         }
-        SingleSignOnRequiredSheet { model: window.signIn.sheet; message: rootView.singleSignOnMessage }
     }
     Connections {
         target: rootView
         function onSingleSignOnChanged() {
-            if (rootView.singleSignOnSheet) singleSignOnPopup.open()
-            else singleSignOnPopup.close()
+            if (!singleSignOn.item) return
+            if (rootView.singleSignOnSheet) singleSignOn.item.open()
+            else singleSignOn.item.close()
         }
     }
 

@@ -47,6 +47,7 @@ TestCase {
         mouseClick(findChild(page, "sidebarAccount"))
         const popover = findChild(page, "switcherPopover")
         tryCompare(popover, "opened", true)
+        waitForRendering(popover.contentItem)
         mouseClick(findChild(popover.contentItem, "switcherAccountSettings"))
         compare(fixture.controller.selection, "Settings")
         // The settings module's own sidebar where the application carries it, else the plain rows.

@@ -536,15 +536,20 @@ Item {
                                 onDismiss: if (!historyHover.hovered && !surface.showsEvidence) surface.dismiss()
                             }
                         }
-                        AskComposerTools {
-                            visible: !root.collapsed && surface.pinned !== null
+                        // The tools are made the first time the card opens (the pill has none).
+                        VeltoLazyLoader {
+                            objectName: "askComposerToolsLoader"
+                            wanted: !root.collapsed && surface.pinned !== null
+                            visible: wanted
                             width: parent.width
-                            session: surface.pinned
-                            screenContext: false
-                            preparing: false
-                            showsDictation: true
-                            palette: root.palette
-                            onSend: surface.submit()
+                            sourceComponent: AskComposerTools {
+                                session: surface.pinned
+                                screenContext: false
+                                preparing: false
+                                showsDictation: true
+                                palette: root.palette
+                                onSend: surface.submit()
+                            }
                         }
                     }
                 }
@@ -601,9 +606,13 @@ Item {
                 border.color: root.palette.hairline
             }
         }
-        contentItem: AskHistoryList {
-            surface: surface
-            palette: root.palette
+        // The list is made the first time the popup opens.
+        contentItem: VeltoLazyLoader {
+            wanted: historyPopup.visible
+            sourceComponent: AskHistoryList {
+                surface: root.model
+                palette: root.palette
+            }
             HoverHandler { id: historyHover }
         }
     }

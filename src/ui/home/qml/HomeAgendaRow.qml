@@ -259,43 +259,51 @@ Item {
             border.color: root.palette.hairline
             radius: 10
         }
-        contentItem: Column {
-            spacing: 12
-            VeltoText {
-                width: 320
-                text: root.row.title
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font: VeltoType.style("headline")
-                color: root.palette.ink
-                palette: root.palette
-            }
-            VeltoText {
-                text: root.row.timeText
-                font: VeltoType.style("caption")
-                color: root.palette.inkSecondary
-                palette: root.palette
-            }
-            PrepareButton {
-                visible: root.row.inPrepareWindow !== true
-                seriesUid: root.row.seriesUid
-                onOpen: root.prepareAction()
-            }
-            Rectangle { width: 320; height: 1; color: root.palette.hairline }
-            VeltoText {
-                width: 320
-                visible: text.length > 0
-                text: root.row.autoAddExplanation
-                wrapMode: Text.Wrap
-                font: VeltoType.style("callout")
-                color: root.palette.inkSecondary
-                palette: root.palette
-            }
-            UpcomingFolderRow {
-                width: 320
-                event: root.agenda.event(root.row.key)
-                expanded: false
-                url: root.agenda.folderRowUrl
+        // Its content is made the first time it opens (a row that is never asked for its options
+        // costs only the popup's frame), and kept for the next time.
+        property bool everOpened: false
+        onAboutToShow: everOpened = true
+        contentItem: Loader {
+            objectName: "agendaOptionsContent"
+            active: options.everOpened
+            sourceComponent: Column {
+                spacing: 12
+                VeltoText {
+                    width: 320
+                    text: root.row.title
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: VeltoType.style("headline")
+                    color: root.palette.ink
+                    palette: root.palette
+                }
+                VeltoText {
+                    text: root.row.timeText
+                    font: VeltoType.style("caption")
+                    color: root.palette.inkSecondary
+                    palette: root.palette
+                }
+                PrepareButton {
+                    visible: root.row.inPrepareWindow !== true
+                    seriesUid: root.row.seriesUid
+                    onOpen: root.prepareAction()
+                }
+                Rectangle { width: 320; height: 1; color: root.palette.hairline }
+                VeltoText {
+                    width: 320
+                    visible: text.length > 0
+                    text: root.row.autoAddExplanation
+                    wrapMode: Text.Wrap
+                    font: VeltoType.style("callout")
+                    color: root.palette.inkSecondary
+                    palette: root.palette
+                }
+                UpcomingFolderRow {
+                    width: 320
+                    event: root.agenda.event(root.row.key)
+                    expanded: false
+                    url: root.agenda.folderRowUrl
+                }
             }
         }
     }

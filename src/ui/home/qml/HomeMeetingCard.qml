@@ -46,8 +46,10 @@ Item {
         if (!root.bulk) return
         const items = root.bulk.rowMenu(root.entry.key)
         if (items.length === 0) return
-        rowMenu.entries = items
-        rowMenu.popup(root, x, y)
+        rowMenuLoader.active = true
+        const menu = rowMenuLoader.item
+        menu.entries = items
+        menu.popup(root, x, y)
     }
 
     // The selection mark, 20 wide, entering and leaving with a fade.
@@ -127,31 +129,36 @@ Item {
     ToolTip.delay: 500
     ToolTip.text: root.cardState.tooltip || ""
 
-    Menu {
-        id: rowMenu
-        objectName: "rowMenu"
-        property var entries: []
-        function has(action) {
-            for (let i = 0; i < rowMenu.entries.length; ++i)
-                if (rowMenu.entries[i].action === action) return true
-            return false
-        }
-        MenuItem {
-            objectName: "rowMenu.rename"
-            visible: rowMenu.has("rename")
-            height: visible ? implicitHeight : 0
-            text: VeltoStrings.text("mac.home.timeline.rename")
-            Accessible.name: text
-            onTriggered: root.bulk.renameCard(root.entry.key)
-        }
-        MenuItem {
-            objectName: "rowMenu.delete"
-            visible: rowMenu.has("delete")
-            height: visible ? implicitHeight : 0
-            text: VeltoStrings.text("mac.home.timeline.delete")
-            Accessible.name: text
-            palette.windowText: VeltoTheme.current.dangerInk
-            onTriggered: root.bulk.deleteCard(root.entry.key)
+    // The card's menu, made the first time it is asked for.
+    Loader {
+        id: rowMenuLoader
+        active: false
+        sourceComponent: Menu {
+            id: rowMenu
+            objectName: "rowMenu"
+            property var entries: []
+            function has(action) {
+                for (let i = 0; i < rowMenu.entries.length; ++i)
+                    if (rowMenu.entries[i].action === action) return true
+                return false
+            }
+            MenuItem {
+                objectName: "rowMenu.rename"
+                visible: rowMenu.has("rename")
+                height: visible ? implicitHeight : 0
+                text: VeltoStrings.text("mac.home.timeline.rename")
+                Accessible.name: text
+                onTriggered: root.bulk.renameCard(root.entry.key)
+            }
+            MenuItem {
+                objectName: "rowMenu.delete"
+                visible: rowMenu.has("delete")
+                height: visible ? implicitHeight : 0
+                text: VeltoStrings.text("mac.home.timeline.delete")
+                Accessible.name: text
+                palette.windowText: VeltoTheme.current.dangerInk
+                onTriggered: root.bulk.deleteCard(root.entry.key)
+            }
         }
     }
 }

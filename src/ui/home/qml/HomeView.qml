@@ -63,19 +63,27 @@ Rectangle {
                 bulk: root.model.bulk
                 palette: root.palette
             }
-            RenameMeetingAlert {
-                model: root.model.bulk.renameModel
-                palette: root.palette
+            // The dialogs are made the first time the menu asks for them.
+            VeltoLazyLoader {
+                wanted: root.model.bulk.renameModel.isPresented || root.model.bulk.renameModel.hasFailure
+                sourceComponent: RenameMeetingAlert {
+                    model: root.model.bulk.renameModel
+                    palette: root.palette
+                }
             }
-            DeleteMeetingDialog {
-                id: deleteDialog
-                model: root.model.bulk.deleteModel
-                palette: root.palette
-                onIsPresentedChanged: if (!isPresented && root.model.bulk.deleting) root.model.bulk.dismissDelete()
+            VeltoLazyLoader {
+                id: deleteLoader
+                wanted: root.model.bulk.deleting
+                sourceComponent: DeleteMeetingDialog {
+                    model: root.model.bulk.deleteModel
+                    palette: root.palette
+                    isPresented: root.model.bulk.deleting
+                    onIsPresentedChanged: if (!isPresented && root.model.bulk.deleting) root.model.bulk.dismissDelete()
+                }
             }
             Connections {
                 target: root.model.bulk
-                function onDialogsChanged() { deleteDialog.isPresented = root.model.bulk.deleting }
+                function onDialogsChanged() { if (deleteLoader.item) deleteLoader.item.isPresented = root.model.bulk.deleting }
             }
         }
     }
@@ -121,11 +129,16 @@ Rectangle {
                 width: root.columnWidth
                 spacing: 28
 
-                VerificationReminder {
+                // Made only for an address that waits for its confirmation.
+                VeltoLazyLoader {
                     objectName: "verificationReminder"
                     width: parent.width
-                    model: root.verification
-                    palette: root.palette
+                    wanted: visible
+                    visible: root.verification !== null && !root.verification.verified
+                    sourceComponent: VerificationReminder {
+                        model: root.verification
+                        palette: root.palette
+                    }
                 }
                 HomeGreeting {
                     width: parent.width
@@ -168,13 +181,17 @@ Rectangle {
                             palette: root.palette
                             Accessible.role: Accessible.Heading
                         }
-                        HomeBulkBar {
+                        // Made the first time the timeline is selected from.
+                        VeltoLazyLoader {
                             anchors.verticalCenter: parent.verticalCenter
+                            wanted: root.model.selecting
                             opacity: root.model.selecting ? 1 : 0
                             visible: opacity > 0
                             Behavior on opacity { enabled: !root.still; NumberAnimation { duration: 240; easing.type: Easing.InOutQuad } }
-                            bulk: root.model.bulk
-                            palette: root.palette
+                            sourceComponent: HomeBulkBar {
+                                bulk: root.model.bulk
+                                palette: root.palette
+                            }
                         }
                         Row {
                             anchors.right: parent.right

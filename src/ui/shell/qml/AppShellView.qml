@@ -358,37 +358,43 @@ Item {
         }
     }
 
-    VeltoDialog {
-        id: followAlert
-        objectName: "followAlert"
-        modal: true
-        focus: true
-        parent: root
-        width: 420
-        anchors.centerIn: parent
-        title: ShellStrings.text("mac.folders.follow.title")
-        closePolicy: Popup.CloseOnEscape
-        onClosed: if (root.controller.followQuestionPresent) root.controller.dismissFollow()
-        Label {
-            width: parent ? parent.width : 360
-            wrapMode: Text.WordWrap
-            text: root.controller.followBody
-            color: root.colors.ink
-        }
-        footer: DialogButtonBox {
-            Button {
-                objectName: "followNo"
-                text: ShellStrings.text("mac.folders.follow.no")
-                Accessible.name: text
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+    // The follow question, made the first time it is asked.
+    VeltoLazyLoader {
+        id: followAlertLoader
+        wanted: root.controller.followQuestionPresent
+        sourceComponent: VeltoDialog {
+            id: followAlert
+            objectName: "followAlert"
+            modal: true
+            focus: true
+            parent: root
+            width: 420
+            anchors.centerIn: parent
+            title: ShellStrings.text("mac.folders.follow.title")
+            closePolicy: Popup.CloseOnEscape
+            Component.onCompleted: if (root.controller.followQuestionPresent) open()
+            onClosed: if (root.controller.followQuestionPresent) root.controller.dismissFollow()
+            Label {
+                width: parent ? parent.width : 360
+                wrapMode: Text.WordWrap
+                text: root.controller.followBody
+                color: root.colors.ink
             }
-            Button {
-                objectName: "followYes"
-                text: ShellStrings.text("mac.folders.follow.yes")
-                highlighted: true
-                Accessible.name: text
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-                onClicked: root.controller.answerFollow(true)
+            footer: DialogButtonBox {
+                Button {
+                    objectName: "followNo"
+                    text: ShellStrings.text("mac.folders.follow.no")
+                    Accessible.name: text
+                    DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                }
+                Button {
+                    objectName: "followYes"
+                    text: ShellStrings.text("mac.folders.follow.yes")
+                    highlighted: true
+                    Accessible.name: text
+                    DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                    onClicked: root.controller.answerFollow(true)
+                }
             }
         }
     }
@@ -396,7 +402,10 @@ Item {
     Connections {
         target: root.controller
         function onShowsSearchChanged() { root.controller.showsSearch ? searchSheet.open() : searchSheet.close() }
-        function onFollowChanged() { root.controller.followQuestionPresent ? followAlert.open() : followAlert.close() }
+        function onFollowChanged() {
+            const alert = followAlertLoader.item
+            if (alert) root.controller.followQuestionPresent ? alert.open() : alert.close()
+        }
     }
 
     // The meeting in progress, over the whole window.

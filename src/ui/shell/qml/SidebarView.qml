@@ -153,10 +153,14 @@ Item {
                         border.color: root.palette.hairline
                     }
                 }
-                contentItem: AccountSwitcherMenu {
-                    objectName: "accountSwitcherMenu"
-                    model: root.model.switcher
-                    palette: root.palette
+                // The menu is made the first time the switcher opens.
+                contentItem: VeltoLazyLoader {
+                    wanted: switcherPopup.visible
+                    sourceComponent: AccountSwitcherMenu {
+                        objectName: "accountSwitcherMenu"
+                        model: root.model.switcher
+                        palette: root.palette
+                    }
                 }
             }
         }

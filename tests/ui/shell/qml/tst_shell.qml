@@ -179,8 +179,9 @@ Item {
         }
         function test_followAlert(data) {
             const shell = makeShell()
-            const alert = findChild(shell, "followAlert")
             shell.fixture.askToFollow("Sales", "Weekly")
+            const alert = findChild(shell, "followAlert")
+            verify(alert)
             tryCompare(alert, "opened", true)
             if (data.follow) mouseClick(findChild(alert, "followYes"))
             else keyClick(Qt.Key_Escape)
