@@ -379,21 +379,11 @@ OpenDecoder openDecoder(const Sphinx& api, const QByteArray& hmm, const QByteArr
     // ahead (the default is 5) through the phone loop so that only words whose first sounds are
     // coming enter it: the speed settings of PocketSphinx's own tuning guide. Speech starts at a
     // frame 2.5 times as loud as the channel's noise (the decoder's default is twice): less of the
-    // noise between sentences is searched as speech. A word may end only within 1e-20 of the
-    // frame's best word end (the default beam is 7e-29), and a word's last phone stays in the
-    // search only within 1e-25 of the best (7e-29): the first pass leaves fewer and likelier
-    // words for the second pass to search again over the whole utterance, which then takes about
-    // half its former time. On the benchmark's sentences (six voices, two channels at a time) the
-    // recognizers take about a sixth less of a core than with the default beams, with 500 word
-    // errors in 750 against 496 and the same 23 in the 71 words of the recordings.
-    // What else the guide names cost more words than it saved time, each measured on its own on
-    // the same sentences: scoring every other frame (-ds 2) 41 more errors, fewer Gaussians
-    // (-topn 2 or 3) 40 and 29, no second pass (-fwdflat no) 49, no best path through the lattice
-    // 15, a narrower beam (1e-40) 70, phone beam (1e-40) 20 or last-phone beam (1e-30) 34, 1,500
-    // active HMMs 17, a word beam of 1e-15 12; 2 word exits a frame saved nothing and 20 frames of
-    // lookahead searched more. A threshold of 3 lost every word of a sentence after a long silence. Frames the
-    // decoder's voice detection calls silence never reach the search: a channel of room noise
-    // costs its front end some 0.3 % of a core.
+    // noise between sentences is searched as speech. On the benchmark's sentences (six voices, two
+    // channels at a time) this takes about a seventh less of a core than 3,000 and 5 with the
+    // default lookahead, with four fewer word errors in 750. What else the guide names cost words: narrower beams, scoring
+    // every other frame (-ds 2), fewer Gaussians (-topn 2) or no second pass 4 to 11 points of word
+    // error rate each, and a threshold of 3 lost every word of a sentence after a long silence.
     // The two channels of a meeting share the language model and so decode in turn: both must
     // keep up with the audio on a busy machine.
     // An utterance ends at a pause of 0.3 s (the decoder's own default waits 0.5 s). The search's
@@ -402,8 +392,8 @@ OpenDecoder openDecoder(const Sphinx& api, const QByteArray& hmm, const QByteArr
     // one: a minute of it grew the recognizer by some 20 MB, and its line came only when the talk
     // stopped. Sentences now end at their own pause, with the words they have when spoken apart.
     cmd_ln_t* config = api.cmd_ln_init(nullptr, api.ps_args(), TRUE, "-hmm", hmm.constData(), "-logfn", "/dev/null",
-                                       "-maxhmmpf", "2000", "-maxwpf", "3", "-pl_window", "10", "-wbeam", "1e-20",
-                                       "-lponlybeam", "1e-25", "-vad_threshold", "2.5", "-vad_postspeech", "30", nullptr);
+                                       "-maxhmmpf", "2000", "-maxwpf", "3", "-pl_window", "10", "-vad_threshold", "2.5",
+                                       "-vad_postspeech", "30", nullptr);
     if (!config) throw SpeechError("could not configure recognition for " + locale.toStdString());
     // The language model of an earlier recognizer, when one still runs; read (once) otherwise.
     // Every recognizer only searches it, over its dictionary of known words.
