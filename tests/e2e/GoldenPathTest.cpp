@@ -119,9 +119,9 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
     // One sentence into the microphone, then another on the speaker; each is shown live. The
     // recogniser's provisional text can differ from what it settles on (and what is stored), so a
     // line counts once it has stayed unchanged for a while, and both are looked at again before the
-    // end (the microphone's final is in by then). A sentence is said again (up to three times)
+    // end (the microphone's final is in by then). A sentence is said again (up to five times)
     // until the recogniser makes it out.
-    constexpr int attemptsPerSentence = 3;
+    constexpr int attemptsPerSentence = 5;
     constexpr qint64 settledMs = 2500;
     // The line on the live page holding a sentence, and since when (in ms) it has read so.
     struct Watched {
@@ -151,9 +151,12 @@ TEST_F(GoldenPath, SignInRecordACallReadItBackQuitAndFindItOnTheNextStart) {
             spoken.start();
             qint64 endedAt = -1;
             Watched line;
-            // While it plays, and a while after: a recogniser's first utterance is often garbled,
-            // so the first try is short; later ones wait long, as it may run behind on a loaded machine.
-            const qint64 grace = attempt == 0 ? 8000 : 40000;
+            // While it plays, and a while after. The built-in recogniser makes out a sentence on
+            // some sayings and not others (a decoder's first utterance least often), and a channel
+            // silent for 20 s gives its decoder up, so the next saying comes within that: a line
+            // that is only late is still found while the sentence is said again. The last saying
+            // waits long, in case the recogniser runs behind on a loaded machine.
+            const qint64 grace = attempt == 0 ? 8000 : attempt + 1 < attemptsPerSentence ? 12000 : 40000;
             bus->waitUntil(
                 [&] {
                     if (endedAt < 0 && player.state() == QProcess::NotRunning) endedAt = spoken.elapsed();
