@@ -69,10 +69,18 @@ void unpack(const QByteArray& tar) {
     }
 }
 
+// What the working folder holds before any input runs: an entry that the unpacking would take as
+// relative would appear there.
+constexpr auto kEverything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+QStringList workingFolderEntries() { return QDir::current().entryList(kEverything, QDir::Name); }
+QStringList* workingFolder = nullptr;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzz::initialize(argc, argv);
+    static QStringList before = workingFolderEntries();
+    workingFolder = &before;
     return 0;
 }
 
@@ -82,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray body(reinterpret_cast<const char*>(data), qsizetype(size - 1));
     if (mode == 2) {
         unpack(body);
+        VELTO_FUZZ_CHECK(workingFolderEntries() == *workingFolder);
         return 0;
     }
     feed(body, mode == 1);

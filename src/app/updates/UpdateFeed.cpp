@@ -153,7 +153,6 @@ void verifyArtefact(const QByteArray& bytes, const UpdateItem& item, const QByte
 void unpackArtefact(const QByteArray& tarGz, const QString& target) {
     if (QFileInfo::exists(target)) throw FeedError("the version's folder exists already");
     const QByteArray tar = gunzip(tarGz);
-    QDir root(target);
     if (!QDir().mkpath(target)) throw FeedError("the version's folder could not be made");
     try {
         qsizetype offset = 0;
@@ -174,7 +173,9 @@ void unpackArtefact(const QByteArray& tarGz, const QString& target) {
             if (name == QLatin1String("./") || name == QLatin1String(".")) continue;
             if (type == 'x' || type == 'g') continue;  // extended headers: their names are not used
             if (!isSafeEntryName(name)) throw FeedError("the artefact names a path outside its folder: " + name.toStdString());
-            const QString path = root.filePath(QDir::cleanPath(name));
+            // Joined as text: QDir::filePath takes a name that begins with ':' for a resource path,
+            // which the file system then finds beside the working folder.
+            const QString path = target + QLatin1Char('/') + QDir::cleanPath(name);
             if (type == '5') {
                 if (!QDir().mkpath(path)) throw FeedError("a folder of the artefact could not be made");
                 continue;

@@ -106,9 +106,12 @@ TEST(UpdateArtefact, UnpacksFilesAndFoldersAndRefusesWhatWouldLeaveTheFolder) {
     const QString good = temp.file("good");
     unpackArtefact(fakes::makeTarGz({{"velto", "#!/bin/sh\necho new\n", '0', true, {}},
                                      {"share", {}, '5', false, {}},
-                                     {"share/notes.txt", "hello", '0', false, {}}}),
+                                     {"share/notes.txt", "hello", '0', false, {}},
+                                     {":notes", "colon", '0', false, {}}}),
                    good);
     EXPECT_TRUE(QFileInfo(good + "/velto").isExecutable());
+    EXPECT_TRUE(QFileInfo::exists(good + "/:notes")) << "a name that begins with ':' stays in the folder";
+    EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + "/:notes")) << "nor lands beside the working folder";
     EXPECT_FALSE(QFileInfo(good + "/share/notes.txt").isExecutable());
     QFile notes(good + "/share/notes.txt");
     ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
