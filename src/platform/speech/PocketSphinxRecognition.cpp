@@ -1,6 +1,8 @@
 #include "platform/speech/PocketSphinxRecognition.h"
 
 #include <pocketsphinx.h>
+#include <sphinxbase/cmn.h>
+#include <sphinxbase/feat.h>
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +39,7 @@ constexpr const char* kSearch = "_default";
     X(ps_process_raw) X(ps_get_hyp) X(ps_get_in_speech) X(ps_seg_iter) X(ps_seg_next) X(ps_seg_word) X(ps_seg_frames) \
     X(ps_set_lm) X(ps_set_search) X(cmd_ln_float_r) X(cmd_ln_set_str_r) X(logmath_init) X(logmath_free) \
     X(ngram_model_read) X(ngram_model_free) X(ngram_wid) X(ngram_unknown_wid) \
-    X(ngram_ng_score) X(ngram_model_get_counts)
+    X(ngram_ng_score) X(ngram_model_get_counts) X(ps_get_feat) X(cmn_live_get) X(cmn_live_set)
 
 struct Sphinx {
 #define VELTO_SPHINX_POINTER(name) decltype(&::name) name = nullptr;
@@ -216,6 +218,7 @@ public:
             config_ = opened.config;
             decoder_ = opened.decoder;
             model_ = std::move(opened.model);
+            startFromNormalisation();
             samplesFed_ -= long(leadIn_.size());
             utteranceStart_ = samplesFed_;
             decoderStart_ = seconds(samplesFed_);
@@ -268,6 +271,24 @@ private:
         malloc_trim(0);
     }
 
+    // A decoder starts from the cepstral means its channel's last one had learnt: the first sentence
+    // after a long silence is heard as the last one before it was. A decoder that starts from the
+    // model's own means hears its first sentence worst: on sentences spoken by espeak-ng into a
+    // call, that first line lost most of its words where the next ones kept them.
+    void startFromNormalisation() {
+        feat_t* features = api_.ps_get_feat(decoder_);
+        if (normalisation_.empty() || !features || !features->cmn_struct ||
+            normalisation_.size() != std::size_t(features->cmn_struct->veclen))
+            return;
+        api_.cmn_live_set(features->cmn_struct, normalisation_.data());
+    }
+    void keepNormalisation() {
+        feat_t* features = api_.ps_get_feat(decoder_);
+        if (!features || !features->cmn_struct) return;
+        normalisation_.resize(std::size_t(features->cmn_struct->veclen));
+        api_.cmn_live_get(features->cmn_struct, normalisation_.data());
+    }
+
     // Closes the decoder between utterances; the next sound opens one again on the same timeline.
     void letGo() {
         samplesFed_ += long(block_.size());  // silence, as far as the decoder would have heard
@@ -311,7 +332,10 @@ private:
             }
         } else if (heardSpeech_) {
             // Speech ended: settle the utterance and open the next one here.
-            if (api_.ps_end_utt(decoder_) >= 0) results.push_back(finalResult());
+            if (api_.ps_end_utt(decoder_) >= 0) {
+                results.push_back(finalResult());
+                keepNormalisation();
+            }
             qCDebug(lcSpeech, "a line of %.1f s ended", seconds(samplesFed_ - utteranceStart_));
             heardSpeech_ = false;
             lastPartial_.clear();
@@ -364,6 +388,7 @@ private:
     bool heardSpeech_ = false;
     bool ended_ = false;
     QString lastPartial_;
+    std::vector<mfcc_t> normalisation_;  // the channel's cepstral means, kept between its decoders
 };
 
 // A decoder of the model's files searching the shared language model, its utterance started;
@@ -379,11 +404,21 @@ OpenDecoder openDecoder(const Sphinx& api, const QByteArray& hmm, const QByteArr
     // ahead (the default is 5) through the phone loop so that only words whose first sounds are
     // coming enter it: the speed settings of PocketSphinx's own tuning guide. Speech starts at a
     // frame 2.5 times as loud as the channel's noise (the decoder's default is twice): less of the
-    // noise between sentences is searched as speech. On the benchmark's sentences (six voices, two
-    // channels at a time) this takes about a seventh less of a core than 3,000 and 5 with the
-    // default lookahead, with four fewer word errors in 750. What else the guide names cost words: narrower beams, scoring
-    // every other frame (-ds 2), fewer Gaussians (-topn 2) or no second pass 4 to 11 points of word
-    // error rate each, and a threshold of 3 lost every word of a sentence after a long silence.
+    // noise between sentences is searched as speech. A word may end only within 1e-20 of the
+    // frame's best word end (the default beam is 7e-29), and a word's last phone stays in the
+    // search only within 1e-25 of the best (7e-29): the first pass leaves fewer and likelier
+    // words for the second pass to search again over the whole utterance, which then takes about
+    // half its former time. On the benchmark's sentences (six voices, two channels at a time) the
+    // recognizers take about a sixth less of a core than with the default beams, with 500 word
+    // errors in 750 against 496 and the same 23 in the 71 words of the recordings.
+    // What else the guide names cost more words than it saved time, each measured on its own on
+    // the same sentences: scoring every other frame (-ds 2) 41 more errors, fewer Gaussians
+    // (-topn 2 or 3) 40 and 29, no second pass (-fwdflat no) 49, no best path through the lattice
+    // 15, a narrower beam (1e-40) 70, phone beam (1e-40) 20 or last-phone beam (1e-30) 34, 1,500
+    // active HMMs 17, a word beam of 1e-15 12; 2 word exits a frame saved nothing and 20 frames of
+    // lookahead searched more. A threshold of 3 lost every word of a sentence after a long silence. Frames the
+    // decoder's voice detection calls silence never reach the search: a channel of room noise
+    // costs its front end some 0.3 % of a core.
     // The two channels of a meeting share the language model and so decode in turn: both must
     // keep up with the audio on a busy machine.
     // An utterance ends at a pause of 0.3 s (the decoder's own default waits 0.5 s). The search's
@@ -392,8 +427,8 @@ OpenDecoder openDecoder(const Sphinx& api, const QByteArray& hmm, const QByteArr
     // one: a minute of it grew the recognizer by some 20 MB, and its line came only when the talk
     // stopped. Sentences now end at their own pause, with the words they have when spoken apart.
     cmd_ln_t* config = api.cmd_ln_init(nullptr, api.ps_args(), TRUE, "-hmm", hmm.constData(), "-logfn", "/dev/null",
-                                       "-maxhmmpf", "2000", "-maxwpf", "3", "-pl_window", "10", "-vad_threshold", "2.5",
-                                       "-vad_postspeech", "30", nullptr);
+                                       "-maxhmmpf", "2000", "-maxwpf", "3", "-pl_window", "10", "-wbeam", "1e-20",
+                                       "-lponlybeam", "1e-25", "-vad_threshold", "2.5", "-vad_postspeech", "30", nullptr);
     if (!config) throw SpeechError("could not configure recognition for " + locale.toStdString());
     // The language model of an earlier recognizer, when one still runs; read (once) otherwise.
     // Every recognizer only searches it, over its dictionary of known words.

@@ -44,12 +44,14 @@ std::vector<float> readWav(const QString& path) {
 // The sentence spoken by espeak-ng at 16 kHz mono, with half a second of silence around it, or
 // (trimmed) with its first and last sounds at the file's ends. Sox dithers with a random seed
 // when it narrows the samples; -R makes it repeat, so every run hears the same audio.
-std::vector<float> spoken(const QString& sentence, const velto::test::TempDir& dir, bool trimmed = false) {
+// A male American voice at a calm pace suits the en-us acoustic model best; `voice` (espeak-ng's
+// options) may name another.
+std::vector<float> spoken(const QString& sentence, const velto::test::TempDir& dir, bool trimmed = false,
+                          QStringList voice = {QStringLiteral("-v"), QStringLiteral("en-us+m3"), QStringLiteral("-s"),
+                                               QStringLiteral("130")}) {
     const QString raw = dir.file("raw.wav");
     const QString speech = dir.file("speech.wav");
-    // A male American voice at a calm pace suits the en-us acoustic model best.
-    const QStringList args{QStringLiteral("-v"), QStringLiteral("en-us+m3"), QStringLiteral("-s"), QStringLiteral("130"),
-                           QStringLiteral("-w"), raw, sentence};
+    const QStringList args = voice << QStringLiteral("-w") << raw << sentence;
     if (QProcess::execute(QStringLiteral("espeak-ng"), args) != 0) return {};
     QStringList sox{QStringLiteral("-R"), raw, QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"), QStringLiteral("1"),
                     QStringLiteral("-b"), QStringLiteral("16"), speech};
@@ -196,6 +198,42 @@ TEST(PocketSphinxRecognition, FinalLinesOfEveryUtteranceSitAtTheirSpeech) {
         }
     }
     EXPECT_EQ(std::count(opened.begin(), opened.end(), true), std::ptrdiff_t(sentences.size()));
+}
+
+// A channel that falls silent long enough gives up its decoder and opens another at its next
+// sound; the new one starts from what the last had learnt of the channel's sound, so a sentence
+// said after the silence is heard as it was just before it (a decoder that starts afresh hears its
+// first sentence worst).
+TEST(PocketSphinxRecognition, ASentenceAfterALongSilenceIsHeardAsBeforeIt) {
+    if (QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty()) GTEST_SKIP() << "espeak-ng missing";
+    velto::test::TempDir dir(false);
+    const QString sentence = QStringLiteral("the doctor told him to drink more water");
+    const QStringList voice{QStringLiteral("-v"), QStringLiteral("en-us"), QStringLiteral("-s"), QStringLiteral("140")};
+    const auto samples = spoken(sentence, dir, true, voice);
+    ASSERT_GT(samples.size(), 16000u);
+    // Said at 1 s and at 9 s, and again at 40 s, after the 20 s that make the decoder let go.
+    const double said[] = {1.0, 9.0, 40.0};
+    std::vector<float> stream(std::size_t(16000 * 48), 0.0f);
+    for (double at : said) std::copy(samples.begin(), samples.end(), stream.begin() + std::ptrdiff_t(at * 16000));
+
+    PocketSphinxRecognition recognition;
+    auto recognizer = recognition.makeRecognizer(QStringLiteral("en-US"));
+    std::vector<RecognitionResult> finals;
+    for (std::size_t at = 0; at < stream.size(); at += 1024)
+        for (auto& r : recognizer->process(std::span<const float>(stream).subspan(at, std::min<std::size_t>(1024, stream.size() - at))))
+            if (r.isFinal && !r.text.isEmpty()) finals.push_back(std::move(r));
+    for (auto& r : recognizer->finish())
+        if (r.isFinal && !r.text.isEmpty()) finals.push_back(std::move(r));
+    ASSERT_EQ(finals.size(), 3u);
+    auto held = [&](const RecognitionResult& line) {
+        const QStringList heard = words(line.text);
+        int found = 0;
+        for (const auto& w : words(sentence)) found += heard.contains(w) ? 1 : 0;
+        return found;
+    };
+    EXPECT_NEAR(finals[2].start, said[2], 0.3);
+    EXPECT_GE(held(finals[2]), held(finals[1])) << "before the silence: \"" << finals[1].text.toStdString()
+                                                << "\", after it: \"" << finals[2].text.toStdString() << '"';
 }
 
 // One who talks on, with only a short breath between sentences, still gets a line for each
