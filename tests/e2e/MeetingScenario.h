@@ -51,6 +51,28 @@ protected:
         stop(name);
     }
 
+    // Presses what `target` finds until `done` holds, within `timeoutMs`; whether it ever could
+    // press is in `pressed`. A press is a click at the element's place, and a list laid out again
+    // meanwhile (more results, a sync; a slow build shows the first sooner) may have moved the row
+    // from under it: the row is then pressed again where it is.
+    bool pressUntil(const atspi::Match& target, const std::function<bool()>& done, int timeoutMs, bool* pressed = nullptr) {
+        bool any = false;
+        QElapsedTimer since;
+        const bool held = bus->waitUntil(
+            [&] {
+                if (done()) return true;
+                if (any && since.elapsed() < 1500) return false;  // the press may still be taking effect
+                if (bus->press(bus->find(target))) {
+                    any = true;
+                    since.start();
+                }
+                return false;
+            },
+            timeoutMs, 250);
+        if (pressed) *pressed = any;
+        return held;
+    }
+
     // Signed in, past the screens shown once: the home page's capture button.
     atspi::Element startSignedIn() {
         serviceRoot = start();

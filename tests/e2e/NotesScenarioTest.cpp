@@ -233,11 +233,12 @@ TEST_F(NotesScenario, ARecordedMeetingsNotesAreWrittenRewrittenSentAndFound) {
     // The meeting's row shows where the word was found: the typed note (a press on it opens the row).
     const Match foundRow = Match::containing(kTypedNote).within(Match::withRole(ATSPI_ROLE_DIALOG));
     ASSERT_TRUE(bus->waitFor(foundRow, 10000)) << "the search for \"" << kTypedWord.toStdString() << "\" does not list the meeting by its note";
-    // The results may be listed again as more of them come in (a slow build shows the first
-    // sooner): the row is pressed as it is then.
-    ASSERT_TRUE(bus->waitUntil([&] { return bus->press(bus->find(foundRow)); }, 10000, 500)) << "the row could not be pressed";
-    EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(Match::field(text("mac.search.placeholder_workspace"))); }, 10000))
-        << "the search stayed open";
+    // The results may be listed again as more of them come in: pressed until the search closes.
+    bool pressed = false;
+    const bool closed = pressUntil(
+        foundRow, [&] { return !bus->find(Match::field(text("mac.search.placeholder_workspace"))); }, 15000, &pressed);
+    ASSERT_TRUE(pressed) << "the row could not be pressed";
+    EXPECT_TRUE(closed) << "the search stayed open";
     EXPECT_TRUE(bus->waitFor(backButton(), 10000)) << "the meeting's page did not open";
     EXPECT_TRUE(bus->waitFor(Match::containing(kTypedNote), 10000)) << "the meeting's page does not show the typed note";
     endScenario(QStringLiteral("4 found by its typed note"));
@@ -267,10 +268,11 @@ TEST_F(NotesScenario, QuittingWhileRecordingEndsCleanlyAndTheMeetingIsCompleteOn
     ASSERT_TRUE(bus->waitFor(Match::button(text("mac.home.capture.start_meeting")), 60000)) << "the next start is not signed in";
     const Match row = Match::button(strings::format("mac.home.timeline.open_meeting", {text("mac.home.timeline.row.untitled")}));
     ASSERT_TRUE(bus->waitFor(row, 30000)) << "the meeting is not listed on the next start";
-    // The list may be made again as the start syncs (a slow build shows it before that): the row
-    // is pressed as it is then.
-    ASSERT_TRUE(bus->waitUntil([&] { return bus->press(bus->find(row)); }, 20000, 500)) << "the meeting's row could not be pressed";
-    ASSERT_TRUE(bus->waitFor(backButton(), 10000));
+    // The list may be made again as the start syncs: pressed until the meeting's page opens.
+    bool pressed = false;
+    const bool opened = pressUntil(row, [&] { return bool(bus->find(backButton())); }, 30000, &pressed);
+    ASSERT_TRUE(pressed) << "the meeting's row could not be pressed";
+    ASSERT_TRUE(opened) << "the meeting's page did not open";
     Match transcript = Match::named(text("mac.design.reading_tabs.transcript"));
     transcript.role = ATSPI_ROLE_PAGE_TAB;
     if (const Element tab = bus->waitFor(transcript, 10000)) bus->press(tab);
