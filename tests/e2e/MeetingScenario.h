@@ -131,7 +131,11 @@ protected:
         std::vector<const Said*> left;
         for (const Said& side : sides) left.push_back(&side);
         std::stable_partition(left.begin(), left.end(), [](const Said* side) { return !side->device.isEmpty(); });
-        for (int attempt = 0; attempt < 3 && !left.empty(); ++attempt) {
+        // Up to five sayings. A channel silent for 20 s gives up its decoder, and a fresh decoder
+        // hears its first sentence worst, so the next saying comes within that; the last waits
+        // long, in case the recogniser runs behind on a loaded machine.
+        constexpr int attempts = 5;
+        for (int attempt = 0; attempt < attempts && !left.empty(); ++attempt) {
             for (const Said* side : left) {
                 const auto player = play(side->file, side->device);
                 if (meanwhile && attempt == 0 && side == left.front()) meanwhile();
@@ -158,7 +162,7 @@ protected:
                     });
                     return missing.empty();
                 },
-                attempt == 0 ? 5000 : attempt == 1 ? 15000 : 40000, 200);
+                attempt == 0 ? 5000 : attempt + 1 < attempts ? 12000 : 40000, 200);
             for (const Said* side : missing) step(QStringLiteral("no line of \"%1\" yet; said again").arg(side->sentence));
             if (!missing.empty()) step(QStringLiteral("the live page shows: ") + liveTexts().join(QStringLiteral(" | ")));
             left = missing;
