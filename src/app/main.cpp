@@ -9,6 +9,7 @@
 #include "core/AppConfig.h"
 #include "core/Logging.h"
 #include "core/Paths.h"
+#include "core/SerialQueue.h"
 
 #include <QApplication>
 #include <QLockFile>
@@ -67,6 +68,10 @@ int main(int argc, char** argv) {
 
     const std::unique_ptr<FrameCounts> frameCounts = FrameCounts::fromEnvironment();
     const int status = app.exec();
+    // Results that reached the loop as it ended still go to the coroutines that wait for them,
+    // while everything they come back to stands.
+    if (!SerialQueue::settleAwaiters(std::chrono::seconds(5)))
+        qCWarning(lcMain, "Quitting with work still waiting for the database or a background queue");
     // The gate let the loop end only with the recorder idle: the root's parts go in reverse order
     // (the windows, the views' models, the application's models).
     const QString relaunchProgram = root->relaunchProgram();

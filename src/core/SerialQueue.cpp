@@ -1,21 +1,41 @@
 #include "core/SerialQueue.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QThread>
 #include <pthread.h>
 
 namespace velto {
 
 namespace detail {
-QObject* resumeContext() {
+namespace {
+// Lives on its thread; only that thread reads or changes the count.
+class ResumeContext : public QObject {
+public:
+    int waiting = 0;  // coroutines suspended on a job whose result has not been handed back yet
+};
+
+ResumeContext* threadContext(bool make) {
     if (!QAbstractEventDispatcher::instance()) return nullptr;
-    thread_local std::unique_ptr<QObject> context;
-    if (!context) context = std::make_unique<QObject>();
+    thread_local std::unique_ptr<ResumeContext> context;
+    if (!context && make) context = std::make_unique<ResumeContext>();
     return context.get();
 }
+}  // namespace
+
+QObject* resumeContext() { return threadContext(true); }
+
+void expectResume(QObject* context) { ++static_cast<ResumeContext*>(context)->waiting; }
 
 void resumeOn(QObject* context, std::coroutine_handle<> handle) {
-    QMetaObject::invokeMethod(context, [handle] { handle.resume(); }, Qt::QueuedConnection);
+    auto* owner = static_cast<ResumeContext*>(context);
+    QMetaObject::invokeMethod(
+        owner,
+        [owner, handle] {
+            --owner->waiting;
+            handle.resume();
+        },
+        Qt::QueuedConnection);
 }
 }  // namespace detail
 
@@ -103,6 +123,19 @@ void SerialQueue::syncRun(FunctionRef<void()> job) {
 void SerialQueue::drain() {
     if (isCurrent()) return;
     sync([] {});
+}
+
+bool SerialQueue::settleAwaiters(std::chrono::milliseconds limit) {
+    auto* context = detail::threadContext(false);
+    if (!context) return true;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        // Only the hand-overs: whatever else the ended loop had queued stays as it is.
+        QCoreApplication::sendPostedEvents(context, QEvent::MetaCall);
+        if (context->waiting <= 0) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void SerialQueue::loop() {

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <chrono>
 #include <condition_variable>
 #include <coroutine>
 #include <deque>
@@ -73,8 +74,9 @@ private:
 };
 
 // An object living on the calling thread, through which results are handed back; null when the
-// thread has no event loop.
+// thread has no event loop. It counts the coroutines of its thread that wait for a job's result.
 QObject* resumeContext();
+void expectResume(QObject* context);
 void resumeOn(QObject* context, std::coroutine_handle<> handle);
 }  // namespace detail
 
@@ -120,6 +122,7 @@ public:
         void await_suspend(std::coroutine_handle<> handle) {
             QObject* context = detail::resumeContext();
             QPointer<QObject> guard(context);
+            if (context) detail::expectResume(context);
             queue->async([this, handle, context, guard] {
                 try {
                     if constexpr (std::is_void_v<R>) {
@@ -155,6 +158,13 @@ public:
 
     // Waits until every job handed in so far has run.
     void drain();
+
+    // Once the calling thread's event loop has ended (an application quitting), hands the
+    // coroutines of this thread that still wait for a job their results, and those they wait for
+    // next in turn, until none waits or the limit has passed. Without it a result that arrives
+    // after the loop's end is never taken: the waiting coroutine, and every one awaiting it, stay
+    // suspended for good. True when none waits any more.
+    static bool settleAwaiters(std::chrono::milliseconds limit);
 
 private:
     template <class R>

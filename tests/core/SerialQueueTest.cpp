@@ -52,6 +52,33 @@ TEST(SerialQueue, AwaitedJobResumesOnTheCallingThread) {
     EXPECT_EQ(QCoro::waitFor(task()), 42);
 }
 
+// An application that quits while a coroutine waits for a job: the result arrives after the event
+// loop has ended, and settling hands it over, and the next one the coroutine waits for after it.
+TEST(SerialQueue, SettlingHandsOverResultsThatArriveAfterTheLoopEnded) {
+    SerialQueue queue(QStringLiteral("velto.test-queue"));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    bool finished = false;
+    auto waiting = [&]() -> QCoro::Task<> {
+        const int first = co_await queue.run([released] {
+            released.wait();
+            return 20;
+        });
+        const int second = co_await queue.run([first] { return first + 1; });
+        finished = second == 21;
+    };
+    auto task = waiting();
+    // A job that outlasts the limit: settling gives up and says so.
+    EXPECT_FALSE(SerialQueue::settleAwaiters(std::chrono::milliseconds(20)));
+    EXPECT_FALSE(finished);
+    release.set_value();
+    EXPECT_TRUE(SerialQueue::settleAwaiters(std::chrono::seconds(10)));
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(task.isReady());
+    // Nothing waits: settling returns at once.
+    EXPECT_TRUE(SerialQueue::settleAwaiters(std::chrono::milliseconds(0)));
+}
+
 TEST(SerialQueue, DestructionRunsWhatWasHandedIn) {
     std::atomic<int> ran{0};
     {
