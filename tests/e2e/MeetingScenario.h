@@ -121,7 +121,7 @@ protected:
     };
     // Says each sentence in turn, the microphone's first, each once the one before it has ended
     // (`meanwhile` runs while the first plays), until the live page shows a line of each; a sentence
-    // not made out is said again, up to three times in all.
+    // not made out is said again, up to five times in all.
     // Never two sides at once: the echo canceller takes what the microphone hears while the far end
     // plays for echo it has yet to learn, and on this sound server, where no sound goes from the
     // speaker to the microphone, it does not learn otherwise. The microphone's sentence said over
