@@ -12,9 +12,10 @@ namespace velto::test::e2e {
 
 // Chosen among sentences said by espeak-ng's voice and fed to the built-in recogniser offline, as the
 // walks say them: both are made out well enough even as a fresh decoder's first utterance, which
-// the recogniser hears worst (a channel's first sentence). "the doctor told him to drink more
-// water", the speaker's before, mostly was not, and only just after it.
-inline const QString kMicrophoneSentence = QStringLiteral("my brother bought a red car last week");
+// the recogniser hears worst (a channel's first sentence). The ones before ("my brother bought a
+// red car last week", "the doctor told him to drink more water") held just the words needed, or
+// fewer, as a first utterance, and only just enough after it.
+inline const QString kMicrophoneSentence = QStringLiteral("my brother is reading a book in the garden");
 inline const QString kSpeakerSentence = QStringLiteral("she opened the window because the room was hot");
 
 // The sentence's words that a recogniser has to make out (the small ones left out).
