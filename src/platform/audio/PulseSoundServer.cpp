@@ -307,10 +307,11 @@ private:
     static void readOther(pa_stream* s, size_t, void* data) {
         auto* other = static_cast<Other*>(data);
         const auto channels = std::size_t(other->owner->format_.channels);
-        // More than a few buffers in hand means the monitor has stopped taking them: keep the newest.
-        const std::size_t cap =
-            std::max(std::size_t(other->owner->framesPerBuffer_) * 8, std::size_t(other->owner->format_.sampleRate / 5)) *
-            channels;
+        // More than a few buffers in hand (or two of the monitor's longest reads, see ReadPace)
+        // means the monitor has stopped taking them: keep the newest.
+        const std::size_t cap = std::max(std::size_t(other->owner->framesPerBuffer_) * 8,
+                                         std::size_t(2 * other->owner->format_.sampleRate / 5)) *
+                                channels;
         while (pa_stream_readable_size(s) > 0) {
             const void* bytes = nullptr;
             size_t size = 0;
