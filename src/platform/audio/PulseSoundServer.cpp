@@ -1,6 +1,7 @@
 // The sound server over libpulse's threaded main loop. All server calls run with the main loop's
 // lock held; callbacks run on the main loop's thread, and so do deliveries and events.
 
+#include "platform/audio/ReadPace.h"
 #include "platform/audio/SoundServer.h"
 
 #include <pulse/pulseaudio.h>
@@ -54,7 +55,8 @@ class PulseCaptureStream final : public CaptureStream {
 public:
     PulseCaptureStream(std::shared_ptr<PulseSoundServer> server, StreamFormat format, std::uint32_t frames,
                        SoundServer::Deliver deliver)
-        : server_(std::move(server)), format_(format), framesPerBuffer_(frames), deliver_(std::move(deliver)) {
+        : server_(std::move(server)), format_(format), framesPerBuffer_(frames), deliver_(std::move(deliver)),
+          pace_(format.sampleRate, frames) {
         pending_.reserve(std::size_t(frames) * std::size_t(format.channels) * 2);
     }
     ~PulseCaptureStream() override { stop(); }
@@ -73,6 +75,7 @@ private:
     static void readCallback(pa_stream* s, size_t, void* self) { static_cast<PulseCaptureStream*>(self)->read(s); }
     static void stateCallback(pa_stream*, void* self);
     void read(pa_stream* s);
+    void setReadFrames(pa_stream* s, std::uint32_t frames);
     void append(const float* data, std::size_t frames, std::optional<std::uint64_t> time);
 
     std::shared_ptr<PulseSoundServer> server_;
@@ -85,6 +88,7 @@ private:
     std::vector<float> pending_;
     std::optional<std::uint64_t> pendingStart_;  // host time of pending_'s first frame
     std::uint64_t exclusion_ = 0;                // the server's id of our own-playback exclusion
+    ReadPace pace_;                              // how much one read takes (touched on the loop's thread)
 };
 
 class PulseSubscription;
@@ -303,10 +307,11 @@ private:
     static void readOther(pa_stream* s, size_t, void* data) {
         auto* other = static_cast<Other*>(data);
         const auto channels = std::size_t(other->owner->format_.channels);
-        // More than a few buffers in hand means the monitor has stopped taking them: keep the newest.
-        const std::size_t cap =
-            std::max(std::size_t(other->owner->framesPerBuffer_) * 8, std::size_t(other->owner->format_.sampleRate / 5)) *
-            channels;
+        // More than a few buffers in hand (or two of the monitor's longest reads, see ReadPace)
+        // means the monitor has stopped taking them: keep the newest.
+        const std::size_t cap = std::max(std::size_t(other->owner->framesPerBuffer_) * 8,
+                                         std::size_t(2 * other->owner->format_.sampleRate / 5)) *
+                                channels;
         while (pa_stream_readable_size(s) > 0) {
             const void* bytes = nullptr;
             size_t size = 0;
@@ -769,11 +774,11 @@ void PulseCaptureStream::open(const std::string& sourceName) {
     pa_stream_set_read_callback(stream_, &PulseCaptureStream::readCallback, this);
     pa_buffer_attr attr{};
     attr.maxlength = std::uint32_t(-1);
-    // The server is read a tenth of a second at a time, or a buffer when buffers are longer: the
-    // buffers of one read reach the consumers back to back, so the threads downstream wake once a
-    // read rather than once a buffer (a silent call costs little more than its wake-ups).
-    const auto readFrames = std::max<std::uint32_t>(framesPerBuffer_, std::uint32_t(format_.sampleRate / 10));
-    attr.fragsize = std::uint32_t(readFrames * pa_frame_size(&sampleSpec));
+    // The server is read a tenth of a second at a time (a fifth once the stream is silent; see
+    // ReadPace), or a buffer when buffers are longer: the buffers of one read reach the consumers
+    // back to back, so the threads downstream wake once a read rather than once a buffer (a
+    // silent call costs little more than its wake-ups).
+    attr.fragsize = std::uint32_t(pace_.soundingFrames() * pa_frame_size(&sampleSpec));
     const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
                                          PA_STREAM_AUTO_TIMING_UPDATE);
     auto fail = [&](const char* step) {
@@ -819,7 +824,10 @@ void PulseCaptureStream::read(pa_stream* s) {
         }
         const std::size_t frames = bytes / frameBytes;
         if (data) {
-            append(static_cast<const float*>(data), frames, time);
+            const auto* samples = static_cast<const float*>(data);
+            if (const auto readFrames = pace_.heard(frames, std::span<const float>(samples, frames * format_.channels)))
+                setReadFrames(s, *readFrames);
+            append(samples, frames, time);
         } else {
             // A hole: the server lost data. Start afresh at the next fragment's time.
             pending_.clear();
@@ -827,6 +835,15 @@ void PulseCaptureStream::read(pa_stream* s) {
         }
         pa_stream_drop(s);
     }
+}
+
+// Asks the server for reads of `frames` frames from now on; the stream keeps its other metrics.
+void PulseCaptureStream::setReadFrames(pa_stream* s, std::uint32_t frames) {
+    pa_buffer_attr attr{};
+    attr.maxlength = std::uint32_t(-1);
+    attr.tlength = attr.prebuf = attr.minreq = std::uint32_t(-1);
+    attr.fragsize = std::uint32_t(std::size_t(frames) * std::size_t(format_.channels) * sizeof(float));
+    if (pa_operation* op = pa_stream_set_buffer_attr(s, &attr, nullptr, nullptr)) pa_operation_unref(op);
 }
 
 void PulseCaptureStream::append(const float* data, std::size_t frames, std::optional<std::uint64_t> time) {

@@ -19,6 +19,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
+#include <utility>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcSpeech, "velto.speech", QtInfoMsg)
@@ -183,6 +185,46 @@ constexpr std::size_t kLeadIn = 10 * 16000;  // ten seconds
 // a microphone muted for the rest of the call.
 constexpr long kLetGoAfter = 20 * 16000;  // twenty seconds
 
+// The newest `capacity` samples of a stream, kept in place: a sample that comes in overwrites the
+// oldest one, so keeping them costs a copy of what arrives, not a move of what is held.
+class SampleRing {
+public:
+    explicit SampleRing(std::size_t capacity) : capacity_(capacity) {}
+
+    void add(std::span<const float> samples) {
+        if (samples.size() >= capacity_) {
+            held_.assign(samples.end() - std::ptrdiff_t(capacity_), samples.end());
+            oldest_ = 0;
+            return;
+        }
+        if (held_.size() < capacity_) {  // filling: held in order from the start
+            const std::size_t n = std::min(capacity_ - held_.size(), samples.size());
+            held_.insert(held_.end(), samples.begin(), samples.begin() + std::ptrdiff_t(n));
+            samples = samples.subspan(n);
+        }
+        while (!samples.empty()) {
+            const std::size_t n = std::min(samples.size(), capacity_ - oldest_);
+            std::copy_n(samples.begin(), n, held_.begin() + std::ptrdiff_t(oldest_));
+            oldest_ = (oldest_ + n) % capacity_;
+            samples = samples.subspan(n);
+        }
+    }
+
+    [[nodiscard]] std::size_t size() const { return held_.size(); }
+
+    // What is held, oldest first; the ring is left empty, its memory given back.
+    std::vector<float> take() {
+        std::rotate(held_.begin(), held_.begin() + std::ptrdiff_t(oldest_), held_.end());
+        oldest_ = 0;
+        return std::exchange(held_, {});
+    }
+
+private:
+    std::size_t capacity_;
+    std::vector<float> held_;
+    std::size_t oldest_ = 0;  // where the oldest sample is once the ring is full
+};
+
 // One channel's recognizer. Its decoder (some 36 MB, and the model's 30 MB for the first) is opened at the
 // channel's first sound: a channel that stays silent all meeting (the other side's audio in a
 // meeting in person, a muted microphone) costs nothing, and one that falls silent for good gives
@@ -200,37 +242,33 @@ public:
     }
 
     std::vector<RecognitionResult> process(std::span<const float> samples) override {
+        std::vector<float> leadIn;  // what the decoder opened now hears first
         if (!decoder_) {
             if (ended_) return {};
             const auto sound = std::find_if(samples.begin(), samples.end(), [](float s) { return std::abs(s) >= kSilence; });
             const std::size_t quiet = std::size_t(sound - samples.begin());
             samplesFed_ += long(quiet);
-            leadIn_.insert(leadIn_.end(), samples.begin() + std::ptrdiff_t(quiet > kLeadIn ? quiet - kLeadIn : 0), sound);
-            if (leadIn_.size() > kLeadIn) leadIn_.erase(leadIn_.begin(), leadIn_.end() - std::ptrdiff_t(kLeadIn));
+            leadIn_.add(samples.first(quiet));
             if (sound == samples.end()) return {};
             samples = samples.subspan(quiet);
-            // Opened on the blocks' grid from the channel's start: its frames fall where they
-            // would have.
-            const auto block = std::size_t(PocketSphinxRecognition::blockSamples);
-            const auto offGrid = std::size_t(samplesFed_ - long(leadIn_.size())) % block;
-            if (offGrid) leadIn_.erase(leadIn_.begin(), leadIn_.begin() + std::ptrdiff_t(std::min(leadIn_.size(), block - offGrid)));
             OpenDecoder opened = open_();
             config_ = opened.config;
             decoder_ = opened.decoder;
             model_ = std::move(opened.model);
             startFromNormalisation();
-            samplesFed_ -= long(leadIn_.size());
+            leadIn = leadIn_.take();
+            // Opened on the blocks' grid from the channel's start: its frames fall where they
+            // would have.
+            const auto block = std::size_t(PocketSphinxRecognition::blockSamples);
+            const auto offGrid = std::size_t(samplesFed_ - long(leadIn.size())) % block;
+            if (offGrid) leadIn.erase(leadIn.begin(), leadIn.begin() + std::ptrdiff_t(std::min(leadIn.size(), block - offGrid)));
+            samplesFed_ -= long(leadIn.size());
             utteranceStart_ = samplesFed_;
             decoderStart_ = seconds(samplesFed_);
         }
         std::vector<RecognitionResult> results;
         auto guard = lock();
-        if (!leadIn_.empty()) {
-            const std::vector<float> leadIn = std::move(leadIn_);
-            leadIn_.clear();
-            leadIn_.shrink_to_fit();
-            feed(leadIn, results);
-        }
+        if (!leadIn.empty()) feed(leadIn, results);
         feed(samples, results);
         // The digital silence at the end of what came so far.
         const auto lastSound = std::find_if(samples.rbegin(), samples.rend(), [](float s) { return std::abs(s) >= kSilence; });
@@ -380,7 +418,7 @@ private:
     ps_decoder_t* decoder_ = nullptr;
     std::shared_ptr<SharedLanguageModel> model_;
     double decoderStart_ = 0;  // seconds into the channel at which the decoder opened
-    std::vector<float> leadIn_;  // the last of the silence while no decoder is open
+    SampleRing leadIn_{kLeadIn};  // the last of the silence while no decoder is open
     std::vector<int16> block_;
     long samplesFed_ = 0;  // samples of the channel, the silence before the decoder opened included
     long utteranceStart_ = 0;
