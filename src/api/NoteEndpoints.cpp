@@ -4,6 +4,7 @@
 #include "api/CoreStrings.h"
 #include "api/VeltoClient.h"
 #include "core/Dates.h"
+#include "core/SleepEnd.h"
 
 #include <QCoreApplication>
 #include <QTextBoundaryFinder>
@@ -400,6 +401,7 @@ namespace {
 struct PauseState {
     std::coroutine_handle<> waiter;
     bool done = false;
+    bool sleepEnded = false;  // the quit ended the sleep: the wait ends the same way
     void fire() {
         if (done) return;
         done = true;
@@ -409,13 +411,19 @@ struct PauseState {
         PauseState* state;
         bool await_ready() const noexcept { return state->done; }
         void await_suspend(std::coroutine_handle<> handle) noexcept { state->waiter = handle; }
-        void await_resume() const noexcept {}
+        void await_resume() const {
+            if (state->sleepEnded) throw SleepEnded{};
+        }
     };
 };
 
 // Runs detached: it outlives a wait that the stop ended, and then only marks a state no one waits on.
 QCoro::Task<void> sleepThenFire(Clock& clock, std::chrono::milliseconds duration, std::shared_ptr<PauseState> state) {
-    co_await clock.sleep(duration);
+    try {
+        co_await clock.sleep(duration);
+    } catch (const SleepEnded&) {
+        if (!state->done) state->sleepEnded = true;
+    }
     state->fire();
 }
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/wiring/AppRoot.h"
 #include "app/wiring/Startup.h"
 #include "core/AppConfig.h"
+#include "core/SleepEnd.h"
 #include "core/Logging.h"
 #include "core/Paths.h"
 #include "core/SerialQueue.h"
@@ -71,6 +72,10 @@ int main(int argc, char** argv) {
     // Results that reached the loop as it ended still go to the coroutines that wait for them,
     // while everything they come back to stands.
     if (!SerialQueue::settleAwaiters(std::chrono::seconds(5)))
+        qCWarning(lcMain, "Quitting with work still waiting for the database or a background queue");
+    // The loops and waits still asleep on the clock end now, so that none of them outlives the
+    // quit; what their ends hand to a queue is settled as above.
+    if (endSleeps() > 0 && !SerialQueue::settleAwaiters(std::chrono::seconds(2)))
         qCWarning(lcMain, "Quitting with work still waiting for the database or a background queue");
     // The gate let the loop end only with the recorder idle: the root's parts go in reverse order
     // (the windows, the views' models, the application's models).

@@ -1,12 +1,15 @@
 #include "core/Clock.h"
+#include "core/SleepEnd.h"
 
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <qcoro/qcorotimer.h>
 #include <sys/timerfd.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <list>
 #include <memory>
 
 namespace velto {
@@ -16,7 +19,61 @@ std::chrono::nanoseconds read(clockid_t id) {
     clock_gettime(id, &ts);
     return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
 }
+
+// The sleeps pending on one thread, which the quit ends (endSleeps).
+struct PendingSleep {
+    std::coroutine_handle<> handle;
+    bool ended = false;
+};
+struct ThreadSleeps {
+    std::list<PendingSleep*> pending;
+    bool ended = false;
+};
+thread_local ThreadSleeps threadSleeps;
+
+// Suspends until wakeSleep (or the quit's endSleeps) resumes it; listed while suspended only.
+struct SleepAwaiter {
+    PendingSleep& sleep;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) {
+        sleep.handle = handle;
+        threadSleeps.pending.push_back(&sleep);
+    }
+    void await_resume() const {
+        if (sleep.ended) throw SleepEnded{};
+    }
+};
+
+// Resumes a pending sleep once its time has passed; nothing when the quit ended it first.
+void wakeSleep(PendingSleep& sleep) {
+    auto& pending = threadSleeps.pending;
+    const auto it = std::find(pending.begin(), pending.end(), &sleep);
+    if (it == pending.end()) return;
+    pending.erase(it);
+    sleep.handle.resume();
+}
+
+// Never resumes: what a sleep after the quit's end of sleeps waits on.
+struct NeverWakes {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<>) const noexcept {}
+    void await_resume() const noexcept {}
+};
 }  // namespace
+
+int endSleeps() {
+    threadSleeps.ended = true;
+    int ended = 0;
+    // Each resumed coroutine runs until it next suspends, which may end or add others.
+    while (!threadSleeps.pending.empty()) {
+        PendingSleep* sleep = threadSleeps.pending.front();
+        threadSleeps.pending.pop_front();
+        sleep->ended = true;
+        ++ended;
+        sleep->handle.resume();
+    }
+    return ended;
+}
 
 Clock& Clock::system() {
     static SystemClock clock;
@@ -28,14 +85,18 @@ std::chrono::nanoseconds SystemClock::monotonic() const { return read(CLOCK_MONO
 std::chrono::nanoseconds SystemClock::bootTime() const { return read(CLOCK_BOOTTIME); }
 
 QCoro::Task<> SystemClock::sleep(std::chrono::milliseconds duration) {
+    if (threadSleeps.ended) co_await NeverWakes{};
+    PendingSleep sleep;
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &timer, [&sleep] { wakeSleep(sleep); });
     timer.start(duration);
-    co_await timer;
+    co_await SleepAwaiter{sleep};
 }
 
 QCoro::Task<> SystemClock::sleepCountingSuspend(std::chrono::milliseconds duration) {
+    if (threadSleeps.ended) co_await NeverWakes{};
     const int fd = timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
     if (fd < 0) {
         co_await sleep(duration);
@@ -48,26 +109,20 @@ QCoro::Task<> SystemClock::sleepCountingSuspend(std::chrono::milliseconds durati
     if (deadline.it_value.tv_sec == 0 && deadline.it_value.tv_nsec == 0) deadline.it_value.tv_nsec = 1;
     timerfd_settime(fd, 0, &deadline, nullptr);
     auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    // A plain connection: the notifier's signal carries a private tag that awaiting it directly trips over.
-    struct Expiry {
-        QSocketNotifier* notifier;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> handle) {
-            QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this, handle] {
-                notifier->setEnabled(false);
-                QObject::disconnect(notifier, nullptr, nullptr, nullptr);
-                // Resume outside the signal's emission: the coroutine deletes the notifier next.
-                QTimer::singleShot(0, [handle] { handle.resume(); });
-            });
-        }
-        void await_resume() const noexcept {}
-    };
-    Expiry expiry{notifier.get()};
-    co_await expiry;
-    notifier.reset();
-    uint64_t expirations = 0;
-    [[maybe_unused]] auto n = ::read(fd, &expirations, sizeof expirations);
-    ::close(fd);
+    PendingSleep sleep;
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [&sleep, n = notifier.get()] {
+        n->setEnabled(false);
+        QObject::disconnect(n, nullptr, nullptr, nullptr);
+        // Resume outside the signal's emission: the coroutine deletes the notifier next.
+        QTimer::singleShot(0, n, [&sleep] { wakeSleep(sleep); });
+    });
+    const auto closing = qScopeGuard([&notifier, fd] {
+        notifier.reset();
+        uint64_t expirations = 0;
+        [[maybe_unused]] auto n = ::read(fd, &expirations, sizeof expirations);
+        ::close(fd);
+    });
+    co_await SleepAwaiter{sleep};
 }
 
 }  // namespace velto
