@@ -75,8 +75,11 @@ int main(int argc, char** argv) {
         qCWarning(lcMain, "Quitting with work still waiting for the database or a background queue");
     // The loops and waits still asleep on the clock end now, so that none of them outlives the
     // quit; what their ends hand to a queue is settled as above.
-    if (endSleeps() > 0 && !SerialQueue::settleAwaiters(std::chrono::seconds(2)))
-        qCWarning(lcMain, "Quitting with work still waiting for the database or a background queue");
+    if (const int ended = endSleeps(); ended > 0) {
+        qCDebug(lcMain, "Quitting: %d waits asleep on the clock ended", ended);
+        if (!SerialQueue::settleAwaiters(std::chrono::seconds(2)))
+            qCWarning(lcMain, "Quitting with work still waiting for the database or a background queue");
+    }
     // The gate let the loop end only with the recorder idle: the root's parts go in reverse order
     // (the windows, the views' models, the application's models).
     const QString relaunchProgram = root->relaunchProgram();
