@@ -107,13 +107,6 @@ QCoro::Task<void> AccountStore::start() {
         co_return;
     }
 
-    // At launch the account last seen for these tokens is shown at once, from its cache; the
-    // service's answer below then confirms it, corrects it or ends the session. A later restore
-    // (a resumed parked account) keeps the status it has until that answer.
-    if (isLoading()) {
-        if (auto cached = cachedState()) setStatus(Status::signedIn(std::move(*cached)));
-    }
-
     std::optional<AccountState> fetched;
     bool rejected = false;
     try {
