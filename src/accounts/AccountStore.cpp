@@ -6,6 +6,7 @@
 #include "core/Strings.h"
 #include "api/Jwt.h"
 #include "core/Logging.h"
+#include "core/StartupClock.h"
 
 #include <QPointer>
 #include <qcoro/qcorosignal.h>
@@ -95,7 +96,9 @@ void AccountStore::dismissSingleSignOnPrompt() {
 QCoro::Task<void> AccountStore::start() {
     QPointer<AccountStore> self(this);
     const auto noted = generation_.current();
+    startup::mark("account: reading tokens");
     const auto tokens = service_.tokens().load();
+    startup::mark("account: tokens read");
     if (!tokens) {
         if (addingAccount_) {
             setStatus(Status::signedOut());
@@ -107,18 +110,13 @@ QCoro::Task<void> AccountStore::start() {
         co_return;
     }
 
-    // At launch the account last seen for these tokens is shown at once, from its cache; the
-    // service's answer below then confirms it, corrects it or ends the session. A later restore
-    // (a resumed parked account) keeps the status it has until that answer.
-    if (isLoading()) {
-        if (auto cached = cachedState()) setStatus(Status::signedIn(std::move(*cached)));
-    }
-
     std::optional<AccountState> fetched;
     bool rejected = false;
     try {
+        startup::mark("account: asking");
         auto task = service_.accountState();
         fetched = co_await task;
+        startup::mark("account: answered");
     } catch (const api::APIError& error) {
         rejected = isRejection(error);
         if (!rejected) qCInfo(lcAccount, "account state unavailable at start: %s", error.what());
@@ -130,6 +128,7 @@ QCoro::Task<void> AccountStore::start() {
     if (fetched) {
         auto ensure = ensureWorkspace(std::move(*fetched));
         AccountState ensured = co_await ensure;
+        startup::mark("account: workspace ensured");
         if (self && generation_.isCurrent(noted)) adopt(ensured);
         co_return;
     }

@@ -1,8 +1,8 @@
 #pragma once
 // AccountStore: the account state machine (loading, signed in, signed out) that every view and
-// long-lived model reads. It restores the session at start-up (shown from the cached state until
-// the service answers, and offline from it), completes every sign-in (adopt), ends sessions, and
-// falls back to a parked account when the current session ends.
+// long-lived model reads. It restores the session at start-up (offline from the cached state),
+// completes every sign-in (adopt), ends sessions, and falls back to a parked account when the
+// current session ends.
 //
 // The session counter `generation` goes up whenever the current session ends or is replaced; an
 // operation notes it before it suspends for the service and applies its result only when it is
@@ -128,8 +128,7 @@ public:
     // A hook awaited before every sign-out (the push subscription's removal).
     std::function<QCoro::Task<void>()> willSignOut;
 
-    // Restore at start-up; never fails. With tokens and a cached state of their user, the first
-    // restore is signed in from that state before it suspends for the service.
+    // Restore at start-up; never fails.
     QCoro::Task<void> start();
     // Fresh account data; errors are dropped.
     QCoro::Task<void> reload();

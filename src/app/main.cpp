@@ -11,6 +11,7 @@
 #include "core/Logging.h"
 #include "core/Paths.h"
 #include "core/SerialQueue.h"
+#include "core/StartupClock.h"
 
 #include <QApplication>
 #include <QLockFile>
@@ -26,6 +27,7 @@ using namespace velto::app;
 using Channel = accounts::SignInCallbackChannel;
 
 int main(int argc, char** argv) {
+    startup::mark("main");
     limitAllocatorArenas();
 
     // Where Qt Quick draws with OpenGL on Mesa's software rasteriser all the same (the user chose
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
     // thread exists): AppRoot reads the answer before its first window.
     GraphicsProbe graphics = GraphicsProbe::start(argc, argv);
     QApplication app(argc, argv);
+    startup::mark("application");
     QCoreApplication::setApplicationName(QStringLiteral("Velto"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));
     QGuiApplication::setApplicationDisplayName(AppConfig::appDisplayName());

@@ -221,10 +221,10 @@ TEST_F(AccountStoreTest, OfflineStartThatEndsAfterASignOutChangesNothing) {
     EXPECT_EQ(accounts.status(), AccountStore::Status::signedOut());
 }
 
-// A launch shows the cached account of the tokens' user at once, with the rights the cache holds,
-// and the service's answer then decides: a fresh state replaces it, a rejected session ends on
-// the sign-in screens, no connection keeps it.
-TEST_F(AccountStoreTest, LaunchIsSignedInFromTheCacheUntilTheServiceAnswers) {
+// A launch waits for the service's answer even with the tokens' user cached: it stays loading
+// with no account until then, and the answer decides: a fresh state, the sign-in screens for
+// a rejected session, the cache without a connection.
+TEST_F(AccountStoreTest, LaunchStaysLoadingUntilTheServiceAnswers) {
     using Failure = FakeAccountService::Failure;
     struct Case {
         const char* name;
@@ -245,9 +245,8 @@ TEST_F(AccountStoreTest, LaunchIsSignedInFromTheCacheUntilTheServiceAnswers) {
         service.gate = &answer;
         auto& accounts = make();
         auto starting = accounts.start();
-        ASSERT_EQ(accounts.status(), AccountStore::Status::signedIn(cached));
-        EXPECT_TRUE(accounts.can(QStringLiteral("meetings.view")));
-        EXPECT_FALSE(accounts.can(QStringLiteral("notes.view")));  // not in the cache: not granted
+        ASSERT_TRUE(accounts.isLoading());
+        EXPECT_EQ(accounts.state(), std::nullopt);
         emit answer.opened();
         test::waitOrThrow(std::move(starting));
         EXPECT_EQ(accounts.status().kind(), c.after);
@@ -255,22 +254,7 @@ TEST_F(AccountStoreTest, LaunchIsSignedInFromTheCacheUntilTheServiceAnswers) {
                                                      : c.answer == Failure::offline ? std::optional(cached)
                                                                                     : std::nullopt;
         EXPECT_EQ(accounts.state(), expected);
-        EXPECT_EQ(service.store.load().has_value(), c.answer != Failure::rejected);
     }
-
-    // A cache of another user than the tokens' is not shown: the store waits for the answer.
-    service.store.save(tokensFor(QStringLiteral("u1")));
-    service.failure = Failure::none;
-    defaults.remove("account.lastState.u1");
-    cache(stateOf(QStringLiteral("u2")));
-    Gate answer;
-    service.gate = &answer;
-    auto& accounts = make();
-    auto starting = accounts.start();
-    EXPECT_TRUE(accounts.isLoading());
-    emit answer.opened();
-    test::waitOrThrow(std::move(starting));
-    EXPECT_EQ(accounts.state()->user.id, QStringLiteral("u1"));
 }
 
 TEST_F(AccountStoreTest, RejectedTokenResumesTheFirstUsableParkedAccount) {

@@ -94,18 +94,29 @@ ApplicationWindow {
             }
         }
     }
+    // The sign-in and permission screens are read the first time one shows: a start that is
+    // signed in shows its home without waiting for their views.
     Component {
         id: signInPage
-        AuthView {
+        Item {
             implicitWidth: 640
             implicitHeight: 560
-            form: window.signIn.form
-            Component.onCompleted: window.signIn.begin()
+            Loader {
+                anchors.fill: parent
+                Component.onCompleted: setSource("qrc:/Velto/SignIn/AuthView.qml", { form: window.signIn.form })
+                onLoaded: {
+                    item.form = Qt.binding(() => window.signIn.form)
+                    window.signIn.begin()
+                }
+            }
         }
     }
     Component {
         id: permissionsPage
-        PermissionsView { center: window.permissions; onContinued: rootView.continueFromPermissions() }
+        Loader {
+            Component.onCompleted: setSource("qrc:/Velto/Permissions/PermissionsView.qml", { center: window.permissions })
+            onLoaded: item.continued.connect(rootView.continueFromPermissions)
+        }
     }
     // The floating accessibility guide, whenever a permission screen shows it.
     AccessibilityGuideHost { guide: window.permissions.accessibilityGuide }
@@ -233,7 +244,11 @@ ApplicationWindow {
                 border.width: 1
                 border.color: VeltoTheme.current.hairline
             }
-            SingleSignOnRequiredSheet { model: window.signIn.sheet; message: rootView.singleSignOnMessage }
+            Loader {
+                Component.onCompleted: setSource("qrc:/Velto/SignIn/SingleSignOnRequiredSheet.qml",
+                                                 { model: window.signIn.sheet, message: rootView.singleSignOnMessage })
+                onLoaded: item.message = Qt.binding(() => rootView.singleSignOnMessage)
+            }
         }
     }
     Connections {

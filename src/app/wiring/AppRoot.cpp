@@ -13,6 +13,7 @@
 #include "core/Logging.h"
 #include "core/Paths.h"
 #include "core/Preferences.h"
+#include "core/StartupClock.h"
 #include "detection/prompts/CaptureCoordinator.h"
 #include "notes/writer/NoteWriter.h"
 #include "permissions/PermissionCenter.h"
@@ -25,6 +26,7 @@
 #include <QIcon>
 #include <QQmlComponent>
 #include <QSessionManager>
+#include <QTimer>
 #include <qcoro/qcorotask.h>
 
 VELTO_LOGGING_CATEGORY(lcRoot, "velto.app")
@@ -279,9 +281,14 @@ AppRoot::AppRoot(GraphicsProbe& graphics, accounts::SignInCallbackChannel& chann
       // The main window goes before the models it shows.
       mainWindowHeld_([] {}, [this] { desktop_.unload(); }),
       updaterHeld_([] {}, [this] { shownUpdater_ = nullptr; }) {
+    startup::mark("root views");
     menu_.onTrigger = [this](const QString& id) { trigger(id); };
     connectMenu();
     auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    QObject::connect(&graph_->accounts(), &accounts::AccountStore::statusChanged, &rootView_,
+                     [] { startup::mark("account status"); });
+    // Marked once the window has made the screen's view (the view follows the signal first).
+    QObject::connect(&rootView_, &RootViewModel::screenChanged, &rootView_, [] { startup::mark("screen made"); });
     QObject::connect(&graph_->accounts(), &accounts::AccountStore::statusChanged, &rootView_, &RootViewModel::refresh);
     QObject::connect(&graph_->accounts(), &accounts::AccountStore::singleSignOnRequiredChanged, &rootView_,
                      &RootViewModel::refresh);
@@ -342,6 +349,7 @@ MenuInputs AppRoot::menuInputs() const {
 bool AppRoot::show(const QStringList& links) {
     // The window is built in the stored appearance, so that it is not restyled as it first shows.
     settings::applyStoredAppearance();
+    startup::mark("window loading");
     if (!desktop_.load({{QStringLiteral("rootView"), QVariant::fromValue(static_cast<QObject*>(&rootView_))},
                         {QStringLiteral("signIn"), QVariant::fromValue(static_cast<QObject*>(&signIn_))},
                         {QStringLiteral("shell"), QVariant::fromValue(static_cast<QObject*>(&views_.shell().controller()))},
@@ -350,6 +358,7 @@ bool AppRoot::show(const QStringList& links) {
                         {QStringLiteral("saveDialogs"), QVariant::fromValue(static_cast<QObject*>(&saveDialogs_))},
                         {QStringLiteral("workspace"), QVariant::fromValue(static_cast<QObject*>(&graph_->workspace()))}}))
         return false;
+    startup::mark("window loaded");
     rootView_.appeared();
     updater_ = makeUpdater(desktop_.engine(), graph_->capture(), delegate_, relaunchProgram_);
     shownUpdater_ = updater_.get();
@@ -366,12 +375,20 @@ bool AppRoot::show(const QStringList& links) {
     QObject::connect(&desktop_, &DesktopShell::trayActivated, graph_.get(), &VeltoApp::applicationBecameActive);
     desktop_.showTray();
     // What the first screen does not need (the detector and its readers, the calendar's poll, the
-    // speech models, the live panel, the uploads) starts once that screen is drawn.
+    // speech models, the uploads) starts once that screen is drawn. The launch's end (the live
+    // panel's window, made with an engine of its own, and the links this start brought) follows a
+    // moment later, so that the screen just drawn takes its first clicks and questions of the
+    // accessibility bus at once.
     desktop_.afterFirstFrame(
         [this, links] {
+            startup::mark("first frame");
             graph_->start();
-            delegate_.applicationDidFinishLaunching();
-            if (!links.isEmpty()) delegate_.openURLs(links);
+            startup::mark("models started");
+            QTimer::singleShot(launchEndDelayMs, &delegate_, [this, links] {
+                delegate_.applicationDidFinishLaunching();
+                if (!links.isEmpty()) delegate_.openURLs(links);
+                startup::mark("started");
+            });
         },
         2000);
     return true;

@@ -48,6 +48,8 @@ public:
     bool show(const QStringList& links);
     // What a start without links hands over: a request for the running instance's window.
     static constexpr const char* showWindowMessage = "velto-instance:show";
+    // How long after the first screen is drawn the launch ends (the live panel, the start's links).
+    static constexpr int launchEndDelayMs = 300;
     // The updated build to start once this process has quit; empty for none.
     [[nodiscard]] const QString& relaunchProgram() const { return relaunchProgram_; }
 

@@ -25,6 +25,7 @@
 #include "core/Paths.h"
 #include "core/Preferences.h"
 #include "core/StandInLog.h"
+#include "core/StartupClock.h"
 #include "detection/CallDetectionPreferences.h"
 #include "detection/MeetingDetector.h"
 #include "detection/calendar/MeetingReminder.h"
@@ -561,7 +562,10 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     trace("follower");
 }
 
-void VeltoApp::trace(const char* step) { trace_.push_back(QString::fromLatin1(step)); }
+void VeltoApp::trace(const char* step) {
+    trace_.push_back(QString::fromLatin1(step));
+    startup::mark(step);
+}
 void VeltoApp::slot(const char* step) { trace_.push_back(QStringLiteral("slot:") + QString::fromLatin1(step)); }
 
 void VeltoApp::buildLibrary() {

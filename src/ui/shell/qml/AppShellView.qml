@@ -408,10 +408,12 @@ Item {
         }
     }
 
-    // The meeting in progress, over the whole window.
+    // The meeting in progress, over the whole window: made after the first screen is drawn, a
+    // piece per frame, as nothing shows on it until a voice note is captured.
     Loader {
         objectName: "meetingWorkspaceLayer"
         anchors.fill: parent
+        asynchronous: true
         source: root.controller.pageUrl("MeetingWorkspaceLayer")
     }
 }
