@@ -177,8 +177,10 @@ TEST(DesktopEndToEnd, TheTrayMenuIsExportedOverDbusmenuToAStatusNotifierHost) {
     QDBusMessage menuPath = QDBusMessage::createMethodCall(itemService, QStringLiteral("/StatusNotifierItem"),
                                                           QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     menuPath << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("Menu");
-    QDBusPendingCall pathCall = bus.asyncCall(menuPath, 5000);
-    ASSERT_TRUE(test::spinUntil([&] { return pathCall.isFinished(); }, 6000));
+    // The first answer may wait for the launch's end (the live panel's window, built on the main
+    // thread), which an instrumented build on a loaded machine takes seconds over.
+    QDBusPendingCall pathCall = bus.asyncCall(menuPath, 20000);
+    ASSERT_TRUE(test::spinUntil([&] { return pathCall.isFinished(); }, 21000));
     ASSERT_FALSE(pathCall.isError()) << pathCall.error().message().toStdString();
     const QString path = qvariant_cast<QDBusVariant>(pathCall.reply().arguments().value(0)).variant().value<QDBusObjectPath>().path();
     ASSERT_FALSE(path.isEmpty()) << "the item names no menu";
