@@ -320,7 +320,11 @@ VeltoAuroraLayer::VeltoAuroraLayer(QQuickItem* parent) : QQuickItem(parent) {
         MarkBeat::frameOnBeat();
         setPhase(loopPhase_);
     });
-    connect(&beat_, &MarkBeat::catchUp, this, [this] { setPhase(loopPhase_); });
+    // In a window painted in software, a frame drawn anyway paints only the small marks that
+    // moved: a step caught up there would paint the glow's whole area (and all below it) again.
+    connect(&beat_, &MarkBeat::catchUp, this, [this] {
+        if (!paintsInSoftware(window())) setPhase(loopPhase_);
+    });
 }
 
 void VeltoAuroraLayer::configure(bool active, bool composer, double cornerRadius, bool running,

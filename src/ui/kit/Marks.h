@@ -24,7 +24,8 @@ namespace velto::ui {
 // Slow ambient marks (a glow at rest, the idle icon) change by less than can be seen on most
 // beats; they draw a step only once it shows. A mark that asks for a frame on a beat says so
 // (frameOnBeat); once every started beat has timed out, those that hold a smaller change get
-// `catchUp` and show it in that same frame, so their steps cost no frames of their own.
+// `catchUp` and may show it in that same frame, so their steps cost no frames of their own (a
+// large mark in a window painted in software does not: there it would cost the frame its area).
 class MarkBeat : public QObject {
     Q_OBJECT
 
@@ -200,7 +201,7 @@ private:
 // drawn by VeltoAurora.qml from these values; the loop moves `phase` from 0 to 60 over the period
 // on the marks' beat, from 0 again whenever `breathGeneration` moves. `phase` is the pose drawn:
 // it follows the loop in steps that can be seen (auroraStepLevels), and on every beat that draws
-// a frame anyway.
+// a frame anyway where the window is drawn whole (not where it is painted in software).
 class VeltoAuroraLayer : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT

@@ -209,9 +209,12 @@ QImage rasterizeStrokes(const StrokeVertices& vertices, const QRectF& bounds, do
     return image;
 }
 
+bool paintsInSoftware(const QQuickWindow* window) {
+    return window && window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+}
+
 QSGNode* strokeNodeFor(QQuickWindow* window, QSGNode* old, const StrokeVertices& vertices) {
-    const bool software = window && window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
-    if (!software) return strokeNode(static_cast<QSGGeometryNode*>(old), vertices);
+    if (!paintsInSoftware(window)) return strokeNode(static_cast<QSGGeometryNode*>(old), vertices);
     auto* node = static_cast<StrokeImageNode*>(old);
     if (vertices.empty()) {
         delete node;

@@ -40,4 +40,8 @@ QImage rasterizeStrokes(const StrokeVertices& vertices, const QRectF& bounds, do
 // graphics API; where it paints in software (which draws no custom geometry), an image of them
 // drawn by rasterizeStrokes, redrawn on each call. `old` is what this returned the last time.
 QSGNode* strokeNodeFor(QQuickWindow* window, QSGNode* old, const StrokeVertices& vertices);
+
+// Whether `window` is painted in software. Such a window paints again only the parts of it that
+// changed, where a graphics API draws the whole window in every frame.
+bool paintsInSoftware(const QQuickWindow* window);
 }  // namespace velto::ui
