@@ -177,8 +177,8 @@ TEST(DesktopEndToEnd, TheTrayMenuIsExportedOverDbusmenuToAStatusNotifierHost) {
     QDBusMessage menuPath = QDBusMessage::createMethodCall(itemService, QStringLiteral("/StatusNotifierItem"),
                                                           QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     menuPath << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("Menu");
-    // The first answer may wait for the launch's end (the live panel's window, built on the main
-    // thread), which an instrumented build on a loaded machine takes seconds over.
+    // The first answer may wait for the launch's end (on the main thread), which an instrumented
+    // build on a loaded machine takes seconds over.
     QDBusPendingCall pathCall = bus.asyncCall(menuPath, 20000);
     ASSERT_TRUE(test::spinUntil([&] { return pathCall.isFinished(); }, 21000));
     ASSERT_FALSE(pathCall.isError()) << pathCall.error().message().toStdString();

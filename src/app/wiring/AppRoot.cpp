@@ -376,9 +376,9 @@ bool AppRoot::show(const QStringList& links) {
     desktop_.showTray();
     // What the first screen does not need (the detector and its readers, the calendar's poll, the
     // speech models, the uploads) starts once that screen is drawn. The launch's end (the live
-    // panel's window, made with an engine of its own, and the links this start brought) follows a
-    // moment later, so that the screen just drawn takes its first clicks and questions of the
-    // accessibility bus at once.
+    // panel's controller with its hot keys, and the links this start brought) follows a moment
+    // later, so that the screen just drawn takes its first clicks and questions of the
+    // accessibility bus at once. The panel's window waits for its first showing.
     desktop_.afterFirstFrame(
         [this, links] {
             startup::mark("first frame");

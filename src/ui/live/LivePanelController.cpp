@@ -81,7 +81,7 @@ LivePanelController::LivePanelController(recorder::MeetingRecorder& recorder, Me
                                          Desktop desktop,
                                          QObject* parent)
     : QObject(parent), recorder_(recorder), workspace_(workspace), layout_(layout), assist_(assist), asks_(asks),
-      desktop_(std::move(desktop)) {
+      desktop_(std::move(desktop)), frame_(0, 0, geometry::contentWidth, geometry::contentHeight) {
     if (!desktop_.pointer) desktop_.pointer = [] { return QCursor::pos(); };
     if (!desktop_.screens) desktop_.screens = qtScreens;
     if (!desktop_.hotKeys) desktop_.hotKeys = &HotKeyCenter::shared();
@@ -90,27 +90,9 @@ LivePanelController::LivePanelController(recorder::MeetingRecorder& recorder, Me
     layout_.setCompact(true);
     layout_.setActiveSurface(std::nullopt);
     layout_.setCompactTooltipBelow(isTop(layout_.corner()));
-    buildWindow();
     applyCompact(false);
     placePanelAtCorner(layout_.corner(), false);
-
-    // A move (by the window manager or the user) is looked at after the event that caused it.
-    QPointer<LivePanelController> self(this);
-    auto moved = [self] {
-        QTimer::singleShot(0, self, [self] {
-            if (self) self->adoptCornerFromFrame();
-        });
-    };
-    connect(window_, &QWindow::xChanged, this, moved);
-    connect(window_, &QWindow::yChanged, this, moved);
     watchScreens();
-
-    // Clicks outside the panel: the application's own presses, and those of other clients.
-    qApp->installEventFilter(this);
-    globalClicks_ = desktop_.clickMonitor([self](QPoint point) {
-        if (self) self->closeSurfaceOnOutsideClick(point);
-    });
-    if (!globalClicks_) qCInfo(lcLivePanel, "No desktop-wide click monitor: only clicks in this application close a surface");
 
     // The hot keys follow what they read.
     connect(&layout_, &LivePanelLayout::shortcutsEnabledChanged, this, &LivePanelController::scheduleHotKeys);
@@ -132,6 +114,11 @@ LivePanelController::~LivePanelController() {
     engine_.reset();
 }
 
+QQuickWindow& LivePanelController::ensureWindow() {
+    if (!window_) buildWindow();
+    return *window_;
+}
+
 void LivePanelController::buildWindow() {
     engine_ = std::make_unique<QQmlEngine>();
     engine_->addImportPath(QStringLiteral("qrc:/"));
@@ -147,9 +134,27 @@ void LivePanelController::buildWindow() {
     QQmlEngine::setObjectOwnership(window_, QQmlEngine::CppOwnership);
     if (!inputRegion_.isEmpty()) window_->setMask(inputRegion_);
     window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint);
-    window_->resize(geometry::contentWidth, geometry::contentHeight);
+    if (minimumSize_.isValid()) window_->setMinimumSize(minimumSize_);
+    window_->setGeometry(frame_);
     window_->create();
     hk::makeStickyWithoutActivation(window_);
+
+    // A move (by the window manager or the user) is looked at after the event that caused it.
+    QPointer<LivePanelController> self(this);
+    auto moved = [self] {
+        QTimer::singleShot(0, self, [self] {
+            if (self) self->adoptCornerFromFrame();
+        });
+    };
+    connect(window_, &QWindow::xChanged, this, moved);
+    connect(window_, &QWindow::yChanged, this, moved);
+
+    // Clicks outside the panel: the application's own presses, and those of other clients.
+    qApp->installEventFilter(this);
+    globalClicks_ = desktop_.clickMonitor([self](QPoint point) {
+        if (self) self->closeSurfaceOnOutsideClick(point);
+    });
+    if (!globalClicks_) qCInfo(lcLivePanel, "No desktop-wide click monitor: only clicks in this application close a surface");
 }
 
 void LivePanelController::watchScreens() {
@@ -176,14 +181,21 @@ QObject* LivePanelController::assistObject() const { return assist_.data(); }
 
 bool LivePanelController::isVisible() const { return window_ && window_->isVisible(); }
 
+QRect LivePanelController::frame() const { return window_ ? window_->geometry() : frame_; }
+
 std::optional<geometry::ScreenArea> LivePanelController::currentScreen() const {
     const auto screens = desktop_.screens();
     if (screens.empty()) return std::nullopt;
-    const QPointF center = geometry::capsuleCenter(window_->geometry(), layout_.compactTooltipBelow());
+    const QPointF center = geometry::capsuleCenter(frame(), layout_.compactTooltipBelow());
     return *geometry::screenAt(screens, center, &screens.front());
 }
 
 // ---- Geometry
+
+void LivePanelController::setFrame(const QRect& frame) {
+    if (window_) window_->setGeometry(frame);
+    else frame_ = frame;
+}
 
 void LivePanelController::moveWindow(const QPoint& origin, const QSize& size, bool animate) {
     const QRect target(origin, size);
@@ -193,8 +205,8 @@ void LivePanelController::moveWindow(const QPoint& origin, const QSize& size, bo
         frameAnimation_ = nullptr;
     }
     movedItself_ = true;
-    if (!animate || !window_->isVisible() || AccessibilitySettings::shared().reduceMotion() || window_->geometry() == target) {
-        window_->setGeometry(target);
+    if (!animate || !isVisible() || AccessibilitySettings::shared().reduceMotion() || window_->geometry() == target) {
+        setFrame(target);
         movedItself_ = false;
         return;
     }
@@ -222,14 +234,15 @@ void LivePanelController::applyCompact(bool animate) {
     const auto screen = currentScreen();
     if (!screen) {
         // No screen at all: nothing to place the panel on; it shows again when one comes.
-        if (window_->isVisible()) {
+        if (isVisible()) {
             hiddenForNoScreen_ = true;
             window_->hide();
         }
         return;
     }
     const QSize size = geometry::compactSize(screen->visible);
-    window_->setMinimumSize(size);
+    minimumSize_ = size;
+    if (window_) window_->setMinimumSize(size);
     moveWindow(geometry::cornerOrigin(screen->visible, size, layout_.corner()), size, animate);
     if (hiddenForNoScreen_) {
         hiddenForNoScreen_ = false;
@@ -242,7 +255,7 @@ void LivePanelController::placePanelAtCorner(PanelCorner corner, bool animate) {
     layout_.setCompactTooltipBelow(isTop(corner));
     const auto screen = currentScreen();
     if (!screen) return;
-    const QSize size = window_->size();
+    const QSize size = frame().size();
     moveWindow(geometry::cornerOrigin(screen->visible, size, corner), size, animate);
 }
 
@@ -250,7 +263,7 @@ void LivePanelController::capsuleDragChanged() {
     if (!layout_.isCompact()) return;
     const QPointF pointer = desktop_.pointer();
     if (!capsuleDragCenter_) {
-        capsuleDragCenter_ = geometry::capsuleCenter(window_->geometry(), layout_.compactTooltipBelow());
+        capsuleDragCenter_ = geometry::capsuleCenter(frame(), layout_.compactTooltipBelow());
         capsuleDragPointerOrigin_ = pointer;
     } else if (!capsuleDragPointerOrigin_) {
         return;
@@ -269,7 +282,8 @@ void LivePanelController::capsuleDragChanged() {
 
 void LivePanelController::placeCapsule(bool tooltipBelow, const QPointF& center) {
     layout_.setCompactTooltipBelow(tooltipBelow);
-    window_->setPosition(geometry::windowOriginForCapsule(center, window_->size(), tooltipBelow));
+    const QRect now = frame();
+    setFrame(QRect(geometry::windowOriginForCapsule(center, now.size(), tooltipBelow), now.size()));
 }
 
 void LivePanelController::capsuleDragEnded() {
@@ -284,7 +298,7 @@ void LivePanelController::capsuleDragEnded() {
 
 void LivePanelController::adoptCornerFromFrame() {
     if (movedItself_ || isDraggingCapsule_ || !layout_.isCompact()) return;
-    const QPointF center = geometry::capsuleCenter(window_->geometry(), layout_.compactTooltipBelow());
+    const QPointF center = geometry::capsuleCenter(frame(), layout_.compactTooltipBelow());
     const auto screens = desktop_.screens();
     const auto current = currentScreen();
     if (!current) return;
@@ -304,6 +318,7 @@ void LivePanelController::show(bool activate) {
     applyCompact(true);
     if (!currentScreen()) return;
     if (activate) {
+        ensureWindow();
         window_->setProperty("_q_showWithoutActivating", false);
         window_->show();
         window_->raise();
@@ -319,6 +334,7 @@ void LivePanelController::showWithoutActivating() {
         hiddenForNoScreen_ = true;
         return;
     }
+    ensureWindow();
     window_->setProperty("_q_showWithoutActivating", true);
     window_->show();
     window_->raise();
@@ -326,7 +342,7 @@ void LivePanelController::showWithoutActivating() {
 
 void LivePanelController::orderOut() {
     hiddenForNoScreen_ = false;
-    window_->hide();
+    if (window_) window_->hide();
 }
 
 bool LivePanelController::isHiddenFromShare() const { return layout_.isHiddenFromShare(); }
@@ -409,7 +425,7 @@ void LivePanelController::registerPanelHotKeys() {
 }
 
 void LivePanelController::togglePanelVisibility() {
-    if (window_->isVisible()) orderOut();
+    if (isVisible()) orderOut();
     else showWithoutActivating();
 }
 
@@ -439,7 +455,7 @@ void LivePanelController::requestQuickAnswer() {
 // ---- Clicks outside
 
 void LivePanelController::closeSurfaceOnOutsideClick(QPoint point) {
-    if (!window_->isVisible() || !layout_.activeSurface()) return;
+    if (!isVisible() || !layout_.activeSurface()) return;
     if (OpenFileDialogs::shared().anyVisible()) return;
     // What the panel draws: the transparent room lets clicks through to the windows below, and
     // a click there is one outside the panel.

@@ -1,9 +1,14 @@
 #pragma once
 // LivePanelController: the owner of the floating live panel. One frameless, transparent,
-// shadowless tool window, above the others and on every desktop, made once and never closed,
-// only shown and hidden. It keeps the panel in a corner of a screen or wherever the user drags
-// its capsule, remembers the corner, answers the panel's global hot keys (rebuilt whenever what
-// they depend on changes) and closes an open surface when the user clicks outside the panel.
+// shadowless tool window, above the others and on every desktop, made the first time the panel
+// shows and never closed after, only shown and hidden. It keeps the panel in a corner of a screen
+// or wherever the user drags its capsule, remembers the corner, answers the panel's global hot keys
+// (rebuilt whenever what they depend on changes) and closes an open surface when the user clicks
+// outside the panel.
+//
+// Until the window is made (with the panel's own QML engine and view) the controller keeps what
+// it would have set on it, the frame, the smallest size and the input region, and the window is
+// made with them.
 //
 // The window's input region is what the panel draws (capsule, card, status items): clicks in
 // its transparent room reach the windows below. Hiding from screen sharing has no Linux
@@ -134,7 +139,10 @@ public:
     // A text field of the panel was clicked, or the note opened: the panel takes the keyboard.
     Q_INVOKABLE void takeKeyboard();
 
+    // The panel's window; none until the panel first shows.
     [[nodiscard]] QQuickWindow* window() const { return window_; }
+    // The window's frame on the screen, or the one it will be made with.
+    [[nodiscard]] QRect frame() const;
     [[nodiscard]] bool isVisible() const;
     [[nodiscard]] bool isDraggingCapsule() const { return isDraggingCapsule_; }
     [[nodiscard]] LivePanelLayout& layout() const { return layout_; }
@@ -155,7 +163,10 @@ signals:
     void dictationChanged();
 
 private:
+    // The window, made with the frame, size and region kept so far when there is none yet.
+    QQuickWindow& ensureWindow();
     void buildWindow();
+    void setFrame(const QRect& frame);
     void moveWindow(const QPoint& origin, const QSize& size, bool animate);
     void placeCapsule(bool tooltipBelow, const QPointF& center);
     void watchScreens();
@@ -170,9 +181,12 @@ private:
     QPointer<velto::ask::AskDockStore> asks_;
     QPointer<QObject> dictation_;
     Desktop desktop_;
-    // The panel's own engine: the window lives exactly as long as the controller.
+    // The panel's own engine: once made, the window lives exactly as long as the controller.
     std::unique_ptr<QQmlEngine> engine_;
     QQuickWindow* window_ = nullptr;
+    // While there is no window: where it goes, and its smallest size.
+    QRect frame_;
+    QSize minimumSize_;
     QVariantAnimation* frameAnimation_ = nullptr;
     bool movedItself_ = false;
     bool isDraggingCapsule_ = false;

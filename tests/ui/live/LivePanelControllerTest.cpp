@@ -1,6 +1,6 @@
 // The panel's controller with its real window under the offscreen platform: construction and
-// corner placement, drags and corner adoption, showing, the hot keys on the fake back end and
-// the clicks outside the panel.
+// corner placement before the window is made and on it, drags and corner adoption, showing, the
+// hot keys on the fake back end and the clicks outside the panel.
 #include "LivePanelFixture.h"
 
 #include <QGuiApplication>
@@ -15,14 +15,18 @@ using Surface = LivePanelLayout::Surface;
 using recorder::testing::runToEnd;
 using recorder::testing::spinUntil;
 
-TEST_F(LivePanelTest, ConstructionPlacesTheHiddenWindowInTheStoredCorner) {
+TEST_F(LivePanelTest, ConstructionPlacesTheHiddenPanelInTheStoredCornerWithoutAWindow) {
     preferences.setValue(LivePanelLayout::cornerKey, "bottomLeft");
     preferences.setValue(LivePanelLayout::compactKey, false);
     make();
     EXPECT_EQ(preferences.boolValue(LivePanelLayout::compactKey), true);
     EXPECT_FALSE(layout->compactTooltipBelow());
     EXPECT_FALSE(controller->isVisible()) << "not shown at construction";
+    EXPECT_EQ(controller->window(), nullptr) << "the window waits for the first showing";
     EXPECT_EQ(frame(), QRect(16, 900 - 16 - 608, 412, 608));
+    controller->show(false);
+    ASSERT_NE(controller->window(), nullptr);
+    EXPECT_EQ(controller->window()->geometry(), QRect(16, 900 - 16 - 608, 412, 608));
     EXPECT_EQ(controller->window()->minimumSize(), QSize(412, 608));
     const auto flags = controller->window()->flags();
     EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
@@ -31,13 +35,92 @@ TEST_F(LivePanelTest, ConstructionPlacesTheHiddenWindowInTheStoredCorner) {
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
 }
 
+// Everything the controller answers before the panel first shows works on the frame it keeps
+// and makes no window; the window made afterwards sits where those left the panel.
+TEST_F(LivePanelTest, BeforeTheFirstShowingEveryActionKeepsToTheFrame) {
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        QPoint origin;  // the frame's top left afterwards
+    };
+    const QPoint topRight(1440 - 16 - 412, 46), bottomLeft(16, 900 - 16 - 608);
+    const std::vector<Case> cases{
+        {"the corner from the settings", [this] { controller->placePanelAtCorner(PanelCorner::bottomLeft, true); },
+         bottomLeft},
+        {"a corner key", [this] { keys->press(row(2)); }, QPoint(16, 46)},
+        {"the compact size again", [this] { controller->applyCompact(true); }, topRight},
+        {"a drag's callbacks",
+         [this] {
+             pointer = QPoint(1200, 60);
+             controller->capsuleDragChanged();
+             pointer = QPoint(1100, 160);
+             controller->capsuleDragChanged();
+             controller->capsuleDragEnded();
+         },
+         topRight + QPoint(-100, 100)},
+        {"the corner read from the frame", [this] { controller->adoptCornerFromFrame(); }, topRight},
+        {"a click outside",
+         [this] {
+             layout->setActiveSurface(Surface::transcript);
+             controller->closeSurfaceOnOutsideClick(QPoint(5, 890));
+             EXPECT_EQ(layout->activeSurface(), Surface::transcript) << "nothing shows to close";
+         },
+         topRight},
+        {"the input region and the keyboard",
+         [this] {
+             controller->setInputRegion({QRectF(18, 18, 376, 50)});
+             controller->takeKeyboard();
+         },
+         topRight},
+        {"putting it away", [this] { controller->orderOut(); }, topRight},
+        {"the pause and screenshot keys",
+         [this] {
+             keys->press(row(6));
+             keys->press(row(7));
+         },
+         topRight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make();
+        c.act();
+        settle();
+        EXPECT_EQ(controller->window(), nullptr);
+        EXPECT_FALSE(controller->isVisible());
+        EXPECT_EQ(frame().topLeft(), c.origin);
+        layout->setActiveSurface(std::nullopt);
+        controller->showWithoutActivating();
+        ASSERT_NE(controller->window(), nullptr);
+        EXPECT_TRUE(controller->isVisible());
+        EXPECT_EQ(controller->window()->geometry(), QRect(c.origin, QSize(412, 608)));
+        EXPECT_EQ(controller->window()->minimumSize(), QSize(412, 608));
+        controller.reset();
+        preferences.remove(LivePanelLayout::cornerKey);
+    }
+}
+
+TEST_F(LivePanelTest, TheToggleKeyMakesTheWindowOnItsFirstPress) {
+    make();
+    ASSERT_EQ(controller->window(), nullptr);
+    ASSERT_TRUE(keys->press(row(1)));
+    ASSERT_NE(controller->window(), nullptr);
+    EXPECT_TRUE(controller->isVisible());
+    EXPECT_EQ(frame(), QRect(1440 - 16 - 412, 46, 412, 608));
+    EXPECT_TRUE(controller->window()->property("_q_showWithoutActivating").toBool());
+    settle();
+    EXPECT_FALSE(controller->window()->mask().isEmpty()) << "the view set its region on the new window";
+    ASSERT_TRUE(keys->press(row(1)));
+    EXPECT_FALSE(controller->isVisible());
+}
+
 TEST_F(LivePanelTest, ASmallScreenGivesASmallerWindowAndNoScreenKeepsItHidden) {
     screens = {{QRect(0, 0, 1000, 500), QRect(0, 0, 1000, 500)}};
     make();
     EXPECT_EQ(frame().size(), QSize(412, 468));
-    EXPECT_EQ(controller->window()->minimumSize(), QSize(412, 468));
     controller->show(false);
     ASSERT_TRUE(controller->isVisible());
+    EXPECT_EQ(frame().size(), QSize(412, 468));
+    EXPECT_EQ(controller->window()->minimumSize(), QSize(412, 468));
     screens.clear();
     controller->applyCompact(false);
     EXPECT_FALSE(controller->isVisible()) << "no screen to sit on";
@@ -47,6 +130,20 @@ TEST_F(LivePanelTest, ASmallScreenGivesASmallerWindowAndNoScreenKeepsItHidden) {
     controller->applyCompact(false);
     EXPECT_TRUE(controller->isVisible()) << "back once a screen is there";
     EXPECT_EQ(frame(), QRect(1440 - 16 - 412, 46, 412, 608));
+}
+
+TEST_F(LivePanelTest, AShowingWithoutAScreenMakesTheWindowOnceOneComes) {
+    screens.clear();
+    make();
+    controller->showWithoutActivating();
+    controller->show(true);
+    EXPECT_EQ(controller->window(), nullptr) << "nowhere to show it";
+    screens = {{QRect(0, 0, 1440, 900), QRect(0, 30, 1440, 870)}};
+    controller->applyCompact(false);
+    ASSERT_NE(controller->window(), nullptr);
+    EXPECT_TRUE(controller->isVisible());
+    EXPECT_EQ(frame(), QRect(1440 - 16 - 412, 46, 412, 608));
+    EXPECT_EQ(controller->window()->minimumSize(), QSize(412, 608));
 }
 
 TEST_F(LivePanelTest, DraggingMovesTheCapsuleClampsItAndAdoptsTheCorner) {

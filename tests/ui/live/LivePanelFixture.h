@@ -61,7 +61,7 @@ protected:
     static void settle() {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    [[nodiscard]] QRect frame() const { return controller->window()->geometry(); }
+    [[nodiscard]] QRect frame() const { return controller->frame(); }
     static platform::hotkeys::KeyCombination row(int number) {
         return LivePanelController::panelCombinations()[size_t(number - 1)];
     }

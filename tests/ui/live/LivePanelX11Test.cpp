@@ -1,6 +1,6 @@
 // The panel on a real X display: hot keys grabbed on the root window and pressed through XTest
-// (also with NumLock on), a combination another client holds, clicks in another client's
-// window, and showing without taking the focus.
+// (also with NumLock on, and the first press making the window), a combination another client
+// holds, clicks in another client's window, and showing without taking the focus.
 #include "LivePanelFixture.h"
 
 #include <QGuiApplication>
@@ -119,6 +119,27 @@ TEST_F(LivePanelX11Test, TheToggleKeyHidesAndShowsThePanelAlsoWithNumLock) {
     ASSERT_TRUE(spinUntil([&] { return controller->isVisible(); }, 3000)) << "and with NumLock on shows it again";
     EXPECT_EQ(layout->activeSurface(), Surface::transcript);
     other.toggleNumLock();
+}
+
+// The window made by the key's first press: in the stored corner, without the focus, and its
+// clicks-outside monitor at work.
+TEST_F(LivePanelX11Test, TheToggleKeysFirstPressMakesThePanelInItsCornerWithoutTheFocus) {
+    preferences.setValue(LivePanelLayout::cornerKey, "bottomLeft");
+    make();
+    ASSERT_EQ(controller->window(), nullptr);
+    const QRect corner = frame();
+    const Window before = other.focus();
+    other.press(row(1));
+    ASSERT_TRUE(spinUntil([&] { return controller->window() && controller->window()->isExposed(); }, 3000));
+    settle();
+    EXPECT_EQ(controller->window()->geometry(), corner);
+    EXPECT_EQ(layout->corner(), PanelCorner::bottomLeft) << "the window manager's placing adopted nothing else";
+    EXPECT_NE(QGuiApplication::focusWindow(), controller->window());
+    EXPECT_EQ(other.focus(), before);
+    layout->setActiveSurface(Surface::transcript);
+    other.showWindow(QRect(corner.right() + 40, 40, 200, 200));
+    other.click(QPoint(corner.right() + 100, 100));
+    ASSERT_TRUE(spinUntil([&] { return !layout->activeSurface(); }, 3000));
 }
 
 TEST_F(LivePanelX11Test, ACornerKeyWritesTheCornerAgainAndBringsTheCapsuleBack) {
