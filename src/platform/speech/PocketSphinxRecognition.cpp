@@ -438,25 +438,38 @@ OpenDecoder openDecoder(const Sphinx& api, const QByteArray& hmm, const QByteArr
     // swaps its one log file, which two at once closed twice (a crash, or a hang).
     static std::mutex opening;
     std::lock_guard openingGuard(opening);
-    // The search keeps at most 2,000 active HMMs and 3 word exits a frame, and looks 10 frames
-    // ahead (the default is 5) through the phone loop so that only words whose first sounds are
-    // coming enter it: the speed settings of PocketSphinx's own tuning guide. Speech starts at a
-    // frame 2.5 times as loud as the channel's noise (the decoder's default is twice): less of the
-    // noise between sentences is searched as speech. A word may end only within 1e-20 of the
-    // frame's best word end (the default beam is 7e-29), and a word's last phone stays in the
-    // search only within 1e-25 of the best (7e-29): the first pass leaves fewer and likelier
-    // words for the second pass to search again over the whole utterance, which then takes about
-    // half its former time. On the benchmark's sentences (six voices, two channels at a time) the
-    // recognizers take about a sixth less of a core than with the default beams, with 500 word
-    // errors in 750 against 496 and the same 23 in the 71 words of the recordings.
+    // The search keeps at most 2,000 active HMMs and 3 word exits a frame, and looks 5 frames
+    // ahead through the phone loop so that only words whose first sounds are coming enter it.
+    // PocketSphinx's tuning guide names a longer lookahead among its speed settings, but on the
+    // benchmark's sentences a longer one searched more: 10 frames an eighth more HMMs than 5, 15 a
+    // fifth more; 3 frames searched a twelfth less and lost 9 more words, none at all searched two
+    // thirds more. Speech starts at a frame 2.5 times as loud as the channel's noise (the
+    // decoder's default is twice): less of the noise between sentences is searched as speech. A
+    // word may end only within 1e-20 of the frame's best word end (the default beam is 7e-29), a
+    // word's last phone stays in the search only within 1e-25 of the best (7e-29), and a phone
+    // hands on to the next only within 1e-46 (1e-48): the first pass leaves fewer and likelier
+    // words for the second. The second pass searches again, over the whole utterance, only the
+    // words the first saw end in at least 7 frames (the default is 4; 8 frames cost 9 words).
+    // On the benchmark's sentences (six voices, two channels at a time) the first pass then
+    // searches a sixth fewer HMMs than with 10 frames of lookahead and the default phone beam,
+    // and the second a quarter fewer than with 4 frames; measured side by side, the recognizers'
+    // share of a core fell from 23.2 / 27.1 % (least / median of three) to 21.0 / 22.9 %, with
+    // 500 word errors in 750 as before (496 with the default beams) and the same 23 in the 71
+    // words of the recordings.
     // What else the guide names cost more words than it saved time, each measured on its own on
     // the same sentences: scoring every other frame (-ds 2) 41 more errors, fewer Gaussians
-    // (-topn 2 or 3) 40 and 29, no second pass (-fwdflat no) 49, no best path through the lattice
-    // 15, a narrower beam (1e-40) 70, phone beam (1e-40) 20 or last-phone beam (1e-30) 34, 1,500
-    // active HMMs 17, a word beam of 1e-15 12; 2 word exits a frame saved nothing and 20 frames of
-    // lookahead searched more. A threshold of 3 lost every word of a sentence after a long silence. Frames the
-    // decoder's voice detection calls silence never reach the search: a channel of room noise
-    // costs its front end some 0.3 % of a core.
+    // (-topn 2 or 3) 40 and 29, no second pass (-fwdflat no) 37 and 2 of the recordings' words,
+    // no best path through the lattice 15, a narrower beam (1e-40) 70, beam and phone beam at
+    // 1e-45 74, phone beam (1e-40) 20, last-phone beam (1e-30) 23, 1,500 active HMMs 17 and
+    // 1,700 18, a word beam of 1e-15 12, 2 word exits a frame 9. The second pass's own beam cost
+    // the recordings most: 1e-50 lost 8 of their 71 words, 1e-40 10; its word beam of 1e-20
+    // cost 4 more errors and 1e-15 17, a window of 10 or 15 frames for the words that follow 9
+    // and 2. A phone-loop beam of 1e-8 to 1e-4 searched about as much as the default 1e-10 (1e-4
+    // lost 6 words), a lookahead weight of 4 lost 11 and one of 5 tripped an assertion in the
+    // library. Keeping 10 frames before speech rather than 20 cost 14 words. A threshold of 3
+    // lost every word of a sentence after a long silence. Frames the decoder's voice detection
+    // calls silence never reach the search: a channel of room noise costs its front end some
+    // 0.3 % of a core.
     // The two channels of a meeting share the language model and so decode in turn: both must
     // keep up with the audio on a busy machine.
     // An utterance ends at a pause of 0.3 s (the decoder's own default waits 0.5 s). The search's
@@ -465,8 +478,9 @@ OpenDecoder openDecoder(const Sphinx& api, const QByteArray& hmm, const QByteArr
     // one: a minute of it grew the recognizer by some 20 MB, and its line came only when the talk
     // stopped. Sentences now end at their own pause, with the words they have when spoken apart.
     cmd_ln_t* config = api.cmd_ln_init(nullptr, api.ps_args(), TRUE, "-hmm", hmm.constData(), "-logfn", "/dev/null",
-                                       "-maxhmmpf", "2000", "-maxwpf", "3", "-pl_window", "10", "-wbeam", "1e-20",
-                                       "-lponlybeam", "1e-25", "-vad_threshold", "2.5", "-vad_postspeech", "30", nullptr);
+                                       "-maxhmmpf", "2000", "-maxwpf", "3", "-pl_window", "5", "-wbeam", "1e-20",
+                                       "-lponlybeam", "1e-25", "-pbeam", "1e-46", "-fwdflatefwid", "7",
+                                       "-vad_threshold", "2.5", "-vad_postspeech", "30", nullptr);
     if (!config) throw SpeechError("could not configure recognition for " + locale.toStdString());
     // The language model of an earlier recognizer, when one still runs; read (once) otherwise.
     // Every recognizer only searches it, over its dictionary of known words.
