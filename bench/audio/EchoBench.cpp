@@ -1,8 +1,8 @@
 // The echo canceller against WebRTC's (libwebrtc-audio-processing) on the same speech, in one run.
 //
 // Far end and near end are two espeak-ng voices (several sentences each). The far end talks all
-// through the 26 s clip; the near end talks over it from 13 s to 20 s, so that stretch is double
-// talk, and the far end is alone again for the last 6 s.
+// through the 26 s clip; the near end talks over it from 13 s to 20 s (see --double-talk-at), so
+// that stretch is double talk, and the far end is alone again for the last 6 s.
 // The microphone hears the far end through an echo path, the near end and a little hiss. Scenes:
 //   two-tap       40 ms delay, a second tap 5 ms later
 //   700-tap       30 ms delay, reflections decaying over ~40 ms
@@ -19,13 +19,17 @@
 //   t20           seconds from the far end's first speech until a 0.5 s window first removes 20 dB
 //   dt-erle       echo removed in double talk: echo power / power of (output − g·near end)
 //   near          g in dB: the least-squares gain of the output on the near end, best lag ±10 ms
-//   after         echo removed after double talk, from 20.25 s to 25.75 s (microphone / output power)
+//   after         echo removed after double talk, from 0.25 s after it to 25.75 s (microphone /
+//                 output power)
 //   cpu           processor milliseconds per second of audio, least / median of three runs
 // The signals are fixed, so the echo figures should be the same in every run: the run says whether
 // they were.
 // and the ERLE of each second outside double talk. The run checks its own signals first (the
 // near end is there, the echo reaches the microphone) and exits 1 when a check fails.
-// Arguments: scene names limit the run to those scenes; --once runs each canceller once.
+// Arguments: scene names limit the run to those scenes; --once runs each canceller once;
+// --double-talk-at S starts the 7 s of double talk S seconds in (13 by default; 8 gives the filter
+// less far end to converge on before the near end joins, the after figure then spans 15.25 s to
+// 25.75 s).
 
 #include "audio/EchoCanceller.h"
 #include "support/SpeechScene.h"
@@ -36,6 +40,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -48,8 +53,9 @@ namespace {
 using namespace velto::test::speech;
 constexpr std::size_t total = rate * 26;
 constexpr std::size_t frame = 160;
-constexpr std::size_t nearStart = rate * 13;
-constexpr std::size_t nearStop = rate * 20;
+constexpr std::size_t doubleTalk = rate * 7;
+std::size_t nearStart = rate * 13;  // --double-talk-at
+std::size_t nearStop = nearStart + doubleTalk;
 constexpr std::size_t movedAt = rate * 10;
 constexpr std::size_t farStart = rate / 2;
 
@@ -204,6 +210,15 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--once")
             once = true;
+        else if (arg == "--double-talk-at" && i + 1 < argc) {
+            const long at = std::strtol(argv[++i], nullptr, 10);
+            if (at < 2 || std::size_t(at) * rate + doubleTalk > total) {
+                std::printf("--double-talk-at takes whole seconds from 2 to %zu\n", (total - doubleTalk) / rate);
+                return 1;
+            }
+            nearStart = std::size_t(at) * rate;
+            nearStop = nearStart + doubleTalk;
+        }
         else if (arg.rfind("--benchmark_", 0) == 0)
             continue;  // the options every benchmark of `make bench` is given; this one runs its scenes whole
         else

@@ -22,6 +22,7 @@ DatabaseQueue::~DatabaseQueue() {
 
 void DatabaseQueue::begin() {
     database_->discardChangedTables();
+    database_->setReadOnlyAccess(false);  // what the last read left
     database_->cached("BEGIN IMMEDIATE TRANSACTION").execute();
 }
 
@@ -118,11 +119,12 @@ void DatabaseQueue::runRead(FunctionRef<void(Database&)> job) {
     if (writeDepth_ > 0) return job(db);  // a read inside a write sees the write's changes
     struct Guard {
         Database& db;
-        ~Guard() {
-            db.resetActiveStatements();
-            db.setReadOnlyAccess(false);
-        }
+        ~Guard() { db.resetActiveStatements(); }
     } guard{db};
+    // The access stays read-only after the read and is lifted only when a write begins: setting
+    // it (PRAGMA query_only) expires every prepared statement of the connection, so a read that
+    // set it and lifted it again made the next accesses compile all they ran anew, the full-text
+    // index's own statements included (about a tenth of a search over 1,000 meetings).
     db.setReadOnlyAccess(true);
     job(db);
 }

@@ -94,6 +94,25 @@ TEST_F(Layer, AReadCannotWrite) {
     EXPECT_EQ(db->queue().read([](Database& d) { return *d.fetchOne<int64_t>("SELECT count(*) FROM meetings"); }), 1);
 }
 
+// Reads one after another keep their statements compiled (a search's full-text statements
+// compiled anew at every read cost it a tenth of its time); a write between them still writes,
+// and the read after it still cannot.
+TEST_F(Layer, ReadsInARowKeepTheirStatementsCompiled) {
+    db->queue().write([](Database& d) { insertMeeting(d, "A"); });
+    auto recompiles = [&] {
+        return db->queue().read([](Database& d) {
+            auto& s = d.cached("SELECT count(*) FROM meetings");
+            EXPECT_EQ(*s.fetchOne<int64_t>(), 1);
+            return sqlite3_stmt_status(s.handle(), SQLITE_STMTSTATUS_REPREPARE, 0);
+        });
+    };
+    const int first = recompiles();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(recompiles(), first);
+    db->queue().write([](Database& d) { d.execute("UPDATE meetings SET title = 'U'"); });
+    EXPECT_THROW(db->queue().read([](Database& d) { d.execute("UPDATE meetings SET title = 'R'"); }), DatabaseError);
+    EXPECT_EQ(db->queue().read([](Database& d) { return *d.fetchOne<QString>("SELECT title FROM meetings"); }), "U");
+}
+
 TEST_F(Layer, AsyncAccessesResumeOnTheCallingThread) {
     auto task = [&]() -> QCoro::Task<int64_t> {
         const auto before = QThread::currentThread();
