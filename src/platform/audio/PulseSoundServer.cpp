@@ -201,13 +201,24 @@ public:
     void refresh() {
         auto* listing = new Listing{server_, id_, {}, false};
         auto* op = pa_context_get_sink_input_info_list(server_->context(), &OwnPlaybackExclusion::listed, listing);
-        if (op)
+        if (op) {
             pa_operation_unref(op);
-        else
+            ++listings_;
+            heldWhileOwnPlayed_ = heldWhileOwnPlayed_ || ownPlaying_;
+        } else {
             delete listing;
+        }
     }
-    // Whether the application has a playback stream on the sink.
-    [[nodiscard]] bool active() const { return ownPlaying_; }
+    // Whether the sink's streams are being listed: one came or changed, and may be the
+    // application's own, which sounds in the monitor before the answer says so.
+    [[nodiscard]] bool listing() const { return listings_ > 0; }
+    // Whether the monitor's samples are replaced: while the application plays, and for what was
+    // held while a listing was asked for as it played (its last sounds, when its stream ended).
+    [[nodiscard]] bool leavesOut() const { return ownPlaying_ || heldWhileOwnPlayed_; }
+    // What was held has been delivered.
+    void released() {
+        if (!listing()) heldWhileOwnPlayed_ = false;
+    }
     // Replaces `frames` interleaved frames of the monitor by the other programs' streams.
     void replace(float* samples, std::size_t frames) {
         const auto channels = std::size_t(format_.channels);
@@ -254,7 +265,10 @@ private:
                 listing->others.push_back(info->index);
         }
         if (eol == 0) return;
-        if (eol > 0 && self) self->reconcile(listing->others, listing->own);
+        if (self) {
+            --self->listings_;
+            if (eol > 0) self->reconcile(listing->others, listing->own);
+        }
         delete listing;
     }
 
@@ -336,6 +350,8 @@ private:
     std::uint32_t framesPerBuffer_;
     std::string ownProcess_;
     bool ownPlaying_ = false;
+    int listings_ = 0;  // listings asked for and not yet answered
+    bool heldWhileOwnPlayed_ = false;
     std::map<std::uint32_t, std::unique_ptr<Other>> others_;
 };
 
@@ -862,8 +878,12 @@ void PulseCaptureStream::append(const float* data, std::size_t frames, std::opti
     const std::size_t chunkSamples = std::size_t(framesPerBuffer_) * channels;
     std::size_t offset = 0;
     auto* exclusion = exclusion_ ? server_->exclusion(exclusion_) : nullptr;
+    // While the sink's streams are listed, what the monitor gave waits for the answer (a quarter
+    // of a second at most): a stream that just started may be the application's own, and its
+    // first sounds are left out as the rest of it is.
+    if (exclusion && exclusion->listing() && pending_.size() < std::size_t(format_.sampleRate / 4) * channels) return;
     while (pending_.size() - offset >= chunkSamples) {
-        if (exclusion && exclusion->active()) exclusion->replace(pending_.data() + offset, framesPerBuffer_);
+        if (exclusion && exclusion->leavesOut()) exclusion->replace(pending_.data() + offset, framesPerBuffer_);
         CapturedChunk chunk{std::span<const float>(pending_.data() + offset, chunkSamples), framesPerBuffer_, format_,
                             pendingStart_};
         if (pendingStart_) pendingStart_ = *pendingStart_ + std::uint64_t(std::llround(framesPerBuffer_ * nsPerFrame));
@@ -871,6 +891,7 @@ void PulseCaptureStream::append(const float* data, std::size_t frames, std::opti
         offset += chunkSamples;
     }
     if (offset) pending_.erase(pending_.begin(), pending_.begin() + long(offset));
+    if (exclusion) exclusion->released();
 }
 
 void PulseCaptureStream::setMuted(bool muted) {
