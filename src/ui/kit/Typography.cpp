@@ -72,7 +72,7 @@ int registerFrom(Faces& f, const QString& folder) {
         if (id >= 0 && !QFontDatabase::applicationFontFamilies(id).isEmpty())
             f.monospace = QFontDatabase::applicationFontFamilies(id).first();
         const QString bold = folder + QStringLiteral("/VeltoMono-Bold.ttf");
-        if (QFile::exists(bold)) QFontDatabase::addApplicationFont(bold);
+        if (QFile::exists(bold)) addFace(bold);
     }
     return count;
 }
