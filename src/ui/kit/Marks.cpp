@@ -5,9 +5,13 @@
 
 #include <QPainter>
 #include <QSGGeometryNode>
+#include <QSGImageNode>
+#include <QSGOpacityNode>
+#include <QQuickWindow>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace velto::ui {
@@ -401,9 +405,9 @@ void VeltoAuroraLayer::geometryChange(const QRectF& newGeometry, const QRectF& o
 
 // ---- Dot texture ----------------------------------------------------------------------------
 
-VeltoDotTexture::VeltoDotTexture(QQuickItem* parent) : QQuickPaintedItem(parent) {
+VeltoDotTexture::VeltoDotTexture(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemHasContents);
     setAcceptedMouseButtons(Qt::NoButton);
-    setAntialiasing(true);
     connect(&VeltoTheme::shared(), &VeltoTheme::currentChanged, this, [this] { update(); });
 }
 
@@ -415,7 +419,8 @@ void VeltoDotTexture::setPalette(VeltoPalette* palette) {
 }
 
 void VeltoDotTexture::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) update();
     const int n = int(dotTextureDots(newGeometry.width(), newGeometry.height()).size());
     if (n != dotCount_) {
         dotCount_ = n;
@@ -423,16 +428,64 @@ void VeltoDotTexture::geometryChange(const QRectF& newGeometry, const QRectF& ol
     }
 }
 
-void VeltoDotTexture::paint(QPainter* painter) {
-    const QColor ink = paletteOrCurrent(palette_)->ink();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    for (const TextureDot& d : dotTextureDots(width(), height())) {
-        QColor c = ink;
-        c.setAlphaF(ink.alphaF() * d.opacity);
-        painter->setBrush(c);
-        painter->drawEllipse(QRectF(d.x, d.y, textureDotSize, textureDotSize));
+namespace {
+
+// The dot texture's nodes: a column of dots at full ink, shown once for every column that is not
+// wholly transparent, each under the column's opacity.
+struct DotTextureNode : QSGNode {
+    std::unique_ptr<QSGTexture> column;
+};
+
+}  // namespace
+
+void VeltoDotTexture::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickItem::itemChange(change, value);
+    if (change == ItemDevicePixelRatioHasChanged) update();
+}
+
+QSGNode* VeltoDotTexture::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    const std::vector<TextureDot> dots = dotTextureDots(width(), height());
+    if (dots.empty() || !window()) {
+        delete old;
+        return nullptr;
     }
+    auto* node = old ? static_cast<DotTextureNode*>(old) : new DotTextureNode;
+    while (QSGNode* child = node->firstChild()) delete child;  // each column's own nodes
+
+    // One column of the grid: the dots of the first column, its x at 0.
+    const QColor ink = paletteOrCurrent(palette_)->ink();
+    const double dpr = window()->effectiveDevicePixelRatio();
+    const QSize pixels(int(std::ceil(textureDotSize * dpr)) + 1, int(std::ceil(height() * dpr)));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(dpr);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ink);
+        for (const TextureDot& d : dots) {
+            if (d.x != dots.front().x) break;
+            painter.drawEllipse(QRectF(0, d.y, textureDotSize, textureDotSize));
+        }
+    }
+    node->column.reset(window()->createTextureFromImage(image));
+
+    const QRectF columnRect(0, 0, pixels.width() / dpr, pixels.height() / dpr);
+    for (std::size_t i = 0; i < dots.size(); ++i) {
+        if (i > 0 && dots[i].x == dots[i - 1].x) continue;
+        // A column fainter than the least step of the ink's alpha draws nothing.
+        if (qRound(ink.alphaF() * dots[i].opacity * 255) == 0) continue;
+        auto* opacity = new QSGOpacityNode;
+        opacity->setOpacity(dots[i].opacity);
+        QSGImageNode* column = window()->createImageNode();
+        column->setTexture(node->column.get());
+        column->setRect(columnRect.translated(dots[i].x, 0));
+        column->setFiltering(QSGTexture::Nearest);
+        opacity->appendChildNode(column);
+        node->appendChildNode(opacity);
+    }
+    return node;
 }
 
 }  // namespace velto::ui

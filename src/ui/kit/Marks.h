@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickPaintedItem>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -287,8 +286,10 @@ private:
     QElapsedTimer breathClock_;
 };
 
-// A grid of fine dots that fades in from left to right; it takes no clicks.
-class VeltoDotTexture : public QQuickPaintedItem {
+// A grid of fine dots that fades in from left to right; it takes no clicks. The dots of a
+// column are drawn once into a texture one column wide that every column shows at its own
+// opacity: a card-sized image of dots nearly all transparent would hold a megabyte or two.
+class VeltoDotTexture : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(velto::ui::VeltoPalette* palette READ palette WRITE setPalette NOTIFY paletteChanged)
@@ -299,7 +300,6 @@ public:
     VeltoPalette* palette() const { return palette_; }
     void setPalette(VeltoPalette* palette);
     int dotCount() const { return dotCount_; }
-    void paint(QPainter* painter) override;
     // Opacity of the column at x for the item's width.
     Q_INVOKABLE double columnOpacity(double x) const { return dotTextureOpacity(x, width()); }
 
@@ -309,6 +309,8 @@ signals:
 
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
 
 private:
     QPointer<VeltoPalette> palette_;

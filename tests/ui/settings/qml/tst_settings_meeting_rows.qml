@@ -206,16 +206,15 @@ Item {
             const rows = make(callDetection)
             const cards = ["googleMeet", "zoom", "teams", "slack", "webex", "faceTime", "discord"]
                 .map(s => findChild(rows, "callDetectionCard." + s))
+            // The grid lays its cards out when it is next polished: wait for that, not for a frame.
             rows.width = 469
             compare(rows.columns, 1)
-            waitForRendering(rows)
-            verify(cards[1].y > cards[0].y)
+            tryVerify(() => cards[1].y > cards[0].y)
             compare(cards[0].x, cards[1].x)
             rows.width = 470
             compare(rows.columns, 2)
-            waitForRendering(rows)
-            compare(cards[0].y, cards[1].y)
-            compare(cards[1].x - cards[0].x - cards[0].width, 10)
+            tryVerify(() => cards[1].y === cards[0].y && cards[1].x - cards[0].x - cards[0].width === 10, 5000,
+                      "two cards side by side, 10 apart")
             compare(cards[2].y - cards[0].y - cards[0].height, 8)
             for (const card of cards) {
                 const name = findChild(card, "callDetectionName")
