@@ -6,6 +6,7 @@
 #include "api/LoginResponse.h"
 #include "core/Logging.h"
 
+#include <QCoreApplication>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
@@ -209,11 +210,37 @@ void VeltoClient::Requests::end() {
     }
 }
 
+namespace {
+
+// The shared session's network thread ends with the application (the first thing its destructor
+// does): left running, it would go on with the requests still in flight while the process's
+// globals are destroyed under it. Some of its steps wait for the main thread, which handles no event
+// any more (a connection the server dropped is opened again and the request's body asked for; a
+// login or a certificate is asked about): the application's destructor drops such a question with
+// its other events, and so lets the thread go on just as the libraries are torn down. Here the
+// answers still on their way to the replies are dropped first, unseen (nothing waiting on a reply
+// resumes while the application goes), and with them any such question: the thread gives that
+// request up, ends, and is waited for. Dropped once more after it: a question asked meanwhile lets
+// the thread, already told to end, go.
+void endSharedSession() {
+    QNetworkAccessManager* session = VeltoClient::sharedSession();
+    const auto dropAnswers = [session] {
+        for (QNetworkReply* reply : session->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
+            QCoreApplication::removePostedEvents(reply);
+    };
+    dropAnswers();
+    session->clearConnectionCache();  // ends the network thread and waits for it
+    dropAnswers();
+}
+
+}  // namespace
+
 QNetworkAccessManager* VeltoClient::sharedSession() {
     static QNetworkAccessManager* session = [] {
         auto* manager = new QNetworkAccessManager();
         manager->setCookieJar(new RefusingCookieJar(manager));
         manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+        qAddPostRoutine(endSharedSession);
         return manager;
     }();
     return session;
