@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <algorithm>
+#include <iterator>
 #include <cctype>
 #include <cmath>
 #include <dlfcn.h>
@@ -185,26 +186,28 @@ constexpr std::size_t kLeadIn = 10 * 16000;  // ten seconds
 // a microphone muted for the rest of the call.
 constexpr long kLetGoAfter = 20 * 16000;  // twenty seconds
 
-// The newest `capacity` samples of a stream, kept in place: a sample that comes in overwrites the
-// oldest one, so keeping them costs a copy of what arrives, not a move of what is held.
+// A sample as the decoder reads it: 16-bit.
+int16 decoderSample(float s) { return int16(std::lrint(std::clamp(s, -1.0f, 1.0f) * 32767.0f)); }
+
+// The newest `capacity` samples of a stream as the decoder reads them, kept in place: a sample
+// that comes in overwrites the oldest one, so keeping them costs a copy of what arrives, not a
+// move of what is held. Its memory is taken once, whole, as it starts to fill.
 class SampleRing {
 public:
     explicit SampleRing(std::size_t capacity) : capacity_(capacity) {}
 
     void add(std::span<const float> samples) {
-        if (samples.size() >= capacity_) {
-            held_.assign(samples.end() - std::ptrdiff_t(capacity_), samples.end());
-            oldest_ = 0;
-            return;
-        }
+        if (samples.size() > capacity_) samples = samples.last(capacity_);
         if (held_.size() < capacity_) {  // filling: held in order from the start
+            if (held_.capacity() < capacity_) held_.reserve(capacity_);
             const std::size_t n = std::min(capacity_ - held_.size(), samples.size());
-            held_.insert(held_.end(), samples.begin(), samples.begin() + std::ptrdiff_t(n));
+            std::transform(samples.begin(), samples.begin() + std::ptrdiff_t(n), std::back_inserter(held_), decoderSample);
             samples = samples.subspan(n);
         }
         while (!samples.empty()) {
             const std::size_t n = std::min(samples.size(), capacity_ - oldest_);
-            std::copy_n(samples.begin(), n, held_.begin() + std::ptrdiff_t(oldest_));
+            std::transform(samples.begin(), samples.begin() + std::ptrdiff_t(n), held_.begin() + std::ptrdiff_t(oldest_),
+                           decoderSample);
             oldest_ = (oldest_ + n) % capacity_;
             samples = samples.subspan(n);
         }
@@ -213,7 +216,7 @@ public:
     [[nodiscard]] std::size_t size() const { return held_.size(); }
 
     // What is held, oldest first; the ring is left empty, its memory given back.
-    std::vector<float> take() {
+    std::vector<int16> take() {
         std::rotate(held_.begin(), held_.begin() + std::ptrdiff_t(oldest_), held_.end());
         oldest_ = 0;
         return std::exchange(held_, {});
@@ -221,7 +224,7 @@ public:
 
 private:
     std::size_t capacity_;
-    std::vector<float> held_;
+    std::vector<int16> held_;
     std::size_t oldest_ = 0;  // where the oldest sample is once the ring is full
 };
 
@@ -242,7 +245,7 @@ public:
     }
 
     std::vector<RecognitionResult> process(std::span<const float> samples) override {
-        std::vector<float> leadIn;  // what the decoder opened now hears first
+        std::vector<int16> leadIn;  // what the decoder opened now hears first
         if (!decoder_) {
             if (ended_) return {};
             const auto sound = std::find_if(samples.begin(), samples.end(), [](float s) { return std::abs(s) >= kSilence; });
@@ -268,7 +271,7 @@ public:
         }
         std::vector<RecognitionResult> results;
         auto guard = lock();
-        if (!leadIn.empty()) feed(leadIn, results);
+        if (!leadIn.empty()) feed(std::span<const int16>(leadIn), results);
         feed(samples, results);
         // The digital silence at the end of what came so far.
         const auto lastSound = std::find_if(samples.rbegin(), samples.rend(), [](float s) { return std::abs(s) >= kSilence; });
@@ -339,11 +342,14 @@ private:
     }
 
     void feed(std::span<const float> samples, std::vector<RecognitionResult>& results) {
-        for (float s : samples) {
-            const float clamped = std::clamp(s, -1.0f, 1.0f);
-            block_.push_back(int16(std::lrint(clamped * 32767.0f)));
-            if (block_.size() == std::size_t(PocketSphinxRecognition::blockSamples)) feedBlock(results);
-        }
+        for (float s : samples) feed(decoderSample(s), results);
+    }
+    void feed(std::span<const int16> samples, std::vector<RecognitionResult>& results) {
+        for (int16 s : samples) feed(s, results);
+    }
+    void feed(int16 sample, std::vector<RecognitionResult>& results) {
+        block_.push_back(sample);
+        if (block_.size() == std::size_t(PocketSphinxRecognition::blockSamples)) feedBlock(results);
     }
 
     double seconds(long sampleCount) const { return double(sampleCount) / 16000.0; }
