@@ -10,7 +10,8 @@ import Velto.Notes
 // the pointer is over the row or one of them has the keyboard focus (0.14 s, none under reduce
 // motion). Removing happens at the first press. Rewording edits the text in place. While note
 // review saves this item a small indicator stands in for the buttons. Screen readers reach
-// reword and remove through the row's menu (its press action, or the menu key).
+// reword and remove through the row's menu (its press action, or the menu key). The menu and the
+// reword editor are made when they are first wanted: a note has many rows, and few are changed.
 Item {
     id: root
     required property var item
@@ -32,7 +33,6 @@ Item {
     function startRewording() {
         root.forceActiveFocus()
         root.draft = root.item.text
-        rewordField.text = root.draft
         root.isEditing = true
     }
     function saveRewording() {
@@ -44,8 +44,11 @@ Item {
         if (root.model) root.model.deleteItem(root.item.id)
     }
     function openActions() {
-        if (root.offersActions) actionMenu.popup(root, 0, mainLine.height)
+        if (!root.offersActions) return
+        if (!root.actionMenu) root.actionMenu = actionMenuMaker.createObject(root)
+        root.actionMenu.popup(root, 0, mainLine.height)
     }
+    property Menu actionMenu: null
 
     HoverHandler { id: hover }
     FontMetrics {
@@ -61,18 +64,20 @@ Item {
     Accessible.name: root.item.text
     Accessible.onPressAction: root.openActions()
 
-    Menu {
-        id: actionMenu
-        objectName: "noteItemMenu"
-        MenuItem {
-            objectName: "noteItemMenuReword"
-            text: VeltoStrings.text("mac.home.notes.item.reword_accessibility")
-            onTriggered: root.startRewording()
-        }
-        MenuItem {
-            objectName: "noteItemMenuRemove"
-            text: VeltoStrings.text("mac.home.notes.item.remove_accessibility")
-            onTriggered: root.remove()
+    Component {
+        id: actionMenuMaker
+        Menu {
+            objectName: "noteItemMenu"
+            MenuItem {
+                objectName: "noteItemMenuReword"
+                text: VeltoStrings.text("mac.home.notes.item.reword_accessibility")
+                onTriggered: root.startRewording()
+            }
+            MenuItem {
+                objectName: "noteItemMenuRemove"
+                text: VeltoStrings.text("mac.home.notes.item.remove_accessibility")
+                onTriggered: root.remove()
+            }
         }
     }
 
@@ -208,47 +213,50 @@ Item {
 
             // The reword editor, its field moved back by its inner padding so that the edited
             // text starts where the item's text stood.
-            Item {
-                visible: root.isEditing
+            Loader {
+                active: root.isEditing
+                visible: active
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
-                implicitHeight: editor.implicitHeight
-                Column {
-                    id: editor
-                    x: -rewordField.leftPadding
-                    width: parent.width - x
-                    spacing: 8
-                    NoteEditField {
-                        id: rewordField
-                        objectName: "rewordField"
-                        width: parent.width
-                        text: root.draft
-                        accessibleName: VeltoStrings.text("mac.home.notes.item.reword_accessibility")
-                        palette: root.palette
-                        onTextChanged: if (root.isEditing) root.draft = text
-                        Keys.onReturnPressed: event => {
-                            if (event.modifiers & Qt.ShiftModifier) event.accepted = false
-                            else root.saveRewording()
-                        }
-                        Keys.onEnterPressed: root.saveRewording()
-                        onVisibleChanged: if (visible) forceActiveFocus()
-                    }
-                    Row {
+                sourceComponent: Item {
+                    implicitHeight: editor.implicitHeight
+                    Column {
+                        id: editor
+                        x: -rewordField.leftPadding
+                        width: parent.width - x
                         spacing: 8
-                        VeltoProminentButton {
-                            objectName: "rewordSave"
-                            text: VeltoStrings.text("common.save")
-                            minWidth: 44
+                        NoteEditField {
+                            id: rewordField
+                            objectName: "rewordField"
+                            width: parent.width
+                            text: root.draft
+                            accessibleName: VeltoStrings.text("mac.home.notes.item.reword_accessibility")
                             palette: root.palette
-                            onClicked: root.saveRewording()
+                            onTextChanged: if (root.isEditing) root.draft = text
+                            Keys.onReturnPressed: event => {
+                                if (event.modifiers & Qt.ShiftModifier) event.accepted = false
+                                else root.saveRewording()
+                            }
+                            Keys.onEnterPressed: root.saveRewording()
+                            Component.onCompleted: forceActiveFocus()
                         }
-                        VeltoQuietButton {
-                            objectName: "rewordCancel"
-                            text: VeltoStrings.text("common.cancel")
-                            minWidth: 44
-                            color: root.palette.ink
-                            palette: root.palette
-                            onClicked: root.isEditing = false
+                        Row {
+                            spacing: 8
+                            VeltoProminentButton {
+                                objectName: "rewordSave"
+                                text: VeltoStrings.text("common.save")
+                                minWidth: 44
+                                palette: root.palette
+                                onClicked: root.saveRewording()
+                            }
+                            VeltoQuietButton {
+                                objectName: "rewordCancel"
+                                text: VeltoStrings.text("common.cancel")
+                                minWidth: 44
+                                color: root.palette.ink
+                                palette: root.palette
+                                onClicked: root.isEditing = false
+                            }
                         }
                     }
                 }

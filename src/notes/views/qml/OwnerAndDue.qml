@@ -6,7 +6,9 @@ import Velto.Notes
 // Who owns an action item and when it is due. Where the note may be changed the line is a row
 // button that opens an editor below it: the owner, a due-date switch with a date picker, Cancel
 // and Save (Return). The editor is filled from the item each time it opens; a dismissal saves
-// nothing. Saving closes it at once and hands the owner as typed to the note's model.
+// nothing. Saving closes it at once and hands the owner as typed to the note's model. The editor's
+// fields (its month grid alone is some fifty items) are made when it opens and let go when it
+// closes: a note shows an owner line for every action item, and few of them are ever edited.
 Item {
     id: root
     required property var item
@@ -19,9 +21,9 @@ Item {
     property bool hasDue: false
     property date due: new Date()
     readonly property alias editor: popup
-    readonly property alias ownerField: ownerField
-    readonly property alias dueSwitch: dueSwitch
-    readonly property alias duePicker: duePicker
+    readonly property Item ownerField: fields.item ? fields.item.ownerField : null
+    readonly property Item dueSwitch: fields.item ? fields.item.dueSwitch : null
+    readonly property Item duePicker: fields.item ? fields.item.duePicker : null
 
     objectName: "ownerAndDue"
     implicitWidth: root.canEdit ? button.implicitWidth : summary.implicitWidth
@@ -121,69 +123,82 @@ Item {
             border.width: 1
             border.color: root.palette.hairline
         }
-        contentItem: Column {
-            spacing: 10
-            TextField {
-                id: ownerField
-                objectName: "ownerField"
-                width: 240
-                text: root.owner
-                placeholderText: VeltoStrings.text("mac.home.notes.owner.who_placeholder")
-                font: VeltoType.fixed(13, VeltoType.Regular)
-                color: root.palette.ink
-                placeholderTextColor: root.palette.inkTertiary
-                focus: true
-                Accessible.name: VeltoStrings.text("mac.home.notes.owner.who_placeholder")
-                onTextEdited: root.owner = text
-                Keys.onReturnPressed: root.save()
-                Keys.onEnterPressed: root.save()
-                background: Rectangle {
-                    radius: 6
-                    color: root.palette.fieldSurface
-                    border.width: 1
-                    border.color: ownerField.activeFocus ? root.palette.accent : root.palette.hairlineStrong
+        contentItem: Loader {
+            id: fields
+            active: popup.visible
+            focus: true
+            sourceComponent: FocusScope {
+                readonly property alias ownerField: ownerField
+                readonly property alias dueSwitch: dueSwitch
+                readonly property alias duePicker: duePicker
+                implicitWidth: column.implicitWidth
+                implicitHeight: column.implicitHeight
+                Column {
+                    id: column
+                    spacing: 10
+                    TextField {
+                        id: ownerField
+                        objectName: "ownerField"
+                        width: 240
+                        text: root.owner
+                        placeholderText: VeltoStrings.text("mac.home.notes.owner.who_placeholder")
+                        font: VeltoType.fixed(13, VeltoType.Regular)
+                        color: root.palette.ink
+                        placeholderTextColor: root.palette.inkTertiary
+                        focus: true
+                        Accessible.name: VeltoStrings.text("mac.home.notes.owner.who_placeholder")
+                        onTextEdited: root.owner = text
+                        Keys.onReturnPressed: root.save()
+                        Keys.onEnterPressed: root.save()
+                        background: Rectangle {
+                            radius: 6
+                            color: root.palette.fieldSurface
+                            border.width: 1
+                            border.color: ownerField.activeFocus ? root.palette.accent : root.palette.hairlineStrong
+                        }
+                    }
+                    Switch {
+                        id: dueSwitch
+                        objectName: "dueSwitch"
+                        text: VeltoStrings.text("mac.home.notes.owner.due_date")
+                        checked: root.hasDue
+                        font: VeltoType.fixed(13, VeltoType.Regular)
+                        Accessible.name: text
+                        onToggled: root.hasDue = checked
+                    }
+                    DueDatePicker {
+                        id: duePicker
+                        objectName: "duePicker"
+                        visible: root.hasDue
+                        date: root.due
+                        palette: root.palette
+                        onPicked: day => root.due = day
+                    }
+                    Row {
+                        spacing: 8
+                        anchors.right: parent.right
+                        VeltoSecondaryButton {
+                            objectName: "ownerCancel"
+                            text: VeltoStrings.text("common.cancel")
+                            size: VeltoButtons.Compact
+                            minWidth: 44
+                            color: root.palette.ink
+                            palette: root.palette
+                            onClicked: root.cancel()
+                        }
+                        VeltoProminentButton {
+                            objectName: "ownerSave"
+                            text: VeltoStrings.text("common.save")
+                            size: VeltoButtons.Compact
+                            minWidth: 44
+                            palette: root.palette
+                            onClicked: root.save()
+                        }
+                    }
+                    Keys.onReturnPressed: root.save()
+                    Keys.onEnterPressed: root.save()
                 }
             }
-            Switch {
-                id: dueSwitch
-                objectName: "dueSwitch"
-                text: VeltoStrings.text("mac.home.notes.owner.due_date")
-                checked: root.hasDue
-                font: VeltoType.fixed(13, VeltoType.Regular)
-                Accessible.name: text
-                onToggled: root.hasDue = checked
-            }
-            DueDatePicker {
-                id: duePicker
-                objectName: "duePicker"
-                visible: root.hasDue
-                date: root.due
-                palette: root.palette
-                onPicked: day => root.due = day
-            }
-            Row {
-                spacing: 8
-                anchors.right: parent.right
-                VeltoSecondaryButton {
-                    objectName: "ownerCancel"
-                    text: VeltoStrings.text("common.cancel")
-                    size: VeltoButtons.Compact
-                    minWidth: 44
-                    color: root.palette.ink
-                    palette: root.palette
-                    onClicked: root.cancel()
-                }
-                VeltoProminentButton {
-                    objectName: "ownerSave"
-                    text: VeltoStrings.text("common.save")
-                    size: VeltoButtons.Compact
-                    minWidth: 44
-                    palette: root.palette
-                    onClicked: root.save()
-                }
-            }
-            Keys.onReturnPressed: root.save()
-            Keys.onEnterPressed: root.save()
         }
     }
 }
