@@ -78,6 +78,11 @@ struct Painted {
 // popup after it was made on to its title, body or footer, so each control there is painted too.
 // A role a control sets itself (its colour differs from what it would inherit) stays its own.
 void paintControls(QObject* root, bool dark, const VeltoPalette& tokens) {
+    // In the light appearance a window or popup never painted dark still has its own colours:
+    // there is nothing to note and nothing to give back. (Noting them would make a palette for
+    // every control inside it, which most dialogs, made with their page and never opened, do
+    // not need.) The first dark paint notes them as they are then.
+    if (!dark && !root->property(lightColorsProperty).isValid()) return;
     std::vector<Painted> walk;
     QObject* rootParent = nullptr;
     if (!qobject_cast<QQuickWindow*>(root))
