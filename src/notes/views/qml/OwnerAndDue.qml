@@ -128,6 +128,7 @@ Item {
             active: popup.visible
             focus: true
             sourceComponent: FocusScope {
+                focus: true
                 readonly property alias ownerField: ownerField
                 readonly property alias dueSwitch: dueSwitch
                 readonly property alias duePicker: duePicker

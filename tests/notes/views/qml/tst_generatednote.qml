@@ -164,6 +164,33 @@ Item {
             tryCompare(findChild(row(made, "-a1"), "doneToggle"), "text", VeltoStrings.text("mac.home.notes.item.mark_not_done"))
         }
 
+        // The keyboard's and the screen reader's way to reword and remove: the row's menu.
+        function test_theRowsMenuRewordsAndRemoves() {
+            const made = make("stored")
+            const item = row(made, "-k1")
+            item.forceActiveFocus()
+            keyClick(Qt.Key_Menu)
+            tryVerify(() => item.actionMenu !== null && item.actionMenu.opened)
+            compare(item.actionMenu.count, 2)
+            mouseClick(item.actionMenu.itemAt(0))
+            tryVerify(() => !item.actionMenu.opened)
+            const field = findChild(item, "rewordField")
+            verify(field !== null && field.visible)
+            tryVerify(() => field.activeFocus, 2000, "the reword field takes the keyboard")
+            compare(field.text, "The budget is on track.")
+            mouseClick(findChild(item, "rewordCancel"))
+            tryVerify(() => findChild(item, "rewordField") === null)
+
+            const count = made.fixture.storedItemCount()
+            const decision = row(made, "-d1")
+            decision.forceActiveFocus()
+            keyClick(Qt.Key_Menu)
+            tryVerify(() => decision.actionMenu !== null && decision.actionMenu.opened)
+            reloadAfter(made, () => mouseClick(decision.actionMenu.itemAt(1)))
+            compare(made.fixture.storedItemCount(), count - 1)
+            tryVerify(() => row(made, "-d1") === null)
+        }
+
         // The edited text starts where the item's text stood: the field is moved back by its
         // inner padding, its buttons with it; the marker and the owner line stay where they were.
         function test_theRewordEditorsTextStartsWhereTheItemsTextStood_data() {
@@ -206,6 +233,7 @@ Item {
             compare(owner.dayText(owner.due), owner.dayText(week))
             const field = owner.ownerField
             compare(field.text, "Me")
+            tryVerify(() => field.activeFocus, 2000, "the owner field takes the keyboard as the editor opens")
             owner.dueSwitch.toggle()
             owner.dueSwitch.toggled()
             verify(owner.duePicker.visible)
