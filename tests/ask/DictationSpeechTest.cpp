@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace velto::ask {
 namespace {
@@ -74,6 +75,10 @@ TEST(DictationSpeech, SpokenWordsReachTheDraft) {
     dictation->stop();
     ASSERT_TRUE(velto::test::spinUntil([&] { return dictation->drainingCount() == 0; }, 15000));
     EXPECT_TRUE(heard) << "draft: " << session.draft().toStdString();
+    // Stopped, nothing keeps it: its watch over the microphone ends at its next look, a second on.
+    const std::weak_ptr<AskDictation> released = dictation;
+    dictation.reset();
+    EXPECT_TRUE(velto::test::spinUntil([&] { return released.expired(); }, 5000)) << "the stopped dictation is still held";
 }
 
 }  // namespace
