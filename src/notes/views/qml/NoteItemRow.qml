@@ -20,6 +20,7 @@ Item {
     property VeltoPalette palette: VeltoTheme.current
     property bool isEditing: false
     property string draft: ""
+    property Menu actionMenu: null  // made at its first opening
     readonly property QtObject review: NotesEnvironment.review
     readonly property bool isSaving: root.review !== null && root.review.saving === root.item.id
     readonly property bool isHovering: hover.hovered
@@ -48,7 +49,6 @@ Item {
         if (!root.actionMenu) root.actionMenu = actionMenuMaker.createObject(root)
         root.actionMenu.popup(root, 0, mainLine.height)
     }
-    property Menu actionMenu: null
 
     HoverHandler { id: hover }
     FontMetrics {
