@@ -3,6 +3,7 @@
 #include "HomeFixture.h"
 
 #include "core/Strings.h"
+#include "support/TaskWait.h"
 #include "ui/home/TopicFilter.h"
 
 #include <QSignalSpy>
@@ -103,10 +104,14 @@ TEST_F(TopicFilterTest, ALateAnswerForAnEarlierTopicIsDropped) {
     json b = workspaceMeeting("wb", "About B", "2026-12-11T08:00:00Z");
     b["tags"] = json::array({{{"id", "tb"}, {"name", "B"}, {"source", "person"}}});
     fake.service.state["workspace_meetings"] = json::array({a, b});
-    // The first answer is slow.
-    fake.service.http().script("GET", fake.service.v1(QStringLiteral("meetings")), HttpResponse::data(json::array({a})).after(300));
+    // The first answer is slow. The two requests travel on different connections, so the second
+    // is asked only once the slow answer is the first one's.
+    const QString meetings = fake.service.v1(QStringLiteral("meetings"));
+    fake.service.http().script("GET", meetings, HttpResponse::data(json::array({a})).after(300));
 
+    const int asked = fake.service.http().count("GET", meetings);
     auto first = filter.select(Topic{"A", "a", QStringLiteral("ta")}, library.get());
+    ASSERT_TRUE(test::spinUntil([&] { return fake.service.http().count("GET", meetings) == asked + 1; }, 5000));
     auto second = filter.select(Topic{"B", "b", QStringLiteral("tb")}, library.get());
     finish(std::move(second));
     finish(std::move(first));

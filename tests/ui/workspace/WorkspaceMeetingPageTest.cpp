@@ -200,7 +200,14 @@ TEST_F(WorkspaceMeetingPageTest, FollowingEndsWhenTheStageGoesAndAtTheDeadlineAD
     clock.advance(std::chrono::seconds(1));
     ASSERT_TRUE(pollsUntil(reads + 1));
     clock.advance(std::chrono::seconds(599));
-    ASSERT_TRUE(test::spinUntil([&] { return !late->writingNotes(); }, 5000));
+    // Past the deadline the loop ends at its next wake-up. On a loaded machine its pass may still be
+    // fetching the draft as the clock moves, and it falls asleep after: time moves to that sleep's end.
+    ASSERT_TRUE(test::spinUntil(
+        [&] {
+            if (late->writingNotes()) clock.advanceToNextSleeper();
+            return !late->writingNotes();
+        },
+        5000));
     EXPECT_TRUE(late->checkingNotes()) << "the last copy still shows the draft";
 }
 
@@ -370,10 +377,13 @@ TEST_F(WorkspaceMeetingPageTest, AStaleLoadLosesToANewerOne) {
     auto model = page();
     showLoaded(*model);
     // The first reload's transcript answers late with the old lines; a newer load meanwhile
-    // reads the changed transcript.
+    // reads the changed transcript. The loads' requests travel on different connections, so the
+    // newer one starts only once the late answer is the first reload's.
     json old = stored()["segments"];
-    service.http().script("GET", service.v1(QStringLiteral("meetings/m1/segments")), HttpResponse::data(old).after(400));
+    service.http().script("GET", service.v1(QStringLiteral("meetings/m1/segments")), HttpResponse::data(old).after(1000));
+    const int reads = transcriptReads();
     auto slow = model->load(false);
+    ASSERT_TRUE(test::spinUntil([&] { return transcriptReads() == reads + 1; }, 5000));
     stored()["segments"] = json::array({{{"id", "s9"}, {"start_ms", 0}, {"text", "Newer."}, {"channel", "system"}}});
     service.state["notes"]["m1"] = storedNote("Newer note");
     test::waitOrThrow(model->load(false));
