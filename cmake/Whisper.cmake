@@ -43,6 +43,9 @@ elseif(EXISTS ${VELTO_WHISPER_DIR}/CMakeLists.txt)
   set(GGML_NATIVE OFF CACHE BOOL "" FORCE)
   set(GGML_OPENMP OFF CACHE BOOL "" FORCE)
   set(GGML_CCACHE OFF CACHE BOOL "" FORCE)
+  # ggml's blocked matrix kernels (the ones llama.cpp builds by default) for the encoder's products
+  # of the weights with many frames at once, in place of one dot product per row and column.
+  set(GGML_LLAMAFILE ON CACHE BOOL "" FORCE)
   set(WHISPER_BUILD_TESTS OFF CACHE BOOL "" FORCE)
   set(WHISPER_BUILD_EXAMPLES OFF CACHE BOOL "" FORCE)
   set(WHISPER_BUILD_SERVER OFF CACHE BOOL "" FORCE)
