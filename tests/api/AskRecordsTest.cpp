@@ -307,13 +307,15 @@ protected:
     int fetches = 0;
     std::optional<APIError> failWith;
 
-    // A fetch that takes a moment, so that other callers arrive while it runs.
-    AskFileLinks::Fetch fetch(int expiresInSeconds, int delayMs = 20) {
-        return [this, expiresInSeconds, delayMs](QString id) -> QCoro::Task<AskAttachmentLink> {
+    // A fetch that takes a moment, so that other callers arrive while it runs; with a gate, it
+    // ends only once the gate is open.
+    AskFileLinks::Fetch fetch(int expiresInSeconds, int delayMs = 20, const bool* gate = nullptr) {
+        return [this, expiresInSeconds, delayMs, gate](QString id) -> QCoro::Task<AskAttachmentLink> {
             ++fetches;
             const int number = fetches;
             const auto error = failWith;
             co_await QCoro::sleepFor(std::chrono::milliseconds(delayMs));
+            while (gate && !*gate) co_await QCoro::sleepFor(std::chrono::milliseconds(1));
             if (error) throw *error;
             co_return AskAttachmentLink{QUrl("http://127.0.0.1/" + id + "/" + QString::number(number)), clock.addSecs(expiresInSeconds)};
         };
@@ -338,12 +340,15 @@ TEST_F(LinkCacheTest, AFreshLinkIsServedOnlyWhileItExpiresMoreThanAMinuteAhead) 
 }
 
 TEST_F(LinkCacheTest, CallersAtTheSameTimeShareOneFetch) {
-    auto first = links.link(QStringLiteral("a"), fetch(600));
-    auto second = links.link(QStringLiteral("a"), fetch(600));
+    bool aAnswers = false;
+    auto first = links.link(QStringLiteral("a"), fetch(600, 20, &aAnswers));
+    auto second = links.link(QStringLiteral("a"), fetch(600, 20, &aAnswers));
     auto other = links.link(QStringLiteral("b"), fetch(600, 1));
     EXPECT_TRUE(links.isFetching(QStringLiteral("a")));
+    // b's link comes while a's fetch is still held: b does not wait for a.
     EXPECT_EQ(test::waitOrThrow(std::move(other)), QUrl("http://127.0.0.1/b/2"));
-    EXPECT_TRUE(links.isFetching(QStringLiteral("a"))) << "b waited for a";
+    EXPECT_TRUE(links.isFetching(QStringLiteral("a")));
+    aAnswers = true;
     EXPECT_EQ(test::waitOrThrow(std::move(first)), QUrl("http://127.0.0.1/a/1"));
     EXPECT_EQ(test::waitOrThrow(std::move(second)), QUrl("http://127.0.0.1/a/1"));
     EXPECT_EQ(fetches, 2);
