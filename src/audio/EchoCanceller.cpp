@@ -34,10 +34,15 @@ constexpr float tailDecay = 0.9f;
 // took each swell of that ringing for the near end. Any block louder than that (near-end speech
 // starting) lets it fall at the tail's pace.
 constexpr float leftDecay = 0.95f;
-// The suppressor takes this many times the residual off a block's power (`nearMargin` times in
-// near-end speech, which then passes nearly whole).
+// The suppressor takes this many times the residual off a block's power. In near-end speech it
+// takes less, the less the block is coherent with the echo estimate: `nearMargin` times at the
+// coherence that still counts as near-end speech (`nearCoherence`, below), falling with its
+// `nearMarginPower`th power, so that a block that the near end speaks passes nearly whole (about
+// a third of the residual at a coherence of 0.55, a fifteenth at 0.45) while one that only just passes the
+// test, most often echo that the filter has yet to learn, keeps most of the suppression.
 constexpr float suppressionMargin = 6.0f;
-constexpr float nearMargin = 0.5f;
+constexpr float nearMargin = 4.0f;
+constexpr float nearMarginPower = 8.0f;
 // Band by band, the suppressor takes `bandEchoMargin` times a band's residual off it, or
 // `bandSpeechMargin` times in blocks whose output exceeds `bandSpeechOverEcho` of the echo estimate
 // (and the residual test of near-end speech below). A band keeps what is left when that is more than
@@ -879,7 +884,9 @@ void EchoCanceller::outputStage(std::vector<float>& result) {
     // The block's gain: suppress what it holds beyond the residual; near-end speech, far above it,
     // passes. The residual outlasts the echo estimate: a room's tail goes on ringing after the far
     // end's last word has left the filter's window.
-    const float margin = nearTalks_ ? nearMargin : suppressionMargin;
+    const float margin =
+        nearTalks_ ? nearMargin * std::pow(std::clamp(coherent / nearCoherence, 0.0f, 1.0f), nearMarginPower)
+                   : suppressionMargin;
     float target = 1.0f;
     if (residual_ > 1e-9f) target = pOut > 0 ? std::max(1.0f - margin * residual_ / pOut, floorGain_) : floorGain_;
     // In near-end speech the coherence would take the near end's own words for echo: the margin alone
