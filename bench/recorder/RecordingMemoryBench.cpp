@@ -8,7 +8,8 @@
 //    (Whisper's working memory freed, FFmpeg still loaded).
 // Run it under scripts/with-services pulse. Each reports VmRSS from /proc/self/status in MB
 // (10^6 bytes; it counts the pages of the program and its shared libraries: about 42 MB idle, 62 MB
-// recording, FFmpeg's 20 MB among them) and the process's own dirty
+// recording, FFmpeg's 20 MB among them; and the model's weights, which whisper.cpp reads where the
+// file keeps them: none idle, about 75 MB once the first decode has read them) and the process's own dirty
 // memory (SystemInfo's footprint, MiB: anonymous pages, what the graph itself holds), and checks
 // what it measured: the model is loaded; the meeting recorded, was transcribed on the device and
 // its lines were stored.

@@ -120,6 +120,22 @@ TEST_F(WhisperCppEngineTest, FixedLineModelWritesItsLineWithTheAppsOptions) {
     }
 }
 
+// The engine reads its weights where the model file keeps them. The library removes a model and
+// moves a new one into its folder while a meeting may still transcribe with the old: the loaded
+// engine decodes as before.
+TEST_F(WhisperCppEngineTest, DecodesOnOnceItsFileIsRemovedOrReplaced) {
+    velto::test::TempDir dir(false);
+    const QString file = dir.file("line.bin");
+    ASSERT_TRUE(velto::test::writeGgmlModel(file, velto::test::GgmlModelShape::tiny(), true, 1, velto::test::GgmlDecoder::fixedLine));
+    auto engine = WhisperCppEngine::load(file, patient());
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(velto::test::writeGgmlModel(file, velto::test::GgmlModelShape::tiny(), true, 2));
+    const auto results = engine->transcribe(tone(3.0), DecodingOptions::forLanguage(QStringLiteral("en")));
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_EQ(results[0].segments.size(), 1u);
+    EXPECT_EQ(results[0].segments[0].text, QString::fromUtf8(velto::test::ggmlFixedLine));
+}
+
 // The transcriber as a meeting runs it: the app's own options (timestamps, the fall-backs, no cap on
 // the first timestamp) on the real engine, over speech. The generated model recognises nothing,
 // so what is checked is the pipeline: every chunk is decoded to its end and accounted for, and
