@@ -19,6 +19,7 @@
 //
 //   velto_bench_app [--seconds 60] [--settle 5] [--runs 1] [--scenes signin,home,live,speech,both,hidden]
 //                   [--build <build folder>] [--log <file for Velto's log>] [--scene-seconds both=60,...]
+//                   [--patience 1 (how many times longer each wait for Velto lasts: a Velto run under valgrind)]
 // With VELTO_BENCH_SMAPS set to a path prefix, velto's /proc/<pid>/smaps at each scene's end is
 // copied to "<prefix>-<scene>.txt" (scripts/smaps-summary groups it by mapping).
 // Without a display and sound server of its own it runs itself under scripts/with-services.
@@ -64,6 +65,7 @@ struct Options {
     QString build = QStringLiteral(VELTO_BUILD_DIR);
     QString log;  // where Velto's log of the last run goes, when given
     QMap<QString, int> sceneSeconds;  // scenes measured for longer (or shorter) than `seconds`
+    int patience = 1;  // every wait for Velto lasts this many times as long
 };
 
 // One scene's figures.
@@ -226,8 +228,8 @@ public:
         bus_ = std::make_unique<Driver>();
         velto_ = std::make_unique<AppProcess>(QStringLiteral(VELTO_SOURCE_DIR "/scripts/run-app"),
                                               QStringList{options_.build}, environment());
-        if (!velto_->says(QStringLiteral("Development service at"), 30000)) return fail("the development service did not start");
-        const Element signInSwitch = bus_->waitFor(Match::button(text("mac.auth.form.switch_to_sign_in")), 60000);
+        if (!velto_->says(QStringLiteral("Development service at"), patient(30000))) return fail("the development service did not start");
+        const Element signInSwitch = bus_->waitFor(Match::button(text("mac.auth.form.switch_to_sign_in")), patient(60000));
         if (!signInSwitch) return fail("no sign-in window");
         pid_ = veltoBelow(velto_->processId());
         if (!pid_) return fail("no velto process below the launcher");
@@ -235,14 +237,14 @@ public:
         if (wanted("signin")) measure("signin");
 
         if (!signIn(signInSwitch)) return {};
-        const Element startMeeting = passScreensUntilHome(60000);
+        const Element startMeeting = passScreensUntilHome(patient(60000));
         if (!startMeeting) return fail("the home page did not show after sign-in");
         if (wanted("home")) measure("home");
         if (wanted("start")) {
             if (!restart()) return {};
             measure("start");
             figures_[QStringLiteral("start")].startSeconds = startSeconds_;
-            const Element again = bus_->waitFor(Match::button(text("mac.home.capture.start_meeting")), 10000);
+            const Element again = bus_->waitFor(Match::button(text("mac.home.capture.start_meeting")), patient(10000));
             if (!again) return fail("the home page went after the start");
             return walkOn(again);
         }
@@ -252,22 +254,24 @@ public:
     QString log() const { return velto_ ? velto_->log() : QString(); }
 
 private:
+    int patient(int milliseconds) const { return milliseconds * options_.patience; }
+
     // Velto ended as a person quits it and started again on the same home: signed in, it shows
     // the home page. The time is taken from the program's own start (the development service
     // the launcher starts first is left out).
     bool restart() {
-        velto_->endGroup(10000);
+        velto_->endGroup(patient(10000));
         velto_ = std::make_unique<AppProcess>(QStringLiteral(VELTO_SOURCE_DIR "/scripts/run-app"),
                                               QStringList{options_.build}, environment());
         QElapsedTimer waiting;
         waiting.start();
         qint64 pid = 0;
-        while (!(pid = veltoBelow(velto_->processId())) && waiting.elapsed() < 30000) velto::test::spinFor(5);
+        while (!(pid = veltoBelow(velto_->processId())) && waiting.elapsed() < patient(30000)) velto::test::spinFor(5);
         if (!pid) return fail("velto did not start again"), false;
         const double started = startedSinceBoot(pid);
         pid_ = pid;
         bus_->setApplication(QStringLiteral("velto"), pid_);
-        if (!bus_->waitFor(Match::button(text("mac.home.capture.start_meeting")), 60000))
+        if (!bus_->waitFor(Match::button(text("mac.home.capture.start_meeting")), patient(60000)))
             return fail("the home page did not show after the start"), false;
         startSeconds_ = secondsSinceBoot() - started;
         return true;
@@ -278,7 +282,7 @@ private:
         bus_->press(startMeeting);
         Match page = Match::named(text("mac.home.detail.untitled"));
         page.role = ATSPI_ROLE_PANEL;
-        if (!bus_->waitFor(Match::button(text("mac.meeting.live.end")).within(page), 40000)) return fail("no live page");
+        if (!bus_->waitFor(Match::button(text("mac.meeting.live.end")).within(page), patient(40000))) return fail("no live page");
         if (wanted("live")) measure("live");
         if (wanted("speech") || wanted("both")) {
             const QString speech = spoken("speech", "en-us", "my brother bought a red car last week and the doctor told him to drink more water");
@@ -302,7 +306,7 @@ private:
         }
         if (wanted("ended")) {
             if (wanted("hidden")) return fail("the ended scene ends the call on the main window: leave hidden out");
-            const Element end = bus_->waitFor(Match::button(text("mac.meeting.live.end")).within(page), 10000);
+            const Element end = bus_->waitFor(Match::button(text("mac.meeting.live.end")).within(page), patient(10000));
             if (!end || !bus_->press(end)) return fail("no End on the live page");
             // The stored meeting's page takes the live page's place once the call is over.
             Match meetingPage;
@@ -310,7 +314,7 @@ private:
             const QString backTo = strings::format("mac.shell.back.accessibility", {QString()});
             meetingPage.where = [&](const Seen& seen) { return seen.name.startsWith(backTo); };
             meetingPage.what = QStringLiteral("the stored meeting's page");
-            if (!bus_->waitFor(meetingPage, 60000)) return fail("the meeting's page did not follow the call");
+            if (!bus_->waitFor(meetingPage, patient(60000))) return fail("the meeting's page did not follow the call");
             spin(30000, {});  // what is still held 30 s after the call
             measure("ended");
         }
@@ -346,20 +350,20 @@ private:
     bool signIn(const Element& signInSwitch) {
         const QString email = QStringLiteral("demo@velto.test");
         bus_->press(signInSwitch);
-        const Element field = bus_->waitFor(Match::field(text("mac.auth.form.email")), 10000);
+        const Element field = bus_->waitFor(Match::field(text("mac.auth.form.email")), patient(10000));
         if (!field || !bus_->type(field, email)) return fail("no e-mail field"), false;
-        const Element next = bus_->waitFor(Match::button(text("common.continue")), 5000);
+        const Element next = bus_->waitFor(Match::button(text("common.continue")), patient(5000));
         if (!next) return fail("no Continue"), false;
         bus_->press(next);
-        const Element codeInstead = bus_->waitFor(Match::button(text("mac.auth.form.email_code")), 20000);
+        const Element codeInstead = bus_->waitFor(Match::button(text("mac.auth.form.email_code")), patient(20000));
         if (!codeInstead) return fail("no password step"), false;
         bus_->press(codeInstead);
-        const Element send = bus_->waitFor(Match::button(text("mac.auth.email_code.send")), 10000);
+        const Element send = bus_->waitFor(Match::button(text("mac.auth.email_code.send")), patient(10000));
         if (!send) return fail("no Send code"), false;
         const qsizetype before = velto_->log().size();
         bus_->press(send);
         const auto code = velto_->waitForLine(QRegularExpression(QStringLiteral("code for demo@velto\\.test: (\\d{6})")), 20000, before);
-        const Element codeField = bus_->waitFor(Match::field(text("mac.auth.email_code.code_label")), 10000);
+        const Element codeField = bus_->waitFor(Match::field(text("mac.auth.email_code.code_label")), patient(10000));
         if (!code || !codeField) return fail("no code"), false;
         bus_->type(codeField, *code);
         return true;
@@ -374,9 +378,9 @@ private:
             auto [which, element] = bus_->waitForAny({startMeeting, continueButton}, int(timeoutMs - timer.elapsed()));
             if (which == 0) return element;
             if (which < 0) break;
-            bus_->waitUntil([&] { return element.isEnabled(); }, 20000);
+            bus_->waitUntil([&] { return element.isEnabled(); }, patient(20000));
             bus_->press(element);
-            bus_->waitUntil([&] { return !element.isShowing(); }, 10000);
+            bus_->waitUntil([&] { return !element.isShowing(); }, patient(10000));
         }
         return {};
     }
@@ -454,6 +458,7 @@ Options parse(const QStringList& arguments) {
         else if (name == QLatin1String("--scenes")) options.scenes = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
         else if (name == QLatin1String("--build")) options.build = value;
         else if (name == QLatin1String("--log")) options.log = value;
+        else if (name == QLatin1String("--patience")) options.patience = std::max(1, value.toInt());
         else if (name == QLatin1String("--scene-seconds"))
             for (const QString& pair : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
                 options.sceneSeconds[pair.section(QLatin1Char('='), 0, 0)] = std::max(1, pair.section(QLatin1Char('='), 1).toInt());
