@@ -4,6 +4,7 @@
 #include "ask/AskSession.h"
 #include "ask/dictation/AskDictationPorts.h"
 #include "audio/Capture.h"
+#include "core/SleepEnd.h"
 #include "platform/audio/SoundServer.h"
 #include "platform/speech/SpeechRecognizer.h"
 #include "support/TaskWait.h"
@@ -79,6 +80,9 @@ TEST(DictationSpeech, SpokenWordsReachTheDraft) {
     const std::weak_ptr<AskDictation> released = dictation;
     dictation.reset();
     EXPECT_TRUE(velto::test::spinUntil([&] { return released.expired(); }, 5000)) << "the stopped dictation is still held";
+    // What still sleeps on the clock ends as the program's quit ends it: the guard over the
+    // engine's last words (12 s from the stop) when the engine finished first.
+    endSleeps();
 }
 
 }  // namespace
