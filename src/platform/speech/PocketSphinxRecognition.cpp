@@ -50,15 +50,30 @@ struct Sphinx {
 #undef VELTO_SPHINX_POINTER
 };
 
+// The library to open: Velto's own build of PocketSphinx (the version Debian ships, with a
+// codebook scan that scores eight codewords at once, for the same scores), installed beside the
+// program or where this build made it; Debian's build where neither is there.
+QByteArray sphinxLibrary() {
+#ifdef VELTO_POCKETSPHINX_BUILT
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString installed = QFileInfo(program).dir().filePath(QStringLiteral(VELTO_POCKETSPHINX_INSTALLED));
+    if (!program.isEmpty() && QFileInfo::exists(installed)) return QFile::encodeName(installed);
+    if (QFileInfo::exists(QStringLiteral(VELTO_POCKETSPHINX_BUILT))) return VELTO_POCKETSPHINX_BUILT;
+#endif
+    return VELTO_POCKETSPHINX_SONAME;
+}
+
 // Loaded once for the process and never closed; throws SpeechError when it cannot be.
 const Sphinx& sphinx() {
     static const Sphinx loaded = [] {
         // SphinxBase's functions come with PocketSphinx, which needs it.
-        void* handle = dlopen(VELTO_POCKETSPHINX_SONAME, RTLD_NOW | RTLD_LOCAL);
+        const QByteArray library = sphinxLibrary();
+        void* handle = dlopen(library.constData(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             const char* why = dlerror();
-            throw SpeechError(std::string("PocketSphinx could not be loaded: ") + (why ? why : VELTO_POCKETSPHINX_SONAME));
+            throw SpeechError(std::string("PocketSphinx could not be loaded: ") + (why ? why : library.toStdString()));
         }
+        qCDebug(lcSpeech) << "PocketSphinx opened from" << library;
         Sphinx api;
 #define VELTO_SPHINX_RESOLVE(name)                                              \
     api.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));       \

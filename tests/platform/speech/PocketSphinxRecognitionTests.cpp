@@ -11,8 +11,13 @@
 #include <QStandardPaths>
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 #include <thread>
+#include <tuple>
 
 using namespace velto::platform::speech;
 
@@ -386,3 +391,114 @@ TEST(PocketSphinxRecognition, RecognizersRunningTogetherEachHearTheirOwnSentence
         b->finish();
     }
 }
+
+#ifdef VELTO_OWN_POCKETSPHINX
+namespace {
+
+// What a decoder made of a recording: its words with their first and last frames, and the score
+// of their path.
+struct Decoding {
+    std::string hypothesis;
+    int score = 0;
+    std::vector<std::tuple<std::string, int, int>> words;
+    bool operator==(const Decoding&) const = default;
+};
+
+// One build of PocketSphinx, opened on its own: two builds of one library in one process.
+class SphinxBuild {
+public:
+    explicit SphinxBuild(const char* file) : handle_(dlopen(file, RTLD_NOW | RTLD_LOCAL)) {}
+    ~SphinxBuild() {
+        if (handle_) dlclose(handle_);
+    }
+    SphinxBuild(const SphinxBuild&) = delete;
+    SphinxBuild& operator=(const SphinxBuild&) = delete;
+    explicit operator bool() const { return handle_ != nullptr; }
+
+    // `audio` decoded whole, in blocks of a tenth of a second, by a decoder of `arguments`.
+    std::optional<Decoding> decode(std::vector<std::string> arguments, const std::vector<qint16>& audio) const {
+        const auto args = function<const void* (*)()>("ps_args");
+        const auto parse = function<void* (*)(void*, const void*, int, char**, int)>("cmd_ln_parse_r");
+        const auto init = function<void* (*)(void*)>("ps_init");
+        const auto start = function<int (*)(void*)>("ps_start_utt");
+        const auto process = function<int (*)(void*, const qint16*, std::size_t, int, int)>("ps_process_raw");
+        const auto end = function<int (*)(void*)>("ps_end_utt");
+        const auto hyp = function<const char* (*)(void*, int*)>("ps_get_hyp");
+        const auto segments = function<void* (*)(void*)>("ps_seg_iter");
+        const auto next = function<void* (*)(void*)>("ps_seg_next");
+        const auto word = function<const char* (*)(void*)>("ps_seg_word");
+        const auto frames = function<void (*)(void*, int*, int*)>("ps_seg_frames");
+        const auto release = function<int (*)(void*)>("ps_free");
+        const auto releaseConfig = function<int (*)(void*)>("cmd_ln_free_r");
+        if (!args || !parse || !init || !start || !process || !end || !hyp || !segments || !next || !word || !frames ||
+            !release || !releaseConfig)
+            return std::nullopt;
+        std::vector<char*> argv;
+        for (auto& a : arguments) argv.push_back(a.data());
+        void* config = parse(nullptr, args(), int(argv.size()), argv.data(), 1);
+        if (!config) return std::nullopt;
+        void* decoder = init(config);
+        if (!decoder || start(decoder) < 0) {
+            if (decoder) release(decoder);
+            releaseConfig(config);
+            return std::nullopt;
+        }
+        for (std::size_t at = 0; at < audio.size(); at += 1600)
+            process(decoder, audio.data() + at, std::min<std::size_t>(1600, audio.size() - at), 0, 0);
+        Decoding decoding;
+        if (end(decoder) >= 0) {
+            const char* text = hyp(decoder, &decoding.score);
+            decoding.hypothesis = text ? text : "";
+            for (void* seg = segments(decoder); seg; seg = next(seg)) {
+                int first = 0, last = 0;
+                frames(seg, &first, &last);
+                decoding.words.emplace_back(word(seg), first, last);
+            }
+        }
+        release(decoder);
+        releaseConfig(config);
+        return decoding;
+    }
+
+private:
+    template <class F> F function(const char* name) const { return reinterpret_cast<F>(dlsym(handle_, name)); }
+    void* handle_;
+};
+
+}  // namespace
+
+// Velto's build scores a codebook's codewords eight at a time: every score, and so every word,
+// frame and path score, must be the one Debian's build of the same version gives.
+TEST(PocketSphinxBuild, DecodesRecordingsExactlyAsDebiansBuildOfTheSameVersion) {
+    const QString data = QStringLiteral("/usr/share/pocketsphinx/test/data/");
+    const QString model = QStringLiteral("/usr/share/pocketsphinx/model/en-us/");
+    std::vector<std::vector<qint16>> recordings;
+    for (const char* name : {"librivox/sense_and_sensibility_01_austen_64kb-0870.wav",
+                             "librivox/sense_and_sensibility_01_austen_64kb-0890.wav"}) {
+        std::vector<qint16> pcm;
+        for (float s : readWav(data + QLatin1String(name))) pcm.push_back(qint16(std::lrint(s * 32768.0f)));
+        if (!pcm.empty()) recordings.push_back(std::move(pcm));
+    }
+    if (recordings.size() < 2 || !QFile::exists(model + QStringLiteral("en-us/mdef")))
+        GTEST_SKIP() << "pocketsphinx-testdata or pocketsphinx-en-us missing";
+    const SphinxBuild own(VELTO_OWN_POCKETSPHINX);
+    const SphinxBuild debian(VELTO_DEBIAN_POCKETSPHINX);
+    ASSERT_TRUE(own) << dlerror();
+    ASSERT_TRUE(debian) << dlerror();
+
+    const std::vector<std::string> base{"decoder", "-hmm", (model + QStringLiteral("en-us")).toStdString(), "-lm",
+                                        (model + QStringLiteral("en-us.lm.bin")).toStdString(), "-dict",
+                                        (model + QStringLiteral("cmudict-en-us.dict")).toStdString(), "-logfn", "/dev/null"};
+    // The library's defaults on one, fewer codewords kept with every other frame scored on the other.
+    const std::vector<std::string> settings[] = {{}, {"-topn", "2", "-ds", "2"}};
+    for (std::size_t i = 0; i < recordings.size(); ++i) {
+        std::vector<std::string> arguments = base;
+        arguments.insert(arguments.end(), settings[i].begin(), settings[i].end());
+        const auto ours = own.decode(arguments, recordings[i]);
+        const auto theirs = debian.decode(arguments, recordings[i]);
+        ASSERT_TRUE(ours && theirs);
+        EXPECT_GE(ours->words.size(), 10u) << ours->hypothesis;
+        EXPECT_EQ(*ours, *theirs) << "recording " << i << ": " << ours->hypothesis << " | " << theirs->hypothesis;
+    }
+}
+#endif
