@@ -38,7 +38,7 @@ constexpr const char* kSearch = "_default";
 // LAPACK, BLAS and the Fortran runtime it brings about 1 MB of mapped pages into every process,
 // and only a meeting on the built-in transcriber uses it.
 #define VELTO_SPHINX_FUNCTIONS(X) \
-    X(cmd_ln_init) X(cmd_ln_free_r) X(ps_args) X(ps_init) X(ps_free) X(ps_start_utt) X(ps_end_utt) \
+    X(cmd_ln_init) X(cmd_ln_free_r) X(ps_args) X(ps_init) X(ps_retain) X(ps_free) X(ps_start_utt) X(ps_end_utt) \
     X(ps_process_raw) X(ps_get_hyp) X(ps_get_in_speech) X(ps_seg_iter) X(ps_seg_next) X(ps_seg_word) X(ps_seg_frames) \
     X(ps_set_lm) X(ps_set_search) X(cmd_ln_float_r) X(cmd_ln_set_str_r) X(logmath_init) X(logmath_free) \
     X(ngram_model_read) X(ngram_model_free) X(ngram_wid) X(ngram_unknown_wid) \
@@ -48,6 +48,9 @@ struct Sphinx {
 #define VELTO_SPHINX_POINTER(name) decltype(&::name) name = nullptr;
     VELTO_SPHINX_FUNCTIONS(VELTO_SPHINX_POINTER)
 #undef VELTO_SPHINX_POINTER
+    // Velto's build only (Debian's has no such function): a decoder that shares another's
+    // dictionary. Null where the library lacks it.
+    ps_decoder_t* (*ps_init_sharing)(cmd_ln_t* config, ps_decoder_t* donor) = nullptr;
 };
 
 // The library to open: Velto's own build of PocketSphinx (the version Debian ships, with a
@@ -80,6 +83,7 @@ const Sphinx& sphinx() {
     if (!api.name) throw SpeechError("PocketSphinx has no function " #name);
         VELTO_SPHINX_FUNCTIONS(VELTO_SPHINX_RESOLVE)
 #undef VELTO_SPHINX_RESOLVE
+        api.ps_init_sharing = reinterpret_cast<decltype(api.ps_init_sharing)>(dlsym(handle, "ps_init_sharing"));
         return api;
     }();
     return loaded;
@@ -119,6 +123,9 @@ struct SharedLanguageModel {
     // the English dictionary) only took room.
     QTemporaryFile dictionary;
     std::mutex lock;
+    // The decoders open over the model, under `lock`: one opened while another is open shares its
+    // dictionary (some 10 MB), where the library can.
+    std::vector<ps_decoder_t*> decoders;
 };
 
 // The lines of `dictionary` (a PocketSphinx dictionary: "word phones…", alternatives as
@@ -243,8 +250,8 @@ private:
     std::size_t oldest_ = 0;  // where the oldest sample is once the ring is full
 };
 
-// One channel's recognizer. Its decoder (some 36 MB, and the model's 30 MB for the first) is opened at the
-// channel's first sound: a channel that stays silent all meeting (the other side's audio in a
+// One channel's recognizer. Its decoder (some 36 MB, and the model's 30 MB for the first; 26 MB
+// for one that shares an open decoder's dictionary) is opened at the channel's first sound: a channel that stays silent all meeting (the other side's audio in a
 // meeting in person, a muted microphone) costs nothing, and one that falls silent for good gives
 // its decoder back (kLetGoAfter). Times stay on the channel's timeline.
 class PocketSphinxRecognizer final : public SpeechRecognizer {
@@ -317,6 +324,7 @@ private:
     void close() {
         if (decoder_) {
             auto guard = lock();
+            if (model_) std::erase(model_->decoders, decoder_);
             api_.ps_free(decoder_);
             api_.cmd_ln_free_r(config_);
             decoder_ = nullptr;
@@ -516,18 +524,27 @@ OpenDecoder openDecoder(const Sphinx& api, const QByteArray& hmm, const QByteArr
     }
     const QByteArray dict = QFile::encodeName(shared->dictionary.fileName());
     api.cmd_ln_set_str_r(config, "-dict", dict.constData());
-    ps_decoder_t* decoder = api.ps_init(config);
+    // A decoder already open lends its dictionary: held (under the lock, as every count of the
+    // library's is changed) until the new decoder has its own hold of it.
+    ps_decoder_t* donor = nullptr;
+    if (api.ps_init_sharing) {
+        std::lock_guard guard(shared->lock);
+        if (!shared->decoders.empty()) donor = api.ps_retain(shared->decoders.front());
+    }
+    ps_decoder_t* decoder = donor ? api.ps_init_sharing(config, donor) : api.ps_init(config);
+    std::lock_guard guard(shared->lock);
+    if (donor) api.ps_free(donor);
     if (!decoder) {
         api.cmd_ln_free_r(config);
         throw SpeechError("could not load the speech model for " + locale.toStdString());
     }
-    std::lock_guard guard(shared->lock);
     if (api.ps_set_lm(decoder, kSearch, shared->lm) < 0 || api.ps_set_search(decoder, kSearch) < 0 ||
         api.ps_start_utt(decoder) < 0) {
         api.ps_free(decoder);
         api.cmd_ln_free_r(config);
         throw SpeechError("could not load the speech model for " + locale.toStdString());
     }
+    shared->decoders.push_back(decoder);
     return {config, decoder, shared};
 }
 

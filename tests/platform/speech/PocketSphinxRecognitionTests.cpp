@@ -415,8 +415,10 @@ public:
     SphinxBuild& operator=(const SphinxBuild&) = delete;
     explicit operator bool() const { return handle_ != nullptr; }
 
-    // `audio` decoded whole, in blocks of a tenth of a second, by a decoder of `arguments`.
-    std::optional<Decoding> decode(std::vector<std::string> arguments, const std::vector<qint16>& audio) const {
+    // `audio` decoded whole, in blocks of a tenth of a second, by a decoder of `arguments`; when
+    // `borrowed`, by one that shares the dictionary of another, gone before it decodes.
+    std::optional<Decoding> decode(std::vector<std::string> arguments, const std::vector<qint16>& audio,
+                                   bool borrowed = false) const {
         const auto args = function<const void* (*)()>("ps_args");
         const auto parse = function<void* (*)(void*, const void*, int, char**, int)>("cmd_ln_parse_r");
         const auto init = function<void* (*)(void*)>("ps_init");
@@ -437,7 +439,16 @@ public:
         for (auto& a : arguments) argv.push_back(a.data());
         void* config = parse(nullptr, args(), int(argv.size()), argv.data(), 1);
         if (!config) return std::nullopt;
-        void* decoder = init(config);
+        void* decoder = nullptr;
+        if (borrowed) {
+            const auto share = function<void* (*)(void*, void*)>("ps_init_sharing");
+            void* donor = init(config);
+            if (!share || !donor) return std::nullopt;
+            decoder = share(config, donor);
+            release(donor);
+        } else {
+            decoder = init(config);
+        }
         if (!decoder || start(decoder) < 0) {
             if (decoder) release(decoder);
             releaseConfig(config);
@@ -467,8 +478,9 @@ private:
 
 }  // namespace
 
-// Velto's build scores a codebook's codewords eight at a time: every score, and so every word,
-// frame and path score, must be the one Debian's build of the same version gives.
+// Velto's build scores a codebook's codewords eight at a time, and lets a decoder share another's
+// dictionary: every score, and so every word, frame and path score, must be the one Debian's build
+// of the same version gives, the dictionary's lender gone or not.
 TEST(PocketSphinxBuild, DecodesRecordingsExactlyAsDebiansBuildOfTheSameVersion) {
     const QString data = QStringLiteral("/usr/share/pocketsphinx/test/data/");
     const QString model = QStringLiteral("/usr/share/pocketsphinx/model/en-us/");
@@ -499,6 +511,11 @@ TEST(PocketSphinxBuild, DecodesRecordingsExactlyAsDebiansBuildOfTheSameVersion) 
         ASSERT_TRUE(ours && theirs);
         EXPECT_GE(ours->words.size(), 10u) << ours->hypothesis;
         EXPECT_EQ(*ours, *theirs) << "recording " << i << ": " << ours->hypothesis << " | " << theirs->hypothesis;
+        if (i == 1) {
+            const auto borrowing = own.decode(arguments, recordings[i], true);
+            ASSERT_TRUE(borrowing);
+            EXPECT_EQ(*borrowing, *theirs) << borrowing->hypothesis << " | " << theirs->hypothesis;
+        }
     }
 }
 #endif
