@@ -48,9 +48,11 @@ struct Sphinx {
 #define VELTO_SPHINX_POINTER(name) decltype(&::name) name = nullptr;
     VELTO_SPHINX_FUNCTIONS(VELTO_SPHINX_POINTER)
 #undef VELTO_SPHINX_POINTER
-    // Velto's build only (Debian's has no such function): a decoder that shares another's
-    // dictionary. Null where the library lacks it.
+    // Velto's build only (Debian's has no such functions): a decoder that shares another's
+    // dictionary, and a search that shares another decoder's mapping of the model to it. Null
+    // where the library lacks them.
     ps_decoder_t* (*ps_init_sharing)(cmd_ln_t* config, ps_decoder_t* donor) = nullptr;
+    int (*ps_set_lm_sharing)(ps_decoder_t* ps, const char* name, ngram_model_t* lm, ps_decoder_t* donor) = nullptr;
 };
 
 // The library to open: Velto's own build of PocketSphinx (the version Debian ships, with a
@@ -84,6 +86,7 @@ const Sphinx& sphinx() {
         VELTO_SPHINX_FUNCTIONS(VELTO_SPHINX_RESOLVE)
 #undef VELTO_SPHINX_RESOLVE
         api.ps_init_sharing = reinterpret_cast<decltype(api.ps_init_sharing)>(dlsym(handle, "ps_init_sharing"));
+        api.ps_set_lm_sharing = reinterpret_cast<decltype(api.ps_set_lm_sharing)>(dlsym(handle, "ps_set_lm_sharing"));
         return api;
     }();
     return loaded;
@@ -124,7 +127,7 @@ struct SharedLanguageModel {
     QTemporaryFile dictionary;
     std::mutex lock;
     // The decoders open over the model, under `lock`: one opened while another is open shares its
-    // dictionary (some 10 MB), where the library can.
+    // dictionary (some 10 MB) and the model's mapping to it (some 5 MB), where the library can.
     std::vector<ps_decoder_t*> decoders;
 };
 
@@ -524,8 +527,9 @@ OpenDecoder openDecoder(const Sphinx& api, const QByteArray& hmm, const QByteArr
     }
     const QByteArray dict = QFile::encodeName(shared->dictionary.fileName());
     api.cmd_ln_set_str_r(config, "-dict", dict.constData());
-    // A decoder already open lends its dictionary: held (under the lock, as every count of the
-    // library's is changed) until the new decoder has its own hold of it.
+    // A decoder already open lends its dictionary and its search's word mapping: held (under the
+    // lock, as every count of the library's is changed) until the new decoder has its own hold
+    // of them.
     ps_decoder_t* donor = nullptr;
     if (api.ps_init_sharing) {
         std::lock_guard guard(shared->lock);
@@ -533,13 +537,16 @@ OpenDecoder openDecoder(const Sphinx& api, const QByteArray& hmm, const QByteArr
     }
     ps_decoder_t* decoder = donor ? api.ps_init_sharing(config, donor) : api.ps_init(config);
     std::lock_guard guard(shared->lock);
+    int searching = -1;
+    if (decoder)
+        searching = donor && api.ps_set_lm_sharing ? api.ps_set_lm_sharing(decoder, kSearch, shared->lm, donor)
+                                                   : api.ps_set_lm(decoder, kSearch, shared->lm);
     if (donor) api.ps_free(donor);
     if (!decoder) {
         api.cmd_ln_free_r(config);
         throw SpeechError("could not load the speech model for " + locale.toStdString());
     }
-    if (api.ps_set_lm(decoder, kSearch, shared->lm) < 0 || api.ps_set_search(decoder, kSearch) < 0 ||
-        api.ps_start_utt(decoder) < 0) {
+    if (searching < 0 || api.ps_set_search(decoder, kSearch) < 0 || api.ps_start_utt(decoder) < 0) {
         api.ps_free(decoder);
         api.cmd_ln_free_r(config);
         throw SpeechError("could not load the speech model for " + locale.toStdString());

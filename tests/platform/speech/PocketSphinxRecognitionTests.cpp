@@ -415,10 +415,12 @@ public:
     SphinxBuild& operator=(const SphinxBuild&) = delete;
     explicit operator bool() const { return handle_ != nullptr; }
 
-    // `audio` decoded whole, in blocks of a tenth of a second, by a decoder of `arguments`; when
-    // `borrowed`, by one that shares the dictionary of another, gone before it decodes.
+    // `audio` decoded whole, in blocks of a tenth of a second, by a decoder of `arguments`. When
+    // `shared` is given, by one that borrows another's dictionary and its search's mapping of the
+    // language model (read once, for both, as the program reads it), the lender gone before it
+    // decodes; `shared` says whether the search did share the lender's.
     std::optional<Decoding> decode(std::vector<std::string> arguments, const std::vector<qint16>& audio,
-                                   bool borrowed = false) const {
+                                   bool* shared = nullptr) const {
         const auto args = function<const void* (*)()>("ps_args");
         const auto parse = function<void* (*)(void*, const void*, int, char**, int)>("cmd_ln_parse_r");
         const auto init = function<void* (*)(void*)>("ps_init");
@@ -435,17 +437,40 @@ public:
         if (!args || !parse || !init || !start || !process || !end || !hyp || !segments || !next || !word || !frames ||
             !release || !releaseConfig)
             return std::nullopt;
+        std::string languageModel;
+        if (shared) {
+            const auto lm = std::find(arguments.begin(), arguments.end(), "-lm");
+            if (lm == arguments.end() || lm + 1 == arguments.end()) return std::nullopt;
+            languageModel = lm[1];
+            arguments.erase(lm, lm + 2);
+        }
         std::vector<char*> argv;
         for (auto& a : arguments) argv.push_back(a.data());
         void* config = parse(nullptr, args(), int(argv.size()), argv.data(), 1);
         if (!config) return std::nullopt;
         void* decoder = nullptr;
-        if (borrowed) {
+        if (shared) {
             const auto share = function<void* (*)(void*, void*)>("ps_init_sharing");
+            const auto logmath = function<void* (*)(void*)>("ps_get_logmath");
+            const auto readModel = function<void* (*)(void*, const char*, int, void*)>("ngram_model_read");
+            const auto freeModel = function<int (*)(void*)>("ngram_model_free");
+            const auto search = function<int (*)(void*, const char*, void*)>("ps_set_lm");
+            const auto shareSearch = function<int (*)(void*, const char*, void*, void*)>("ps_set_lm_sharing");
+            const auto searchModel = function<void* (*)(void*, const char*)>("ps_get_lm");
+            const auto use = function<int (*)(void*, const char*)>("ps_set_search");
+            if (!share || !logmath || !readModel || !freeModel || !search || !shareSearch || !searchModel || !use)
+                return std::nullopt;
             void* donor = init(config);
-            if (!share || !donor) return std::nullopt;
+            void* model = donor ? readModel(config, languageModel.c_str(), 0 /* NGRAM_AUTO */, logmath(donor)) : nullptr;
+            if (!model || search(donor, "ngram", model) < 0) return std::nullopt;
             decoder = share(config, donor);
+            if (decoder && (shareSearch(decoder, "ngram", model, donor) < 0 || use(decoder, "ngram") < 0)) {
+                release(decoder);
+                decoder = nullptr;
+            }
+            *shared = decoder && searchModel(decoder, "ngram") == searchModel(donor, "ngram");
             release(donor);
+            freeModel(model);
         } else {
             decoder = init(config);
         }
@@ -479,8 +504,8 @@ private:
 }  // namespace
 
 // Velto's build scores a codebook's codewords eight at a time, and lets a decoder share another's
-// dictionary: every score, and so every word, frame and path score, must be the one Debian's build
-// of the same version gives, the dictionary's lender gone or not.
+// dictionary and word mapping: every score, and so every word, frame and path score, must be the
+// one Debian's build of the same version gives, the lender gone or not.
 TEST(PocketSphinxBuild, DecodesRecordingsExactlyAsDebiansBuildOfTheSameVersion) {
     const QString data = QStringLiteral("/usr/share/pocketsphinx/test/data/");
     const QString model = QStringLiteral("/usr/share/pocketsphinx/model/en-us/");
@@ -512,8 +537,10 @@ TEST(PocketSphinxBuild, DecodesRecordingsExactlyAsDebiansBuildOfTheSameVersion) 
         EXPECT_GE(ours->words.size(), 10u) << ours->hypothesis;
         EXPECT_EQ(*ours, *theirs) << "recording " << i << ": " << ours->hypothesis << " | " << theirs->hypothesis;
         if (i == 1) {
-            const auto borrowing = own.decode(arguments, recordings[i], true);
+            bool shared = false;
+            const auto borrowing = own.decode(arguments, recordings[i], &shared);
             ASSERT_TRUE(borrowing);
+            EXPECT_TRUE(shared);
             EXPECT_EQ(*borrowing, *theirs) << borrowing->hypothesis << " | " << theirs->hypothesis;
         }
     }
