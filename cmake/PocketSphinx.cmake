@@ -18,6 +18,12 @@ if(EXISTS ${VELTO_POCKETSPHINX_DIR}/src/libpocketsphinx/pocketsphinx.c)
     ${_velto_ps}/phone_loop_search.c ${_velto_ps}/ps_alignment.c ${_velto_ps}/ps_lattice.c ${_velto_ps}/ps_mllr.c
     ${_velto_ps}/ptm_mgau.c ${_velto_ps}/s2_semi_mgau.c ${_velto_ps}/state_align_search.c ${_velto_ps}/tmat.c
     ${_velto_ps}/vector.c ${_velto_ps}/pocketsphinx.c)
+  # Sources our patches add (present once scripts/setup has applied them).
+  foreach(_velto_added mmio_shared.c)
+    if(EXISTS ${_velto_ps}/${_velto_added})
+      target_sources(velto_pocketsphinx PRIVATE ${_velto_ps}/${_velto_added})
+    endif()
+  endforeach()
   set_target_properties(velto_pocketsphinx PROPERTIES
     OUTPUT_NAME velto-pocketsphinx
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)

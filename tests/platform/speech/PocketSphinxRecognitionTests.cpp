@@ -415,12 +415,21 @@ public:
     SphinxBuild& operator=(const SphinxBuild&) = delete;
     explicit operator bool() const { return handle_ != nullptr; }
 
+    // What a borrowing decoder shared with its lender: the search's mapping of the language model,
+    // and how many maps of the model's definition and mixture weights the process had while both
+    // were open.
+    struct Borrowed {
+        bool search = false;
+        int definitionMaps = 0;
+        int weightMaps = 0;
+    };
+
     // `audio` decoded whole, in blocks of a tenth of a second, by a decoder of `arguments`. When
     // `shared` is given, by one that borrows another's dictionary and its search's mapping of the
     // language model (read once, for both, as the program reads it), the lender gone before it
-    // decodes; `shared` says whether the search did share the lender's.
+    // decodes.
     std::optional<Decoding> decode(std::vector<std::string> arguments, const std::vector<qint16>& audio,
-                                   bool* shared = nullptr) const {
+                                   Borrowed* shared = nullptr) const {
         const auto args = function<const void* (*)()>("ps_args");
         const auto parse = function<void* (*)(void*, const void*, int, char**, int)>("cmd_ln_parse_r");
         const auto init = function<void* (*)(void*)>("ps_init");
@@ -468,7 +477,13 @@ public:
                 release(decoder);
                 decoder = nullptr;
             }
-            *shared = decoder && searchModel(decoder, "ngram") == searchModel(donor, "ngram");
+            shared->search = decoder && searchModel(decoder, "ngram") == searchModel(donor, "ngram");
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            if (maps.open(QIODevice::ReadOnly))
+                for (const QByteArray& line : maps.readAll().split('\n')) {
+                    shared->definitionMaps += line.endsWith("/en-us/mdef");
+                    shared->weightMaps += line.endsWith("/en-us/sendump");
+                }
             release(donor);
             freeModel(model);
         } else {
@@ -504,8 +519,8 @@ private:
 }  // namespace
 
 // Velto's build scores a codebook's codewords eight at a time, and lets a decoder share another's
-// dictionary and word mapping: every score, and so every word, frame and path score, must be the
-// one Debian's build of the same version gives, the lender gone or not.
+// dictionary, word mapping and maps of the model's files: every score, and so every word, frame
+// and path score, must be the one Debian's build of the same version gives, the lender gone or not.
 TEST(PocketSphinxBuild, DecodesRecordingsExactlyAsDebiansBuildOfTheSameVersion) {
     const QString data = QStringLiteral("/usr/share/pocketsphinx/test/data/");
     const QString model = QStringLiteral("/usr/share/pocketsphinx/model/en-us/");
@@ -537,10 +552,12 @@ TEST(PocketSphinxBuild, DecodesRecordingsExactlyAsDebiansBuildOfTheSameVersion) 
         EXPECT_GE(ours->words.size(), 10u) << ours->hypothesis;
         EXPECT_EQ(*ours, *theirs) << "recording " << i << ": " << ours->hypothesis << " | " << theirs->hypothesis;
         if (i == 1) {
-            bool shared = false;
+            SphinxBuild::Borrowed shared;
             const auto borrowing = own.decode(arguments, recordings[i], &shared);
             ASSERT_TRUE(borrowing);
-            EXPECT_TRUE(shared);
+            EXPECT_TRUE(shared.search);
+            EXPECT_EQ(shared.definitionMaps, 1);
+            EXPECT_EQ(shared.weightMaps, 1);
             EXPECT_EQ(*borrowing, *theirs) << borrowing->hypothesis << " | " << theirs->hypothesis;
         }
     }
