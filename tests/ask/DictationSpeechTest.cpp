@@ -51,8 +51,11 @@ public:
 TEST(DictationSpeech, SpokenWordsReachTheDraft) {
     QTemporaryDir dir;
     const QString speech = dir.filePath("question.wav");
+    // A question the recogniser hears at whatever offset its frames fall on the audio: the
+    // first sentence this test spoke ("what did we decide about the budget") came out as
+    // "what's the redesigned about the bar" at most offsets, which made the test a matter of timing.
     ASSERT_EQ(QProcess::execute("espeak-ng", {"-v", "en-us", "-s", "130", "-w", speech,
-                                              "what did we decide about the budget"}),
+                                              "what is the status of the project"}),
               0);
     auto server = platform::audio::connectSoundServer("VeltoDictationTest");
     auto dictation = AskDictation::make({std::make_shared<FreeMicrophone>(),
@@ -69,7 +72,7 @@ TEST(DictationSpeech, SpokenWordsReachTheDraft) {
     const bool heard = velto::test::spinUntil(
         [&] {
             const QString draft = session.draft().toLower();
-            return draft.contains(QStringLiteral("budget")) || draft.contains(QStringLiteral("decide"));
+            return draft.contains(QStringLiteral("status")) || draft.contains(QStringLiteral("project"));
         },
         30000);
     speaker.waitForFinished(15000);
