@@ -1,8 +1,8 @@
 #pragma once
-// FFmpeg, loaded when it is first used rather than at start-up. Its four libraries bring some eighty
-// others (video codecs, network protocols, SVG and font rendering) whose mapped and relocated pages
-// are about 16 MB of a process's resident set, which a Velto that neither records nor reads a
-// recording back never needs.
+// FFmpeg, loaded when it is first used rather than at start-up. Debian's four libraries bring some
+// eighty others (video codecs, network protocols, SVG and font rendering) whose mapped and relocated
+// pages are about 16 MB of a process's resident set; Velto's own build of its audio formats
+// (scripts/setup.d/12-ffmpeg), opened in their place where it is there, brings none and holds 1 MB.
 // Velto calls FFmpeg only through ffmpeg(): the AAC files, the frame reader and the transforms of Dsp.cpp.
 
 #include "audio/AacFile.h"
