@@ -1097,6 +1097,14 @@ protected:
                  EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(followDone); }, 5000)) << "the follow line stayed";
                  openFilingMenu();
                  chooseInFilingMenu(kFilingFolder);
+                 // Against the broken service the first filing may have failed and been taken
+                 // back: the folder chosen again files the meeting anew and asks again whether to
+                 // follow its series. Not now, as a person who only meant to take it out would say.
+                 if (kBrokenService)
+                     if (const Element notNow = bus->waitFor(Match::button(text("mac.folders.follow.no")), 3000)) {
+                         step(QStringLiteral("the meeting was filed anew (its first filing failed): not following"));
+                         EXPECT_TRUE(bus->press(notNow));
+                     }
              },
              {Match::containing(kSharedOverview), Match::button(text("mac.home.detail.actions.more_help"))}},
             // Its share links (the seed's two active ones), then its recap sent to the demo chat
