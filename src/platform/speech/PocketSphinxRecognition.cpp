@@ -527,9 +527,9 @@ OpenDecoder openDecoder(const Sphinx& api, const QByteArray& hmm, const QByteArr
     }
     const QByteArray dict = QFile::encodeName(shared->dictionary.fileName());
     api.cmd_ln_set_str_r(config, "-dict", dict.constData());
-    // A decoder already open lends its dictionary and its search's word mapping: held (under the
-    // lock, as every count of the library's is changed) until the new decoder has its own hold
-    // of them.
+    // A decoder already open lends its dictionary, its search's word mapping and its lexical tree
+    // (each decoder holds channels only for the nodes it is searching): held (under the lock, as
+    // every count of the library's is changed) until the new decoder has its own hold of them.
     ps_decoder_t* donor = nullptr;
     if (api.ps_init_sharing) {
         std::lock_guard guard(shared->lock);
