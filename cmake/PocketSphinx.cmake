@@ -19,7 +19,7 @@ if(EXISTS ${VELTO_POCKETSPHINX_DIR}/src/libpocketsphinx/pocketsphinx.c)
     ${_velto_ps}/ptm_mgau.c ${_velto_ps}/s2_semi_mgau.c ${_velto_ps}/state_align_search.c ${_velto_ps}/tmat.c
     ${_velto_ps}/vector.c ${_velto_ps}/pocketsphinx.c)
   # Sources our patches add (present once scripts/setup has applied them).
-  foreach(_velto_added mmio_shared.c)
+  foreach(_velto_added mmio_shared.c ngram_model_dict.c)
     if(EXISTS ${_velto_ps}/${_velto_added})
       target_sources(velto_pocketsphinx PRIVATE ${_velto_ps}/${_velto_added})
     endif()

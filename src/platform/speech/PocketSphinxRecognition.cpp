@@ -127,7 +127,9 @@ struct SharedLanguageModel {
     QTemporaryFile dictionary;
     std::mutex lock;
     // The decoders open over the model, under `lock`: one opened while another is open shares its
-    // dictionary (some 10 MB) and the model's mapping to it (some 5 MB), where the library can.
+    // dictionary (some 10 MB) and its mapping of the model's words to the dictionary's, where the
+    // library can. Velto's build keeps that mapping as one model id per dictionary word, where
+    // Debian's wraps the model in a set with a second vocabulary (some 5 MB).
     std::vector<ps_decoder_t*> decoders;
 };
 

@@ -518,10 +518,11 @@ private:
 
 }  // namespace
 
-// Velto's build scores a codebook's codewords eight at a time, lets a decoder share another's
-// dictionary, word mapping, lexical tree and maps of the model's files, and gives a node of the tree
-// a channel only while it is searched: every score, and so every word, frame and path score, must
-// be the one Debian's build of the same version gives, the lender gone or not.
+// Velto's build scores a codebook's codewords eight at a time, maps the dictionary's words to the
+// language model itself (no one-model set), lets a decoder share another's dictionary, word
+// mapping, lexical tree and maps of the model's files, and gives a node of the tree a channel only
+// while it is searched: every score, and so every word, frame and path score, must be the one
+// Debian's build of the same version gives, the lender gone or not.
 TEST(PocketSphinxBuild, DecodesRecordingsExactlyAsDebiansBuildOfTheSameVersion) {
     const QString data = QStringLiteral("/usr/share/pocketsphinx/test/data/");
     const QString model = QStringLiteral("/usr/share/pocketsphinx/model/en-us/");
