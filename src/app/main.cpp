@@ -28,7 +28,7 @@ using Channel = accounts::SignInCallbackChannel;
 
 int main(int argc, char** argv) {
     startup::mark("main");
-    limitAllocatorArenas();
+    tuneAllocator();
 
     // Where Qt Quick draws with OpenGL on Mesa's software rasteriser all the same (the user chose
     // OpenGL; the windows' own drawing is drawInSoftwareWithoutGraphicsCard, in AppRoot), the

@@ -14,12 +14,20 @@ namespace velto::app {
 
 using Channel = accounts::SignInCallbackChannel;
 
-// The allocator gives each thread that allocates an arena of its own (up to eight per processor),
-// and memory freed in one stays there: with the render, audio and recognition threads a
-// recording kept 5 to 10 MB more resident than with two arenas, and ran no slower. A limit set
-// by the user (MALLOC_ARENA_MAX) is kept.
-void limitAllocatorArenas() {
+// The allocator's settings, made before any thread allocates; one set by the user is kept.
+// - Arenas: the allocator gives each thread that allocates an arena of its own (up to eight per
+//   processor), and memory freed in one stays there: with the render, audio and recognition
+//   threads a recording kept 5 to 10 MB more resident than with two arenas, and ran no slower.
+// - Large blocks: by default the allocator raises the size above which it maps a block on its
+//   own to that of the largest such block freed, which start-up's passing blocks make megabytes.
+//   A recognizer's tables of one or two megabytes (lists with room for every word and node of
+//   its search, of which a call uses the first pages) then came from the heap, cleared page by
+//   page: a two-sided call held 2 MB more than with them mapped on their own, where the pages
+//   nothing writes take no memory. The threshold is the one the recording's mixer keeps anyway.
+void tuneAllocator() {
     if (!qEnvironmentVariableIsSet("MALLOC_ARENA_MAX")) mallopt(M_ARENA_MAX, 2);
+    if (!qEnvironmentVariableIsSet("MALLOC_MMAP_THRESHOLD_") && !qgetenv("GLIBC_TUNABLES").contains("mmap_threshold"))
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 }
 
 QStringList linksIn(const QStringList& arguments) {

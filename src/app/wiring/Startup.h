@@ -11,7 +11,7 @@
 
 namespace velto::app {
 
-void limitAllocatorArenas();
+void tuneAllocator();
 QStringList linksIn(const QStringList& arguments);
 std::optional<int> handOverToRunningVelto(accounts::SignInCallbackChannel& channel, const QStringList& links);
 bool lockStore(QLockFile& storeLock, const QString& dataFolder);
