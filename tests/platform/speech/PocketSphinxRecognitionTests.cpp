@@ -424,12 +424,18 @@ public:
         int weightMaps = 0;
     };
 
+    // A word to add to a decoder's dictionary, and so to its language model: its spelling and phones.
+    struct Word {
+        const char* spelling;
+        const char* phones;
+    };
+
     // `audio` decoded whole, in blocks of a tenth of a second, by a decoder of `arguments`. When
     // `shared` is given, by one that borrows another's dictionary and its search's mapping of the
     // language model (read once, for both, as the program reads it), the lender gone before it
-    // decodes.
+    // decodes. When `added` is given, the decoder learns that word first.
     std::optional<Decoding> decode(std::vector<std::string> arguments, const std::vector<qint16>& audio,
-                                   Borrowed* shared = nullptr) const {
+                                   Borrowed* shared = nullptr, const Word* added = nullptr) const {
         const auto args = function<const void* (*)()>("ps_args");
         const auto parse = function<void* (*)(void*, const void*, int, char**, int)>("cmd_ln_parse_r");
         const auto init = function<void* (*)(void*)>("ps_init");
@@ -488,6 +494,11 @@ public:
             freeModel(model);
         } else {
             decoder = init(config);
+        }
+        const auto addWord = function<int (*)(void*, const char*, const char*, int)>("ps_add_word");
+        if (decoder && added && (!addWord || addWord(decoder, added->spelling, added->phones, 1) < 0)) {
+            release(decoder);
+            decoder = nullptr;
         }
         if (!decoder || start(decoder) < 0) {
             if (decoder) release(decoder);
@@ -563,5 +574,13 @@ TEST(PocketSphinxBuild, DecodesRecordingsExactlyAsDebiansBuildOfTheSameVersion) 
             EXPECT_EQ(*borrowing, *theirs) << borrowing->hypothesis << " | " << theirs->hypothesis;
         }
     }
+    // A word added to the dictionary goes into the language model too, and the search maps it again:
+    // the recording's "Dashwood", a name the model lacks, is then heard as the word added.
+    const SphinxBuild::Word added{"Dashwood", "D AE SH W UH D"};
+    const auto ours = own.decode(base, recordings[0], nullptr, &added);
+    const auto theirs = debian.decode(base, recordings[0], nullptr, &added);
+    ASSERT_TRUE(ours && theirs);
+    EXPECT_NE(ours->hypothesis.find("Dashwood"), std::string::npos) << ours->hypothesis;
+    EXPECT_EQ(*ours, *theirs) << "with a word added: " << ours->hypothesis << " | " << theirs->hypothesis;
 }
 #endif
