@@ -513,9 +513,11 @@ private:
 
     // Live lines.
     std::optional<std::size_t> lastIndexOf(const QUuid& id) const;
+    void settleLine(std::size_t index, const TranscriptUpdate& update);
     void finalizeLine(const Line& line);
     void storeFinalLine(const Line& line);
     void storeSegment(const Line& line);
+    void checkPreviewLine(std::size_t index);
     void checkPreviewEcho(std::size_t index);
     void hideEchoNearPreview(const Line& line);
     void attributeRemoteSpeaker(std::size_t index);

@@ -71,21 +71,25 @@ void MeetingRecorder::handleUpdate(const TranscriptUpdate& update, AudioChannel 
     std::optional<std::size_t> target;
     if (auto existing = volatile_.find(key); existing != volatile_.end()) target = lastIndexOf(existing.value());
 
-    if (target) {
-        const std::size_t i = *target;
-        if (text.isEmpty()) {
-            if (!update.isFinal) return;
-            const Line removed = lines_[i];
-            lines_.erase(lines_.begin() + long(i));
-            volatile_.remove(key);
-            emit linesChanged();
-            const bool anyHidden = std::any_of(lines_.begin(), lines_.end(), [](const Line& l) { return l.isHidden; });
-            if (removed.channel == AudioChannel::system && anyHidden) {
-                dropEchoLines(removed);
-                releaseHeldBackLines();
-            }
-            return;
+    // The live transcript's update table decides; what follows keeps the recorder's own lines (the
+    // echo checks, the store, the live upload) in step with its decision.
+    switch (decideUpdate(text.isEmpty(), update.isFinal, target.has_value())) {
+    case UpdateAction::drop:
+        return;
+    case UpdateAction::remove: {
+        const Line removed = lines_[*target];
+        lines_.erase(lines_.begin() + long(*target));
+        volatile_.remove(key);
+        emit linesChanged();
+        const bool anyHidden = std::any_of(lines_.begin(), lines_.end(), [](const Line& l) { return l.isHidden; });
+        if (removed.channel == AudioChannel::system && anyHidden) {
+            dropEchoLines(removed);
+            releaseHeldBackLines();
         }
+        return;
+    }
+    case UpdateAction::replace: {
+        const std::size_t i = *target;
         Line& line = lines_[i];
         line.text = text;
         line.start = update.start;
@@ -99,47 +103,50 @@ void MeetingRecorder::handleUpdate(const TranscriptUpdate& update, AudioChannel 
         attributeRemoteSpeaker(i);
         if (update.isFinal) {
             volatile_.remove(key);
-            noteChannelLanguage(update);
-            const Line settled = lines_[i];
-            finalizeLine(settled);
-        } else if (lines_[i].channel == AudioChannel::microphone) {
-            checkPreviewEcho(i);
-        } else if (lines_[i].channel == AudioChannel::system) {
-            const QDateTime now = clock_.now();
-            if (!lastEchoPreview_ || double(lastEchoPreview_->msecsTo(now)) / 1000.0 >= previewCheckGap) {
-                lastEchoPreview_ = now;
-                const Line preview = lines_[i];
-                hideEchoNearPreview(preview);
-            }
+            settleLine(i, update);
+        } else {
+            checkPreviewLine(i);
         }
         return;
     }
+    case UpdateAction::append: {
+        Line line{QUuid::createUuid(), update.channel, text, update.start, update.end, update.isFinal, std::nullopt,
+                  update.language, update.speaker, false};
+        registerRoomSpeaker(update.speaker);
+        if (update.isFinal) storeSegment(line);
+        lines_.push_back(line);
+        emit linesChanged();
+        const std::size_t i = lines_.size() - 1;
+        attributeRemoteSpeaker(i);
+        if (update.isFinal) {
+            settleLine(i, update);
+        } else {
+            volatile_.insert(key, line.id);
+            checkPreviewLine(i);
+        }
+        return;
+    }
+    }
+}
 
-    if (text.isEmpty()) return;
-    Line line{QUuid::createUuid(), update.channel, text, update.start, update.end, update.isFinal, std::nullopt,
-              update.language, update.speaker, false};
-    registerRoomSpeaker(update.speaker);
-    if (update.isFinal) storeSegment(line);
-    lines_.push_back(line);
-    emit linesChanged();
-    const std::size_t i = lines_.size() - 1;
-    attributeRemoteSpeaker(i);
-    if (!update.isFinal) {
-        volatile_.insert(key, line.id);
-        if (line.channel == AudioChannel::microphone) {
-            checkPreviewEcho(i);
-        } else if (line.channel == AudioChannel::system) {
-            const QDateTime now = clock_.now();
-            if (!lastEchoPreview_ || double(lastEchoPreview_->msecsTo(now)) / 1000.0 >= previewCheckGap) {
-                lastEchoPreview_ = now;
-                const Line preview = lines_[i];
-                hideEchoNearPreview(preview);
-            }
+// A preview line is checked against the other channel: a microphone preview for the far end it may
+// repeat, a system preview (at most every half second) for the microphone lines that repeat it.
+void MeetingRecorder::checkPreviewLine(std::size_t index) {
+    if (lines_[index].channel == AudioChannel::microphone) {
+        checkPreviewEcho(index);
+    } else if (lines_[index].channel == AudioChannel::system) {
+        const QDateTime now = clock_.now();
+        if (!lastEchoPreview_ || double(lastEchoPreview_->msecsTo(now)) / 1000.0 >= previewCheckGap) {
+            lastEchoPreview_ = now;
+            const Line preview = lines_[index];
+            hideEchoNearPreview(preview);
         }
-        return;
     }
+}
+
+void MeetingRecorder::settleLine(std::size_t index, const TranscriptUpdate& update) {
     noteChannelLanguage(update);
-    const Line settled = lines_[i];
+    const Line settled = lines_[index];
     finalizeLine(settled);
 }
 
