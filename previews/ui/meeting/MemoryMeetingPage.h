@@ -1,9 +1,10 @@
 #pragma once
 // A meeting page's surroundings held in memory, for the previews, the view tests and the model
-// tests: stored meetings, their material, the recorder's finishing meeting and state, a stand-in
+// tests: stored meetings, their material, the recorder's finishing meeting and state, a scripted
 // note writer, the account's gates, the workspace list and its service copies. Content reads
 // resume through the event loop, as the database queue's do.
 #include "ui/meeting/MeetingPageServices.h"
+#include "ui/meeting/ScriptedPageNoteWriter.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -30,7 +31,7 @@ public:
     bool blocked = false;
     bool afterEach = true;
     bool online = true;
-    StandInPageNoteWriter writer;
+    ScriptedPageNoteWriter writer;
     int reads = 0;
     int fetches = 0;
     std::vector<QUuid> mixed;
@@ -99,7 +100,7 @@ public:
         filings.emplace_back(folderId, filed);
         co_return filingSucceeds;
     }
-    PageNoteWriter* noteWriter() const override { return const_cast<StandInPageNoteWriter*>(&writer); }
+    PageNoteWriter* noteWriter() const override { return const_cast<ScriptedPageNoteWriter*>(&writer); }
     void goBack() override { ++backs; }
     void openSettings(const QString& category, const QString& anchor) override { settingsOpened.emplace_back(category, anchor); }
 
