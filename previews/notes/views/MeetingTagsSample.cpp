@@ -4,7 +4,7 @@
 #include "core/Preferences.h"
 #include "store/AppDatabase.h"
 #include "store/MeetingLibrary.h"
-#include "notes/views/TagNoteWriter.h"
+#include "notes/views/ScriptedTagNoteWriter.h"
 
 namespace velto::notes {
 
@@ -25,7 +25,7 @@ MeetingTagsModel* MeetingTagsSample::model() {
     meeting.transcriberId = QStringLiteral("whisper");
     library_->insertMeeting(meeting);
     for (const auto& name : tagNames_) library_->addPersonTag(name, meeting.id);
-    writer_ = std::make_unique<StandInTagNoteWriter>();
+    writer_ = std::make_unique<ScriptedTagNoteWriter>();
     if (!writerProblem_.isEmpty()) writer_->setTagProblem(meeting.id, writerProblem_);
     if (emptyTopics_) writer_->setEmptyTopics(meeting.id, true);
     model_ = std::make_unique<MeetingTagsModel>(MeetingTagsModel::Inputs{meeting, true, accounts::MeetingAccess::own(), 6},

@@ -19,7 +19,7 @@ class AppDatabase;
 
 namespace velto::notes {
 
-class StandInTagNoteWriter;
+class ScriptedTagNoteWriter;
 
 class MeetingTagsSample : public QObject {
     Q_OBJECT
@@ -48,7 +48,7 @@ private:
     std::unique_ptr<Preferences> preferences_;
     std::shared_ptr<store::AppDatabase> database_;
     std::unique_ptr<store::MeetingLibrary> library_;
-    std::unique_ptr<StandInTagNoteWriter> writer_;
+    std::unique_ptr<ScriptedTagNoteWriter> writer_;
     std::unique_ptr<MeetingTagsModel> model_;
 };
 

@@ -9,9 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QUuid>
-#include <map>
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace velto::notes {
@@ -27,31 +25,6 @@ public:
 
 signals:
     void changed();
-};
-
-// A note writer standing in until the real one is wired: fields set by hand, suggestions answered
-// by a settable function (none: fails with "mac.notes_writer.tags_failed").
-class StandInTagNoteWriter final : public TagNoteWriter {
-    Q_OBJECT
-public:
-    using TagNoteWriter::TagNoteWriter;
-    using Suggest = std::function<QCoro::Task<std::vector<api::MeetingTag>>(StoredMeeting)>;
-
-    QCoro::Task<std::vector<api::MeetingTag>> suggestTags(StoredMeeting meeting) override;
-    [[nodiscard]] int tagRevision() const override { return revision_; }
-    [[nodiscard]] std::optional<QString> tagProblem(const QUuid& meetingId) const override;
-    [[nodiscard]] bool hasEmptyTopics(const QUuid& meetingId) const override { return empty_.contains(meetingId); }
-
-    void setSuggest(Suggest suggest) { suggest_ = std::move(suggest); }
-    void raiseRevision();
-    void setTagProblem(const QUuid& meetingId, std::optional<QString> problem);
-    void setEmptyTopics(const QUuid& meetingId, bool empty);
-
-private:
-    Suggest suggest_;
-    int revision_ = 0;
-    std::map<QUuid, QString> problems_;
-    std::set<QUuid> empty_;
 };
 
 }  // namespace velto::notes

@@ -3,7 +3,7 @@
 #include "store/LibraryFixture.h"
 #include "support/FakeServiceClient.h"
 #include "notes/views/MeetingTagsModel.h"
-#include "notes/views/TagNoteWriter.h"
+#include "notes/views/ScriptedTagNoteWriter.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -18,7 +18,7 @@ namespace {
 class TagsModelTest : public test::LibraryTest {
 protected:
     test::FakeServiceClient fake;
-    StandInTagNoteWriter writer;
+    ScriptedTagNoteWriter writer;
     StoredMeeting stored;
 
     void SetUp() override {

@@ -1,4 +1,4 @@
-#include "notes/views/TagNoteWriter.h"
+#include "notes/views/ScriptedTagNoteWriter.h"
 
 #include "core/Strings.h"
 
@@ -6,7 +6,7 @@
 
 namespace velto::notes {
 
-QCoro::Task<std::vector<api::MeetingTag>> StandInTagNoteWriter::suggestTags(StoredMeeting meeting) {
+QCoro::Task<std::vector<api::MeetingTag>> ScriptedTagNoteWriter::suggestTags(StoredMeeting meeting) {
     if (!suggest_) throw std::runtime_error(strings::text("mac.notes_writer.tags_failed").toStdString());
     auto tags = co_await suggest_(meeting);
     problems_.erase(meeting.id);
@@ -14,24 +14,24 @@ QCoro::Task<std::vector<api::MeetingTag>> StandInTagNoteWriter::suggestTags(Stor
     co_return tags;
 }
 
-std::optional<QString> StandInTagNoteWriter::tagProblem(const QUuid& meetingId) const {
+std::optional<QString> ScriptedTagNoteWriter::tagProblem(const QUuid& meetingId) const {
     auto found = problems_.find(meetingId);
     if (found == problems_.end()) return std::nullopt;
     return found->second;
 }
 
-void StandInTagNoteWriter::raiseRevision() {
+void ScriptedTagNoteWriter::raiseRevision() {
     ++revision_;
     emit changed();
 }
 
-void StandInTagNoteWriter::setTagProblem(const QUuid& meetingId, std::optional<QString> problem) {
+void ScriptedTagNoteWriter::setTagProblem(const QUuid& meetingId, std::optional<QString> problem) {
     if (problem) problems_[meetingId] = *problem;
     else problems_.erase(meetingId);
     emit changed();
 }
 
-void StandInTagNoteWriter::setEmptyTopics(const QUuid& meetingId, bool empty) {
+void ScriptedTagNoteWriter::setEmptyTopics(const QUuid& meetingId, bool empty) {
     if (empty) empty_.insert(meetingId);
     else empty_.erase(meetingId);
     emit changed();
