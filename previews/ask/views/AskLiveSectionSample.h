@@ -5,6 +5,7 @@
 // screen image could not go. No service is called.
 #include "ask/AskDockStore.h"
 #include "ask/views/AskLiveSectionModel.h"
+#include "ask/views/AskLiveMeetingSample.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

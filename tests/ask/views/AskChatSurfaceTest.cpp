@@ -17,6 +17,7 @@
 #include "ask/views/AskChatSurfaceModel.h"
 #include "ask/views/AskHistoryModel.h"
 #include "ask/views/AskLiveSectionModel.h"
+#include "ask/views/AskLiveMeetingSample.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

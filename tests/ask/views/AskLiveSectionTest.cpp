@@ -11,6 +11,7 @@
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
 #include "ask/views/AskLiveSectionModel.h"
+#include "ask/views/AskLiveMeetingSample.h"
 #include "ui/live/LivePanelLayout.h"
 
 #include <QFile>
