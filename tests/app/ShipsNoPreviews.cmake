@@ -6,6 +6,8 @@
 #     src/ or under a previews folder;
 #   - a view of the screenshot tool comes from a module that is not a previews module;
 #   - a file of src/ lies in a folder called preview or previews;
+#   - a header of src/ declares a stand-in (a type named for standing in), or a QML type named as
+#     a sample, a preview or a fixture;
 #   - a QML module in the build folder whose URI is not a previews module or Velto.Testing lists a
 #     type from a previews folder in its qmldir.
 # cmake -DMANIFEST=<velto_product_manifest.txt> -DSOURCE_DIR=<checkout> -DQML_DIR=<build>/qml -P ShipsNoPreviews.cmake
@@ -68,6 +70,20 @@ file(GLOB_RECURSE src_files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/src/*)
 foreach(f IN LISTS src_files)
   if(f MATCHES "^(.*/previews?)/")
     list(APPEND problems "src holds the folder ${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+file(GLOB_RECURSE src_headers ${SOURCE_DIR}/src/*.h)
+foreach(h IN LISTS src_headers)
+  file(STRINGS ${h} declared REGEX "^(class|struct) [A-Za-z0-9_]*StandIn[A-Za-z0-9_]*")
+  foreach(d IN LISTS declared)
+    list(APPEND problems "${h} declares a stand-in: ${d}")
+  endforeach()
+  file(READ ${h} text)
+  if(text MATCHES "QML_(NAMED_)?ELEMENT")
+    file(STRINGS ${h} samples REGEX "^(class|struct) [A-Za-z0-9_]*(Sample|Preview|Fixture)[ :{]")
+    foreach(d IN LISTS samples)
+      list(APPEND problems "${h} declares a QML type of samples: ${d}")
+    endforeach()
   endif()
 endforeach()
 list(REMOVE_DUPLICATES problems)
