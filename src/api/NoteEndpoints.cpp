@@ -443,7 +443,8 @@ QCoro::Task<bool> VeltoClient::pauseUnlessStopped(Clock& clock, std::chrono::mil
             else wake();
         };
     }
-    co_await PauseState::Awaiter{state.get()};
+    PauseState::Awaiter resumed{state.get()};
+    co_await resumed;
     if (stop) stop->abort_ = nullptr;
     co_return !(stop && stop->cancelled());
 }

@@ -85,18 +85,25 @@ std::chrono::nanoseconds SystemClock::monotonic() const { return read(CLOCK_MONO
 std::chrono::nanoseconds SystemClock::bootTime() const { return read(CLOCK_BOOTTIME); }
 
 QCoro::Task<> SystemClock::sleep(std::chrono::milliseconds duration) {
-    if (threadSleeps.ended) co_await NeverWakes{};
+    if (threadSleeps.ended) {
+        NeverWakes never;
+        co_await never;
+    }
     PendingSleep sleep;
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &timer, [&sleep] { wakeSleep(sleep); });
     timer.start(duration);
-    co_await SleepAwaiter{sleep};
+    SleepAwaiter woken{sleep};
+    co_await woken;
 }
 
 QCoro::Task<> SystemClock::sleepCountingSuspend(std::chrono::milliseconds duration) {
-    if (threadSleeps.ended) co_await NeverWakes{};
+    if (threadSleeps.ended) {
+        NeverWakes never;
+        co_await never;
+    }
     const int fd = timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
     if (fd < 0) {
         co_await sleep(duration);
@@ -122,7 +129,8 @@ QCoro::Task<> SystemClock::sleepCountingSuspend(std::chrono::milliseconds durati
         [[maybe_unused]] auto n = ::read(fd, &expirations, sizeof expirations);
         ::close(fd);
     });
-    co_await SleepAwaiter{sleep};
+    SleepAwaiter woken{sleep};
+    co_await woken;
 }
 
 }  // namespace velto

@@ -169,12 +169,10 @@ public:
 private:
     template <class R>
     QCoro::Task<R> runJob(std::function<R()> job) {
-        // The awaiter is a named local, as is everything this project awaits (`auto t = f();
-        // co_await t;`): GCC 12 can destroy a temporary that lives inside a co_await expression
-        // (an aggregate built in braces, a lambda's captures, the awaited object itself) twice, at
-        // the end of the full expression and again with the coroutine's frame, freeing what it
-        // owns a second time. A named local lives in the frame and is destroyed once. The habit
-        // is kept even where an expression looks harmless (src/README.md, Conventions).
+        // The awaiter is built in braces, so it is a named local: GCC 12 destroys a value built
+        // in braces inside a co_await expression twice, at the end of the full expression and
+        // again with the coroutine's frame, freeing the job it owns a second time (src/README.md,
+        // Conventions; tests/core/AwaitShapesTest.cpp checks the tree for it).
         Awaiter<R> awaiter{this, std::move(job)};
         if constexpr (std::is_void_v<R>) {
             co_await awaiter;

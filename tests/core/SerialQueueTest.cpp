@@ -60,11 +60,13 @@ TEST(SerialQueue, SettlingHandsOverResultsThatArriveAfterTheLoopEnded) {
     std::shared_future<void> released = release.get_future().share();
     bool finished = false;
     auto waiting = [&]() -> QCoro::Task<> {
-        const int first = co_await queue.run([released] {
+        auto firstRun = queue.run([released] {
             released.wait();
             return 20;
         });
-        const int second = co_await queue.run([first] { return first + 1; });
+        const int first = co_await firstRun;
+        auto secondRun = queue.run([first] { return first + 1; });
+        const int second = co_await secondRun;
         finished = second == 21;
     };
     auto task = waiting();

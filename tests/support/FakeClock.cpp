@@ -24,7 +24,8 @@ void FakeClock::SleepAwaiter::await_suspend(std::coroutine_handle<> h) {
 }
 
 QCoro::Task<> FakeClock::sleep(std::chrono::milliseconds duration) {
-    co_await SleepAwaiter{this, monotonic() + duration};
+    SleepAwaiter woken{this, monotonic() + duration};
+    co_await woken;
 }
 
 QCoro::Task<> FakeClock::sleepCountingSuspend(std::chrono::milliseconds duration) { co_await sleep(duration); }

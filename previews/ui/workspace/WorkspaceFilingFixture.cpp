@@ -130,10 +130,11 @@ QCoro::Task<void> WorkspaceFilingFixture::start() {
         sheet_->toggleFiling(QStringLiteral("fld_clients"));
         // "working": the filing has reached the service, which holds its answer; else the sheet
         // reloads after it and asks to follow the series.
-        const bool asked = co_await test::until(this, [this, s] {
+        auto asking = test::until(this, [this, s] {
             return s == QLatin1String("working") ? requests(QStringLiteral("PUT"), QStringLiteral("folders/fld_clients/meetings/wm_1")) > 0
                                                  : sheet_->asksToFollow();
         });
+        const bool asked = co_await asking;
         if (!self) co_return;
         if (!asked) co_return settled("the filing did not come back");
     }
@@ -142,10 +143,11 @@ QCoro::Task<void> WorkspaceFilingFixture::start() {
         sheet_->followSeries();
         // The follow, and the sheet's reload after it: the undo of the series just followed, or
         // the refusal in the sheet's line.
-        const bool followed = co_await test::until(this, [this, s, loads] {
+        auto following = test::until(this, [this, s, loads] {
             if (s == QLatin1String("follow-failed")) return !sheet_->problemText().isEmpty();
             return folders_->followUndo().offering() && requests(QStringLiteral("GET"), QStringLiteral("folders/filing")) > loads;
         });
+        const bool followed = co_await following;
         if (!self) co_return;
         if (!followed) co_return settled("the follow did not come back");
     }

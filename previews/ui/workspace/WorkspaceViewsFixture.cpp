@@ -132,14 +132,14 @@ QCoro::Task<void> WorkspaceViewsFixture::start() {
     emit readyChanged();
     // The page loads its list, her role and the members as it shows (the list asked for again
     // tells that it showed).
-    if (!co_await test::until(this, [this, listsBefore] {
-            if (requests(QStringLiteral("GET"), QStringLiteral("organizations")) <= listsBefore || page_->loadingWorkspaces())
-                return false;
-            if (!page_->canViewMembers()) return true;
-            if (page_->myRoleText().isEmpty()) return false;
-            return !page_->isTeam() || (!page_->loadingMembers() && !page_->visibleMembersList().isEmpty());
-        }))
-        co_return settled(self, "the page did not load");
+    auto loading = test::until(this, [this, listsBefore] {
+        if (requests(QStringLiteral("GET"), QStringLiteral("organizations")) <= listsBefore || page_->loadingWorkspaces())
+            return false;
+        if (!page_->canViewMembers()) return true;
+        if (page_->myRoleText().isEmpty()) return false;
+        return !page_->isTeam() || (!page_->loadingMembers() && !page_->visibleMembersList().isEmpty());
+    });
+    if (!co_await loading) co_return settled(self, "the page did not load");
     const QString s = scenario_;
     if (s == QLatin1String("switching")) recorder_.set(ui::shell::CaptureRecorder::State::idle);
     if (s == QLatin1String("busy")) recorder_.set(ui::shell::CaptureRecorder::State::recording);
