@@ -24,7 +24,7 @@ Item {
             objectName: "readinessView"
             x: Math.max(0, (parent.width - width) / 2)
             y: Math.max(0, (page.height - height) / 2)
-            source: "qrc:/Velto/SpeechModels/MacReadinessView.qml"
+            source: "qrc:/Velto/SpeechModels/ReadinessView.qml"
             onLoaded: item.continued.connect(page.continued)
         }
     }

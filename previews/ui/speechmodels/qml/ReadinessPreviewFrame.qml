@@ -20,6 +20,6 @@ Rectangle {
         id: view
         active: false
         anchors.centerIn: parent
-        sourceComponent: MacReadinessView { model: fixture.readiness }
+        sourceComponent: ReadinessView { model: fixture.readiness }
     }
 }

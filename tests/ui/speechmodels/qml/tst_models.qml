@@ -31,7 +31,7 @@ Item {
             property ModelsFixture fixture: ModelsFixture {}
             property alias view: loader.item
             property int continued: 0
-            Loader { id: loader; active: false; sourceComponent: MacReadinessView { onContinued: loader.parent.continued++ } }
+            Loader { id: loader; active: false; sourceComponent: ReadinessView { onContinued: loader.parent.continued++ } }
             function show(scenario) { fixture.show(scenario); loader.active = true }
         }
     }

@@ -13,7 +13,7 @@ Item {
     property VeltoPalette palette: VeltoTheme.current
     signal continued()
 
-    objectName: "macReadinessView"
+    objectName: "readinessView"
     implicitWidth: 560
     implicitHeight: column.height + 80
     width: 560
