@@ -20,6 +20,6 @@ Column {
     SettingsGroup {
         width: parent.width
         anchor: "what-leaves"
-        WhatLeavesThisMacView { width: parent.width }
+        WhatLeavesThisComputerView { width: parent.width }
     }
 }

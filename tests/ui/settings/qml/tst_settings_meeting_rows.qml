@@ -11,7 +11,7 @@ Item {
     height: 900
 
     Component { id: rowsFixture; SettingsRowsFixture {} }
-    Component { id: whatLeaves; WhatLeavesThisMacView { width: 700 } }
+    Component { id: whatLeaves; WhatLeavesThisComputerView { width: 700 } }
     Component {
         id: audioGroup
         Column {

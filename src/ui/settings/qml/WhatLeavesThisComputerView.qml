@@ -11,7 +11,7 @@ Column {
     property WhatLeavesModel model: SettingsRowsEnvironment.whatLeaves
     property VeltoPalette palette: VeltoTheme.current
 
-    objectName: "whatLeavesThisMacView"
+    objectName: "whatLeavesThisComputerView"
     width: parent ? parent.width : 600
     spacing: 12
 
