@@ -220,6 +220,6 @@ TEST(AppDelegateLaunch, LaunchSetsTheIconMakesThePanelAppliesTheAppearanceAndAct
     hooks.applyAppearance = [&](AppAppearance) { steps.push_back(panels ? "appearance after panel" : "appearance"); };
     hooks.activate = [&] { steps.push_back("activate"); };
     AppDelegate delegate(f.capture, kScheme, f.preferences, std::move(hooks));
-    delegate.applicationDidFinishLaunching();
+    delegate.launchFinished();
     EXPECT_EQ(steps, (std::vector<QString>{"icon", "appearance after panel", "activate"}));
 }

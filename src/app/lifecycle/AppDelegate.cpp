@@ -21,7 +21,7 @@ void AppDelegate::activate() const {
     if (hooks_.activate) hooks_.activate();
 }
 
-void AppDelegate::applicationDidFinishLaunching() {
+void AppDelegate::launchFinished() {
     if (hooks_.applyIcon) hooks_.applyIcon();
     capture_.ensurePanel();
     if (hooks_.applyAppearance) hooks_.applyAppearance(storedAppearance(preferences_));

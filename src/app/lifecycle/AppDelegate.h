@@ -42,7 +42,9 @@ public:
     AppDelegate(prompts::CaptureCoordinator& capture, QString scheme, const Preferences& preferences, Hooks hooks,
                 QObject* parent = nullptr);
 
-    void applicationDidFinishLaunching();
+    // Start-up has built the window: sets the icon, sets up the live panel, applies the stored
+    // appearance and activates Velto.
+    void launchFinished();
     // Routes each link in turn, as its text was given: a settings link, then the sign-in
     // callback (exactly the application's scheme and the host "auth"), else the integrations.
     void openURLs(const QStringList& links);

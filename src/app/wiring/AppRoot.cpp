@@ -385,7 +385,7 @@ bool AppRoot::show(const QStringList& links) {
             graph_->start();
             startup::mark("models started");
             QTimer::singleShot(launchEndDelayMs, &delegate_, [this, links] {
-                delegate_.applicationDidFinishLaunching();
+                delegate_.launchFinished();
                 if (!links.isEmpty()) delegate_.openURLs(links);
                 startup::mark("started");
             });
