@@ -39,11 +39,11 @@ struct Setting {
 const Setting kSettings[] = {
     {"VeltoApiBaseUrl", "VELTO_API_BASE_URL", VELTO_CONFIG_API_BASE_URL},
     {"VeltoAppEnv", "VELTO_ENVIRONMENT", VELTO_CONFIG_ENVIRONMENT},
-    {"CFBundleIdentifier", "VELTO_APP_ID", ""},
-    {"CFBundleName", "VELTO_APP_NAME", ""},
-    {"CFBundleDisplayName", "VELTO_DISPLAY_NAME", ""},
-    {"CFBundleShortVersionString", "VELTO_VERSION", VELTO_CONFIG_VERSION},
-    {"CFBundleVersion", "VELTO_BUILD_NUMBER", VELTO_CONFIG_BUILD_NUMBER},
+    {"VeltoAppId", "VELTO_APP_ID", ""},
+    {"VeltoAppName", "VELTO_APP_NAME", ""},
+    {"VeltoDisplayName", "VELTO_DISPLAY_NAME", ""},
+    {"VeltoVersion", "VELTO_VERSION", VELTO_CONFIG_VERSION},
+    {"VeltoBuildNumber", "VELTO_BUILD_NUMBER", VELTO_CONFIG_BUILD_NUMBER},
     {"VeltoUpdateFeedURL", "VELTO_UPDATE_FEED_URL", VELTO_CONFIG_UPDATE_FEED_URL},
     {"VeltoUpdatePublicKey", "VELTO_UPDATE_PUBLIC_KEY", VELTO_CONFIG_UPDATE_PUBLIC_KEY},
 };
@@ -98,18 +98,18 @@ QUrl apiBaseURL() {
 }
 
 QString versionString() {
-    const QString shortVersion = infoString(QStringLiteral("CFBundleShortVersionString")).value_or(QStringLiteral("0"));
-    const QString build = infoString(QStringLiteral("CFBundleVersion")).value_or(QStringLiteral("0"));
+    const QString shortVersion = infoString(QStringLiteral("VeltoVersion")).value_or(QStringLiteral("0"));
+    const QString build = infoString(QStringLiteral("VeltoBuildNumber")).value_or(QStringLiteral("0"));
     return shortVersion + QStringLiteral(" (") + build + QLatin1Char(')');
 }
 
 const QString& appBundleIdentifier() {
-    static const QString value = infoString(QStringLiteral("CFBundleIdentifier")).value_or(QStringLiteral("velto.mac"));
+    static const QString value = infoString(QStringLiteral("VeltoAppId")).value_or(QStringLiteral("velto.mac"));
     return value;
 }
 
 const QString& appDisplayName() {
-    static const QString value = infoString(QStringLiteral("CFBundleDisplayName")).value_or(QStringLiteral("Velto"));
+    static const QString value = infoString(QStringLiteral("VeltoDisplayName")).value_or(QStringLiteral("Velto"));
     return value;
 }
 

@@ -4,18 +4,18 @@
 // The "information dictionary" is the build's configuration: values compiled in from the CMake
 // settings (VELTO_API_BASE_URL, VELTO_ENVIRONMENT, the version), each overridden at run time by an
 // environment variable of the same setting name. Keys are those the rest of the system asks for:
-//   "VeltoApiBaseUrl"            VELTO_API_BASE_URL   the service's root URL
-//   "VeltoAppEnv"                VELTO_ENVIRONMENT    the environment name ("production", "staging", "development")
-//   "CFBundleIdentifier"         VELTO_APP_ID         the application's id: its URL scheme, desktop
-//                                                     entry and keyring service ("velto.mac" when unset)
-//   "CFBundleName"               VELTO_APP_NAME       the name of the data folder ("Velto" when unset)
-//   "CFBundleDisplayName"        VELTO_DISPLAY_NAME   the name people see
-//   "CFBundleShortVersionString" VELTO_VERSION        the version people see ("2.3.1")
-//   "CFBundleVersion"            VELTO_BUILD_NUMBER   the build's number ("412")
-//   "VeltoUpdateFeedURL"         VELTO_UPDATE_FEED_URL   the update feed; none: no updater
-//   "VeltoUpdatePublicKey"       VELTO_UPDATE_PUBLIC_KEY the Ed25519 key of the update artefacts (base64)
-// Any other key is read from the environment variable of that exact name. The identity keys keep the
-// names the rest of the system knows them by.
+//   "VeltoApiBaseUrl"       VELTO_API_BASE_URL       the service's root URL
+//   "VeltoAppEnv"           VELTO_ENVIRONMENT        the environment name ("production", "staging", "development")
+//   "VeltoAppId"            VELTO_APP_ID             the application's id: its URL scheme, desktop entry and
+//                                                    keyring service ("velto.mac" when unset)
+//   "VeltoAppName"          VELTO_APP_NAME           the name of the data folder ("Velto" when unset)
+//   "VeltoDisplayName"      VELTO_DISPLAY_NAME       the name people see
+//   "VeltoVersion"          VELTO_VERSION            the version people see ("2.3.1")
+//   "VeltoBuildNumber"      VELTO_BUILD_NUMBER       the build's number ("412")
+//   "VeltoUpdateFeedURL"    VELTO_UPDATE_FEED_URL    the update feed; none: no updater
+//   "VeltoUpdatePublicKey"  VELTO_UPDATE_PUBLIC_KEY  the Ed25519 key of the update artefacts (base64)
+// Any other key is read from the environment variable of that exact name. The application's id
+// stays "velto.mac" when unset: the keyring items and the links of earlier builds carry it.
 #include <QString>
 #include <QUrl>
 #include <map>

@@ -23,14 +23,14 @@ TEST(AppConfig, InfoStringsAsStored) {
 
 TEST(AppConfig, VersionTextFallsBackToZeroForEachPart) {
     {
-        Info info(std::map<QString, QString>{{"CFBundleShortVersionString", "1.0"}});
+        Info info(std::map<QString, QString>{{"VeltoVersion", "1.0"}});
         EXPECT_EQ(AppConfig::versionString(), "1.0 (0)");
     }
     {
         Info info(std::map<QString, QString>{});
         EXPECT_EQ(AppConfig::versionString(), "0 (0)");
     }
-    Info info(std::map<QString, QString>{{"CFBundleShortVersionString", "2.3.1"}, {"CFBundleVersion", "412"}});
+    Info info(std::map<QString, QString>{{"VeltoVersion", "2.3.1"}, {"VeltoBuildNumber", "412"}});
     EXPECT_EQ(AppConfig::versionString(), "2.3.1 (412)");
 }
 

@@ -31,7 +31,7 @@ public:
     struct Options {
         QUrl feed;
         QString publicKey;            // base64, 32 bytes
-        QString runningBuild;         // the build number ("CFBundleVersion")
+        QString runningBuild;         // the build number ("VeltoBuildNumber")
         QString cacheFolder;          // the download goes here as "update.tar.gz"
         QString versionsFolder;       // each build unpacked into a folder of its number
         std::function<void(const QString& program)> relaunch;

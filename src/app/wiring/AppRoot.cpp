@@ -114,7 +114,7 @@ std::unique_ptr<updates::AppUpdater> makeUpdater(QQmlEngine& engine, prompts::Ca
         FeedUpdater::Options options;
         options.feed = QUrl(feed);
         options.publicKey = AppConfig::infoString(QStringLiteral("VeltoUpdatePublicKey")).value_or(QString());
-        options.runningBuild = AppConfig::infoString(QStringLiteral("CFBundleVersion")).value_or(QStringLiteral("0"));
+        options.runningBuild = AppConfig::infoString(QStringLiteral("VeltoBuildNumber")).value_or(QStringLiteral("0"));
         options.cacheFolder = paths::cacheDirectory() + QStringLiteral("/updates");
         options.versionsFolder = paths::appSupportDirectory() + QStringLiteral("/versions");
         options.preferences = &Preferences::shared();

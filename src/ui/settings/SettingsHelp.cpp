@@ -13,8 +13,8 @@ using namespace std::chrono_literals;
 
 QString aboutVersionText() {
     const QString missing = QStringLiteral("?");
-    const QString version = AppConfig::infoString(QStringLiteral("CFBundleShortVersionString")).value_or(missing);
-    const QString build = AppConfig::infoString(QStringLiteral("CFBundleVersion")).value_or(missing);
+    const QString version = AppConfig::infoString(QStringLiteral("VeltoVersion")).value_or(missing);
+    const QString build = AppConfig::infoString(QStringLiteral("VeltoBuildNumber")).value_or(missing);
     return AppStrings::settingsAboutVersion(version, build);
 }
 

@@ -15,7 +15,7 @@ class Clock;
 namespace velto::settings {
 
 // "mac.settings.about.version" with the short version and the build number of the build's
-// configuration ("CFBundleShortVersionString", "CFBundleVersion"), "?" for one that is missing.
+// configuration ("VeltoVersion", "VeltoBuildNumber"), "?" for one that is missing.
 QString aboutVersionText();
 
 // The application's updater as the about card uses it: whether a check can start now, and the

@@ -442,10 +442,10 @@ TEST(AboutVersion, FillsTheFormatWithTheVersionAndTheBuildOrAQuestionMark) {
         QString expected;
     };
     const Case cases[] = {
-        {{{QStringLiteral("CFBundleShortVersionString"), QStringLiteral("2.3.0")}, {QStringLiteral("CFBundleVersion"), QStringLiteral("412")}},
+        {{{QStringLiteral("VeltoVersion"), QStringLiteral("2.3.0")}, {QStringLiteral("VeltoBuildNumber"), QStringLiteral("412")}},
          QStringLiteral("Version 2.3.0 (412)")},
-        {{{QStringLiteral("CFBundleShortVersionString"), QStringLiteral("2.3.0")}}, QStringLiteral("Version 2.3.0 (?)")},
-        {{{QStringLiteral("CFBundleVersion"), QStringLiteral("412")}}, QStringLiteral("Version ? (412)")},
+        {{{QStringLiteral("VeltoVersion"), QStringLiteral("2.3.0")}}, QStringLiteral("Version 2.3.0 (?)")},
+        {{{QStringLiteral("VeltoBuildNumber"), QStringLiteral("412")}}, QStringLiteral("Version ? (412)")},
         {{}, QStringLiteral("Version ? (?)")},
     };
     for (const Case& c : cases) {
