@@ -241,7 +241,7 @@ std::optional<AccountState> AccountStore::cachedState() const {
 // ---- Capabilities and workspaces
 
 bool AccountStore::can(const QString& capability) const {
-    if (!isSignedIn()) return true;
+    if (!isSignedIn()) return grantedWithoutMap(capability);
     return status_.state()->can(capability);
 }
 

@@ -142,6 +142,7 @@ public:
     [[nodiscard]] std::optional<AccountState> state() const { return status_.state(); }
     [[nodiscard]] bool isSignedIn() const { return status_.kind() == Status::Kind::signedIn; }
     [[nodiscard]] bool isLoading() const { return status_.kind() == Status::Kind::loading; }
+    // The signed-in state's `AccountState::can`; while nobody is signed in, `grantedWithoutMap`.
     [[nodiscard]] bool can(const QString& capability) const;
     [[nodiscard]] bool canViewMeetingsAndNotes() const;
     [[nodiscard]] std::optional<PolicyFeature> canCreateFolder() const;

@@ -33,7 +33,8 @@ TEST(AccountStateUser, DisplayName) {
 
 TEST(AccountState, CapabilityTests) {
     const auto noMap = state(R"({"user": {"id": "u"}})");
-    EXPECT_FALSE(noMap.can(QStringLiteral("meetings.record")));  // a right that cannot be read is not granted
+    EXPECT_TRUE(noMap.can(QStringLiteral("meetings.record")));
+    EXPECT_FALSE(noMap.can(QStringLiteral("organization.update")));  // managing the workspace needs the map's word
     EXPECT_FALSE(noMap.canInTeam(QStringLiteral("organization.delete")));
 
     const auto emptyMap = state(R"({"user": {"id": "u"}, "capabilities": {}})");

@@ -411,6 +411,47 @@ TEST_F(AccountStoreTest, WorkspaceIsEnsuredAndCapabilitiesFollowTheState) {
     EXPECT_FALSE(accounts.canCreateFolder());
 }
 
+// Without a capability map the account keeps its own features (meetings, notes, recording, groups)
+// and gets no right to manage the workspace; an empty map grants neither; a map that does not decode
+// makes the cached state unreadable, so nobody is signed in from it and management stays closed.
+TEST_F(AccountStoreTest, OwnFeaturesHoldWithoutAMapAndManagingTheWorkspaceNeedsOne) {
+    const QString own[] = {"meetings.view", "notes.view", "meetings.record", "groups.view"};
+    const QString management[] = {"organization.update", "members.view", "members.invite", "organization.transfer",
+                                  "organization.delete"};
+    json everything = json::object();
+    for (const auto& name : own) everything[name.toStdString()] = true;
+    for (const auto& name : management) everything[name.toStdString()] = true;
+    struct Case {
+        const char* name;
+        std::optional<json> capabilities;  // none: the key is left out
+        bool signedIn, ownGranted, managementGranted;
+    };
+    const Case cases[] = {
+        {"absent map", std::nullopt, true, true, false},
+        {"empty map", json::object(), true, false, false},
+        {"malformed map", json{{"notes.view", "yes"}, {"members.view", "yes"}}, false, true, false},
+        {"malformed map, not an object", json::array({"notes.view", "members.view"}), false, true, false},
+        {"everything granted", everything, true, true, true},
+    };
+    service.store.save(tokensFor(QStringLiteral("u1")));
+    service.failure = FakeAccountService::Failure::offline;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json cached{{"user", {{"id", "u1"}}}, {"organization", {{"id", "org-1"}, {"name", "Crew"}, {"kind", "team"}}}};
+        if (c.capabilities) cached["capabilities"] = *c.capabilities;
+        defaults.setValue("account.lastState", cached);
+        defaults.setValue("account.lastState.u1", cached);
+        AccountStore accounts(service, parked, &defaults);
+        test::waitOrThrow(accounts.start());
+        EXPECT_EQ(accounts.isSignedIn(), c.signedIn);
+        for (const auto& name : own) EXPECT_EQ(accounts.can(name), c.ownGranted) << qPrintable(name);
+        EXPECT_EQ(accounts.canViewMeetingsAndNotes(), c.ownGranted);
+        for (const auto& name : management) EXPECT_EQ(accounts.can(name), c.managementGranted) << qPrintable(name);
+        EXPECT_EQ(accounts.workspaceTransferAction(), c.managementGranted);
+        EXPECT_EQ(accounts.workspaceDeleteAction(), c.managementGranted);
+    }
+}
+
 TEST_F(AccountStoreTest, WorkspaceTransferAndDeleteOnlyInATeamThatGrantsThem) {
     auto& accounts = make();
     EXPECT_FALSE(accounts.workspaceTransferAction());

@@ -125,11 +125,12 @@ protected:
         fake.service.state["policy"] = policyWith(notesAvailable);
         fake.service.state["policy_features"] = policyWith(notesAvailable)["features"];
     }
-    void signIn(const char* user, std::optional<const char*> organization) {
+    void signIn(const char* user, std::optional<const char*> organization,
+                std::optional<std::map<QString, bool>> capabilities = std::map<QString, bool>{{QStringLiteral("notes.view"), true}}) {
         accounts::AccountState state;
         state.user.id = QString::fromUtf8(user);
         if (organization) state.organization = accounts::AccountState::Organization{QString::fromUtf8(*organization), "Team", "team"};
-        state.capabilities = std::map<QString, bool>{{QStringLiteral("notes.view"), true}};
+        state.capabilities = std::move(capabilities);
         accounts.adopt(state);
     }
 
@@ -280,6 +281,33 @@ TEST_F(NoteWriterTest, WritesThatReturnEarlyChangeNothing) {
         EXPECT_EQ(writer->state(), State::idle()) << c.name;
         EXPECT_EQ(writer->failedMeeting(), std::nullopt) << c.name;
         EXPECT_EQ(writeRequests(), 0) << c.name;
+    }
+}
+
+// Notes are the account's own feature: a state without a capability map writes them; a map writes
+// them only where it grants "notes.view".
+TEST_F(NoteWriterTest, NotesAreWrittenUnlessTheAccountsMapWithholdsThem) {
+    struct Case {
+        const char* name;
+        std::optional<std::map<QString, bool>> capabilities;
+        bool written;
+    };
+    const Case cases[] = {
+        {"no map", std::nullopt, true},
+        {"notes granted", std::map<QString, bool>{{QStringLiteral("notes.view"), true}}, true},
+        {"empty map", std::map<QString, bool>{}, false},
+        {"notes denied", std::map<QString, bool>{{QStringLiteral("notes.view"), false}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn("u1", "o1", c.capabilities);
+        const StoredMeeting m = local();
+        const int before = writeRequests();
+        run(writer->write(m));
+        EXPECT_EQ(library->note(m.id).has_value(), c.written);
+        EXPECT_EQ(writeRequests() - before, c.written ? 1 : 0);
+        EXPECT_EQ(writer->state(), State::idle());
+        EXPECT_TRUE(listed().empty());
     }
 }
 

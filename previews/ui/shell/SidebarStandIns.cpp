@@ -6,8 +6,8 @@
 namespace velto::ui::shell {
 
 bool MemorySidebarAccounts::can(const QString& capability) const {
-    // As the account store: everything while signed out, only what the map grants once signed in.
-    return !state_ || state_->can(capability);
+    // As the account store.
+    return state_ ? state_->can(capability) : accounts::grantedWithoutMap(capability);
 }
 
 QCoro::Task<void> MemorySidebarAccounts::loadWorkspaces() {

@@ -73,9 +73,16 @@ AccountState::Organization AccountState::Organization::fromJson(const json& valu
 
 // ---- AccountState
 
+RightKind kindOfRight(const QString& capability) {
+    for (const auto* area : {"organization.", "members."})
+        if (capability.startsWith(QLatin1String(area))) return RightKind::workspaceManagement;
+    return RightKind::ownFeature;
+}
+
+bool grantedWithoutMap(const QString& capability) { return kindOfRight(capability) == RightKind::ownFeature; }
+
 bool AccountState::can(const QString& capability) const {
-    // A right that cannot be read is not granted: no map grants nothing.
-    if (!capabilities) return false;
+    if (!capabilities) return grantedWithoutMap(capability);
     auto it = capabilities->find(capability);
     return it != capabilities->end() && it->second;
 }

@@ -53,7 +53,9 @@ void SettingsRowsEnvironment::setMeetingSources(const MeetingSources& sources) {
         std::function<bool(const QString&)> can = sources.can;
         if (!can && sources.accounts) {
             QPointer<accounts::AccountStore> store(sources.accounts);
-            can = [store](const QString& capability) { return store && store->can(capability); };
+            can = [store](const QString& capability) {
+                return store ? store->can(capability) : accounts::grantedWithoutMap(capability);
+            };
         }
         models->meetingMode = std::make_unique<accounts::MeetingModeSettingsModel>(*sources.assist, std::move(can));
         if (sources.accounts)

@@ -4,6 +4,9 @@
 // the call-detection rows over the account's preferences; and the development seed's two
 // workspaces, whose policies change what the privacy page says.
 #include "accounts/AccountPreferences.h"
+#include "accounts/AccountStore.h"
+#include "accounts/ClientAccountService.h"
+#include "accounts/ParkedAccounts.h"
 #include "accounts/AssistSettings.h"
 #include "accounts/MeetingSettingsRows.h"
 #include "api/VeltoClient.h"
@@ -411,6 +414,50 @@ TEST_F(MeetingRows, TheEnvironmentBuildsTheRowsAndDropsThemOnClear) {
     EXPECT_EQ(env.audioRetention()->statement(), strings::text("mac.settings.audio.statement_every"));
     env.clear();
     EXPECT_FALSE(env.meetingMode() || env.whatLeaves() || env.liveAssist() || env.callDetection() || env.devicePreferences());
+}
+
+// Over the account store: an account whose state carries no capability map keeps both cards with
+// the cloud one chosen, as while signed out; a map decides once there is one.
+TEST_F(MeetingRows, TheCloudCardFollowsTheAccountsRightToRecord) {
+    accounts::ClientAccountService accountService{*client};
+    accounts::AccountStore store{accountService, std::make_shared<accounts::MemoryParkedAccountStore>(), &defaults};
+    auto& env = SettingsRowsEnvironment::shared();
+    SettingsRowsEnvironment::MeetingSources sources;
+    sources.assist = assist.get();
+    sources.accounts = &store;
+    sources.device = &defaults;
+    env.setMeetingSources(sources);
+    ASSERT_TRUE(env.meetingMode());
+    struct Case {
+        const char* name;
+        bool signedIn;
+        std::optional<std::map<QString, bool>> capabilities;
+        bool cloud;
+    };
+    const Case cases[] = {
+        {"signed out", false, std::nullopt, true},
+        {"no map", true, std::nullopt, true},
+        {"empty map", true, std::map<QString, bool>{}, false},
+        {"recording denied", true, std::map<QString, bool>{{QStringLiteral("meetings.record"), false}}, false},
+        {"recording granted", true, std::map<QString, bool>{{QStringLiteral("meetings.record"), true}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.dropSession();
+        if (c.signedIn) {
+            accounts::AccountState state;
+            state.user.id = user;
+            state.organization = accounts::AccountState::Organization{QStringLiteral("org_a"), QStringLiteral("A"), QStringLiteral("team")};
+            state.capabilities = c.capabilities;
+            store.adopt(state);
+        }
+        const auto* mode = env.meetingMode();
+        EXPECT_EQ(mode->cloudEnabled(), c.cloud);
+        EXPECT_EQ(mode->cloudSelected(), c.cloud);
+        EXPECT_EQ(mode->note(), strings::text(c.cloud ? "mac.settings.meeting_mode.live_assist_note"
+                                                       : "mac.settings.meeting_mode.role_local"));
+    }
+    env.clear();
 }
 
 // A preference row's Boolean: its default while the store lacks the key, holds another type or is

@@ -131,7 +131,7 @@ TEST(SidebarModelTest, SectionsFollowTheCapabilities) {
         {"both", std::map<QString, bool>{{"meetings.view", true}, {"notes.view", true}}, true, all},
         {"notes denied", std::map<QString, bool>{{"meetings.view", true}, {"notes.view", false}}, true, two},
         {"meetings absent", std::map<QString, bool>{{"notes.view", true}}, true, two},
-        {"no map", std::nullopt, true, two},
+        {"no map", std::nullopt, true, all},
         {"empty map", std::map<QString, bool>{}, true, two},
         {"signed out", std::map<QString, bool>{}, false, all},
     };
