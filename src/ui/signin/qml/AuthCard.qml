@@ -16,11 +16,12 @@ Item {
     readonly property alias contentColumn: column
     readonly property alias scrollView: scroll
 
-    // Ink at 6 %, 11.4 soft (a Gaussian of deviation 5.7), 7 down.
+    // Ink at 6 %, 18 soft, 7 down.
     VeltoShadow {
+        objectName: "authCardShadow"
         anchors.fill: parent
         cornerRadius: root.radius
-        blurRadius: 11.4
+        blurRadius: 18
         offsetY: 7
         color: Qt.rgba(root.palette.ink.r, root.palette.ink.g, root.palette.ink.b, 0.06)
     }

@@ -54,11 +54,12 @@ Item {
         x: 0.5 * root.width - width / 2
         y: 0.53 * root.height - height / 2
 
-        // Ink at 7 %, 7.8 soft (a Gaussian of deviation 3.9), 5 down.
+        // Ink at 7 %, 12 soft, 5 down.
         VeltoShadow {
+            objectName: "authStudioShadow"
             anchors.fill: note
             cornerRadius: 15
-            blurRadius: 7.8
+            blurRadius: 12
             offsetY: 5
             color: Qt.rgba(root.palette.ink.r, root.palette.ink.g, root.palette.ink.b, 0.07)
         }

@@ -180,5 +180,24 @@ TestCase {
         stage.width = 1100
         stage.height = 800
     }
+
+    // The studio's note and the card cast the ink's soft shadow at their own radius, not a
+    // narrower one.
+    function test_theStudioAndTheCardCastTheirShadows() {
+        stage.width = 1000
+        stage.height = 700
+        const p = createTemporaryObject(presentationComponent, stage)
+        const cases = [
+            { shadow: findChild(findChild(p, "authArtwork").item, "authStudioShadow"), blur: 12, down: 5, alpha: 0.07, corner: 15 },
+            { shadow: findChild(p, "authCardShadow"), blur: 18, down: 7, alpha: 0.06, corner: 24 },
+        ]
+        for (const c of cases) {
+            verify(c.shadow !== null)
+            compare([c.shadow.blurRadius, c.shadow.offsetY, c.shadow.cornerRadius], [c.blur, c.down, c.corner], c.shadow.objectName)
+            fuzzyCompare(c.shadow.color.a, c.alpha, 0.005, c.shadow.objectName)
+        }
+        stage.width = 1100
+        stage.height = 800
+    }
 }
 }
