@@ -3,6 +3,7 @@
 
 #include "core/Preferences.h"
 #include "support/FakeServiceClient.h"
+#include "support/LogCapture.h"
 #include "support/TaskWait.h"
 #include "support/TempDir.h"
 
@@ -141,5 +142,36 @@ TEST_F(PushTest, AFailedRemovalKeepsTheId) {
     remote.service.http().script("DELETE", remote.service.v1(QStringLiteral("push/mac-subscription/{id}")),
                                  fakes::HttpResponse::error(404, QStringLiteral("not_found"), QStringLiteral("gone")));
     test::waitOrThrow(push.removePushSubscription());
+    EXPECT_TRUE(storedId());
+}
+
+// A failing registration or removal leaves one line in the log naming the service's error.
+TEST_F(PushTest, AFailureIsLoggedWithTheServicesError) {
+    push.registerForPush(userId, remote.client);
+    test::waitOrThrow(push.registerPushSubscription(remote.client, QStringLiteral("000aff")));
+    ASSERT_TRUE(storedId());
+    struct Case {
+        const char* method;
+        const char* path;
+        std::function<void()> run;
+        QString line;
+    };
+    const Case cases[] = {
+        {"PUT", "push/mac-subscription",
+         [&] { test::waitOrThrow(push.registerPushSubscription(remote.client, QStringLiteral("000aff"))); },
+         QStringLiteral("Velto push: registration failed: Push is down")},
+        {"DELETE", "push/mac-subscription/{id}", [&] { test::waitOrThrow(push.removePushSubscription()); },
+         QStringLiteral("Velto push: removal failed: Push is down")},
+    };
+    for (const Case& c : cases) {
+        remote.service.http().script(c.method, remote.service.v1(QString::fromLatin1(c.path)),
+                                     fakes::HttpResponse::error(503, QStringLiteral("unavailable"), QStringLiteral("Push is down")));
+        test::LogCapture logs;
+        c.run();
+        std::vector<QString> pushLines;
+        for (const auto& line : logs.lines())
+            if (line.category == QLatin1String("velto.push")) pushLines.push_back(line.message);
+        EXPECT_EQ(pushLines, std::vector<QString>{c.line}) << c.method;
+    }
     EXPECT_TRUE(storedId());
 }

@@ -1,5 +1,6 @@
 #include "app/lifecycle/PushRegistration.h"
 
+#include "api/APIError.h"
 #include "api/VeltoClient.h"
 #include "core/Logging.h"
 
@@ -122,7 +123,7 @@ QCoro::Task<> PushRegistration::registerPushSubscription(std::shared_ptr<api::Ve
         auto subscribing = client->subscribePush(std::move(token), environment());
         id = co_await subscribing;
     } catch (const std::exception& error) {
-        qCWarning(lcPush, "Push subscription failed: %s", error.what());
+        qCWarning(lcPush, "Velto push: registration failed: %s", qPrintable(api::describeError(error)));
         co_return;
     }
     if (!self) co_return;
@@ -149,7 +150,7 @@ QCoro::Task<> PushRegistration::removePushSubscription() {
         auto removing = client->unsubscribePush(QString::fromStdString(*id));
         co_await removing;
     } catch (const std::exception& error) {
-        qCWarning(lcPush, "Removing the push subscription failed: %s", error.what());
+        qCWarning(lcPush, "Velto push: removal failed: %s", qPrintable(api::describeError(error)));
         co_return;
     }
     if (!self) co_return;
