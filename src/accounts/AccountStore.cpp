@@ -245,6 +245,10 @@ bool AccountStore::can(const QString& capability) const {
     return status_.state()->can(capability);
 }
 
+bool AccountStore::grants(const QString& capability) const {
+    return isSignedIn() && status_.state()->grants(capability);
+}
+
 bool AccountStore::canViewMeetingsAndNotes() const {
     return can(QStringLiteral("meetings.view")) && can(QStringLiteral("notes.view"));
 }

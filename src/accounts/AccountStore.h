@@ -144,6 +144,8 @@ public:
     [[nodiscard]] bool isLoading() const { return status_.kind() == Status::Kind::loading; }
     // The signed-in state's `AccountState::can`; while nobody is signed in, `grantedWithoutMap`.
     [[nodiscard]] bool can(const QString& capability) const;
+    // Only what the signed-in state's map grants (`AccountState::grants`).
+    [[nodiscard]] bool grants(const QString& capability) const;
     [[nodiscard]] bool canViewMeetingsAndNotes() const;
     [[nodiscard]] std::optional<PolicyFeature> canCreateFolder() const;
 

@@ -411,12 +411,13 @@ TEST_F(AccountStoreTest, WorkspaceIsEnsuredAndCapabilitiesFollowTheState) {
     EXPECT_FALSE(accounts.canCreateFolder());
 }
 
-// Without a capability map the account keeps its own features (meetings, notes, recording, groups)
-// and gets no right to manage the workspace; an empty map grants neither; a map that does not decode
+// Without a capability map the account keeps its own features (meetings, notes, recording, seeing
+// the workspace's members and groups) and gets no right to manage the workspace, while the workspace
+// page's own test of "members.view" asks the map itself; an empty map grants neither; a map that does not decode
 // makes the cached state unreadable, so nobody is signed in from it and management stays closed.
 TEST_F(AccountStoreTest, OwnFeaturesHoldWithoutAMapAndManagingTheWorkspaceNeedsOne) {
-    const QString own[] = {"meetings.view", "notes.view", "meetings.record", "groups.view"};
-    const QString management[] = {"organization.update", "members.view", "members.invite", "organization.transfer",
+    const QString own[] = {"meetings.view", "notes.view", "meetings.record", "groups.view", "members.view"};
+    const QString management[] = {"organization.update", "members.invite", "organization.transfer",
                                   "organization.delete"};
     json everything = json::object();
     for (const auto& name : own) everything[name.toStdString()] = true;
@@ -447,6 +448,7 @@ TEST_F(AccountStoreTest, OwnFeaturesHoldWithoutAMapAndManagingTheWorkspaceNeedsO
         for (const auto& name : own) EXPECT_EQ(accounts.can(name), c.ownGranted) << qPrintable(name);
         EXPECT_EQ(accounts.canViewMeetingsAndNotes(), c.ownGranted);
         for (const auto& name : management) EXPECT_EQ(accounts.can(name), c.managementGranted) << qPrintable(name);
+        EXPECT_EQ(accounts.grants(QStringLiteral("members.view")), c.managementGranted);
         EXPECT_EQ(accounts.workspaceTransferAction(), c.managementGranted);
         EXPECT_EQ(accounts.workspaceDeleteAction(), c.managementGranted);
     }

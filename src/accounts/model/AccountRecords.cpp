@@ -74,6 +74,7 @@ AccountState::Organization AccountState::Organization::fromJson(const json& valu
 // ---- AccountState
 
 RightKind kindOfRight(const QString& capability) {
+    if (capability == QLatin1String("members.view")) return RightKind::ownFeature;
     for (const auto* area : {"organization.", "members."})
         if (capability.startsWith(QLatin1String(area))) return RightKind::workspaceManagement;
     return RightKind::ownFeature;
@@ -83,6 +84,12 @@ bool grantedWithoutMap(const QString& capability) { return kindOfRight(capabilit
 
 bool AccountState::can(const QString& capability) const {
     if (!capabilities) return grantedWithoutMap(capability);
+    auto it = capabilities->find(capability);
+    return it != capabilities->end() && it->second;
+}
+
+bool AccountState::grants(const QString& capability) const {
+    if (!capabilities) return false;
     auto it = capabilities->find(capability);
     return it != capabilities->end() && it->second;
 }

@@ -13,11 +13,12 @@
 
 namespace velto::accounts {
 
-// The two kinds of right the capability map grants. Managing the workspace (renaming it, seeing its
-// members and inviting new ones, handing it over, deleting it: the names under "organization." and
-// "members.") holds only where a map says so. Everything else is the account's own features
-// (meetings, notes, recording, groups), offered until a map says otherwise. The service enforces
-// both; the client only decides what it offers.
+// The two kinds of right the capability map grants. Managing the workspace (renaming it, inviting
+// members, handing it over, deleting it: the names under "organization." and "members." but
+// "members.view") holds only where a map says so. Everything else is the account's own features
+// (meetings, notes, recording, seeing the workspace's members and groups to share with them),
+// offered until a map says otherwise. The service enforces both; the client only decides what it
+// offers.
 enum class RightKind { ownFeature, workspaceManagement };
 [[nodiscard]] RightKind kindOfRight(const QString& capability);
 // What holds for a right when there is no map to read it from: signed out, or a state without one.
@@ -59,6 +60,8 @@ struct AccountState {
 
     // What the capability map grants; without a map, `grantedWithoutMap`. An empty map grants nothing.
     [[nodiscard]] bool can(const QString& capability) const;
+    // Only what the map grants: false without a map (the workspace pages' own test).
+    [[nodiscard]] bool grants(const QString& capability) const;
     // Only in a workspace of kind "team", and only what the map grants.
     [[nodiscard]] bool canInTeam(const QString& capability) const;
 

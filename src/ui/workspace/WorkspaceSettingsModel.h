@@ -78,7 +78,7 @@ public:
     [[nodiscard]] bool isPersonal() const;
     [[nodiscard]] bool isTeam() const;
     [[nodiscard]] bool canRename() const { return store_.can(QStringLiteral("organization.update")); }
-    [[nodiscard]] bool canViewMembers() const { return store_.can(QStringLiteral("members.view")); }
+    [[nodiscard]] bool canViewMembers() const { return store_.grants(QStringLiteral("members.view")); }
     [[nodiscard]] bool canInvite() const;
 
     [[nodiscard]] const std::optional<QString>& myRole() const { return myRole_; }
