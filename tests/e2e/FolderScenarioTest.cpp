@@ -11,7 +11,8 @@
 //     panel shows its address with a copy button, the copy puts it on the clipboard, and the
 //     development service lists the folder's link;
 //  3. a question in Chat about the meeting: the answer cites it, the citation's card stays
-//     inside the window, and its open button opens the meeting.
+//     inside the window, and its open button opens the meeting at the cited line of its
+//     transcript, whose back button leads back to the conversation in Chat.
 // Each scenario prints its time. A failing run leaves the display, each window, the accessible tree
 // and the logs under e2e-artifacts/ beside the test's output (or under $VELTO_E2E_ARTIFACTS).
 #include "core/Preferences.h"
@@ -353,13 +354,31 @@ TEST_F(FolderScenario, AFolderMadeHoldsAFiledMeetingSharesItsLinkAndAChatCitatio
                                             << window->width() << 'x' << window->height();
     }
     stop(QStringLiteral("citation card"));
+    const bool toTranscript = open.name() == text("mac.chat.open_transcript");
     ASSERT_TRUE(bus->press(open));
     Match meetingPage = Match::withRole(ATSPI_ROLE_PUSH_BUTTON);
     const QString backTo = strings::format("mac.shell.back.accessibility", {QString()});
     meetingPage.where = [backTo](const Seen& seen) { return seen.name.startsWith(backTo); };
     meetingPage.what = QStringLiteral("the meeting's page");
-    EXPECT_TRUE(bus->waitFor(meetingPage, 10000)) << "the citation's open button did not open a meeting";
+    const Element back = bus->waitFor(meetingPage, 10000);
+    ASSERT_TRUE(back) << "the citation's open button did not open a meeting";
     EXPECT_TRUE(bus->waitFor(Match::named(kMeetingTitle), 10000)) << "the opened page is not the cited meeting's";
+    // The cited passage's place: the transcript tab, showing the cited line.
+    if (toTranscript) {
+        const Element tab = bus->waitFor(withRole(ATSPI_ROLE_PAGE_TAB, text("mac.design.reading_tabs.transcript")), 10000);
+        ASSERT_TRUE(tab) << "the meeting's page has no transcript tab";
+        EXPECT_TRUE(bus->waitUntil([&] { return tab.hasState(ATSPI_STATE_SELECTED) || tab.hasState(ATSPI_STATE_CHECKED); }, 5000))
+            << "\"" << text("mac.chat.open_transcript").toStdString() << "\" did not open the transcript tab";
+        EXPECT_TRUE(bus->waitFor(Match::containing(passageText), 5000)) << "the transcript does not show the cited line";
+    }
+    stop(QStringLiteral("cited meeting"));
+    // Back leads to the conversation the citation came from.
+    EXPECT_EQ(back.name(), strings::format("mac.shell.back.accessibility", {text("mac.chat.title")}))
+        << "the back button does not lead back to Chat";
+    ASSERT_TRUE(bus->press(back));
+    EXPECT_TRUE(bus->waitFor(Match::field(text("mac.chat.message")), 10000)) << "back did not show Chat's conversation";
+    EXPECT_TRUE(bus->waitFor(answer, 10000)) << "back did not show the answer that cited the meeting";
+    EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(meetingPage); }, 5000)) << "the meeting's page stayed over Chat";
     endScenario(QStringLiteral("3 chat citation"));
 }
 

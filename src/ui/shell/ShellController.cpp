@@ -33,6 +33,7 @@ ShellController::ShellController(Models models, QObject* parent)
     if (m_.meetingWorkspace) finishingId_ = m_.meetingWorkspace->finishingMeetingId();
 
     connect(router_, &AppRouter::pathChanged, this, [this] {
+        showChatRoot();
         emit askChanged();
         emit contentChanged();
     });
@@ -222,9 +223,17 @@ void ShellController::returnToContent() {
 
 void ShellController::returnFromSettings() { setSelection(lastSection_); }
 
+void ShellController::showChatRoot() {
+    if (!router_->path().isEmpty() || selection_ != AppSection::chat || !m_.asks) return;
+    if (m_.asks->presentation() != AskDock::Presentation::page) m_.asks->setPresentation(AskDock::Presentation::page);
+}
+
 void ShellController::openCited(const AskCitation& citation, const AskSessionId& session) {
-    if (m_.asks) m_.asks->setPresentation(AskDock::Presentation::collapsed);
-    if (selection_ == AppSection::chat) setSelection(chatOrigin_);
+    // A meeting cited in Chat opens over Chat, which stays chosen: the back header then names
+    // Chat, and going back shows the conversation again (showChatRoot), not the section that was
+    // shown before Chat. A workspace meeting still to be fetched leaves the conversation shown
+    // until it comes, so that one the service does not know leaves Chat as it was.
+    const bool fromChat = selection_ == AppSection::chat;
     if (m_.asks) m_.asks->setPinned(session);
     std::optional<ShellStoredMeeting> stored;
     if (m_.library)
@@ -240,10 +249,12 @@ void ShellController::openCited(const AskCitation& citation, const AskSessionId&
             kind = citation.kind == AskCitation::Kind::transcript ? QStringLiteral("transcript") : QStringLiteral("note");
             reference = citation.segmentId;
         }
+        if (m_.asks) m_.asks->setPresentation(AskDock::Presentation::collapsed);
         if (m_.trackMeetingOpened) m_.trackMeetingOpened();
         router_->withAnimation([&] { router_->openMeeting(stored->id, kind, reference); });
         return;
     }
+    if (m_.asks && !fromChat) m_.asks->setPresentation(AskDock::Presentation::collapsed);
     auto fetching = openWorkspaceCitation(QPointer<ShellController>(this), citation);
 }
 
@@ -259,6 +270,7 @@ QCoro::Task<void> ShellController::openWorkspaceCitation(QPointer<ShellControlle
         qCInfo(lcShellRules, "A cited meeting arrived after an account switch; not opened");
         co_return;
     }
+    if (self->m_.asks) self->m_.asks->setPresentation(AskDock::Presentation::collapsed);
     if (self->m_.trackMeetingOpened) self->m_.trackMeetingOpened();
     self->router_->withAnimation([&] { self->router_->openWorkspaceMeeting(citation.meetingId); });
 }

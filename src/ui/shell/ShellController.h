@@ -182,6 +182,9 @@ private:
     void finishedRecording();
     void identityChanged();
     void citationToOpenChanged();
+    // Chat's own page is the Ask page: when the pages pushed over Chat (a cited meeting) are gone,
+    // Ask covers the card again.
+    void showChatRoot();
     void setLastSection(AppSection section);
     static QCoro::Task<void> openWorkspaceCitation(QPointer<ShellController> self, AskCitation citation);
     using Identity = std::pair<std::optional<QString>, std::optional<QString>>;

@@ -241,11 +241,56 @@ TEST_F(Shell, CitationsOpenLocalMeetingsWithTheirFocus) {
         shell->setSelection(AppSection::chat);
         shell->openCited({c.kind, QStringLiteral("r1"), c.segment}, QStringLiteral("session"));
         EXPECT_EQ(router().path(), QList<AppRoute>{c.expected});
-        EXPECT_EQ(shell->selection(), AppSection::folders);
+        EXPECT_EQ(shell->selection(), AppSection::chat);
         EXPECT_EQ(asks.pinned(), QStringLiteral("session"));
         EXPECT_EQ(asks.presentation(), AskDock::Presentation::collapsed);
     }
     EXPECT_EQ(tracked, 4);
+}
+
+// Back from a cited meeting leads where the citation was opened: from Chat to the conversation
+// (Ask the page again), from Ask floating over Folders to Folders with Ask left collapsed.
+TEST_F(Shell, BackFromACitedMeetingLeadsWhereItWasOpened) {
+    library.setMeetings({{uuid(1), QStringLiteral("r1"), QStringLiteral("A")}});
+    const AskCitation cited{AskCitation::Kind::transcript, QStringLiteral("r1"), QStringLiteral("s1")};
+    struct Case {
+        const char* name;
+        std::function<void()> openAsk;
+        std::function<void()> back;
+        AppSection section;
+        AskDock::Presentation after;
+    };
+    const std::vector<Case> cases = {
+        {"chat, back header", [this] { shell->setSelection(AppSection::chat); }, [this] { router().goBack(); },
+         AppSection::chat, AskDock::Presentation::page},
+        {"chat, Chat in the sidebar", [this] { shell->setSelection(AppSection::chat); },
+         [this] { router().setPath({}); }, AppSection::chat, AskDock::Presentation::page},
+        {"floating over folders", [this] { shell->setSelection(AppSection::chat); shell->returnToContent(); },
+         [this] { router().goBack(); }, AppSection::folders, AskDock::Presentation::collapsed},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        shell->setSelection(AppSection::folders);
+        c.openAsk();
+        shell->openCited(cited, QStringLiteral("session"));
+        ASSERT_EQ(router().depth(), 1) << c.name;
+        EXPECT_EQ(shell->destinationAt(0), AppSections::title(c.section)) << c.name;
+        EXPECT_EQ(asks.presentation(), AskDock::Presentation::collapsed) << c.name;
+        EXPECT_FALSE(shell->navigationHidden()) << c.name;
+        c.back();
+        EXPECT_EQ(shell->selection(), c.section) << c.name;
+        EXPECT_EQ(asks.presentation(), c.after) << c.name;
+    }
+    // A workspace meeting the service does not know leaves the conversation shown.
+    SetUp();
+    shell->setSelection(AppSection::chat);
+    shell->openCited({AskCitation::Kind::transcript, QStringLiteral("w9"), std::nullopt}, QStringLiteral("s"));
+    EXPECT_EQ(asks.presentation(), AskDock::Presentation::page);
+    emit workspace.released();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace.answered == 1; }));
+    EXPECT_EQ(asks.presentation(), AskDock::Presentation::page);
+    EXPECT_EQ(shell->selection(), AppSection::chat);
+    EXPECT_TRUE(router().path().isEmpty());
 }
 
 TEST_F(Shell, CitationRequestsFromOtherSurfaces) {

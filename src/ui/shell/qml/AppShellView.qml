@@ -380,14 +380,14 @@ Item {
                 text: root.controller.followBody
                 color: root.colors.ink
             }
-            footer: DialogButtonBox {
-                Button {
+            footer: VeltoDialogButtons {
+                VeltoDialogButton {
                     objectName: "followNo"
                     text: ShellStrings.text("mac.folders.follow.no")
                     Accessible.name: text
                     DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
                 }
-                Button {
+                VeltoDialogButton {
                     objectName: "followYes"
                     text: ShellStrings.text("mac.folders.follow.yes")
                     highlighted: true
