@@ -142,8 +142,8 @@ ApplicationWindow {
                 text: texts.text("mac.quit.recording.message")
                 color: VeltoTheme.current.inkSecondary
             }
-            footer: DialogButtonBox {
-                Button {
+            footer: VeltoDialogButtons {
+                VeltoDialogButton {
                     objectName: "keepRecording"
                     text: texts.text("mac.quit.recording.keep")
                     highlighted: true
@@ -151,7 +151,7 @@ ApplicationWindow {
                     DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
                     Accessible.name: text
                 }
-                Button {
+                VeltoDialogButton {
                     objectName: "endAndQuit"
                     text: texts.text("mac.quit.recording.end")
                     DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole

@@ -175,17 +175,16 @@ Rectangle {
             text: VeltoStrings.text("mac.share.links.turn_off_message")
             color: root.palette.ink
         }
-        footer: DialogButtonBox {
-            Button {
+        footer: VeltoDialogButtons {
+            VeltoDialogButton {
                 objectName: "confirmTurnOff"
                 visible: root.model.confirming
                 text: VeltoStrings.text("mac.share.links.turn_off")
                 Accessible.name: text
-                palette.buttonText: root.palette.dangerInk
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                 onClicked: root.model.confirmTurnOff()
             }
-            Button {
+            VeltoDialogButton {
                 objectName: "cancelTurnOff"
                 text: VeltoStrings.text("common.cancel")
                 Accessible.name: text

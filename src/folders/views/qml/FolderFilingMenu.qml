@@ -207,8 +207,8 @@ Item {
                 onTextEdited: root.model.newName = text
             }
         }
-        footer: DialogButtonBox {
-            Button {
+        footer: VeltoDialogButtons {
+            VeltoDialogButton {
                 objectName: "filingCreateSeries"
                 visible: root.model !== null && root.model.showsSeriesButton
                 text: root.model ? root.model.seriesButtonTitle : ""
@@ -216,7 +216,7 @@ Item {
                 DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
                 onClicked: root.model.create(true)
             }
-            Button {
+            VeltoDialogButton {
                 objectName: "filingCreate"
                 visible: root.model !== null && root.model.showsPlainButton
                 text: root.model ? root.model.plainButtonTitle : ""
@@ -224,7 +224,7 @@ Item {
                 DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
                 onClicked: root.model.create(false)
             }
-            Button {
+            VeltoDialogButton {
                 objectName: "filingCancel"
                 text: VeltoStrings.text("common.cancel")
                 Accessible.name: text

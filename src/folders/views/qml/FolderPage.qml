@@ -255,8 +255,8 @@ Rectangle {
                 root.model.rename(renameField.text)
             }
         }
-        footer: DialogButtonBox {
-            Button {
+        footer: VeltoDialogButtons {
+            VeltoDialogButton {
                 objectName: "renameFolderConfirm"
                 text: VeltoStrings.text("mac.folders.detail.rename_confirm")
                 Accessible.name: text
@@ -266,7 +266,7 @@ Rectangle {
                     root.model.rename(renameField.text)
                 }
             }
-            Button {
+            VeltoDialogButton {
                 objectName: "renameFolderCancel"
                 text: VeltoStrings.text("common.cancel")
                 Accessible.name: text
@@ -291,19 +291,18 @@ Rectangle {
             text: root.model ? root.model.deleteMessage : ""
             color: root.palette.ink
         }
-        footer: DialogButtonBox {
-            Button {
+        footer: VeltoDialogButtons {
+            VeltoDialogButton {
                 objectName: "deleteFolderConfirm"
                 text: VeltoStrings.text("mac.folders.detail.delete_confirm")
                 Accessible.name: text
-                palette.buttonText: root.palette.dangerInk
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                 onClicked: {
                     deleteDialog.close()
                     root.model.confirmDelete()
                 }
             }
-            Button {
+            VeltoDialogButton {
                 objectName: "deleteFolderCancel"
                 text: VeltoStrings.text("common.cancel")
                 Accessible.name: text
@@ -328,19 +327,18 @@ Rectangle {
             text: VeltoStrings.text("mac.folders.leave.confirm_message")
             color: root.palette.ink
         }
-        footer: DialogButtonBox {
-            Button {
+        footer: VeltoDialogButtons {
+            VeltoDialogButton {
                 objectName: "leaveFolderConfirm"
                 text: VeltoStrings.text("mac.folders.leave.button")
                 Accessible.name: text
-                palette.buttonText: root.palette.dangerInk
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                 onClicked: {
                     leaveDialog.close()
                     root.model.confirmLeave()
                 }
             }
-            Button {
+            VeltoDialogButton {
                 objectName: "leaveFolderCancel"
                 text: VeltoStrings.text("common.cancel")
                 Accessible.name: text

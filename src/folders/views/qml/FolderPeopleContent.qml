@@ -405,16 +405,15 @@ ColumnLayout {
             textFormat: Text.PlainText
             text: VeltoStrings.text("mac.folders.groups.remove_body")
         }
-        footer: DialogButtonBox {
-            Button {
+        footer: VeltoDialogButtons {
+            VeltoDialogButton {
                 objectName: "confirmGroupRemoval"
                 text: VeltoStrings.text("mac.folders.people.remove")
                 Accessible.name: text
-                palette.buttonText: root.palette.dangerInk
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                 onClicked: root.model.confirmGroupRemoval()
             }
-            Button {
+            VeltoDialogButton {
                 objectName: "cancelGroupRemoval"
                 text: VeltoStrings.text("common.cancel")
                 Accessible.name: text

@@ -200,15 +200,15 @@ Popup {
             textFormat: Text.PlainText
             text: VeltoStrings.text("mac.folders.people.transfer_message")
         }
-        footer: DialogButtonBox {
-            Button {
+        footer: VeltoDialogButtons {
+            VeltoDialogButton {
                 objectName: "confirmTransfer"
                 text: VeltoStrings.text("mac.folders.people.transfer_confirm")
                 Accessible.name: text
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
                 onClicked: root.model.confirmTransfer()
             }
-            Button {
+            VeltoDialogButton {
                 objectName: "cancelTransfer"
                 text: VeltoStrings.text("common.cancel")
                 Accessible.name: text

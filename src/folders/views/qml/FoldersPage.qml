@@ -316,8 +316,8 @@ Rectangle {
             Accessible.name: VeltoStrings.text("mac.folders.page.name_placeholder")
             onAccepted: if (createButton.enabled) createButton.clicked()
         }
-        footer: DialogButtonBox {
-            Button {
+        footer: VeltoDialogButtons {
+            VeltoDialogButton {
                 id: createButton
                 objectName: "newFolderCreate"
                 text: VeltoStrings.text("mac.folders.page.create")
@@ -329,7 +329,7 @@ Rectangle {
                     root.model.create(nameField.text)
                 }
             }
-            Button {
+            VeltoDialogButton {
                 objectName: "newFolderCancel"
                 text: VeltoStrings.text("common.cancel")
                 Accessible.name: text

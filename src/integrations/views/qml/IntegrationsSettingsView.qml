@@ -127,7 +127,14 @@ Column {
             Accessible.role: Accessible.Heading
         }
         anchors.centerIn: Overlay.overlay
-        standardButtons: Dialog.Ok
+        footer: VeltoDialogButtons {
+            VeltoDialogButton {
+                objectName: "integrationsRefusalOK"
+                text: VeltoStrings.text("common.ok")
+                highlighted: true
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
         onClosed: if (root.model && root.model.hasRefusal) root.model.clearRefusal()
         VeltoText {
             objectName: "integrationsRefusalMessage"

@@ -270,8 +270,8 @@ Item {
             text: VeltoStrings.text(root.sendsTranscript ? "mac.templates.confirm.message_local" : "mac.templates.confirm.message")
             color: root.palette.ink
         }
-        footer: DialogButtonBox {
-            Button {
+        footer: VeltoDialogButtons {
+            VeltoDialogButton {
                 objectName: "noteTemplateConfirmAction"
                 text: VeltoStrings.text("mac.templates.confirm.action")
                 Accessible.name: text
@@ -283,7 +283,7 @@ Item {
                     if (chosen) root.rewrite(chosen)
                 }
             }
-            Button {
+            VeltoDialogButton {
                 objectName: "noteTemplateConfirmCancel"
                 text: VeltoStrings.text("common.cancel")
                 Accessible.name: text

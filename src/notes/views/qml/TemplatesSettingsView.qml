@@ -313,24 +313,9 @@ Column {
         closePolicy: Popup.CloseOnEscape
         visible: root.model.isDeleting
         title: root.model.deleteTitle
+        // The title names a template someone typed: the kit's title shows it as plain text.
+        titleObjectName: "templateDeleteTitle"
         onClosed: root.model.dismissDelete()
-        background: Rectangle {
-            color: root.palette.background
-            radius: 12
-            border.width: 1
-            border.color: root.palette.hairline
-        }
-        // The title names a template someone typed: shown as plain text, never as markup.
-        header: Label {
-            objectName: "templateDeleteTitle"
-            text: deleteConfirmation.title
-            textFormat: Text.PlainText
-            elide: Label.ElideRight
-            font.bold: true
-            padding: 12
-            color: root.palette.ink
-        }
-
         Label {
             objectName: "templateDeleteMessage"
             width: parent ? parent.width : 380
@@ -339,26 +324,21 @@ Column {
             text: VeltoStrings.text("mac.templates.delete.message")
             color: root.palette.ink
         }
-        footer: DialogButtonBox {
-            background: null
-            Button {
+        footer: VeltoDialogButtons {
+            VeltoDialogButton {
                 objectName: "templateDeleteConfirm"
                 text: VeltoStrings.text("mac.templates.delete.confirm")
                 Accessible.name: text
-                palette.buttonText: root.palette.dangerInk
-                palette.button: root.palette.surface
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                 onClicked: {
                     root.model.confirmDelete()
                     deleteConfirmation.close()
                 }
             }
-            Button {
+            VeltoDialogButton {
                 objectName: "templateDeleteCancel"
                 text: VeltoStrings.text("common.cancel")
                 Accessible.name: text
-                palette.buttonText: root.palette.ink
-                palette.button: root.palette.surface
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
         }

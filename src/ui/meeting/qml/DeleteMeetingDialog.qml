@@ -40,19 +40,18 @@ Item {
             text: confirmation.message
             color: root.palette.ink
         }
-        footer: DialogButtonBox {
-            Button {
+        footer: VeltoDialogButtons {
+            VeltoDialogButton {
                 objectName: "deleteButton"
                 text: VeltoStrings.text("common.delete")
                 Accessible.name: text
-                palette.buttonText: root.palette.dangerInk
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                 onClicked: {
                     confirmation.close()
                     root.model.confirmDelete()
                 }
             }
-            Button {
+            VeltoDialogButton {
                 objectName: "cancelDeleteButton"
                 text: VeltoStrings.text("common.cancel")
                 Accessible.name: text

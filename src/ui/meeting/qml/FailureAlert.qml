@@ -29,7 +29,7 @@ VeltoDialog {
         text: root.message
         color: root.palette.ink
     }
-    footer: DialogButtonBox {
+    footer: VeltoDialogButtons {
         AlertOKButton {}
     }
 }

@@ -221,14 +221,14 @@ Rectangle {
             text: VeltoStrings.text("mac.recording.delete.message")
             color: root.palette.ink
         }
-        footer: DialogButtonBox {
-            Button {
+        footer: VeltoDialogButtons {
+            VeltoDialogButton {
                 objectName: "deleteCancel"
                 text: VeltoStrings.text("common.cancel")
                 Accessible.name: text
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
-            Button {
+            VeltoDialogButton {
                 objectName: "deleteConfirm"
                 text: VeltoStrings.text("mac.recording.delete.confirm")
                 Accessible.name: text

@@ -35,15 +35,15 @@ Item {
             onTextEdited: root.model.newTitle = text
             onAccepted: root.model.confirm()
         }
-        footer: DialogButtonBox {
-            Button {
+        footer: VeltoDialogButtons {
+            VeltoDialogButton {
                 objectName: "renameConfirm"
                 text: VeltoStrings.text("mac.meeting.rename.confirm")
                 Accessible.name: text
                 DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
                 onClicked: root.model.confirm()
             }
-            Button {
+            VeltoDialogButton {
                 objectName: "renameCancel"
                 text: VeltoStrings.text("common.cancel")
                 Accessible.name: text

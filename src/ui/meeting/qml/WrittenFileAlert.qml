@@ -44,8 +44,8 @@ VeltoDialog {
             Accessible.name: root.path
         }
     }
-    footer: DialogButtonBox {
-        Button {
+    footer: VeltoDialogButtons {
+        VeltoDialogButton {
             objectName: "copyWrittenPath"
             text: VeltoStrings.text(root.copied ? "mac.share.file.path_copied" : "mac.share.file.copy_path")
             Accessible.name: text

@@ -187,16 +187,15 @@ Item {
             text: VeltoStrings.text("mac.settings.account.delete.message")
             color: root.palette.ink
         }
-        footer: DialogButtonBox {
-            Button {
+        footer: VeltoDialogButtons {
+            VeltoDialogButton {
                 objectName: "confirmDeleteAccount"
                 text: VeltoStrings.text("mac.settings.account.delete.confirm")
                 Accessible.name: text
-                palette.buttonText: root.palette.dangerInk
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                 onClicked: root.model.confirmDelete()
             }
-            Button {
+            VeltoDialogButton {
                 objectName: "cancelDeleteAccount"
                 text: VeltoStrings.text("common.cancel")
                 Accessible.name: text

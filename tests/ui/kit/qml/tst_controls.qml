@@ -39,6 +39,20 @@ Item {
         VeltoSecondaryButton { x: 10; y: 10; text: "Later"; isEnabled: false }
     }
     Component {
+        id: sheetDialogComponent
+        VeltoDialog {
+            parent: Overlay.overlay
+            modal: true
+            title: "Delete “Standup”?"
+            Label { text: "It goes for good." }
+            footer: VeltoDialogButtons {
+                VeltoDialogButton { objectName: "sheetDelete"; text: "Delete"; DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole }
+                VeltoDialogButton { objectName: "sheetCancel"; text: "Cancel"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+                VeltoDialogButton { objectName: "sheetKeep"; text: "Keep"; highlighted: true; DialogButtonBox.buttonRole: DialogButtonBox.ActionRole }
+            }
+        }
+    }
+    Component {
         id: menuComponent
         VeltoDropdownMenu {
             id: menu
@@ -329,6 +343,26 @@ Item {
             compare(menu.isPresented, false)
             compare(menu.panel.visible, false)
             verify(!VeltoEscape.filterInstalled())
+        }
+
+        // A dialog is the kit's sheet: its answers are kit buttons by their role (the default one
+        // prominent, a destructive one red), its title plain text, and a press on an answer with
+        // the cancel role closes it.
+        function test_dialogAnswersAreKitButtonsByTheirRole() {
+            const dialog = createTemporaryObject(sheetDialogComponent, stage)
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            const kinds = { sheetDelete: VeltoButtons.Destructive, sheetCancel: VeltoButtons.Secondary, sheetKeep: VeltoButtons.Primary }
+            for (const name in kinds) {
+                const button = findChild(dialog.footer, name)
+                compare(button.kind, kinds[name], name)
+                verify(Qt.colorEqual(button.contentItem.children[0].color, button.look.text), name)
+            }
+            compare(dialog.header.textFormat, Text.PlainText)
+            compare(dialog.background.children[1].radius, 12)
+            waitForRendering(dialog.footer)
+            mouseClick(findChild(dialog.footer, "sheetCancel"))
+            tryCompare(dialog, "visible", false)
         }
 
         function test_nestedPanelClosesBeforeItsOuterOne() {

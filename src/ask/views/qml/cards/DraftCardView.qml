@@ -177,13 +177,13 @@ ActionCardFrame {
             textFormat: Text.PlainText
             text: root.card ? root.card.confirmMessage : ""
         }
-        footer: DialogButtonBox {
-            Button {
+        footer: VeltoDialogButtons {
+            VeltoDialogButton {
                 objectName: "draftSendConfirm"
                 text: VeltoStrings.text("mac.assist.draft.send")
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             }
-            Button {
+            VeltoDialogButton {
                 objectName: "draftSendCancel"
                 text: VeltoStrings.text("common.cancel")
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
