@@ -243,8 +243,10 @@ void FolderPagesSample::build() {
     std::map<QString, FolderStore::Summary> summaries;
     if (lists_ != u"empty") {
         browse.push_back(api::Folder::fromJson(listed(folders, "fld_company")));
+        std::vector<const char*> own{"fld_team", "fld_clients", "fld_contoso", "fld_offsite"};
+        if (withViewerFolder_) own.push_back("fld_leadership");
         if (lists_ != u"joinable")
-            for (const char* id : {"fld_team", "fld_clients", "fld_contoso", "fld_offsite"}) {
+            for (const char* id : own) {
                 auto json = listed(folders, id);
                 if (withoutDestination_ && json.value("id", "") == folderId_.toStdString()) json.erase("recap_destination");
                 mine.push_back(api::Folder::fromJson(json));

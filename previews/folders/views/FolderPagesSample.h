@@ -49,6 +49,8 @@ class FolderPagesSample : public QObject {
     // recap destination ("" keeps the seed's).
     Q_PROPERTY(QString recapTargets MEMBER recapTargets_ NOTIFY setupChanged)
     Q_PROPERTY(bool withoutDestination MEMBER withoutDestination_ NOTIFY setupChanged)
+    // The seed's Leadership folder among the person's own, where a viewer may not file.
+    Q_PROPERTY(bool withViewerFolder MEMBER withViewerFolder_ NOTIFY setupChanged)
     Q_PROPERTY(velto::folders::views::FolderRecapChannelModel* recapChannel READ recapChannel NOTIFY modelsChanged)
 
 public:
@@ -86,6 +88,7 @@ private:
     QString series_ = QStringLiteral("followed");
     QString recapTargets_ = QStringLiteral("one");
     bool withoutDestination_ = false;
+    bool withViewerFolder_ = false;
     std::unique_ptr<sample::Backing> backing_;
     std::unique_ptr<ui::integrations::MessagePorts> ports_;
     std::unique_ptr<UpcomingFolderRowModel> upcomingRow_;

@@ -97,26 +97,50 @@ Item {
             color: root.palette.inkSecondary
             palette: root.palette
         }
-        // One row per folder id: a tick or a text that changes updates its row in place.
+        // One row per folder id: a tick or a text that changes updates its row in place. A folder
+        // the meeting cannot be filed into says why under its row (the offline notice above says
+        // it for all of them).
         Repeater {
             model: root.model ? root.model.itemIds : []
-            VeltoDropdownItem {
+            Column {
+                id: folderRow
                 required property string modelData
                 readonly property var row: (root.model ? root.model.itemsById[modelData] : undefined)
                                            || ({ text: "", checked: false, enabled: false, tooltip: "" })
-                objectName: "filingItem." + modelData
-                dropdown: menu
-                palette: root.palette
-                text: row.text
-                systemImage: row.checked ? "checkmark" : ""
-                isEnabled: row.enabled
-                Accessible.checkable: true
-                Accessible.checked: row.checked
-                Accessible.description: row.tooltip
-                ToolTip.visible: hovered && row.tooltip.length > 0
-                ToolTip.text: row.tooltip
-                ToolTip.delay: 500
-                onTriggered: root.model.choose(modelData)
+                readonly property bool refused: !row.enabled && row.tooltip.length > 0
+                                                && !(root.model && root.model.showsOfflineNotice)
+                width: parent ? parent.width : implicitWidth
+                VeltoDropdownItem {
+                    objectName: "filingItem." + folderRow.modelData
+                    dropdown: menu
+                    palette: root.palette
+                    text: folderRow.row.text
+                    systemImage: folderRow.row.checked ? "checkmark" : ""
+                    isEnabled: folderRow.row.enabled
+                    Accessible.checkable: true
+                    Accessible.checked: folderRow.row.checked
+                    Accessible.description: folderRow.row.tooltip
+                    ToolTip.visible: hovered && folderRow.row.tooltip.length > 0
+                    ToolTip.text: folderRow.row.tooltip
+                    ToolTip.delay: 500
+                    onTriggered: root.model.choose(folderRow.modelData)
+                }
+                VeltoText {
+                    objectName: "filingReason." + folderRow.modelData
+                    visible: folderRow.refused
+                    width: parent.width
+                    leftPadding: 12
+                    rightPadding: 12
+                    bottomPadding: 6
+                    text: folderRow.row.tooltip
+                    wrapMode: Text.Wrap
+                    elide: Text.ElideNone
+                    font: VeltoType.style("caption")
+                    color: root.palette.inkSecondary
+                    palette: root.palette
+                    // The row's description says it on the accessibility bus.
+                    Accessible.ignored: true
+                }
             }
         }
         Rectangle {

@@ -161,6 +161,31 @@ Item {
             compare(row.systemImage, ticked ? "checkmark" : "")
         }
 
+        // A folder the meeting may not be filed into says why under its row, in the open panel,
+        // not only in a tooltip; a folder it may be filed into says nothing more.
+        function test_aRefusedFolderSaysWhyUnderItsRow() {
+            const sample = createTemporaryObject(sampleComponent, stage, { withViewerFolder: true })
+            const menu = createTemporaryObject(filingMenuComponent, stage, { model: sample.filingMenu, filesOnServer: true })
+            const dropdown = findChild(menu, "filingDropdown")
+            dropdown.open()
+            tryCompare(dropdown.panel, "visible", true)
+            waitForRendering(dropdown.panel.contentItem)
+            const rows = menu.model.itemIds.map(id => ({ id: id, row: menu.model.itemsById[id] }))
+            const refused = rows.filter(r => !r.row.enabled && r.row.tooltip.length > 0)
+            const allowed = rows.filter(r => r.row.enabled)
+            verify(refused.length > 0 && allowed.length > 0, "the sample offers a refused and an allowed folder")
+            for (const r of refused) {
+                const reason = findChild(dropdown.panel.contentItem, "filingReason." + r.id)
+                verify(reason.visible, r.id)
+                compare(reason.text, r.row.tooltip)
+                const item = findChild(dropdown.panel.contentItem, "filingItem." + r.id)
+                verify(reason.mapToItem(dropdown.panel.contentItem, 0, 0).y >= item.mapToItem(dropdown.panel.contentItem, 0, item.height).y)
+            }
+            for (const r of allowed)
+                verify(!findChild(dropdown.panel.contentItem, "filingReason." + r.id).visible, r.id)
+            dropdown.close()
+        }
+
         function test_theMeetingPagesMoreMenuHoldsTheFilingMenuAndItsChoiceFiles() {
             const sample = createTemporaryObject(meetingSampleComponent, stage, {})
             const header = meetingHeaderComponent.createObject(stage, { model: sample.model })
