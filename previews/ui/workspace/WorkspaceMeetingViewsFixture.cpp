@@ -167,6 +167,8 @@ void WorkspaceMeetingFixture::setScenario(const QString& scenario) {
     services.meetings = meetings_.get();
     services.connectivity = connectivity_.get();
     page_ = std::make_unique<WorkspaceMeetingPageModel>(services, QStringLiteral("wm1"));
+    // Opened from a citation of a line: the transcript at that line's passage, though it has notes.
+    if (s == QLatin1String("cited")) page_->landOn(QStringLiteral("transcript"), QStringLiteral("s5"));
     emit readyChanged();
     start();
 }

@@ -105,9 +105,11 @@ void AppRouter::openFolder(const QString& id) {
     write(std::move(next));
 }
 
-void AppRouter::openWorkspaceMeeting(const QString& id) {
+void AppRouter::openWorkspaceMeeting(const QString& id) { openWorkspaceMeeting(id, QString(), std::nullopt); }
+
+void AppRouter::openWorkspaceMeeting(const QString& id, const QString& kind, std::optional<QString> reference) {
     auto next = path_;
-    next.push_back(AppRoute::workspaceMeeting(id));
+    next.push_back(AppRoute::workspaceMeeting(id, reference ? std::optional<QString>(kind) : std::nullopt, std::move(reference)));
     write(std::move(next));
 }
 

@@ -38,7 +38,12 @@ struct AppRoute {
     static AppRoute meeting(QUuid id, std::optional<QString> kind = {}, std::optional<QString> ref = {}) {
         return {Kind::meeting, {}, id, std::move(kind), std::move(ref)};
     }
-    static AppRoute workspaceMeeting(QString id) { return {Kind::workspaceMeeting, std::move(id), {}, {}, {}}; }
+    // A workspace meeting opened at a cited place: its kind ("transcript" or "note") and the
+    // service's identifier of the line or note item; both or neither.
+    static AppRoute workspaceMeeting(QString id, std::optional<QString> kind = {}, std::optional<QString> ref = {}) {
+        if (!ref) kind.reset();
+        return {Kind::workspaceMeeting, std::move(id), {}, std::move(kind), std::move(ref)};
+    }
 
     bool operator==(const AppRoute&) const = default;
     // "folder", "liveMeeting", "meeting", "workspaceMeeting".
@@ -91,6 +96,8 @@ public:
     void openMeeting(const QUuid& id, const QString& kind, std::optional<QString> reference);
     Q_INVOKABLE void openFolder(const QString& id);
     Q_INVOKABLE void openWorkspaceMeeting(const QString& id);
+    // At a cited place: the kind is ignored without a reference, as openMeeting's is.
+    void openWorkspaceMeeting(const QString& id, const QString& kind, std::optional<QString> reference);
     Q_INVOKABLE void showLiveMeeting();
     Q_INVOKABLE void replaceLiveMeeting(const QUuid& id);
     Q_INVOKABLE void goBack();

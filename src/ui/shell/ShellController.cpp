@@ -15,6 +15,14 @@ namespace velto::ui::shell {
 namespace {
 constexpr const char* kCollapsedKey = "shell.sidebarCollapsed";
 
+// Where a citation points: "transcript" for a transcript line, "note" for the two note kinds, at
+// the citation's segment; nowhere without one.
+std::pair<QString, std::optional<QString>> citedFocus(const AskCitation& citation) {
+    if (!citation.segmentId) return {QString(), std::nullopt};
+    return {citation.kind == AskCitation::Kind::transcript ? QStringLiteral("transcript") : QStringLiteral("note"),
+            citation.segmentId};
+}
+
 bool isLive(const QList<AppRoute>& path) { return !path.isEmpty() && path.last().kind == AppRoute::Kind::liveMeeting; }
 }  // namespace
 
@@ -243,12 +251,7 @@ void ShellController::openCited(const AskCitation& citation, const AskSessionId&
                 break;
             }
     if (stored) {
-        std::optional<QString> reference;
-        QString kind;
-        if (citation.segmentId) {
-            kind = citation.kind == AskCitation::Kind::transcript ? QStringLiteral("transcript") : QStringLiteral("note");
-            reference = citation.segmentId;
-        }
+        const auto [kind, reference] = citedFocus(citation);
         if (m_.asks) m_.asks->setPresentation(AskDock::Presentation::collapsed);
         if (m_.trackMeetingOpened) m_.trackMeetingOpened();
         router_->withAnimation([&] { router_->openMeeting(stored->id, kind, reference); });
@@ -272,7 +275,9 @@ QCoro::Task<void> ShellController::openWorkspaceCitation(QPointer<ShellControlle
     }
     if (self->m_.asks) self->m_.asks->setPresentation(AskDock::Presentation::collapsed);
     if (self->m_.trackMeetingOpened) self->m_.trackMeetingOpened();
-    self->router_->withAnimation([&] { self->router_->openWorkspaceMeeting(citation.meetingId); });
+    // Its page lands where the citation points, as a stored meeting's does.
+    const auto [kind, reference] = citedFocus(citation);
+    self->router_->withAnimation([&] { self->router_->openWorkspaceMeeting(citation.meetingId, kind, reference); });
 }
 
 void ShellController::openCitation(const QString& kind, const QString& meetingId, const QString& segmentId,

@@ -128,17 +128,39 @@ QString passageTime(double seconds) {
     return QString::number(s / 60) + QLatin1Char(':') + QStringLiteral("%1").arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
+namespace {
+// The lines' speaker keys and the passages they make, as first and past-the-end line indexes.
+auto passageRanges(const std::vector<api::WorkspaceTranscriptLine>& lines, const std::vector<QString>& keys) {
+    const size_t count = lines.size();
+    return TranscriptPassages::ranges(
+        count, [&](size_t i) -> const QString& { return keys[i]; }, [&](size_t i) { return lines[i].start; },
+        [&](size_t i) { return i + 1 < count ? lines[i + 1].start : lines[i].start; });
+}
+std::vector<QString> speakerKeys(const std::vector<api::WorkspaceTranscriptLine>& lines) {
+    std::vector<QString> keys;
+    keys.reserve(lines.size());
+    for (const auto& line : lines) keys.push_back(lineSpeakerKey(line));
+    return keys;
+}
+}  // namespace
+
+std::optional<size_t> passageHolding(const std::vector<api::WorkspaceTranscriptLine>& lines, const QString& lineId) {
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.id == lineId; });
+    if (line == lines.end()) return std::nullopt;
+    const auto at = size_t(line - lines.begin());
+    const auto keys = speakerKeys(lines);
+    const auto ranges = passageRanges(lines, keys);
+    for (size_t p = 0; p < ranges.size(); ++p)
+        if (at >= ranges[p].first && at < ranges[p].second) return p;
+    return std::nullopt;
+}
+
 std::vector<TranscriptPassageRow> transcriptPassages(const std::vector<api::WorkspaceTranscriptLine>& lines, bool isOwnMeeting,
                                                      const std::optional<QString>& ownerName) {
     std::vector<TranscriptPassageRow> out;
     if (lines.empty()) return out;
-    std::vector<QString> keys;
-    keys.reserve(lines.size());
-    for (const auto& line : lines) keys.push_back(lineSpeakerKey(line));
-    const size_t count = lines.size();
-    const auto ranges = TranscriptPassages::ranges(
-        count, [&](size_t i) -> const QString& { return keys[i]; }, [&](size_t i) { return lines[i].start; },
-        [&](size_t i) { return i + 1 < count ? lines[i + 1].start : lines[i].start; });
+    const std::vector<QString> keys = speakerKeys(lines);
+    const auto ranges = passageRanges(lines, keys);
 
     const QString meText = strings::text("mac.workspace.detail.speaker.me");
     const QString othersText = strings::text("mac.workspace.detail.speaker.others");

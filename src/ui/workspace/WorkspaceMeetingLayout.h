@@ -90,6 +90,9 @@ struct TranscriptPassageRow {
     friend bool operator==(const TranscriptPassageRow&, const TranscriptPassageRow&) = default;
 };
 
+// The passage of transcriptPassages that holds the line of that identifier, if a line has it.
+std::optional<size_t> passageHolding(const std::vector<api::WorkspaceTranscriptLine>& lines, const QString& lineId);
+
 // The passages of the lines (each line ending where the next starts), named for the page's meeting.
 std::vector<TranscriptPassageRow> transcriptPassages(const std::vector<api::WorkspaceTranscriptLine>& lines, bool isOwnMeeting,
                                                      const std::optional<QString>& ownerName);

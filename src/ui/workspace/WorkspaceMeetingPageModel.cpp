@@ -237,6 +237,19 @@ QVariantList WorkspaceMeetingPageModel::passageList() const {
     return out;
 }
 
+void WorkspaceMeetingPageModel::landOn(const QString& kind, const QString& reference) {
+    if (reference.isEmpty()) return;
+    landing_ = std::pair(kind, reference);
+    if (kind == QLatin1String("transcript")) setSelectedTab(1);
+    emit linesChanged();
+}
+
+int WorkspaceMeetingPageModel::landedPassage() const {
+    if (!landing_ || landing_->first != QLatin1String("transcript") || !lines_) return -1;
+    const auto passage = passageHolding(*lines_, landing_->second);
+    return passage ? int(*passage) : -1;
+}
+
 void WorkspaceMeetingPageModel::setLines(std::vector<api::WorkspaceTranscriptLine> lines) {
     passages_ = transcriptPassages(lines, isOwnMeeting(), meeting_.ownerName);
     lines_ = std::move(lines);
@@ -347,7 +360,8 @@ QCoro::Task<void> WorkspaceMeetingPageModel::runLoad(bool writing, Showing showi
     }
     note_ = std::move(note);
     setLines(std::move(lines));
-    if (!note_ && (!notebook_ || notebook_->isEmpty()) && !writing) {
+    const bool landsOnTranscript = landing_ && landing_->first == QLatin1String("transcript");
+    if (landsOnTranscript || (!note_ && (!notebook_ || notebook_->isEmpty()) && !writing)) {
         selectedTab_ = 1;
         emit selectedTabChanged();
     }
@@ -532,6 +546,8 @@ WorkspaceMeetingPageModel* WorkspaceEnvironment::open(const QVariantMap& route, 
     if (!factory_ || id.isEmpty()) return nullptr;
     WorkspaceMeetingPageModel* model = factory_(id, parent);
     if (model) QJSEngine::setObjectOwnership(model, QJSEngine::CppOwnership);
+    if (model && route.contains(QStringLiteral("focusRef")))
+        model->landOn(route.value(QStringLiteral("focusKind")).toString(), route.value(QStringLiteral("focusRef")).toString());
     return model;
 }
 

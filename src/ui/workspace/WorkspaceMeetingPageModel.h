@@ -111,6 +111,8 @@ class WorkspaceMeetingPageModel : public QObject {
     // The transcript tab's passages: {speaker, time, text, isMe, startsTurn, endsTurn, topInset}.
     Q_PROPERTY(QVariantList passages READ passageList NOTIFY linesChanged)
     Q_PROPERTY(bool nothingTranscribed READ nothingTranscribed NOTIFY linesChanged)
+    // The passage that the page was opened at (a cited line), shown and marked; -1 for none.
+    Q_PROPERTY(int landedPassage READ landedPassage NOTIFY linesChanged)
     // The title row's menus: the share menu (its label, the running copy, the active links of the
     // manage row) and the more menu (folders, delete); the sheets and the dialog they present.
     Q_PROPERTY(bool showsShareMenu READ showsShareMenu NOTIFY actionsChanged)
@@ -188,6 +190,10 @@ public:
     [[nodiscard]] const std::vector<TranscriptPassageRow>& passages() const { return passages_; }
     [[nodiscard]] QVariantList passageList() const;
     [[nodiscard]] bool nothingTranscribed() const { return lines_ && lines_->empty(); }
+    // Where the page lands once it has loaded: kind "transcript" opens the transcript tab at the
+    // passage of the line `reference` (the service's identifier); "note" keeps the notes tab.
+    void landOn(const QString& kind, const QString& reference);
+    [[nodiscard]] int landedPassage() const;
     Q_INVOKABLE bool containsArabicScript(const QString& text) const { return workspace::containsArabicScript(text); }
 
     // The page came on screen: loads it (and follows note writing). Left it: that stops, and
@@ -285,6 +291,7 @@ private:
     std::optional<api::NotePreview> preview_;
     int previewsStored_ = 0;
     std::vector<TranscriptPassageRow> passages_;
+    std::optional<std::pair<QString, QString>> landing_;  // kind, reference
     const std::vector<notes::KindSection> sections_ = workspaceKindSections();
 
     bool shown_ = false;

@@ -291,6 +291,15 @@ TEST_F(Shell, BackFromACitedMeetingLeadsWhereItWasOpened) {
     EXPECT_EQ(asks.presentation(), AskDock::Presentation::page);
     EXPECT_EQ(shell->selection(), AppSection::chat);
     EXPECT_TRUE(router().path().isEmpty());
+    // One it knows opens over Chat at the cited line, as a stored meeting does.
+    workspace.known = QStringLiteral("w1");
+    workspace.answered = 0;
+    shell->openCited({AskCitation::Kind::transcript, QStringLiteral("w1"), QStringLiteral("wseg_2")}, QStringLiteral("s"));
+    emit workspace.released();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace.answered == 1; }));
+    EXPECT_EQ(router().path(), QList<AppRoute>{AppRoute::workspaceMeeting("w1", "transcript", "wseg_2")});
+    EXPECT_EQ(asks.presentation(), AskDock::Presentation::collapsed);
+    EXPECT_EQ(shell->destinationAt(0), AppSections::title(AppSection::chat));
 }
 
 TEST_F(Shell, CitationRequestsFromOtherSurfaces) {

@@ -252,6 +252,33 @@ TEST_F(WorkspaceMeetingPageTest, FailedFirstFetchStillLoadsAndDoesNotFollow) {
     EXPECT_EQ(model->selectedTab(), 1);
 }
 
+// A page opened at a cited transcript line (a citation's "Open transcript") shows the transcript
+// tab at that line's passage though the meeting has notes; a line it does not hold, or a note
+// citation, leaves the notes tab and marks nothing.
+TEST_F(WorkspaceMeetingPageTest, APageOpenedAtACitedLineShowsItsPassage) {
+    stored()["has_note"] = true;
+    service.state["notes"]["m1"] = storedNote("We met.");
+    struct Case {
+        const char* name;
+        QString kind, line;
+        int tab, passage;
+    };
+    const std::vector<Case> cases = {
+        {"cited line", "transcript", "s2", 1, 1},
+        {"unknown line", "transcript", "s9", 1, -1},
+        {"note item", "note", "i1", 0, -1},
+        {"no place", "", "", 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = page();
+        model->landOn(c.kind, c.line);
+        showLoaded(*model);
+        EXPECT_EQ(model->selectedTab(), c.tab);
+        EXPECT_EQ(model->landedPassage(), c.passage);
+    }
+}
+
 TEST_F(WorkspaceMeetingPageTest, NotebookNotFoundIsNoWarningOtherFailuresAre) {
     service.state["notes"]["m1"] = storedNote("Plan");
     {

@@ -6,11 +6,16 @@ import Velto.Workspace
 
 // The transcript tab of a workspace meeting: its passages as transcript lines, 6 apart, each inset
 // 8 on both sides and 16 above a turn's start, built only as they scroll into view; or the text
-// that nothing was transcribed.
+// that nothing was transcribed. A page opened at a cited line shows that line's passage, marked.
 Item {
     id: root
     property WorkspaceMeetingPageModel model: null
     property VeltoPalette palette: VeltoTheme.current
+    readonly property int landed: root.model ? root.model.landedPassage : -1
+    onLandedChanged: Qt.callLater(root.showLanded)
+    function showLanded() {
+        if (root.landed >= 0 && root.landed < list.count) list.positionViewAtIndex(root.landed, ListView.Center)
+    }
 
     objectName: "workspaceTranscriptTab"
 
@@ -39,6 +44,8 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         model: root.model ? root.model.passages : []
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        onCountChanged: Qt.callLater(root.showLanded)
+        Component.onCompleted: Qt.callLater(root.showLanded)
         delegate: Item {
             id: row
             required property var modelData
@@ -59,6 +66,17 @@ Item {
                 startsTurn: row.modelData.startsTurn
                 endsTurn: row.modelData.endsTurn
                 palette: root.palette
+            }
+            Rectangle {
+                objectName: "landedMark"
+                visible: row.index === root.landed
+                anchors.fill: line
+                anchors.margins: -4
+                radius: 14
+                color: "transparent"
+                border.width: 1.5
+                border.color: root.palette.accentInk
+                Accessible.ignored: true
             }
         }
     }

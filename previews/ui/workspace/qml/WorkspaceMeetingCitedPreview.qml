@@ -1,0 +1,3 @@
+import Velto.Workspace
+
+WorkspaceMeetingPreviewFrame { scenario: "cited" }
