@@ -23,6 +23,10 @@ namespace velto::fakes {
 // A JWT-shaped token whose payload is the given object (signature not checked by anyone).
 QString makeJwt(const nlohmann::json& payload);
 
+// The lines of a meeting uploaded here, as the service numbered them (PeopleRoutes.cpp); none when
+// no such meeting was uploaded.
+nlohmann::json* uploadedLines(nlohmann::json& state, const std::string& meetingId);
+
 struct FakeUser {
     QString id;
     QString email;

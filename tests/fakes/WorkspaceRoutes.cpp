@@ -108,6 +108,9 @@ void FakeVeltoService::installWorkspaceRoutes() {
     });
     authed("GET", QStringLiteral("meetings/{id}/segments"), [this](const HttpRequest& request, const QString&) {
         nlohmann::json* meeting = findMeeting(state, request.param("id"));
+        // A meeting uploaded here answers the lines it was sent with.
+        if (!meeting || !meeting->contains("segments"))
+            if (const nlohmann::json* lines = uploadedLines(state, request.param("id").toStdString())) return HttpResponse::data(*lines);
         if (!meeting) return missingMeeting();
         return HttpResponse::data(meeting->value("segments", nlohmann::json::array()));
     });

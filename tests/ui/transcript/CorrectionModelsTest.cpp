@@ -3,6 +3,7 @@
 // clock.
 #include "ui/transcript/CorrectablePassageModel.h"
 
+#include "api/MeetingUpload.h"
 #include "store/LibraryFixture.h"
 #include "support/FakeServiceClient.h"
 #include "support/TaskWait.h"
@@ -379,6 +380,50 @@ TEST_F(CorrectionModelsTest, APersonPickedForAPassageGetsOneServiceSpeaker) {
     EXPECT_EQ(fake().http().count("PATCH", fake().v1("meetings/{id}/segments/{line}")), 3);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(stored(2, "speaker_client_id"), stored(0, "speaker_client_id"));
+}
+
+// A meeting uploaded to the development service as the uploader sends it (its lines, its speakers),
+// then named from its passage of "Others": by a typed name, then by a workspace member that the
+// directory offers. The lines go to the person on the service and here.
+TEST_F(CorrectionModelsTest, AnUploadedMeetingsPassageIsGivenToATypedNameThenToAWorkspaceMember) {
+    for (int i = 0; i < 2; ++i) lines.push_back(line(i == 0 ? "first" : "second", 5.0 * i));
+    complete(m, lines, {});
+    api::MeetingUpload upload;
+    upload.startedAt = m.startedAt;
+    upload.endedAt = m.startedAt.addSecs(60);
+    upload.segments = library->transcript(m.id).segments;
+    const QString remote = waitOrThrow(client->uploadMeeting(upload));
+    write([&](store::Database& d) {
+        d.execute("UPDATE meetings SET mode = 'cloud', remote_id = ?, synced_at = updated_at WHERE id = ?", remote,
+                  ids::upper(m.id));
+    });
+    fake().state["members"] = nlohmann::json::array(
+        {{{"id", "mem_sam"}, {"status", "active"}, {"user", {{"id", "usr_sam"}, {"first_name", "Sam"}, {"last_name", "Lee"}}}}});
+
+    const auto names = [&] {
+        const auto transcript = library->transcript(m.id);
+        std::vector<std::string> out;
+        for (const auto& s : transcript.segments) out.push_back(s.speakerName(transcript.speakers).toStdString());
+        return out;
+    };
+    CorrectablePassageModel passage(passageInputs(), services);
+    passage.setPicker(PickerPurpose::line());
+    auto* sheet = passage.peoplePicker();
+    ASSERT_NE(sheet, nullptr);
+    sheet->start();
+    sheet->setQuery(QStringLiteral("Sam"));
+    clock.advance(std::chrono::milliseconds(250));
+    ASSERT_TRUE(waitFor([&] { return !sheet->workspaceRowsForView().isEmpty(); })) << "the directory offers no member";
+    EXPECT_EQ(sheet->workspaceRowsForView().front().toMap().value("title").toString(), QStringLiteral("Sam Lee"));
+
+    waitOrThrow(passage.pickPerson(waitOrThrow(client->addPerson(QStringLiteral("Sam"), std::nullopt))));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Sam", "Sam"}));
+    for (const auto& l : *fakes::uploadedLines(fake().state, remote.toStdString())) EXPECT_TRUE(l.contains("speaker_id")) << l.dump();
+
+    passage.setInputs(passageInputs());
+    passage.setPicker(PickerPurpose::line());
+    waitOrThrow(passage.pickPerson(api::DirectoryPerson{QStringLiteral("per_usr_sam"), QStringLiteral("Sam Lee"), std::nullopt}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Sam Lee", "Sam Lee"}));
 }
 
 // ---- The people picker ----
