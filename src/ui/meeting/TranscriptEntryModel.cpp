@@ -4,6 +4,7 @@
 #include "ui/meeting/ScreenshotViews.h"
 
 #include <QStringList>
+#include <map>
 
 namespace velto::ui {
 
@@ -21,7 +22,16 @@ void TranscriptEntryModel::clearPassages() {
 void TranscriptEntryModel::setInputs(Inputs inputs) {
     const int before = count();
     beginResetModel();
-    clearPassages();
+    // A passage that is still there (by its first line, of the same meeting) keeps its model: an
+    // open sheet and a failure shown stay with it across the reload a correction asks for.
+    std::map<QString, transcript::CorrectablePassageModel*> kept;
+    const bool sameMeeting = inputs_.meeting && inputs.meeting && inputs_.meeting->id == inputs.meeting->id;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        auto*& passage = rows_[i].passage;
+        if (!passage) continue;
+        if (!sameMeeting || !kept.emplace(inputs_.entries[i].id(), passage).second) passage->deleteLater();
+        passage = nullptr;
+    }
     inputs_ = std::move(inputs);
     std::vector<std::optional<QString>> keys;
     keys.reserve(inputs_.entries.size());
@@ -31,7 +41,17 @@ void TranscriptEntryModel::setInputs(Inputs inputs) {
     for (size_t i = 0; i < rows_.size(); ++i) {
         rows_[i].turns = flags[i];
         rows_[i].marked = markFor(i);
+        if (!inputs_.entries[i].segments()) continue;
+        const auto found = kept.find(inputs_.entries[i].id());
+        if (found == kept.end()) continue;
+        rows_[i].passage = found->second;
+        kept.erase(found);
+        rows_[i].passage->setInputs(passageInputs(i));
+        const bool holds = heard_ && inputs_.entries[i].matches(*heard_);
+        rows_[i].passage->setHeardId(holds ? *heard_ : QString());
     }
+    // The passages that went may be the ones whose correction asked for this reload.
+    for (auto& [id, passage] : kept) passage->deleteLater();
     endResetModel();
     if (count() != before) emit countChanged();
 }

@@ -3,7 +3,8 @@
 // with its identifier, turn flags and mark. The rows are rebuilt only when the page hands in new
 // entries (a load, a reload of the transcript, screenshots or notes); marking the landing or the
 // line being heard changes only the rows whose mark changes. A passage row's correctable model is
-// made when the row is first read and kept until the next rebuild.
+// made when the row is first read; a rebuild keeps it for the passage that still begins with the
+// same line, with the new inputs.
 
 #include "ui/meeting/TranscriptEntry.h"
 #include "ui/transcript/CorrectablePassageModel.h"
@@ -53,7 +54,7 @@ public:
     ~TranscriptEntryModel() override;
 
     void setCorrectionServices(transcript::CorrectionServices services) { services_ = std::move(services); }
-    // Replaces every row.
+    // Replaces every row (the passages' models kept as above).
     void setInputs(Inputs inputs);
     // Changes what passages may do without rebuilding them.
     void setCanCorrect(bool canCorrect);

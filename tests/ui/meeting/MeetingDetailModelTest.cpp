@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -389,6 +390,34 @@ TEST_F(MeetingPageTest, APlayingLinesPassageIsMarkedAndCentredUntilPause) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(page->entries()->isMarked(1));
     EXPECT_TRUE(passage->heardId().isEmpty());
+}
+
+// A correction asks the page to read the transcript again, also after a failure (a passage's lines
+// may have changed part-way): a passage still there keeps its model, its open sheet and its failure
+// text; one that went is let go.
+TEST_F(MeetingPageTest, AReloadKeepsAPassagesModelWithItsOpenSheet) {
+    const auto a = line(0, 2, "others"), b = line(30, 32, "me");
+    withLines({a, b});
+    auto page = open();
+    load(*page);
+    ASSERT_EQ(page->entries()->count(), 2);
+    auto* passage = qobject_cast<transcript::CorrectablePassageModel*>(page->entries()->passageAt(0));
+    ASSERT_NE(passage, nullptr);
+    QPointer<QObject> second = page->entries()->passageAt(1);
+    passage->setPicker(transcript::PickerPurpose::line());
+    QPointer<transcript::CorrectablePassageModel> kept(passage);
+
+    withLines({a});
+    QSignalSpy done(page.get(), &MeetingDetailModel::loadFinished);
+    emit page->entries()->corrected();
+    ASSERT_TRUE(done.wait(2000));
+    ASSERT_EQ(page->entries()->count(), 1);
+    EXPECT_EQ(page->entries()->passageAt(0), kept.data());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->pickerId(), QStringLiteral("line"));
+    EXPECT_NE(kept->peoplePicker(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(second) << "the passage that went is still there";
 }
 
 // ---- The notes tab
