@@ -1,6 +1,7 @@
 #include "app/desktop/SaveDialogs.h"
 
 #include "core/Logging.h"
+#include "core/Strings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,7 +25,7 @@ SaveDialogs::SaveDialogs(QObject* parent) : QObject(parent) {
 SaveDialogs::~SaveDialogs() {
     platform::files::setSaveDialog({});
     // An open question ends as cancelled.
-    if (open_) emit answered(request_, QString());
+    if (open_) emit answered(request_, QString(), QString());
 }
 
 QString SaveDialogs::startFolder() {
@@ -33,9 +34,52 @@ QString SaveDialogs::startFolder() {
     return QDir::homePath();
 }
 
+SaveDialogs::Choice SaveDialogs::resolve(const QUrl& file, const QUrl& shownFolder, const QString& defaultSuffix) {
+    QString path;
+    if (file.isLocalFile()) {
+        path = file.toLocalFile();
+    } else if (file.scheme().isEmpty()) {
+        // Qt's drawn dialog hands back what was typed in its name field, as it was typed.
+        QString typed = QUrl::fromPercentEncoding(file.toEncoded()).trimmed();
+        if (typed.isEmpty()) return {{}, strings::appText("mac.export.save.no_name")};
+        if (typed == u"~" || typed.startsWith(QStringLiteral("~/"))) typed = QDir::homePath() + typed.mid(1);
+        if (QDir::isRelativePath(typed)) {
+            if (!shownFolder.isLocalFile()) return {{}, strings::appText("mac.export.save.not_local")};
+            typed = QDir(shownFolder.toLocalFile()).filePath(typed);
+        }
+        path = typed;
+    } else {
+        return {{}, strings::appText("mac.export.save.not_local")};
+    }
+    const bool namesFolder = path.endsWith(QLatin1Char('/'));
+    path = QDir::cleanPath(path);
+    if (namesFolder || QFileInfo(path).isDir() || QFileInfo(path).fileName().isEmpty())
+        return {{}, strings::appText("mac.export.save.no_name")};
+    if (!defaultSuffix.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + defaultSuffix;
+    const QString parent = QFileInfo(path).absolutePath();
+    if (!QFileInfo(parent).isDir()) return {{}, strings::appFormat("mac.export.save.no_folder", {parent})};
+    return {path, {}};
+}
+
+QString SaveDialogs::replaceTitle() const {
+    return replacing_.isEmpty() ? QString() : strings::appFormat("mac.export.replace.title", {QFileInfo(replacing_).fileName()});
+}
+
+QString SaveDialogs::replaceMessage() const {
+    return replacing_.isEmpty() ? QString()
+                                : strings::appFormat("mac.export.replace.message", {QFileInfo(replacing_).absolutePath()});
+}
+
+void SaveDialogs::setReplacing(const QString& path) {
+    if (path == replacing_) return;
+    replacing_ = path;
+    emit replacingChanged();
+}
+
 QCoro::Task<std::optional<QString>> SaveDialogs::choose(platform::files::SaveRequest request) {
     if (!attached()) throw platform::files::NoSaveDialog();
-    if (open_) emit answered(request_, QString());
+    if (open_) emit answered(request_, QString(), QString());
+    setReplacing({});
     const int asked = ++request_;
     open_ = true;
     title_ = request.title;
@@ -50,8 +94,9 @@ QCoro::Task<std::optional<QString>> SaveDialogs::choose(platform::files::SaveReq
     emit requested();
     while (true) {
         if (!self) co_return std::nullopt;
-        const auto [answeredRequest, path] = co_await qCoro(self.data(), &SaveDialogs::answered);
+        const auto [answeredRequest, path, problem] = co_await qCoro(self.data(), &SaveDialogs::answered);
         if (answeredRequest != asked) continue;
+        if (!problem.isEmpty()) throw UnusableSaveChoice(problem);
         if (path.isEmpty()) co_return std::nullopt;
         co_return path;
     }
@@ -63,18 +108,47 @@ void SaveDialogs::detach() {
     if (attached_ > 0) --attached_;
 }
 
-void SaveDialogs::accept(int request, const QUrl& file) {
-    if (!open_ || request != request_) return;
+void SaveDialogs::accept(int request, const QUrl& file, const QUrl& shownFolder) {
+    if (!open_ || request != request_ || !replacing_.isEmpty()) return;
+    const Choice choice = resolve(file, shownFolder.isEmpty() ? folder_ : shownFolder, defaultSuffix_);
+    if (!choice.problem.isEmpty()) {
+        qCInfo(lcSaveDialogs) << "the save dialog chose no usable place:" << choice.problem;
+        open_ = false;
+        emit answered(request, QString(), choice.problem);
+        return;
+    }
+    // Qt's drawn dialog replaces a file without asking: the person is asked here.
+    if (QFileInfo::exists(choice.path)) {
+        setReplacing(choice.path);
+        return;
+    }
     open_ = false;
-    const QString path = file.isLocalFile() ? file.toLocalFile() : QString();
-    if (path.isEmpty()) qCInfo(lcSaveDialogs) << "the save dialog chose no local file";
-    emit answered(request, path);
+    emit answered(request, choice.path, QString());
 }
 
 void SaveDialogs::reject(int request) {
     if (!open_ || request != request_) return;
     open_ = false;
-    emit answered(request, QString());
+    setReplacing({});
+    emit answered(request, QString(), QString());
+}
+
+void SaveDialogs::confirmReplace(int request) {
+    if (!open_ || request != request_ || replacing_.isEmpty()) return;
+    const QString path = replacing_;
+    open_ = false;
+    setReplacing({});
+    emit answered(request, path, QString());
+}
+
+void SaveDialogs::declineReplace(int request) {
+    if (!open_ || request != request_ || replacing_.isEmpty()) return;
+    // The dialog again, on the name chosen, as the desktops' choosers go back to theirs.
+    const QFileInfo chosen(replacing_);
+    folder_ = QUrl::fromLocalFile(chosen.absolutePath());
+    suggestedFile_ = QUrl::fromLocalFile(chosen.absoluteFilePath());
+    setReplacing({});
+    emit requested();
 }
 
 }  // namespace velto::app

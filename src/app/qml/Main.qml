@@ -268,7 +268,8 @@ ApplicationWindow {
         property int request: 0
         fileMode: FileDialog.SaveFile
         acceptLabel: texts.text("common.save")
-        onAccepted: if (window.saveDialogs) window.saveDialogs.accept(saveDialog.request, saveDialog.selectedFile)
+        onAccepted: if (window.saveDialogs) window.saveDialogs.accept(saveDialog.request, saveDialog.selectedFile,
+                                                                       saveDialog.currentFolder)
         onRejected: if (window.saveDialogs) window.saveDialogs.reject(saveDialog.request)
     }
     Connections {
@@ -283,6 +284,43 @@ ApplicationWindow {
             saveDialog.currentFolder = asked.folder
             saveDialog.selectedFile = asked.suggestedFile
             saveDialog.open()
+        }
+    }
+    // A file of that name is there: replaced only when the person says so; Cancel chooses again.
+    VeltoDialog {
+        id: replaceDialog
+        objectName: "replaceFileDialog"
+        readonly property bool asking: window.saveDialogs !== null && window.saveDialogs.replacing !== ""
+        alert: true
+        title: window.saveDialogs ? window.saveDialogs.replaceTitle : ""
+        accessibleDescription: window.saveDialogs ? window.saveDialogs.replaceMessage : ""
+        modal: true
+        focus: true
+        width: 420
+        anchors.centerIn: parent
+        closePolicy: Popup.CloseOnEscape
+        visible: asking
+        onClosed: if (asking) window.saveDialogs.declineReplace(saveDialog.request)
+        Label {
+            width: parent ? parent.width : 380
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            text: replaceDialog.accessibleDescription
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "replaceFileCancel"
+                text: texts.text("common.cancel")
+                Accessible.name: text
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                objectName: "replaceFileConfirm"
+                text: texts.text("mac.export.replace.replace")
+                Accessible.name: text
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                onClicked: window.saveDialogs.confirmReplace(saveDialog.request)
+            }
         }
     }
     Component.onCompleted: if (window.saveDialogs) window.saveDialogs.attach()
