@@ -361,6 +361,14 @@ QString fileName(const ExportMeeting& meeting, const QString& extension) {
     return stem + u' ' + date + u'.' + extension;
 }
 
+QString fileName(const ExportMeeting& meeting, const QString& extension, ExportScope scope) {
+    if (scope == ExportScope::both) return fileName(meeting, extension);
+    const QString part = strings::coreText(scope == ExportScope::note ? "core.export.filename.summary"
+                                                                      : "core.export.filename.transcript");
+    const QString whole = fileName(meeting, extension);
+    return whole.left(whole.size() - extension.size() - 1) + u' ' + part + u'.' + extension;
+}
+
 }  // namespace MeetingExport
 
 }  // namespace velto::exporting

@@ -83,6 +83,10 @@ QString plainText(const ExportMeeting& meeting, const std::optional<MeetingNote>
 // "<title's words> <yyyy-MM-dd>.<extension>": punctuation and symbols act as spaces, runs of
 // spaces collapse; a title without words gives the fallback text.
 QString fileName(const ExportMeeting& meeting, const QString& extension);
+// The name of a document of that scope: the meeting's file name for both parts; for the summary
+// or the transcript alone, the part's name after the date ("… 2026-12-30 Summary.md"), so that
+// saving one does not offer the other's file.
+QString fileName(const ExportMeeting& meeting, const QString& extension, ExportScope scope);
 
 }  // namespace MeetingExport
 

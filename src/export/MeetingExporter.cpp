@@ -150,12 +150,14 @@ QCoro::Task<ChosenPlace> choosePlace(platform::files::FileLocations& files, plat
 
 }  // namespace
 
-QCoro::Task<> MeetingExporter::exportMeeting(StoredMeeting meeting, Format format, ExportScope scope) {
+QCoro::Task<> MeetingExporter::exportMeeting(StoredMeeting meeting, Format format, ExportScope scope, bool namedForPart) {
     QPointer<MeetingExporter> self(this);
     setFailure(std::nullopt);
     platform::files::SaveRequest request;
     request.title = strings::appText("mac.export.save_title");
-    request.suggestedName = MeetingExport::fileName(exportMeetingOf(meeting), fileExtension(format));
+    const ExportMeeting named = exportMeetingOf(meeting);
+    request.suggestedName = namedForPart ? MeetingExport::fileName(named, fileExtension(format), scope)
+                                         : MeetingExport::fileName(named, fileExtension(format));
     request.filterName = filterName(format);
     request.patterns = filterPatterns(format);
     auto choosing = choosePlace(files_, std::move(request));
@@ -178,7 +180,7 @@ QCoro::Task<> MeetingExporter::exportMeeting(StoredMeeting meeting, Format forma
         const QString text = MeetingExport::markdown(in.meeting, in.note, in.transcript, scope, in.personalNotes,
                                                      in.notebookText, in.templateSections, QLocale());
         if (format == Format::pdf) {
-            const auto pdf = MeetingPDF::render(text);
+            const auto pdf = MeetingPDF::render(text, in.meeting.title);
             if (!pdf) {
                 setFailure(strings::appText("mac.export.pdf_layout_failed"));
                 co_return;
@@ -195,6 +197,7 @@ QCoro::Task<> MeetingExporter::exportMeeting(StoredMeeting meeting, Format forma
         co_return;
     }
     analytics::trackNotesExported(analytics::NotesExportDestination::file);
+    emit written(path);
 }
 
 }  // namespace velto::exporting

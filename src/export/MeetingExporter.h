@@ -63,8 +63,9 @@ public:
     void clearFailure() { setFailure(std::nullopt); }
 
     // Asks where to save, renders and writes the file atomically (a file there is replaced), and
-    // records the export. Cancelling the dialog does nothing.
-    QCoro::Task<> exportMeeting(StoredMeeting meeting, Format format, ExportScope scope);
+    // records the export. Cancelling the dialog does nothing. The dialog offers the meeting's file
+    // name, or with `namedForPart` the part's (MeetingExport::fileName of the scope).
+    QCoro::Task<> exportMeeting(StoredMeeting meeting, Format format, ExportScope scope, bool namedForPart = false);
     [[nodiscard]] QString markdownText(const StoredMeeting& meeting, ExportScope scope) const;
     // Whether the store holds notes of the meeting: its written note, notebook text or personal notes.
     [[nodiscard]] bool holdsNotes(const StoredMeeting& meeting) const;
@@ -79,6 +80,8 @@ public:
 
 signals:
     void failureChanged();
+    // An export was written there.
+    void written(QString path);
 
 private:
     void setFailure(std::optional<QString> failure);

@@ -160,6 +160,34 @@ TEST_F(MeetingExporterTest, TheNotesTemplateSectionsComeFromTheStoreWhenItHoldsT
     EXPECT_LT(md.indexOf("## First"), md.indexOf("## Later"));
 }
 
+// Each kind of export offers its own name, so that saving the summary does not offer to replace
+// the whole meeting's file; the PDF carries the meeting's title for readers to show.
+TEST_F(MeetingExporterTest, EachKindOffersItsOwnNameAndThePdfCarriesTheTitle) {
+    const StoredMeeting m = stored("Hiring sync", 2);
+    const struct {
+        Format format;
+        ExportScope scope;
+        bool namedForPart;
+        const char* name;
+    } kinds[] = {
+        {Format::markdown, ExportScope::both, false, "Hiring sync 2025-03-04.md"},
+        {Format::markdown, ExportScope::note, true, "Hiring sync 2025-03-04 Summary.md"},
+        {Format::markdown, ExportScope::transcript, true, "Hiring sync 2025-03-04 Transcript.md"},
+        {Format::markdown, ExportScope::transcript, false, "Hiring sync 2025-03-04.md"},
+        {Format::pdf, ExportScope::both, false, "Hiring sync 2025-03-04.pdf"},
+    };
+    for (const auto& kind : kinds) {
+        files.requests.clear();
+        QCoro::waitFor(exporter.exportMeeting(m, kind.format, kind.scope, kind.namedForPart));
+        ASSERT_EQ(files.requests.size(), 1u);
+        EXPECT_EQ(files.requests[0].suggestedName, QString::fromUtf8(kind.name));
+    }
+    // The last was the PDF: its document information names the meeting (as UTF-16, big-endian).
+    QByteArray title("\xfe\xff", 2);
+    for (const QChar c : QStringLiteral("Hiring sync")) title += char(c.unicode() >> 8), title += char(c.unicode() & 0xff);
+    EXPECT_TRUE(contents(target).contains("/Title (" + title + ")")) << contents(target).left(2000).toStdString();
+}
+
 TEST_F(MeetingExporterTest, APdfHasTheA4PagesItsTextNeeds) {
     const StoredMeeting headOnly = stored("Short", 0);
     run(headOnly, Format::pdf, ExportScope::both);

@@ -87,6 +87,12 @@ void MeetingSamples::failExports(ExportMenuModel* menu, const QString& text) {
     if (auto* exporter = menu ? menu->findChild<StandInMeetingExporter*>() : nullptr) exporter->failWith = text;
 }
 
+void MeetingSamples::writeExports(ExportMenuModel* menu, const QString& path) {
+    if (!menu) return;
+    if (auto* exporter = menu->findChild<StandInMeetingExporter*>()) exporter->writes = path;
+    menu->setShowFiles([](const QStringList&) { return false; });
+}
+
 int MeetingSamples::exportCount(ExportMenuModel* menu) const {
     auto* exporter = menu ? menu->findChild<StandInMeetingExporter*>() : nullptr;
     return exporter ? static_cast<int>(exporter->exports.size()) : 0;

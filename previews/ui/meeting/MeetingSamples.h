@@ -31,6 +31,8 @@ public:
     Q_INVOKABLE velto::ui::ExportMenuModel* exportMenu(bool hasNote);
     // The next exports of the menu fail with the text.
     Q_INVOKABLE void failExports(velto::ui::ExportMenuModel* menu, const QString& text);
+    // The menu's exports write there (the notice then tells of it); nothing folders can show.
+    Q_INVOKABLE void writeExports(velto::ui::ExportMenuModel* menu, const QString& path);
     Q_INVOKABLE int exportCount(velto::ui::ExportMenuModel* menu) const;
 
     // A PNG file of the given size in the samples' folder.

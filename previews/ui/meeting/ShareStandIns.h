@@ -95,8 +95,13 @@ public:
     bool storeHoldsNotes = false;
 
     [[nodiscard]] std::optional<QString> failure() const override { return failureText; }
-    void exportMeeting(const StoredMeeting&, ExportFormat format, ExportScope scope) override {
+    // Each export's naming, and where an export writes (none: nothing is written).
+    std::vector<bool> namedForPart;
+    std::optional<QString> writes;
+    void exportMeeting(const StoredMeeting&, ExportFormat format, ExportScope scope, bool partName = false) override {
         exports.push_back({format, scope});
+        namedForPart.push_back(partName);
+        if (writes && !failWith) emit written(*writes);
         const std::optional<QString> before = failureText;
         failureText = failWith;
         if (before != failureText) emit failureChanged();

@@ -76,12 +76,14 @@ void SharingPortAdapter::clearWrittenFile() {
 ExporterPortAdapter::ExporterPortAdapter(exporting::MeetingExporter& exporter, QObject* parent)
     : ui::MeetingExporterPort(parent), exporter_(&exporter) {
     connect(&exporter, &exporting::MeetingExporter::failureChanged, this, &ui::MeetingExporterPort::failureChanged);
+    connect(&exporter, &exporting::MeetingExporter::written, this, &ui::MeetingExporterPort::written);
 }
 
 std::optional<QString> ExporterPortAdapter::failure() const { return exporter_ ? exporter_->failure() : std::nullopt; }
 
-void ExporterPortAdapter::exportMeeting(const StoredMeeting& meeting, ui::ExportFormat format, ui::ExportScope scope) {
-    if (exporter_) exporter_->exportMeeting(meeting, formatOf(format), scopeOf(scope));
+void ExporterPortAdapter::exportMeeting(const StoredMeeting& meeting, ui::ExportFormat format, ui::ExportScope scope,
+                                        bool namedForPart) {
+    if (exporter_) exporter_->exportMeeting(meeting, formatOf(format), scopeOf(scope), namedForPart);
 }
 
 QString ExporterPortAdapter::markdownText(const StoredMeeting& meeting, ui::ExportScope scope) const {

@@ -37,7 +37,8 @@ class ExporterPortAdapter final : public ui::MeetingExporterPort {
 public:
     explicit ExporterPortAdapter(exporting::MeetingExporter& exporter, QObject* parent = nullptr);
     [[nodiscard]] std::optional<QString> failure() const override;
-    void exportMeeting(const StoredMeeting& meeting, ui::ExportFormat format, ui::ExportScope scope) override;
+    void exportMeeting(const StoredMeeting& meeting, ui::ExportFormat format, ui::ExportScope scope,
+                       bool namedForPart = false) override;
     [[nodiscard]] QString markdownText(const StoredMeeting& meeting, ui::ExportScope scope) const override;
     [[nodiscard]] bool holdsNotes(const StoredMeeting& meeting) const override;
     void clearFailure() override;

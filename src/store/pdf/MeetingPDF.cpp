@@ -115,7 +115,7 @@ std::unique_ptr<QTextDocument> styledText(const QString& text) {
     return document;
 }
 
-std::optional<QByteArray> render(const QString& text) {
+std::optional<QByteArray> render(const QString& text, const QString& title) {
     auto document = styledText(text);
 
     QByteArray bytes;
@@ -126,7 +126,7 @@ std::optional<QByteArray> render(const QString& text) {
     writer.setPageLayout(QPageLayout(QPageSize(QSizeF(pageWidth, pageHeight), QPageSize::Point),
                                      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
     writer.setCreator(QString());
-    writer.setTitle(QString());
+    writer.setTitle(title);
 
     // The document paginates itself: a line that would cross the bottom of the text frame moves
     // to the next page.

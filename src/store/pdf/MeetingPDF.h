@@ -53,8 +53,9 @@ std::vector<StyledLine> styledLines(const QString& text);
 // The styled text as a document (one block per input line). Needs a QGuiApplication.
 std::unique_ptr<QTextDocument> styledText(const QString& text);
 
-// The bytes of a PDF document; none when no PDF can be drawn or the text cannot be placed on the
-// pages. Needs a QGuiApplication.
-std::optional<QByteArray> render(const QString& text);
+// The bytes of a PDF document, `title` in its document information (what readers show as its
+// title); none when no PDF can be drawn or the text cannot be placed on the pages. Needs a
+// QGuiApplication.
+std::optional<QByteArray> render(const QString& text, const QString& title = {});
 
 }  // namespace velto::MeetingPDF

@@ -1,7 +1,9 @@
 #pragma once
 // The export menu of a stored meeting: the three formats (the note and transcript, or the
 // transcript alone without a note), the summary and transcript as Markdown, and copying the
-// Markdown. A failed export shows in the failure alert until it is dismissed.
+// Markdown. A failed export shows in the failure alert until it is dismissed. A written file or a
+// copy is told for a while on the page (the notice): where the file went, with its folder to show
+// and its path to copy; where nothing on the desktop could show the folder, the notice says so.
 
 #include "ui/meeting/ShareServices.h"
 
@@ -9,6 +11,8 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QStringList>
+#include <QTimer>
+#include <functional>
 
 namespace velto::ui {
 
@@ -20,6 +24,10 @@ class ExportMenuModel : public QObject {
     Q_PROPERTY(QStringList formatTitles READ formatTitles CONSTANT)
     Q_PROPERTY(QString failure READ failure NOTIFY failureChanged)
     Q_PROPERTY(bool hasFailure READ hasFailure NOTIFY failureChanged)
+    // What the last export or copy did, while it is told; empty otherwise.
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    // The file the notice tells of; empty for a copy.
+    Q_PROPERTY(QString noticePath READ noticePath NOTIFY noticeChanged)
 
 public:
     explicit ExportMenuModel(QObject* parent = nullptr);
@@ -46,16 +54,37 @@ public:
     Q_INVOKABLE bool copy();
     Q_INVOKABLE void dismissFailure();
 
+    [[nodiscard]] const QString& notice() const { return notice_; }
+    [[nodiscard]] const QString& noticePath() const { return noticePath_; }
+    // Shows the written file in its folder; where nothing could, the notice says so.
+    Q_INVOKABLE void showNoticeFolder();
+    // True when the clipboard took the written file's path.
+    Q_INVOKABLE bool copyNoticePath();
+    Q_INVOKABLE void dismissNotice();
+    // How long a notice is told (ms), and what shows a folder's files (the file manager's).
+    void setNoticeTime(int ms) { noticeTimer_.setInterval(ms); }
+    void setShowFiles(std::function<bool(const QStringList&)> show) { showFiles_ = std::move(show); }
+
 signals:
     void hasNoteChanged();
     void failureChanged();
+    void noticeChanged();
 
 private:
+    void setNotice(const QString& notice, const QString& path);
+
     QPointer<MeetingExporterPort> exporter_;
     QMetaObject::Connection exporterConnection_;
+    QMetaObject::Connection writtenConnection_;
+    QString notice_;
+    QString noticePath_;
+    QTimer noticeTimer_;
+    std::function<bool(const QStringList&)> showFiles_;
     TextClipboard* clipboard_ = &SystemClipboard::shared();
     StoredMeeting meeting_;
     bool hasNote_ = false;
+    // An export of this page's is under way (its written file is told here).
+    bool exporting_ = false;
 };
 
 }  // namespace velto::ui

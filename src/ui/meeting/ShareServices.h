@@ -58,7 +58,10 @@ public:
     using QObject::QObject;
     [[nodiscard]] virtual std::optional<QString> failure() const = 0;
     // Asks for the file's place, writes it and records the export; a failure stays in failure().
-    virtual void exportMeeting(const StoredMeeting& meeting, ExportFormat format, ExportScope scope) = 0;
+    // `namedForPart`: the file is offered under the part's own name (the summary or the
+    // transcript alone), not the meeting's.
+    virtual void exportMeeting(const StoredMeeting& meeting, ExportFormat format, ExportScope scope,
+                               bool namedForPart = false) = 0;
     [[nodiscard]] virtual QString markdownText(const StoredMeeting& meeting, ExportScope scope) const = 0;
     // The store holds notes of the meeting now (its written note, notebook text or personal notes).
     [[nodiscard]] virtual bool holdsNotes(const StoredMeeting&) const { return false; }
@@ -66,6 +69,8 @@ public:
 
 signals:
     void failureChanged();
+    // An export was written there.
+    void written(QString path);
 };
 
 // Whether a recap can be posted anywhere: the connected integrations' posting targets.

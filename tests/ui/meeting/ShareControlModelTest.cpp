@@ -242,6 +242,45 @@ TEST(ExportMenu, ACopyIsRecordedOnlyWhenTheClipboardTookIt) {
     EXPECT_EQ(recorded[0]["destination"], "copy");
 }
 
+// The page tells what its export or copy did: the file's name and folder, the folder to show (or
+// that nothing could show it) and the path to copy. Another page's export is not told here.
+TEST(ExportMenu, AWrittenFileAndACopyAreToldWithTheFolderToShowAndThePathToCopy) {
+    ExportFixture f(true);
+    ExportMenuModel otherPage;
+    otherPage.setExporter(&f.exporter);
+    QStringList shown;
+    bool shows = true;
+    f.menu.setShowFiles([&](const QStringList& paths) {
+        shown = paths;
+        return shows;
+    });
+    const QString path = QStringLiteral("/home/dana/Documents/Planning 2025-03-04 Summary.md");
+    f.exporter.writes = path;
+    f.menu.exportSummaryMarkdown();
+    f.menu.exportTranscriptMarkdown();
+    f.menu.exportFormat(0);
+    EXPECT_EQ(f.exporter.namedForPart, (std::vector<bool>{true, true, false})) << "the parts are offered under their own names";
+    EXPECT_EQ(f.menu.notice(), strings::appFormat("mac.export.notice.saved", {"Planning 2025-03-04 Summary.md", "/home/dana/Documents"}));
+    EXPECT_EQ(f.menu.noticePath(), path);
+    EXPECT_TRUE(otherPage.notice().isEmpty());
+
+    f.menu.showNoticeFolder();
+    EXPECT_EQ(shown, QStringList{path});
+    EXPECT_EQ(f.menu.noticePath(), path);
+    shows = false;
+    f.menu.showNoticeFolder();
+    EXPECT_EQ(f.menu.notice(), strings::appFormat("mac.export.notice.no_file_manager", {path}));
+    EXPECT_TRUE(f.menu.copyNoticePath());
+    EXPECT_EQ(f.clipboard.texts.back(), path);
+    EXPECT_EQ(f.menu.notice(), strings::appFormat("mac.export.notice.path_copied", {path}));
+
+    EXPECT_TRUE(f.menu.copy());
+    EXPECT_EQ(f.menu.notice(), shareText("mac.export.notice.copied"));
+    EXPECT_TRUE(f.menu.noticePath().isEmpty());
+    f.menu.dismissNotice();
+    EXPECT_TRUE(f.menu.notice().isEmpty());
+}
+
 TEST(ExportMenu, AFailedExportShowsItsAlertUntilDismissed) {
     ExportFixture f(true);
     int changes = 0;

@@ -81,6 +81,81 @@ Item {
         title: VeltoStrings.text("mac.share.export.help")
     }
 
+    // What the last export or copy did, for a while, at the foot of the window: where the file
+    // went, its folder to show and its path to copy.
+    Popup {
+        id: notice
+        objectName: "exportNotice"
+        parent: root.windowItem.Overlay.overlay
+        visible: root.model.notice !== "" && root.windowItem.Window.window !== null
+        modal: false
+        focus: false
+        closePolicy: Popup.NoAutoClose
+        width: parent ? Math.min(parent.width - 48, 560) : 560
+        x: parent ? (parent.width - width) / 2 : 0
+        y: parent ? parent.height - height - 24 : 0
+        padding: 12
+        VeltoPopupAccessible {
+            popup: notice
+            name: root.model.notice
+            role: Accessible.StatusBar
+        }
+        background: Rectangle {
+            radius: 10
+            color: root.palette.surface
+            border.width: 1
+            border.color: root.palette.hairline
+        }
+        contentItem: Column {
+            spacing: 8
+            Row {
+                width: parent.width
+                spacing: 8
+                Label {
+                    objectName: "exportNoticeText"
+                    width: parent.width - closeNotice.width - parent.spacing
+                    anchors.verticalCenter: parent.verticalCenter
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    text: root.model.notice
+                    color: root.palette.ink
+                }
+                VeltoQuietButton {
+                    id: closeNotice
+                    objectName: "exportNoticeClose"
+                    systemImage: "xmark"
+                    minWidth: 28
+                    size: VeltoButtons.Compact
+                    color: root.palette.inkSecondary
+                    Accessible.name: VeltoStrings.text("mac.export.notice.close")
+                    onClicked: root.model.dismissNotice()
+                }
+            }
+            Row {
+                visible: root.model.noticePath !== ""
+                spacing: 8
+                VeltoSecondaryButton {
+                    objectName: "exportNoticeShowFolder"
+                    text: VeltoStrings.text("mac.export.notice.show_folder")
+                    systemImage: "folder"
+                    size: VeltoButtons.Compact
+                    color: root.palette.ink
+                    Accessible.name: text
+                    onClicked: root.model.showNoticeFolder()
+                }
+                VeltoSecondaryButton {
+                    objectName: "exportNoticeCopyPath"
+                    text: VeltoStrings.text("mac.export.notice.copy_path")
+                    systemImage: "doc.on.doc"
+                    size: VeltoButtons.Compact
+                    color: root.palette.ink
+                    Accessible.name: text
+                    onClicked: root.model.copyNoticePath()
+                }
+            }
+        }
+    }
+
     FailureAlert {
         objectName: "exportFailureAlert"
         parent: root.windowItem.Overlay.overlay
