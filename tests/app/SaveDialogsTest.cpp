@@ -54,6 +54,11 @@ TEST_F(SaveDialogsTest, WhatTheDialogConfirmedNamesAPathOrWhyNot) {
         {QUrl(QStringLiteral("~/Documents/Notes/y.md")), QStringLiteral("Documents/Notes/y.md"), {}},
         {QUrl(at(QStringLiteral("Documents/Notes/z.md"))), QStringLiteral("Documents/Notes/z.md"), {}},
         {QUrl(QStringLiteral("there.md")), QStringLiteral("Documents/there.md"), {}},
+        // As Qt's drawn dialog hands them back: after the folder it shows.
+        {QUrl(QStringLiteral("file://") + at(QStringLiteral("Documents/")) + at(QStringLiteral("Documents/Notes/w.md"))),
+         QStringLiteral("Documents/Notes/w.md"), {}},
+        {QUrl(QStringLiteral("file://") + at(QStringLiteral("Documents/~/v.md"))), QStringLiteral("v.md"), {}},
+        {QUrl(at(QStringLiteral("Documents/")) + at(QStringLiteral("Documents/Notes/u.md"))), QStringLiteral("Documents/Notes/u.md"), {}},
         {QUrl(QStringLiteral("Notes")), {}, noName},
         {QUrl(QStringLiteral("Notes/")), {}, noName},
         {QUrl(), {}, noName},

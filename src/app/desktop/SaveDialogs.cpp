@@ -35,22 +35,24 @@ QString SaveDialogs::startFolder() {
 }
 
 SaveDialogs::Choice SaveDialogs::resolve(const QUrl& file, const QUrl& shownFolder, const QString& defaultSuffix) {
-    QString path;
-    if (file.isLocalFile()) {
-        path = file.toLocalFile();
-    } else if (file.scheme().isEmpty()) {
-        // Qt's drawn dialog hands back what was typed in its name field, as it was typed.
-        QString typed = QUrl::fromPercentEncoding(file.toEncoded()).trimmed();
-        if (typed.isEmpty()) return {{}, strings::appText("mac.export.save.no_name")};
-        if (typed == u"~" || typed.startsWith(QStringLiteral("~/"))) typed = QDir::homePath() + typed.mid(1);
-        if (QDir::isRelativePath(typed)) {
-            if (!shownFolder.isLocalFile()) return {{}, strings::appText("mac.export.save.not_local")};
-            typed = QDir(shownFolder.toLocalFile()).filePath(typed);
-        }
-        path = typed;
-    } else {
-        return {{}, strings::appText("mac.export.save.not_local")};
+    // The chooser's file: address, or the text Qt's drawn dialog hands back for a typed name.
+    QString raw;
+    if (file.isLocalFile()) raw = file.toLocalFile();
+    else if (file.scheme().isEmpty()) raw = QUrl::fromPercentEncoding(file.toEncoded()).trimmed();
+    else return {{}, strings::appText("mac.export.save.not_local")};
+    if (raw.isEmpty()) return {{}, strings::appText("mac.export.save.no_name")};
+    // Qt's drawn dialog puts a typed absolute path, or one under "~", after the folder it shows.
+    const QString shown = shownFolder.isLocalFile() ? QDir::cleanPath(shownFolder.toLocalFile()) : QString();
+    if (!shown.isEmpty() && shown != u"/" && raw.startsWith(shown + QLatin1Char('/'))) {
+        const QString rest = raw.mid(shown.size() + 1);
+        if (rest.startsWith(QLatin1Char('/')) || rest == u"~" || rest.startsWith(QStringLiteral("~/"))) raw = rest;
     }
+    if (raw == u"~" || raw.startsWith(QStringLiteral("~/"))) raw = QDir::homePath() + raw.mid(1);
+    if (QDir::isRelativePath(raw)) {
+        if (shown.isEmpty()) return {{}, strings::appText("mac.export.save.not_local")};
+        raw = QDir(shown).filePath(raw);
+    }
+    QString path = raw;
     const bool namesFolder = path.endsWith(QLatin1Char('/'));
     path = QDir::cleanPath(path);
     if (namesFolder || QFileInfo(path).isDir() || QFileInfo(path).fileName().isEmpty())
@@ -66,8 +68,9 @@ QString SaveDialogs::replaceTitle() const {
 }
 
 QString SaveDialogs::replaceMessage() const {
-    return replacing_.isEmpty() ? QString()
-                                : strings::appFormat("mac.export.replace.message", {QFileInfo(replacing_).absolutePath()});
+    if (replacing_.isEmpty()) return {};
+    const QFileInfo file(replacing_);
+    return strings::appFormat("mac.export.replace.message", {file.fileName(), QDir::toNativeSeparators(file.absolutePath())});
 }
 
 void SaveDialogs::setReplacing(const QString& path) {
@@ -112,7 +115,8 @@ void SaveDialogs::accept(int request, const QUrl& file, const QUrl& shownFolder)
     if (!open_ || request != request_ || !replacing_.isEmpty()) return;
     const Choice choice = resolve(file, shownFolder.isEmpty() ? folder_ : shownFolder, defaultSuffix_);
     if (!choice.problem.isEmpty()) {
-        qCInfo(lcSaveDialogs) << "the save dialog chose no usable place:" << choice.problem;
+        qCInfo(lcSaveDialogs) << "the save dialog chose no usable place:" << choice.problem << "(it answered" << file
+                              << "in" << shownFolder << ")";
         open_ = false;
         emit answered(request, QString(), choice.problem);
         return;
