@@ -180,7 +180,7 @@ TEST_F(MeetingExporterTest, EachKindOffersItsOwnNameAndThePdfCarriesTheTitle) {
         files.requests.clear();
         QCoro::waitFor(exporter.exportMeeting(m, kind.format, kind.scope, kind.namedForPart));
         ASSERT_EQ(files.requests.size(), 1u);
-        EXPECT_EQ(files.requests[0].suggestedName, QString::fromUtf8(kind.name));
+        EXPECT_EQ(files.requests[0].suggestedName.toStdString(), kind.name);
     }
     // The last was the PDF: its document information names the meeting (as UTF-16, big-endian).
     QByteArray title("\xfe\xff", 2);

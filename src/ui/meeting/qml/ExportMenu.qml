@@ -93,7 +93,8 @@ Item {
         closePolicy: Popup.NoAutoClose
         width: parent ? Math.min(parent.width - 48, 560) : 560
         x: parent ? (parent.width - width) / 2 : 0
-        y: parent ? parent.height - height - 24 : 0
+        // Above the window's Ask bar.
+        y: parent ? parent.height - height - 96 : 0
         padding: 12
         VeltoPopupAccessible {
             popup: notice
