@@ -168,6 +168,29 @@ protected:
         return bus->press(button);
     }
 
+    // A name of one's own typed into the save dialog's name field (over the name it offers, which
+    // ends with an export's extension), then Save.
+    bool typeInTheDialog(const QString& name, QString* offeredName = nullptr) {
+        Match save = Match::button(QStringLiteral("Save"));
+        save.what = QStringLiteral("the save dialog's Save button");
+        const Element button = bus->waitFor(save, 10000);
+        if (!button) return false;
+        Match nameField = Match::field(QString());
+        nameField.where = [](const Seen& seen) {
+            const QString offered = seen.element.text();
+            return offered.endsWith(QLatin1String(".md")) || offered.endsWith(QLatin1String(".txt")) ||
+                   offered.endsWith(QLatin1String(".pdf"));
+        };
+        nameField.what = QStringLiteral("the save dialog's name field");
+        const Element field = bus->waitFor(nameField, 5000);
+        if (!field) return false;
+        if (offeredName) *offeredName = field.text();
+        stop(QStringLiteral("save dialog"));
+        if (!bus->click(field) || !bus->chord(QStringLiteral("Control"), QStringLiteral("a")) || !bus->keys(name)) return false;
+        if (!bus->waitUntil([&] { return field.text() == name; }, 3000)) return false;
+        return bus->press(button);
+    }
+
     // The newest file of the folder with the extension, once it is there.
     QString exported(const QString& extension, const QStringList& before) const {
         QString found;
@@ -210,6 +233,47 @@ protected:
         return h;
     }
 
+    // Signed in, a meeting recorded with a typed note and a sentence on each side, ended, and its
+    // notes written on the open page: the meeting as the store then holds it.
+    void record(Held& meeting) {
+        const QString microphoneSpeech = speech(QStringLiteral("microphone"), kMicrophoneSentence);
+        const QString speakerSpeech = speech(QStringLiteral("speaker"), kSpeakerSentence);
+        const Element capture = startSignedIn();
+        ASSERT_TRUE(capture) << "not signed in on the home page: " << veltoEnding().toStdString();
+
+        // ---- Record: a typed note and a sentence on each side; End; the notes are written.
+        const Element end = startMeeting(capture);
+        ASSERT_TRUE(end) << "no live meeting page with its End button";
+        Match notesTab = Match::named(text("mac.meeting.live.notes_title"));
+        notesTab.role = ATSPI_ROLE_PAGE_TAB;
+        const Element summary = bus->waitFor(notesTab.within(livePage()), 10000);
+        ASSERT_TRUE(summary && bus->press(summary)) << "no notes tab on the live page";
+        const Element editor = bus->waitFor(Match::field(text("mac.meeting.live.note_editor_a11y")).within(livePage()), 10000);
+        ASSERT_TRUE(editor) << "no note editor on the live page";
+        const bool heard = sayUntilShown({{microphoneSpeech, QStringLiteral("micfeed"), kMicrophoneSentence},
+                                          {speakerSpeech, QString(), kSpeakerSentence}},
+                                         [&] {
+                                             bus->type(editor, kTypedNote);
+                                             if (const Element tab = bus->waitFor(transcriptTab(), 5000)) bus->press(tab);
+                                         });
+        ASSERT_TRUE(heard) << "no line of each side while recording";
+        ASSERT_TRUE(bus->press(end));
+        ASSERT_TRUE(bus->waitFor(backButton(), 60000)) << "the stored meeting's page did not take the live page's place";
+        // The written notes (not the service's draft): the note's template bar, a combo box named by
+        // the template they were written with.
+        Match written = Match::withRole(ATSPI_ROLE_COMBO_BOX);
+        const QString changeHelp = text("mac.templates.note.change_help");
+        written.where = [changeHelp](const Seen& seen) { return seen.element.description() == changeHelp; };
+        written.what = QStringLiteral("the note's template bar");
+        ASSERT_TRUE(bus->waitUntil([&] { return bus->find(written) && !bus->find(Match::named(text("mac.home.notes.checking"))); },
+                                   90000, 150))
+            << "the written notes did not show on the open page";
+        meeting = held();
+        ASSERT_FALSE(meeting.remoteId.isEmpty()) << "the meeting was not uploaded";
+        ASSERT_FALSE(meeting.lines.isEmpty()) << "the meeting kept no line";
+        stop(QStringLiteral("notes written"));
+    }
+
     // A rendering holds the meeting's title, its notes (the typed note, the summary) and its transcript.
     static void expectHoldsTheMeeting(const QString& what, const QString& rendered, const Held& meeting) {
         const QString flat = QString(rendered).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
@@ -229,42 +293,10 @@ protected:
 };
 
 TEST_F(ShareScenario, ARecordedMeetingIsExportedCopiedAndSharedAndTheMenusWorkAfterAFailedExport) {
-    const QString microphoneSpeech = speech(QStringLiteral("microphone"), kMicrophoneSentence);
-    const QString speakerSpeech = speech(QStringLiteral("speaker"), kSpeakerSentence);
-    const Element capture = startSignedIn();
-    ASSERT_TRUE(capture) << "not signed in on the home page: " << veltoEnding().toStdString();
+    Held meeting;
+    record(meeting);
+    if (HasFatalFailure()) return;
 
-    // ---- Record: a typed note and a sentence on each side; End; the notes are written.
-    const Element end = startMeeting(capture);
-    ASSERT_TRUE(end) << "no live meeting page with its End button";
-    Match notesTab = Match::named(text("mac.meeting.live.notes_title"));
-    notesTab.role = ATSPI_ROLE_PAGE_TAB;
-    const Element summary = bus->waitFor(notesTab.within(livePage()), 10000);
-    ASSERT_TRUE(summary && bus->press(summary)) << "no notes tab on the live page";
-    const Element editor = bus->waitFor(Match::field(text("mac.meeting.live.note_editor_a11y")).within(livePage()), 10000);
-    ASSERT_TRUE(editor) << "no note editor on the live page";
-    const bool heard = sayUntilShown({{microphoneSpeech, QStringLiteral("micfeed"), kMicrophoneSentence},
-                                      {speakerSpeech, QString(), kSpeakerSentence}},
-                                     [&] {
-                                         bus->type(editor, kTypedNote);
-                                         if (const Element tab = bus->waitFor(transcriptTab(), 5000)) bus->press(tab);
-                                     });
-    ASSERT_TRUE(heard) << "no line of each side while recording";
-    ASSERT_TRUE(bus->press(end));
-    ASSERT_TRUE(bus->waitFor(backButton(), 60000)) << "the stored meeting's page did not take the live page's place";
-    // The written notes (not the service's draft): the note's template bar, a combo box named by
-    // the template they were written with.
-    Match written = Match::withRole(ATSPI_ROLE_COMBO_BOX);
-    const QString changeHelp = text("mac.templates.note.change_help");
-    written.where = [changeHelp](const Seen& seen) { return seen.element.description() == changeHelp; };
-    written.what = QStringLiteral("the note's template bar");
-    ASSERT_TRUE(bus->waitUntil([&] { return bus->find(written) && !bus->find(Match::named(text("mac.home.notes.checking"))); },
-                               90000, 150))
-        << "the written notes did not show on the open page";
-    Held meeting = held();
-    ASSERT_FALSE(meeting.remoteId.isEmpty()) << "the meeting was not uploaded";
-    ASSERT_FALSE(meeting.lines.isEmpty()) << "the meeting kept no line";
-    stop(QStringLiteral("notes written"));
 
     // ---- 1. An export into a folder that cannot be written: an alert of its own, on the bus.
     beginScenario(QStringLiteral("1 failed export"));
@@ -373,6 +405,142 @@ TEST_F(ShareScenario, ARecordedMeetingIsExportedCopiedAndSharedAndTheMenusWorkAf
     EXPECT_TRUE(bus->waitFor(backButton(), 10000)) << "the Home row did not open the meeting's page";
     EXPECT_TRUE(bus->waitFor(Match::button(text("mac.home.detail.actions.more_help")), 10000));
     endScenario(QStringLiteral("5 home row opens the meeting"));
+}
+
+
+// What a person means is what happens, on a recorded meeting (its own run, e2e_speaker_save_scenario_tests):
+//  6. the far end's passage given to a typed name ("Someone else…", "Sam"), then to a workspace
+//     member (Sam Lee): the passage names each at once, and the Markdown export names Sam Lee;
+//  7. the whole meeting exported as Markdown, then its summary saved under the same name: the save
+//     dialog asks before replacing it, and Cancel keeps the first file byte for byte;
+//  8. a name typed into the dialog, then a typed absolute path: each file is there and holds the
+//     meeting;
+//  9. after a restart, the passage and the copied Markdown still name Sam Lee.
+TEST_F(ShareScenario, DISABLED_ASpeakerIsNamedAndSavedFilesGoWhereThePersonSays) {
+    Held meeting;
+    record(meeting);
+    if (HasFatalFailure()) return;
+    const QString others = text("core.transcript.speaker.others");
+    const QString someoneElse = text("mac.transcript.speaker_menu.someone_else");
+    const QString member = QStringLiteral("Sam Lee");
+    Match transcript = Match::named(text("mac.design.reading_tabs.transcript"));
+    transcript.role = ATSPI_ROLE_PAGE_TAB;
+    // A passage's speaker, given to a person through the picker: its speaker menu's Someone else…,
+    // the name typed in the search field, then the row.
+    auto giveTo = [&](const QString& speaker, const QString& query, const Match& row) {
+        if (!chooseInMenu(Match::button(speaker), menuItem(someoneElse), 10000)) return false;
+        const Element field = bus->waitFor(Match::field(text("mac.transcript.picker.search")), 10000);
+        if (!field || !bus->type(field, query)) return false;
+        const Element choice = bus->waitFor(row, 10000);
+        return choice && bus->press(choice);
+    };
+
+    // ---- 6. A speaker named by a typed name, then by a workspace member.
+    beginScenario(QStringLiteral("6 a speaker named"));
+    const Element tab = bus->waitFor(transcript, 10000);
+    ASSERT_TRUE(tab && bus->press(tab)) << "no transcript tab on the meeting's page";
+    ASSERT_TRUE(bus->waitFor(Match::button(others), 10000)) << "no passage of the far end";
+    ASSERT_TRUE(giveTo(others, QStringLiteral("Sam"), Match::button(strings::format("mac.transcript.picker.add", {"Sam"}))))
+        << "the picker offered no Add for the typed name";
+    EXPECT_TRUE(bus->waitFor(Match::button(QStringLiteral("Sam")), 15000)) << "the passage does not name Sam";
+    stop(QStringLiteral("named Sam"));
+    ASSERT_TRUE(giveTo(QStringLiteral("Sam"), QStringLiteral("Sam"), Match::button(member)))
+        << "the picker does not offer the workspace member " << member.toStdString();
+    EXPECT_TRUE(bus->waitFor(Match::button(member), 15000)) << "the passage does not name " << member.toStdString();
+    // The store gives the passage's lines to the member.
+    EXPECT_FALSE(database()
+                     ->fetchAll<QString>("SELECT t.id FROM transcript_segments t JOIN meeting_speakers s ON s.meeting_id = "
+                                         "t.meeting_id AND s.client_id = t.speaker_client_id WHERE t.meeting_id = ? AND s.name = ?",
+                                         meeting.id, member)
+                     .empty())
+        << "no line of the meeting is stored as " << member.toStdString() << "'s";
+    endScenario(QStringLiteral("6 a speaker named"));
+
+    // ---- 7. The summary saved under the whole meeting's name: asked first; Cancel keeps the file.
+    beginScenario(QStringLiteral("7 replacing asks first"));
+    QStringList before = documentsNow();
+    ASSERT_TRUE(exportAs("mac.export.format.markdown"));
+    ASSERT_TRUE(saveInTheDialog()) << "no save dialog for the Markdown";
+    const QString whole = exported(QStringLiteral("md"), before);
+    ASSERT_FALSE(whole.isEmpty()) << "no Markdown file was written";
+    QFile first(whole);
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QByteArray firstBytes = first.readAll();
+    first.close();
+    EXPECT_TRUE(QString::fromUtf8(firstBytes).contains(QStringLiteral(" ") + member + QStringLiteral(":**")))
+        << "the Markdown does not name " << member.toStdString() << ": " << firstBytes.left(1500).toStdString();
+    // The page says where it went.
+    const QFileInfo wholeFile(whole);
+    EXPECT_TRUE(bus->waitFor(Match::named(strings::format("mac.export.notice.saved", {wholeFile.fileName(), documents})), 10000))
+        << "the page does not say where the file was saved";
+    // The summary's own name is offered; the person types the first file's name instead.
+    ASSERT_TRUE(chooseExportRow(text("mac.share.export.summary_markdown"), rowMiddle(3, 1))) << "no Summary as Markdown";
+    QString offered;
+    ASSERT_TRUE(typeInTheDialog(wholeFile.fileName(), &offered)) << "the save dialog's name field could not be typed in";
+    EXPECT_EQ(offered, wholeFile.completeBaseName() + QLatin1Char(' ') + strings::coreText("core.export.filename.summary") +
+                           QStringLiteral(".md"))
+        << "the summary is offered under the whole meeting's name";
+    Match asks = Match::withRole(ATSPI_ROLE_ALERT);
+    asks.name = strings::format("mac.export.replace.title", {wholeFile.fileName()});
+    const Element replace = bus->waitFor(asks, 10000);
+    ASSERT_TRUE(replace) << "the dialog replaced the file without asking";
+    stop(QStringLiteral("replace asked"));
+    const Element cancel = bus->waitFor(Match::button(text("common.cancel")).within(asks), 5000);
+    ASSERT_TRUE(cancel && bus->press(cancel));
+    // Back in the dialog, which is cancelled too.
+    Match dialogCancel = Match::button(QStringLiteral("Cancel"));
+    dialogCancel.where = [](const Seen& seen) { return seen.element.isEnabled(); };
+    ASSERT_TRUE(bus->waitFor(Match::button(QStringLiteral("Save")), 10000)) << "Cancel did not go back to the save dialog";
+    const Element closeDialog = bus->waitFor(dialogCancel, 5000);
+    ASSERT_TRUE(closeDialog && bus->press(closeDialog));
+    EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(Match::button(QStringLiteral("Save"))); }, 10000));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), firstBytes) << "the first file was changed";
+    first.close();
+    endScenario(QStringLiteral("7 replacing asks first"));
+
+    // ---- 8. A typed name, then a typed absolute path: the files are there and hold the meeting.
+    beginScenario(QStringLiteral("8 typed names honoured"));
+    meeting = held();
+    const QString notes = homePath() + QStringLiteral("/Notes");
+    ASSERT_TRUE(QDir().mkpath(notes));
+    const struct {
+        const char* format;
+        QString typed;
+        QString file;
+    } typings[] = {
+        {"mac.export.format.markdown", QStringLiteral("Typed export"), documents + QStringLiteral("/Typed export.md")},
+        {"mac.export.format.plain_text", notes + QStringLiteral("/typed.txt"), notes + QStringLiteral("/typed.txt")},
+    };
+    for (const auto& t : typings) {
+        ASSERT_TRUE(exportAs(t.format)) << t.format;
+        ASSERT_TRUE(typeInTheDialog(t.typed)) << "could not type " << t.typed.toStdString();
+        EXPECT_TRUE(bus->waitUntil([&] { return QFileInfo::exists(t.file); }, 10000))
+            << "no file at " << t.file.toStdString() << " for the typed " << t.typed.toStdString();
+        QFile read(t.file);
+        if (read.open(QIODevice::ReadOnly)) expectHoldsTheMeeting(t.file, QString::fromUtf8(read.readAll()), meeting);
+    }
+    endScenario(QStringLiteral("8 typed names honoured"));
+
+    // ---- 9. After a restart: the passage and the copied Markdown still name the member.
+    beginScenario(QStringLiteral("9 named after a restart"));
+    quitAtTheEnd();
+    ASSERT_FALSE(start().isEmpty()) << "the development service did not start again";
+    ASSERT_TRUE(bus->waitFor(Match::button(text("mac.home.capture.start_meeting")), 60000)) << "the next start is not signed in";
+    const QString rowTitle = meeting.title == strings::appText("mac.home.detail.untitled") ? text("mac.home.timeline.row.untitled")
+                                                                                            : meeting.title;
+    const Match row = Match::button(strings::format("mac.home.timeline.open_meeting", {rowTitle}));
+    ASSERT_TRUE(bus->waitFor(row, 30000)) << "the meeting is not listed on the next start";
+    ASSERT_TRUE(pressUntil(row, [&] { return bool(bus->find(backButton())); }, 30000)) << "the meeting's page did not open";
+    if (const Element again = bus->waitFor(transcript, 10000)) bus->press(again);
+    EXPECT_TRUE(bus->waitFor(Match::button(member), 20000)) << "after a restart the passage does not name " << member.toStdString();
+    ASSERT_TRUE(copyAsMarkdown()) << "Export → Copy as Markdown could not be chosen";
+    QString copied;
+    EXPECT_TRUE(bus->waitUntil([&] { return (copied = pasted()).contains(QStringLiteral(" ") + member + QStringLiteral(":**")); },
+                               10000, 200))
+        << "the copied Markdown does not name " << member.toStdString() << ": " << copied.left(1500).toStdString();
+    EXPECT_TRUE(bus->waitFor(Match::named(text("mac.export.notice.copied")), 5000)) << "the page does not say it copied";
+    endScenario(QStringLiteral("9 named after a restart"));
 }
 
 }  // namespace
