@@ -82,32 +82,31 @@ Item {
     }
 
     // What the last export or copy did, for a while, at the foot of the window: where the file
-    // went, its folder to show and its path to copy.
-    Popup {
+    // went, its folder to show and its path to copy. An item of the window's content, not a popup:
+    // it takes no keyboard focus of its own and Tab passes through it as through the page.
+    Rectangle {
         id: notice
         objectName: "exportNotice"
-        parent: root.windowItem.Overlay.overlay
-        visible: root.model.notice !== "" && root.windowItem.Window.window !== null
-        modal: false
-        focus: false
-        closePolicy: Popup.NoAutoClose
+        readonly property Item host: root.windowItem.Window.window ? root.windowItem.Window.window.contentItem : null
+        parent: notice.host
+        visible: root.model.notice !== "" && notice.host !== null
+        z: 1000
         width: parent ? Math.min(parent.width - 48, 560) : 560
+        height: noticeContent.implicitHeight + 24
         x: parent ? (parent.width - width) / 2 : 0
         // Above the window's Ask bar.
         y: parent ? parent.height - height - 96 : 0
-        padding: 12
-        VeltoPopupAccessible {
-            popup: notice
-            name: root.model.notice
-            role: Accessible.StatusBar
-        }
-        background: Rectangle {
-            radius: 10
-            color: root.palette.surface
-            border.width: 1
-            border.color: root.palette.hairline
-        }
-        contentItem: Column {
+        radius: 10
+        color: root.palette.surface
+        border.width: 1
+        border.color: root.palette.hairline
+        Accessible.role: Accessible.StatusBar
+        Accessible.name: root.model.notice
+        Column {
+            id: noticeContent
+            x: 12
+            y: 12
+            width: parent.width - 24
             spacing: 8
             Row {
                 width: parent.width
@@ -120,6 +119,7 @@ Item {
                     textFormat: Text.PlainText
                     text: root.model.notice
                     color: root.palette.ink
+                    Accessible.ignored: true
                 }
                 VeltoQuietButton {
                     id: closeNotice
