@@ -9,7 +9,7 @@ Rectangle {
     id: root
     color: VeltoTheme.current.background
     width: 640
-    height: 240
+    height: 320
     MeetingSamples { id: samples }
     readonly property var menuModel: samples.exportMenu(true)
 
