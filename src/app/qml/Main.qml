@@ -307,14 +307,14 @@ ApplicationWindow {
             textFormat: Text.PlainText
             text: replaceDialog.accessibleDescription
         }
-        footer: DialogButtonBox {
-            Button {
+        footer: VeltoDialogButtons {
+            VeltoDialogButton {
                 objectName: "replaceFileCancel"
                 text: texts.text("common.cancel")
                 Accessible.name: text
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
-            Button {
+            VeltoDialogButton {
                 objectName: "replaceFileConfirm"
                 text: texts.text("mac.export.replace.replace")
                 Accessible.name: text
