@@ -23,9 +23,11 @@ DeviceChangePlan DeviceChangePlan::from(const std::vector<AudioDeviceEvent>& eve
             if (e.name) outputName = e.name;
             break;
         case AudioDeviceEvent::Kind::microphoneReconfigured:
+        case AudioDeviceEvent::Kind::microphoneEnded:
             plan.restartsMicrophone = true;
             break;
         case AudioDeviceEvent::Kind::wake:
+        case AudioDeviceEvent::Kind::serverReturned:
             plan.restartsMicrophone = plan.restartsSystemAudio = true;
             break;
         }
@@ -48,6 +50,7 @@ AudioDeviceWatcher::AudioDeviceWatcher(std::shared_ptr<platform::audio::SoundSer
                 std::optional<AudioDeviceEvent> event;
                 if (e.kind == Kind::defaultInputChanged) event = AudioDeviceEvent::inputChanged(name);
                 if (e.kind == Kind::defaultOutputChanged) event = AudioDeviceEvent::outputChanged(name);
+                if (e.kind == Kind::serverReturned) event = AudioDeviceEvent::serverReturned();
                 if (!event || !self) return;
                 QMetaObject::invokeMethod(
                     self.data(), [self, ev = *event] {

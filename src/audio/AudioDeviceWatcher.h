@@ -18,7 +18,10 @@
 namespace velto::audio {
 
 struct AudioDeviceEvent {
-    enum class Kind { inputChanged, outputChanged, microphoneReconfigured, wake };
+    // microphoneEnded: the server ended the microphone's stream (it restarted, the input went
+    // away); unlike a reconfiguration it is never the echo of a restart just made.
+    // serverReturned: the sound server answers again after its connection broke (it restarted).
+    enum class Kind { inputChanged, outputChanged, microphoneReconfigured, wake, serverReturned, microphoneEnded };
     Kind kind;
     std::optional<QString> name;  // the new default device's name (input and output changes)
 
@@ -26,6 +29,8 @@ struct AudioDeviceEvent {
     static AudioDeviceEvent outputChanged(std::optional<QString> name = std::nullopt) { return {Kind::outputChanged, std::move(name)}; }
     static AudioDeviceEvent microphoneReconfigured() { return {Kind::microphoneReconfigured, std::nullopt}; }
     static AudioDeviceEvent wake() { return {Kind::wake, std::nullopt}; }
+    static AudioDeviceEvent serverReturned() { return {Kind::serverReturned, std::nullopt}; }
+    static AudioDeviceEvent microphoneEnded() { return {Kind::microphoneEnded, std::nullopt}; }
     friend bool operator==(const AudioDeviceEvent&, const AudioDeviceEvent&) = default;
 };
 
@@ -45,7 +50,7 @@ public:
     static constexpr std::chrono::milliseconds settle{600};
     static constexpr std::chrono::milliseconds quietAfterPlan{1500};
 
-    // Follows the server's default-device events and, with `followSystemSleep`, logind's wake
+    // Follows the server's default-device events, its return after a restart and, with `followSystemSleep`, logind's wake
     // signal on the system bus.
     AudioDeviceWatcher(std::shared_ptr<platform::audio::SoundServer> server, OnPlan onPlan,
                        Clock& clock = Clock::system(), bool followSystemSleep = true, QObject* parent = nullptr);

@@ -150,7 +150,8 @@ std::optional<PcmFormat> MicrophoneCapture::currentInputFormat(platform::audio::
 }
 
 void MicrophoneCapture::start(std::uint32_t bufferSize, std::optional<PcmFormat> targetFormat,
-                              std::function<void()> onConfigurationChange, Deliver deliver) {
+                              std::function<void()> onConfigurationChange, Deliver deliver,
+                              std::function<void()> onEnded) {
     if (!server_) throw MicrophoneCaptureError(MicrophoneCaptureError::Kind::noInput);
     const auto input = currentInputFormat(*server_);
     if (!input) throw MicrophoneCaptureError(MicrophoneCaptureError::Kind::noInput);
@@ -168,7 +169,7 @@ void MicrophoneCapture::start(std::uint32_t bufferSize, std::optional<PcmFormat>
         if (auto converted = bridge->convert(buffer)) deliver(*converted);
     };
     try {
-        stream_ = server_->startCapture(CaptureSource::defaultInput, bufferSize, std::move(onChunk));
+        stream_ = server_->startCapture(CaptureSource::defaultInput, bufferSize, std::move(onChunk), std::move(onEnded));
     } catch (const SoundServerError& e) {
         if (e.isAccessDenied()) throw MicrophoneCaptureError(MicrophoneCaptureError::Kind::denied);
         if (e.step() == "default source" || e.step() == "source format")
@@ -209,7 +210,7 @@ SystemAudioCapture::SystemAudioCapture(std::shared_ptr<platform::audio::SoundSer
 SystemAudioCapture::~SystemAudioCapture() { stop(); }
 
 void SystemAudioCapture::start(std::optional<PcmFormat> targetFormat, std::function<void(double)> onRateChange,
-                               Deliver deliver) {
+                               Deliver deliver, std::function<void()> onEnded) {
     if (preflight_ && !preflight_()) throw SystemAudioCaptureError("permission", illegalOperation);
     if (!server_) throw SystemAudioCaptureError("connect", 0);
     const auto output = server_->defaultOutput();
@@ -242,7 +243,7 @@ void SystemAudioCapture::start(std::optional<PcmFormat> targetFormat, std::funct
     try {
         // Buffers of about 10 ms, the size of a playback cycle.
         const auto frames = std::uint32_t(std::max(1.0, std::round(startRate / 100.0)));
-        stream_ = server_->startCapture(CaptureSource::defaultOutputMonitor, frames, std::move(onChunk));
+        stream_ = server_->startCapture(CaptureSource::defaultOutputMonitor, frames, std::move(onChunk), std::move(onEnded));
     } catch (const SoundServerError& e) {
         rateWatch_.reset();
         throw SystemAudioCaptureError(e.step(), e.status());

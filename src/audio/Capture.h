@@ -83,9 +83,11 @@ public:
     // and different. Throws MicrophoneCaptureError, or the server's error unchanged.
     // `onConfigurationChange` is called, on the server's thread, whenever the default input takes
     // another sample rate or channel count while the capture runs (the server then resamples our
-    // stream; the owner restarts the capture to follow the device).
+    // stream; the owner restarts the capture to follow the device). `onEnded` runs, on the
+    // server's thread, when the server ends the stream (it restarted, or the input went away
+    // with nowhere to move it).
     void start(std::uint32_t bufferSize, std::optional<PcmFormat> targetFormat,
-               std::function<void()> onConfigurationChange, Deliver deliver);
+               std::function<void()> onConfigurationChange, Deliver deliver, std::function<void()> onEnded = {});
     // Ends the capture; safe after a failed start or none. Never fails.
     void stop();
     [[nodiscard]] std::optional<PcmFormat> inputFormat() const { return inputFormat_; }
@@ -127,8 +129,10 @@ public:
     ~SystemAudioCapture();
 
     // Throws SystemAudioCaptureError. `onRateChange` gets the output's new sample rate whenever
-    // it differs from the rate at start.
-    void start(std::optional<PcmFormat> targetFormat, std::function<void(double)> onRateChange, Deliver deliver);
+    // it differs from the rate at start; `onEnded` runs, on the server's thread, when the server
+    // ends the stream (it restarted, or the output went away).
+    void start(std::optional<PcmFormat> targetFormat, std::function<void(double)> onRateChange, Deliver deliver,
+               std::function<void()> onEnded = {});
     // Tears everything down; never fails.
     void stop();
     // The delivered format after a successful start; stop keeps it.

@@ -658,6 +658,14 @@ void MeetingRecorder::startMicrophone() {
                     if (microphone_) setMicrophoneLevel(levelMeter_.update(level));
                 },
                 Qt::QueuedConnection);
+        },
+        [this, started = capture.get()] {
+            QMetaObject::invokeMethod(
+                this,
+                [this, started] {
+                    if (microphone_.get() == started) postDeviceEvent(audio::AudioDeviceEvent::microphoneEnded());
+                },
+                Qt::QueuedConnection);
         });
     microphone_ = std::move(capture);
 }
@@ -667,17 +675,18 @@ void MeetingRecorder::startSystemAudio() {
     auto capture = std::make_unique<audio::SystemAudioCapture>(services_.soundServer, services_.systemAudioAllowed);
     auto* started = capture.get();
     auto clock = systemClock_;
+    auto changed = [this, started] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, started] {
+                if (systemAudio_.get() == started) postDeviceEvent(audio::AudioDeviceEvent::outputChanged());
+            },
+            Qt::QueuedConnection);
+    };
+    // A stream the server ended counts as a change of the output: the capture is made again.
     capture->start(
-        systemFormat_,
-        [this, started](double) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, started] {
-                    if (systemAudio_.get() == started) postDeviceEvent(audio::AudioDeviceEvent::outputChanged());
-                },
-                Qt::QueuedConnection);
-        },
-        [clock](const audio::PcmBuffer& buffer) { clock->accept(buffer); });
+        systemFormat_, [changed](double) { changed(); }, [clock](const audio::PcmBuffer& buffer) { clock->accept(buffer); },
+        changed);
     if (auto format = capture->format()) {
         clock->adoptFormatIfNone(*format);
         if (!systemFormat_) systemFormat_ = format;
@@ -777,8 +786,19 @@ void MeetingRecorder::applyDevicePlan(const audio::DeviceChangePlan& plan, bool 
             if (self && self->session_ == session) self->applyDevicePlan(retry, true);
         }(QPointer<MeetingRecorder>(this), &clock_, session_, retry);
     } else if (microphoneFailed || systemFailed) {
+        qCWarning(lcRecorder, "%s", microphoneFailed ? "The microphone stopped and did not come back on a retry"
+                                                     : "System audio stopped and did not come back on a retry");
         setWarning(strings::text(microphoneFailed ? "mac.recording.warning.microphone_stopped"
                                                   : "mac.recording.warning.system_audio_stopped"));
+    }
+    // Both captures running again (the sound server or the device is back): the warning that
+    // they stopped no longer holds.
+    const bool running = (microphone_ || !micClock_) && (systemAudio_ || !systemClock_);
+    if (running && warning_ &&
+        (*warning_ == strings::text("mac.recording.warning.microphone_stopped") ||
+         *warning_ == strings::text("mac.recording.warning.system_audio_stopped"))) {
+        qCInfo(lcRecorder, "Both captures run again");
+        setWarning(std::nullopt);
     }
 }
 

@@ -585,6 +585,41 @@ TEST_F(RecorderTest, DevicePlansRestartCapturesShowTheNoticeAndWarnAfterTwoFailu
     EXPECT_TRUE(recorder->hasSystemCapture());
 }
 
+// The server restarting, or the devices going away, ends the streams on the server's side; the
+// recorder is told by the streams themselves and by the server's return, not by a device event.
+TEST_F(RecorderTest, CapturesTheServerEndedAreRetriedWarnedAndBackWhenTheServerReturns) {
+    policy->mode = MeetingRecorder::Mode::local;
+    start();
+    waitAttached();
+    const auto input = server->defaultInput();
+    const auto output = server->defaultOutput();
+    struct Case {
+        const char* what;
+        bool microphone, system;
+        const char* warning;
+    };
+    for (const Case& c : {Case{"both (the server restarted)", true, true, "mac.recording.warning.microphone_stopped"},
+                          Case{"system audio alone", false, true, "mac.recording.warning.system_audio_stopped"}}) {
+        SCOPED_TRACE(c.what);
+        if (c.microphone) server->setDefaultInput(std::nullopt);
+        if (c.system) server->setDefaultOutput(std::nullopt);
+        if (c.microphone) EXPECT_EQ(server->endCaptures(CaptureSource::defaultInput), 1);
+        if (c.system) EXPECT_EQ(server->endCaptures(CaptureSource::defaultOutputMonitor), 1);
+        ASSERT_TRUE(spinUntil([&] { return recorder->warning().has_value(); }, 5000)) << "the stop is shown";
+        EXPECT_EQ(recorder->warning(), strings::text(c.warning));
+        EXPECT_EQ(recorder->state().kind, Kind::recording);
+
+        server->setDefaultInput(input);
+        server->setDefaultOutput(output);
+        server->raise({platform::audio::ServerEvent::Kind::serverReturned, std::nullopt, 0});
+        ASSERT_TRUE(spinUntil([&] { return !recorder->warning().has_value(); }, 5000)) << "the warning goes";
+        EXPECT_EQ(server->runningCaptures(CaptureSource::defaultInput), 1);
+        EXPECT_EQ(server->runningCaptures(CaptureSource::defaultOutputMonitor), 1);
+        EXPECT_TRUE(recorder->hasMicrophoneCapture());
+        EXPECT_TRUE(recorder->hasSystemCapture());
+    }
+}
+
 }  // namespace
 
 // ---- Pause, resume and mute

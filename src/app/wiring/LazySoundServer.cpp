@@ -36,8 +36,8 @@ std::shared_ptr<SoundServer> LazySoundServer::server() {
 }
 
 std::unique_ptr<CaptureStream> LazySoundServer::startCapture(CaptureSource source, std::uint32_t framesPerBuffer,
-                                                             Deliver deliver) {
-    return requireServer()->startCapture(source, framesPerBuffer, std::move(deliver));
+                                                             Deliver deliver, Ended onEnded) {
+    return requireServer()->startCapture(source, framesPerBuffer, std::move(deliver), std::move(onEnded));
 }
 
 std::optional<DeviceInfo> LazySoundServer::defaultInput() {

@@ -14,7 +14,8 @@ public:
     explicit LazySoundServer(std::string applicationName) : name_(std::move(applicationName)) {}
 
     std::unique_ptr<platform::audio::CaptureStream> startCapture(platform::audio::CaptureSource source,
-                                                                 std::uint32_t framesPerBuffer, Deliver deliver) override;
+                                                                 std::uint32_t framesPerBuffer, Deliver deliver,
+                                                                 Ended onEnded = {}) override;
     std::optional<platform::audio::DeviceInfo> defaultInput() override;
     std::optional<platform::audio::DeviceInfo> defaultOutput() override;
     std::vector<platform::audio::RecordingClient> recordingClients() override;

@@ -92,7 +92,7 @@ public:
 
     void start(const std::shared_ptr<platform::audio::SoundServer>& server, DictationSink buffers,
                std::function<void()> changed) {
-        capture_.start(1024, std::nullopt, changed, std::move(buffers));
+        capture_.start(1024, std::nullopt, changed, std::move(buffers), changed);
         watcher_ = std::make_unique<audio::AudioDeviceWatcher>(
             server,
             [changed](const audio::DeviceChangePlan& plan) {

@@ -9,6 +9,7 @@ struct FakeSoundServer::Capture {
     StreamFormat format;
     std::uint32_t frames;
     Deliver deliver;
+    Ended onEnded;
     bool muted = false;
     bool running = true;
     std::vector<float> pending;
@@ -49,7 +50,7 @@ private:
 }  // namespace
 
 std::unique_ptr<CaptureStream> FakeSoundServer::startCapture(CaptureSource source, std::uint32_t framesPerBuffer,
-                                                             Deliver deliver) {
+                                                             Deliver deliver, Ended onEnded) {
     std::lock_guard guard(lock_);
     if (auto it = failures_.find(source); it != failures_.end()) {
         auto error = it->second;
@@ -63,6 +64,7 @@ std::unique_ptr<CaptureStream> FakeSoundServer::startCapture(CaptureSource sourc
     capture->format = device->format;
     capture->frames = framesPerBuffer;
     capture->deliver = std::move(deliver);
+    capture->onEnded = std::move(onEnded);
     const auto index = nextIndex_++;
     captures_[index] = capture;
     auto stream = std::make_unique<FakeCaptureStream>();
@@ -166,6 +168,24 @@ void FakeSoundServer::raise(const ServerEvent& event) {
         for (auto& [id, f] : events_) receivers.push_back(f);
     }
     for (auto& f : receivers) f(event);
+}
+
+int FakeSoundServer::endCaptures(CaptureSource source) {
+    std::vector<Ended> ended;
+    {
+        std::lock_guard guard(lock_);
+        for (auto it = captures_.begin(); it != captures_.end();) {
+            if (it->second->source != source) {
+                ++it;
+                continue;
+            }
+            it->second->running = false;
+            if (it->second->onEnded) ended.push_back(std::move(it->second->onEnded));
+            it = captures_.erase(it);
+        }
+    }
+    for (auto& f : ended) f();
+    return int(ended.size());
 }
 
 void FakeSoundServer::changeMuteOutside(std::uint32_t streamIndex, bool muted) {

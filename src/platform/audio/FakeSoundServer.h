@@ -12,7 +12,7 @@ namespace velto::platform::audio {
 class FakeSoundServer final : public SoundServer, public std::enable_shared_from_this<FakeSoundServer> {
 public:
     std::unique_ptr<CaptureStream> startCapture(CaptureSource source, std::uint32_t framesPerBuffer,
-                                                Deliver deliver) override;
+                                                Deliver deliver, Ended onEnded = {}) override;
     std::optional<DeviceInfo> defaultInput() override;
     std::optional<DeviceInfo> defaultOutput() override;
     std::vector<RecordingClient> recordingClients() override;
@@ -29,6 +29,9 @@ public:
     // re-chunked like the real server. Returns the number of captures that received them.
     int feed(CaptureSource source, std::span<const float> interleaved, std::optional<std::uint64_t> hostTime);
     void raise(const ServerEvent& event);
+    // The server's side ends every running capture of the source (as a restart of the server
+    // does): their end handlers run and they deliver nothing more.
+    int endCaptures(CaptureSource source);
     // A mute change made outside the application on one of our streams.
     void changeMuteOutside(std::uint32_t streamIndex, bool muted);
     [[nodiscard]] int runningCaptures(CaptureSource source) const;

@@ -54,9 +54,9 @@ class PulseSoundServer;
 class PulseCaptureStream final : public CaptureStream {
 public:
     PulseCaptureStream(std::shared_ptr<PulseSoundServer> server, StreamFormat format, std::uint32_t frames,
-                       SoundServer::Deliver deliver)
+                       SoundServer::Deliver deliver, SoundServer::Ended onEnded)
         : server_(std::move(server)), format_(format), framesPerBuffer_(frames), deliver_(std::move(deliver)),
-          pace_(format.sampleRate, frames) {
+          onEnded_(std::move(onEnded)), pace_(format.sampleRate, frames) {
         pending_.reserve(std::size_t(frames) * std::size_t(format.channels) * 2);
     }
     ~PulseCaptureStream() override { stop(); }
@@ -82,6 +82,7 @@ private:
     StreamFormat format_;
     std::uint32_t framesPerBuffer_;
     SoundServer::Deliver deliver_;
+    SoundServer::Ended onEnded_;  // taken by the first end on the server's side
     pa_stream* stream_ = nullptr;
     std::uint32_t index_ = PA_INVALID_INDEX;
     std::atomic<bool> muted_{false};
@@ -100,7 +101,7 @@ public:
     ~PulseSoundServer() override;
 
     std::unique_ptr<CaptureStream> startCapture(CaptureSource source, std::uint32_t framesPerBuffer,
-                                                Deliver deliver) override;
+                                                Deliver deliver, Ended onEnded = {}) override;
     std::optional<DeviceInfo> defaultInput() override;
     std::optional<DeviceInfo> defaultOutput() override;
     std::vector<RecordingClient> recordingClients() override;
@@ -109,6 +110,7 @@ public:
 
     [[nodiscard]] bool isConnected();
     pa_threaded_mainloop* loop() const { return loop_; }
+    // The current connection; another one after the server restarted. Read with the lock held.
     pa_context* context() const { return context_; }
     // Runs an operation and waits for it; the caller holds the lock.
     void wait(pa_operation* op, const char* step);
@@ -144,14 +146,27 @@ private:
     struct ServerNames {
         std::string sink, source;
     };
+    // A new context, connecting (not yet ready); nothing when libpulse refuses at once.
+    pa_context* makeContext();
+    static void contextState(pa_context* c, void* self);
+    // On the loop's thread: the connection broke, or a new one did not hold.
+    void connectionLost();
+    void scheduleReconnect();
+    void reconnect();
+    void dropContext(pa_context* context);
     ServerNames serverNames();
     std::optional<DeviceInfo> sourceInfo(const std::string& name);
     static void subscribeCallback(pa_context* c, pa_subscription_event_type_t t, uint32_t index, void* self);
     void onServerChanged();
     void broadcast(const ServerEvent& event);
 
+    std::string applicationName_;
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
+    bool established_ = false;  // the current context has been ready (a failure later is a loss)
+    bool closing_ = false;
+    bool started_ = false;      // the first connection was made (the constructor waits for it itself)
+    pa_time_event* reconnectTimer_ = nullptr;
     bool subscribed_ = false;
     // Last known defaults, kept on the loop's thread to tell which default moved.
     std::string lastSink_, lastSource_;
@@ -357,21 +372,15 @@ private:
 
 // --- server ---------------------------------------------------------------------------------
 
-PulseSoundServer::PulseSoundServer(const std::string& applicationName) {
+PulseSoundServer::PulseSoundServer(const std::string& applicationName) : applicationName_(applicationName) {
     loop_ = pa_threaded_mainloop_new();
     if (!loop_) throw SoundServerError("main loop", PA_ERR_INTERNAL);
     pa_threaded_mainloop_set_name(loop_, "velto.pulse");
-    pa_proplist* props = pa_proplist_new();
-    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, applicationName.c_str());
-    pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "velto");
-    context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), applicationName.c_str(), props);
-    pa_proplist_free(props);
+    context_ = makeContext();
     if (!context_) {
         pa_threaded_mainloop_free(loop_);
         throw SoundServerError("context", PA_ERR_INTERNAL);
     }
-    pa_context_set_state_callback(
-        context_, [](pa_context*, void* self) { static_cast<PulseSoundServer*>(self)->signal(); }, this);
     if (pa_threaded_mainloop_start(loop_) < 0) {
         pa_context_unref(context_);
         pa_threaded_mainloop_free(loop_);
@@ -394,9 +403,12 @@ PulseSoundServer::PulseSoundServer(const std::string& applicationName) {
                 pa_threaded_mainloop_wait(loop_);
             }
         }
+        established_ = started_ = error == 0;
+        if (error) closing_ = true;
     }
     if (error) {
         pa_threaded_mainloop_stop(loop_);
+        pa_context_set_state_callback(context_, nullptr, nullptr);
         pa_context_disconnect(context_);
         pa_context_unref(context_);
         pa_threaded_mainloop_free(loop_);
@@ -407,14 +419,94 @@ PulseSoundServer::PulseSoundServer(const std::string& applicationName) {
 PulseSoundServer::~PulseSoundServer() {
     {
         Locked locked(loop_);
+        closing_ = true;
+        if (reconnectTimer_) pa_threaded_mainloop_get_api(loop_)->time_free(std::exchange(reconnectTimer_, nullptr));
         exclusions_.clear();
-        pa_context_set_subscribe_callback(context_, nullptr, nullptr);
-        pa_context_set_state_callback(context_, nullptr, nullptr);
-        pa_context_disconnect(context_);
-        pa_context_unref(context_);
+        dropContext(std::exchange(context_, nullptr));
     }
     pa_threaded_mainloop_stop(loop_);
     pa_threaded_mainloop_free(loop_);
+}
+
+pa_context* PulseSoundServer::makeContext() {
+    pa_proplist* props = pa_proplist_new();
+    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, applicationName_.c_str());
+    pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "velto");
+    auto* context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), applicationName_.c_str(), props);
+    pa_proplist_free(props);
+    if (context) pa_context_set_state_callback(context, &PulseSoundServer::contextState, this);
+    return context;
+}
+
+void PulseSoundServer::dropContext(pa_context* context) {
+    if (!context) return;
+    pa_context_set_subscribe_callback(context, nullptr, nullptr);
+    pa_context_set_state_callback(context, nullptr, nullptr);
+    pa_context_disconnect(context);
+    pa_context_unref(context);
+}
+
+void PulseSoundServer::contextState(pa_context* c, void* data) {
+    auto* self = static_cast<PulseSoundServer*>(data);
+    self->signal();
+    if (c != self->context_ || self->closing_ || !self->started_) return;
+    const auto state = pa_context_get_state(c);
+    if (state == PA_CONTEXT_READY && !self->established_) {
+        // Back after a loss: the subscription is made again on the new connection, the defaults
+        // compared with those known before, and the watchers told.
+        self->established_ = true;
+        if (self->subscribed_) {
+            pa_context_set_subscribe_callback(c, &PulseSoundServer::subscribeCallback, self);
+            if (auto* op = pa_context_subscribe(
+                    c,
+                    pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_SINK |
+                                           PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT |
+                                           PA_SUBSCRIPTION_MASK_SINK_INPUT),
+                    nullptr, nullptr))
+                pa_operation_unref(op);
+            self->onServerChanged();
+        }
+        self->broadcast({ServerEvent::Kind::serverReturned, std::nullopt, 0});
+    } else if (!PA_CONTEXT_IS_GOOD(state)) {
+        self->connectionLost();
+    }
+}
+
+void PulseSoundServer::connectionLost() {
+    if (established_) {
+        established_ = false;
+        // The other programs' streams of the exclusions ended with the connection.
+        exclusions_.clear();
+        broadcast({ServerEvent::Kind::serverLost, std::nullopt, 0});
+    }
+    scheduleReconnect();
+}
+
+void PulseSoundServer::scheduleReconnect() {
+    if (closing_ || reconnectTimer_) return;
+    auto* api = pa_threaded_mainloop_get_api(loop_);
+    timeval when{};
+    pa_timeval_add(pa_gettimeofday(&when), 250 * PA_USEC_PER_MSEC);
+    reconnectTimer_ = api->time_new(
+        api, &when,
+        [](pa_mainloop_api* api, pa_time_event* event, const timeval*, void* data) {
+            auto* self = static_cast<PulseSoundServer*>(data);
+            api->time_free(event);
+            self->reconnectTimer_ = nullptr;
+            self->reconnect();
+        },
+        this);
+}
+
+// On the loop's thread, with no call of the old context on the stack.
+void PulseSoundServer::reconnect() {
+    if (closing_) return;
+    dropContext(std::exchange(context_, nullptr));
+    context_ = makeContext();
+    if (!context_ || pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        // Refused at once (no server socket yet): the failed context stays current until the next try.
+        scheduleReconnect();
+    }
 }
 
 bool PulseSoundServer::isConnected() {
@@ -549,7 +641,7 @@ std::vector<RecordingClient> PulseSoundServer::recordingClients() {
 }
 
 std::unique_ptr<CaptureStream> PulseSoundServer::startCapture(CaptureSource source, std::uint32_t framesPerBuffer,
-                                                              Deliver deliver) {
+                                                              Deliver deliver, Ended onEnded) {
     ensureOffLoop("start capture");
     if (framesPerBuffer == 0) throw SoundServerError("buffer size", PA_ERR_INVALID);
     std::string sourceName;
@@ -570,7 +662,7 @@ std::unique_ptr<CaptureStream> PulseSoundServer::startCapture(CaptureSource sour
     if (device->format.sampleRate <= 0 || device->format.channels <= 0)
         throw SoundServerError("source format", PA_ERR_NOTSUPPORTED);
     auto stream = std::make_unique<PulseCaptureStream>(shared_from_this(), device->format, framesPerBuffer,
-                                                       std::move(deliver));
+                                                       std::move(deliver), std::move(onEnded));
     stream->open(sourceName);
     if (source == CaptureSource::defaultOutputMonitor) {
         {
@@ -774,8 +866,12 @@ OwnPlaybackExclusion* PulseSoundServer::exclusion(std::uint64_t id) {
 
 // --- capture stream -------------------------------------------------------------------------
 
-void PulseCaptureStream::stateCallback(pa_stream*, void* self) {
-    static_cast<PulseCaptureStream*>(self)->server_->signal();
+void PulseCaptureStream::stateCallback(pa_stream* s, void* data) {
+    auto* self = static_cast<PulseCaptureStream*>(data);
+    self->server_->signal();
+    if (self->index_ == PA_INVALID_INDEX) return;  // still opening: open reports a failure itself
+    if (PA_STREAM_IS_GOOD(pa_stream_get_state(s))) return;
+    if (auto ended = std::exchange(self->onEnded_, {})) ended();
 }
 
 void PulseCaptureStream::open(const std::string& sourceName) {
@@ -897,7 +993,8 @@ void PulseCaptureStream::append(const float* data, std::size_t frames, std::opti
 void PulseCaptureStream::setMuted(bool muted) {
     server_->ensureOffLoop("mute stream");
     Locked locked(server_->loop());
-    if (!stream_) throw SoundServerError("mute stream", PA_ERR_BADSTATE);
+    // A stream the server ended keeps its index, which the server may since have given another.
+    if (!stream_ || pa_stream_get_state(stream_) != PA_STREAM_READY) throw SoundServerError("mute stream", PA_ERR_BADSTATE);
     struct Data {
         PulseSoundServer* server;
         int success = 0;

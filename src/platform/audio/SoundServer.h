@@ -76,6 +76,9 @@ struct ServerEvent {
         outputRateChanged,     // rate: the default sink's new sample rate
         inputFormatChanged,    // the default source's sample rate or channel count changed
         recordingClientsChanged,
+        serverLost,      // the connection to the server broke (it exited or restarted): every
+                         // capture has ended, and the connection is tried again until it holds
+        serverReturned,  // connected again after a loss: captures can start again
     };
     Kind kind;
     std::optional<std::string> name;
@@ -104,12 +107,15 @@ public:
 class SoundServer {
 public:
     using Deliver = std::function<void(const CapturedChunk&)>;
+    using Ended = std::function<void()>;
     virtual ~SoundServer() = default;
 
     // Starts a record stream delivering buffers of exactly `framesPerBuffer` frames in the
-    // source's own format, from the server's thread. Throws SoundServerError.
+    // source's own format, from the server's thread. `onEnded` is called once, on the server's
+    // thread, when the stream ends on the server's side (the server exited or restarted, the
+    // device went away with nowhere to move the stream); never after stop. Throws SoundServerError.
     virtual std::unique_ptr<CaptureStream> startCapture(CaptureSource source, std::uint32_t framesPerBuffer,
-                                                        Deliver deliver) = 0;
+                                                        Deliver deliver, Ended onEnded = {}) = 0;
     // The current default devices; nothing when there is none or the server cannot say.
     virtual std::optional<DeviceInfo> defaultInput() = 0;
     virtual std::optional<DeviceInfo> defaultOutput() = 0;
@@ -124,6 +130,8 @@ public:
 
 // The server of this session (PulseAudio or PipeWire through its PulseAudio protocol). The
 // connection is made on first use and shared. Throws SoundServerError when it cannot connect.
+// A connection that breaks later is made again as soon as the server answers (tried every
+// quarter of a second); subscriptions carry over, captures do not.
 std::shared_ptr<SoundServer> connectSoundServer(const std::string& applicationName = "Velto");
 
 }  // namespace velto::platform::audio
