@@ -3,9 +3,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QStandardPaths>
+#include <QStorageInfo>
+#include <algorithm>
 #include <mutex>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,8 +60,16 @@ void setRootForTesting(const QString& root) {
 }
 
 bool makePrivateFolder(const QString& path) {
-    if (!QDir().mkpath(path)) return false;
-    return ::chmod(QFile::encodeName(path).constData(), 0700) == 0;
+    // Every folder made here is the owner's alone from the moment it exists (a parent made 0755
+    // and set 0700 later would be open in between, and stay open if the later step failed).
+    const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
+    QStringList missing;
+    for (QString at = absolute; !QFileInfo::exists(at) && at != QFileInfo(at).absolutePath(); at = QFileInfo(at).absolutePath())
+        missing.prepend(at);
+    for (const QString& folder : missing)
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) return false;
+    if (!QFileInfo(absolute).isDir()) return false;
+    return ::chmod(QFile::encodeName(absolute).constData(), 0700) == 0;
 }
 
 bool createPrivateFile(const QString& path) {
@@ -80,6 +93,22 @@ void restrictToOwner(const QString& folder) {
         if (S_ISDIR(info.st_mode)) ::chmod(entry.constData(), 0700);
         else if (S_ISREG(info.st_mode)) ::chmod(entry.constData(), 0600);
     }
+}
+
+bool saysDiskIsFull(const QString& text) {
+    return text.contains(QLatin1String("disk is full"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive);
+}
+
+QString fullDiskAdvice(const QString& folder) {
+    QString existing = QFileInfo(folder).absoluteFilePath();
+    while (!existing.isEmpty() && !QFileInfo(existing).isDir() && existing != QLatin1String("/"))
+        existing = QFileInfo(existing).absolutePath();
+    const QStorageInfo disk(existing);
+    const qint64 free = disk.isValid() ? std::max<qint64>(disk.bytesAvailable(), 0) : 0;
+    return QStringLiteral("the disk is full. %1 is on %2, which has %3 free; make room there")
+        .arg(QDir::toNativeSeparators(folder), disk.isValid() ? disk.rootPath() : QStringLiteral("/"),
+             QLocale::c().formattedDataSize(free));
 }
 
 }  // namespace velto::paths

@@ -44,12 +44,14 @@ void Preferences::load() {
 
 void Preferences::save() const {
     if (path_.isEmpty()) return;
-    QDir().mkpath(QFileInfo(path_).absolutePath());
+    // The account's name and e-mail are in it: the folder and the file are the owner's alone.
+    paths::makePrivateFolder(QFileInfo(path_).absolutePath());
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly)) {
         qCWarning(lcPreferences, "cannot write preferences: %s", qPrintable(file.errorString()));
         return;
     }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const std::string text = values_.dump(1);
     file.write(text.data(), qint64(text.size()));
     if (!file.commit()) qCWarning(lcPreferences, "cannot write preferences: %s", qPrintable(file.errorString()));

@@ -1,8 +1,10 @@
+#include "core/Paths.h"
 #include "core/Preferences.h"
 #include "support/TempDir.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using velto::Preferences;
 
@@ -54,4 +56,34 @@ TEST(Preferences, NotifiesChangesOnly) {
     prefs.setValue("policy.lastKnown.org2", 1);
     prefs.setValue("other", 1);
     EXPECT_EQ(prefs.keys("policy.lastKnown.").size(), 2u);
+}
+
+// What Velto writes of a person (the account's name and e-mail in the preferences, recordings in
+// their folders) is the owner's alone from the moment it exists, whatever the umask: folders made
+// on the way 0700, files 0600, also a file an earlier release left readable.
+TEST(Preferences, TheFileAndEveryFolderMadeForItAreTheOwnersAlone) {
+    velto::test::TempDir dir;
+    const mode_t previous = ::umask(022);
+    auto mode = [](const QString& path) {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+    const QString path = dir.file("config/Velto/preferences.json");
+    {
+        Preferences prefs(path);
+        prefs.setValue("account.email", "ada@example.com");
+    }
+    EXPECT_EQ(mode(dir.file("config")), 0700);
+    EXPECT_EQ(mode(dir.file("config/Velto")), 0700);
+    EXPECT_EQ(mode(path), 0600);
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    Preferences(path).setValue("account.name", "Ada");
+    EXPECT_EQ(mode(path), 0600) << "rewritten, the file is made private again";
+
+    // A meeting's recordings folder and the folder of all recordings, made together.
+    ASSERT_TRUE(velto::paths::makePrivateFolder(dir.file("support/Recordings/M1")));
+    for (const char* folder : {"support", "support/Recordings", "support/Recordings/M1"})
+        EXPECT_EQ(mode(dir.file(folder)), 0700) << folder;
+    EXPECT_TRUE(velto::paths::makePrivateFolder(dir.file("support/Recordings/M1"))) << "an existing folder is fine";
+    ::umask(previous);
 }
