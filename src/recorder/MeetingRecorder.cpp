@@ -1128,7 +1128,7 @@ QCoro::Task<TeardownCounts> MeetingRecorder::tearDown(double budget, double setu
 void MeetingRecorder::trackFailed(const QString& reason) {
     if (state_.kind != RecorderState::Kind::recording || stopping_) return;
     qCWarning(lcRecorder, "The recording stops: its audio could not be written: %s", qUtf8Printable(reason));
-    setWarning(strings::format("mac.recording.warning.write_failed", {reason}));
+    setWarning(strings::format("mac.recording.warning.write_failed", {describeProblem(reason)}));
     stop(true);  // runs on; what was heard is stored, or kept for recovery when the disk refuses it
 }
 

@@ -123,6 +123,11 @@ TEST_F(FullDiskTest, TheMeetingEndsWithItsErrorAndWhatWasStoredStays) {
     }
     ASSERT_TRUE(spinUntil([&] { return !recorder.isBusy() || recorder.state().kind == Kind::failed; }, 60000));
     EXPECT_FALSE(shown.isEmpty()) << "the error is shown";
+    // In words a person can act on: the disk, the folder, the room left; not the store's own.
+    EXPECT_TRUE(shown.contains(QStringLiteral("the disk is full"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(paths::appSupportDirectory())) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral(" is on ") + disk)) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("SQLite"))) << shown.toStdString();
     EXPECT_TRUE(logs.contains(QStringLiteral("space")) || logs.contains(QStringLiteral("full")))
         << "the error is logged:\n" << logs.all().toStdString();
 
