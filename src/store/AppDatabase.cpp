@@ -10,7 +10,11 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QStorageInfo>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velto::store {
 
@@ -48,6 +52,41 @@ std::unique_ptr<DatabaseQueue> openAndMigrate(const QString& path) {
     return queue;
 }
 
+// Why `folder` is not a folder of the owner's alone that the application can write in, after
+// makePrivateFolder failed.
+std::string describeFolderFailure(const QString& folder) {
+    const QString shown = QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath());
+    const QFileInfo info(folder);
+    const QByteArray name = QFile::encodeName(folder);
+    if (info.exists() && !info.isDir())
+        return QStringLiteral("%1 is a file, not a folder; move it away and start Velto again.").arg(shown).toStdString();
+    QString existing = info.absoluteFilePath();
+    if (!info.exists()) {
+        while (!existing.isEmpty() && !QFileInfo(existing).isDir() && existing != QLatin1String("/"))
+            existing = QFileInfo(existing).absolutePath();
+    }
+    const QStorageInfo disk(existing);
+    const QString where = QDir::toNativeSeparators(existing);
+    if (disk.isValid() && disk.isReadOnly()) {
+        return QStringLiteral("%1 is on %2, which is read-only: Velto cannot write its meetings there. Make it "
+                              "writable, or start Velto with a home folder that is.")
+            .arg(info.exists() ? shown : where, disk.rootPath())
+            .toStdString();
+    }
+    if (::access(QFile::encodeName(existing).constData(), W_OK) != 0) {
+        return QStringLiteral("%1 cannot be written to (%2): Velto needs to write its meetings there.")
+            .arg(where, QString::fromLocal8Bit(std::strerror(errno)))
+            .toStdString();
+    }
+    struct stat status {};
+    if (info.exists() && ::stat(name.constData(), &status) == 0 && status.st_uid != ::geteuid()) {
+        return QStringLiteral("%1 belongs to another user, so Velto cannot keep its meetings there private.")
+            .arg(shown)
+            .toStdString();
+    }
+    return QStringLiteral("could not create the folder %1").arg(shown).toStdString();
+}
+
 }  // namespace
 
 bool AppDatabase::isUnreadableFileError(const DatabaseError& error) {
@@ -67,7 +106,10 @@ std::string AppDatabase::describeOpenFailure(const std::exception& error, const 
     // Writing the log and the shared memory at the start needs well under a megabyte.
     const bool writing = code == SQLITE_IOERR || code == SQLITE_CANTOPEN || code == SQLITE_FULL || !database;
     const bool full = code == SQLITE_FULL || (writing && free >= 0 && free < 1024 * 1024);
-    if (!full) return error.what();
+    if (!full) {
+        if (const auto* folderError = dynamic_cast<const DataFolderError*>(&error)) return folderError->reason();
+        return error.what();
+    }
     return QStringLiteral("the disk is full. %1 is on %2, which has %3 free; make room there and start Velto again.")
         .arg(QDir::toNativeSeparators(folder), disk.rootPath(), QLocale::c().formattedDataSize(std::max<qint64>(free, 0)))
         .toStdString();
@@ -75,8 +117,7 @@ std::string AppDatabase::describeOpenFailure(const std::exception& error, const 
 
 std::shared_ptr<AppDatabase> AppDatabase::openDefault(const Clock& clock) {
     const QString folder = paths::appSupportDirectory();
-    if (!paths::makePrivateFolder(folder))
-        throw DatabaseError(SQLITE_CANTOPEN, "could not create the folder " + folder.toStdString());
+    if (!paths::makePrivateFolder(folder)) throw DataFolderError(describeFolderFailure(folder));
     // Recordings, the database and what else lives there, as an earlier release may have left them.
     paths::restrictToOwner(folder);
     return open(QDir(folder).filePath(QString::fromLatin1(kFileName)), clock);

@@ -17,6 +17,17 @@
 
 namespace velto::store {
 
+// The application's folder could not be made, or made the owner's alone: `reason` says why in
+// words a person can act on (the folder, and what stands in the way).
+class DataFolderError : public DatabaseError {
+public:
+    explicit DataFolderError(const std::string& reason) : DatabaseError(SQLITE_CANTOPEN, reason), reason_(reason) {}
+    [[nodiscard]] const std::string& reason() const { return reason_; }
+
+private:
+    std::string reason_;
+};
+
 class AppDatabase {
 public:
     explicit AppDatabase(std::unique_ptr<DatabaseQueue> queue) : queue_(std::move(queue)) {}
@@ -26,7 +37,8 @@ public:
     // Where the open moved an unreadable file before it started afresh; empty when it did not.
     [[nodiscard]] const QString& setAsidePath() const { return setAside_; }
 
-    // "velto.sqlite" in appSupportDirectory, creating the folder; throws DatabaseError.
+    // "velto.sqlite" in appSupportDirectory, creating the folder; throws DatabaseError
+    // (DataFolderError when the folder cannot be made or kept private).
     static std::shared_ptr<AppDatabase> openDefault(const Clock& clock = Clock::system());
     // Opens, configures and migrates the file, with one recovery attempt; throws the error of the
     // second attempt, or the first error when it gives no reason to move the file.
@@ -39,7 +51,7 @@ public:
     static bool isUnreadableFileError(const DatabaseError& error);
     // What a person reads when the database in `folder` could not be opened: SQLite's own words,
     // or, when the disk holding the folder is full (or nearly, and the failure is one of writing),
-    // that it is full and where.
+    // that it is full and where; what stands in the way of a folder that could not be made.
     static std::string describeOpenFailure(const std::exception& error, const QString& folder);
 
     static constexpr const char* kFileName = "velto.sqlite";

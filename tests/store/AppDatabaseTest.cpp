@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 #include <map>
@@ -76,6 +77,40 @@ TEST(AppDatabaseOpen, FailsAtOnceWhenTheFolderCannotBeMade) {
     writeBytes(folder, "not a folder");
     EXPECT_THROW(AppDatabase::openDefault(), DatabaseError);
     EXPECT_EQ(QFile(folder).size(), 12);
+}
+
+// What the person reads says what is true of the folder, whatever the step that failed.
+TEST(AppDatabaseOpen, AFolderThatCannotBeUsedIsDescribedAsItIs) {
+    test::TempDir temp;
+    const QString folder = paths::appSupportDirectory();
+    auto shown = [&] {
+        try {
+            AppDatabase::openDefault();
+        } catch (const DatabaseError& error) {
+            return QString::fromStdString(AppDatabase::describeOpenFailure(error, folder));
+        }
+        return QString();
+    };
+
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    writeBytes(folder, "not a folder");
+    EXPECT_TRUE(shown().contains(QStringLiteral("is a file, not a folder"))) << shown().toStdString();
+    QFile::remove(folder);
+
+    // The folder exists on a disk mounted read-only (mounting needs the right to).
+    const QString disk = QFileInfo(folder).absolutePath();
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", disk}) != 0)
+        GTEST_SKIP() << "mounting a small filesystem is not allowed here";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    const bool remounted = QProcess::execute("mount", {"-o", "remount,ro", disk}) == 0;
+    const QString text = remounted ? shown() : QString();
+    QProcess::execute("umount", {"-l", disk});
+    ASSERT_TRUE(remounted);
+    EXPECT_TRUE(text.contains(QStringLiteral("read-only"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(folder)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("could not create"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("SQLite"))) << text.toStdString();
 }
 
 // Transcripts and notes are the owner's alone: the folder 0700, the database and its log and
