@@ -14,6 +14,7 @@ QtObject {
     property string title: "Weekly planning"
     property string noteSaveProblem
     property string transcriptionNotice
+    property string warning
     property string detectedLanguages: "English"
     property bool canForceLanguage: false
     property string forcedLanguage

@@ -8,6 +8,7 @@ QtObject {
     property bool isVoiceNote: false
     property bool isPreparingTranscription: false
     property string transcriptionNotice
+    property string warning
     property string noteSaveProblem
     property string noteDraft
     property int lineCount: 0

@@ -139,6 +139,17 @@ Item {
             }
         }
 
+        // What the recording cannot do now (the microphone or the system audio stopped, its
+        // audio could not be written), for as long as it holds.
+        TranscriptionNotice {
+            objectName: "previewWarning"
+            visible: !!root.recorder && root.recorder.warning !== ""
+            width: parent.width
+            warning: true
+            text: root.recorder ? root.recorder.warning : ""
+            palette: root.palette
+        }
+
         TranscriptionNotice {
             objectName: "previewNotice"
             visible: !!root.recorder && root.recorder.transcriptionNotice !== ""

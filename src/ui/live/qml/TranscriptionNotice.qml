@@ -2,10 +2,12 @@ import QtQuick
 import Velto.Kit
 
 // Where transcription runs when it is not where the meeting asked: the recorder's notice text,
-// already localized, with the computer symbol. It takes the width it is given and wraps in full.
+// already localized, with the computer symbol; or, as a warning, what the recording cannot do
+// (a capture that stopped), in the warning ink. It takes the width it is given and wraps in full.
 Item {
     id: root
     property string text
+    property bool warning: false
     property VeltoPalette palette: VeltoTheme.current
     implicitWidth: symbol.width + 8 + label.implicitWidth
     implicitHeight: Math.max(symbol.height, label.implicitHeight)
@@ -15,9 +17,9 @@ Item {
     PhIcon {
         id: symbol
         objectName: "noticeSymbol"
-        systemName: "laptopcomputer"
+        systemName: root.warning ? "exclamationmark.triangle" : "laptopcomputer"
         size: 18
-        color: root.palette.inkSecondary
+        color: root.warning ? root.palette.warningInk : root.palette.inkSecondary
     }
     VeltoText {
         id: label
@@ -30,7 +32,7 @@ Item {
         elide: Text.ElideNone
         maximumLineCount: 1000
         font: VeltoType.style("caption")
-        color: root.palette.inkSecondary
+        color: root.warning ? root.palette.warningInk : root.palette.inkSecondary
         Accessible.ignored: true
     }
 }
