@@ -22,6 +22,8 @@ TEST(DeviceChangePlan, FoldsEventsAndNamesTheLastDevice) {
         {{Event::outputChanged()}, {false, true, std::nullopt}},
         {{Event::wake()}, {true, true, std::nullopt}},
         {{Event::microphoneReconfigured()}, {true, false, std::nullopt}},
+        {{Event::microphoneEnded()}, {true, false, std::nullopt}},
+        {{Event::serverReturned()}, {true, true, std::nullopt}},
         {{Event::inputChanged(QString("A")), Event::inputChanged(QString("B"))}, {true, true, QString("Now using B")}},
         {{}, {false, false, std::nullopt}},
     };
@@ -43,8 +45,10 @@ TEST_F(WatcherTest, ServerEventsWithinTheSettlingTimeGiveOnePlan) {
     server->raise({Kind::defaultInputChanged, std::string("Headset Mic"), 0});
     server->raise({Kind::defaultOutputChanged, std::string("Headset"), 0});
     server->raise({Kind::recordingClientsChanged, std::nullopt, 0});
+    server->raise({Kind::serverLost, std::nullopt, 0});  // the captures' own ends say it
+    server->raise({Kind::serverReturned, std::nullopt, 0});
     QCoreApplication::processEvents();
-    EXPECT_EQ(watcher->pendingCount(), 2u);
+    EXPECT_EQ(watcher->pendingCount(), 3u);
     clock.advance(599ms);
     EXPECT_TRUE(plans.empty());
     clock.advance(1ms);
@@ -73,6 +77,13 @@ TEST_F(WatcherTest, ReconfigurationIsHeldBackForOneAndAHalfSecondsAfterAPlan) {
     clock.advance(1500ms);
     watcher->record(Event::microphoneReconfigured());  // 1.5 s after the plan: dropped
     EXPECT_EQ(watcher->pendingCount(), 0u);
+    // A stream the server ended is news however soon after a plan (the server went away again).
+    watcher->record(Event::microphoneEnded());
+    EXPECT_EQ(watcher->pendingCount(), 1u);
+    clock.advance(600ms);
+    ASSERT_EQ(plans.size(), 2u);
+    EXPECT_EQ(plans[1], (DeviceChangePlan{true, false, std::nullopt}));
+    plans.pop_back();
     clock.advance(2s);
     EXPECT_EQ(plans.size(), 1u);
     watcher->record(Event::microphoneReconfigured());  // well past: folded
