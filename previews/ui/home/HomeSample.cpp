@@ -2,6 +2,9 @@
 
 #include "core/Ids.h"
 #include "core/Preferences.h"
+#include "api/DeviceKeyStore.h"
+#include "api/TokenStore.h"
+#include "api/VeltoClient.h"
 #include "folders/WorkspaceMeetings.h"
 #include "store/AppDatabase.h"
 #include "store/Database.h"
@@ -14,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLoggingCategory>
+#include <QTcpSocket>
 #include <QTimer>
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotimer.h>
@@ -116,8 +121,54 @@ HomeModel* HomeSample::model() {
     library_->setOwnerId(QStringLiteral("usr_demo"));
     router_ = std::make_unique<ui::shell::AppRouter>();
     connect(router_.get(), &ui::shell::AppRouter::pathChanged, this, &HomeSample::openedChanged);
-    workspace_ = std::make_unique<folders::WorkspaceMeetings>(nullptr, std::make_shared<SeedPage>());
-    if (!empty_) {
+    if (!list_.isEmpty()) {
+        // Only loopback: a listener that takes the request and never answers, or answers a cut list.
+        silent_ = std::make_unique<QTcpServer>();
+        silent_->listen(QHostAddress::LocalHost);
+        QUrl root(QStringLiteral("http://127.0.0.1/"));
+        root.setPort(silent_->serverPort());
+        if (list_ == QLatin1String("failed")) {
+            QObject::connect(silent_.get(), &QTcpServer::newConnection, silent_.get(), [server = silent_.get()] {
+                while (QTcpSocket* socket = server->nextPendingConnection()) {
+                    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                        socket->readAll();
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                      "Content-Length: 10\r\n\r\n{\"data\": [");
+                        socket->disconnectFromHost();
+                    });
+                }
+            });
+        }
+        client_ = std::make_shared<api::VeltoClient>(
+            root, std::make_shared<api::InMemoryTokenStore>(api::SessionTokens{QStringLiteral("a"), QStringLiteral("r")}),
+            api::VeltoClient::sharedSession(), std::make_shared<api::InMemoryDeviceKeyStore>(QStringLiteral("k")),
+            QStringLiteral("en"));
+        workspace_ = std::make_unique<folders::WorkspaceMeetings>(client_);
+        workspace_->setScope(QStringLiteral("usr_demo"), QStringLiteral("org_demo"));
+        // A picture of the failure wants it there at once, without the failure's log line nor
+        // what Qt's network layer says of the failed reply (a picture taken while something
+        // warns counts as a failed one).
+        static QLoggingCategory::CategoryFilter previous = nullptr;
+        if (list_ == QLatin1String("failed"))
+            previous = QLoggingCategory::installFilter([](QLoggingCategory* category) {
+                if (previous) previous(category);
+                const char* name = category->categoryName();
+                if (qstrcmp(name, "velto.folders") == 0 || qstrcmp(name, "default") == 0)
+                    category->setEnabled(QtWarningMsg, false);
+            });
+        workspace_->startRefresh(true);
+        QElapsedTimer waited;
+        waited.start();
+        while (list_ == QLatin1String("failed") && workspace_->loadFailure().isEmpty() && waited.elapsed() < 3000) {
+            QEventLoop loop;
+            QTimer::singleShot(20, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        if (list_ == QLatin1String("failed")) QLoggingCategory::installFilter(previous);
+    } else {
+        workspace_ = std::make_unique<folders::WorkspaceMeetings>(nullptr, std::make_shared<SeedPage>());
+    }
+    if (!empty_ && list_.isEmpty()) {
         const StoredMeeting design = sampleMeeting("Design review", sampleNow.addSecs(-90 * 60), 42);
         const StoredMeeting note = sampleMeeting(nullptr, sampleNow.addDays(-1).addSecs(-3 * 3600), 3, MeetingKind::voiceNote);
         const StoredMeeting planning = sampleMeeting("Quarterly planning", sampleNow.addDays(-8), 55);

@@ -5,6 +5,7 @@
 #include "ui/home/HomeModel.h"
 
 #include <QObject>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <memory>
 #include <qqmlintegration.h>
@@ -30,6 +31,9 @@ class HomeSample : public QObject {
     Q_PROPERTY(QString topic MEMBER topic_ NOTIFY setupChanged)  // selects this local topic
     // The agenda's calendars: "" nothing connected, "empty", "events", "imminent" or "warning".
     Q_PROPERTY(QString agenda MEMBER agenda_ NOTIFY setupChanged)
+    // The service's meeting list, with no meeting of this computer's: "" the seed's page at once,
+    // "loading" asked of a loopback listener that never answers, "failed" of one that answers a cut list.
+    Q_PROPERTY(QString list MEMBER list_ NOTIFY setupChanged)
     Q_PROPERTY(velto::signin::VerificationReminderModel* verification READ verification NOTIFY modelChanged)
     Q_PROPERTY(velto::home::HomeModel* model READ model NOTIFY modelChanged)
     Q_PROPERTY(int opened READ opened NOTIFY openedChanged)        // cards opened so far
@@ -59,11 +63,14 @@ private:
     bool empty_ = false;
     QString topic_;
     QString agenda_;
+    QString list_;
     int settingsRequests_ = 0;
     QTemporaryDir dir_;
     std::unique_ptr<Preferences> preferences_;
     std::shared_ptr<store::AppDatabase> database_;
     std::unique_ptr<store::MeetingLibrary> library_;
+    std::unique_ptr<QTcpServer> silent_;
+    std::shared_ptr<api::VeltoClient> client_;
     std::unique_ptr<folders::WorkspaceMeetings> workspace_;
     std::unique_ptr<ui::shell::AppRouter> router_;
     std::unique_ptr<HomeModel> model_;

@@ -49,6 +49,7 @@ HomeModel::HomeModel(Sources sources, QObject* parent)
         connect(workspace, &folders::WorkspaceMeetings::meetingsChanged, this, &HomeModel::invalidate);
         connect(workspace, &folders::WorkspaceMeetings::hasMoreChanged, this, &HomeModel::invalidate);
         connect(workspace, &folders::WorkspaceMeetings::loadFailureChanged, this, &HomeModel::notifyTimeline);
+        connect(workspace, &folders::WorkspaceMeetings::loadingChanged, this, &HomeModel::notifyTimeline);
     }
     for (auto signal : {&TopicFilter::selectedChanged, &TopicFilter::workspaceChanged, &TopicFilter::localChanged,
                         &TopicFilter::loadingChanged, &TopicFilter::problemChanged})
@@ -456,6 +457,11 @@ QString HomeModel::listFailure() const {
     if (!sources_.workspaceMeetings || topicSelected()) return {};
     const QString& failure = sources_.workspaceMeetings->loadFailure();
     return failure.isEmpty() ? QString() : strings::format("mac.home.timeline.load_failed", {failure});
+}
+
+bool HomeModel::listLoading() const {
+    if (!sources_.workspaceMeetings || topicSelected()) return false;
+    return sources_.workspaceMeetings->loading() && timelineCards().empty();
 }
 
 QString HomeModel::problem() const {

@@ -90,6 +90,9 @@ class HomeModel : public QObject {
     // The service's meeting list did not load: its failure, shown in place of the empty timeline
     // with Try again (retryList), or on the problem line above the cards the timeline still has.
     Q_PROPERTY(QString listFailure READ listFailure NOTIFY timelineChanged)
+    // The service's meeting list is still coming (a first load, or Try again after a failure) and
+    // the timeline has no card yet: neither empty nor failed.
+    Q_PROPERTY(bool listLoading READ listLoading NOTIFY timelineChanged)
     Q_PROPERTY(velto::home::TopicFilter* topicFilter READ topicFilter CONSTANT)
     Q_PROPERTY(velto::home::BulkFilingModel* bulk READ bulk CONSTANT)
     Q_PROPERTY(velto::home::AgendaModel* agenda READ agenda CONSTANT)
@@ -188,6 +191,7 @@ public:
     [[nodiscard]] QString emptyText() const;
     [[nodiscard]] QString problem() const;
     [[nodiscard]] QString listFailure() const;
+    [[nodiscard]] bool listLoading() const;
     Q_INVOKABLE void retryList();
     [[nodiscard]] TopicFilter* topicFilter() const { return topics_; }
     [[nodiscard]] BulkFilingModel* bulk() const { return bulk_; }

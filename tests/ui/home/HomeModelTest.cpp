@@ -243,6 +243,25 @@ TEST_F(HomeModelTest, RowsJoinParticipantsShowProcessingAndOnlyLocalTitlesAnimat
 
 }  // namespace
 
+// A meeting list still coming is neither empty nor failed, and says so until its answer.
+TEST_F(HomeModelTest, AListStillComingIsNeitherEmptyNorFailed) {
+    fake.service.state["workspace_meetings"] = json::array({workspaceMeeting("w1", "Roadmap", "2026-12-15T10:00:00Z")});
+    auto model = makeModel();
+    EXPECT_FALSE(model->listLoading());
+    fake.service.http().script("GET", fake.service.v1(QStringLiteral("meetings")),
+                               fakes::HttpResponse::error(500, QStringLiteral("boom"), QStringLiteral("Something broke")).after(400));
+    model->retryList();
+    EXPECT_TRUE(model->listLoading());
+    EXPECT_FALSE(model->hasCards());
+    EXPECT_TRUE(model->listFailure().isEmpty());
+    ASSERT_TRUE(eventually([&] { return !model->listFailure().isEmpty(); }));
+    EXPECT_FALSE(model->listLoading()) << "failed, no longer loading";
+    model->retryList();
+    EXPECT_TRUE(model->listLoading()) << "a retry loads again";
+    ASSERT_TRUE(eventually([&] { return model->hasCards(); }));
+    EXPECT_FALSE(model->listLoading()) << "with cards, the timeline shows them";
+}
+
 // A meeting list that does not load is not an empty one: the timeline says it failed and offers
 // Try again (the failure once in the log), cards it still has stay with the failure on the problem
 // line, and the next good answer clears it.

@@ -322,14 +322,42 @@ Rectangle {
                     color: root.palette.inkSecondary
                     palette: root.palette
                 }
+                // Three states of a timeline with no card, each its own: the list still coming
+                // (a spinner and its line), the list that failed (its failure and Try again, at
+                // the top, where the default window shows them above the floating Ask bar), and
+                // the empty list (the illustration and its line).
+                Row {
+                    objectName: "timelineLoading"
+                    visible: root.model.listLoading && !root.model.hasCards && !root.model.topicSelected
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    topPadding: 12
+                    spacing: 10
+                    BusyIndicator {
+                        running: parent.visible
+                        width: 16
+                        height: 16
+                        anchors.verticalCenter: loadingText.verticalCenter
+                        Accessible.ignored: true
+                    }
+                    VeltoText {
+                        id: loadingText
+                        objectName: "timelineLoadingText"
+                        text: VeltoStrings.text("mac.home.timeline.loading")
+                        font: VeltoType.fixed(14, VeltoType.Regular)
+                        color: root.palette.inkSecondary
+                        palette: root.palette
+                    }
+                }
                 Column {
                     objectName: "timelineEmpty"
-                    visible: !root.model.hasCards && !root.model.topicSelected
+                    readonly property bool failed: root.model.listFailure.length > 0
+                    visible: !root.model.hasCards && !root.model.topicSelected && !root.model.listLoading
                     width: parent.width
-                    height: 300 + 12
-                    topPadding: 12 + 60
+                    height: failed ? implicitHeight : 300 + 12
+                    topPadding: failed ? 12 : 12 + 60
                     spacing: 12
                     Image {
+                        visible: !parent.failed
                         anchors.horizontalCenter: parent.horizontalCenter
                         source: "qrc:/Velto/Home/images/ConversationEmpty.svg"
                         sourceSize: Qt.size(180, 120)

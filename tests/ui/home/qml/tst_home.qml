@@ -53,6 +53,35 @@ Item {
             verify(VeltoTest.verifyAccessible(page))
         }
 
+        // A list still coming, a list that failed and an empty one are three things on screen;
+        // the failure and Try again sit above the room the floating Ask bar takes at the bottom.
+        function test_listStates_data() {
+            return [
+                { tag: "loading", setup: { list: "loading" }, loading: true, empty: false },
+                { tag: "failed", setup: { list: "failed" }, loading: false, empty: true, failed: true },
+                { tag: "empty", setup: { empty: true }, loading: false, empty: true, failed: false },
+            ]
+        }
+        function test_listStates(data) {
+            const page = makePage(data.setup)
+            if (data.failed)
+                tryVerify(() => page.model.listFailure.length > 0, 10000, "the list's failure")
+            tryCompare(find(page, "timelineLoading"), "visible", data.loading)
+            tryCompare(find(page, "timelineEmpty"), "visible", data.empty)
+            if (!data.empty) return
+            const text = find(page, "timelineEmptyText")
+            const retry = find(page, "timelineRetryButton")
+            compare(retry.visible, data.failed)
+            if (data.failed) {
+                verify(text.text !== VeltoStrings.text("mac.home.timeline.empty"))
+                waitForRendering(page)
+                const bottom = retry.mapToItem(page, 0, retry.height).y
+                verify(bottom <= page.height - 120, "Try again ends at " + bottom + " of " + page.height)
+            } else {
+                compare(text.text, VeltoStrings.text("mac.home.timeline.empty"))
+            }
+        }
+
         // The date line stays 28 below the page's top edge when the regions above the timeline
         // grow after the page is shown (the agenda's events arriving); once the user scrolled,
         // the list stays where they left it.
