@@ -1,8 +1,11 @@
 #include "ui/kit/AccessibleStates.h"
 
 #include <QAccessible>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTimer>
 #include <type_traits>
 
@@ -105,11 +108,113 @@ private:
     QAccessible::Id innerId_;
 };
 
+// What a window says: a notification on the bus, child of the window, shown each time it speaks
+// (Orca speaks a notification that shows: its role and its name).
+class Announcement : public QObject {
+public:
+    explicit Announcement(QWindow* window) : QObject(window), window_(window) {}
+    [[nodiscard]] QWindow* window() const { return window_; }
+    QString text;
+
+    // The window's own, made the first time it speaks.
+    static Announcement* of(QWindow* window) {
+        if (!window) return nullptr;
+        for (QObject* child : window->children())
+            if (auto* found = dynamic_cast<Announcement*>(child)) return found;
+        return new Announcement(window);
+    }
+
+private:
+    QPointer<QWindow> window_;
+};
+
+class AnnouncementInterface : public QAccessibleInterface {
+public:
+    explicit AnnouncementInterface(Announcement* announcement) : announcement_(announcement) {}
+
+    bool isValid() const override { return announcement_ && announcement_->window(); }
+    QObject* object() const override { return announcement_; }
+    QWindow* window() const override { return announcement_ ? announcement_->window() : nullptr; }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation) const override { return {}; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override {
+        QWindow* shown = window();
+        return shown ? QAccessible::queryAccessibleInterface(shown) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        return announcement_ && t == QAccessible::Name ? announcement_->text : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        QWindow* shown = window();
+        return shown ? QRect(shown->geometry().topLeft(), QSize(1, 1)) : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        if (!isValid()) state.invalid = true;
+        return state;
+    }
+
+private:
+    QPointer<Announcement> announcement_;
+};
+
+// The name a focused control has now, said once it has settled (a rename comes with the
+// bindings that follow it): Orca drops Qt 6.4's name-change event. Chained before the bridges,
+// which the previous handler (none, or another's) reaches.
+QAccessible::UpdateHandler g_previousHandler = nullptr;
+bool g_forwarding = false;
+
+void sayRenamed(QQuickItem* item) {
+    QPointer<QQuickItem> renamed(item);
+    QTimer::singleShot(0, [renamed] {
+        if (!renamed || !renamed->hasActiveFocus() || !renamed->isVisible() || !renamed->window() ||
+            !renamed->window()->isActive())
+            return;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(renamed);
+        const QString name = accessible ? accessible->text(QAccessible::Name).trimmed() : QString();
+        static QPointer<QQuickItem> lastItem;
+        static QString lastName;
+        if (name.isEmpty() || (lastItem == renamed && lastName == name)) return;
+        lastItem = renamed;
+        lastName = name;
+        VeltoAccessibleAttached::announce(renamed, name);
+    });
+}
+
+void updateHandler(QAccessibleEvent* event) {
+    if (g_previousHandler) {
+        g_previousHandler(event);
+    } else if (!g_forwarding) {
+        // Without a handler Qt hands the event to its bridges.
+        g_forwarding = true;
+        const QAccessible::UpdateHandler current = QAccessible::installUpdateHandler(nullptr);
+        QAccessible::updateAccessibility(event);
+        QAccessible::installUpdateHandler(current);
+        g_forwarding = false;
+    }
+    if (event->type() == QAccessible::NameChanged)
+        if (auto* item = qobject_cast<QQuickItem*>(event->object())) sayRenamed(item);
+}
+
+void watchRenames() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    g_previousHandler = QAccessible::installUpdateHandler(updateHandler);
+}
+
 QObject* g_building = nullptr;
 
 // Asked before Qt Quick's factory: for an item with attached states, Qt Quick's interface (asked
-// of the factories after this one) wrapped.
+// of the factories after this one) wrapped; for a window's announcement, its own.
 QAccessibleInterface* statesFactory(const QString&, QObject* object) {
+    if (auto* announcement = dynamic_cast<Announcement*>(object)) return new AnnouncementInterface(announcement);
     if (!object || object == g_building || !registry().contains(object)) return nullptr;
     g_building = object;
     QAccessibleInterface* inner = QAccessible::queryAccessibleInterface(object);
@@ -129,6 +234,7 @@ void installLast() {
 VeltoAccessibleAttached::VeltoAccessibleAttached(QObject* item) : QObject(item), item_(item), key_(item) {
     registry().insert(item, this);
     installLast();
+    watchRenames();
     // An interface Qt made for the item before it had these states is made anew.
     QTimer::singleShot(0, this, &VeltoAccessibleAttached::adopt);
 }
@@ -165,7 +271,7 @@ void VeltoAccessibleAttached::setExpanded(bool expanded) {
     QAccessible::State flipped;
     flipped.expanded = true;
     flipped.collapsed = true;
-    announce(flipped);
+    announceStates(flipped);
 }
 
 void VeltoAccessibleAttached::setDisabled(bool disabled) {
@@ -174,10 +280,10 @@ void VeltoAccessibleAttached::setDisabled(bool disabled) {
     emit changed();
     QAccessible::State flipped;
     flipped.disabled = true;
-    announce(flipped);
+    announceStates(flipped);
 }
 
-void VeltoAccessibleAttached::announce(const QAccessible::State& flipped) {
+void VeltoAccessibleAttached::announceStates(const QAccessible::State& flipped) {
     if (!item_ || !QAccessible::isActive()) return;
     QAccessibleStateChangeEvent event(item_, flipped);
     QAccessible::updateAccessibility(&event);
@@ -187,6 +293,22 @@ void VeltoAccessibleAttached::setRole(int role) {
     if (role_ == role) return;
     role_ = role;
     emit changed();
+}
+
+void VeltoAccessibleAttached::announce(const QString& text) { announce(item_, text); }
+
+void VeltoAccessibleAttached::announce(QObject* near, const QString& text) {
+    const QString said = text.trimmed();
+    if (!near || said.isEmpty() || !QAccessible::isActive()) return;
+    QWindow* window = qobject_cast<QWindow*>(near);
+    if (auto* item = qobject_cast<QQuickItem*>(near)) window = item->window();
+    // A window that is not shown says nothing: Orca would not present it anyway.
+    if (!window || !window->isVisible()) return;
+    installLast();
+    Announcement* announcement = Announcement::of(window);
+    announcement->text = said;
+    QAccessibleEvent shown(announcement, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 }  // namespace velto::ui

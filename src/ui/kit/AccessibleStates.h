@@ -9,6 +9,11 @@
 // An item that uses it gets, from the kit's accessibility factory, an interface that answers
 // everything as Qt Quick's own does, with these states added (collapsed while expandable and not
 // expanded) and, where `role` is set, that role. A change of the states is announced.
+//
+// It also speaks: `VeltoAccessible.announce(text)` has the screen reader say the text, as a
+// notification of the item's window (Qt 6.4 has no announcement event; Orca speaks a
+// notification as it shows). And a focused control whose name changes (Pause turning into
+// Resume) says its new name the same way: Orca drops Qt 6.4's name-change event.
 
 #include <QAccessible>
 #include <QObject>
@@ -42,6 +47,11 @@ public:
     // The item's attached states, made when `create`; null when it has none.
     static VeltoAccessibleAttached* of(QObject* item, bool create = false);
 
+    // Has assistive technology say the text, from the item's window.
+    Q_INVOKABLE void announce(const QString& text);
+    // The same from C++: `near` is an item (or a window) of the window it is said from.
+    static void announce(QObject* near, const QString& text);
+
 signals:
     void changed();
 
@@ -49,7 +59,7 @@ private:
     // The item's interface, made anew through the kit's factory where Qt's was made before.
     void adopt();
     // Tells assistive technology which of the item's states changed.
-    void announce(const QAccessible::State& flipped);
+    void announceStates(const QAccessible::State& flipped);
 
     QPointer<QObject> item_;
     QObject* key_;

@@ -1,0 +1,88 @@
+// The kit's announcements: what assistive technology is told to say, as a notification of the
+// window, and a focused control's new name said the same way. Under the virtual display with the
+// accessibility bridge on (xcb), as Velto runs.
+#include "ui/kit/AccessibleStates.h"
+
+#include <QAccessible>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace velto::ui {
+namespace {
+
+// What a screen reader is told to present: each notification shown, by its name.
+std::vector<QString> g_said;
+QAccessible::UpdateHandler g_kitHandler = nullptr;
+void recordSaid(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::ObjectShow)
+        if (QAccessibleInterface* shown = event->accessibleInterface(); shown && shown->role() == QAccessible::Notification)
+            g_said.push_back(shown->text(QAccessible::Name));
+    if (g_kitHandler) g_kitHandler(event);
+}
+
+// Announcements, and a focused control's new name, reach the bus as a notification of the window.
+class Announcements : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The bridge turns on once it has reached the accessibility bus, which the session starts
+        // when asked for it (as a screen reader does).
+        QDBusConnection::sessionBus().interface()->startService(QStringLiteral("org.a11y.Bus"));
+        ASSERT_TRUE(QTest::qWaitFor([] { return QAccessible::isActive(); }, 20000)) << "no accessibility bridge (xcb, with the bus on)";
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nRectangle { property string label: \"Pause\"; width: 80; height: 30;"
+                          " activeFocusOnTab: true; Accessible.role: Accessible.Button; Accessible.name: label }", {});
+        item.reset(qobject_cast<QQuickItem*>(component.create()));
+        ASSERT_TRUE(item) << component.errorString().toStdString();
+        item->setParentItem(window.contentItem());
+        window.resize(200, 100);
+        window.show();
+        window.requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        new VeltoAccessibleAttached(item.get());
+        // Ahead of the kit's handler (installed with the first attached states), which it calls.
+        g_kitHandler = QAccessible::installUpdateHandler(recordSaid);
+        g_said.clear();
+    }
+    void TearDown() override {
+        QAccessible::installUpdateHandler(g_kitHandler);
+        g_kitHandler = nullptr;
+    }
+    void settle() { QTest::qWait(20); }
+
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> item;
+};
+
+TEST_F(Announcements, AreNotificationsOfTheWindowNamedByTheText) {
+    VeltoAccessibleAttached::announce(item.get(), QStringLiteral("  Results: 3 "));
+    VeltoAccessibleAttached::announce(item.get(), QString());
+    ASSERT_EQ(g_said, std::vector<QString>{QStringLiteral("Results: 3")});
+    // Nothing is said from a window that is not shown.
+    window.hide();
+    VeltoAccessibleAttached::announce(item.get(), QStringLiteral("Recording"));
+    EXPECT_EQ(g_said.size(), 1u);
+}
+
+TEST_F(Announcements, AFocusedControlSaysItsNewNameAndAnUnfocusedOneDoesNot) {
+    item->forceActiveFocus();
+    ASSERT_TRUE(item->hasActiveFocus());
+    item->setProperty("label", QStringLiteral("Resume"));
+    settle();
+    EXPECT_EQ(g_said, std::vector<QString>{QStringLiteral("Resume")});
+    item->setFocus(false);
+    item->setProperty("label", QStringLiteral("Pause"));
+    settle();
+    EXPECT_EQ(g_said.size(), 1u);
+}
+
+}  // namespace
+}  // namespace velto::ui
