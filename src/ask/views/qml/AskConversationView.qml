@@ -44,6 +44,22 @@ Item {
     }
     onShowsEvidenceChanged: if (conversation.showsEvidence !== root.showsEvidence) conversation.showsEvidence = root.showsEvidence
 
+    // A question asked here is answered aloud: once its answer is complete, assistive technology
+    // says it (the turns read back later say nothing).
+    readonly property bool asking: root.session !== null && root.session.stateKind === 1
+    property bool answerAwaited: false
+    onAskingChanged: {
+        if (root.asking) root.answerAwaited = true
+        else if (root.answerAwaited) Qt.callLater(root.announceAnswer)
+    }
+    function announceAnswer() {
+        root.answerAwaited = false
+        if (conversation.turnCount < 1) return
+        const turn = conversation.turnAt(conversation.turnCount - 1)
+        if (turn.hasAnswer === true) VeltoAccessible.announce(turn.answer || "")
+        else if (turn.showsError === true) VeltoAccessible.announce(turn.error || "")
+    }
+
     function scrollToBottom() {
         flick.contentY = Math.max(0, flick.contentHeight - flick.height)
     }

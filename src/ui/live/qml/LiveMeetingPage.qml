@@ -30,6 +30,13 @@ Rectangle {
     Accessible.role: Accessible.Pane
     Accessible.name: root.page ? root.page.headerTitle : ""
 
+    // The recording's start and end are said.
+    onBodyChanged: {
+        if (!root.page) return
+        if (root.body === "busy") VeltoAccessible.announce(root.page.badgeStatus)
+        else if (root.body === "ended") VeltoAccessible.announce(root.page.endedTitle)
+    }
+
     Component.onCompleted: if (root.page) root.page.appear()
     // The page may outlive a stand-in model at teardown.
     Component.onDestruction: if (root.page && typeof root.page.disappear === "function") root.page.disappear()

@@ -55,6 +55,13 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             readonly property string kind: root.model ? root.model.contentKind : "none"
+            // Notes that finish writing while the page shows are said.
+            property string lastKind: kind
+            onKindChanged: {
+                if (lastKind === "finishing" && kind === "notes")
+                    VeltoAccessible.announce(VeltoStrings.text("mac.home.detail.finishing.notes_written"))
+                lastKind = kind
+            }
             sourceComponent: kind === "finishing" ? finishing : kind === "notes" ? notes
                              : kind === "transcript" ? transcript : null
         }

@@ -35,12 +35,15 @@ Item {
             visible: root.model.hasNote
             height: visible ? implicitHeight : 0
             text: VeltoStrings.text("mac.share.link.copy_notes")
+            // Read with the heading above the rows, which says what they copy.
+            Accessible.description: VeltoStrings.text("mac.share.link.copy_heading")
             systemImage: "doc.text"
             onTriggered: root.model.copyLink(0)
         }
         VeltoDropdownItem {
             objectName: "copyTranscriptLink"
             text: VeltoStrings.text("mac.share.link.copy_transcript")
+            Accessible.description: VeltoStrings.text("mac.share.link.copy_heading")
             systemImage: "text.alignleft"
             onTriggered: root.model.copyLink(1)
         }
@@ -49,6 +52,7 @@ Item {
             visible: root.model.hasNote
             height: visible ? implicitHeight : 0
             text: VeltoStrings.text("mac.share.link.copy_both")
+            Accessible.description: VeltoStrings.text("mac.share.link.copy_heading")
             systemImage: "doc.on.doc"
             onTriggered: root.model.copyLink(2)
         }

@@ -39,12 +39,15 @@ Row {
             visible: !!root.model && !root.model.checkingNotes
             height: visible ? implicitHeight : 0
             text: VeltoStrings.text("mac.share.link.copy_notes")
+            // Read with the heading above the rows, which says what they copy.
+            Accessible.description: VeltoStrings.text("mac.share.link.copy_heading")
             systemImage: "doc.on.doc"
             onTriggered: root.model.copyShareLink(0)
         }
         VeltoDropdownItem {
             objectName: "copyTranscriptLink"
             text: VeltoStrings.text("mac.share.link.copy_transcript")
+            Accessible.description: VeltoStrings.text("mac.share.link.copy_heading")
             systemImage: "text.alignleft"
             onTriggered: root.model.copyShareLink(1)
         }
@@ -53,6 +56,7 @@ Row {
             visible: !!root.model && !root.model.checkingNotes
             height: visible ? implicitHeight : 0
             text: VeltoStrings.text("mac.share.link.copy_both")
+            Accessible.description: VeltoStrings.text("mac.share.link.copy_heading")
             systemImage: "square.on.square"
             onTriggered: root.model.copyShareLink(2)
         }

@@ -26,8 +26,11 @@ TextEdit {
     selectionColor: root.palette.accentInk
     selectedTextColor: root.palette.background
     height: Math.ceil(root.contentHeight)
+    // One stop of the Tab order, read whole: the answer's text, not only its links.
+    activeFocusOnTab: root.linksCitations
     Accessible.role: Accessible.StaticText
     Accessible.name: built.shownText
+    Accessible.focusable: root.linksCitations
 
     AnswerDocument {
         id: built
@@ -70,6 +73,12 @@ TextEdit {
                 palette: root.palette
             }
         }
+    }
+
+    VeltoFocusRing {
+        shown: root.activeFocus
+        cornerRadius: 4
+        palette: root.palette
     }
 
     HoverHandler {
