@@ -14,6 +14,25 @@ Popup {
     // On the accessibility bus: named by its first heading.
     VeltoPopupAccessible { popup: root }
     property WorkspaceFilingModel sheet
+    // The folder whose check box was flipped by the keyboard: its row is made anew with the
+    // rows' change, and its new check box takes the focus back (saying its state).
+    property string returnsFocusTo: ""
+    Connections {
+        target: root.sheet
+        function onChanged() { Qt.callLater(root.returnFocus) }
+    }
+    function returnFocus() {
+        if (root.returnsFocusTo === "") return
+        for (let i = 0; i < rowsRepeater.count; ++i) {
+            const row = rowsRepeater.itemAt(i)
+            if (!row || row.modelData.folderId !== root.returnsFocusTo) continue
+            // Until the filing is done the row shows its progress instead.
+            if (!row.checkBox.visible || !row.checkBox.usable) return
+            root.returnsFocusTo = ""
+            row.checkBox.forceActiveFocus(Qt.TabFocusReason)
+            return
+        }
+    }
     property VeltoPalette palette: VeltoTheme.current
     // The folders module's line of a series just followed, loaded by its URL.
     property string followLineUrl: "qrc:/Velto/Folders/FollowDoneLine.qml"
@@ -116,10 +135,12 @@ Popup {
                     palette: root.palette
                 }
                 Repeater {
+                    id: rowsRepeater
                     model: root.sheet ? root.sheet.rows : []
                     delegate: Column {
                         id: row
                         required property var modelData
+                        readonly property Item checkBox: box
                         width: parent ? parent.width : 0
                         objectName: "filingRow." + row.modelData.folderId
 
@@ -211,7 +232,11 @@ Popup {
                                     Accessible.onToggleAction: box.flip()
                                     Accessible.onPressAction: box.flip()
                                     Keys.onSpacePressed: box.flip()
-                                    function flip() { if (box.usable) root.sheet.toggleFiling(row.modelData.folderId) }
+                                    function flip() {
+                                        if (!box.usable) return
+                                        if (box.activeFocus) root.returnsFocusTo = row.modelData.folderId
+                                        root.sheet.toggleFiling(row.modelData.folderId)
+                                    }
                                     PhIcon {
                                         anchors.centerIn: parent
                                         visible: box.ticked

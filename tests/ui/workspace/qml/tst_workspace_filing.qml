@@ -98,6 +98,23 @@ Item {
             compare(frame.fixtureRequests("PUT", "folders/fld_company/meetings/wm_1"), 0)
         }
 
+        // Filing by keyboard: Space flips the focused box, whose row is made anew with the
+        // answer; the new box takes the focus back (a screen reader then says its state), so the
+        // next Space flips it again.
+        function test_spaceOnAFocusedCheckboxKeepsTheFocusInItsRow() {
+            const frame = show("list")
+            const box = () => rowPart(frame, "fld_team", "filingCheckbox")
+            box().forceActiveFocus()
+            verify(box().activeFocus)
+            keyClick(Qt.Key_Space)
+            tryVerify(() => frame.fixtureRequests("DELETE", "folders/fld_team/meetings/wm_1") === 1, 5000)
+            tryVerify(() => box().visible && !box().ticked && box().usable, 5000)
+            tryVerify(() => box().activeFocus, 5000, "the unticked box has the focus back")
+            keyClick(Qt.Key_Space)
+            tryVerify(() => frame.fixtureRequests("PUT", "folders/fld_team/meetings/wm_1") === 1, 5000)
+            tryVerify(() => box().ticked, 5000)
+        }
+
         function test_whileOneRowWorksTheOthersCannotBeUsed() {
             const frame = show("working")
             // The rows come again from the model once the filing is under way; a slow run may draw
