@@ -28,6 +28,11 @@ Column {
         objectName: root.menuName
         title: root.selectionTitle
         accessibleName: root.accessibleName
+        // A combo box named by the current choice, its label as the description: a screen reader
+        // says "English" as it reaches the row.
+        picker: true
+        accessibleValue: root.selectionTitle
+        accessibleDescription: root.accessibleName
         kind: VeltoButtons.Secondary
         size: VeltoButtons.Compact
         isEnabled: root.choosable
@@ -61,8 +66,8 @@ Column {
                 dropdown: menu
                 text: modelData.title
                 systemImage: root.selection === modelData.value ? "checkmark" : ""
-                Accessible.checkable: true
-                Accessible.checked: root.selection === modelData.value
+                checkable: true
+                checked: root.selection === modelData.value
                 onTriggered: root.chosen(modelData.value)
             }
         }

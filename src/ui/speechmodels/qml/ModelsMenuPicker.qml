@@ -17,6 +17,10 @@ VeltoDropdownMenu {
     }
     title: root.selectedName
     accessibleName: root.label
+    // A combo box named by the chosen item, its label as the description.
+    picker: true
+    accessibleValue: root.selectedName
+    accessibleDescription: root.label
     systemImage: "chevron.down"
     kind: VeltoButtons.Secondary
     size: VeltoButtons.Regular
@@ -27,6 +31,8 @@ VeltoDropdownMenu {
             objectName: "pickerItem." + modelData.code
             text: modelData.name
             systemImage: modelData.code === root.selected ? "checkmark" : ""
+            checkable: true
+            checked: modelData.code === root.selected
             onTriggered: root.chosen(modelData.code)
         }
     }

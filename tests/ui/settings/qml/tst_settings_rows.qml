@@ -121,6 +121,12 @@ Item {
             const menu = findChild(row, "languageMenu")
             compare(row.model.selectionTitle, "Automatic")
             verify(!findChild(row, "languageNote").visible)
+            // A screen reader hears the current value: a combo box named by it, and the ticked row
+            // a checked one.
+            const trigger = findChild(menu, "dropdownTrigger")
+            compare(trigger.Accessible.role, Accessible.ComboBox)
+            compare(trigger.Accessible.name, "Automatic")
+            compare(trigger.Accessible.description, VeltoStrings.text("mac.settings.language.title"))
 
             openMenu(row)
             const rows = menu.panel.contentItem
@@ -128,6 +134,8 @@ Item {
             const english = findChild(rows, "languageItem.en")
             verify(automatic && english)
             compare(english.text, "English")
+            verify(automatic.Accessible.checkable && automatic.Accessible.checked)
+            verify(english.Accessible.checkable && !english.Accessible.checked)
             mouseClick(automatic)  // what is stored already: nothing is sent
             compare(f.languageCalls(), 0)
 
@@ -140,6 +148,7 @@ Item {
             tryVerify(() => menu.isEnabled)
             compare(f.locale(), "en")
             compare(row.model.selectionTitle, "English")
+            compare(trigger.Accessible.name, "English")
             const note = findChild(row, "languageNote")
             verify(note.visible)
             compare(note.text, VeltoStrings.text("mac.settings.language.restart_note"))
