@@ -151,8 +151,9 @@ Column {
             minHeight: 28
             horizontalPadding: 4
             palette: root.palette
-            Accessible.checkable: true
-            Accessible.checked: root.languagesOpen
+            // A disclosure: expanded while the list shows, collapsed otherwise.
+            VeltoAccessible.expandable: true
+            VeltoAccessible.expanded: root.languagesOpen
             onClicked: root.languagesOpen = !root.languagesOpen
             Row {
                 spacing: 6

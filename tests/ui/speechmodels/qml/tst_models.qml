@@ -101,8 +101,12 @@ Item {
         function test_supportedLanguagesDisclosure() {
             const f = frame(settingsFrame, "failed")
             verify(!shown(f.view, "modelsSupportedLanguageList"))
-            mouseClick(findChild(f.view, "modelsSupportedLanguages"))
+            // A disclosure on the accessibility bus: its expanded state follows the list.
+            const disclosure = findChild(f.view, "modelsSupportedLanguages")
+            verify(disclosure.VeltoAccessible.expandable && !disclosure.VeltoAccessible.expanded)
+            mouseClick(disclosure)
             verify(shown(f.view, "modelsSupportedLanguageList"))
+            verify(disclosure.VeltoAccessible.expanded)
             verify(findChild(f.view, "modelsSupportedLanguageList").text.indexOf("Turkish") > 0)
         }
 
@@ -123,6 +127,12 @@ Item {
             const button = findChild(f.view, "readinessContinue")
             verify(button.isEnabled)
             compare(button.Accessible.name, VeltoStrings.text("common.continue"))
+            // The language picker says its value: a combo box named by the chosen language.
+            const picker = findChild(findChild(f.view, "readinessLanguageMenu"), "dropdownTrigger")
+            compare(picker.Accessible.role, Accessible.ComboBox)
+            compare(picker.Accessible.name, findChild(f.view, "readinessLanguageMenu").selectedName)
+            verify(picker.Accessible.name.length > 0)
+            compare(picker.Accessible.description, VeltoStrings.text("mac.readiness.language_title"))
             mouseClick(button)
             compare(f.continued, 1)
             VeltoTest.verifyAccessible(f)
