@@ -1444,6 +1444,13 @@ TEST_F(KeyboardPass, DISABLED_TheWholeRoadWithTheKeyboardOnly) {
     bus->key(QStringLiteral("space"));
     const Match end = Match::button(text("mac.meeting.live.end")).within(livePage());
     ASSERT_TRUE(bus->waitFor(end, 40000)) << "the meeting did not start";
+    // A sentence into the microphone, so that the meeting has a transcript to write notes of.
+    QProcess microphone;
+    if (canSpeak()) {
+        const QString file = homePath() + QStringLiteral("/said.wav");
+        QProcess::execute(QStringLiteral("espeak-ng"), {"-v", "en-us", "-s", "140", "-w", file, kSaidDuringTheFaults});
+        microphone.start(QStringLiteral("paplay"), {QStringLiteral("--device=micfeed"), file});
+    }
     passed(QStringLiteral("recording"));
     bus->waitUntil([] { return false; }, 2000);
     ASSERT_TRUE(tabTo(end)) << "Tab never reached End on the live page" << trailText().toStdString();
@@ -1730,6 +1737,341 @@ TEST_F(KeyboardPass, DISABLED_ShareAndFileWithTheKeyboardOnly) {
 
     saveStop(QStringLiteral("keyboard-pass"), HasFailure());
     EXPECT_TRUE(velto && velto->running()) << "Velto did not last the pass";
+}
+
+// The same road with a real screen reader: Orca runs on the desk (scripts/with-services' orca:
+// a window manager, Orca with fresh preferences, its speech written as text) and every step,
+// keys only, checks what Orca spoke for it (the control's name, role and state, or what the
+// page said) and that the focus is on a control of the page shown. Run alone, under Orca.
+class ScreenReaderWalk : public KeyboardPass {
+protected:
+    // The steps that wait on the mends of focus after a page change, of the live panel's window
+    // that is never shown, and of the quit while a screen reader runs: their faults are printed as
+    // "awaiting" and do not fail the walk while this holds. Turned off once those mends are in.
+    static constexpr bool kFocusMendsPending = true;
+
+    QString speechFile;
+    qsizetype heardUpTo = 0;
+    struct Heard {
+        QString step, spoken, focus;
+        bool awaiting = false;
+    };
+    std::vector<Heard> steps;
+
+    void SetUp() override {
+        speechFile = qEnvironmentVariable("VELTO_SPEECH_LOG");
+        if (speechFile.isEmpty()) GTEST_SKIP() << "no screen reader on the desk (scripts/with-services orca)";
+        KeyboardPass::SetUp();
+    }
+    void TearDown() override {
+        if (velto && velto->running() && kFocusMendsPending) {
+            // Quit by SIGTERM here, its status printed: the teardown would fail it.
+            const pid_t program = childNamed("velto");
+            if (program > 0) ::kill(program, SIGTERM);
+            velto->exits(60000);
+            const bool clean = !velto->running() && velto->exitStatus() == QProcess::NormalExit && velto->exitCode() == 0;
+            steps.push_back({QStringLiteral("quit by SIGTERM under Orca"),
+                             clean ? QStringLiteral("status 0") : veltoEnding().section(QLatin1Char(';'), 0, 0), QString(), !clean});
+        }
+        std::printf("[ spoken  ] what Orca said at each step:\n");
+        for (const Heard& each : steps)
+            std::printf("    %s%s\n        spoken: %s\n        focus:  %s\n", each.awaiting ? "(awaiting) " : "",
+                        qPrintable(each.step), qPrintable(each.spoken), qPrintable(each.focus));
+        if (!speechFile.isEmpty() && (HasFailure() || qEnvironmentVariableIsSet("VELTO_E2E_KEEP"))) {
+            QDir().mkpath(artifactsFolder());
+            QFile::copy(speechFile, artifactsFolder() + QStringLiteral("/speech.log"));
+            const QString debug = qEnvironmentVariable("VELTO_ORCA_DEBUG");
+            if (!debug.isEmpty()) QFile::copy(debug, artifactsFolder() + QStringLiteral("/orca-debug.txt"));
+        }
+        KeyboardPass::TearDown();
+    }
+
+    [[nodiscard]] QString speech() const {
+        QFile file(speechFile);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    // What Orca says from now on belongs to the next step.
+    void listen() { heardUpTo = speech().size(); }
+    // What Orca said since listen(), once it holds every part (without case); what it said by
+    // then when it did not (empty: nothing).
+    QString hear(const QStringList& parts, int timeoutMs = 8000) {
+        QString said;
+        bus->waitUntil(
+            [&] {
+                said = speech().mid(heardUpTo).simplified();
+                for (const QString& part : parts)
+                    if (!said.contains(part, Qt::CaseInsensitive)) return false;
+                return !said.isEmpty();
+            },
+            timeoutMs, 100);
+        return said;
+    }
+    // The control that holds the focus, on screen, inside the page (any shown window when none).
+    Element focusedControl(const std::optional<Match>& page) const {
+        static const QSet<int> controls{ATSPI_ROLE_PUSH_BUTTON, ATSPI_ROLE_TOGGLE_BUTTON, ATSPI_ROLE_CHECK_BOX,
+                                        ATSPI_ROLE_RADIO_BUTTON, ATSPI_ROLE_COMBO_BOX, ATSPI_ROLE_PAGE_TAB,
+                                        ATSPI_ROLE_ENTRY, ATSPI_ROLE_PASSWORD_TEXT, ATSPI_ROLE_TEXT, ATSPI_ROLE_LINK,
+                                        ATSPI_ROLE_SLIDER, ATSPI_ROLE_SPIN_BUTTON, ATSPI_ROLE_MENU_ITEM,
+                                        ATSPI_ROLE_CHECK_MENU_ITEM, ATSPI_ROLE_RADIO_MENU_ITEM, ATSPI_ROLE_HEADING,
+                                        ATSPI_ROLE_STATIC, ATSPI_ROLE_LABEL, ATSPI_ROLE_LIST_ITEM};
+        Match control;
+        control.where = [](const Seen& seen) { return seen.focused && controls.contains(seen.role); };
+        control.what = QStringLiteral("a focused control");
+        return bus->find(page ? control.within(*page) : control);
+    }
+    // One step: `act` (keys only), then what Orca says must hold every part, and the focus must
+    // be on a control of the page. A step that waits on the focus mends reports instead of failing
+    // while they are pending.
+    void say(const QString& what, const std::function<void()>& act, const QStringList& parts,
+             const std::optional<Match>& page = std::nullopt, bool awaitsFocusMends = false, int timeoutMs = 8000) {
+        listen();
+        act();
+        const QString said = hear(parts, timeoutMs);
+        bool heardAll = !said.isEmpty();
+        for (const QString& part : parts) heardAll = heardAll && said.contains(part, Qt::CaseInsensitive);
+        Element focus;
+        bus->waitUntil([&] { return bool(focus = focusedControl(page)); }, 3000, 100);
+        const QString focusText = focus ? focusLine(focus) : QStringLiteral("no control of the page shown");
+        const bool awaiting = awaitsFocusMends && kFocusMendsPending && (!heardAll || !focus);
+        steps.push_back({what, said.isEmpty() ? QStringLiteral("(nothing)") : said, focusText, awaiting});
+        step(QStringLiteral("orca: %1: \"%2\" (focus: %3)").arg(what, said, focusText));
+        if (awaiting) return;
+        EXPECT_FALSE(said.isEmpty()) << what.toStdString() << ": Orca spoke nothing";
+        EXPECT_TRUE(heardAll) << what.toStdString() << ": Orca did not say all of \"" << parts.join(QStringLiteral("\", \"")).toStdString()
+                              << "\"; it said: " << said.toStdString();
+        EXPECT_TRUE(focus) << what.toStdString() << ": the focus is on no control of the page shown (the bus's focus: "
+                           << focusLine(bus->focus()).toStdString() << ")";
+    }
+    // Tab (Shift+Tab backwards) until the match holds the focus, as one step.
+    void sayTabTo(const QString& what, const Match& match, const QStringList& parts, const std::optional<Match>& page = std::nullopt,
+                  int presses = 80, bool backwards = false, bool awaitsFocusMends = false) {
+        // A control that holds the focus already is left and come back to, so that it is spoken.
+        if (focusIs(bus->focus(), match)) settle([&] { bus->chord(QStringLiteral("Shift"), QStringLiteral("Tab")); });
+        bool reached = false;
+        say(what, [&] { reached = tabTo(match, presses, backwards); }, parts, page, awaitsFocusMends);
+        if (awaitsFocusMends && kFocusMendsPending && !reached) return;
+        EXPECT_TRUE(reached) << what.toStdString() << ": Tab never reached " << match.describe().toStdString() << trailText().toStdString();
+    }
+    static Match mainWindow() { return Match::withRole(ATSPI_ROLE_FRAME); }
+    // While the focus mends are pending, a step that lost the focus would end the walk: the
+    // control the next step goes to gets the focus by its accessible action (what a screen
+    // reader's own focus command does), and the recovery is listed with the steps.
+    void recoverFocusOn(const Match& control) {
+        if (!kFocusMendsPending || focusedControl(mainWindow())) return;
+        const Element element = bus->waitFor(control, 5000);
+        if (!element) return;
+        const int setFocus = int(element.actionNames().indexOf(QStringLiteral("SetFocus")));
+        if (setFocus >= 0) element.doAction(setFocus);
+        bus->waitUntil([&] { return bool(focusedControl(mainWindow())); }, 3000);
+        steps.push_back({QStringLiteral("(recovery) the focus lost: focus given to ") + control.describe(), QString(),
+                         focusLine(bus->focus()), true});
+    }
+};
+
+TEST_F(ScreenReaderWalk, DISABLED_ABlindPersonRecordsHearsItsNotesAndAsks) {
+    seedLocalMeeting();
+    ASSERT_NO_FATAL_FAILURE();
+    listen();
+    ASSERT_FALSE(start().isEmpty()) << "the development service did not start: " << logText().toStdString();
+    const QString space = QStringLiteral("space");
+
+    // ---- Sign in.
+    const Match switchToSignIn = Match::button(text("mac.auth.form.switch_to_sign_in"));
+    ASSERT_TRUE(bus->waitFor(switchToSignIn, 60000)) << "the sign-in window did not show";
+    EXPECT_FALSE(hear({QStringLiteral("Velto")}, 10000).isEmpty()) << "Orca said nothing as the sign-in window showed";
+    sayTabTo(QStringLiteral("the sign-in switch"), switchToSignIn, {text("mac.auth.form.switch_to_sign_in"), QStringLiteral("push button")});
+    say(QStringLiteral("Space on the switch (its new name)"), [&] { bus->key(space); }, {QStringLiteral("Create an account")});
+    const Match email = Match::field(text("mac.auth.form.email"));
+    ASSERT_TRUE(bus->waitFor(email, 10000)) << "the sign-in form did not show";
+    sayTabTo(QStringLiteral("the e-mail field"), email, {text("mac.auth.form.email")}, std::nullopt, 30);
+    ASSERT_TRUE(typeInto(email, velto::test::e2e::kDemoEmail)) << "the e-mail field did not take the typed address";
+    const Match next = Match::button(text("common.continue"));
+    sayTabTo(QStringLiteral("Continue"), next, {text("common.continue"), QStringLiteral("push button")}, std::nullopt, 30);
+    bus->key(space);
+    const Match codeInstead = Match::button(text("mac.auth.form.email_code"));
+    ASSERT_TRUE(bus->waitFor(codeInstead, 20000)) << "no way to sign in with a code showed";
+    sayTabTo(QStringLiteral("sign in with a code"), codeInstead, {text("mac.auth.form.email_code")}, std::nullopt, 30);
+    bus->key(space);
+    const Match send = Match::button(text("mac.auth.email_code.send"));
+    ASSERT_TRUE(bus->waitFor(send, 10000)) << "the code's send button did not show";
+    sayTabTo(QStringLiteral("send the code"), send, {text("mac.auth.email_code.send")}, std::nullopt, 30);
+    const qsizetype beforeSend = logText().size();
+    bus->key(space);
+    const auto code = velto->waitForLine(
+        QRegularExpression(QStringLiteral("code for %1: (\\d{6})").arg(QRegularExpression::escape(velto::test::e2e::kDemoEmail))),
+        20000, beforeSend);
+    ASSERT_TRUE(code) << "no code was sent";
+    const Match codeField = Match::field(text("mac.auth.email_code.code_label"));
+    ASSERT_TRUE(bus->waitFor(codeField, 10000)) << "the code field did not show";
+    sayTabTo(QStringLiteral("the code field"), codeField, {text("mac.auth.email_code.code_label")}, std::nullopt, 30);
+    bus->keys(*code);
+
+    // ---- The screens shown once, then Home.
+    const Match startMeeting = Match::button(text("mac.home.capture.start_meeting"));
+    for (int screens = 0; screens < 4; ++screens) {
+        auto found = bus->waitForAny({startMeeting, next}, 90000);
+        ASSERT_GE(found.first, 0) << "neither the home page nor a screen after sign-in showed";
+        if (found.first == 0) break;
+        const Element button = found.second;
+        bus->waitUntil([&] { return button.isEnabled(); }, 20000);
+        sayTabTo(QStringLiteral("a screen's Continue"), next, {text("common.continue"), QStringLiteral("push button")}, std::nullopt, 40);
+        bus->key(space);
+        bus->waitUntil([&] { return !button.isShowing(); }, 10000);
+    }
+    ASSERT_TRUE(bus->waitFor(startMeeting, 30000)) << "the home page did not show after sign-in";
+    say(QStringLiteral("Home shown (its name, the focus on it)"), [] {}, {text("mac.sidebar.section.home")}, mainWindow(), true);
+
+    // ---- Search, a meeting from it.
+    const Match field = Match::field(text("mac.search.placeholder_workspace"));
+    say(QStringLiteral("Ctrl+K: the search field"), [&] { bus->chord(QStringLiteral("Control"), QStringLiteral("k")); },
+        {text("mac.search.placeholder_workspace")}, mainWindow());
+    say(QStringLiteral("typed \"standup\": the results' count"), [&] { bus->keys(QStringLiteral("standup")); },
+        {strings::format("mac.search.results.count", 1LL).section(QLatin1Char(' '), 0, 0)}, mainWindow());
+    Match hit = Match::containing(kSharedTitle + QStringLiteral(", ")).within(searchResults());
+    hit.role = ATSPI_ROLE_PUSH_BUTTON;
+    ASSERT_TRUE(bus->waitFor(hit, 8000)) << "the search found no " << kSharedTitle.toStdString();
+    sayTabTo(QStringLiteral("the search's hit"), hit, {kSharedTitle, QStringLiteral("push button")}, mainWindow(), 20);
+    const Match share = Match::button(text("mac.share.menu"));
+    say(QStringLiteral("Space: the meeting's page (its name, the focus on it)"), [&] { bus->key(space); }, {kSharedTitle}, mainWindow(), true);
+    ASSERT_TRUE(bus->waitFor(share, 10000)) << "the meeting's page did not open from the search";
+
+    // ---- Its share menu.
+    sayTabTo(QStringLiteral("the Share button"), share, {text("mac.share.menu"), QStringLiteral("push button")}, mainWindow());
+    const Match shareMenu = menu(text("mac.share.menu"));
+    say(QStringLiteral("Space: the share menu, its first row"), [&] { bus->key(space); }, {text("mac.share.link.copy_heading")});
+    ASSERT_TRUE(bus->waitFor(shareMenu, 3000)) << "Space did not open the share menu";
+    say(QStringLiteral("Escape: back on Share"), [&] { bus->key(QStringLiteral("Escape")); }, {text("mac.share.menu")}, mainWindow());
+    EXPECT_FALSE(bus->find(shareMenu)) << "Escape left the share menu open";
+
+    // ---- Filed in a folder: the more menu's filing row, Right, the folder, Return.
+    const Match more = Match::button(text("mac.home.detail.actions.more_help"));
+    const Match moreMenu = menu(text("mac.home.detail.actions.more_help"));
+    sayTabTo(QStringLiteral("the more menu"), more, {text("mac.home.detail.actions.more_help")}, mainWindow());
+    Match filingRow = menuItem(QString()).within(moreMenu);
+    const QString help = text("mac.folders.filing.help");
+    filingRow.where = [help](const Seen& seen) { return seen.element.description() == help; };
+    filingRow.what = QStringLiteral("the more menu's filing row");
+    say(QStringLiteral("Return: the more menu, Down to its filing row"),
+        [&] {
+            bus->key(QStringLiteral("Return"));
+            ASSERT_TRUE(bus->waitFor(moreMenu, 3000)) << "Return did not open the more menu";
+            EXPECT_TRUE(downTo(filingRow)) << trailText().toStdString();
+        },
+        {help, QStringLiteral("collapsed")});
+    say(QStringLiteral("Right: the filing menu's folder"), [&] { bus->key(QStringLiteral("Right")); downTo(menuItem(kFilingFolder)); },
+        {kFilingFolder});
+    // Filing by Return asks whether the folder follows the series; Escape closes the more menu
+    // behind the question, which keeps the focus until it is answered.
+    const Match followNo = Match::button(text("mac.folders.follow.no"));
+    say(QStringLiteral("Return: filed, the follow question"), [&] { bus->key(QStringLiteral("Return")); },
+        {text("mac.folders.follow.title"), text("mac.folders.follow.no"), QStringLiteral("push button")});
+    EXPECT_TRUE(bus->waitUntil([&] { return bus->findAll(menu(QString())).size() < 2; }, 3000)) << "the filing menu stayed open";
+    ASSERT_TRUE(bus->waitFor(followNo, 8000)) << "filing by Return asked nothing";
+    bus->key(QStringLiteral("Escape"));
+    EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(moreMenu); }, 3000)) << "Escape left the more menu open";
+    EXPECT_TRUE(tabTo(followNo, 20)) << "Tab never reached the follow question's No" << trailText().toStdString();
+    say(QStringLiteral("Space: the question answered (the page, the focus on it)"), [&] { bus->key(space); }, {}, mainWindow(), true);
+    EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(followNo); }, 5000)) << "the follow question stayed";
+
+    // ---- Settings: the account cell, the account's settings, the notes category, its switch.
+    recoverFocusOn(accountCell());
+    sayTabTo(QStringLiteral("the account cell"), accountCell(), {kDemoName}, mainWindow(), 120);
+    bus->key(space);
+    const Match accountSettings = Match::button(text("mac.settings.category.account"));
+    ASSERT_TRUE(bus->waitFor(accountSettings, 5000)) << "the account switcher did not open";
+    ASSERT_TRUE(tabTo(accountSettings, 20) || downTo(accountSettings)) << trailText().toStdString();
+    say(QStringLiteral("Space: the settings (their name, the focus on them)"), [&] { bus->key(space); },
+        {text("mac.settings.page.title")}, settingsPane(), true);
+    ASSERT_TRUE(bus->waitFor(settingsPane(), 10000)) << "the settings did not open";
+    const Match notes = Match::button(text("mac.settings.category.notes"));
+    sayTabTo(QStringLiteral("the notes category"), notes, {text("mac.settings.category.notes")}, mainWindow(), 60);
+    bus->key(space);
+    const Match notesSwitch = Match::named(text("mac.settings.summaries.create_toggle")).within(settingsPane());
+    ASSERT_TRUE(bus->waitFor(switchedOn(notesSwitch, true), 10000)) << "the notes category did not show its switch on";
+    sayTabTo(QStringLiteral("the notes switch"), notesSwitch, {text("mac.settings.summaries.create_toggle")}, settingsPane(), 60);
+    say(QStringLiteral("Space: the switch off"), [&] { bus->key(space); }, {QStringLiteral("not")}, settingsPane());
+    EXPECT_TRUE(bus->waitFor(switchedOn(notesSwitch, false), 5000)) << "Space did not turn the notes off";
+    bus->key(space);
+    EXPECT_TRUE(bus->waitFor(switchedOn(notesSwitch, true), 5000)) << "Space did not turn the notes on again";
+    say(QStringLiteral("Escape: out of the settings (the page, the focus on it)"), [&] { bus->key(QStringLiteral("Escape")); },
+        {}, mainWindow(), true);
+
+    // ---- A meeting: started, paused, ended, its notes heard as they arrive.
+    recoverFocusOn(startMeeting);
+    sayTabTo(QStringLiteral("Start Meeting"), startMeeting, {text("mac.home.capture.start_meeting"), QStringLiteral("push button")}, mainWindow(), 120);
+    say(QStringLiteral("Space: the recording starts"), [&] { bus->key(space); }, {text("mac.meeting.live.progress_badge")}, livePage(), true, 40000);
+    const Match end = Match::button(text("mac.meeting.live.end")).within(livePage());
+    ASSERT_TRUE(bus->waitFor(end, 40000)) << "the meeting did not start";
+    // A sentence into the microphone, so that the meeting has a transcript to write notes of.
+    QProcess microphone;
+    if (canSpeak()) {
+        const QString file = homePath() + QStringLiteral("/said.wav");
+        QProcess::execute(QStringLiteral("espeak-ng"), {"-v", "en-us", "-s", "140", "-w", file, kSaidDuringTheFaults});
+        microphone.start(QStringLiteral("paplay"), {QStringLiteral("--device=micfeed"), file});
+    }
+    const Match pause = Match::button(text("mac.meeting.live.pause")).within(livePage());
+    // The first Tab on the live page: the keys must stay in the main window (not in the live
+    // panel's window, which is not shown).
+    sayTabTo(QStringLiteral("Tab on the live page (the keys in the window shown)"), pause, {text("mac.meeting.live.pause")}, livePage(),
+             12, false, true);
+    if (kFocusMendsPending && !focusedControl(livePage())) {
+        // The keys went to the panel's window that is not shown: the window manager's Alt+Tab
+        // gives them back to the main window, as a person trapped there would find.
+        bus->chord(QStringLiteral("Alt"), QStringLiteral("Tab"));
+        bus->waitUntil([] { return false; }, 2000);
+        recoverFocusOn(pause);
+        steps.push_back({QStringLiteral("(recovery) Alt+Tab out of the window not shown"), QString(), focusLine(bus->focus()), true});
+    }
+    sayTabTo(QStringLiteral("Pause"), pause, {text("mac.meeting.live.pause")}, livePage(), 40, false, true);
+    say(QStringLiteral("Space: paused (the button's new name)"), [&] { bus->key(space); }, {text("mac.meeting.live.resume")}, livePage());
+    say(QStringLiteral("Space: resumed"), [&] { bus->key(space); }, {text("mac.meeting.live.pause")}, livePage());
+    if (microphone.state() != QProcess::NotRunning) microphone.waitForFinished(30000);
+    sayTabTo(QStringLiteral("End meeting"), end, {text("mac.meeting.live.end"), QStringLiteral("push button")}, livePage());
+    say(QStringLiteral("Space: the recording ends"), [&] { bus->key(space); }, {QStringLiteral("Saving")}, std::nullopt, true, 30000);
+    ASSERT_TRUE(bus->waitFor(backButton(), 30000)) << "the ended meeting's page did not show";
+    say(QStringLiteral("its notes arrive"), [] {}, {text("mac.home.detail.finishing.notes_written")}, mainWindow(), true, 60000);
+
+    // ---- Ask: the pill, a question, its answer heard and read by Tab.
+    const Match pill = Match::button(text("mac.chat.placeholder"));
+    recoverFocusOn(pill);
+    sayTabTo(QStringLiteral("Ask about your meetings"), pill, {text("mac.chat.placeholder"), QStringLiteral("push button")}, mainWindow(), 120);
+    bus->key(space);
+    const Match message = Match::field(text("mac.chat.message"));
+    ASSERT_TRUE(bus->waitFor(message, 10000)) << "the Ask card did not open";
+    // (The card opens with the focus on its field, or, while the focus mends are pending,
+    // sometimes on nothing.)
+    bus->waitUntil([&] { return bool(focusedControl(mainWindow())); }, 2000);
+    recoverFocusOn(message);
+    sayTabTo(QStringLiteral("the question's field"), message, {text("mac.chat.message")}, mainWindow(), 30);
+    ASSERT_TRUE(typeInto(message, QStringLiteral("Why does the release slip?"))) << "the message field did not take the question";
+    // The answer's text in the conversation (a list named by its question), not a text of the
+    // page behind the card.
+    Match answer;
+    answer.where = [](const Seen& seen) {
+        return (seen.role == ATSPI_ROLE_STATIC || seen.role == ATSPI_ROLE_LABEL) && seen.name.size() > 40 &&
+               seen.element.hasState(ATSPI_STATE_FOCUSABLE);
+    };
+    answer.what = QStringLiteral("the answer's text");
+    answer = answer.within(Match::withRole(ATSPI_ROLE_LIST));
+    say(QStringLiteral("Return: the answer, said once complete"), [&] { bus->key(QStringLiteral("Return")); },
+        {QStringLiteral("notification")}, mainWindow(), false, 30000);
+    ASSERT_TRUE(bus->waitFor(answer, 10000)) << "no answer's text on the bus";
+    const QString answerText = bus->find(answer).name();
+    sayTabTo(QStringLiteral("the answer's text by Shift+Tab"), answer, {answerText.simplified().left(12)}, mainWindow(), 30, true);
+    bus->key(QStringLiteral("Escape"));
+    bus->waitUntil([&] { return !bus->find(message); }, 5000);
+
+    // ---- A voice note, discarded.
+    const Match voiceNote = Match::button(text("mac.home.capture.voice_note"));
+    recoverFocusOn(voiceNote);
+    sayTabTo(QStringLiteral("Voice Note"), voiceNote, {text("mac.home.capture.voice_note"), QStringLiteral("push button")}, mainWindow(), 120);
+    say(QStringLiteral("Space: the voice note's card"), [&] { bus->key(space); }, {text("mac.home.capture.voice_note")}, voiceNoteCard(), true, 20000);
+    const Match discard = Match::button(text("mac.voice_modal.discard")).within(voiceNoteCard());
+    ASSERT_TRUE(bus->waitFor(discard, 20000)) << "the voice note's card shows no Discard";
+    sayTabTo(QStringLiteral("Discard"), discard, {text("mac.voice_modal.discard"), QStringLiteral("push button")}, voiceNoteCard(), 20);
+    say(QStringLiteral("Space: discarded (the page behind, the focus on it)"), [&] { bus->key(space); }, {}, mainWindow(), true, 15000);
+    EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(voiceNoteCard()); }, 15000)) << "the voice note card stayed";
+    EXPECT_TRUE(velto && velto->running()) << "Velto did not last the walk";
 }
 
 }  // namespace

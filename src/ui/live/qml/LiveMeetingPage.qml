@@ -30,14 +30,21 @@ Rectangle {
     Accessible.role: Accessible.Pane
     Accessible.name: root.page ? root.page.headerTitle : ""
 
-    // The recording's start and end are said.
-    onBodyChanged: {
+    // The recording's start and end are said (the start also when the page opens on it).
+    onBodyChanged: root.announceBody()
+    // (The end's card shows once the meeting is saved: the saving is said as it starts.)
+    readonly property string badgeStatus: root.page ? root.page.badgeStatus : ""
+    onBadgeStatusChanged: if (root.badgeStatus === VeltoStrings.text("mac.meeting.live.status_saving")) VeltoAccessible.announce(root.badgeStatus)
+    function announceBody() {
         if (!root.page) return
         if (root.body === "busy") VeltoAccessible.announce(root.page.badgeStatus)
         else if (root.body === "ended") VeltoAccessible.announce(root.page.endedTitle)
     }
 
-    Component.onCompleted: if (root.page) root.page.appear()
+    Component.onCompleted: {
+        if (root.page) root.page.appear()
+        if (root.body === "busy") Qt.callLater(root.announceBody)
+    }
     // The page may outlive a stand-in model at teardown.
     Component.onDestruction: if (root.page && typeof root.page.disappear === "function") root.page.disappear()
 

@@ -55,8 +55,10 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             readonly property string kind: root.model ? root.model.contentKind : "none"
-            // Notes that finish writing while the page shows are said.
-            property string lastKind: kind
+            // Notes that finish writing while the page shows are said. (The kind it had before a
+            // change: a binding would already read the new one.)
+            property string lastKind: ""
+            Component.onCompleted: lastKind = kind
             onKindChanged: {
                 if (lastKind === "finishing" && kind === "notes")
                     VeltoAccessible.announce(VeltoStrings.text("mac.home.detail.finishing.notes_written"))
