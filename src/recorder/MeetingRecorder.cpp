@@ -187,6 +187,15 @@ void MeetingRecorder::setPreparingTranscription(bool value) {
     VELTO_SETTER(value, isPreparingTranscription_, isPreparingTranscriptionChanged)
 }
 void MeetingRecorder::setBacklogSeconds(double value) { VELTO_SETTER(value, backlogSeconds_, backlogSecondsChanged) }
+void MeetingRecorder::setTranscriptionBehind(bool value) {
+    VELTO_SETTER(value, transcriptionBehind_, transcriptionBehindChanged)
+}
+
+void MeetingRecorder::checkWhisperBacklog() {
+    bool behind = false;
+    for (const auto& pipeline : whisperPipelines_) behind = behind || pipeline->isBehind();
+    setTranscriptionBehind(behind);
+}
 void MeetingRecorder::setTranscribesInCloud(bool value) { VELTO_SETTER(value, transcribesInCloud_, transcribesInCloudChanged) }
 void MeetingRecorder::setCallApp(std::optional<CallApp> app) {
     const bool online = app.has_value();
@@ -901,6 +910,12 @@ std::shared_ptr<ondevice::WhisperChannelTranscriber> MeetingRecorder::makeWhispe
     whisperEngine_ = engine;
     if (std::find(whisperPipelines_.begin(), whisperPipelines_.end(), pipeline) == whisperPipelines_.end())
         whisperPipelines_.push_back(pipeline);
+    if (!whisperBacklogCheck_) {
+        whisperBacklogCheck_ = new QTimer(this);
+        whisperBacklogCheck_->setInterval(1000);
+        connect(whisperBacklogCheck_, &QTimer::timeout, this, &MeetingRecorder::checkWhisperBacklog);
+    }
+    whisperBacklogCheck_->start();
     return ondevice::WhisperChannelTranscriber::create(
         channel, std::move(engine), std::move(pipeline), forcedLanguage_, language_, offset,
         [](double audioSeconds, double decodeSeconds, double queueWait) {
@@ -1111,6 +1126,8 @@ QCoro::Task<TeardownCounts> MeetingRecorder::tearDown(double budget, double setu
             pipeline->enqueue(held, [engine] { engine->releaseWorkingState(); });
         }
     }
+    if (whisperBacklogCheck_) whisperBacklogCheck_->stop();
+    setTranscriptionBehind(false);
 
     cloudTranscribers_.clear();
     takeovers_.clear();

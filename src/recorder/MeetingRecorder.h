@@ -34,6 +34,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <set>
 #include <string>
 #include <memory>
@@ -100,6 +101,10 @@ class MeetingRecorder : public QObject {
     Q_PROPERTY(double microphoneLevel READ microphoneLevel NOTIFY microphoneLevelChanged)
     Q_PROPERTY(bool isPreparingTranscription READ isPreparingTranscription NOTIFY isPreparingTranscriptionChanged)
     Q_PROPERTY(double backlogSeconds READ backlogSeconds NOTIFY backlogSecondsChanged)
+    // The on-device Whisper transcription has fallen behind the talk (its previews have given
+    // way; its finals catch up): WhisperPipeline::isBehind of the meeting's work chains, looked at
+    // every second while they run.
+    Q_PROPERTY(bool transcriptionBehind READ isTranscriptionBehind NOTIFY transcriptionBehindChanged)
     Q_PROPERTY(bool transcribesInCloud READ transcribesInCloud NOTIFY transcribesInCloudChanged)
     Q_PROPERTY(bool isOnlineCall READ isOnlineCall NOTIFY callAppChanged)
     Q_PROPERTY(QString transcriberId READ transcriberId NOTIFY transcriberIdChanged)
@@ -286,6 +291,7 @@ public:
     [[nodiscard]] double microphoneLevel() const { return microphoneLevel_; }
     [[nodiscard]] bool isPreparingTranscription() const { return isPreparingTranscription_; }
     [[nodiscard]] double backlogSeconds() const { return backlogSeconds_; }
+    [[nodiscard]] bool isTranscriptionBehind() const { return transcriptionBehind_; }
     [[nodiscard]] bool transcribesInCloud() const { return transcribesInCloud_; }
     [[nodiscard]] const QString& transcriberId() const { return transcriberId_; }
     [[nodiscard]] TranscriptionModel model() const { return model_; }
@@ -435,6 +441,7 @@ signals:
     void microphoneLevelChanged();
     void isPreparingTranscriptionChanged();
     void backlogSecondsChanged();
+    void transcriptionBehindChanged();
     void transcribesInCloudChanged();
     void callAppChanged();
     void transcriberIdChanged();
@@ -475,6 +482,8 @@ private:
     void setMicrophoneLevel(double level);
     void setPreparingTranscription(bool value);
     void setBacklogSeconds(double value);
+    void setTranscriptionBehind(bool value);
+    void checkWhisperBacklog();
     void setTranscribesInCloud(bool value);
     void setCallApp(std::optional<CallApp> app);
     void setTranscriberId(QString id);
@@ -584,6 +593,8 @@ private:
     std::shared_ptr<SetupTask> transcriberSetup_;
     QUuid session_ = QUuid::createUuid();
     double backlogSeconds_ = 0;
+    bool transcriptionBehind_ = false;
+    QTimer* whisperBacklogCheck_ = nullptr;
     std::optional<QDateTime> audioFlowingAt_;
     bool isPreparingTranscription_ = false;
     std::vector<std::shared_ptr<LiveTranscriber>> transcribers_;

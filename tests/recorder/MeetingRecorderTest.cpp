@@ -428,6 +428,34 @@ TEST_F(RecorderTest, WhisperMeetingsShareOnePipelineAndReportTheirCounts) {
     EXPECT_EQ(whisper->releases, 1) << "one work chain, one release";
 }
 
+// Whisper decoding slower than both sides talk: the live page is told the transcription is
+// behind, and no longer once the finals have caught up.
+TEST_F(RecorderTest, AWhisperMeetingSaysWhenItsTranscriptionFallsBehind) {
+    policy->mode = MeetingRecorder::Mode::local;
+    engines->model = TranscriptionModel::whisperLargeTurbo;
+    auto whisper = std::make_shared<test::FakeWhisperEngine>();
+    whisper->finalSeconds = 1.0;  // each chunk waits a second for the one before it
+    engines->whisper = whisper;
+    start();
+    ASSERT_EQ(recorder->state().kind, Kind::recording);
+    waitAttached();
+    EXPECT_FALSE(recorder->isTranscriptionBehind());
+    for (int sentence = 0; sentence < 3; ++sentence) {
+        for (const auto& transcriber : recorder->transcribers()) {
+            auto whisperChannel = std::dynamic_pointer_cast<ondevice::WhisperChannelTranscriber>(transcriber);
+            ASSERT_NE(whisperChannel, nullptr);
+            whisperChannel->appendSpeechSamples(std::vector<float>(48000, 0.1f));  // 3 s of speech
+            whisperChannel->appendSpeechSamples(std::vector<float>(11200, 0.0f));  // and a pause
+        }
+    }
+    EXPECT_TRUE(spinUntil([&] { return recorder->isTranscriptionBehind(); })) << "about 22 s of speech wait";
+    EXPECT_TRUE(spinUntil([&] { return !recorder->isTranscriptionBehind(); })) << "caught up";
+    runToEnd([&]() -> QCoro::Task<void> {
+        auto teardown = recorder->tearDown(15, 0);
+        co_await teardown;
+    }());
+}
+
 TEST_F(RecorderTest, FailedSetupFailsTheRecordingAndDeletesItsRow) {
     policy->mode = MeetingRecorder::Mode::local;
     engines->prepareFailure = QStringLiteral("no language pack");

@@ -170,8 +170,10 @@ void WhisperChannelTranscriber::emitChunk(std::size_t cut) {
     job.enqueuedAt = std::chrono::steady_clock::now();
     auto self = weak_from_this().lock();
     if (!self) return;
+    const double audioSeconds = double(job.samples.size()) / sampleRate;
     std::unique_lock held(pipeline_->lock);
-    pipeline_->enqueue(held, [self, job = std::move(job)]() mutable { self->transcribeChunk(std::move(job)); });
+    pipeline_->enqueue(
+        held, [self, job = std::move(job)]() mutable { self->transcribeChunk(std::move(job)); }, audioSeconds);
 }
 
 double WhisperChannelTranscriber::previewGap() const {

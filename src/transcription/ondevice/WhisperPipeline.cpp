@@ -1,6 +1,7 @@
 #include "transcription/ondevice/WhisperPipeline.h"
 
 #include <QLoggingCategory>
+#include <algorithm>
 #include <thread>
 
 namespace velto::ondevice {
@@ -17,13 +18,13 @@ WhisperPipeline::~WhisperPipeline() {
     }
 }
 
-void WhisperPipeline::enqueue(const std::unique_lock<std::mutex>& held, Job job) {
+void WhisperPipeline::enqueue(const std::unique_lock<std::mutex>& held, Job job, double audioSeconds) {
     Q_ASSERT(held.owns_lock() && held.mutex() == &lock);
     if (preview_) {
         preview_->store(true);
         preview_.reset();
     }
-    hand(std::move(job));
+    hand(std::move(job), audioSeconds);
 }
 
 void WhisperPipeline::enqueuePreview(const std::unique_lock<std::mutex>& held, PreviewJob job) {
@@ -33,12 +34,17 @@ void WhisperPipeline::enqueuePreview(const std::unique_lock<std::mutex>& held, P
     hand([job = std::move(job), superseded] { job(*superseded); });
 }
 
-void WhisperPipeline::hand(Job job) {
+void WhisperPipeline::hand(Job job, double audioSeconds) {
     ++inFlight_;
+    waitingSeconds_ += audioSeconds;
     auto done = std::make_shared<std::promise<void>>();
     tail_ = done->get_future().share();
     // The worker runs jobs one at a time in hand-in order, so each starts after the previous ends.
-    worker_->async([this, job = std::move(job), done] {
+    worker_->async([this, job = std::move(job), done, audioSeconds] {
+        if (audioSeconds > 0) {
+            std::lock_guard guard(lock);
+            waitingSeconds_ = std::max(0.0, waitingSeconds_ - audioSeconds);
+        }
         try {
             job();
         } catch (const std::exception& error) {
@@ -57,6 +63,20 @@ void WhisperPipeline::hand(Job job) {
 int WhisperPipeline::inFlight(const std::unique_lock<std::mutex>& held) const {
     Q_ASSERT(held.owns_lock());
     return inFlight_;
+}
+
+double WhisperPipeline::waitingSeconds(const std::unique_lock<std::mutex>& held) const {
+    Q_ASSERT(held.owns_lock());
+    return waitingSeconds_;
+}
+
+bool WhisperPipeline::isBehind(const std::unique_lock<std::mutex>& held) const {
+    return waitingSeconds(held) > behindSeconds;
+}
+
+bool WhisperPipeline::isBehind() {
+    std::unique_lock held(lock);
+    return isBehind(held);
 }
 
 std::shared_future<void> WhisperPipeline::tail(const std::unique_lock<std::mutex>& held) const {

@@ -35,20 +35,33 @@ public:
 
     // With `lock` held: hands in a job. It runs after every job handed in before it; a job that
     // throws is contained (jobs catch their own failures).
-    // A preview still decoding then gives way, so that no job waits behind one.
-    void enqueue(const std::unique_lock<std::mutex>& held, Job job);
+    // A preview still decoding then gives way, so that no job waits behind one. `audioSeconds`:
+    // the speech a chunk job carries, counted as waiting until the job begins.
+    void enqueue(const std::unique_lock<std::mutex>& held, Job job, double audioSeconds = 0);
     // With `lock` held: hands in a preview job.
     void enqueuePreview(const std::unique_lock<std::mutex>& held, PreviewJob job);
 
     // With `lock` held: jobs handed in and not yet finished.
     [[nodiscard]] int inFlight(const std::unique_lock<std::mutex>& held) const;
+    // With `lock` held: seconds of speech in chunk jobs handed in and not yet begun.
+    [[nodiscard]] double waitingSeconds(const std::unique_lock<std::mutex>& held) const;
+    // Whether the transcription has fallen behind the speech: more than behindSeconds of it wait
+    // for their decode. Previews have given way by then (none is handed in while a job waits),
+    // and no speech is dropped: the finals catch up once the talk leaves them time.
+    [[nodiscard]] bool isBehind(const std::unique_lock<std::mutex>& held) const;
+    [[nodiscard]] bool isBehind();
+    // About two chunks of speech: one being decoded may leave one more waiting on a machine that
+    // keeps up.
+    static constexpr double behindSeconds = 8;
+
     // With `lock` held: completes when the job handed in last has finished (invalid before the first).
     [[nodiscard]] std::shared_future<void> tail(const std::unique_lock<std::mutex>& held) const;
 
 private:
-    void hand(Job job);
+    void hand(Job job, double audioSeconds = 0);
 
     int inFlight_ = 0;
+    double waitingSeconds_ = 0;
     std::shared_future<void> tail_;
     std::shared_ptr<std::atomic<bool>> preview_;  // the last preview handed in, until another job comes
     std::shared_ptr<SerialQueue> worker_;

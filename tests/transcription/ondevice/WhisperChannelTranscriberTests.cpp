@@ -279,6 +279,36 @@ TEST_F(TranscriberTest, APreviewIsSkippedWhileAnyJobWaitsOrRunsAndTheWaitRestart
     finishAndRead(*t);
 }
 
+// Both channels talking faster than the engine decodes (the pipeline held while they talk): the
+// previews go first (none is decoded while a chunk waits), the pipeline says it is behind, and
+// no speech is dropped: once the engine is free every chunk of both channels gets its final line,
+// in the order it was spoken, and the pipeline is no longer behind.
+TEST_F(TranscriberTest, FallingBehindDropsPreviewsNeverSpeechAndSaysSo) {
+    auto microphone = make(AudioChannel::microphone);
+    auto system = make(AudioChannel::system);
+    const int sentences = 3;  // 3 s of speech and a pause, on each channel
+    {
+        Blocker blocker(*pipeline);
+        for (int i = 0; i < sentences; ++i) {
+            for (auto* t : {microphone.get(), system.get()}) {
+                for (int k = 0; k < 30; ++k) feed(*t, voiced(1600));
+                feed(*t, silence(11200));
+            }
+        }
+        microphone->drainChunker();
+        system->drainChunker();
+        EXPECT_TRUE(pipeline->isBehind()) << "about 22 s of speech wait for their decode";
+    }
+    waitIdle(*pipeline);
+    EXPECT_FALSE(pipeline->isBehind());
+    for (const auto& call : engine->calls()) EXPECT_FALSE(call.preview) << "a preview was decoded while chunks waited";
+    for (auto* t : {microphone.get(), system.get()}) {
+        const auto lines = finals(finishAndRead(*t));
+        ASSERT_EQ(lines.size(), std::size_t(sentences)) << WhisperChannelTranscriber::channelName(t->channel()).toStdString();
+        for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_LT(lines[i - 1].start, lines[i].start);
+    }
+}
+
 TEST_F(TranscriberTest, APreviewStillDecodingGivesWayToTheChunkAndShowsNothing) {
     engine->holdPreviews = true;
     test::LogCapture log;

@@ -15,6 +15,7 @@ QtObject {
     property string noteSaveProblem
     property string transcriptionNotice
     property string warning
+    property bool transcriptionBehind: false
     property string detectedLanguages: "English"
     property bool canForceLanguage: false
     property string forcedLanguage

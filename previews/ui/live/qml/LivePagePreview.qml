@@ -3,11 +3,13 @@ import Velto.Kit
 import Velto.Live
 
 // The live meeting page over stand-in models, in the state given: "recording", "paused",
-// "finishing" or "ended"; with notes and a few passages of transcript.
+// "finishing" or "ended"; with notes and a few passages of transcript. `behind`: the on-device
+// transcription has fallen behind the talk.
 Item {
     id: root
     property string phase: "recording"
     property int tab: 0
+    property bool behind: false
     implicitWidth: 1200
     implicitHeight: 860
 
@@ -18,6 +20,7 @@ Item {
         recorder.isPaused: root.phase === "paused"
         recorder.isRecordingAudio: root.phase === "recording"
         recorder.inPersonAvailability: 2
+        recorder.transcriptionBehind: root.behind
     }
     LiveFakePage {
         id: fakePage

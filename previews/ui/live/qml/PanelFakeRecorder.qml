@@ -9,6 +9,7 @@ QtObject {
     property bool isPreparingTranscription: false
     property string transcriptionNotice
     property string warning
+    property bool transcriptionBehind: false
     property string noteSaveProblem
     property string noteDraft
     property int lineCount: 0

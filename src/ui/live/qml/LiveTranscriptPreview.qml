@@ -157,6 +157,14 @@ Item {
             text: root.recorder ? root.recorder.transcriptionNotice : ""
             palette: root.palette
         }
+        // The on-device transcription has fallen behind the talk: its lines come late, none is lost.
+        TranscriptionNotice {
+            objectName: "previewBehind"
+            visible: !!root.recorder && !!root.recorder.transcriptionBehind
+            width: parent.width
+            text: VeltoStrings.text("mac.meeting.live.transcription_behind")
+            palette: root.palette
+        }
 
         ListeningOffMessage {
             objectName: "previewListeningOff"

@@ -21,6 +21,14 @@ Column {
         text: root.recorder ? root.recorder.transcriptionNotice : ""
         palette: root.palette
     }
+    // The on-device transcription has fallen behind the talk: its lines come late, none is lost.
+    TranscriptionNotice {
+        objectName: "transcriptSurfaceBehind"
+        visible: !!root.recorder && !!root.recorder.transcriptionBehind
+        width: parent.width
+        text: VeltoStrings.text("mac.meeting.live.transcription_behind")
+        palette: root.palette
+    }
     CompanionTranscript {
         objectName: "transcriptSurfaceList"
         width: parent.width
