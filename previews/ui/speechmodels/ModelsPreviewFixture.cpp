@@ -24,7 +24,7 @@ void ModelsFixture::show(const QString& scenario) {
     if (scenario == QLatin1String("downloading")) {
         s.prefersCloud = false;
         s.downloading = true;
-        s.enhanced = DownloadState::progress(1015847354, 1638463474);
+        s.enhanced = DownloadState::progress(48168862, 77691713);  // the tiny variant, 62 % of it
     } else if (scenario == QLatin1String("failed")) {
         s.prefersCloud = false;
         s.enhanced = DownloadState::failure(QStringLiteral("The speech model download is incomplete. Please try again."));

@@ -79,7 +79,12 @@ ModelLibrary::ModelLibrary(Environment environment, QObject* parent)
     : QObject(parent), env_(std::move(environment)),
       prefs_(env_.preferences ? *env_.preferences : Preferences::shared()),
       loadQueue_(std::make_shared<SerialQueue>(QStringLiteral("velto.model-load"))) {
-    if (!env_.whisperManifest) env_.whisperManifest = WhisperModelManifest::largeV3Turbo(whisperPinOf(prefs_));
+    processors_ = std::max(1, env_.processors.value_or(allowedProcessors()));
+    if (!env_.whisperManifest) {
+        const auto recommended = recommendedWhisperVariant(processors_);
+        whisperKeepsUp_ = recommended.has_value();
+        env_.whisperManifest = WhisperModelManifest::of(recommended.value_or(WhisperVariant::tiny), whisperPinOf(prefs_));
+    }
     root_ = env_.root.isEmpty() ? QDir(paths::appSupportDirectory()).filePath(QStringLiteral("Models")) : env_.root;
     if (!env_.speech) env_.speech = platform::speech::SpeechRecognition::system();
     if (!env_.preferredLanguages) env_.preferredLanguages = [] { return QLocale::system().uiLanguages(); };
@@ -260,8 +265,34 @@ QString ModelLibrary::installedVariantFolder() const {
     return QDir(repositoryFolder()).filePath(env_.whisperManifest->variant);
 }
 
+std::optional<WhisperModelManifest> ModelLibrary::manifestFor(const QString& folder) const {
+    const QString name = QFileInfo(folder).fileName();
+    if (name == env_.whisperManifest->variant) return *env_.whisperManifest;
+    const auto variant = whisperVariantNamed(name);
+    if (!variant) return std::nullopt;
+    WhisperModelManifest manifest = WhisperModelManifest::of(*variant);
+    manifest.repository = env_.whisperManifest->repository;
+    return manifest;
+}
+
 bool ModelLibrary::isCompleteWhisperFolder(const QString& folder) const {
-    return hasPinnedFiles(folder, *env_.whisperManifest);
+    const auto manifest = manifestFor(folder);
+    return manifest && hasPinnedFiles(folder, *manifest);
+}
+
+std::optional<QString> ModelLibrary::installedVariant() const {
+    const auto folder = savedWhisperFolder();
+    if (!folder) return std::nullopt;
+    return QFileInfo(*folder).fileName();
+}
+
+qint64 ModelLibrary::installedBytes() const {
+    const auto folder = savedWhisperFolder();
+    const auto manifest = folder ? manifestFor(*folder) : std::nullopt;
+    if (!manifest) return 0;
+    qint64 bytes = 0;
+    for (const auto& file : manifest->files) bytes += QFileInfo(QDir(*folder).filePath(file.path)).size();
+    return bytes;
 }
 
 std::optional<QString> ModelLibrary::savedWhisperFolder() const {
@@ -292,7 +323,8 @@ void ModelLibrary::removeWhisperDownloads() {
 
 QString ModelLibrary::stampOf(const QString& folder) const {
     QStringList parts;
-    for (const auto& file : env_.whisperManifest->files) {
+    const auto manifest = manifestFor(folder);
+    for (const auto& file : manifest ? manifest->files : std::vector<PinnedFile>{}) {
         const QFileInfo info(QDir(folder).filePath(file.path));
         parts << QStringLiteral("%1:%2:%3")
                      .arg(info.absoluteFilePath())
@@ -328,7 +360,7 @@ QCoro::Task<std::shared_ptr<WhisperEngine>> ModelLibrary::loadWhisper() {
     load_ = load;
     const QString stamp = stampOf(*folder);
     const bool verified = prefs_.stringValue(verifiedKey) == stamp.toStdString();
-    const WhisperModelManifest manifest = *env_.whisperManifest;
+    const WhisperModelManifest manifest = manifestFor(*folder).value_or(*env_.whisperManifest);
     const EngineFactory factory = env_.createEngine;
     const QString modelFile = QDir(*folder).filePath(manifest.engineFile);
     const QString where = *folder;
@@ -387,7 +419,7 @@ void ModelLibrary::preloadWhisper() {
 
 void ModelLibrary::download(TranscriptionModel model) {
     if (model != TranscriptionModel::whisperLargeTurbo) return;
-    if (downloading_) return;
+    if (downloading_ || !whisperKeepsUp_) return;
     setState(model, DownloadState::progress(0, env_.whisperManifest->totalBytes));
     downloading_ = true;
     cancelRequested_ = false;

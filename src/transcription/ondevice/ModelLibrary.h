@@ -89,8 +89,12 @@ public:
 
     struct Environment {
         QString root;  // the "Models" folder; default: appSupportDirectory()/Models
-        // Default: the large-v3 turbo model with the pin the preferences hold (WhisperModelPin).
+        // The variant a download fetches. Default: the one recommended for `processors`
+        // (recommendedWhisperVariant) with the pin the preferences hold (WhisperModelPin); when
+        // none keeps up on them, nothing is downloaded.
         std::optional<WhisperModelManifest> whisperManifest;
+        // Default: the processors this process may run on.
+        std::optional<int> processors;
         QUrl hubEndpoint = QUrl(QStringLiteral("https://huggingface.co"));
         EngineFactory createEngine;
         std::shared_ptr<platform::speech::SpeechRecognition> speech;  // default: the system's
@@ -132,6 +136,15 @@ public:
     void removeWhisperDownloads();
     [[nodiscard]] std::shared_ptr<WhisperEngine> whisper() const { return whisper_; }
     [[nodiscard]] bool isLoadingWhisper() const { return bool(load_); }
+    // The variant a download fetches (its folder's name), and whether live decoding keeps up with
+    // a two-sided call on this machine with it (false: download() does nothing).
+    [[nodiscard]] QString downloadVariant() const { return env_.whisperManifest->variant; }
+    [[nodiscard]] bool whisperKeepsUp() const { return whisperKeepsUp_; }
+    [[nodiscard]] int processors() const { return processors_; }
+    // The installed variant (the saved folder's name) and the bytes its files take; none and 0
+    // without one.
+    [[nodiscard]] std::optional<QString> installedVariant() const;
+    [[nodiscard]] qint64 installedBytes() const;
 
     // The loaded engine; concurrent callers share one load. Throws ModelError or the engine's error.
     QCoro::Task<std::shared_ptr<WhisperEngine>> loadWhisper();
@@ -179,6 +192,10 @@ private:
     QString incomingFolder() const;
     QString installedVariantFolder() const;
     QString stampOf(const QString& folder) const;
+    // The manifest of the files a variant folder holds: the download's for its own folder, else
+    // the known variant of the folder's name (a variant downloaded when another was recommended
+    // stays usable); none for another folder.
+    std::optional<WhisperModelManifest> manifestFor(const QString& folder) const;
     LanguageState queryAppleLanguageState(MeetingLanguage language, const QStringList& supported) const;
     QCoro::Task<void> runSystemSpeechInstall(MeetingLanguage language);
     QCoro::Task<void> refreshLanguagesOnly();
@@ -203,6 +220,8 @@ private:
     };
     std::shared_ptr<Load> load_;
     bool downloading_ = false;
+    bool whisperKeepsUp_ = true;
+    int processors_ = 1;
     bool cancelRequested_ = false;
     std::unique_ptr<WhisperModelDownloader> downloader_;
     QTimer progress_;

@@ -30,6 +30,11 @@ ModelsSnapshot snapshotOf(const ondevice::ModelLibrary& library) {
     s.prefersCloud = library.prefersCloud();
     s.downloading = library.isDownloading();
     s.standardLanguages = library.supportedLanguages(TranscriptionModel::appleBuiltIn);
+    s.installedVariant = library.installedVariant().value_or(QString());
+    s.installedBytes = library.installedBytes();
+    s.offeredVariant = library.downloadVariant();
+    s.whisperKeepsUp = library.whisperKeepsUp();
+    s.processors = library.processors();
     return s;
 }
 

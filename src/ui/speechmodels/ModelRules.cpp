@@ -49,14 +49,22 @@ bool showsLanguagePicker(const ModelsSnapshot& s) {
     return s.selected == TranscriptionModel::appleBuiltIn && !s.prefersCloud && !readyAppleLanguages(s).empty();
 }
 
+bool whisperKeepsUpHere(const QString& variant, int processors) {
+    const auto known = ondevice::whisperVariantNamed(variant);
+    return !known || ondevice::whisperCostOn(*known, processors).keepsUp();
+}
+
 EnhancedControl enhancedControl(const ModelsSnapshot& s) {
     switch (s.enhanced.kind) {
     case DownloadState::notDownloaded:
-    case DownloadState::failed: return EnhancedControl::download;
+    case DownloadState::failed: return s.whisperKeepsUp ? EnhancedControl::download : EnhancedControl::none;
     case DownloadState::downloading:
     case DownloadState::optimizing: return EnhancedControl::none;
     case DownloadState::ready: break;
     }
+    // An installed variant too slow for this machine gives way to the one that keeps up.
+    if (s.whisperKeepsUp && !whisperKeepsUpHere(s.installedVariant, s.processors) && s.installedVariant != s.offeredVariant)
+        return EnhancedControl::download;
     return s.selected == TranscriptionModel::whisperLargeTurbo && !s.prefersCloud ? EnhancedControl::inUse
                                                                                     : EnhancedControl::use;
 }

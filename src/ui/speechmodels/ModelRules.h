@@ -24,6 +24,11 @@ bool contains(const std::vector<MeetingLanguage>& languages, MeetingLanguage lan
 bool standardInUse(const ModelsSnapshot& s);
 bool standardUseEnabled(const ModelsSnapshot& s);
 bool showsLanguagePicker(const ModelsSnapshot& s);
+// Whether live decoding with a Whisper variant (by its folder's name) keeps up with a two-sided
+// call on this many processors; true for a variant this build does not know.
+bool whisperKeepsUpHere(const QString& variant, int processors);
+// The enhanced row's control: download when nothing is installed (none when no variant keeps up
+// here) or when the installed variant is too slow here and another keeps up.
 enum class EnhancedControl { download, none, inUse, use };
 EnhancedControl enhancedControl(const ModelsSnapshot& s);
 enum class EnhancedStatus { none, progress, failed, preparing };

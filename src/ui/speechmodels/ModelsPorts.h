@@ -32,6 +32,14 @@ struct ModelsSnapshot {
     bool downloading = false;  // a Whisper download task runs
     // The languages the built-in recogniser serves (the library's rule), in declaration order.
     std::vector<MeetingLanguage> standardLanguages;
+    // The Whisper variants: the installed one (empty: none) and the bytes its files take, the one
+    // a download fetches, whether that one keeps up with a two-sided call here, and the
+    // processors it was chosen for.
+    QString installedVariant;
+    qint64 installedBytes = 0;
+    QString offeredVariant = QStringLiteral("tiny");
+    bool whisperKeepsUp = true;
+    int processors = 4;
 
     [[nodiscard]] const LanguageState& appleLanguage(MeetingLanguage l) const { return appleLanguages[std::size_t(l.value)]; }
     [[nodiscard]] const DownloadState& state(TranscriptionModel m) const {

@@ -1,9 +1,12 @@
 #include "ui/speechmodels/ModelsSettingsModel.h"
 
 #include "core/Strings.h"
+#include "ui/kit/Formats.h"
 #include "ui/speechmodels/ModelRules.h"
 
+#include <QLocale>
 #include <QVariantMap>
+#include <cmath>
 
 namespace velto::models {
 
@@ -71,6 +74,64 @@ QVariantList ModelsSettingsModel::pickerLanguages() const {
 
 QString ModelsSettingsModel::language() const { return snapshotFrom(models_).language.rawValue(); }
 QString ModelsSettingsModel::languageName() const { return models::languageName(snapshotFrom(models_).language); }
+
+namespace {
+// "large-v3-turbo" → "Large v3 Turbo".
+QString variantName(const QString& variant) {
+    QStringList words = variant.split(QLatin1Char('-'), Qt::SkipEmptyParts);
+    for (QString& word : words)
+        if (!word.isEmpty() && !(word.size() > 1 && word[0] == QLatin1Char('v') && word[1].isDigit())) word[0] = word[0].toUpper();
+    return words.join(QLatin1Char(' '));
+}
+QString bytesText(qint64 bytes) { return ui::fileSizeText(bytes); }
+// The share of this machine's processor time a two-sided call takes with the variant, as "12 %"
+// in the current locale; empty for a variant this build does not know.
+QString shareText(const QString& variant, int processors) {
+    const auto known = ondevice::whisperVariantNamed(variant);
+    if (!known) return {};
+    const double share = ondevice::whisperCostOn(*known, processors).machineShare;
+    return QLocale().toString(std::max(1, int(std::lround(share * 100)))) + QStringLiteral(" %");
+}
+}  // namespace
+
+QString ModelsSettingsModel::engineNow() const {
+    const auto s = snapshotFrom(models_);
+    QString engine;
+    if (usesCloud()) engine = strings::text("mac.settings.models.engine.cloud");
+    else if (s.selected == TranscriptionModel::whisperLargeTurbo && s.enhanced.kind == DownloadState::ready)
+        engine = strings::format("mac.settings.models.engine.whisper", {variantName(s.installedVariant)});
+    else if (s.standard.kind == DownloadState::ready) engine = strings::text("mac.settings.models.engine.standard");
+    else engine = strings::text("mac.settings.models.engine.none");
+    return strings::format("mac.settings.models.engine_now", {engine});
+}
+
+QString ModelsSettingsModel::enhancedTitle() const {
+    const auto s = snapshotFrom(models_);
+    const bool installed = s.enhanced.kind == DownloadState::ready && !s.installedVariant.isEmpty();
+    return strings::format("mac.settings.models.enhanced_named", {variantName(installed ? s.installedVariant : s.offeredVariant)});
+}
+
+QString ModelsSettingsModel::enhancedDetail() const {
+    const auto s = snapshotFrom(models_);
+    if (s.enhanced.kind == DownloadState::ready && !s.installedVariant.isEmpty()) {
+        QString text = strings::format("mac.settings.models.enhanced_installed",
+                                       {variantName(s.installedVariant), bytesText(s.installedBytes),
+                                        shareText(s.installedVariant, s.processors)});
+        if (!whisperKeepsUpHere(s.installedVariant, s.processors)) {
+            text += QLatin1Char(' ') + (s.whisperKeepsUp && s.installedVariant != s.offeredVariant
+                                            ? strings::format("mac.settings.models.enhanced_too_slow_offer",
+                                                              {variantName(s.offeredVariant)})
+                                            : strings::text("mac.settings.models.enhanced_too_slow_installed"));
+        }
+        return text;
+    }
+    if (!s.whisperKeepsUp) return strings::text("mac.settings.models.enhanced_too_slow");
+    const auto known = ondevice::whisperVariantNamed(s.offeredVariant);
+    const qint64 bytes = s.enhanced.total > 0 ? s.enhanced.total
+                         : known             ? ondevice::whisperVariantInfo(*known).approximateBytes
+                                             : 0;
+    return strings::format("mac.settings.models.enhanced_offer", {bytesText(bytes), shareText(s.offeredVariant, s.processors)});
+}
 
 QString ModelsSettingsModel::enhancedControl() const {
     switch (models::enhancedControl(snapshotFrom(models_))) {

@@ -33,6 +33,11 @@ class ModelsSettingsModel : public QObject {
     Q_PROPERTY(QVariantList pickerLanguages READ pickerLanguages NOTIFY changed)
     Q_PROPERTY(QString language READ language NOTIFY changed)
     Q_PROPERTY(QString languageName READ languageName NOTIFY changed)
+    // Which engine transcribes meetings now.
+    Q_PROPERTY(QString engineNow READ engineNow NOTIFY changed)
+    // The Whisper row: the variant it names, and what it holds and costs on this machine.
+    Q_PROPERTY(QString enhancedTitle READ enhancedTitle NOTIFY changed)
+    Q_PROPERTY(QString enhancedDetail READ enhancedDetail NOTIFY changed)
     // "download", "none", "inUse" or "use".
     Q_PROPERTY(QString enhancedControl READ enhancedControl NOTIFY changed)
     // "", "progress", "failed" or "preparing".
@@ -61,6 +66,9 @@ public:
     [[nodiscard]] QVariantList pickerLanguages() const;
     [[nodiscard]] QString language() const;
     [[nodiscard]] QString languageName() const;
+    [[nodiscard]] QString engineNow() const;
+    [[nodiscard]] QString enhancedTitle() const;
+    [[nodiscard]] QString enhancedDetail() const;
     [[nodiscard]] QString enhancedControl() const;
     [[nodiscard]] QString enhancedStatus() const;
     [[nodiscard]] QString failureMessage() const;

@@ -80,9 +80,11 @@ protected:
         speech->locales = {QStringLiteral("en-US")};
     }
 
-    std::unique_ptr<ModelLibrary> make() {
+    // processors: the library chooses the variant to download for that many (no manifest given).
+    std::unique_ptr<ModelLibrary> make(std::optional<int> processors = std::nullopt) {
         ModelLibrary::Environment env;
-        env.whisperManifest = manifest;
+        if (processors) env.processors = processors;
+        else env.whisperManifest = manifest;
         env.hubEndpoint = hub.endpoint();
         env.speech = speech;
         env.preferences = &prefs;
@@ -395,6 +397,40 @@ TEST_F(ModelLibraryTest, StartUpFindsAVariantFolderWhenTheSavedOneIsGone) {
     auto library = make();
     EXPECT_EQ(library->downloadState(TranscriptionModel::whisperLargeTurbo).kind, State::ready);
     EXPECT_EQ(QFileInfo(QString::fromStdString(*prefs.stringValue(ModelLibrary::savedFolderKey))).fileName(), variant);
+}
+
+// A person who downloaded the large model before the variant was chosen by the machine's
+// processors keeps it: start-up finds it installed and ready (nothing of it is removed), and a
+// download fetches the variant chosen for the machine, beside it. On a machine too slow for every
+// variant nothing is downloaded.
+TEST_F(ModelLibraryTest, AVariantDownloadedBeforeStaysInstalledWhenAnotherIsChosenForTheMachine) {
+    const auto chosen = recommendedWhisperVariant(4);
+    ASSERT_TRUE(chosen.has_value());
+    ASSERT_NE(*chosen, WhisperVariant::largeV3Turbo) << "four processors do not keep up with the large model";
+    QString file;
+    {
+        auto first = make(4);
+        file = QDir(first->repositoryFolder()).filePath(QStringLiteral("large-v3-turbo/ggml-large-v3-turbo.bin"));
+    }
+    writeFile(file, contents["AudioEncoder.bin"]);
+    prefs.setValue(ModelLibrary::savedFolderKey, QFileInfo(file).absolutePath().toStdString());
+    auto library = make(4);
+    EXPECT_EQ(library->downloadState(TranscriptionModel::whisperLargeTurbo).kind, State::ready);
+    EXPECT_EQ(library->installedVariant(), QStringLiteral("large-v3-turbo"));
+    EXPECT_EQ(library->installedBytes(), contents["AudioEncoder.bin"].size());
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(library->downloadVariant(), QLatin1String(whisperVariantInfo(*chosen).name));
+    EXPECT_TRUE(library->whisperKeepsUp());
+
+    library.reset();
+    prefs.remove(ModelLibrary::savedFolderKey);
+    QDir(QFileInfo(file).absolutePath()).removeRecursively();
+    auto slow = make(1);
+    EXPECT_FALSE(slow->whisperKeepsUp());
+    slow->download(TranscriptionModel::whisperLargeTurbo);
+    EXPECT_FALSE(slow->isDownloading());
+    EXPECT_EQ(slow->downloadState(TranscriptionModel::whisperLargeTurbo).kind, State::notDownloaded);
+    EXPECT_TRUE(hub.requests().isEmpty());
 }
 
 // --- start-up, choices, preferences ---------------------------------------------------------------

@@ -91,6 +91,65 @@ TEST(ModelRules, EnhancedRowFollowsTheDownloadState) {
     }
 }
 
+// The Whisper row on a machine of 4 processors: what is offered, what is installed, and whether
+// either keeps up with a two-sided call there (tiny does, large-v3-turbo does not; on a machine
+// too slow for every variant none is offered).
+TEST(ModelRules, EnhancedRowFollowsWhatKeepsUpOnThisMachine) {
+    struct Case {
+        const char* what;
+        DownloadState state;
+        QString installed;
+        qint64 installedBytes;
+        bool keepsUp;
+        EnhancedControl control;
+        const char* title;
+        const char* detailStarts;
+    };
+    const auto ready = DownloadState::of(DownloadState::ready);
+    const auto none = DownloadState::of(DownloadState::notDownloaded);
+    const QString turbo = QStringLiteral("large-v3-turbo");
+    const Case cases[] = {
+        {"offered", none, {}, 0, true, EnhancedControl::download, "Enhanced: Whisper Tiny",
+         "More accurate, in thirteen languages. A 78.6 MB download, chosen for this computer: while both sides of a call "
+         "talk it takes about 25 % of its processor time."},
+        {"nothing keeps up", none, {}, 0, false, EnhancedControl::none, "Enhanced: Whisper Tiny",
+         "This computer is too slow for Whisper to keep up with both sides of a call"},
+        {"installed, keeps up", ready, QStringLiteral("tiny"), 77691713, true, EnhancedControl::use, "Enhanced: Whisper Tiny",
+         "More accurate, in thirteen languages. Installed: Whisper Tiny, 77.7 MB on disk. While both sides of a call talk "
+         "it takes about 25 % of this computer's processor time."},
+        {"installed, too slow", ready, turbo, 1624555275, true, EnhancedControl::download, "Enhanced: Whisper Large v3 Turbo",
+         "More accurate, in thirteen languages. Installed: Whisper Large v3 Turbo, 1.62 GB on disk."},
+    };
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const Case& c : cases) {
+        auto s = onDevice();
+        s.enhanced = c.state;
+        s.installedVariant = c.installed;
+        s.installedBytes = c.installedBytes;
+        s.offeredVariant = QStringLiteral("tiny");
+        s.whisperKeepsUp = c.keepsUp;
+        s.processors = 4;
+        EXPECT_EQ(enhancedControl(s), c.control) << c.what;
+        MemorySpeechModels models;
+        models.set(s);
+        MemoryModelsAccount account;
+        ModelsSettingsModel page(models, account);
+        EXPECT_TRUE(page.enhancedDetail().startsWith(QString::fromUtf8(c.detailStarts)))
+            << c.what << ": " << page.enhancedDetail().toStdString();
+        EXPECT_EQ(page.enhancedTitle(), QString::fromUtf8(c.title)) << c.what;
+    }
+    auto s = onDevice();
+    s.enhanced = ready;
+    s.installedVariant = turbo;
+    s.offeredVariant = QStringLiteral("tiny");
+    s.processors = 4;
+    MemorySpeechModels models;
+    models.set(s);
+    MemoryModelsAccount account;
+    ModelsSettingsModel page(models, account);
+    EXPECT_TRUE(page.enhancedDetail().endsWith(QStringLiteral("download Whisper Tiny instead."))) << page.enhancedDetail().toStdString();
+}
+
 TEST(ModelRules, ProgressFractionPercentagesAndFill) {
     struct Case {
         qint64 bytes, total;

@@ -31,6 +31,17 @@ Column {
         palette: root.palette
         Accessible.role: Accessible.Heading
     }
+    VeltoText {
+        objectName: "modelsEngineNow"
+        x: 4
+        width: root.width - 8
+        visible: root.model !== null && !root.model.checking
+        text: root.model ? root.model.engineNow : ""
+        wrapMode: Text.Wrap
+        elide: Text.ElideNone
+        color: root.palette.inkSecondary
+        palette: root.palette
+    }
     Column {
         width: root.width
         spacing: 18

@@ -104,13 +104,15 @@ Column {
                 width: parent.width - enhancedTrailing.width - 12
                 spacing: 5
                 VeltoText {
-                    text: VeltoStrings.text("mac.settings.models.enhanced")
+                    objectName: "modelsEnhancedTitle"
+                    text: root.model ? root.model.enhancedTitle : ""
                     font: VeltoType.fixed(13, VeltoType.Medium)
                     palette: root.palette
                 }
                 RowText {
+                    objectName: "modelsEnhancedDetail"
                     width: parent.width
-                    text: VeltoStrings.text("mac.settings.models.enhanced_detail")
+                    text: root.model ? root.model.enhancedDetail : ""
                 }
             }
             Item {
