@@ -20,11 +20,16 @@
 //   velto_bench_app [--seconds 60] [--settle 5] [--runs 1] [--scenes signin,home,live,speech,both,hidden]
 //                   [--build <build folder>] [--log <file for Velto's log>] [--scene-seconds both=60,...]
 //                   [--patience 1 (how many times longer each wait for Velto lasts: a Velto run under valgrind)]
+//                   [--whisper tiny|base|small|medium|large-v3-turbo]
+// With --whisper, the home holds a generated model of that Whisper variant's shapes, installed as
+// a download leaves it and selected (tests/fakes/modelhub: its decoder writes one short line per
+// decode at a trained model's cost), so that the calls are transcribed by Whisper on the device.
 // With VELTO_BENCH_SMAPS set to a path prefix, velto's /proc/<pid>/smaps at each scene's end is
 // copied to "<prefix>-<scene>.txt" (scripts/smaps-summary groups it by mapping).
 // Without a display and sound server of its own it runs itself under scripts/with-services.
 #include "accounts/KeychainStores.h"
 #include "core/Strings.h"
+#include "fakes/modelhub/GgmlModelWriter.h"
 #include "platform/keychain/Keychain.h"
 #include "support/AppProcess.h"
 #include "support/AtspiDriver.h"
@@ -47,6 +52,7 @@
 #include <atspi/atspi.h>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 using namespace velto;
@@ -66,7 +72,18 @@ struct Options {
     QString log;  // where Velto's log of the last run goes, when given
     QMap<QString, int> sceneSeconds;  // scenes measured for longer (or shorter) than `seconds`
     int patience = 1;  // every wait for Velto lasts this many times as long
+    QString whisper;   // the Whisper variant installed and selected; empty: none
 };
+
+// The shapes of a downloadable Whisper variant by its folder's name; none for another name.
+std::optional<test::GgmlModelShape> whisperShape(const QString& variant) {
+    if (variant == QLatin1String("tiny")) return test::GgmlModelShape::tiny();
+    if (variant == QLatin1String("base")) return test::GgmlModelShape::base();
+    if (variant == QLatin1String("small")) return test::GgmlModelShape::small();
+    if (variant == QLatin1String("medium")) return test::GgmlModelShape::medium();
+    if (variant == QLatin1String("large-v3-turbo")) return test::GgmlModelShape::largeV3Turbo();
+    return std::nullopt;
+}
 
 // One scene's figures.
 struct Figures {
@@ -342,9 +359,35 @@ private:
     QProcessEnvironment environment() const {
         const QString root = home_.filePath(QStringLiteral("home"));
         QDir().mkpath(root);
+        if (!options_.whisper.isEmpty()) installWhisper(root);
         QProcessEnvironment environment = test::freshHomeEnvironment(root);
         environment.insert(QStringLiteral("VELTO_FRAME_COUNTS"), QStringLiteral("500"));
         return environment;
+    }
+
+    // The generated model where a verified download leaves it, and the preferences that select it
+    // and remember it as verified (its path, size and time, as the library stamps a checked file).
+    void installWhisper(const QString& root) const {
+        const QString folder = root + QStringLiteral("/.local/share/Velto/Models/huggingface/models/ggerganov/whisper.cpp/") +
+                               options_.whisper;
+        const QString file = folder + QStringLiteral("/ggml-") + options_.whisper + QStringLiteral(".bin");
+        if (QFile::exists(file)) return;
+        const auto shape = whisperShape(options_.whisper);
+        QDir().mkpath(folder);
+        if (!shape || !test::writeGgmlModel(file, *shape, true, 1, test::GgmlDecoder::fixedLine)) {
+            std::fprintf(stderr, "velto_bench_app: no model written for %s\n", qPrintable(options_.whisper));
+            return;
+        }
+        const QFileInfo info(file);
+        const QString stamp = QStringLiteral("%1:%2:%3").arg(info.canonicalFilePath()).arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
+        QDir().mkpath(root + QStringLiteral("/.config/Velto"));
+        QFile preferences(root + QStringLiteral("/.config/Velto/preferences.json"));
+        if (!preferences.open(QIODevice::WriteOnly)) return;
+        const auto quoted = [](const QString& text) { return QStringLiteral("\"%1\"").arg(text); };
+        preferences.write(QStringLiteral("{\"models.selected\": \"velto-whisper-large-v3-turbo\", \"models.whisperFolder\": %1, "
+                                         "\"models.whisperVerified\": %2}")
+                              .arg(quoted(QFileInfo(folder).canonicalFilePath()), quoted(stamp))
+                              .toUtf8());
     }
 
     bool signIn(const Element& signInSwitch) {
@@ -459,6 +502,7 @@ Options parse(const QStringList& arguments) {
         else if (name == QLatin1String("--build")) options.build = value;
         else if (name == QLatin1String("--log")) options.log = value;
         else if (name == QLatin1String("--patience")) options.patience = std::max(1, value.toInt());
+        else if (name == QLatin1String("--whisper")) options.whisper = value;
         else if (name == QLatin1String("--scene-seconds"))
             for (const QString& pair : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
                 options.sceneSeconds[pair.section(QLatin1Char('='), 0, 0)] = std::max(1, pair.section(QLatin1Char('='), 1).toInt());

@@ -26,6 +26,7 @@
 #include "platform/speech/PocketSphinxRecognition.h"
 #include "transcription/ondevice/WhisperChannelTranscriber.h"
 #include "transcription/ondevice/WhisperCppEngine.h"
+#include "transcription/ondevice/WhisperModelFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -42,6 +43,9 @@
 #include <mutex>
 #include <qcoro/qcorotask.h>
 #include <thread>
+#include <map>
+#include <sched.h>
+#include <QFileInfo>
 
 using namespace velto;
 using velto::bench::residentMB;
@@ -524,6 +528,324 @@ void BM_WhisperRealTimeSpeech(benchmark::State& state) {
                 latencies[latencies.size() / 2], latencies.back(), workCpu, workWall);
 }
 
+// ---- A two-sided call as a person runs it, on a generated model of each downloadable variant's
+// shapes (GgmlDecoder::fixedLine: the decodes cost what a trained model's cost on a spoken line).
+
+struct Variant {
+    const char* name;
+    test::GgmlModelShape shape;
+};
+const std::vector<Variant>& variants() {
+    static const std::vector<Variant> all = {
+        {"tiny", test::GgmlModelShape::tiny()},   {"base", test::GgmlModelShape::base()},
+        {"small", test::GgmlModelShape::small()}, {"medium", test::GgmlModelShape::medium()},
+        {"large-v3-turbo", test::GgmlModelShape::largeV3Turbo()},
+    };
+    return all;
+}
+
+// The fixed-line model of a variant. VELTO_BENCH_MODEL_DIR keeps the files between runs (the
+// larger ones take a while to write); by default they go to the run's temporary folder.
+QString variantModelFile(const Variant& variant) {
+    const QString folder = qEnvironmentVariableIsSet("VELTO_BENCH_MODEL_DIR") ? qEnvironmentVariable("VELTO_BENCH_MODEL_DIR")
+                                                                              : workDir().path();
+    const QString file = folder + QStringLiteral("/line-%1.bin").arg(QLatin1String(variant.name));
+    const QString done = file + QStringLiteral(".done");
+    if (!QFile::exists(done)) {
+        // Written aside and renamed into place: a run beside this one that writes the same file
+        // never reads a half-written one (one already mapped keeps its own).
+        const QString aside = file + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+        if (!test::writeGgmlModel(aside, variant.shape, true, 1, test::GgmlDecoder::fixedLine)) return {};
+        if (std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(file).constData()) != 0) return {};
+        QFile(done).open(QIODevice::WriteOnly);
+    }
+    return file;
+}
+
+int allowedProcessors() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return int(std::thread::hardware_concurrency());
+    return CPU_COUNT(&allowed);
+}
+
+// kB fields of /proc/self/status and the resident and mapped sizes of one file's mappings (MB).
+struct Memory {
+    double rss = 0, peak = 0, fileResident = 0, modelResident = 0, modelMapped = 0;
+};
+Memory memoryNow(const QString& modelFile) {
+    Memory m;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            const double mb = line.mid(line.indexOf(':') + 1).trimmed().split(' ').front().toDouble() * 1024.0 / 1e6;
+            if (line.startsWith("VmRSS:")) m.rss = mb;
+            if (line.startsWith("VmHWM:")) m.peak = mb;
+            if (line.startsWith("RssFile:")) m.fileResident = mb;
+        }
+    }
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (smaps.open(QIODevice::ReadOnly)) {
+        const QByteArray path = QFileInfo(modelFile).canonicalFilePath().toLocal8Bit();
+        bool inModel = false;
+        for (const QByteArray& line : smaps.readAll().split('\n')) {
+            const qsizetype dash = line.indexOf('-'), space = line.indexOf(' ');
+            if (dash > 0 && space > dash && !line.left(space).contains(':')) {  // a mapping's first line
+                // (A file replaced since it was mapped shows as "<path> (deleted)".)
+                inModel = !path.isEmpty() && line.contains(path);
+                continue;
+            }
+            if (!inModel) continue;
+            const double mb = line.mid(line.indexOf(':') + 1).trimmed().split(' ').front().toDouble() * 1024.0 / 1e6;
+            if (line.startsWith("Size:")) m.modelMapped += mb;
+            if (line.startsWith("Rss:")) m.modelResident += mb;
+        }
+    }
+    return m;
+}
+
+// Both channels talking: each speaks its sentences with short pauses between them (as people
+// answer one another while the other still talks), the microphone's voice from the start, the
+// other side's from 0.6 s on. `seconds` of call in all.
+struct TwoSidedCall {
+    SpokenMeeting channels[2];
+    double seconds = 0;
+};
+SpokenMeeting talk(const QStringList& texts, const QString& name, const QString& voice, double lead, double seconds) {
+    SpokenMeeting m;
+    m.samples.assign(std::size_t(lead * 16000), 0.0f);
+    for (int i = 0; m.samples.size() < std::size_t(seconds * 16000); ++i) {
+        const QString id = QStringLiteral("%1%2").arg(name).arg(i % texts.size());
+        const auto sentence = velto::bench::spokenAt16k(workDir().path(), id, voice, 160, texts[i % texts.size()]);
+        if (sentence.empty()) return SpokenMeeting{};
+        std::size_t from = 0, to = sentence.size();
+        // The file's own leading and trailing quiet, so that the pauses are the ones given here.
+        while (from < to && std::abs(sentence[from]) < 0.002f) ++from;
+        while (to > from && std::abs(sentence[to - 1]) < 0.002f) --to;
+        const std::size_t at = m.samples.size();
+        m.samples.insert(m.samples.end(), sentence.begin() + std::ptrdiff_t(from), sentence.begin() + std::ptrdiff_t(to));
+        // Where the gate hears the sentence's speech, in the feeding's pieces.
+        std::optional<double> first, last;
+        for (std::size_t piece = at - at % feedPiece; piece < m.samples.size(); piece += feedPiece) {
+            const std::size_t end = std::min(piece + feedPiece, m.samples.size());
+            float sum = 0;
+            for (std::size_t k = piece; k < end; ++k) sum += m.samples[k] * m.samples[k];
+            if (std::sqrt(sum / float(end - piece)) < WhisperChannelTranscriber::voiceThreshold) continue;
+            if (!first) first = double(piece) / 16000.0;
+            last = double(end) / 16000.0;
+        }
+        m.speechStarts.push_back(first.value_or(double(at) / 16000.0));
+        m.speechEnds.push_back(last.value_or(double(m.samples.size()) / 16000.0));
+        m.samples.insert(m.samples.end(), std::size_t(1.2 * 16000), 0.0f);  // the pause after it
+    }
+    // A sentence the call's end would cut off (or leave no pause to end) is not spoken.
+    while (!m.speechEnds.empty() && m.speechEnds.back() > seconds - 1.0) {
+        m.samples.resize(std::size_t(m.speechStarts.back() * 16000));
+        m.speechEnds.pop_back();
+        m.speechStarts.pop_back();
+    }
+    m.samples.resize(std::size_t(seconds * 16000), 0.0f);
+    return m;
+}
+const TwoSidedCall& twoSidedCall(int seconds) {
+    static std::map<int, TwoSidedCall> calls;
+    auto& call = calls[seconds];
+    if (call.seconds == 0) {
+        call.seconds = seconds;
+        call.channels[0] = talk({QStringLiteral("Good morning everyone and thanks for joining the weekly planning meeting"),
+                                 QStringLiteral("First we will go through the release schedule"),
+                                 QStringLiteral("The release is planned for the end of next month"),
+                                 QStringLiteral("Please write down any risks you see"),
+                                 QStringLiteral("We can talk about them on Thursday after the design review")},
+                                QStringLiteral("near"), QStringLiteral("en-us+m3"), 0.0, seconds);
+        call.channels[1] = talk({QStringLiteral("Thanks, the team feels good about the date"),
+                                 QStringLiteral("Two of the people are away for most of the month"),
+                                 QStringLiteral("We would like to finish the search work first"),
+                                 QStringLiteral("Then we spend a few weeks on the speed of the application"),
+                                 QStringLiteral("I will send the list before the end of the week")},
+                                QStringLiteral("far"), QStringLiteral("en-us+f3"), 0.6, seconds);
+    }
+    return call;
+}
+
+std::vector<double> sorted(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values;
+}
+double minOf(const std::vector<double>& v) { return v.empty() ? 0 : sorted(v).front(); }
+double medianOf(const std::vector<double>& v) { return v.empty() ? 0 : sorted(v)[v.size() / 2]; }
+double maxOf(const std::vector<double>& v) { return v.empty() ? 0 : sorted(v).back(); }
+
+// Arg 0: the variant (tiny, base, small, medium, large-v3-turbo); arg 1: the call's seconds. Each
+// iteration is one call: both channels fed in real time in 1024-sample pieces, both transcribers
+// on one pipeline and one engine, as the recorder sets them up, with the engine's threads for the
+// processors this process may use (threadsFor: what a person's idle machine of that many cores
+// gets; VELTO_BENCH_WHISPER_THREADS overrides). Run it under taskset for 2 and 4 cores. Figures,
+// min / median over the iterations:
+//  - line_after_speech: speech end → its final line, the median and the worst sentence of a call;
+//  - decode_cpu_per_speech_s: decode CPU seconds (finals and previews) per second of the channel's
+//    speech, per channel;
+//  - call_cpu_machine_pct: the process's CPU time over the call as a share of the processors it
+//    may use (the goal: at most half), and call_cpu_core_pct as % of one core;
+//  - behind_s: how long after the call's end the last line came (0 for a transcriber that keeps
+//    up; real time is then the call's length);
+//  - rss/peak/model_resident/model_mapped MB: the process at the call's end, its peak, and the
+//    model file's mapping (resident and mapped) in it.
+void BM_WhisperTwoSidedCall(benchmark::State& state) {
+    const Variant& variant = variants().at(std::size_t(state.range(0)));
+    const int seconds = int(state.range(1));
+    const auto& call = twoSidedCall(seconds);
+    if (call.channels[0].samples.empty() || call.channels[1].samples.empty()) {
+        state.SkipWithError("espeak-ng or sox is missing");
+        return;
+    }
+    const QString file = variantModelFile(variant);
+    if (file.isEmpty()) {
+        state.SkipWithError("the model file could not be written");
+        return;
+    }
+    const int processors = allowedProcessors();
+    WhisperCppEngine::Settings settings = benchSettings();
+    if (!qEnvironmentVariableIsSet("VELTO_BENCH_WHISPER_THREADS")) settings.threads = WhisperCppEngine::threadsFor(processors);
+    std::shared_ptr<WhisperCppEngine> whisper;
+    try {
+        whisper = WhisperCppEngine::load(file, settings);
+        // The first decode allocates the engine's working state: done before the call, as the
+        // preload does.
+        (void)whisper->transcribe(std::span<const float>(call.channels[0].samples).subspan(0, 16000),
+                                  DecodingOptions::forLanguage(QStringLiteral("en")));
+    } catch (const WhisperEngineError& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    std::vector<double> lineMedian, lineWorst, workPerSpeech[2], machinePct, corePct, behind, rss, peak, modelResident,
+        modelMapped;
+    for (auto _ : state) {
+        auto pipeline = std::make_shared<WhisperPipeline>();
+        std::shared_ptr<TimedEngine> timed[2];
+        std::shared_ptr<WhisperChannelTranscriber> transcribers[2];
+        struct Arrival {
+            TranscriptUpdate update;
+            double at;
+        };
+        std::vector<Arrival> arrivals[2];
+        const auto start = Clock::now();
+        auto since = [start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+        std::vector<QCoro::Task<void>> readers;
+        for (int c = 0; c < 2; ++c) {
+            timed[c] = std::make_shared<TimedEngine>(whisper, true);
+            transcribers[c] = WhisperChannelTranscriber::create(c == 0 ? AudioChannel::microphone : AudioChannel::system,
+                                                                timed[c], pipeline, QStringLiteral("en"), MeetingLanguage::english);
+            readers.push_back([](TranscriptUpdates updates, std::vector<Arrival>& into, auto since) -> QCoro::Task<void> {
+                while (auto update = co_await updates->next()) into.push_back({*update, since()});
+            }(transcribers[c]->updates(), arrivals[c], since));
+        }
+        const double cpuBefore = double(processCpuNs()) / 1e9;
+        std::atomic<int> fed{0};
+        std::vector<std::thread> feeders;
+        for (int c = 0; c < 2; ++c) {
+            feeders.emplace_back([&, c] {
+                const auto& samples = call.channels[c].samples;
+                for (std::size_t at = 0; at < samples.size(); at += feedPiece) {
+                    const std::size_t end = std::min(at + feedPiece, samples.size());
+                    std::this_thread::sleep_until(start + std::chrono::microseconds(std::int64_t(double(end) / 16.0 * 1000.0)));
+                    transcribers[c]->appendSpeechSamples(
+                        {samples.begin() + std::ptrdiff_t(at), samples.begin() + std::ptrdiff_t(end)});
+                }
+                ++fed;
+            });
+        }
+        while (fed < 2) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (auto& feeder : feeders) feeder.join();
+        const double talked = since();
+        const double cpuTalking = double(processCpuNs()) / 1e9 - cpuBefore;
+        for (auto& transcriber : transcribers) QCoro::waitFor(transcriber->finish());
+        for (auto& reader : readers) QCoro::waitFor(std::move(reader));
+        const double ended = since();
+        state.SetIterationTime(ended);
+
+        std::vector<double> latencies;
+        double lastLine = 0;
+        for (int c = 0; c < 2; ++c) {
+            const auto& m = call.channels[c];
+            const std::size_t sentences = m.speechEnds.size();
+            std::vector<std::optional<double>> lineAt(sentences);
+            for (const auto& arrival : arrivals[c]) {
+                if (!arrival.update.isFinal) continue;
+                lastLine = std::max(lastLine, arrival.at);
+                for (std::size_t i = 0; i < sentences; ++i) {
+                    const double from = m.speechStarts[i] - 0.5;
+                    const double to = i + 1 < sentences ? m.speechStarts[i + 1] - 0.5 : 1e9;
+                    if (arrival.update.start >= from && arrival.update.start < to)
+                        lineAt[i] = std::max(lineAt[i].value_or(0.0), arrival.at);
+                }
+            }
+            double speech = 0;
+            for (std::size_t i = 0; i < sentences; ++i) {
+                speech += m.speechEnds[i] - m.speechStarts[i];
+                if (!lineAt[i]) {
+                    state.SkipWithError(QStringLiteral("a sentence got no final line").toUtf8().constData());
+                    return;
+                }
+                latencies.push_back(*lineAt[i] - m.speechEnds[i]);
+                if (qEnvironmentVariableIsSet("VELTO_BENCH_VERBOSE"))
+                    std::printf("channel %d sentence %zu: %.2f-%.2f s, its line %.2f s after\n", c, i, m.speechStarts[i],
+                                m.speechEnds[i], latencies.back());
+            }
+            workPerSpeech[c].push_back(double(timed[c]->decodeCpuNs.load() + timed[c]->previewCpuNs.load()) / 1e9 /
+                                       std::max(1e-9, speech));
+        }
+        lineMedian.push_back(medianOf(latencies));
+        lineWorst.push_back(maxOf(latencies));
+        machinePct.push_back(cpuTalking / talked / processors * 100.0);
+        corePct.push_back(cpuTalking / talked * 100.0);
+        behind.push_back(std::max(0.0, lastLine - call.seconds));
+        const Memory memory = memoryNow(file);
+        rss.push_back(memory.rss);
+        peak.push_back(memory.peak);
+        modelResident.push_back(memory.modelResident);
+        modelMapped.push_back(memory.modelMapped);
+    }
+    auto both = [&](const char* name, const std::vector<double>& v) {
+        state.counters[std::string(name) + "_min"] = minOf(v);
+        state.counters[std::string(name) + "_median"] = medianOf(v);
+    };
+    both("line_after_speech_median_s", lineMedian);
+    both("line_after_speech_worst_s", lineWorst);
+    both("mic_decode_cpu_per_speech_s", workPerSpeech[0]);
+    both("system_decode_cpu_per_speech_s", workPerSpeech[1]);
+    both("call_cpu_machine_pct", machinePct);
+    both("call_cpu_core_pct", corePct);
+    both("behind_s", behind);
+    both("rss_mb", rss);
+    both("peak_mb", peak);
+    state.counters["model_resident_mb"] = medianOf(modelResident);
+    state.counters["model_mapped_mb"] = medianOf(modelMapped);
+    state.counters["processors"] = processors;
+    state.counters["threads"] = settings.threads;
+    std::printf("%s on %d processors (%d threads), a %d s two-sided call, min / median of %zu: speech end -> final line "
+                "median %.2f / %.2f s, worst %.2f / %.2f s; decode CPU per second of speech: microphone %.2f / %.2f s, "
+                "system %.2f / %.2f s; the call's CPU %.1f / %.1f %% of the machine (%.0f / %.0f %% of a core); last line "
+                "%.1f / %.1f s after the call's end; resident %.0f / %.0f MB (peak %.0f / %.0f), the model file %.0f MB "
+                "resident of %.0f mapped\n",
+                variant.name, processors, settings.threads, seconds, lineMedian.size(), minOf(lineMedian),
+                medianOf(lineMedian), minOf(lineWorst), medianOf(lineWorst), minOf(workPerSpeech[0]),
+                medianOf(workPerSpeech[0]), minOf(workPerSpeech[1]), medianOf(workPerSpeech[1]), minOf(machinePct),
+                medianOf(machinePct), minOf(corePct), medianOf(corePct), minOf(behind), medianOf(behind), minOf(rss),
+                medianOf(rss), minOf(peak), medianOf(peak), medianOf(modelResident), medianOf(modelMapped));
+    std::fflush(stdout);
+}
+
+// Calls per two-sided figure: 3 (min / median), or VELTO_BENCH_CALLS.
+int callRuns() {
+    bool given = false;
+    const int runs = qEnvironmentVariableIntValue("VELTO_BENCH_CALLS", &given);
+    return given && runs > 0 ? runs : 3;
+}
+
 }  // namespace
 
 BENCHMARK(BM_WhisperCppRealTimeFactor)->UseManualTime()->Iterations(2)->Unit(benchmark::kSecond);
@@ -533,9 +855,28 @@ BENCHMARK(BM_WhisperPipelineOverhead)->UseManualTime()->Iterations(1)->Unit(benc
 BENCHMARK(BM_WhisperEngineResident)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_WhisperChunkDecode)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WhisperRealTimeSpeech)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+// Each downloadable variant on a 30 s call (and, registered in main, the one Velto recommends for
+// two processors on a minute's: recommendedWhisperVariant; run it under `taskset -c 0,1`).
+BENCHMARK(BM_WhisperTwoSidedCall)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {30}})
+    ->ArgNames({"variant", "seconds"})
+    ->UseManualTime()
+    ->Iterations(callRuns())
+    ->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // The variant Velto recommends for two processors on a minute's two-sided call (the smallest
+    // when none keeps up on two: by how much it misses).
+    {
+        const auto chosen = recommendedWhisperVariant(2).value_or(WhisperVariant::tiny);
+        benchmark::RegisterBenchmark("BM_WhisperTwoSidedMinuteOfTheRecommended", BM_WhisperTwoSidedCall)
+            ->Args({std::int64_t(chosen), 60})
+            ->ArgNames({"variant", "seconds"})
+            ->UseManualTime()
+            ->Iterations(callRuns())
+            ->Unit(benchmark::kSecond);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,6 +1,7 @@
 #include "fakes/modelhub/GgmlModelWriter.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -33,9 +34,11 @@ public:
 
     template <class T>
     void put(T value) {
-        file_.write(reinterpret_cast<const char*>(&value), sizeof(T));
+        write(reinterpret_cast<const char*>(&value), sizeof(T));
     }
-    void bytes(const std::string& text) { file_.write(text.data(), qint64(text.size())); }
+    void bytes(const std::string& text) { write(text.data(), qint64(text.size())); }
+    // Whether every write so far went through whole (QFile forgets a failed write at the next).
+    [[nodiscard]] bool complete() const { return complete_; }
 
     // A uniform value in [-scale, scale).
     float random(float scale) {
@@ -67,7 +70,7 @@ public:
             for (std::int64_t i = 0; i < count; i += block) {
                 data.clear();
                 for (std::int64_t j = i; j < std::min(count, i + block); ++j) data.push_back(toHalf(value(fill, scale, given, j)));
-                file_.write(reinterpret_cast<const char*>(data.data()), qint64(data.size() * 2));
+                write(reinterpret_cast<const char*>(data.data()), qint64(data.size() * 2));
             }
         } else {
             std::vector<float> data;
@@ -75,12 +78,16 @@ public:
             for (std::int64_t i = 0; i < count; i += block) {
                 data.clear();
                 for (std::int64_t j = i; j < std::min(count, i + block); ++j) data.push_back(value(fill, scale, given, j));
-                file_.write(reinterpret_cast<const char*>(data.data()), qint64(data.size() * 4));
+                write(reinterpret_cast<const char*>(data.data()), qint64(data.size() * 4));
             }
         }
     }
 
 private:
+    void write(const char* data, qint64 size) {
+        if (file_.write(data, size) != size) complete_ = false;
+    }
+
     float value(Fill fill, float scale, const Given& given, std::int64_t index) {
         switch (fill) {
         case Fill::ones: return 1.0f;
@@ -96,6 +103,7 @@ private:
 
     QFile& file_;
     std::uint64_t state_;
+    bool complete_ = true;
 };
 
 // The decoder of a fixedLine model. Its attention layers add nothing (their output projections
@@ -106,13 +114,15 @@ private:
 // output projection then scores next(c) about 39 and every other token below 2.
 struct FixedLineDecoder {
     static constexpr float A = 2.0f;
-    // Multilingual special tokens (whisper.cpp's numbering for a 51865-token vocabulary).
-    static constexpr int eot = 50257, sot = 50258, english = 50259, transcribe = 50359, firstTimestamp = 50364,
-                         lastTimestamp = 51864;
+    // Multilingual special tokens, in whisper.cpp's numbering: the tokens after the languages'
+    // move up by one for each language past the 99 of a 51865-token vocabulary.
+    static constexpr int eot = 50257, sot = 50258, english = 50259;
     std::vector<int> chain;  // each token's successor is the next one
     std::map<int, std::string> words;
 
-    FixedLineDecoder() {
+    explicit FixedLineDecoder(int vocabulary) {
+        const int moved = std::max(0, vocabulary - 51865);
+        const int transcribe = 50359 + moved, firstTimestamp = 50364 + moved, lastTimestamp = vocabulary - 1;
         const std::vector<std::string> line = {" we", " talk", " about", " the", " plan"};
         chain = {sot, english};  // the language detection's answer
         chain.push_back(transcribe);
@@ -137,7 +147,7 @@ struct FixedLineDecoder {
 
 bool writeGgmlModel(const QString& path, const GgmlModelShape& s, bool withWeights, std::uint64_t seed, GgmlDecoder decoder) {
     const bool fixed = decoder == GgmlDecoder::fixedLine;
-    const FixedLineDecoder line;
+    const FixedLineDecoder line(s.vocabulary);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     Writer w(file, seed);
@@ -238,7 +248,7 @@ bool writeGgmlModel(const QString& path, const GgmlModelShape& s, bool withWeigh
             }
         }
     }
-    return file.error() == QFileDevice::NoError && file.flush();
+    return w.complete() && file.flush() && file.error() == QFileDevice::NoError;
 }
 
 }  // namespace velto::test

@@ -20,8 +20,29 @@ struct GgmlModelShape {
     int textLayers = 4;
     int mels = 80;
 
-    // The shapes of the tiny multilingual model (about 78 MB in 16-bit floats).
+    // The shapes of the multilingual models the application can download (whisper.cpp's files
+    // of them: 78 MB, 148 MB, 488 MB, 1.5 GB and 1.6 GB in 16-bit floats).
     static GgmlModelShape tiny() { return {}; }
+    static GgmlModelShape base() { return sized(512, 8, 6, 6); }
+    static GgmlModelShape small() { return sized(768, 12, 12, 12); }
+    static GgmlModelShape medium() { return sized(1024, 16, 24, 24); }
+    // A deep encoder and a four-layer decoder, 128 mel bands and one more language token.
+    static GgmlModelShape largeV3Turbo() {
+        GgmlModelShape shape = sized(1280, 20, 32, 4);
+        shape.vocabulary = 51866;
+        shape.mels = 128;
+        return shape;
+    }
+
+private:
+    static GgmlModelShape sized(int state, int heads, int audioLayers, int textLayers) {
+        GgmlModelShape shape;
+        shape.audioState = shape.textState = state;
+        shape.audioHeads = shape.textHeads = heads;
+        shape.audioLayers = audioLayers;
+        shape.textLayers = textLayers;
+        return shape;
+    }
 };
 
 // What the decoder of a generated model writes.
