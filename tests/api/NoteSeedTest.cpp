@@ -160,6 +160,7 @@ TEST_F(NoteSeedTest, ARewriteWithATemplateReplacesTheNoteOnceReady) {
     const MeetingNote note = wait(client->meetingNote("wmt_3"));
     EXPECT_EQ(note.templateSummary->name, "Team standup");
     EXPECT_EQ(note.items[0].evidenceIds, std::vector<QString>{"wseg_1"});
+    EXPECT_EQ(note.items[0].section, "Done") << "the stored note keeps the template's sections";
     EXPECT_EQ(failure<APIError>(client->notePreview("wmt_3")).kind(), APIError::Kind::notFound);  // no longer written
 }
 
@@ -180,6 +181,76 @@ TEST_F(NoteSeedTest, WritingStreamsGrowingPreviewsThenANoteCitingTheLines) {
     EXPECT_EQ(note.items[1].kind, MeetingNote::Kind::openQuestion);
     ASSERT_TRUE(note.templateSummary);
     EXPECT_EQ(note.templateSummary->name, "Team standup");
+}
+
+// Another template shapes the note: the meeting's lines, then what was typed, in turn under the
+// template's own sections, each item's kind read from its words; the General template and none
+// write by kind. The note keeps the meeting's title and gives an untitled one none.
+TEST_F(NoteSeedTest, AnotherTemplateWritesItsSectionsFromTheMeetingsLines) {
+    const std::vector<NoteSourceLine> lines = {
+        {"C1", 0, 2000, std::nullopt, "We shipped the onboarding flow early.", AudioChannel::microphone, std::nullopt},
+        {"C2", 2000, 4000, std::nullopt, "Could feedback come sooner in the week?", AudioChannel::system, std::nullopt},
+        {"C3", 4000, 6000, std::nullopt, "Sam will pair on the billing service.", AudioChannel::system, std::nullopt}};
+    using K = MeetingNote::Kind;
+    struct Item {
+        std::optional<QString> section;
+        QString text;
+        K kind;
+        bool operator==(const Item&) const = default;
+    };
+    const Item shipped{std::nullopt, "We shipped the onboarding flow early.", K::keyPoint};
+    const Item feedback{std::nullopt, "Could feedback come sooner in the week?", K::openQuestion};
+    const Item pairing{std::nullopt, "Sam will pair on the billing service.", K::actionItem};
+    const Item typed{std::nullopt, "Budget review Monday", K::keyPoint};
+    const auto in = [](QString section, Item item) { return item.section = section, item; };
+    const struct {
+        std::optional<QString> templateId;
+        std::optional<QString> title;
+        std::vector<Item> items;
+    } cases[] = {
+        {"tpl_one_on_one", "Hiring sync",
+         {in("Wins", shipped), in("Wins", typed), in("Feedback", feedback), in("Growth", pairing)}},
+        {"tpl_demo_shared", std::nullopt, {in("Impact", shipped), in("Impact", pairing), in("Fix", feedback), in("Fix", typed)}},
+        {"tpl_general", "Hiring sync", {shipped, {std::nullopt, feedback.text, K::openQuestion}, {std::nullopt, pairing.text, K::decision}}},
+        {std::nullopt, "Hiring sync", {shipped, {std::nullopt, feedback.text, K::openQuestion}, {std::nullopt, pairing.text, K::decision}}},
+    };
+    for (const auto& c : cases) {
+        const QString name = c.templateId.value_or(QStringLiteral("no template"));
+        const MeetingNote note = wait(client->writeNote(c.title, std::nullopt, lines, {QStringLiteral("Budget review Monday")}, std::nullopt,
+                                                        c.templateId));
+        std::vector<Item> items;
+        for (const auto& item : note.items) items.push_back({item.section, item.text, item.kind});
+        EXPECT_EQ(items.size(), c.items.size()) << name.toStdString();
+        EXPECT_TRUE(items == c.items) << name.toStdString();
+        EXPECT_EQ(note.generatedTitle, c.title) << name.toStdString();
+        if (c.templateId && *c.templateId != QLatin1String("tpl_general")) {
+            EXPECT_TRUE(note.usesTemplateSections()) << name.toStdString();
+            EXPECT_EQ(note.items[0].evidenceIds, std::vector<QString>{"C1"}) << name.toStdString();
+        }
+    }
+
+    // An untitled meeting uploaded here, rewritten by the service with another template.
+    MeetingUpload upload;
+    upload.startedAt = QDateTime::currentDateTimeUtc().addSecs(-600);
+    upload.endedAt = QDateTime::currentDateTimeUtc();
+    upload.transcriberId = QStringLiteral("whisper");
+    TranscriptSegment line;
+    line.id = QUuid::createUuid();
+    line.end = 3;
+    line.text = QStringLiteral("We shipped the onboarding flow early.");
+    line.channel = AudioChannel::microphone;
+    upload.segments = {line};
+    const QString id = wait(client->uploadMeeting(upload));
+    wait(client->saveMeetingNotebook(id, QStringLiteral("Budget review Monday"), 0));
+    wait(client->startNoteGeneration(id, QString("tpl_one_on_one")));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return NoteWriteProgress::fromStage(wait(client->workspaceMeeting(id)).stage()) == NoteWriteProgress::ready(); }, 5000));
+    const MeetingNote rewritten = wait(client->meetingNote(id));
+    EXPECT_EQ(rewritten.generatedTitle, std::nullopt) << "an untitled meeting titled " << rewritten.generatedTitle->toStdString();
+    std::vector<std::optional<QString>> sections;
+    for (const auto& item : rewritten.items) sections.push_back(item.section);
+    EXPECT_EQ(sections, (std::vector<std::optional<QString>>{"Wins", "Feedback"}));
+    EXPECT_EQ(rewritten.items.back().text, "Budget review Monday");
 }
 
 }  // namespace

@@ -220,22 +220,72 @@ std::optional<QString> noteWriteProblem(const json& body) {
     return std::nullopt;
 }
 
+// What a line says it is: a question, something someone will do, something agreed, else a point.
+const char* noteKindOf(const std::string& line) {
+    const QString text = QString::fromStdString(line).toLower();
+    if (text.contains(u'?')) return "open_question";
+    static const QRegularExpression action(QStringLiteral("\\b(will|need to|needs to|let's|send|book|follow up|todo|to do)\\b"));
+    static const QRegularExpression decision(QStringLiteral("\\b(agreed|decided|decision|we go with|settled)\\b"));
+    if (action.match(text).hasMatch()) return "action_item";
+    if (decision.match(text).hasMatch()) return "decision";
+    return "key_point";
+}
+
+// What the note is drawn from: the lines (each cited by its client id), then the personal notes
+// and the notebook's lines (cited by nothing), blank ones left out.
+std::vector<std::pair<std::string, json>> noteSources(const json& body) {
+    std::vector<std::pair<std::string, json>> out;
+    for (const auto& line : body["lines"]) out.emplace_back(line["text"].get<std::string>(), json::array({line["client_id"]}));
+    for (const auto& note : body.value("personal_notes", json::array()))
+        if (note.is_string()) out.emplace_back(note.get<std::string>(), json::array());
+    if (noteHasText(body, "notebook"))
+        for (const QString& line : QString::fromStdString(body["notebook"].get<std::string>()).split(u'\n'))
+            out.emplace_back(line.toStdString(), json::array());
+    std::erase_if(out, [](const auto& source) { return QString::fromStdString(source.first).trimmed().isEmpty(); });
+    for (auto& source : out) {
+        // A notebook's list line without its marker.
+        QString text = QString::fromStdString(source.first).trimmed();
+        if (text.startsWith(QLatin1String("- ")) || text.startsWith(QLatin1String("* "))) text = text.mid(2).trimmed();
+        source.first = text.toStdString();
+    }
+    return out;
+}
+
 json fakeWrittenNote(const json& state, const json& body) {
     const json& lines = body["lines"];
+    std::optional<json> chosen;
+    if (body.contains("template_id") && body["template_id"].is_string())
+        for (const auto& t : state.value("note_templates", json::array()))
+            if (t.value("id", std::string()) == body["template_id"].get<std::string>()) chosen = t;
+    const json sections = chosen ? chosen->value("sections", json::array()) : json::array();
+    const bool sectioned = chosen && chosen->value("slug", std::string()) != "general" && sections.is_array() && !sections.empty();
     json items = json::array();
-    for (size_t i = 0; i < lines.size() && i < 3; ++i) {
-        const std::string text = lines[i]["text"].get<std::string>();
-        const char* kind = text.find('?') != std::string::npos ? "open_question" : i == 0 ? "key_point" : "decision";
-        items.push_back({{"kind", kind}, {"text", text}, {"evidence_client_ids", json::array({lines[i]["client_id"]})}});
+    if (sectioned) {
+        // A template of its own shapes the note: the meeting's lines in turn under its sections
+        // (at most two under each), in the template's order.
+        const auto sources = noteSources(body);
+        const size_t perSection = 2;
+        for (size_t s = 0; s < sections.size(); ++s)
+            for (size_t i = s, n = 0; i < sources.size() && n < perSection; i += sections.size(), ++n)
+                items.push_back({{"kind", noteKindOf(sources[i].first)}, {"text", sources[i].first},
+                                 {"section", sections[s].value("title", std::string())}, {"evidence_client_ids", sources[i].second}});
+    } else {
+        for (size_t i = 0; i < lines.size() && i < 3; ++i) {
+            const std::string text = lines[i]["text"].get<std::string>();
+            const char* kind = text.find('?') != std::string::npos ? "open_question" : i == 0 ? "key_point" : "decision";
+            items.push_back({{"kind", kind}, {"text", text}, {"evidence_client_ids", json::array({lines[i]["client_id"]})}});
+        }
     }
     std::string overview = "A short meeting with nothing to note.";
     if (!lines.empty()) overview = "The meeting opened with: " + lines[0]["text"].get<std::string>();
+    if (sectioned && !lines.empty())
+        overview = chosen->value("name", std::string()) + " notes. The meeting opened with: " + lines[0]["text"].get<std::string>();
     json note = {{"overview", overview}, {"model_id", "fake-notes-1"}, {"generated_at", noteNow()}, {"items", items},
                  {"tags", noteFrequentWords(lines, 3)}, {"tags_status", lines.empty() ? "empty" : "ready"}, {"language", "en"}};
-    if (body.contains("title") && body["title"].is_string()) note["generated_title"] = body["title"];
-    if (body.contains("template_id") && body["template_id"].is_string())
-        for (const auto& t : state.value("note_templates", json::array()))
-            if (t.value("id", std::string()) == body["template_id"].get<std::string>()) note["template"] = templateSummaryOf(t);
+    // The meeting keeps its own title; an untitled one is not given a placeholder for a title.
+    if (noteHasText(body, "title") && !QString::fromStdString(body["title"].get<std::string>()).trimmed().isEmpty())
+        note["generated_title"] = body["title"];
+    if (chosen) note["template"] = templateSummaryOf(*chosen);
     return note;
 }
 
@@ -275,6 +325,8 @@ json storedNoteFrom(json& state, const json& written) {
     json items = json::array();
     for (const auto& item : written.value("items", json::array())) {
         json stored = {{"id", "itm_" + std::to_string(nextNoteNumber(state))}, {"kind", item["kind"]}, {"text", item["text"]}};
+        for (const char* key : {"section", "owner_name", "due_at"})
+            if (item.contains(key)) stored[key] = item[key];
         json evidence = json::array();
         for (const auto& id : item.value("evidence_client_ids", json::array()))
             evidence.push_back({{"segment_id", "seg_" + id.get<std::string>()}, {"client_id", id}});
@@ -563,7 +615,11 @@ void startNoteWriting(json& state, const std::string& meetingId, const QString& 
         meeting = &state["workspace_meetings"][0];
     }
     json body = {{"lines", noteSourceLines(state, meetingId)}, {"personal_notes", json::array()}};
-    if (meeting->contains("title")) body["title"] = (*meeting)["title"];
+    if (meeting->contains("title") && !meeting->value("untitled", false)) body["title"] = (*meeting)["title"];
+    // The person's typed notes of the meeting, as its notebook holds them.
+    const json notebooks = state.value("notebooks", json::object());
+    if (notebooks.is_object() && notebooks.contains(meetingId) && notebooks[meetingId].is_object() && noteHasText(notebooks[meetingId], "text"))
+        body["notebook"] = notebooks[meetingId]["text"];
     // A generation started with a template writes with the last one asked for.
     const json asked = state.value("note_generations", json::object()).value(meetingId, json::array());
     if (asked.is_array() && !asked.empty() && asked.back().contains("template_id")) body["template_id"] = asked.back()["template_id"];

@@ -30,8 +30,12 @@
 //                     stream paths answer 404; "stream_delay_ms" spaces stream lines (default 0);
 //                     "write_on_upload" starts note writing when an upload finishes (the PATCH
 //                     meetings/{id} with "processed_at"), its stages "stage_step_ms" apart (3000).
-// POST notes/write answers a note built from the body: one item per line (up to three), each
-// citing that line's "client_id"; POST notes/tags the body's most frequent words ("empty" and no
+// POST notes/write answers a note built from the body: with a template of its own (one whose slug
+// is not "general"), the lines, then the personal notes and the notebook's lines, in turn under the
+// template's sections (at most two items under each, a line's item citing its "client_id"), each
+// item's kind read from its words (a question, something someone will do, an agreement, else a
+// point); without one, one item per line (up to three), each citing that line. The note keeps the
+// body's "title" as its "generated_title" (none without a title); POST notes/tags the body's most frequent words ("empty" and no
 // tags for no lines). A workspace meeting with "note_stage_steps" (a list of stage objects) gets
 // the next one as its "notes" stage at each read of GET meetings/{id} (advanceNoteStage); with
 // "note_stage_timeline" {"started_ms", "steps": [{"after_ms", "stage"}], "note"} the stage follows
