@@ -83,3 +83,43 @@ TEST_F(AskSeedTest, QuestionsAreAnsweredFromTheSeededMeetings) {
     EXPECT_EQ(prepared.previousMeeting->id, "wmt_1");
     EXPECT_EQ(prepared.folder->id, "fld_team");
 }
+
+// "My action items" lists the asker's open items of every meeting's note, each cited; a meeting
+// uploaded here is found by what was typed into it and by the lines it sent live; the answer
+// names an untitled voice note as one and writes its findings as plain lines.
+TEST_F(AskSeedTest, ActionItemsTypedNotesAndLiveLinesAreFound) {
+    const QString everything = wait(client->createAskChat(AskScope::all(), std::nullopt)).id;
+    const AskTurn items = ask(everything, QStringLiteral("What are my action items?"));
+    std::vector<std::pair<std::string, std::string>> cited;
+    for (const auto& citation : items.citations) {
+        EXPECT_EQ(citation.kind, AskCitation::Kind::noteItem) << citation.text.toStdString();
+        cited.emplace_back(citation.meetingId.toStdString(), citation.text.toStdString());
+    }
+    // The open ones of "Me" and of Dana Demo, the asker; not Sam Lee's, not those done.
+    EXPECT_EQ(cited, (std::vector<std::pair<std::string, std::string>>{{"wmt_3", "Send budget questions to Sam."},
+                                                                      {"wmt_2", "Send the budget proposal."},
+                                                              {"wmt_4", "Plan the companies section of the pricing page."}}));
+    const QString& answer = *items.answer;
+    EXPECT_TRUE(answer.contains(QStringLiteral("Voice note: Plan the companies section of the pricing page. [3]"))) << answer.toStdString();
+    EXPECT_FALSE(answer.contains(QStringLiteral("Untitled meeting"))) << answer.toStdString();
+    EXPECT_FALSE(answer.contains(QStringLiteral("\n- "))) << "list markers, shown as typed: " << answer.toStdString();
+    const auto voiceNote = std::find_if(items.citations.begin(), items.citations.end(), [](const auto& c) { return c.meetingId == "wmt_4"; });
+    ASSERT_NE(voiceNote, items.citations.end());
+    EXPECT_EQ(voiceNote->displayTitle(QStringLiteral("untitled")), "Voice note");
+
+    // A meeting recording here: its typed note and its live lines.
+    meetingwire::CreateMeeting create;
+    create.startedAt = QDateTime::currentDateTimeUtc();
+    create.transcriberId = QStringLiteral("whisper");
+    const QString live = wait(client->createMeeting(create));
+    service.state["notebooks"][live.toStdString()] = {{"text", "Budget review Monday"}, {"revision", 1}};
+    wait(client->appendLiveSegments(live, {{"L1", 0, 2000, "The hiring plan waits for the offsite.", AudioChannel::microphone, std::nullopt}}, {}));
+    const AskTurn budget = ask(everything, QStringLiteral("What did we say about the budget?"));
+    ASSERT_FALSE(budget.citations.empty());
+    EXPECT_EQ(budget.citations[0].meetingId, live);
+    EXPECT_EQ(budget.citations[0].text, "Budget review Monday");
+    const AskTurn hiring = ask(wait(client->createAskChat(AskScope::meeting(live), std::nullopt)).id, QStringLiteral("And the hiring plan?"));
+    ASSERT_EQ(hiring.citations.size(), 1u) << hiring.answer->toStdString();
+    EXPECT_EQ(hiring.citations[0].kind, AskCitation::Kind::transcript);
+    EXPECT_EQ(hiring.citations[0].segmentId, "L1");
+}

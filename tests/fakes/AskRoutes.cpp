@@ -1,6 +1,8 @@
 // The routes of AskRoutes.h.
 #include "fakes/AskRoutes.h"
 
+#include "fakes/NoteRoutes.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
@@ -101,11 +103,44 @@ struct Passage {
     std::string text;
     std::optional<std::string> segmentId;
     std::optional<int64_t> startMs;
+    std::string itemKind;  // a note item's kind
+    std::optional<std::string> owner;
+    bool completed = false;
 };
 
 // Meetings in scope, in the workspace's order.
+// The workspace's meetings, after those uploaded here that the workspace does not list yet (one in
+// progress among them), newest first.
+json knownMeetings(FakeVeltoService& service) {
+    const json listed = service.state.value("workspace_meetings", json::array());
+    QSet<QString> ids;
+    for (const auto& meeting : listed)
+        if (meeting.is_object()) ids.insert(QString::fromStdString(meeting.value("id", std::string())));
+    json out = json::array();
+    const json uploads = service.state.value("meetings", json::object());
+    if (uploads.is_object())
+        for (auto it = uploads.begin(); it != uploads.end(); ++it) {
+            if (ids.contains(QString::fromStdString(it.key()))) continue;
+            const json create = it->value("create", json::object());
+            if (auto record = uploadedMeetingRecord(service.state, it.key(), QString::fromStdString(create.value("user_id", std::string()))))
+                out.push_back(*record);
+        }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const json& a, const json& b) { return a.value("started_at", std::string()) > b.value("started_at", std::string()); });
+    for (const auto& meeting : listed) out.push_back(meeting);
+    return out;
+}
+
+// The name an answer gives a meeting: its title; an untitled voice note is a voice note.
+std::string meetingName(const json& meeting) {
+    const std::string title = meeting.value("title", std::string());
+    const bool untitled = title.empty() || meeting.value("untitled", false);
+    if (untitled && meeting.value("kind", std::string()) == "quick_thought") return "Voice note";
+    return untitled ? std::string() : title;
+}
+
 std::vector<json> meetingsInScope(FakeVeltoService& service, const json& scope) {
-    const json meetings = service.state.value("workspace_meetings", json::array());
+    const json meetings = knownMeetings(service);
     QSet<QString> wanted;
     bool restricted = false;
     if (scope.is_object()) {
@@ -144,18 +179,58 @@ std::vector<Passage> passagesOf(FakeVeltoService& service, const json& meeting) 
         const json& note = notes[id];
         if (note.value("overview", std::string()) != "") out.push_back({meeting, "note_overview", note["overview"].get<std::string>(), {}, {}});
         for (const auto& item : note.value("items", json::array()))
-            if (item.is_object() && item.value("text", std::string()) != "")
-                out.push_back({meeting, "note_item", item["text"].get<std::string>(), {}, {}});
+            if (item.is_object() && item.value("text", std::string()) != "") {
+                Passage passage{meeting, "note_item", item["text"].get<std::string>(), {}, {}};
+                passage.itemKind = item.value("kind", std::string());
+                if (item.contains("owner_name") && item["owner_name"].is_string()) passage.owner = item["owner_name"].get<std::string>();
+                passage.completed = item.contains("completed_at") && !item["completed_at"].is_null();
+                out.push_back(std::move(passage));
+            }
     } else if (meeting.value("notes", std::string()) != "") {
         out.push_back({meeting, "note_overview", meeting["notes"].get<std::string>(), {}, {}});
     }
-    for (const auto& segment : meeting.value("segments", json::array())) {
-        if (!segment.is_object() || segment.value("text", std::string()).empty()) continue;
+    // What the person typed into the meeting, line by line.
+    const json& notebooks = service.state["notebooks"];
+    if (notebooks.is_object() && notebooks.contains(id) && notebooks[id].is_object() && notebooks[id].contains("text") &&
+        notebooks[id]["text"].is_string())
+        for (const QString& line : QString::fromStdString(notebooks[id]["text"].get<std::string>()).split(u'\n')) {
+            QString typed = line.trimmed();
+            if (typed.startsWith(QLatin1String("- ")) || typed.startsWith(QLatin1String("* "))) typed = typed.mid(2).trimmed();
+            if (!typed.isEmpty()) out.push_back({meeting, "note_overview", typed.toStdString(), {}, {}});
+        }
+    const auto addLine = [&](const json& segment, const char* idKey) {
+        if (!segment.is_object() || !segment.contains("text") || !segment["text"].is_string() || segment["text"].get<std::string>().empty())
+            return;
         Passage passage{meeting, "transcript", segment["text"].get<std::string>(), {}, {}};
-        if (segment.contains("id") && segment["id"].is_string()) passage.segmentId = segment["id"].get<std::string>();
+        if (segment.contains(idKey) && segment[idKey].is_string()) passage.segmentId = segment[idKey].get<std::string>();
         if (segment.contains("start_ms") && segment["start_ms"].is_number_integer()) passage.startMs = segment["start_ms"].get<int64_t>();
         out.push_back(std::move(passage));
+    };
+    for (const auto& segment : meeting.value("segments", json::array())) addLine(segment, "id");
+    if (meeting.contains("segments")) return out;
+    // A meeting uploaded here: its synced lines, else the lines sent live while it records.
+    const json uploads = service.state.value("meetings", json::object());
+    if (!uploads.is_object() || !uploads.contains(id)) return out;
+    const json& upload = uploads[id];
+    const json synced = upload.contains("segments") && upload["segments"].is_object() ? upload["segments"].value("segments", json::array())
+                                                                                      : json::array();
+    if (!synced.empty()) {
+        for (const auto& segment : synced) addLine(segment, "client_id");
+        return out;
     }
+    std::vector<json> live;
+    for (const auto& batch : upload.value("live", json::array())) {
+        if (!batch.is_object()) continue;
+        for (const auto& removed : batch.value("removed_client_ids", json::array()))
+            std::erase_if(live, [&](const json& line) { return line.value("client_id", std::string()) == removed; });
+        for (const auto& segment : batch.value("segments", json::array())) {
+            if (!segment.is_object()) continue;
+            // A later line of the same client id replaces the earlier one.
+            std::erase_if(live, [&](const json& line) { return line.value("client_id", std::string()) == segment.value("client_id", std::string()); });
+            live.push_back(segment);
+        }
+    }
+    for (const auto& segment : live) addLine(segment, "client_id");
     return out;
 }
 
@@ -180,7 +255,32 @@ QStringList questionWords(const QString& question) {
 
 bool matches(const Passage& passage, const QStringList& words) {
     const QString text = QString::fromStdString(passage.text).toLower();
-    return std::any_of(words.begin(), words.end(), [&](const QString& word) { return text.contains(word); });
+    // A plural asked for finds its singular too ("items" finds "item").
+    return std::any_of(words.begin(), words.end(), [&](const QString& word) {
+        return text.contains(word) || (word.size() > 4 && word.endsWith(u's') && text.contains(word.chopped(1)));
+    });
+}
+
+// A question after the action items ("What are my action items?", "my to-dos", "open tasks");
+// `own`: the asker's own ones.
+struct ItemQuestion {
+    bool asked = false;
+    bool own = false;
+};
+ItemQuestion itemQuestion(const QString& question) {
+    const QString lower = question.toLower();
+    static const QRegularExpression items(QStringLiteral("\\baction items?\\b|\\bto-?dos?\\b|\\btasks\\b|\\bfollow-?ups\\b"));
+    static const QRegularExpression own(QStringLiteral("\\b(my|mine|i|me)\\b"));
+    return {items.match(lower).hasMatch(), own.match(lower).hasMatch()};
+}
+
+// An open action item the question asks after: every one, or for the asker's own, one that is
+// theirs ("Me" or their name) or nobody's.
+bool asksFor(const Passage& passage, const ItemQuestion& question, const QString& askerName) {
+    if (passage.kind != "note_item" || passage.itemKind != "action_item" || passage.completed) return false;
+    if (!question.own || !passage.owner || passage.owner->empty()) return true;
+    const QString owner = QString::fromStdString(*passage.owner);
+    return owner == QLatin1String("Me") || (!askerName.isEmpty() && owner.compare(askerName, Qt::CaseInsensitive) == 0);
 }
 
 struct Answer {
@@ -191,21 +291,28 @@ struct Answer {
     std::vector<Passage> cited;
 };
 
-// `everything`: every passage of the meetings counts (a summary of one meeting).
-Answer answerFrom(FakeVeltoService& service, const std::vector<json>& meetings, const QString& question, bool everything) {
-    constexpr size_t maxCitations = 6;
+// `everything`: every passage of the meetings counts (a summary of one meeting). `userId`: the
+// asker, whose own action items a question after "my" action items lists.
+Answer answerFrom(FakeVeltoService& service, const std::vector<json>& meetings, const QString& question, bool everything,
+                  const QString& userId = {}) {
     Answer answer;
     const QStringList words = questionWords(question);
+    const ItemQuestion items = everything ? ItemQuestion{} : itemQuestion(question);
+    const FakeUser* asker = userId.isEmpty() ? nullptr : service.userById(userId);
+    const QString askerName = asker ? (asker->firstName + QLatin1Char(' ') + asker->lastName).trimmed() : QString();
+    const size_t maxCitations = items.asked ? 8 : 6;
     // At most two passages of one meeting, unless it is the only one, so that an answer over many
     // meetings cites several of them.
     const size_t perMeeting = meetings.size() > 1 ? 2 : maxCitations;
     for (const auto& meeting : meetings) {
         size_t fromThis = 0;
-        for (auto& passage : passagesOf(service, meeting))
-            if (answer.cited.size() < maxCitations && fromThis < perMeeting && (everything || matches(passage, words))) {
+        for (auto& passage : passagesOf(service, meeting)) {
+            const bool wanted = everything || (items.asked ? asksFor(passage, items, askerName) : matches(passage, words));
+            if (answer.cited.size() < maxCitations && fromThis < perMeeting && wanted) {
                 answer.cited.push_back(passage);
                 ++fromThis;
             }
+        }
     }
 
     QSet<QString> supporting;
@@ -214,18 +321,21 @@ Answer answerFrom(FakeVeltoService& service, const std::vector<json>& meetings, 
                                            : "I couldn't find anything about that in the " + std::to_string(meetings.size()) +
                                                  " meetings I searched.";
     } else {
-        answer.text = everything ? "Here is what this meeting covered:\n" : "Here is what I found in your meetings:\n";
+        // One finding a line, as plain lines: the answer's text shows list markers as typed.
+        answer.text = everything     ? "Here is what this meeting covered:\n"
+                      : items.asked ? (items.own ? "Here are your open action items:\n" : "Here are the open action items:\n")
+                                    : "Here is what I found in your meetings:\n";
         int number = 0;
         for (const auto& passage : answer.cited) {
             ++number;
-            const std::string title = passage.meeting.value("title", std::string());
-            answer.text += "- " + (title.empty() ? std::string("Untitled meeting") : title) + ": " + passage.text + " [" +
+            const std::string title = meetingName(passage.meeting);
+            answer.text += (title.empty() ? std::string("Untitled meeting") : title) + ": " + passage.text + " [" +
                            std::to_string(number) + "]\n";
             json citation{{"number", number},
                           {"kind", passage.kind},
                           {"meeting_id", passage.meeting.value("id", std::string())},
                           {"meeting_title", title},
-                          {"meeting_untitled", title.empty() || passage.meeting.value("untitled", false)},
+                          {"meeting_untitled", title.empty()},
                           {"meeting_started_at", passage.meeting.value("started_at", std::string("2026-01-01T00:00:00Z"))},
                           {"text", passage.text}};
             if (passage.segmentId) citation["segment_id"] = *passage.segmentId;
@@ -240,7 +350,7 @@ Answer answerFrom(FakeVeltoService& service, const std::vector<json>& meetings, 
                        {"supporting", supporting.size()}, {"truncated", false}};
 
     const QString lower = question.toLower();
-    const std::string firstTitle = answer.cited.empty() ? std::string() : answer.cited.front().meeting.value("title", std::string());
+    const std::string firstTitle = answer.cited.empty() ? std::string() : meetingName(answer.cited.front().meeting);
     const std::string firstMeeting = answer.cited.empty() ? std::string() : answer.cited.front().meeting.value("id", std::string());
     if (lower.contains(QStringLiteral("email")) || lower.contains(QStringLiteral("e-mail"))) {
         json email{{"kind", "email"}, {"to", json::array()}, {"subject", firstTitle.empty() ? "Follow-up" : "Follow-up: " + firstTitle},
@@ -473,7 +583,7 @@ void install(FakeVeltoService& service) {
     });
 
     // ---- The turn stream ----
-    service.authed("POST", QStringLiteral("ask/chats/{id}/turns/stream"), [&service](const HttpRequest& request, const QString&) {
+    service.authed("POST", QStringLiteral("ask/chats/{id}/turns/stream"), [&service](const HttpRequest& request, const QString& user) {
         json& ask = askState(service);
         json* chat = findChat(ask, request.param("id").toStdString());
         if (!chat) return notFound(QStringLiteral("No such chat"));
@@ -515,7 +625,7 @@ void install(FakeVeltoService& service) {
         } else {
             meetings = meetingsInScope(service, (*chat)["scope"]);
         }
-        const Answer answer = answerFrom(service, meetings, question, everything);
+        const Answer answer = answerFrom(service, meetings, question, everything, user);
         std::optional<std::string> requested;
         if (body.contains("model")) requested = body["model"].get<std::string>();
         else if (chat->contains("model") && (*chat)["model"].is_string()) requested = (*chat)["model"].get<std::string>();
@@ -636,7 +746,7 @@ void install(FakeVeltoService& service) {
     });
 
     // ---- One meeting's assist answers ----
-    const auto assist = [&service](const HttpRequest& request, bool streamed) -> HttpResponse {
+    const auto assist = [&service](const HttpRequest& request, const QString& user, bool streamed) -> HttpResponse {
         const json body = request.json();
         if (!body.is_object() || !body.contains("question") || !body["question"].is_string())
             return invalid(QStringLiteral("question is required"));
@@ -652,14 +762,14 @@ void install(FakeVeltoService& service) {
         for (const auto& meeting : meetingsInScope(service, json::object()))
             if (meeting.value("id", std::string()) == request.param("id").toStdString()) meetings.push_back(meeting);
         if (meetings.empty()) return notFound(QStringLiteral("No such meeting"));
-        const Answer answer = answerFrom(service, meetings, QString::fromStdString(body["question"].get<std::string>()), false);
+        const Answer answer = answerFrom(service, meetings, QString::fromStdString(body["question"].get<std::string>()), false, user);
         json citations = json::array();
         json knowledge = json::array();
         for (const auto& passage : answer.cited) {
             if (passage.kind == "transcript" && passage.segmentId) {
                 citations.push_back({{"segment_id", *passage.segmentId}, {"start_ms", passage.startMs.value_or(0)}, {"text", passage.text}});
             } else if (passage.kind != "transcript") {
-                const std::string title = passage.meeting.value("title", std::string());
+                const std::string title = meetingName(passage.meeting);
                 knowledge.push_back({{"kind", "meeting_note"}, {"document_id", passage.meeting["id"]}, {"document_title", title},
                                      {"heading_path", {title, passage.kind == "note_overview" ? "Overview" : "Items"}},
                                      {"text", passage.text}, {"meeting_id", passage.meeting["id"]},
@@ -672,9 +782,9 @@ void install(FakeVeltoService& service) {
         return answerStream(askState(service), {}, answer.text, result);
     };
     service.authed("POST", QStringLiteral("meetings/{id}/ask"),
-                   [assist](const HttpRequest& request, const QString&) { return assist(request, false); });
+                   [assist](const HttpRequest& request, const QString& user) { return assist(request, user, false); });
     service.authed("POST", QStringLiteral("meetings/{id}/ask/stream"),
-                   [assist](const HttpRequest& request, const QString&) { return assist(request, true); });
+                   [assist](const HttpRequest& request, const QString& user) { return assist(request, user, true); });
 }
 
 }  // namespace askroutes

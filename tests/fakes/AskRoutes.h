@@ -12,10 +12,15 @@
 //                  (true: a turn whose meeting intent is not "auto" or "summary" is refused with
 //                  the service's 400), "stream_error" (a text sent as an error line after the
 //                  deltas), "cut_off" (true: the connection drops before the turn line).
-// Answers are made from the workspace meetings in scope (state["workspace_meetings"], their
-// "segments" and "notes") and the stored notes (state["notes"][id]: "overview" and "items"): each
-// meeting passage that shares a word with the question is cited, numbered "[n]" in the text, and
-// counted in the coverage. A question that asks for an e-mail or a document gets that action.
+// Answers are made from the meetings in scope: the workspace meetings (state["workspace_meetings"],
+// their "segments" and "notes") after those uploaded here that it does not list yet
+// (state["meetings"], their synced or live lines), with their stored notes (state["notes"][id]:
+// "overview" and "items") and typed notes (state["notebooks"][id]["text"], line by line): each
+// passage that shares a word with the question (a plural its singular too) is cited, numbered
+// "[n]" in the text, and counted in the coverage. A question after action items cites the open
+// action items (the asker's own for "my"). The text has one finding a line, "<meeting>: <passage>
+// [n]", no list markers; an untitled voice note is "Voice note". A question that asks for an
+// e-mail or a document gets that action.
 // Signed links point at "/files/ask/{id}?token=…" on this server and expire after five minutes.
 #include "fakes/FakeVeltoService.h"
 
