@@ -55,7 +55,9 @@ TEST_F(FolderSeedTest, ServesWhatTheAppShows) {
     EXPECT_EQ(detail.meetings.size(), 3u);
     EXPECT_FALSE(detail.openActions.empty());
     EXPECT_FALSE(detail.lastDecisions.empty());
-    EXPECT_EQ(detail.members.size(), 2u);
+    // The owner has a row of their own: not listed again among the members.
+    ASSERT_EQ(detail.members.size(), 1u);
+    EXPECT_NE(detail.members[0].userId, team->ownerUserId.value_or(QString()));
     EXPECT_TRUE(find(detail.groups, [](const FolderGroup& g) { return g.managedByDirectory; }));
     const auto clients = wait(client->folderDetail(QStringLiteral("fld_clients")));
     ASSERT_EQ(clients.subfolders.size(), 1u);

@@ -57,6 +57,14 @@ Answer call(QNetworkAccessManager& network, const QString& root, const QString& 
     reply->deleteLater();
     return answer;
 }
+// A page of the program outside its API (a shared link as a browser opens it).
+Answer open(QNetworkAccessManager& network, const QString& url) {
+    QNetworkReply* reply = network.get(QNetworkRequest(QUrl(url)));
+    test::spinUntil([reply] { return reply->isFinished(); }, 5000);
+    Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), {}, reply->readAll()};
+    reply->deleteLater();
+    return answer;
+}
 // The demo user's access token from a password sign-in; empty when it fails.
 QString demoSession(QNetworkAccessManager& network, const QString& root) {
     const auto signedIn = call(network, root, QStringLiteral("auth/login"), R"({"email":"demo@velto.test","password":"any"})");
@@ -262,9 +270,19 @@ TEST(DevService, TheDemoMakesAFolderWhoseJoinLinkTheNextStartStillLists) {
     const QString id = QString::fromStdString(made.json()["data"].value("id", ""));
     const auto linked = call(network, root, QStringLiteral("folders/%1/link").arg(id), R"({"role":"viewer"})", token).json()["data"];
     const std::string url = linked["link"].value("url", "");
-    EXPECT_TRUE(QString::fromStdString(url).startsWith(root)) << linked.dump();
+    EXPECT_TRUE(QString::fromStdString(url).startsWith(root + QStringLiteral("/join/"))) << linked.dump();
     EXPECT_EQ(linked.value("visibility", ""), "link");
+    EXPECT_EQ(linked.value("audience", ""), "Anyone with the link") << "the folder page's access line";
     EXPECT_EQ(linked["link"].value("status", ""), "active");
+    // The folder's owner is not listed again among its people.
+    EXPECT_EQ(linked["members"], nlohmann::json::array()) << linked.dump();
+    // A meeting's share link, made today, on this service's address.
+    const auto shared = call(network, root, QStringLiteral("meetings/wmt_1/share-links"), R"({"scope":"note"})", token).json()["data"];
+    const std::string sharedUrl = shared.value("url", "");
+    EXPECT_TRUE(QString::fromStdString(sharedUrl).startsWith(root + QStringLiteral("/s/"))) << shared.dump();
+    EXPECT_EQ(QDateTime::fromString(QString::fromStdString(shared.value("created_at", "")), Qt::ISODate).date(),
+              QDateTime::currentDateTimeUtc().date())
+        << shared.dump();
     service.terminate();
     ASSERT_TRUE(service.waitForFinished(5000));
 
@@ -276,7 +294,27 @@ TEST(DevService, TheDemoMakesAFolderWhoseJoinLinkTheNextStartStillLists) {
     const auto kept = std::find_if(listed.begin(), listed.end(), [&](const auto& f) { return f.value("id", "") == id.toStdString(); });
     ASSERT_NE(kept, listed.end()) << listed.dump();
     EXPECT_EQ(kept->value("visibility", ""), "link");
-    EXPECT_EQ((*kept)["link"].value("url", ""), url);
+    EXPECT_EQ(kept->value("audience", ""), "Anyone with the link");
+    // The link, on this start's address; it and the meeting's link lead to pages naming what they share.
+    const QString joinUrl = QString::fromStdString((*kept)["link"].value("url", ""));
+    EXPECT_EQ(joinUrl, root + QStringLiteral("/join/") + QString::fromStdString(url).section(QLatin1Char('/'), -1)) << kept->dump();
+    const auto joinPage = open(network, joinUrl);
+    EXPECT_EQ(joinPage.status, 200);
+    EXPECT_TRUE(joinPage.body.contains("<h1>Hiring</h1>")) << joinPage.body.toStdString();
+    std::string listedUrl;
+    const auto links = call(network, root, QStringLiteral("meetings/wmt_1/share-links"), {}, token).json()["data"];
+    for (const auto& link : links)
+        if (link.value("id", "") == shared.value("id", "")) listedUrl = link.value("url", "");
+    EXPECT_EQ(QString::fromStdString(listedUrl), root + QStringLiteral("/s/") + QString::fromStdString(shared.value("id", "")))
+        << links.dump();
+    const auto sharedPage = open(network, QString::fromStdString(listedUrl));
+    EXPECT_EQ(sharedPage.status, 200);
+    EXPECT_TRUE(sharedPage.body.contains("<h1>Weekly standup</h1>") && sharedPage.body.contains("notes are shared"))
+        << sharedPage.body.toStdString();
+    EXPECT_EQ(open(network, root + QStringLiteral("/s/lnk_demo_old")).status, 410) << "a link turned off";
+    // A link made now takes an identifier of its own.
+    const auto another = call(network, root, QStringLiteral("meetings/wmt_1/share-links"), R"({"scope":"transcript"})", token).json()["data"];
+    EXPECT_NE(another.value("id", ""), shared.value("id", ""));
     // A folder made now takes an identifier of its own.
     const auto next = call(network, root, QStringLiteral("folders"), R"({"name":"Onboarding"})", token).json()["data"];
     EXPECT_NE(next.value("id", ""), id.toStdString());

@@ -383,7 +383,9 @@ TEST_F(ShareScenario, ARecordedMeetingIsExportedCopiedAndSharedAndTheMenusWorkAf
             10000, 200))
             << "the service lists no link of the scope " << s.scope;
         const QString url = pasted();
-        EXPECT_TRUE(url.startsWith(QStringLiteral("http://127.0.0.1/s/"))) << "the clipboard holds no link: " << url.toStdString();
+        // A link on the development service's address, its port included.
+        static const QRegularExpression served(QStringLiteral("^http://127\\.0\\.0\\.1:\\d+/s/\\w+$"));
+        EXPECT_TRUE(served.match(url).hasMatch()) << "the clipboard holds no link to the service: " << url.toStdString();
     }
     int links = 0;
     for (const auto& link : member(member(serviceState(), "share_links"), meeting.remoteId.toStdString().c_str()))

@@ -177,6 +177,14 @@ void FakeVeltoService::installAccountRoutes() {
     });
 }
 
+HttpResponse linkPage(int status, const QString& heading, const QStringList& lines) {
+    QString html = QStringLiteral("<!doctype html>\n<html><head><meta charset=\"utf-8\"><title>%1</title></head>\n<body>\n<h1>%1</h1>\n")
+                       .arg(heading.toHtmlEscaped());
+    for (const QString& line : lines) html += QStringLiteral("<p>%1</p>\n").arg(line.toHtmlEscaped());
+    html += QStringLiteral("</body></html>\n");
+    return HttpResponse::text(status, html.toUtf8(), "text/html; charset=utf-8");
+}
+
 QUrl FakeVeltoService::rootUrl() const {
     QUrl url = http_.url();
     if (!prefix_.isEmpty()) url.setPath(prefix_);

@@ -27,6 +27,9 @@ QString makeJwt(const nlohmann::json& payload);
 // no such meeting was uploaded.
 nlohmann::json* uploadedLines(nlohmann::json& state, const std::string& meetingId);
 
+// The small web page a shared link opens: a heading and lines of text, all of it escaped.
+HttpResponse linkPage(int status, const QString& heading, const QStringList& lines);
+
 struct FakeUser {
     QString id;
     QString email;

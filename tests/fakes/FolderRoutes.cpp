@@ -45,6 +45,17 @@ json feature(bool available, const char* reason = nullptr) {
     return f;
 }
 bool canManage(const json& folder) { return flag(folder, "can_manage", false); }
+
+// Who sees a folder, as the folder's "audience" names it after a change of its general access.
+constexpr char kLinkAudience[] = "Anyone with the link";
+constexpr char kWorkspaceAudience[] = "Everyone in the workspace";
+void setVisibility(json& folder, const std::string& visibility) {
+    if (str(folder, "visibility") == visibility) return;
+    folder["visibility"] = visibility;
+    if (visibility == "link") folder["audience"] = kLinkAudience;
+    else if (visibility == "organization") folder["audience"] = kWorkspaceAudience;
+    else folder.erase("audience");
+}
 }  // namespace
 
 FolderRoutes::FolderRoutes(FakeVeltoService& service) : service_(service) { install(); }
@@ -127,7 +138,14 @@ json FolderRoutes::folderKeys(const json& org, const json& f) const {
     json out = f;
     for (const char* key : listKeys) out.erase(key);
     out.erase("token");
-    if (out.contains("link") && out["link"].is_object()) out["link"].erase("token");
+    if (out.contains("link") && out["link"].is_object()) {
+        // A join link leads to this running service, whatever address it was stored with.
+        if (!str(out["link"], "token").empty())
+            out["link"]["url"] = text(service_.rootUrl().toString()) + "/join/" + str(out["link"], "token");
+        out["link"].erase("token");
+    }
+    // Who sees a folder open to the link, for a folder stored without saying so.
+    if (str(f, "visibility") == "link" && str(f, "audience").empty()) out["audience"] = kLinkAudience;
     const std::string id = str(f, "id");
     out["member_count"] = array(f, "members").size();
     out["meeting_count"] = array(f, "meeting_ids").size();
@@ -165,7 +183,11 @@ json FolderRoutes::detail(const json& org, const json& f) const {
     out["subfolders"] = subfolders;
     out["open_actions"] = array(f, "open_actions");
     out["last_decisions"] = array(f, "last_decisions");
-    out["members"] = array(f, "members");
+    // The owner has a row of their own: the members are the others with access.
+    json members = json::array();
+    for (const auto& m : array(f, "members"))
+        if (str(f, "owner_user_id").empty() || str(m, "user_id") != str(f, "owner_user_id")) members.push_back(m);
+    out["members"] = members;
     out["groups"] = array(f, "groups");
     out["group_sharing"] = f.contains("group_sharing") ? f["group_sharing"] : feature(canManage(f));
     return out;
@@ -322,7 +344,7 @@ void FolderRoutes::install() {
             if (body["archived"].get<bool>()) f["archived_at"] = now();
             else f.erase("archived_at");
         }
-        if (body.contains("visibility") && body["visibility"].is_string()) f["visibility"] = body["visibility"];
+        if (body.contains("visibility") && body["visibility"].is_string()) setVisibility(f, body["visibility"].get<std::string>());
         if (body.contains("calendar_uids") && body["calendar_uids"].is_array()) f["calendar_uids"] = body["calendar_uids"];
         if (body.contains("general_role") && body["general_role"].is_string()) f["general_role"] = body["general_role"];
         return answerDetail(org, f);
@@ -524,7 +546,7 @@ void FolderRoutes::install() {
         if (body.contains("max_uses")) link["max_uses"] = body["max_uses"];
         f["link"] = link;
         // A folder with a join link is open to whoever has the link.
-        f["visibility"] = "link";
+        setVisibility(f, "link");
         org["links"][token] = f["id"];
         return answerDetail(org, f);
     }));
@@ -593,6 +615,32 @@ void FolderRoutes::install() {
         }
         const FakeUser* me = service_.userById(user);
         return HttpResponse::data({{"folder_id", (*f)["id"]}, {"organization_id", me ? text(me->organizationId) : ""}});
+    });
+
+    // The join link itself, opened in a browser: a page naming the folder it joins and how.
+    s.http().route("GET", s.rootUrl().path() + QStringLiteral("/join/{token}"), [this](const HttpRequest& request) {
+        const std::string token = text(request.param(QStringLiteral("token")));
+        std::optional<json> found;
+        const json& workspaces = service_.state["folder_workspaces"];
+        if (workspaces.is_object())
+            for (const auto& [id, org] : workspaces.items())
+                if (org.is_object() && org.contains("links") && org["links"].is_object() && org["links"].contains(token))
+                    for (const auto& f : array(org, "folders"))
+                        if (f.value("id", json()) == org["links"][token]) found = f;
+        // A seeded link of a workspace nobody has opened yet.
+        if (!found)
+            for (const auto& f : array(seed_, "folders"))
+                if (f.contains("link") && f["link"].is_object() && str(f["link"], "token") == token) found = f;
+        if (!found) return linkPage(404, QStringLiteral("Link not found"), {QStringLiteral("No folder is shared by this link.")});
+        const QString name = QString::fromStdString(str(*found, "name"));
+        const json link = found->value("link", json::object());
+        if (str(link, "status") != "active")
+            return linkPage(410, name, {QStringLiteral("This link to the folder no longer works.")});
+        QStringList lines{QStringLiteral("A folder shared by %1.").arg(QString::fromStdString(str(*found, "owner_name").empty() ? "a teammate" : str(*found, "owner_name"))),
+                          str(link, "role") == "collaborator" ? QStringLiteral("Joining lets you view its meetings and add your own.")
+                                                              : QStringLiteral("Joining lets you view its meetings."),
+                          QStringLiteral("Open this link in Velto, signed in to the workspace, to join.")};
+        return linkPage(200, name, lines);
     });
 
     s.authed("GET", QStringLiteral("groups"), [this](const HttpRequest&, const QString& user) {

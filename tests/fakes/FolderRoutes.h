@@ -5,7 +5,11 @@
 // each stored folder carries its own keys (is_owner, can_manage, joined, my_role, …) beside its
 // lists "meeting_ids", "open_actions", "last_decisions", "members", "groups" and "group_sharing".
 // A detail answer is the folder's keys at the top plus its lists; counts, the parent's name and the
-// subfolders are worked out from the model on every answer.
+// subfolders are worked out from the model on every answer, and so are the join link's "url" (on
+// this running service, "<root>/join/{token}") and the members (all but the owner, whom the model
+// keeps among them but who has a row of their own). A change of general access names who sees the
+// folder in its "audience" ("Anyone with the link", "Everyone in the workspace", none for private).
+// GET "<root>/join/{token}" answers a small page naming the folder the link joins.
 //
 // A folder that does not exist answers 404; a change to a folder's sharing, link, members,
 // groups, name or recap destination by someone who cannot manage it answers 403.

@@ -215,7 +215,7 @@ TEST_F(WorkspaceMeetingActionsTest, ACopyReusesTheFirstQualifyingLinkElseMakesOn
     test::waitOrThrow(model->copyLink(Scope::transcript));
     EXPECT_EQ(count("POST", "meetings/m1/share-links"), 1);
     ASSERT_EQ(clipboard.texts.size(), 1);
-    EXPECT_TRUE(clipboard.texts[0].startsWith(QStringLiteral("http://127.0.0.1/s/lnk_")));
+    EXPECT_TRUE(clipboard.texts[0].startsWith(service.rootUrl().toString() + QStringLiteral("/s/lnk_"))) << "on the service's address";
     EXPECT_EQ(model->shareLinks().back().url->toString(), clipboard.texts[0]);
     EXPECT_EQ(model->shareLinks().size(), 6u);
     EXPECT_FALSE(model->copyingLink());
