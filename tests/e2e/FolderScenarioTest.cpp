@@ -12,7 +12,10 @@
 //     development service lists the folder's link;
 //  3. a question in Chat about the meeting: the answer cites it, the citation's card stays
 //     inside the window, and its open button opens the meeting at the cited line of its
-//     transcript, whose back button leads back to the conversation in Chat.
+//     transcript, whose back button leads back to the conversation in Chat;
+//  4. a folder opened to anyone with the link: its page's access chip says so, and after a
+//     restart still does, its link on the service that now runs;
+//  5. "What are my action items?" in Chat: the answer lists the seed's items, each cited.
 // Each scenario prints its time. A failing run leaves the display, each window, the accessible tree
 // and the logs under e2e-artifacts/ beside the test's output (or under $VELTO_E2E_ARTIFACTS).
 #include "core/Preferences.h"
@@ -300,10 +303,11 @@ TEST_F(FolderScenario, AFolderMadeHoldsAFiledMeetingSharesItsLinkAndAChatCitatio
     ASSERT_TRUE(bus->waitFor(Match::named(text("chat.intro.meetings")), 10000)) << "the chat page did not show";
     const Element field = bus->waitFor(Match::field(text("mac.chat.message")), 10000);
     ASSERT_TRUE(field) << "no message field in Chat";
-    // The finished answer: a passage of the meeting with its citation's number as a link.
-    // (Its lines are joined by line breaks in its name, by other white space in its text.)
-    const QRegularExpression cited(QStringLiteral("-\\s") + QRegularExpression::escape(kMeetingTitle) +
-                                   QStringLiteral(":\\s(.+?)\\s(\\d+)(?=\\s*(?:-\\s|$))"),
+    // The finished answer: a passage of the meeting with its citation's number as a link, one
+    // finding a line. (Its lines are joined by line breaks in its name, by other white space in
+    // its text.)
+    const QRegularExpression cited(QStringLiteral("(?:^|\\s)") + QRegularExpression::escape(kMeetingTitle) +
+                                   QStringLiteral(":\\s(.+?)\\s(\\d+)(?=\\s|$)"),
                                    QRegularExpression::UseUnicodePropertiesOption);
     Match answer = Match::withRole(ATSPI_ROLE_LABEL);
     answer.alsoRoles = {ATSPI_ROLE_STATIC, ATSPI_ROLE_TEXT};
@@ -380,6 +384,93 @@ TEST_F(FolderScenario, AFolderMadeHoldsAFiledMeetingSharesItsLinkAndAChatCitatio
     EXPECT_TRUE(bus->waitFor(answer, 10000)) << "back did not show the answer that cited the meeting";
     EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(meetingPage); }, 5000)) << "the meeting's page stayed over Chat";
     endScenario(QStringLiteral("3 chat citation"));
+}
+
+// 4. A folder opened to the link says so on its page, and still does after a restart, when its
+// link leads to the service that now runs; 5. then Chat lists the seeded action items with
+// citations.
+TEST_F(FolderScenario, AFolderOpenToTheLinkSaysSoAfterARestartAndChatListsTheActionItems) {
+    ASSERT_TRUE(startSignedIn()) << "not signed in on the home page: " << veltoEnding().toStdString();
+    const QString folder = QStringLiteral("A shared folder");
+    makeFolder(folder);
+    if (HasFatalFailure()) return;
+
+    beginScenario(QStringLiteral("4 access line of a folder open to the link"));
+    const QString anyone = text("mac.folders.people.access_link");
+    // The header's access chip, named by who sees the folder.
+    const Match onlyAdded = Match::button(text("mac.folders.people.access_members"));
+    ASSERT_TRUE(bus->waitFor(onlyAdded, 10000)) << "a new folder's access chip does not say only the people added see it";
+    ASSERT_TRUE(pressFound(Match::button(text("mac.folders.detail.share"))));
+    ASSERT_TRUE(pressFound(withRole(ATSPI_ROLE_RADIO_BUTTON, anyone)));
+    ASSERT_TRUE(pressFound(Match::button(text("mac.folders.link.create")))) << "the link sheet did not open";
+    ASSERT_TRUE(bus->waitFor(Match::button(text("mac.folders.link.copy")), 15000)) << "no copy button for the new link";
+    ASSERT_TRUE(pressFound(Match::button(text("common.done"))));
+    EXPECT_TRUE(bus->waitFor(Match::button(anyone), 10000)) << "the folder's access chip does not say anyone with the link sees it";
+    EXPECT_FALSE(bus->find(onlyAdded)) << "the access chip still says only the people added";
+    stop(QStringLiteral("access chip"));
+
+    // Started again: the service too, on another port.
+    quitAtTheEnd();
+    const QString root = start();
+    ASSERT_FALSE(root.isEmpty()) << "the development service did not start again";
+    ASSERT_TRUE(bus->waitFor(Match::button(text("mac.home.capture.start_meeting")), 60000)) << "the next start is not signed in";
+    ASSERT_TRUE(pressFound(Match::button(text("mac.sidebar.section.folders"))));
+    ASSERT_TRUE(pressFound(Match::button(strings::format("mac.folders.page.row.open", {folder}))));
+    ASSERT_TRUE(bus->waitFor(heading(folder), 10000)) << "the folder's page did not open";
+    EXPECT_TRUE(bus->waitFor(Match::button(anyone), 10000)) << "after a restart the access chip no longer says anyone with the link";
+    ASSERT_TRUE(pressFound(Match::button(text("mac.folders.detail.share"))));
+    Match link = Match::withRole(ATSPI_ROLE_LABEL);
+    link.alsoRoles = {ATSPI_ROLE_STATIC, ATSPI_ROLE_TEXT};
+    link.where = [](const Seen& seen) { return seen.name.contains(QStringLiteral("/join/")); };
+    link.what = QStringLiteral("the join link");
+    const Element shown = bus->waitFor(link, 10000);
+    ASSERT_TRUE(shown) << "the sharing panel shows no join link";
+    EXPECT_TRUE(shown.name().startsWith(root + QStringLiteral("/join/")))
+        << "the link " << shown.name().toStdString() << " does not lead to the service at " << root.toStdString();
+    // The owner's row, once: not listed again among the people with a role and a remove button.
+    Match removeOwner = Match::withRole(ATSPI_ROLE_PUSH_BUTTON);
+    const QString removeLabel = strings::format("mac.folders.people.remove_accessibility", {QString()});
+    removeOwner.where = [removeLabel](const Seen& seen) {
+        return seen.name.startsWith(removeLabel) && seen.name.contains(velto::test::e2e::kDemoName);
+    };
+    removeOwner.what = QStringLiteral("a remove button of the owner");
+    EXPECT_TRUE(bus->waitFor(Match::containing(text("mac.folders.people.empty")), 10000))
+        << "the folder shared with nobody yet does not say so";
+    EXPECT_FALSE(bus->find(removeOwner)) << "the owner is listed again as a member who can be removed";
+    stop(QStringLiteral("sharing panel after a restart"));
+    ASSERT_TRUE(pressFound(Match::button(text("common.done"))));
+    endScenario(QStringLiteral("4 access line of a folder open to the link"));
+
+    // ---- 5. Chat: the person's action items, each cited.
+    beginScenario(QStringLiteral("5 chat lists the action items"));
+    ASSERT_TRUE(pressFound(Match::button(text("mac.chat.title"))));
+    // The chat page, its composer moved from the window's foot to its own place.
+    ASSERT_TRUE(bus->waitFor(Match::named(text("chat.intro.meetings")), 10000)) << "the chat page did not show";
+    const Element field = bus->waitFor(Match::field(text("mac.chat.message")), 10000);
+    ASSERT_TRUE(field) << "no message field in Chat";
+    const QString question = QStringLiteral("What are my action items?");
+    ASSERT_TRUE(bus->type(field, question) || bus->type(field, question)) << "the message field reads " << field.text().toStdString();
+    ASSERT_TRUE(bus->key(QStringLiteral("Return")));
+    // Items of three of the seed's meetings' notes, the voice note named as one.
+    const QStringList items = {QStringLiteral("Send the budget proposal."), QStringLiteral("Send budget questions to Sam."),
+                               QStringLiteral("Voice note: Plan the companies section of the pricing page.")};
+    Match answer = Match::withRole(ATSPI_ROLE_LABEL);
+    answer.alsoRoles = {ATSPI_ROLE_STATIC, ATSPI_ROLE_TEXT};
+    answer.where = [&items](const Seen& seen) {
+        return std::all_of(items.begin(), items.end(), [&](const QString& item) { return seen.name.contains(item); });
+    };
+    answer.what = QStringLiteral("an answer listing the action items");
+    const Element answered = bus->waitFor(answer, 30000);
+    ASSERT_TRUE(answered) << "no answer listing the seeded action items";
+    EXPECT_FALSE(answered.name().contains(text("mac.home.detail.untitled"))) << answered.name().toStdString();
+    static const QRegularExpression marker(QStringLiteral("(^|\\n)- "));
+    EXPECT_FALSE(marker.match(answered.name()).hasMatch()) << "list markers shown as typed: " << answered.name().toStdString();
+    // Each item's citation is a link once the answer is whole (while it streams, its markers
+    // are shown as typed): its number.
+    for (const QString& number : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")})
+        EXPECT_TRUE(bus->waitFor(withRole(ATSPI_ROLE_LINK, number), 15000)) << "no citation link " << number.toStdString();
+    stop(QStringLiteral("action items"));
+    endScenario(QStringLiteral("5 chat lists the action items"));
 }
 
 // 1 again with a meeting recorded here: started from the sidebar, ended, uploaded; filed into a

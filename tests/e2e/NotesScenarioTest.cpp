@@ -5,7 +5,7 @@
 //  1. record a call with a typed note, End: the page that opens shows the note being written (its
 //     preview first) and then the written note, without being opened again;
 //  2. choose another template in the note's template bar: the service writes the note again with
-//     it, and the bar names it;
+//     it, the bar names it, and the notes show the template's own sections;
 //  3. send the recap from the share menu: the development service's chat connection receives it;
 //  4. search for a word of the typed note: the meeting is found and opens;
 //  5. quit while recording: Velto ends with status 0, and on the next start the meeting is
@@ -33,6 +33,9 @@ using velto::test::e2e::SignedInSession;
 using velto::test::e2e::text;
 
 namespace {
+
+// The template the person rewrites the notes with (the development seed's "One-on-one").
+const QString kOtherTemplate = QStringLiteral("One-on-one");
 
 // What the person types into the meeting, and a word of it to search for.
 const QString kTypedNote = QStringLiteral("Budget review on Monday");
@@ -174,7 +177,9 @@ TEST_F(NotesScenario, ARecordedMeetingsNotesAreWrittenRewrittenSentAndFound) {
     // ---- 2. Another template for the notes: the service writes them again with it.
     beginScenario(QStringLiteral("2 rewritten with another template"));
     const Match rewrite = Match::button(text("mac.templates.confirm.action"));
-    ASSERT_TRUE(chooseFromDropdown(templateBar(), anotherTemplate(), rewrite)) << "no template could be chosen in the note's template bar";
+    ASSERT_TRUE(chooseFromDropdown(templateBar(), menuItem(kOtherTemplate), rewrite) ||
+                chooseFromDropdown(templateBar(), anotherTemplate(), rewrite))
+        << "no template could be chosen in the note's template bar";
     ASSERT_TRUE(bus->press(bus->find(rewrite)));
     // The chosen template, as the service was asked for it.
     QString templateId;
@@ -196,6 +201,34 @@ TEST_F(NotesScenario, ARecordedMeetingsNotesAreWrittenRewrittenSentAndFound) {
     named.name = templateName;
     ASSERT_TRUE(bus->waitUntil([&] { return bus->find(named) && bus->find(written); }, 60000, 200))
         << "the rewritten notes do not name \"" << templateName.toStdString() << "\"";
+    // The notes are the template's: its sections, each a heading over what the meeting said.
+    QStringList sections;
+    for (const auto& t : member(serviceState(), "note_templates"))
+        if (member(t, "id") == templateId.toStdString())
+            for (const auto& section : member(t, "sections")) sections << QString::fromStdString(member(section, "title").get<std::string>());
+    QStringList headed;
+    bus->waitUntil(
+        [&] {
+            headed.clear();
+            for (const QString& section : sections)
+                if (bus->find(heading(section))) headed << section;
+            return !headed.isEmpty();
+        },
+        20000, 200);
+    // (The page makes only what is on screen: the first section at least.)
+    EXPECT_FALSE(headed.isEmpty())
+        << "the rewritten notes show " << headed.join(QStringLiteral(", ")).toStdString() << " of the sections "
+        << sections.join(QStringLiteral(", ")).toStdString() << " of \"" << templateName.toStdString() << "\"";
+    EXPECT_FALSE(bus->find(heading(text("mac.home.notes.section.decisions")))) << "the notes keep the sections they had";
+    // The note the service wrote: its items under the template's sections.
+    QSet<QString> used;
+    for (const auto& item : member(member(member(serviceState(), "notes"), remoteId.toStdString().c_str()), "items"))
+        if (member(item, "section").is_string()) used.insert(QString::fromStdString(member(item, "section").get<std::string>()));
+    EXPECT_GE(used.size(), std::min<qsizetype>(2, sections.size())) << "the service's note has too few of the template's sections";
+    for (const QString& section : used) EXPECT_TRUE(sections.contains(section)) << section.toStdString();
+    EXPECT_EQ(member(member(member(serviceState(), "notes"), remoteId.toStdString().c_str()), "generated_title"), nlohmann::json())
+        << "the service titled the untitled meeting";
+    stop(QStringLiteral("rewritten notes"));
     endScenario(QStringLiteral("2 rewritten with another template"));
 
     // ---- 3. The recap, sent to the connected chat's channel, reaches the service.
