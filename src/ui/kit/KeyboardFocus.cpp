@@ -4,7 +4,27 @@
 
 namespace velto::ui {
 
-VeltoKeysAttached::VeltoKeysAttached(QObject* item) : QObject(item), item_(qobject_cast<QQuickItem*>(item)) {}
+namespace {
+
+// Tab or Shift+Tab without Control, Alt or Meta; the direction in `forward`.
+bool isTab(const QEvent* event, bool& forward) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+    return true;
+}
+
+bool inside(const QQuickItem* container, const QQuickItem* item) {
+    return item && (item == container || container->isAncestorOf(item));
+}
+
+}  // namespace
+
+VeltoKeysAttached::VeltoKeysAttached(QObject* item) : QObject(item), item_(qobject_cast<QQuickItem*>(item)) {
+    if (item_) connect(item_, &QQuickItem::windowChanged, this, &VeltoKeysAttached::watchWindow);
+}
 
 void VeltoKeysAttached::setTabMovesFocus(bool moves) {
     if (tabMovesFocus_ == moves) return;
@@ -16,12 +36,44 @@ void VeltoKeysAttached::setTabMovesFocus(bool moves) {
     emit tabMovesFocusChanged();
 }
 
+void VeltoKeysAttached::setTabStaysInside(bool stays) {
+    if (tabStaysInside_ == stays) return;
+    tabStaysInside_ = stays;
+    watchWindow();
+    emit tabStaysInsideChanged();
+}
+
+void VeltoKeysAttached::watchWindow() {
+    QQuickWindow* window = tabStaysInside_ && item_ ? item_->window() : nullptr;
+    if (window == window_) return;
+    if (window_) window_->removeEventFilter(this);
+    window_ = window;
+    if (window_) window_->installEventFilter(this);
+}
+
+bool VeltoKeysAttached::keepInside(QQuickWindow* window, bool forward) {
+    if (!item_ || !item_->isVisible()) return false;
+    QQuickItem* focus = window->activeFocusItem();
+    const bool from = inside(item_, focus);
+    QQuickItem* start = from ? focus : item_.data();
+    QQuickItem* next = start->nextItemInFocusChain(forward);
+    if (from && inside(item_, next) && next != focus) return false;
+    // Round the window's chain to the next control of the item, in the key's direction.
+    QQuickItem* const first = next;
+    for (int step = 0; next && step < 2000; ++step) {
+        if (next != item_ && inside(item_, next)) break;
+        next = next->nextItemInFocusChain(forward);
+        if (next == first) return from;
+    }
+    if (!next || next == item_ || !inside(item_, next)) return from;
+    next->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 bool VeltoKeysAttached::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != item_ || event->type() != QEvent::KeyPress) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-    const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+    bool forward = true;
+    if (watched == window_ && window_) return isTab(event, forward) && keepInside(window_, forward);
+    if (watched != item_ || !tabMovesFocus_ || !isTab(event, forward)) return false;
     QQuickItem* next = item_->nextItemInFocusChain(forward);
     if (next && next != item_) next->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;

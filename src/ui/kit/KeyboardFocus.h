@@ -6,33 +6,49 @@
 //
 // Tab moves the focus to the next item of the window's Tab order and Shift+Tab to the one before,
 // as in every other control; with Control, Alt or Meta held the key goes to the field as before.
+//
+//     Item { VeltoKeys.tabStaysInside: shows }
+//
+// A modal surface drawn in the window (not a Popup, which Qt fences itself): while it is set and
+// the item shows, Tab and Shift+Tab go round the item's controls only, and from a control outside
+// it they go to its first (last) control.
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 namespace velto::ui {
 
 class VeltoKeysAttached : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool tabMovesFocus READ tabMovesFocus WRITE setTabMovesFocus NOTIFY tabMovesFocusChanged)
+    Q_PROPERTY(bool tabStaysInside READ tabStaysInside WRITE setTabStaysInside NOTIFY tabStaysInsideChanged)
 
 public:
     explicit VeltoKeysAttached(QObject* item);
 
     bool tabMovesFocus() const { return tabMovesFocus_; }
     void setTabMovesFocus(bool moves);
+    bool tabStaysInside() const { return tabStaysInside_; }
+    void setTabStaysInside(bool stays);
 
 signals:
     void tabMovesFocusChanged();
+    void tabStaysInsideChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void watchWindow();
+    bool keepInside(QQuickWindow* window, bool forward);
+
     QPointer<QQuickItem> item_;
+    QPointer<QQuickWindow> window_;
     bool tabMovesFocus_ = false;
+    bool tabStaysInside_ = false;
 };
 
 class VeltoKeys : public QObject {

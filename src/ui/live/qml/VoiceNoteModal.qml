@@ -32,6 +32,8 @@ Rectangle {
     clip: true
     Accessible.role: Accessible.Dialog
     Accessible.name: VeltoStrings.text("mac.home.capture.voice_note")
+    // Modal: Tab goes round the card's controls, never to the page behind.
+    VeltoKeys.tabStaysInside: root.shown
 
     VoiceNoteModalModel {
         id: ownModel

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Velto.Kit
 import Velto.Live
@@ -72,6 +73,17 @@ Item {
                 anchors.fill: parent
                 onClicked: parent.behindClicks += 1
             }
+            MeetingWorkspaceLayer { id: overlay }
+        }
+    }
+    // The layer over a page with a control of its own.
+    Component {
+        id: layerOverControlsComponent
+        Item {
+            anchors.fill: parent
+            property alias overlay: overlay
+            property alias behind: behind
+            Button { id: behind; objectName: "behindButton"; text: "Behind"; Accessible.name: text }
             MeetingWorkspaceLayer { id: overlay }
         }
     }
@@ -307,6 +319,37 @@ Item {
             verify(passage !== null)
             compare(passage.spacing.appliedSpacing(), 9)
             compare(findChild(card, "voiceNoteEmpty").visible, false)
+        }
+        // Modal: Tab and Shift+Tab go round the card's controls (on past its last and its first)
+        // and never reach the page behind; from a control behind, Tab goes into the card.
+        function test_tabStaysInTheCard() {
+            const holder = createTemporaryObject(layerOverControlsComponent, stage)
+            const workspace = createTemporaryObject(workspaceComponent, stage)
+            workspace.recorder.isVoiceNote = true
+            const modal = createTemporaryObject(modalComponent, stage)
+            holder.overlay.modal = modal
+            holder.overlay.workspace = workspace
+            tryVerify(() => holder.overlay.card.item !== null && holder.overlay.card.visible)
+            const card = holder.overlay.card.item
+            const inCard = () => {
+                for (let item = stage.Window.activeFocusItem; item; item = item.parent)
+                    if (item === card) return true
+                return false
+            }
+            const stops = () => stage.Window.activeFocusItem ? stage.Window.activeFocusItem.objectName : "nothing"
+            for (const key of [Qt.Key_Tab, Qt.Key_Backtab]) {
+                card.finishButton.forceActiveFocus(Qt.TabFocusReason)
+                const seen = []
+                for (let i = 0; i < 8; ++i) {
+                    keyClick(key, key === Qt.Key_Backtab ? Qt.ShiftModifier : Qt.NoModifier)
+                    seen.push(stops())
+                    verify(inCard(), "the focus left the card: " + seen.join(", "))
+                }
+                verify(seen.indexOf("voiceNoteFinish") >= 0, "the round came back to Finish: " + seen.join(", "))
+            }
+            holder.behind.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Tab)
+            verify(inCard(), "Tab from behind stayed behind: " + stops())
         }
     }
 }
