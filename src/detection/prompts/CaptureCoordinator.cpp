@@ -67,7 +67,8 @@ void CaptureCoordinator::applyPanelShortcuts() {
     panel_->setExcludedFromCapture(hidden);
 }
 
-bool CaptureCoordinator::startMeeting(std::optional<QString> title, bool activate, std::optional<CallApp> callApp) {
+bool CaptureCoordinator::startMeeting(std::optional<QString> title, bool activate, std::optional<CallApp> callApp,
+                                      bool panelKeptOut) {
     if (!recorder || !signedIn || !permissions) return false;
     if (recorder->isBusy()) return recorder->kind() == RecordingKind::meeting;
     if (!signedInNow()) {
@@ -80,9 +81,12 @@ bool CaptureCoordinator::startMeeting(std::optional<QString> title, bool activat
         bringMainWindowForward();
         return false;
     }
-    panelKeptOut_ = false;
+    panelKeptOut_ = panelKeptOut;
     ensurePanel();
-    if (panel_) panel_->show(activate);
+    // A panel shown and hidden again at once would be mapped, and on X11 take the focus from the
+    // window that keeps it: one kept out is not shown at all.
+    if (panel_ && panelKeptOut) panel_->orderOut();
+    else if (panel_) panel_->show(activate);
 
     std::optional<calendar::CalendarEvent> event;
     if (upcoming) event = upcoming->currentEvent(clock->now());

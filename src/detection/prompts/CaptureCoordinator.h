@@ -70,7 +70,9 @@ public:
     void applyPanelShortcuts();
 
     // Launches a meeting start; true when a start was launched or a meeting already records.
-    bool startMeeting(std::optional<QString> title, bool activate, std::optional<CallApp> callApp);
+    // `panelKeptOut`: the live panel is not shown for it at all (as keepPanelOut()), for a start
+    // whose page shows the meeting.
+    bool startMeeting(std::optional<QString> title, bool activate, std::optional<CallApp> callApp, bool panelKeptOut = false);
     // Orders the live panel out and keeps it out when the meeting just launched begins to record:
     // a start from the main window, whose live page shows the meeting (a floating panel there
     // would lie over the page's controls). The next start shows the panel again.

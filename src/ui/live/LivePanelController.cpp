@@ -317,16 +317,24 @@ void LivePanelController::show(bool activate) {
     layout_.setCompact(true);
     applyCompact(true);
     if (!currentScreen()) return;
-    if (activate) {
-        ensureWindow();
-        window_->setProperty("_q_showWithoutActivating", false);
-        window_->show();
-        window_->raise();
-        window_->requestActivate();
-        window_->setProperty("_q_showWithoutActivating", true);
-    } else {
-        showWithoutActivating();
-    }
+    showWithoutActivating();
+    if (activate && window_) activateOnceShown();
+}
+
+void LivePanelController::activateOnceShown() {
+    // Asked for before the window is on screen, the focus could come after a hiding that follows
+    // at once (the live page of the main window keeps the panel out): Qt's X11 back end asks for
+    // it when the window maps, and takes the hidden window for the active one, keys and all. So it
+    // is asked for only once the window shows, if it still does.
+    activationPending_ = true;
+    if (window_->isExposed()) QTimer::singleShot(0, this, &LivePanelController::takePendingActivation);
+}
+
+void LivePanelController::takePendingActivation() {
+    if (!activationPending_ || !window_ || !window_->isVisible() || !window_->isExposed()) return;
+    activationPending_ = false;
+    window_->raise();
+    window_->requestActivate();
 }
 
 void LivePanelController::showWithoutActivating() {
@@ -342,6 +350,7 @@ void LivePanelController::showWithoutActivating() {
 
 void LivePanelController::orderOut() {
     hiddenForNoScreen_ = false;
+    activationPending_ = false;
     if (window_) window_->hide();
 }
 
@@ -464,6 +473,8 @@ void LivePanelController::closeSurfaceOnOutsideClick(QPoint point) {
 }
 
 bool LivePanelController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == window_ && activationPending_)
+        QTimer::singleShot(0, this, &LivePanelController::takePendingActivation);
     if (event->type() != QEvent::MouseButtonPress || watched != window_) return false;
     closeSurfaceOnOutsideClick(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
     // The panel was shown without the focus; a press that puts it into a text field takes the

@@ -166,6 +166,8 @@ private:
     // The window, made with the frame, size and region kept so far when there is none yet.
     QQuickWindow& ensureWindow();
     void buildWindow();
+    void activateOnceShown();
+    void takePendingActivation();
     void setFrame(const QRect& frame);
     void moveWindow(const QPoint& origin, const QSize& size, bool animate);
     void placeCapsule(bool tooltipBelow, const QPointF& center);
@@ -192,6 +194,8 @@ private:
     bool isDraggingCapsule_ = false;
     bool hotKeysScheduled_ = false;
     bool hiddenForNoScreen_ = false;
+    // Shown to take the focus, which it asks for once it is on screen.
+    bool activationPending_ = false;
     std::optional<QPointF> capsuleDragCenter_;
     std::optional<QPointF> capsuleDragPointerOrigin_;
     QRegion inputRegion_;

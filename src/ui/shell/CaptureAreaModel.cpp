@@ -118,7 +118,8 @@ void CaptureAreaModel::tick() {
 
 void CaptureAreaModel::startMeeting() {
     if (!m_.capture) return;
-    if (!m_.capture->startMeeting(std::nullopt, true, std::nullopt)) {
+    // The live page shows the meeting: the floating panel stays out, also once it records.
+    if (!m_.capture->startMeeting(std::nullopt, true, std::nullopt, true)) {
         qCInfo(lcCaptureArea, "The meeting start was refused");
         return;
     }
@@ -126,8 +127,6 @@ void CaptureAreaModel::startMeeting() {
         m_.workspace->dismiss();
         m_.workspace->setOpensOnTranscript(true);
     }
-    // The live page shows the meeting: the floating panel stays out, also once it records.
-    m_.capture->keepPanelOut();
     if (m_.shell) m_.shell->router()->showLiveMeeting();
 }
 

@@ -424,6 +424,15 @@ TEST_F(CoordinatorTest, AStartThatKeepsThePanelOutLeavesItOutOnceItRecordsAndThe
     ASSERT_TRUE(test::spinUntil([&] { return recorder.isBusy(); }, 2000));
     settle();
     EXPECT_EQ(panelLog, (std::vector<QString>{"show", "front"}));
+    // A start that keeps it out from the first (its page shows the meeting) never shows it, not
+    // even for a moment: a window mapped and withdrawn at once takes the focus on X11.
+    capture.stopMeeting();
+    ASSERT_TRUE(test::spinUntil([&] { return !recorder.isBusy(); }, 2000));
+    panelLog.clear();
+    EXPECT_TRUE(capture.startMeeting(std::nullopt, true, std::nullopt, true));
+    ASSERT_TRUE(test::spinUntil([&] { return recorder.isBusy(); }, 2000));
+    settle();
+    EXPECT_EQ(panelLog, (std::vector<QString>{"out"}));
 }
 
 TEST_F(CoordinatorTest, SettingsRequestsAndShareToggle) {

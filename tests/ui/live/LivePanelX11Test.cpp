@@ -4,6 +4,11 @@
 #include "LivePanelFixture.h"
 
 #include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
@@ -87,6 +92,40 @@ private:
     Window window_ = 0;
 };
 
+// A window manager on the display, as on a desktop (Openbox, where it is installed): it maps the
+// windows it manages and hands the focus out.
+class WindowManager {
+public:
+    WindowManager() {
+        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) return;
+        process_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        Display* display = XOpenDisplay(nullptr);
+        if (!display) return;
+        const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+        spinUntil(
+            [&] {
+                Atom type = 0;
+                int format = 0;
+                unsigned long count = 0, after = 0;
+                unsigned char* data = nullptr;
+                XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                   &after, &data);
+                if (data) XFree(data);
+                return count > 0 || process_.state() == QProcess::NotRunning;
+            },
+            5000);
+        XCloseDisplay(display);
+    }
+    ~WindowManager() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.terminate();
+        process_.waitForFinished(5000);
+    }
+
+private:
+    QProcess process_;
+};
+
 class LivePanelX11Test : public LivePanelTest {
 protected:
     OtherClient other;
@@ -106,6 +145,33 @@ protected:
         LivePanelTest::TearDown();
     }
 };
+
+// Asked forward and hidden again at once: the panel asks for the focus only once it shows, so
+// Qt never takes the hidden window for the active one (under a window manager, which maps the
+// window after the hiding and hands the focus out; keys would then go to the hidden panel).
+TEST_F(LivePanelX11Test, APanelShownAndHiddenAtOnceIsNeverTheActiveWindow) {
+    const WindowManager manager;
+    QQuickWindow main;
+    main.setGeometry(300, 300, 320, 240);
+    main.show();
+    ASSERT_TRUE(spinUntil([&] { return main.isExposed(); }, 5000));
+    // Activated as a person does, by a click (the window manager keeps the focus from a window
+    // that only asks for it after the last key of another client).
+    other.click(main.geometry().center());
+    main.requestActivate();
+    ASSERT_TRUE(spinUntil([&] { return QGuiApplication::focusWindow() == &main; }, 5000));
+    make();
+    bool panelActive = false;
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, controller.get(),
+                     [&](QWindow* window) { panelActive = panelActive || window == controller->window(); });
+    controller->show(true);
+    controller->orderOut();
+    // Until the window manager has dealt with the map and the withdrawal.
+    spinUntil([&] { return panelActive; }, 1500);
+    EXPECT_FALSE(panelActive) << "the hidden panel became the active window";
+    EXPECT_NE(QGuiApplication::focusWindow(), controller->window());
+    EXPECT_FALSE(controller->isVisible());
+}
 
 TEST_F(LivePanelX11Test, TheToggleKeyHidesAndShowsThePanelAlsoWithNumLock) {
     make();

@@ -494,7 +494,7 @@ TEST(CaptureAreaTest, StartingAMeetingOpensTheLivePage) {
     EXPECT_EQ(rig.port.starts, (std::vector<recorder::RecordingKind>{recorder::RecordingKind::meeting}));
     EXPECT_EQ(rig.workspace.dismissals, 1);
     EXPECT_TRUE(rig.workspace.opensOnTranscript());
-    EXPECT_EQ(rig.panelShows, 1);
+    EXPECT_EQ(rig.panelShows, 0) << "the panel kept out is not shown (and hidden at once)";
     EXPECT_EQ(rig.panelOuts, 1);
     EXPECT_EQ(rig.shell->router()->path(), (QList<AppRoute>{AppRoute::folder("f1"), AppRoute::liveMeeting()}));
 }
