@@ -78,6 +78,9 @@ ApplicationWindow {
             id: loader
             anchors.fill: parent
             sourceComponent: [progress, signInPage, permissionsPage, readinessPage, shellPage][rootView.screen]
+            // A screen that comes takes the focus on its first heading or control (the signed-in
+            // shell places it on its pages itself).
+            onLoaded: if (item && sourceComponent !== shellPage) VeltoFocus.enterPage(item)
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/Preferences.h"
 #include "platform/desktop/DesktopSettings.h"
+#include "ui/kit/KeyboardRules.h"
 #include "ui/kit/Typography.h"
 
 #include <QEvent>
@@ -210,6 +211,8 @@ VeltoTheme& VeltoTheme::shared() {
 }
 
 VeltoTheme* VeltoTheme::create(QQmlEngine*, QJSEngine*) {
+    // The first view made: the keyboard's rules hold for every window from here on.
+    KeyboardRules::install();
     VeltoTheme* theme = &shared();
     QQmlEngine::setObjectOwnership(theme, QQmlEngine::CppOwnership);
     return theme;

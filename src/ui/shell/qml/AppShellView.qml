@@ -139,6 +139,8 @@ Item {
                         push(routedPage, { route: path[i], index: i, controller: root.controller },
                              animated && i === path.length - 1 ? StackView.PushTransition : StackView.Immediate)
                     syncing = false
+                    // The page now on top takes the focus (its first heading or control).
+                    VeltoFocus.enterPage(currentItem)
                 }
                 onDepthChanged: if (!syncing && depth - 1 < root.router.depth) root.router.truncate(depth - 1)
 
@@ -228,8 +230,11 @@ Item {
     Component {
         id: rootPage
         Item {
+            id: sectionPage
             objectName: "rootPage"
             readonly property string section: root.controller.selection
+            // Another section's page comes in the place of the one shown.
+            onSectionChanged: if (stack.currentItem === sectionPage) VeltoFocus.enterPage(sectionPage)
             readonly property string pageName: ({ Home: "HomeView", Folders: "FoldersPage", Settings: "SettingsPage" })[section] || (section === "Chat" ? "" : "HomeView")
             readonly property string moduleUrl: pageName.length > 0 ? root.controller.pageUrl(pageName) : ""
             // The section's page where the application carries it, else its stand-in: two loaders,

@@ -5,7 +5,7 @@ import Velto.Shell
 
 // The back button: "arrow-left" at 20 and the destination in the family's medium 14, on the
 // row style (36 high, 40 when it fills its row, 12 in on each side). Escape runs the same action
-// while `escapeEnabled`.
+// while `escapeEnabled`, when nothing nearer the focus took it; Return and Space press it.
 AbstractButton {
     id: root
     property string destination
@@ -23,9 +23,10 @@ AbstractButton {
     onClicked: root.triggered()
     VeltoFocusRing { shown: root.visualFocus; palette: root.colors }
 
-    Shortcut {
-        sequences: [StandardKey.Cancel]
-        enabled: root.escapeEnabled && root.enabled && root.visible
+    // An Escape that the focused item and the surfaces holding it (a card over the page, a
+    // field, a list) did not take.
+    VeltoPageEscape {
+        enabled: root.escapeEnabled && root.enabled
         onActivated: root.triggered()
     }
 

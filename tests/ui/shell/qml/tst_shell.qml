@@ -21,6 +21,16 @@ Item {
         }
     }
 
+    // A surface over the page that takes Escape for itself while its field has the focus.
+    Component {
+        id: escapeTakerComponent
+        TextField {
+            property int escapes: 0
+            width: 200
+            Keys.onEscapePressed: (event) => { escapes += 1; event.accepted = true }
+        }
+    }
+
     TestCase {
         name: "AppShellView"
         when: windowShown
@@ -102,6 +112,90 @@ Item {
             tryCompare(topPage(shell), "active", true)
             keyClick(Qt.Key_Escape)
             compare(shell.controller.router.depth, 0)
+        }
+
+        // Escape goes to the innermost surface first: one that takes it keeps the page where it is.
+        function test_escapeGoesFirstToTheSurfaceThatHasTheFocus() {
+            const shell = makeShell()
+            shell.fixture.addFolder("f", "Sales")
+            shell.controller.router.openFolder("f")
+            tryCompare(topPage(shell), "active", true)
+            const taker = createTemporaryObject(escapeTakerComponent, shell)
+            taker.forceActiveFocus()
+            keyClick(Qt.Key_Escape)
+            compare(taker.escapes, 1)
+            compare(shell.controller.router.depth, 1, "the page behind the surface went back")
+            shell.forceActiveFocus()
+            keyClick(Qt.Key_Escape)
+            compare(shell.controller.router.depth, 0)
+        }
+
+        // Return presses the focused button as Space does: the shell's back button and its
+        // toolbar's buttons.
+        function test_returnPressesTheFocusedButton_data() {
+            return [
+                { tag: "back", name: "shellBackButton", key: Qt.Key_Return,
+                  done: shell => shell.controller.router.depth === 0 },
+                { tag: "sidebar", name: "sidebarToggle", key: Qt.Key_Return,
+                  done: shell => shell.controller.sidebarCollapsed },
+                { tag: "search", name: "searchButton", key: Qt.Key_Enter,
+                  done: shell => shell.controller.showsSearch },
+            ]
+        }
+        function test_returnPressesTheFocusedButton(data) {
+            const shell = makeShell()
+            shell.fixture.addFolder("f", "Sales")
+            shell.controller.router.openFolder("f")
+            tryCompare(topPage(shell), "active", true)
+            const button = data.name === "shellBackButton" ? findChild(topPage(shell), data.name) : findChild(shell, data.name)
+            verify(button)
+            button.forceActiveFocus(Qt.TabFocusReason)
+            verify(button.activeFocus)
+            verify(!data.done(shell))
+            keyClick(data.key)
+            tryVerify(() => data.done(shell), 1000, data.name + " was not pressed by Return")
+            if (shell.controller.showsSearch) {
+                shell.controller.closeSearch()
+                tryCompare(findChild(shell, "searchSheet"), "visible", false)
+            }
+        }
+
+        // The page that comes takes the focus on its first heading or control: a page pushed, one
+        // opened while the search sheet shows (not the control that had the focus before the
+        // sheet), and the page whose focused control went (the focus was lost with it).
+        function test_theFocusGoesToThePageThatComes() {
+            const shell = makeShell()
+            const inTop = () => {
+                const page = topPage(shell)
+                for (let item = stage.Window.activeFocusItem; item; item = item.parent)
+                    if (item === page) return true
+                return false
+            }
+            const focused = () => stage.Window.activeFocusItem ? stage.Window.activeFocusItem.objectName || String(stage.Window.activeFocusItem) : "nothing"
+            shell.fixture.addFolder("f", "Sales")
+            shell.controller.router.openFolder("f")
+            tryVerify(inTop, 3000, "the folder's page took no focus: " + focused())
+            compare(stage.Window.activeFocusItem.objectName, "shellBackButton")
+
+            const toggle = findChild(shell, "sidebarToggle")
+            toggle.forceActiveFocus(Qt.TabFocusReason)
+            const sheet = findChild(shell, "searchSheet")
+            shell.controller.openSearch()
+            tryCompare(sheet, "opened", true)
+            const id = shell.fixture.addMeeting("Weekly", "r1")
+            shell.controller.router.openMeeting(id, "title", "")
+            shell.controller.closeSearch()
+            tryCompare(sheet, "visible", false)
+            compare(topPage(shell).objectName, "routedPage.meeting")
+            tryVerify(() => inTop() && stage.Window.activeFocusItem.objectName === "shellBackButton", 3000,
+                      "the focus did not go to the opened page: " + focused())
+
+            const page = topPage(shell)
+            const back = findChild(page, "shellBackButton")
+            const extra = createTemporaryObject(escapeTakerComponent, page)
+            extra.forceActiveFocus(Qt.TabFocusReason)
+            extra.destroy()
+            tryVerify(() => inTop() && stage.Window.activeFocusItem === back, 3000, "the lost focus went nowhere: " + focused())
         }
 
         function test_backHeaderNamesThePlaceBelow_data() {

@@ -1,0 +1,237 @@
+#include "ui/kit/KeyboardRules.h"
+
+#include "ui/kit/Dropdown.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <vector>
+
+namespace velto::ui {
+
+namespace {
+
+KeyboardRules* installed = nullptr;
+// Every VeltoPageEscape, in the order they were made.
+std::vector<VeltoPageEscape*>& escapes() {
+    static std::vector<VeltoPageEscape*> all;
+    return all;
+}
+
+bool isReturn(const QKeyEvent* key) {
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    return (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool within(const QQuickItem* container, const QQuickItem* item) {
+    return container && item && (item == container || container->isAncestorOf(item));
+}
+
+// Drawn: shown, not transparent and of some size, up to the page.
+bool drawn(const QQuickItem* item, const QQuickItem* page) {
+    if (!item->isVisible() || item->width() <= 0 || item->height() <= 0) return false;
+    for (const QQuickItem* each = item; each; each = each->parentItem()) {
+        if (each->opacity() <= 0) return false;
+        if (each == page) break;
+    }
+    return true;
+}
+
+QAccessible::Role roleOf(QQuickItem* item) {
+    const QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item);
+    return accessible ? accessible->role() : QAccessible::NoRole;
+}
+
+// A popup of the window shows (its overlay holds a shown item).
+bool popupShows(const QQuickWindow* window) {
+    for (const QQuickItem* child : window->contentItem()->childItems())
+        if (child->inherits("QQuickOverlay"))
+            for (const QQuickItem* popup : child->childItems())
+                if (popup->isVisible()) return true;
+    return false;
+}
+
+// Lost inside the active window (a window that is not active has no focused item either).
+bool focusIsLost(const QQuickWindow* window) {
+    if (!window->isActive()) return false;
+    QQuickItem* focus = window->activeFocusItem();
+    if (!focus || focus == window->contentItem() || !focus->isVisible()) return true;
+    // Left on a scope that held the control that went (a stack, a card), not on a control.
+    // (A list or a view that moves by the arrow keys holds the focus itself.)
+    return focus->isFocusScope() && !focus->activeFocusOnTab() && !focus->inherits("QQuickFlickable") &&
+           roleOf(focus) != QAccessible::EditableText;
+}
+
+constexpr int kArrivalTries = 60;
+constexpr int kArrivalRetryMs = 32;
+
+bool isEscape(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+}  // namespace
+
+VeltoPageEscape::VeltoPageEscape(QQuickItem* parent) : QQuickItem(parent) { escapes().push_back(this); }
+
+VeltoPageEscape::~VeltoPageEscape() { std::erase(escapes(), this); }
+
+VeltoPageEscape* VeltoPageEscape::takerIn(const QQuickWindow* window) {
+    const auto& all = escapes();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->window() == window && (*it)->isEnabled() && (*it)->isVisible()) return *it;
+    return nullptr;
+}
+
+VeltoFocus* VeltoFocus::create(QQmlEngine*, QJSEngine*) {
+    KeyboardRules::install();
+    auto* focus = new VeltoFocus();
+    QQmlEngine::setObjectOwnership(focus, QQmlEngine::JavaScriptOwnership);
+    return focus;
+}
+
+void VeltoFocus::enterPage(QQuickItem* page) { KeyboardRules::enterPage(page); }
+
+QQuickItem* VeltoFocus::firstStop(QQuickItem* page) {
+    if (!page || !page->isVisible()) return nullptr;
+    // Its first heading, in the order of the items (as they read).
+    std::vector<QQuickItem*> stack{page};
+    while (!stack.empty()) {
+        QQuickItem* item = stack.back();
+        stack.pop_back();
+        if (!drawn(item, page)) continue;
+        // (A heading that is no stop of the Tab order is passed over: the focus on it would be
+        // read as the pane that holds it, and Tab would not come back to it.)
+        if (item != page && item->activeFocusOnTab() && roleOf(item) == QAccessible::Heading && item->isEnabled()) return item;
+        const auto children = item->childItems();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+    }
+    QQuickItem* first = page->nextItemInFocusChain(true);
+    return first && first != page && within(page, first) ? first : nullptr;
+}
+
+void KeyboardRules::install() {
+    if (installed || !qGuiApp) return;
+    installed = new KeyboardRules();
+}
+
+KeyboardRules::KeyboardRules() : QObject(qGuiApp) {
+    qGuiApp->installEventFilter(this);
+}
+
+bool KeyboardRules::isPressableButton(QQuickItem* item) {
+    if (!item || !item->inherits("QQuickAbstractButton") || !item->isEnabled() || !item->isVisible()) return false;
+    const QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item);
+    if (!accessible) return false;
+    switch (accessible->role()) {
+    case QAccessible::Button:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+KeyboardRules::Arrival& KeyboardRules::arrivalOf(QQuickWindow* window) {
+    std::erase_if(arrivals_, [](const Arrival& a) { return !a.window; });
+    for (Arrival& each : arrivals_)
+        if (each.window == window) return each;
+    arrivals_.push_back({window, nullptr, 0, false});
+    watch(window);
+    return arrivals_.back();
+}
+
+void KeyboardRules::watch(QQuickWindow* window) {
+    connect(window, &QQuickWindow::activeFocusItemChanged, this, [this, window = QPointer<QQuickWindow>(window)] {
+        // Looked at once what moved the focus is done (a popup that closes gives it back).
+        QTimer::singleShot(0, this, [this, window] {
+            if (window) focusLost(window);
+        });
+    });
+}
+
+void KeyboardRules::enterPage(QQuickItem* page) {
+    install();
+    if (!installed || !page || !page->window()) return;
+    Arrival& arrival = installed->arrivalOf(page->window());
+    arrival.page = page;
+    arrival.tries = 0;
+    if (arrival.pending) return;
+    arrival.pending = true;
+    QTimer::singleShot(0, installed, [window = QPointer<QQuickWindow>(page->window())] {
+        if (window && installed) installed->settle(window);
+    });
+}
+
+void KeyboardRules::settle(QQuickWindow* window) {
+    Arrival& arrival = arrivalOf(window);
+    arrival.pending = false;
+    QQuickItem* page = arrival.page;
+    if (!page || !page->isVisible() || page->window() != window) return;
+    // A control of the page that took the focus keeps it (a scope or a list left holding it does not).
+    QQuickItem* focus = window->activeFocusItem();
+    if (within(page, focus) && focus != page && focus->activeFocusOnTab()) return;
+    QQuickItem* stop = popupShows(window) ? nullptr : VeltoFocus::firstStop(page);
+    if (stop) {
+        stop->forceActiveFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Still loading, or under a popup: looked at again.
+    if (++arrival.tries >= kArrivalTries) return;
+    arrival.pending = true;
+    QTimer::singleShot(kArrivalRetryMs, this, [this, window = QPointer<QQuickWindow>(window)] {
+        if (window) settle(window);
+    });
+}
+
+void KeyboardRules::focusLost(QQuickWindow* window) {
+    Arrival& arrival = arrivalOf(window);
+    if (arrival.pending || !arrival.page || !arrival.page->isVisible() || !focusIsLost(window) || popupShows(window)) return;
+    enterPage(arrival.page);
+}
+
+bool KeyboardRules::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || delivering_) return false;
+    auto* window = qobject_cast<QQuickWindow*>(watched);
+    if (!window) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    // (An open dropdown panel takes Escape before this: its registry closes the panel.)
+    if (isEscape(key) && DropdownEscapeRegistry::shared().count() == 0 && VeltoPageEscape::takerIn(window)) {
+        if (!deliverToItems(window, key))
+            if (QPointer<VeltoPageEscape> taker = VeltoPageEscape::takerIn(window)) {
+                key->setAccepted(true);
+                emit taker->activated();
+            }
+        return true;
+    }
+    if (!isReturn(key) || !isPressableButton(window->activeFocusItem())) return false;
+    return deliverReturn(window, key);
+}
+
+bool KeyboardRules::deliverToItems(QQuickWindow* window, QKeyEvent* key) {
+    delivering_ = true;
+    key->setAccepted(false);
+    static_cast<QObject*>(window)->event(key);
+    delivering_ = false;
+    return key->isAccepted();
+}
+
+bool KeyboardRules::deliverReturn(QQuickWindow* window, QKeyEvent* key) {
+    // The window's items first: a field, a list or a button of its own that takes Return keeps it.
+    QPointer<QQuickItem> focus = window->activeFocusItem();
+    if (deliverToItems(window, key) || !focus || window->activeFocusItem() != focus || !isPressableButton(focus)) return true;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(focus, &press);
+    if (!focus) return true;
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(focus, &release);
+    key->setAccepted(true);
+    return true;
+}
+
+}  // namespace velto::ui
