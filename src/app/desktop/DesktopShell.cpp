@@ -84,8 +84,24 @@ void DesktopShell::unload() {
     if (tray_) tray_->hide();
     tray_.reset();
     trayMenu_.reset();
-    for (QObject* root : engine_.rootObjects()) delete root;
+    for (QObject* root : engine_.rootObjects()) {
+        // Every item hidden while all of them live: destroyed shown, an item whose parent goes
+        // first counts as shown again (it has no parent to hide it), and Qt 6.4 walks its children
+        // once more to say so, also those that a control destroyed before it freed (its menu bar's
+        // items, which a screen reader's questions made). Hidden already, nothing is walked.
+        if (auto* window = qobject_cast<QQuickWindow*>(root)) {
+            window->hide();
+            hideItems(window->contentItem());
+        }
+        delete root;
+    }
     window_ = nullptr;
+}
+
+void DesktopShell::hideItems(QQuickItem* item) {
+    if (!item) return;
+    for (QQuickItem* child : item->childItems()) hideItems(child);
+    item->setVisible(false);
 }
 
 void DesktopShell::mainWindowShown() {

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QMenu;
+class QQuickItem;
 class QSystemTrayIcon;
 
 namespace velto::app {
@@ -60,6 +61,8 @@ signals:
 private:
     void rebuildMenu();
     void mainWindowShown();
+    // The item and all it holds made invisible (before they are destroyed).
+    static void hideItems(QQuickItem* item);
 
     MenuBarContent& menu_;
     AppTexts texts_;
