@@ -29,11 +29,31 @@ VeltoKeysAttached::VeltoKeysAttached(QObject* item) : QObject(item), item_(qobje
 void VeltoKeysAttached::setTabMovesFocus(bool moves) {
     if (tabMovesFocus_ == moves) return;
     tabMovesFocus_ = moves;
-    if (item_) {
-        if (moves) item_->installEventFilter(this);
-        else item_->removeEventFilter(this);
-    }
+    updateItemFilter();
     emit tabMovesFocusChanged();
+}
+
+void VeltoKeysAttached::setArrowsMoveFocus(bool moves) {
+    if (arrowsMoveFocus_ == moves) return;
+    arrowsMoveFocus_ = moves;
+    updateItemFilter();
+    emit arrowsMoveFocusChanged();
+}
+
+void VeltoKeysAttached::updateItemFilter() {
+    if (!item_) return;
+    item_->removeEventFilter(this);
+    if (tabMovesFocus_ || arrowsMoveFocus_) item_->installEventFilter(this);
+}
+
+bool VeltoKeysAttached::moveByArrow(bool forward) {
+    QQuickWindow* window = item_ ? item_->window() : nullptr;
+    QQuickItem* focus = window ? window->activeFocusItem() : nullptr;
+    if (!focus || !inside(item_, focus) || focus == item_) return false;
+    QQuickItem* next = focus->nextItemInFocusChain(forward);
+    if (next && next != focus && next != item_ && inside(item_, next))
+        next->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void VeltoKeysAttached::setTabStaysInside(bool stays) {
@@ -73,7 +93,13 @@ bool VeltoKeysAttached::keepInside(QQuickWindow* window, bool forward) {
 bool VeltoKeysAttached::eventFilter(QObject* watched, QEvent* event) {
     bool forward = true;
     if (watched == window_ && window_) return isTab(event, forward) && keepInside(window_, forward);
-    if (watched != item_ || !tabMovesFocus_ || !isTab(event, forward)) return false;
+    if (watched != item_) return false;
+    if (arrowsMoveFocus_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const bool plain = !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (plain && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && moveByArrow(key->key() == Qt::Key_Down)) return true;
+    }
+    if (!tabMovesFocus_ || !isTab(event, forward)) return false;
     QQuickItem* next = item_->nextItemInFocusChain(forward);
     if (next && next != item_) next->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;

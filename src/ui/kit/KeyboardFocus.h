@@ -12,6 +12,11 @@
 // A modal surface drawn in the window (not a Popup, which Qt fences itself): while it is set and
 // the item shows, Tab and Shift+Tab go round the item's controls only, and from a control outside
 // it they go to its first (last) control.
+//
+//     Column { VeltoKeys.arrowsMoveFocus: true; Repeater { … } }
+//
+// A list of controls that is not a ListView: Down and Up that its focused control does not take
+// move the focus to the next and the previous of its controls (and no further than its ends).
 
 #include <QObject>
 #include <QPointer>
@@ -25,6 +30,7 @@ class VeltoKeysAttached : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool tabMovesFocus READ tabMovesFocus WRITE setTabMovesFocus NOTIFY tabMovesFocusChanged)
     Q_PROPERTY(bool tabStaysInside READ tabStaysInside WRITE setTabStaysInside NOTIFY tabStaysInsideChanged)
+    Q_PROPERTY(bool arrowsMoveFocus READ arrowsMoveFocus WRITE setArrowsMoveFocus NOTIFY arrowsMoveFocusChanged)
 
 public:
     explicit VeltoKeysAttached(QObject* item);
@@ -33,10 +39,13 @@ public:
     void setTabMovesFocus(bool moves);
     bool tabStaysInside() const { return tabStaysInside_; }
     void setTabStaysInside(bool stays);
+    bool arrowsMoveFocus() const { return arrowsMoveFocus_; }
+    void setArrowsMoveFocus(bool moves);
 
 signals:
     void tabMovesFocusChanged();
     void tabStaysInsideChanged();
+    void arrowsMoveFocusChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,11 +53,14 @@ protected:
 private:
     void watchWindow();
     bool keepInside(QQuickWindow* window, bool forward);
+    bool moveByArrow(bool forward);
+    void updateItemFilter();
 
     QPointer<QQuickItem> item_;
     QPointer<QQuickWindow> window_;
     bool tabMovesFocus_ = false;
     bool tabStaysInside_ = false;
+    bool arrowsMoveFocus_ = false;
 };
 
 class VeltoKeys : public QObject {

@@ -110,8 +110,13 @@ QQuickItem* VeltoFocus::firstStop(QQuickItem* page) {
         const auto children = item->childItems();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
     }
-    QQuickItem* first = page->nextItemInFocusChain(true);
-    return first && first != page && within(page, first) ? first : nullptr;
+    return firstControl(page);
+}
+
+QQuickItem* VeltoFocus::firstControl(QQuickItem* item) {
+    if (!item || !item->isVisible()) return nullptr;
+    QQuickItem* first = item->nextItemInFocusChain(true);
+    return first && first != item && within(item, first) ? first : nullptr;
 }
 
 void KeyboardRules::install() {

@@ -64,6 +64,8 @@ public:
     // The item that takes the page's focus now: its first heading that is a stop of the Tab
     // order, else its first control; none while it has neither.
     Q_INVOKABLE static QQuickItem* firstStop(QQuickItem* page);
+    // The item's first control in the Tab order, or none.
+    Q_INVOKABLE static QQuickItem* firstControl(QQuickItem* item);
 
 private:
     VeltoFocus() = default;

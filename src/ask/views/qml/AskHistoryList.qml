@@ -8,6 +8,8 @@ import Velto.Ask
 Item {
     id: root
     objectName: "askHistoryList"
+    // Down and Up go from conversation to conversation.
+    VeltoKeys.arrowsMoveFocus: true
     property AskChatSurfaceModel surface: null
     property VeltoPalette palette: VeltoTheme.current
     readonly property alias model: rows

@@ -23,6 +23,9 @@ Item {
     Accessible.role: Accessible.ListItem
     Accessible.name: root.row.title
 
+    // The options popover closes when the row goes out of sight (its page left).
+    onVisibleChanged: if (!visible) root.showsOptions = false
+
     function prepareAction() {
         root.showsOptions = false
         if (root.inPopover) root.agenda.prepare()
@@ -251,6 +254,8 @@ Item {
         padding: 20
         // Kept inside the window when the button sits near its edge.
         margins: 8
+        // It takes the focus (its first control) and closes with the page that shows its row.
+        focus: true
         visible: root.showsOptions
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         onClosed: root.showsOptions = false

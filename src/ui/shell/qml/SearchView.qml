@@ -98,6 +98,12 @@ Rectangle {
                 rightPadding: 0
                 background: null
                 Accessible.name: root.search.placeholder
+                // Down goes into the results, on their first row.
+                Keys.onDownPressed: (event) => {
+                    const first = scroll.visible ? VeltoFocus.firstControl(scroll) : null
+                    if (first) first.forceActiveFocus(Qt.TabFocusReason)
+                    event.accepted = first !== null
+                }
             }
             Item {
                 id: clearButton
@@ -161,6 +167,8 @@ Rectangle {
                 Column {
                     width: scroll.availableWidth
                     spacing: 12
+                    // Down and Up go from row to row.
+                    VeltoKeys.arrowsMoveFocus: true
 
                     VeltoText {
                         objectName: "settingsHeading"

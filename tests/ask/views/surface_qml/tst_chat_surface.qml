@@ -126,6 +126,22 @@ Item {
             verify(list)
             tryVerify(() => findChild(made.view.historyPopup.contentItem, "askHistoryRow.chat-1") !== null)
             VeltoTest.verifyAccessible(made.view.historyPopup.contentItem)
+            // Down and Up move from row to row, and no further than the last.
+            const first = findChild(made.view.historyPopup.contentItem, "askHistoryRow.chat-1")
+            const second = findChild(made.view.historyPopup.contentItem, "askHistoryRow.chat-2")
+            verify(second)
+            first.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Down)
+            verify(second.activeFocus, "Down did not reach the next row")
+            keyClick(Qt.Key_Up)
+            verify(first.activeFocus, "Up did not come back")
+            for (let i = 0; i < 12; ++i) keyClick(Qt.Key_Down)
+            verify(made.view.historyPopup.opened)
+            verify(made.view.historyPopup.contentItem.activeFocus || (() => {
+                for (let item = made.view.Window.activeFocusItem; item; item = item.parent)
+                    if (item === made.view.historyPopup.contentItem) return true
+                return false
+            })(), "Down went out of the popover")
             // Escape closes the popover first, then collapses the card.
             keyClick(Qt.Key_Escape)
             tryCompare(made.view.historyPopup, "opened", false)

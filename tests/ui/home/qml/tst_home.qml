@@ -302,6 +302,15 @@ Item {
             const popover = findChild(withRow, "agendaOptionsPopover")
             tryCompare(popover, "visible", true)
             waitForRendering(withRow)
+            // It takes the focus; it closes when its row's page goes out of sight.
+            tryVerify(() => popover.activeFocus, 3000, "the options popover took no focus")
+            withRow.visible = false
+            tryCompare(popover, "visible", false)
+            verify(!withRow.showsOptions)
+            withRow.visible = true
+            withRow.showsOptions = true
+            tryCompare(popover, "visible", true)
+            waitForRendering(withRow)
             mouseClick(popover.contentItem)
             keyClick(Qt.Key_Escape)
             compare(prepareOpens.count, 0)

@@ -97,6 +97,23 @@ Item {
             compare(note.text, "Send the <b>budget</b> draft to Ana; privacy review next week")
         }
 
+        // Down in the field goes into the results, on their first row; Down and Up then move
+        // from row to row.
+        function test_downGoesFromTheFieldIntoTheResults() {
+            const view = makeView("budget")
+            const field = findChild(view, "searchField")
+            tryVerify(() => field.activeFocus)
+            const rows = entryItems(view).map(entry => findChild(entry, "entryButton"))
+            verify(rows.length >= 2)
+            keyClick(Qt.Key_Down)
+            const first = VeltoFocus.firstControl(findChild(view, "searchResults"))
+            verify(first && first.activeFocus, "Down left the focus in the field")
+            keyClick(Qt.Key_Down)
+            verify(!first.activeFocus, "Down did not move on")
+            keyClick(Qt.Key_Up)
+            verify(first.activeFocus, "Up did not come back")
+        }
+
         function test_choosingARowOpensAndCloses() {
             const view = makeView("budget")
             waitForRendering(view)
