@@ -1,5 +1,7 @@
 #include "ui/kit/KeyboardFocus.h"
 
+#include "ui/kit/KeyboardRules.h"
+
 #include <QKeyEvent>
 
 namespace velto::ui {
@@ -23,7 +25,19 @@ bool inside(const QQuickItem* container, const QQuickItem* item) {
 }  // namespace
 
 VeltoKeysAttached::VeltoKeysAttached(QObject* item) : QObject(item), item_(qobject_cast<QQuickItem*>(item)) {
+    KeyboardRules::install();
     if (item_) connect(item_, &QQuickItem::windowChanged, this, &VeltoKeysAttached::watchWindow);
+}
+
+VeltoKeysAttached::~VeltoKeysAttached() {
+    if (coversContent_) KeyboardRules::setCovering(item_, false);
+}
+
+void VeltoKeysAttached::setCoversContent(bool covers) {
+    if (coversContent_ == covers) return;
+    coversContent_ = covers;
+    KeyboardRules::setCovering(item_, covers);
+    emit coversContentChanged();
 }
 
 void VeltoKeysAttached::setTabMovesFocus(bool moves) {

@@ -17,6 +17,11 @@
 //
 // A list of controls that is not a ListView: Down and Up that its focused control does not take
 // move the focus to the next and the previous of its controls (and no further than its ends).
+//
+//     Item { VeltoKeys.coversContent: true }
+//
+// It floats over the lists under it: a control of a list that takes the focus by Tab scrolls
+// above it (see KeyboardRules).
 
 #include <QObject>
 #include <QPointer>
@@ -31,9 +36,11 @@ class VeltoKeysAttached : public QObject {
     Q_PROPERTY(bool tabMovesFocus READ tabMovesFocus WRITE setTabMovesFocus NOTIFY tabMovesFocusChanged)
     Q_PROPERTY(bool tabStaysInside READ tabStaysInside WRITE setTabStaysInside NOTIFY tabStaysInsideChanged)
     Q_PROPERTY(bool arrowsMoveFocus READ arrowsMoveFocus WRITE setArrowsMoveFocus NOTIFY arrowsMoveFocusChanged)
+    Q_PROPERTY(bool coversContent READ coversContent WRITE setCoversContent NOTIFY coversContentChanged)
 
 public:
     explicit VeltoKeysAttached(QObject* item);
+    ~VeltoKeysAttached() override;
 
     bool tabMovesFocus() const { return tabMovesFocus_; }
     void setTabMovesFocus(bool moves);
@@ -41,11 +48,14 @@ public:
     void setTabStaysInside(bool stays);
     bool arrowsMoveFocus() const { return arrowsMoveFocus_; }
     void setArrowsMoveFocus(bool moves);
+    bool coversContent() const { return coversContent_; }
+    void setCoversContent(bool covers);
 
 signals:
     void tabMovesFocusChanged();
     void tabStaysInsideChanged();
     void arrowsMoveFocusChanged();
+    void coversContentChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,6 +71,7 @@ private:
     bool tabMovesFocus_ = false;
     bool tabStaysInside_ = false;
     bool arrowsMoveFocus_ = false;
+    bool coversContent_ = false;
 };
 
 class VeltoKeys : public QObject {

@@ -10,6 +10,8 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace velto::ui {
@@ -67,6 +69,15 @@ bool focusIsLost(const QQuickWindow* window) {
            roleOf(focus) != QAccessible::EditableText;
 }
 
+// Every item that floats over lists.
+std::vector<QPointer<QQuickItem>>& covers() {
+    static std::vector<QPointer<QQuickItem>> all;
+    return all;
+}
+
+QRectF sceneRect(const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
+constexpr qreal kRevealMargin = 8;
 constexpr int kArrivalTries = 60;
 constexpr int kArrivalRetryMs = 32;
 
@@ -200,7 +211,64 @@ void KeyboardRules::focusLost(QQuickWindow* window) {
     enterPage(arrival.page);
 }
 
+void KeyboardRules::watchReveals(QQuickWindow* window) {
+    std::erase_if(revealing_, [](const QPointer<QQuickWindow>& each) { return !each; });
+    for (const auto& each : revealing_)
+        if (each == window) return;
+    revealing_.emplace_back(window);
+    connect(window, &QQuickWindow::activeFocusItemChanged, this, [this, window = QPointer<QQuickWindow>(window)] {
+        if (!tabbing_ || !window) return;
+        // After the list's own scrolling to its current row.
+        QTimer::singleShot(0, this, [item = QPointer<QQuickItem>(window->activeFocusItem())] {
+            if (item && item->hasActiveFocus()) reveal(item);
+        });
+    });
+}
+
+void KeyboardRules::setCovering(QQuickItem* item, bool covering) {
+    auto& all = covers();
+    std::erase_if(all, [item](const QPointer<QQuickItem>& each) { return !each || each == item; });
+    if (covering && item) all.emplace_back(item);
+}
+
+void KeyboardRules::reveal(QQuickItem* item) {
+    if (!item || !item->window() || !item->isVisible()) return;
+    QQuickItem* flick = item->parentItem();
+    while (flick && !flick->inherits("QQuickFlickable")) flick = flick->parentItem();
+    if (!flick) return;
+    const QRectF shown = sceneRect(item);
+    const QRectF view = sceneRect(flick);
+    qreal bottom = view.bottom();
+    for (const QPointer<QQuickItem>& cover : covers()) {
+        if (!cover || cover->window() != item->window() || !cover->isVisible() || cover->opacity() <= 0 || within(cover, item)) continue;
+        const QRectF over = sceneRect(cover);
+        if (over.left() < shown.right() && over.right() > shown.left() && over.top() > view.top() && over.top() < view.bottom())
+            bottom = std::min(bottom, over.top());
+    }
+    qreal delta = 0;
+    if (shown.bottom() > bottom - kRevealMargin) delta = shown.bottom() - (bottom - kRevealMargin);
+    // Taller than the room: its top shows first.
+    if (shown.top() - delta < view.top() + kRevealMargin) delta = shown.top() - (view.top() + kRevealMargin);
+    if (qFuzzyIsNull(delta)) return;
+    const qreal y = flick->property("contentY").toReal();
+    const qreal originY = flick->property("originY").toReal();
+    const qreal lowest = originY - flick->property("topMargin").toReal();
+    const qreal highest = originY + flick->property("contentHeight").toReal() + flick->property("bottomMargin").toReal() - flick->height();
+    flick->setProperty("contentY", std::clamp(y + delta, lowest, std::max(lowest, highest)));
+}
+
 bool KeyboardRules::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && !delivering_) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        auto* window = qobject_cast<QQuickWindow*>(watched);
+        if (window && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            // The control this key moves the focus to is scrolled into sight once it has it.
+            watchReveals(window);
+            tabbing_ = true;
+            QTimer::singleShot(0, this, [this] { tabbing_ = false; });
+            return false;
+        }
+    }
     if (event->type() != QEvent::KeyPress || delivering_) return false;
     auto* window = qobject_cast<QQuickWindow*>(watched);
     if (!window) return false;

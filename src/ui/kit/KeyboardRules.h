@@ -20,6 +20,8 @@
 //   focus themselves keeps it.
 // - Focus that is lost (the focused item hidden or gone: a card closed, a voice note discarded)
 //   goes to the page the window entered last, as if it came again.
+// - A control that takes the focus from the keyboard is scrolled fully into its list's (its
+//   Flickable's) sight, above what floats over the list (VeltoKeys.coversContent: the Ask pill).
 
 #include <QObject>
 #include <QPointer>
@@ -81,6 +83,10 @@ public:
     static bool isPressableButton(QQuickItem* item);
     // The page comes (see VeltoFocus).
     static void enterPage(QQuickItem* page);
+    // The item floats over the lists under it (or no longer does).
+    static void setCovering(QQuickItem* item, bool covers);
+    // Scrolls the item's Flickable so that the item shows whole, above what covers the list.
+    static void reveal(QQuickItem* item);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -102,8 +108,12 @@ private:
     void watch(QQuickWindow* window);
     void settle(QQuickWindow* window);
     void focusLost(QQuickWindow* window);
+    void watchReveals(QQuickWindow* window);
 
     std::vector<Arrival> arrivals_;
+    std::vector<QPointer<QQuickWindow>> revealing_;
+    // A Tab or Shift+Tab is moving the focus.
+    bool tabbing_ = false;
     bool delivering_ = false;
 };
 

@@ -97,6 +97,8 @@ Item {
     Item {
         id: card
         objectName: "askCard"
+        // Over the page's lists: a control that takes the focus scrolls above it.
+        VeltoKeys.coversContent: !root.page
         readonly property real horizontalPadding: root.page ? 0 : 28
         width: root.page ? root.width : Math.min(650, Math.max(0, root.width - 2 * horizontalPadding))
         height: root.page ? root.height : Math.min(content.implicitHeight, root.height - 18)

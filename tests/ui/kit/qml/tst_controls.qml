@@ -225,6 +225,46 @@ Item {
         }
     }
 
+    // A list of buttons under a pill that floats over its bottom.
+    Component {
+        id: coveredList
+        Item {
+            width: 300
+            height: 300
+            property alias flick: flick
+            property alias pill: pill
+            Flickable {
+                id: flick
+                anchors.fill: parent
+                contentHeight: column.height + 80
+                clip: true
+                Column {
+                    id: column
+                    Repeater {
+                        model: 12
+                        delegate: Button {
+                            required property int index
+                            objectName: "row" + index
+                            width: 300
+                            height: 40
+                            text: "Row " + index
+                            Accessible.name: text
+                        }
+                    }
+                }
+            }
+            Rectangle {
+                id: pill
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 18
+                width: 200
+                height: 44
+                VeltoKeys.coversContent: true
+            }
+        }
+    }
+
     TestCase {
         name: "Controls"
         when: windowShown
@@ -658,6 +698,28 @@ Item {
             keyClick(Qt.Key_Escape)
             tryCompare(sheet.popup, "visible", false)
             tryVerify(() => sheet.opener.activeFocus)
+        }
+    }
+
+    TestCase {
+        name: "FocusAboveTheFloatingPill"
+        when: windowShown
+
+        // Tab down the list: every row that takes the focus shows whole, above the pill.
+        function test_tabbedRowsScrollAboveThePill() {
+            const list = createTemporaryObject(coveredList, stage)
+            const first = findChild(list, "row0")
+            first.forceActiveFocus(Qt.TabFocusReason)
+            const pillTop = list.pill.mapToItem(list, 0, 0).y
+            for (let i = 1; i < 12; ++i) {
+                keyClick(Qt.Key_Tab)
+                const row = findChild(list, "row" + i)
+                verify(row.activeFocus)
+                tryVerify(() => {
+                    const at = row.mapToItem(list, 0, 0)
+                    return at.y >= 0 && at.y + row.height <= pillTop
+                }, 1000, "row " + i + " is under the pill or out of sight")
+            }
         }
     }
 }
