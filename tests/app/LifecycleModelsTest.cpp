@@ -13,6 +13,7 @@
 #include "support/TaskWait.h"
 
 #include <QSignalSpy>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -99,6 +100,26 @@ TEST(MenuBarContent, RecordingCommandsFollowTheRecorder) {
     EXPECT_EQ(ids(voice), (QStringList{"end", "mute", "listen"}));
     EXPECT_EQ(voice[0].title, "mac.menu.commands.end_voice_note");
     EXPECT_EQ(voice[0].shortcut, "Ctrl+Shift+R");
+}
+
+// End is offered while it can act and shown disabled while it cannot: a meeting already finishing,
+// or one still starting whose end was already asked (it ends as soon as it records).
+TEST(MenuBarContent, EndIsDisabledWhileItCannotAct) {
+    struct Case {
+        Kind state;
+        bool endAsked;
+        bool enabled;
+    };
+    for (const Case c : {Case{Kind::recording, false, true}, Case{Kind::preparing, false, true},
+                         Case{Kind::preparing, true, false}, Case{Kind::finishing, false, false}}) {
+        MenuInputs in = signedIn(c.state);
+        in.endAsked = c.endAsked;
+        for (const auto& items : {trayMenuItems(in), recordingCommands(in)}) {
+            const auto end = std::find_if(items.begin(), items.end(), [](const MenuItem& i) { return i.id == "end"; });
+            ASSERT_NE(end, items.end());
+            EXPECT_EQ(end->enabled, c.enabled) << int(c.state) << " asked " << c.endAsked;
+        }
+    }
 }
 
 TEST(MenuBarContent, ChangesAreAnnouncedOnlyWhenTheInputsDiffer) {

@@ -5,6 +5,7 @@ namespace velto::app {
 using K = recorder::RecorderState::Kind;
 
 bool MenuInputs::busy() const { return state == K::preparing || state == K::recording || state == K::finishing; }
+bool MenuInputs::canEnd() const { return state == K::recording || (state == K::preparing && !endAsked); }
 
 QString versionLine(const MenuInputs& inputs) {
     return QStringLiteral("Velto ") + inputs.version + QStringLiteral(" · ") +
@@ -30,7 +31,7 @@ std::vector<MenuItem> trayMenuItems(const MenuInputs& in) {
             if (!in.voiceNote()) items.push_back(button("livePanel", "mac.menu.bar.show_live_panel"));
             items.push_back(button("mute", in.muted ? "mac.menu.bar.unmute_microphone" : "mac.menu.bar.mute_microphone", "Ctrl+Shift+U"));
             items.push_back(button("listen", in.paused ? "mac.menu.bar.start_listening" : "mac.menu.bar.stop_listening", "Ctrl+Shift+P"));
-            items.push_back(button("end", in.voiceNote() ? "mac.menu.bar.end_voice_note" : "mac.menu.bar.end_meeting"));
+            items.push_back(button("end", in.voiceNote() ? "mac.menu.bar.end_voice_note" : "mac.menu.bar.end_meeting", "", in.canEnd()));
         }
         items.push_back(button("settings", "mac.menu.commands.settings"));
         items.push_back(text("email", in.email));
@@ -46,7 +47,8 @@ std::vector<MenuItem> trayMenuItems(const MenuInputs& in) {
 std::vector<MenuItem> recordingCommands(const MenuInputs& in) {
     if (!in.busy()) return {button("start", "mac.menu.commands.start_meeting", "Ctrl+Shift+R")};
     std::vector<MenuItem> items;
-    items.push_back(button("end", in.voiceNote() ? "mac.menu.commands.end_voice_note" : "mac.menu.commands.end_meeting", "Ctrl+Shift+R"));
+    items.push_back(button("end", in.voiceNote() ? "mac.menu.commands.end_voice_note" : "mac.menu.commands.end_meeting",
+                           "Ctrl+Shift+R", in.canEnd()));
     items.push_back(button("mute", in.muted ? "mac.menu.commands.unmute_microphone" : "mac.menu.commands.mute_microphone"));
     items.push_back(button("listen", in.paused ? "mac.menu.commands.start_listening" : "mac.menu.commands.stop_listening"));
     if (!in.voiceNote()) items.push_back(button("screenshot", "mac.menu.commands.take_screenshot"));

@@ -20,12 +20,16 @@ struct MenuInputs {
     recorder::RecordingKind kind = recorder::RecordingKind::meeting;
     bool muted = false;
     bool paused = false;
+    // An end was asked of a meeting that is still starting; it ends as soon as it records.
+    bool endAsked = false;
     bool hasUpdater = false;
     bool canCheckForUpdates = false;
     QString version;      // "1.2 (34)"
     QString environment;  // "VeltoAppEnv", "unknown" when missing
 
     [[nodiscard]] bool busy() const;
+    // End can act: a recording, or a start no end was asked of yet (it ends once it records).
+    [[nodiscard]] bool canEnd() const;
     [[nodiscard]] bool voiceNote() const { return kind == recorder::RecordingKind::voiceNote; }
     bool operator==(const MenuInputs&) const = default;
 };

@@ -233,7 +233,10 @@ void AppRoot::toggleListening(AppRoot& root) {
 
 // Ends a recording through the coordinator; preparing or finishing, nothing.
 void AppRoot::endRecording(AppRoot& root) {
-    if (root.graph_->recorder().state().kind == recorder::RecorderState::Kind::recording) root.graph_->workspace().end();
+    const auto kind = root.graph_->recorder().state().kind;
+    if (kind == recorder::RecorderState::Kind::recording) root.graph_->workspace().end();
+    // A meeting still starting is ended as soon as it records.
+    else if (kind == recorder::RecorderState::Kind::preparing) root.graph_->capture().stopMeeting();
 }
 
 void AppRoot::takeScreenshot(AppRoot& root) {
@@ -317,6 +320,7 @@ void AppRoot::connectMenu() {
     QObject::connect(&recorder, &recorder::MeetingRecorder::stateChanged, &menu_, refresh);
     QObject::connect(&recorder, &recorder::MeetingRecorder::kindChanged, &menu_, refresh);
     QObject::connect(&recorder, &recorder::MeetingRecorder::pausedChanged, &menu_, refresh);
+    QObject::connect(&graph_->capture(), &prompts::CaptureCoordinator::pendingPressesChanged, &menu_, refresh);
     QObject::connect(&recorder.microphoneMute(), &audio::MicrophoneMute::isMutedChanged, &menu_, refresh);
     QObject::connect(&recorder, &recorder::MeetingRecorder::stateChanged, &menu_, [&recorder] {
         static const char* const names[] = {"recording", "failed", "idle", "preparing", "finishing"};  // Kind order
@@ -341,6 +345,7 @@ MenuInputs AppRoot::menuInputs() const {
     in.kind = graph_->recorder().kind();
     in.muted = graph_->recorder().microphoneMute().isMuted();
     in.paused = graph_->recorder().isPaused();
+    in.endAsked = graph_->capture().endAsked();
     in.version = AppConfig::versionString();
     in.environment = AppConfig::infoString(QStringLiteral("VeltoAppEnv")).value_or(QStringLiteral("unknown"));
     return in;

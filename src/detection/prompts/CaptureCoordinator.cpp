@@ -70,6 +70,13 @@ void CaptureCoordinator::applyPanelShortcuts() {
 bool CaptureCoordinator::startMeeting(std::optional<QString> title, bool activate, std::optional<CallApp> callApp,
                                       bool panelKeptOut) {
     if (!recorder || !signedIn || !permissions) return false;
+    // A recording that is finishing, or a start asked to end once it records, takes no start:
+    // this one waits and is launched once that recording has finished.
+    const bool ending = recorder->stateKind() == RecorderState::Kind::finishing || stopAfterStart_;
+    if (recorder->isBusy() && ending && signedInNow()) {
+        setPending(stopAfterStart_, PendingStart{std::move(title), activate, callApp, panelKeptOut});
+        return true;
+    }
     if (recorder->isBusy()) return recorder->kind() == RecordingKind::meeting;
     if (!signedInNow()) {
         bringMainWindowForward();
@@ -108,12 +115,22 @@ QCoro::Task<> CaptureCoordinator::runMeetingStart(QPointer<CaptureCoordinator> s
                                         std::move(seriesId), callApp);
         co_await starting;
     }
-    if (!self || !recorder->isBusy() || recorder->kind() != RecordingKind::meeting || self->panelKeptOut_) co_return;
+    if (!self) co_return;
+    if (self->stopAfterStart_) {
+        self->carryOutPendingPresses();
+        co_return;
+    }
+    if (!recorder->isBusy() || recorder->kind() != RecordingKind::meeting || self->panelKeptOut_) co_return;
     self->ensurePanel();
     if (self->panel_) self->panel_->showWithoutActivating();
 }
 
 void CaptureCoordinator::keepPanelOut() {
+    if (startAfterFinish_) {
+        // For the start that waits: this recording's panel is left as it is.
+        startAfterFinish_->keepPanelOut = true;
+        return;
+    }
     panelKeptOut_ = true;
     if (panel_) panel_->orderOut();
 }
@@ -140,8 +157,47 @@ QCoro::Task<> CaptureCoordinator::runVoiceNoteStart(RecorderPort* recorder) {
     co_await starting;
 }
 
+void CaptureCoordinator::setPending(bool stopAfterStart, std::optional<PendingStart> startAfterFinish) {
+    const bool changed = stopAfterStart != stopAfterStart_ || startAfterFinish.has_value() != startAfterFinish_.has_value();
+    stopAfterStart_ = stopAfterStart;
+    startAfterFinish_ = std::move(startAfterFinish);
+    if (changed) emit pendingPressesChanged();
+}
+
+void CaptureCoordinator::carryOutPendingPresses() {
+    if (!recorder) return;
+    const auto kind = recorder->stateKind();
+    if (stopAfterStart_) {
+        if (kind == RecorderState::Kind::preparing) return;
+        setPending(false, std::move(startAfterFinish_));
+        // A start that failed has nothing to stop; a start asked after the end goes ahead.
+        if (kind == RecorderState::Kind::recording) {
+            endRecording();
+            return;
+        }
+    }
+    if (!startAfterFinish_ || recorder->isBusy()) return;
+    auto start = std::move(*startAfterFinish_);
+    setPending(false, std::nullopt);
+    startMeeting(std::move(start.title), start.activate, start.callApp, start.keepPanelOut);
+}
+
 void CaptureCoordinator::stopMeeting() {
     if (!recorder) return;
+    if (startAfterFinish_) {
+        // The end of a meeting that was only waiting to start: it is not started.
+        setPending(stopAfterStart_, std::nullopt);
+        return;
+    }
+    if (recorder->stateKind() == RecorderState::Kind::preparing) {
+        // Stopped as soon as it records (a stop now would find nothing to stop).
+        setPending(true, std::nullopt);
+        return;
+    }
+    endRecording();
+}
+
+void CaptureCoordinator::endRecording() {
     if (noteWriter) noteWriter->meetingDidFinish(recorder->meetingId());
     runFinish(QPointer<CaptureCoordinator>(this), recorder);
 }
@@ -163,6 +219,7 @@ QCoro::Task<> CaptureCoordinator::finishRecording(RecorderPort& recorder) {
     if (idle && panel_) panel_->orderOut();
     const auto finished = recorder.lastFinished();
     if (idle && finished) {
+        carryOutPendingPresses();
         if (noteWriter) {
             auto writing = noteWriter->writeAfterMeeting(*finished);
             co_await writing;
@@ -170,6 +227,7 @@ QCoro::Task<> CaptureCoordinator::finishRecording(RecorderPort& recorder) {
         co_return;
     }
     if (noteWriter) noteWriter->clearFinishing();
+    carryOutPendingPresses();
 }
 
 }  // namespace velto::prompts

@@ -69,7 +69,8 @@ public:
     void toggleHiddenFromShare();
     void applyPanelShortcuts();
 
-    // Launches a meeting start; true when a start was launched or a meeting already records.
+    // Launches a meeting start; true when a start was launched, a meeting already records or the
+    // start waits for the recording that is finishing (it is launched once that one has finished).
     // `panelKeptOut`: the live panel is not shown for it at all (as keepPanelOut()), for a start
     // whose page shows the meeting.
     bool startMeeting(std::optional<QString> title, bool activate, std::optional<CallApp> callApp, bool panelKeptOut = false);
@@ -79,13 +80,20 @@ public:
     void keepPanelOut();
     // Launches a voice note; false while anything records.
     bool startVoiceNote();
-    // Has the note writer expect the meeting, then stops the recorder.
+    // Has the note writer expect the meeting, then stops the recorder. A meeting still starting is
+    // stopped as soon as it records; a start waiting for a finishing recording is called off.
     void stopMeeting();
+    // An end was asked of a meeting that is still starting and waits for it to record.
+    [[nodiscard]] bool endAsked() const { return stopAfterStart_; }
+    // A start waits for the recording that is finishing.
+    [[nodiscard]] bool startAsked() const { return startAfterFinish_.has_value(); }
     QCoro::Task<> finishRecording(RecorderPort& recorder);
 
 signals:
     // The main window should show the pending settings request.
     void openSettingsRequested();
+    // `endAsked` or `startAsked` changed.
+    void pendingPressesChanged();
 
 private:
     void bringMainWindowForward();
@@ -96,8 +104,21 @@ private:
     static QCoro::Task<> runVoiceNoteStart(RecorderPort* recorder);
     static QCoro::Task<> runFinish(QPointer<CaptureCoordinator> self, RecorderPort* recorder);
 
+    struct PendingStart {
+        std::optional<QString> title;
+        bool activate = false;
+        std::optional<CallApp> callApp;
+        bool keepPanelOut = false;
+    };
+    void setPending(bool stopAfterStart, std::optional<PendingStart> startAfterFinish);
+    // Carries out what was pressed while the recorder could not act on it.
+    void carryOutPendingPresses();
+    void endRecording();
+
     std::unique_ptr<LivePanelPort> panel_;
     bool panelKeptOut_ = false;
+    bool stopAfterStart_ = false;
+    std::optional<PendingStart> startAfterFinish_;
 };
 
 }  // namespace velto::prompts

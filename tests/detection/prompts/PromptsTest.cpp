@@ -79,17 +79,30 @@ public:
     }
     // A start that records only on the next turn of the event loop, as the real one does.
     bool startsLater = false;
+    // Starts stay preparing and stops finishing until the test lets them go on, and the state
+    // guards are the real recorder's: a start while busy and a stop while not recording do nothing.
+    bool holds = false;
+    bool startHeld = false, stopHeld = false;
     QCoro::Task<> start(std::optional<QString> title, RecordingKind kind, std::optional<QString> folder,
                         std::optional<QString> series, std::optional<CallApp> app) override {
+        if (holds && isBusy()) co_return;
         starts.push_back({title, kind, folder, series, app});
         if (startsLater) co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        if (holds) {
+            set(RecorderState::Kind::preparing, kind);
+            for (startHeld = true; startHeld;) co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        }
         set(RecorderState::Kind::recording, kind);
     }
     QCoro::Task<> stop(bool) override {
+        if (holds && state != RecorderState::Kind::recording) co_return;
         ++stops;
+        if (holds) {
+            set(RecorderState::Kind::finishing, recordingKind);
+            for (stopHeld = true; stopHeld;) co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        }
         finished = *meetingId();
         set(RecorderState::Kind::idle);
-        co_return;
     }
 };
 
@@ -433,6 +446,56 @@ TEST_F(CoordinatorTest, AStartThatKeepsThePanelOutLeavesItOutOnceItRecordsAndThe
     ASSERT_TRUE(test::spinUntil([&] { return recorder.isBusy(); }, 2000));
     settle();
     EXPECT_EQ(panelLog, (std::vector<QString>{"out"}));
+}
+
+// Start and End pressed in quick succession, while the recorder is still starting or finishing:
+// each press is carried out once the recorder can act on it, in the order pressed.
+TEST_F(CoordinatorTest, PressesWhileStartingOrFinishingAreCarriedOutInTurn) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> steps;  // "start", "end" (presses); "started", "finished" (the recorder goes on)
+        int starts, stops;
+        RecorderState::Kind last;
+    };
+    const std::vector<Case> cases = {
+        {"end while starting", {"start", "end", "started", "finished"}, 1, 1, RecorderState::Kind::idle},
+        {"start, end, start while starting", {"start", "end", "start", "started", "finished", "started"}, 2, 1,
+         RecorderState::Kind::recording},
+        {"start while finishing", {"start", "started", "end", "start", "finished", "started"}, 2, 1,
+         RecorderState::Kind::recording},
+        {"start then end while finishing", {"start", "started", "end", "start", "end", "finished"}, 1, 1,
+         RecorderState::Kind::idle},
+        {"a second end while starting", {"start", "end", "end", "started", "finished"}, 1, 1, RecorderState::Kind::idle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.holds = true;
+        recorder.starts.clear();
+        recorder.stops = 0;
+        recorder.set(RecorderState::Kind::idle);
+        for (const char* step : c.steps) {
+            const std::string s = step;
+            if (s == "start") EXPECT_TRUE(capture.startMeeting(std::nullopt, true, std::nullopt));
+            if (s == "end") capture.stopMeeting();
+            if (s == "started") {
+                ASSERT_TRUE(test::spinUntil([&] { return recorder.startHeld; }, 2000));
+                recorder.startHeld = false;
+                ASSERT_TRUE(test::spinUntil([&] { return recorder.state != RecorderState::Kind::preparing; }, 2000));
+            }
+            if (s == "finished") {
+                ASSERT_TRUE(test::spinUntil([&] { return recorder.stopHeld; }, 2000));
+                recorder.stopHeld = false;
+                ASSERT_TRUE(test::spinUntil([&] { return recorder.state != RecorderState::Kind::finishing; }, 2000));
+            }
+            settle();
+        }
+        settle();
+        EXPECT_EQ(int(recorder.starts.size()), c.starts);
+        EXPECT_EQ(recorder.stops, c.stops);
+        EXPECT_EQ(recorder.state, c.last);
+        EXPECT_FALSE(capture.endAsked());
+        EXPECT_FALSE(capture.startAsked());
+    }
 }
 
 TEST_F(CoordinatorTest, SettingsRequestsAndShareToggle) {
