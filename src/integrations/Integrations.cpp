@@ -398,8 +398,18 @@ QCoro::Task<> Integrations::confirmConnected(QPointer<Integrations> self, std::s
 
 QCoro::Task<> Integrations::refreshIn(QPointer<Integrations> self) {
     if (!self) co_return;
-    auto refreshing = self->refresh();
-    co_await refreshing;
+    if (self->linkReloadRuns_) {
+        // The reload under way may have read the catalogue before this link: one more follows it.
+        self->linkReloadDue_ = true;
+        co_return;
+    }
+    self->linkReloadRuns_ = true;
+    do {
+        self->linkReloadDue_ = false;
+        auto refreshing = self->refresh();
+        co_await refreshing;
+    } while (self && self->linkReloadDue_);
+    if (self) self->linkReloadRuns_ = false;
 }
 
 bool Integrations::connectionMade() const {

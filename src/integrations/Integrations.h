@@ -268,6 +268,8 @@ private:
     static QCoro::Task<> confirmConnected(QPointer<Integrations> self, std::shared_ptr<PendingConnect> pending, QUrl url);
     // A disconnect or pause under way: a reload when it succeeds, else its failure in `activity`.
     QCoro::Task<> applyChange(QCoro::Task<> change);
+    // The reload a link with nothing waiting asks for: links that come while one runs are joined
+    // into one more reload after it, however many they are.
     static QCoro::Task<> refreshIn(QPointer<Integrations> self);
     static QCoro::Task<> refreshDocumentTargetsIn(QPointer<Integrations> self);
 
@@ -278,6 +280,8 @@ private:
     std::vector<IntegrationInfo> catalog_;
     Activity activity_;
     std::shared_ptr<PendingConnect> pendingReturn_;
+    bool linkReloadRuns_ = false;
+    bool linkReloadDue_ = false;
     std::set<QString> idsBeforeConnect_;
     QString connectingSlug_;
     std::optional<QString> reconnectingId_;

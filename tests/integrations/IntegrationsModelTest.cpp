@@ -282,6 +282,16 @@ TEST_F(IntegrationsModelTest, OnlyTheCallbackLinkIsClaimedAndOneWithNothingWaiti
     ASSERT_TRUE(until([&] { return model->catalogue().size() == 3u; }));
 }
 
+TEST_F(IntegrationsModelTest, LinksThatComeWhileAReloadRunsAreJoinedIntoOneMore) {
+    for (int i = 0; i < 200; ++i) EXPECT_TRUE(model->handleOpenURL(QUrl(scheme + "://integrations?status=connected")));
+    ASSERT_TRUE(until([&] { return model->catalogue().size() == 3u; }));
+    settleDown();
+    // The one under way when the links came, and one after it for the links it may have missed.
+    EXPECT_EQ(service.http().count("GET", service.v1("integrations")), 2);
+    EXPECT_TRUE(model->handleOpenURL(QUrl(scheme + "://integrations?status=connected")));
+    ASSERT_TRUE(until([&] { return service.http().count("GET", service.v1("integrations")) == 3; }));
+}
+
 TEST_F(IntegrationsModelTest, AForgedConnectedLinkLeavesTheConnectWaitingUntilTheConnectionExists) {
     refresh();
     auto connecting = start(model->connect("docs", "Docs"));
