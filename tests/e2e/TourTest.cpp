@@ -1745,9 +1745,10 @@ TEST_F(KeyboardPass, DISABLED_ShareAndFileWithTheKeyboardOnly) {
 // page said) and that the focus is on a control of the page shown. Run alone, under Orca.
 class ScreenReaderWalk : public KeyboardPass {
 protected:
-    // The steps that wait on the mends of focus after a page change, of the live panel's window
-    // that is never shown, and of the quit while a screen reader runs: their faults are printed as
-    // "awaiting" and do not fail the walk while this holds. Turned off once those mends are in.
+    // The steps whose faults are still open (the focus on a meeting's page opened from search and on
+    // the voice note's card, Pause out of the live page's Tab order, the recording's start and
+    // saving and the notes' arrival not said): printed as "awaiting", they do not fail the walk
+    // while this holds. The quit under Orca is checked as every walk's quit is (status 0).
     static constexpr bool kFocusMendsPending = true;
 
     QString speechFile;
@@ -1764,15 +1765,6 @@ protected:
         KeyboardPass::SetUp();
     }
     void TearDown() override {
-        if (velto && velto->running() && kFocusMendsPending) {
-            // Quit by SIGTERM here, its status printed: the teardown would fail it.
-            const pid_t program = childNamed("velto");
-            if (program > 0) ::kill(program, SIGTERM);
-            velto->exits(60000);
-            const bool clean = !velto->running() && velto->exitStatus() == QProcess::NormalExit && velto->exitCode() == 0;
-            steps.push_back({QStringLiteral("quit by SIGTERM under Orca"),
-                             clean ? QStringLiteral("status 0") : veltoEnding().section(QLatin1Char(';'), 0, 0), QString(), !clean});
-        }
         std::printf("[ spoken  ] what Orca said at each step:\n");
         for (const Heard& each : steps)
             std::printf("    %s%s\n        spoken: %s\n        focus:  %s\n", each.awaiting ? "(awaiting) " : "",

@@ -251,10 +251,10 @@ void ShellController::openCited(const AskCitation& citation, const AskSessionId&
                 break;
             }
     if (stored) {
-        const auto [kind, reference] = citedFocus(citation);
+        const auto focus = citedFocus(citation);
         if (m_.asks) m_.asks->setPresentation(AskDock::Presentation::collapsed);
         if (m_.trackMeetingOpened) m_.trackMeetingOpened();
-        router_->withAnimation([&] { router_->openMeeting(stored->id, kind, reference); });
+        router_->withAnimation([&] { router_->openMeeting(stored->id, focus.first, focus.second); });
         return;
     }
     if (m_.asks && !fromChat) m_.asks->setPresentation(AskDock::Presentation::collapsed);
@@ -276,8 +276,8 @@ QCoro::Task<void> ShellController::openWorkspaceCitation(QPointer<ShellControlle
     if (self->m_.asks) self->m_.asks->setPresentation(AskDock::Presentation::collapsed);
     if (self->m_.trackMeetingOpened) self->m_.trackMeetingOpened();
     // Its page lands where the citation points, as a stored meeting's does.
-    const auto [kind, reference] = citedFocus(citation);
-    self->router_->withAnimation([&] { self->router_->openWorkspaceMeeting(citation.meetingId, kind, reference); });
+    const auto focus = citedFocus(citation);
+    self->router_->withAnimation([&] { self->router_->openWorkspaceMeeting(citation.meetingId, focus.first, focus.second); });
 }
 
 void ShellController::openCitation(const QString& kind, const QString& meetingId, const QString& segmentId,
