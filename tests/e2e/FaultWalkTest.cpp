@@ -103,9 +103,10 @@ TEST_F(FaultWalk, ASoundServerRestartMidCallIsShownAndWhatIsSaidAfterItIsStored)
         30000, 500);
     QStringList all;
     for (const auto& line : lines) all << line.channel + QStringLiteral(": ") + line.text;
-    for (const auto& [sentence, channel] : {std::pair{kMicrophoneSentence, "microphone"}, std::pair{kSpeakerSentence, "system"},
-                                            std::pair{kLaterMicrophoneSentence, "microphone"},
-                                            std::pair{kLaterSpeakerSentence, "system"}}) {
+    for (const auto& said : {std::pair{kMicrophoneSentence, "microphone"}, std::pair{kSpeakerSentence, "system"},
+                             std::pair{kLaterMicrophoneSentence, "microphone"}, std::pair{kLaterSpeakerSentence, "system"}}) {
+        const auto& sentence = said.first;
+        const char* channel = said.second;
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto& line) {
             return line.channel == QLatin1String(channel) && holds(line.text, sentence);
         })) << "\"" << sentence.toStdString() << "\" is not stored on the " << channel << " side; stored:\n"
