@@ -449,7 +449,8 @@ TEST_F(RecorderTest, AWhisperMeetingSaysWhenItsTranscriptionFallsBehind) {
         }
     }
     EXPECT_TRUE(spinUntil([&] { return recorder->isTranscriptionBehind(); })) << "about 22 s of speech wait";
-    EXPECT_TRUE(spinUntil([&] { return !recorder->isTranscriptionBehind(); })) << "caught up";
+    // Catching up takes as long as the decodes do, retries included (slower in the instrumented build).
+    EXPECT_TRUE(spinUntil([&] { return !recorder->isTranscriptionBehind(); }, 60000)) << "caught up";
     runToEnd([&]() -> QCoro::Task<void> {
         auto teardown = recorder->tearDown(15, 0);
         co_await teardown;
