@@ -1765,10 +1765,15 @@ protected:
         KeyboardPass::SetUp();
     }
     void TearDown() override {
-        std::printf("[ spoken  ] what Orca said at each step:\n");
+        // What Orca said at each step, whole, beside the other artifacts (and printed on request).
+        QString table;
         for (const Heard& each : steps)
-            std::printf("    %s%s\n        spoken: %s\n        focus:  %s\n", each.awaiting ? "(awaiting) " : "",
-                        qPrintable(each.step), qPrintable(each.spoken), qPrintable(each.focus));
+            table += QStringLiteral("%1%2\n    spoken: %3\n    focus:  %4\n")
+                         .arg(each.awaiting ? QStringLiteral("(awaiting) ") : QString(), each.step, each.spoken, each.focus);
+        QDir().mkpath(artifactsFolder());
+        QFile spoken(artifactsFolder() + QStringLiteral("/spoken.txt"));
+        if (spoken.open(QIODevice::WriteOnly | QIODevice::Truncate)) spoken.write(table.toUtf8());
+        if (qEnvironmentVariableIsSet("VELTO_E2E_KEEP")) std::printf("[ spoken  ] what Orca said at each step:\n%s", qPrintable(table));
         if (!speechFile.isEmpty() && (HasFailure() || qEnvironmentVariableIsSet("VELTO_E2E_KEEP"))) {
             QDir().mkpath(artifactsFolder());
             QFile::copy(speechFile, artifactsFolder() + QStringLiteral("/speech.log"));
@@ -1778,6 +1783,8 @@ protected:
         KeyboardPass::TearDown();
     }
 
+    // The end of what was said (where the focused control's name and state are), shortened.
+    static QString tail(const QString& said) { return said.size() <= 160 ? said : QStringLiteral("…") + said.right(160); }
     [[nodiscard]] QString speech() const {
         QFile file(speechFile);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -1826,11 +1833,16 @@ protected:
         const QString focusText = focus ? focusLine(focus) : QStringLiteral("no control of the page shown");
         const bool awaiting = awaitsFocusMends && kFocusMendsPending && (!heardAll || !focus);
         steps.push_back({what, said.isEmpty() ? QStringLiteral("(nothing)") : said, focusText, awaiting});
-        step(QStringLiteral("orca: %1: \"%2\" (focus: %3)").arg(what, said, focusText));
+        // A step that holds is one short line: a failing walk's whole output must stay short enough
+        // to be read where only its beginning is shown. The full table is in spoken.txt.
+        if (heardAll && focus)
+            step(QStringLiteral("orca: %1: ok (focus: %2)").arg(what, focusText));
+        else
+            step(QStringLiteral("orca: %1: %2\"%3\" (focus: %4)").arg(what, awaiting ? QStringLiteral("awaiting, ") : QString(), tail(said), focusText));
         if (awaiting) return;
         EXPECT_FALSE(said.isEmpty()) << what.toStdString() << ": Orca spoke nothing";
         EXPECT_TRUE(heardAll) << what.toStdString() << ": Orca did not say all of \"" << parts.join(QStringLiteral("\", \"")).toStdString()
-                              << "\"; it said: " << said.toStdString();
+                              << "\"; it said: " << tail(said).toStdString();
         EXPECT_TRUE(focus) << what.toStdString() << ": the focus is on no control of the page shown (the bus's focus: "
                            << focusLine(bus->focus()).toStdString() << ")";
     }
