@@ -290,7 +290,10 @@ ui::MeetingDetailModel* AppMeetingPage::makePage(const QVariantMap& route, QObje
         if (!value.isValid() || value.isNull()) return std::nullopt;
         return value.toString();
     };
-    return new ui::MeetingDetailModel(this, card, ui::MeetingFocus::fromRoute(text("focusKind"), text("focusRef")), parent);
+    std::optional<qint64> atMs;
+    if (const QVariant at = route.value(QStringLiteral("focusAtMs")); at.isValid() && !at.isNull()) atMs = qint64(at.toDouble());
+    return new ui::MeetingDetailModel(this, card, ui::MeetingFocus::fromRoute(text("focusKind"), text("focusRef"), atMs),
+                                      parent);
 }
 
 }  // namespace velto::app

@@ -32,11 +32,11 @@ SerialQueue& entryQueue() {
 }  // namespace
 
 std::optional<MeetingFocus> MeetingFocus::fromRoute(const std::optional<QString>& kind,
-                                                    const std::optional<QString>& ref) {
+                                                    const std::optional<QString>& ref, std::optional<qint64> atMs) {
     if (!kind || !ref) return std::nullopt;
-    if (*kind == u"title") return MeetingFocus{Kind::title, *ref};
-    if (*kind == u"transcript") return MeetingFocus{Kind::transcript, *ref};
-    if (*kind == u"note") return MeetingFocus{Kind::note, *ref};
+    if (*kind == u"title") return MeetingFocus{Kind::title, *ref, {}};
+    if (*kind == u"transcript") return MeetingFocus{Kind::transcript, *ref, atMs};
+    if (*kind == u"note") return MeetingFocus{Kind::note, *ref, {}};
     return std::nullopt;
 }
 
@@ -498,8 +498,9 @@ void MeetingDetailModel::rebuildEntries(std::vector<TranscriptEntry> entries) {
 
 void MeetingDetailModel::chooseTabAndLand() {
     if (focus_) {
-        setSelectedTab(focus_->kind == MeetingFocus::Kind::transcript ? 1 : 0);
-        setLandedOn(focus_->refId);
+        const bool transcript = focus_->kind == MeetingFocus::Kind::transcript;
+        setSelectedTab(transcript ? 1 : 0);
+        setLandedOn(transcript ? focusedLine(*focus_) : focus_->refId);
         clearLanding();
         return;
     }
@@ -539,6 +540,27 @@ QString MeetingDetailModel::entryId(const QString& reference) const {
     if (!transcript_) return reference;
     const int row = entries_->rowOf(reference);
     return row < 0 ? reference : entries_->entries()[size_t(row)].id();
+}
+
+QString MeetingDetailModel::focusedLine(const MeetingFocus& focus) const {
+    if (!transcript_ || !focus.atMs) return focus.refId;
+    const auto& segments = transcript_->segments;
+    if (std::any_of(segments.begin(), segments.end(), [&](const TranscriptSegment& s) { return referenceText(s.id) == focus.refId; }))
+        return focus.refId;
+    // The line that holds the time, else the last one that starts before it, else the first.
+    const double at = double(*focus.atMs) / 1000.0;
+    const TranscriptSegment* found = nullptr;
+    for (const auto& s : segments) {
+        if (s.start <= at && at < s.end) {
+            found = &s;
+            break;
+        }
+        if (s.start <= at && (!found || s.start >= found->start)) found = &s;
+    }
+    if (!found && !segments.empty())
+        found = &*std::min_element(segments.begin(), segments.end(),
+                                   [](const TranscriptSegment& a, const TranscriptSegment& b) { return a.start < b.start; });
+    return found ? referenceText(found->id) : focus.refId;
 }
 
 void MeetingDetailModel::landOnReference(const std::optional<QString>& value) {

@@ -36,9 +36,13 @@ struct MeetingFocus {
     enum class Kind { title, transcript, note };
     Kind kind = Kind::title;
     QString refId;
+    // Where the line starts (ms from the meeting's start), for a reference that names the
+    // service's copy of a line (an Ask citation) rather than a stored line.
+    std::optional<qint64> atMs;
     bool operator==(const MeetingFocus&) const = default;
     // A route's kind name ("title", "transcript", "note", exact) with a reference; none otherwise.
-    static std::optional<MeetingFocus> fromRoute(const std::optional<QString>& kind, const std::optional<QString>& ref);
+    static std::optional<MeetingFocus> fromRoute(const std::optional<QString>& kind, const std::optional<QString>& ref,
+                                                 std::optional<qint64> atMs = std::nullopt);
 };
 
 class MeetingDetailModel : public QObject {
@@ -222,6 +226,8 @@ private:
     void chooseTabAndLand();
     void clearLanding();
     void landOnReference(const std::optional<QString>& value);
+    // The stored line a transcript focus names: its own id, else the line at its time.
+    [[nodiscard]] QString focusedLine(const MeetingFocus& focus) const;
     void followPlayback(const std::optional<QUuid>& segment);
     void playbackMoved();
     void sourcesChanged();

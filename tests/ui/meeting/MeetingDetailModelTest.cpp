@@ -329,6 +329,27 @@ TEST_F(MeetingPageTest, JumpsLandingsAndTheirMarks) {
         EXPECT_FALSE(page->landedOn().has_value());
         EXPECT_FALSE(page->entries()->isMarked(0));
     }
+    {  // An Ask citation names the service's copy of a line: the stored line at its time is marked.
+        auto page = open(MeetingFocus{MeetingFocus::Kind::transcript, QStringLiteral("seg_9"), 30500});
+        QSignalSpy scrolled(page.get(), &MeetingDetailModel::scrollRequested);
+        load(*page);
+        EXPECT_EQ(page->selectedTab(), 1);
+        EXPECT_EQ(page->landedOnText(), referenceText(c.id));
+        ASSERT_EQ(scrolled.count(), 1);
+        const int row = page->entries()->rowOf(page->entryId(referenceText(c.id)));
+        EXPECT_GT(row, 0);
+        EXPECT_EQ(scrolled[0][0].toInt(), row);
+        EXPECT_TRUE(page->entries()->isMarked(row));
+        EXPECT_FALSE(page->entries()->isMarked(0));
+    }
+    {  // Between lines, the one that started last before it; a stored line's own id wins over the time.
+        auto between = open(MeetingFocus{MeetingFocus::Kind::transcript, QStringLiteral("seg_9"), 10000});
+        load(*between);
+        EXPECT_EQ(between->landedOnText(), referenceText(b.id));
+        auto own = open(MeetingFocus{MeetingFocus::Kind::transcript, referenceText(a.id), 30500});
+        load(*own);
+        EXPECT_EQ(own->landedOnText(), referenceText(a.id));
+    }
     {  // A note hit: the notes tab.
         auto page = open(MeetingFocus{MeetingFocus::Kind::note, QStringLiteral("item-1")});
         load(*page);
@@ -545,6 +566,7 @@ TEST(MeetingFocusTest, RoutesMakeFociOnlyFromExactKindsWithAReference) {
     EXPECT_FALSE(MeetingFocus::fromRoute(QString("Transcript"), QString("x")));
     EXPECT_FALSE(MeetingFocus::fromRoute(QString("transcript"), std::nullopt));
     EXPECT_FALSE(MeetingFocus::fromRoute(QString("other"), QString("x")));
+    EXPECT_EQ(MeetingFocus::fromRoute(QString("transcript"), QString("x"), 1200)->atMs, 1200);
 }
 
 TEST_F(MeetingPageTest, TwoPagesHaveTwoPlayers) {
