@@ -134,9 +134,14 @@ public:
 
     // ---- Derived values
     [[nodiscard]] QString meetingIdText() const { return ui::meetingIdText(meeting_.meetingId); }
-    [[nodiscard]] std::optional<StoredMeeting> storedMeeting() const;
-    [[nodiscard]] bool hasStoredMeeting() const { return storedMeeting().has_value(); }
-    [[nodiscard]] std::optional<QString> workspaceId() const;
+    // The stored meeting (the recorder's while it finishes this one), read once per change of the
+    // library or the recorder, not on each read.
+    [[nodiscard]] const std::optional<StoredMeeting>& storedMeeting() const { return stored_; }
+    [[nodiscard]] bool hasStoredMeeting() const { return stored_.has_value(); }
+    // Whether it is kept in the cloud, and the workspace of a cloud meeting on the service, read
+    // with the stored meeting.
+    [[nodiscard]] bool isCloudMeeting() const { return cloud_; }
+    [[nodiscard]] const std::optional<QString>& workspaceId() const { return workspaceId_; }
     [[nodiscard]] accounts::MeetingAccess meetingAccess() const;
     Q_INVOKABLE bool allows(const QString& key) const;
     [[nodiscard]] bool isFinishingThisMeeting() const;
@@ -231,6 +236,8 @@ private:
     void followPlayback(const std::optional<QUuid>& segment);
     void playbackMoved();
     void sourcesChanged();
+    // Reads the stored meeting and its workspace again (the library or the recorder changed).
+    void readStoredMeeting();
     void updateParts();
     void updateMarks();
     void restartServerTask();
@@ -242,6 +249,9 @@ private:
     QPointer<MeetingPageServices> services_;
     FixtureMeeting meeting_;
     std::optional<MeetingFocus> focus_;
+    std::optional<StoredMeeting> stored_;
+    std::optional<QString> workspaceId_;
+    bool cloud_ = false;
     // State, in the page's order.
     std::optional<api::WorkspaceMeeting> serverMeeting_;
     int selectedTab_ = 0;

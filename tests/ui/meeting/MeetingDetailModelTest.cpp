@@ -267,6 +267,45 @@ TEST_F(MeetingPageTest, DurationKindAndInPersonComeFromTheStoredMeeting) {
     EXPECT_EQ(bare.meetingAccess().kind(), accounts::MeetingAccess::Kind::own);
 }
 
+// Reading the page's properties (as its view does after every change) reads nothing from the
+// store: the page reads its meeting once when it is made and once per change of the library or
+// the recorder.
+TEST_F(MeetingPageTest, ThePageReadsItsMeetingOncePerChange) {
+    services.cloud.insert(id);
+    services.remoteIds[id] = QStringLiteral("wmt_1");
+    withLines({line(0, 2, "me")});
+    const int before = services.storeReads;
+    auto page = open();
+    const int perChange = services.storeReads - before;
+    ASSERT_GT(perChange, 0);
+    load(*page);
+    const auto readAll = [&] {
+        const QMetaObject* meta = page->metaObject();
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) (void)meta->property(i).read(page.get());
+        (void)page->allows("file");
+        (void)page->notesTab()->sendsTranscript();
+    };
+    int reads = services.storeReads;
+    readAll();
+    readAll();
+    EXPECT_EQ(services.storeReads, reads) << "properties read from the meeting the page holds";
+
+    services.stored[id].title = QStringLiteral("Renamed");
+    reads = services.storeReads;
+    emit services.libraryChanged();
+    readAll();
+    EXPECT_EQ(services.storeReads - reads, perChange) << "one read per change";
+    EXPECT_EQ(page->pageTitle(), "Renamed");
+    EXPECT_EQ(page->workspaceId(), QString("wmt_1"));
+    EXPECT_FALSE(page->notesTab()->sendsTranscript());
+
+    // An environment change (connection, account) reads nothing.
+    reads = services.storeReads;
+    emit services.environmentChanged();
+    readAll();
+    EXPECT_EQ(services.storeReads, reads);
+}
+
 TEST_F(MeetingPageTest, ACloudMeetingAllowsWhatItsServiceCopySaysAndNothingOffline) {
     services.cloud.insert(id);
     services.remoteIds[id] = QStringLiteral("wmt_1");
