@@ -40,7 +40,7 @@ std::optional<MeetingFocus> MeetingFocus::fromRoute(const std::optional<QString>
     return std::nullopt;
 }
 
-MeetingDetailModel::MeetingDetailModel(MeetingPageServices* services, FixtureMeeting meeting,
+MeetingDetailModel::MeetingDetailModel(MeetingPageServices* services, MeetingCard meeting,
                                        std::optional<MeetingFocus> focus, QObject* parent)
     : QObject(parent),
       services_(services),

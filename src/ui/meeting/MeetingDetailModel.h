@@ -99,12 +99,12 @@ class MeetingDetailModel : public QObject {
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY changed)
 
 public:
-    MeetingDetailModel(MeetingPageServices* services, FixtureMeeting meeting, std::optional<MeetingFocus> focus,
+    MeetingDetailModel(MeetingPageServices* services, MeetingCard meeting, std::optional<MeetingFocus> focus,
                        QObject* parent = nullptr);
     ~MeetingDetailModel() override;
 
     // ---- Inputs and state
-    [[nodiscard]] const FixtureMeeting& meeting() const { return meeting_; }
+    [[nodiscard]] const MeetingCard& meeting() const { return meeting_; }
     [[nodiscard]] const std::optional<MeetingFocus>& focus() const { return focus_; }
     [[nodiscard]] const std::optional<api::WorkspaceMeeting>& serverMeeting() const { return serverMeeting_; }
     [[nodiscard]] int selectedTab() const { return selectedTab_; }
@@ -247,7 +247,7 @@ private:
     void apply(MeetingContent content, ContentParts parts);
 
     QPointer<MeetingPageServices> services_;
-    FixtureMeeting meeting_;
+    MeetingCard meeting_;
     std::optional<MeetingFocus> focus_;
     std::optional<StoredMeeting> stored_;
     std::optional<QString> workspaceId_;

@@ -117,7 +117,7 @@ protected:
     MemoryMeetingPage services;
     QUuid id = QUuid::createUuid();
     StoredMeeting meeting;
-    FixtureMeeting card;
+    MeetingCard card;
 
     MeetingPageTest() {
         meeting.id = id;
@@ -258,7 +258,7 @@ TEST_F(MeetingPageTest, DurationKindAndInPersonComeFromTheStoredMeeting) {
     EXPECT_FALSE(page->showsFiling());
 
     // A card without a meeting: its own texts, own access, nothing loaded.
-    FixtureMeeting loose;
+    MeetingCard loose;
     loose.duration = QStringLiteral("5 min");
     MeetingDetailModel bare(&services, loose, std::nullopt);
     EXPECT_EQ(bare.pageTitle(), strings::text("mac.home.detail.untitled"));
