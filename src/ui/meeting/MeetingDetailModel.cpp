@@ -217,7 +217,7 @@ QString MeetingDetailModel::finishingText() const {
                                                   : "mac.home.detail.finishing.writing_summary");
 }
 
-QString MeetingDetailModel::pageTitle() const {
+QString MeetingDetailModel::displayedTitle() const {
     if (const auto& stored = storedMeeting()) return stored->displayTitle(untitledText());
     return meeting_.displayTitle(untitledText());
 }
@@ -337,7 +337,7 @@ void MeetingDetailModel::updateParts() {
     share_->setAccess(meetingAccess());
     share_->setHasNote(note_.has_value());
     export_->setHasNote(note_.has_value());
-    delete_->setTitle(pageTitle());
+    delete_->setTitle(displayedTitle());
     recording_->setCanDelete(canDelete());
 }
 

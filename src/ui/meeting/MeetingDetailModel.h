@@ -66,7 +66,7 @@ class MeetingDetailModel : public QObject {
     // Derived values.
     Q_PROPERTY(QString meetingId READ meetingIdText CONSTANT)
     Q_PROPERTY(bool hasStoredMeeting READ hasStoredMeeting NOTIFY changed)
-    Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY changed)
+    Q_PROPERTY(QString displayedTitle READ displayedTitle NOTIFY changed)
     Q_PROPERTY(QString currentName READ currentName NOTIFY changed)
     Q_PROPERTY(QString timeText READ timeText CONSTANT)
     Q_PROPERTY(QString durationText READ durationText NOTIFY changed)
@@ -151,7 +151,7 @@ public:
     [[nodiscard]] std::optional<MeetingNote> draftNote() const;
     [[nodiscard]] bool showsFinishing() const;
     [[nodiscard]] QString finishingText() const;
-    [[nodiscard]] QString pageTitle() const;
+    [[nodiscard]] QString displayedTitle() const;
     [[nodiscard]] QString currentName() const;
     [[nodiscard]] QString timeText() const { return meeting_.time; }
     [[nodiscard]] QString durationText() const;

@@ -216,7 +216,7 @@ TEST_F(MeetingPageTest, FinishingUsesTheRecordersMeetingUntilItIsDoneAndAFailure
     services.state = RecorderState::finishing();
     auto page = open();
     load(*page);
-    EXPECT_EQ(page->pageTitle(), "Still recording");
+    EXPECT_EQ(page->displayedTitle(), "Still recording");
     EXPECT_TRUE(page->showsFinishing());
     EXPECT_EQ(page->finishingText(), strings::text("mac.home.detail.finishing.transcript"));
     EXPECT_FALSE(page->canEditTitle());
@@ -234,7 +234,7 @@ TEST_F(MeetingPageTest, FinishingUsesTheRecordersMeetingUntilItIsDoneAndAFailure
     QSignalSpy done(page.get(), &MeetingDetailModel::loadFinished);
     emit services.lastFinishedChanged();
     ASSERT_TRUE(done.wait(2000));
-    EXPECT_EQ(page->pageTitle(), "Weekly sync");
+    EXPECT_EQ(page->displayedTitle(), "Weekly sync");
     EXPECT_EQ(services.reads, reads + 1);
 }
 
@@ -261,7 +261,7 @@ TEST_F(MeetingPageTest, DurationKindAndInPersonComeFromTheStoredMeeting) {
     MeetingCard loose;
     loose.duration = QStringLiteral("5 min");
     MeetingDetailModel bare(&services, loose, std::nullopt);
-    EXPECT_EQ(bare.pageTitle(), strings::text("mac.home.detail.untitled"));
+    EXPECT_EQ(bare.displayedTitle(), strings::text("mac.home.detail.untitled"));
     EXPECT_EQ(bare.durationText(), "5 min");
     EXPECT_EQ(bare.contentKind(), "none");
     EXPECT_EQ(bare.meetingAccess().kind(), accounts::MeetingAccess::Kind::own);
@@ -295,7 +295,7 @@ TEST_F(MeetingPageTest, ThePageReadsItsMeetingOncePerChange) {
     emit services.libraryChanged();
     readAll();
     EXPECT_EQ(services.storeReads - reads, perChange) << "one read per change";
-    EXPECT_EQ(page->pageTitle(), "Renamed");
+    EXPECT_EQ(page->displayedTitle(), "Renamed");
     EXPECT_EQ(page->workspaceId(), QString("wmt_1"));
     EXPECT_FALSE(page->notesTab()->sendsTranscript());
 

@@ -30,7 +30,7 @@ ColumnLayout {
         id: title
         objectName: "meetingTitle"
         Layout.fillWidth: true
-        title: root.model ? root.model.pageTitle : ""
+        title: root.model ? root.model.displayedTitle : ""
         currentName: root.model ? root.model.currentName : ""
         canEdit: root.model !== null && root.model.canEditTitle
         generatedChangeTitle: root.model ? root.model.generatedTitle : ""
