@@ -268,7 +268,7 @@ QStringList MeetingDetailModel::shownFolderIdList() const {
     return out;
 }
 
-bool MeetingDetailModel::canEditTitle() const {
+bool MeetingDetailModel::canRename() const {
     return hasStoredMeeting() && allows(QStringLiteral("rename")) && !isFinishingThisMeeting();
 }
 

@@ -80,7 +80,7 @@ class MeetingDetailModel : public QObject {
     Q_PROPERTY(bool isWritingNotes READ isWritingNotes NOTIFY changed)
     Q_PROPERTY(bool showsFinishing READ showsFinishing NOTIFY changed)
     Q_PROPERTY(QString finishingText READ finishingText NOTIFY changed)
-    Q_PROPERTY(bool canEditTitle READ canEditTitle NOTIFY changed)
+    Q_PROPERTY(bool canRename READ canRename NOTIFY changed)
     Q_PROPERTY(bool showsFiling READ showsFiling NOTIFY changed)
     Q_PROPERTY(bool canDelete READ canDelete NOTIFY changed)
     Q_PROPERTY(bool isCloudAccess READ isCloudAccess NOTIFY changed)
@@ -162,7 +162,7 @@ public:
     [[nodiscard]] bool showsOfflineNote() const;
     [[nodiscard]] std::vector<QString> shownFolderIds() const;
     [[nodiscard]] QStringList shownFolderIdList() const;
-    [[nodiscard]] bool canEditTitle() const;
+    [[nodiscard]] bool canRename() const;
     [[nodiscard]] bool showsFiling() const;
     [[nodiscard]] bool filesOnServer() const { return workspaceId().has_value(); }
     [[nodiscard]] static QString filingMenuUrl();

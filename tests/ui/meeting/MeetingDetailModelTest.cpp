@@ -219,7 +219,7 @@ TEST_F(MeetingPageTest, FinishingUsesTheRecordersMeetingUntilItIsDoneAndAFailure
     EXPECT_EQ(page->displayedTitle(), "Still recording");
     EXPECT_TRUE(page->showsFinishing());
     EXPECT_EQ(page->finishingText(), strings::text("mac.home.detail.finishing.transcript"));
-    EXPECT_FALSE(page->canEditTitle());
+    EXPECT_FALSE(page->canRename());
     EXPECT_FALSE(page->canCorrect());
 
     services.state = RecorderState::failed(QStringLiteral("Disk full"));

@@ -32,7 +32,7 @@ ColumnLayout {
         Layout.fillWidth: true
         title: root.model ? root.model.displayedTitle : ""
         currentName: root.model ? root.model.currentName : ""
-        canEdit: root.model !== null && root.model.canEditTitle
+        canEdit: root.model !== null && root.model.canRename
         generatedChangeTitle: root.model ? root.model.generatedTitle : ""
         fontSize: 30
         palette: root.palette
