@@ -234,7 +234,7 @@ QString MeetingDetailModel::durationText() const {
     return homeCardDurationText(seconds, QLocale(), 3);
 }
 
-QString MeetingDetailModel::metaText() const { return timeText() + QStringLiteral(" · ") + durationText(); }
+QString MeetingDetailModel::timeLine() const { return timeText() + QStringLiteral(" · ") + durationText(); }
 
 bool MeetingDetailModel::showsVoiceNote() const {
     if (const auto& stored = storedMeeting()) return stored->kind == MeetingKind::voiceNote;

@@ -70,7 +70,7 @@ class MeetingDetailModel : public QObject {
     Q_PROPERTY(QString currentName READ currentName NOTIFY changed)
     Q_PROPERTY(QString timeText READ timeText CONSTANT)
     Q_PROPERTY(QString durationText READ durationText NOTIFY changed)
-    Q_PROPERTY(QString metaText READ metaText NOTIFY changed)
+    Q_PROPERTY(QString timeLine READ timeLine NOTIFY changed)
     Q_PROPERTY(bool showsVoiceNote READ showsVoiceNote NOTIFY changed)
     Q_PROPERTY(bool isInPerson READ isInPerson NOTIFY changed)
     Q_PROPERTY(QStringList participantNames READ participantNames CONSTANT)
@@ -155,7 +155,7 @@ public:
     [[nodiscard]] QString currentName() const;
     [[nodiscard]] QString timeText() const { return meeting_.time; }
     [[nodiscard]] QString durationText() const;
-    [[nodiscard]] QString metaText() const;
+    [[nodiscard]] QString timeLine() const;
     [[nodiscard]] bool showsVoiceNote() const;
     [[nodiscard]] bool isInPerson() const;
     [[nodiscard]] QStringList participantNames() const { return meeting_.participantNames; }

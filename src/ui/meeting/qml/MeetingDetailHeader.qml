@@ -22,7 +22,7 @@ ColumnLayout {
         icon: root.voiceNote ? "sidebar-voicemail-bold" : "waveform"
         kindText: VeltoStrings.text(root.voiceNote ? "mac.recording.voice_note_title" : "mac.shell.back.meeting")
         inPerson: root.model !== null && root.model.isInPerson
-        timeText: root.model ? root.model.metaText : ""
+        timeText: root.model ? root.model.timeLine : ""
         palette: root.palette
     }
 
