@@ -241,7 +241,7 @@ bool MeetingDetailModel::showsVoiceNote() const {
     return meeting_.isVoiceNote;
 }
 
-bool MeetingDetailModel::isInPerson() const {
+bool MeetingDetailModel::inPerson() const {
     if (serverMeeting_ && serverMeeting_->inPerson) return true;
     if (const auto& ws = workspaceId())
         if (const auto listed = services_->workspaceMeeting(*ws); listed && listed->inPerson) return true;

@@ -72,7 +72,7 @@ class MeetingDetailModel : public QObject {
     Q_PROPERTY(QString durationText READ durationText NOTIFY changed)
     Q_PROPERTY(QString timeLine READ timeLine NOTIFY changed)
     Q_PROPERTY(bool showsVoiceNote READ showsVoiceNote NOTIFY changed)
-    Q_PROPERTY(bool isInPerson READ isInPerson NOTIFY changed)
+    Q_PROPERTY(bool inPerson READ inPerson NOTIFY changed)
     Q_PROPERTY(QStringList participantNames READ participantNames CONSTANT)
     Q_PROPERTY(bool showsOfflineNote READ showsOfflineNote NOTIFY changed)
     Q_PROPERTY(QString finishFailure READ finishFailureText NOTIFY changed)
@@ -157,7 +157,7 @@ public:
     [[nodiscard]] QString durationText() const;
     [[nodiscard]] QString timeLine() const;
     [[nodiscard]] bool showsVoiceNote() const;
-    [[nodiscard]] bool isInPerson() const;
+    [[nodiscard]] bool inPerson() const;
     [[nodiscard]] QStringList participantNames() const { return meeting_.participantNames; }
     [[nodiscard]] bool showsOfflineNote() const;
     [[nodiscard]] std::vector<QString> shownFolderIds() const;

@@ -245,10 +245,10 @@ TEST_F(MeetingPageTest, DurationKindAndInPersonComeFromTheStoredMeeting) {
     emit services.libraryChanged();
     EXPECT_EQ(page->durationText(), homeCardDurationText(0, QLocale(), 3));
 
-    EXPECT_FALSE(page->isInPerson());
+    EXPECT_FALSE(page->inPerson());
     withLines({line(0, 2, "s1", AudioChannel::room)});
     load(*page);
-    EXPECT_TRUE(page->isInPerson());  // before any service copy
+    EXPECT_TRUE(page->inPerson());  // before any service copy
 
     // A voice note: the coral badge and no filing item, even though an own meeting allows "file".
     services.stored[id].kind = MeetingKind::voiceNote;
@@ -323,7 +323,7 @@ TEST_F(MeetingPageTest, ACloudMeetingAllowsWhatItsServiceCopySaysAndNothingOffli
     load(*page);
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->serverMeeting().has_value(); }, 2000));
     EXPECT_TRUE(page->allows("rename"));
-    EXPECT_TRUE(page->isInPerson());
+    EXPECT_TRUE(page->inPerson());
     EXPECT_EQ(page->shownFolderIdList(), QStringList{"fld_a"});
     EXPECT_TRUE(services.workspace.contains("wmt_1"));
     EXPECT_FALSE(page->showsOfflineNote());

@@ -21,7 +21,7 @@ ColumnLayout {
         voiceNote: root.voiceNote
         icon: root.voiceNote ? "sidebar-voicemail-bold" : "waveform"
         kindText: VeltoStrings.text(root.voiceNote ? "mac.recording.voice_note_title" : "mac.shell.back.meeting")
-        inPerson: root.model !== null && root.model.isInPerson
+        inPerson: root.model !== null && root.model.inPerson
         timeText: root.model ? root.model.timeLine : ""
         palette: root.palette
     }
