@@ -18,7 +18,7 @@ namespace {
 
 struct LongMeeting {
     ui::MemoryMeetingPage services;
-    ui::FixtureMeeting card;
+    ui::MeetingCard card;
     LongMeeting() {
         const QUuid id = QUuid::createUuid();
         StoredMeeting meeting;

@@ -44,8 +44,9 @@ const QString kSaid = QStringLiteral("The release slips one week because of the 
 // The folder the person makes; it sorts before the seed's folders, so it is the filing menu's
 // first row.
 const QString kFolderName = QStringLiteral("A scenario folder");
-// A question that shares a word with what was said in the meeting.
-const QString kQuestion = QStringLiteral("Why does the release slip?");
+// A question that shares words with what was said in the meeting and not with its notes, so that
+// the answer cites the line of its transcript (by the service's own id for the line).
+const QString kQuestion = QStringLiteral("What did we say about the login bug?");
 
 nlohmann::json member(const nlohmann::json& value, const char* key) {
     return value.is_object() && value.contains(key) ? value[key] : nlohmann::json();
@@ -359,6 +360,7 @@ TEST_F(FolderScenario, AFolderMadeHoldsAFiledMeetingSharesItsLinkAndAChatCitatio
     }
     stop(QStringLiteral("citation card"));
     const bool toTranscript = open.name() == text("mac.chat.open_transcript");
+    EXPECT_TRUE(toTranscript) << "the answer cites no line of the transcript";
     ASSERT_TRUE(bus->press(open));
     Match meetingPage = Match::withRole(ATSPI_ROLE_PUSH_BUTTON);
     const QString backTo = strings::format("mac.shell.back.accessibility", {QString()});

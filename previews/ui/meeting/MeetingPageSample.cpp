@@ -180,7 +180,7 @@ void MeetingPageSample::build() {
                                                            {QStringLiteral("Dana brings the numbers."), std::nullopt}}});
     }
 
-    FixtureMeeting card = makeHomeCard(meeting, std::nullopt, {demo.ownerName, QStringLiteral("Dana Demo")},
+    MeetingCard card = makeHomeCard(meeting, std::nullopt, {demo.ownerName, QStringLiteral("Dana Demo")},
                                        CardClock{QDateTime(QDate(2026, 12, 16), QTime(9, 30), QTimeZone::utc()),
                                                  QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc()});
     std::optional<MeetingFocus> focus;

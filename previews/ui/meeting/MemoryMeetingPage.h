@@ -33,6 +33,8 @@ public:
     bool online = true;
     ScriptedPageNoteWriter writer;
     int reads = 0;
+    // The library's reads of one meeting (stored, listed, cloud mode, workspace), counted.
+    mutable int storeReads = 0;
     int fetches = 0;
     std::vector<QUuid> mixed;
     std::vector<std::pair<QString, QUuid>> renames;
@@ -43,12 +45,17 @@ public:
     bool filingSucceeds = true;
 
     std::optional<StoredMeeting> storedMeeting(const QUuid& id) const override {
+        ++storeReads;
         const auto it = stored.find(id);
         return it == stored.end() ? std::nullopt : std::optional<StoredMeeting>(it->second);
     }
     std::optional<StoredMeeting> listedMeeting(const QUuid& id) const override { return storedMeeting(id); }
-    bool isCloudMeeting(const QUuid& id) const override { return cloud.contains(id); }
+    bool isCloudMeeting(const QUuid& id) const override {
+        ++storeReads;
+        return cloud.contains(id);
+    }
     std::optional<QString> workspaceId(const QUuid& id) const override {
+        ++storeReads;
         const auto it = remoteIds.find(id);
         if (!cloud.contains(id) || it == remoteIds.end()) return std::nullopt;
         return it->second;

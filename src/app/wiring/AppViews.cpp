@@ -1,5 +1,7 @@
 #include "app/wiring/AppViews.h"
 
+#include <cmath>
+
 #include "accounts/AccountStore.h"
 #include "app/wiring/FolderPorts.h"
 #include "app/wiring/HomePorts.h"
@@ -58,6 +60,7 @@ ui::live::LiveMeetingPageModel::Ports livePagePorts(store::MeetingLibrary* libra
                                                          : ui::shell::AskCitation::Kind::transcript;
         citation.meetingId = cited.meetingId;
         citation.segmentId = cited.segmentId;
+        if (cited.startMs) citation.startMs = qint64(std::llround(*cited.startMs));
         shell->openCited(citation, session);
     };
     return ports;

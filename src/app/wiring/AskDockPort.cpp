@@ -62,6 +62,7 @@ ui::shell::AskCitation StoreAskDock::shellCitation(const api::AskCitation& citat
     }
     shell.meetingId = citation.meetingId;
     shell.segmentId = citation.segmentId;
+    shell.startMs = citation.startMs;
     return shell;
 }
 
@@ -85,6 +86,7 @@ void StoreAskDock::setCitationToOpen(std::optional<ui::shell::AskCitation> citat
     }
     full.meetingId = citation->meetingId;
     full.segmentId = citation->segmentId;
+    full.startMs = citation->startMs;
     store_.setCitationToOpen(full);
 }
 

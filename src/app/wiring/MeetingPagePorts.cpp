@@ -23,7 +23,7 @@
 #include "ui/meeting/ShareControlModel.h"
 #include "notes/views/MeetingTagsModel.h"
 #include "ui/shell/AppRouter.h"
-#include "ui/transcript/TranscriptCorrections.h"
+#include "transcript/TranscriptCorrections.h"
 #include "uploads/RecordingLibrary.h"
 #include "uploads/RecordingTake.h"
 
@@ -64,7 +64,7 @@ AppMeetingPage::AppMeetingPage(VeltoApp& graph, ui::shell::AppRouter* router, QO
       graph_(graph),
       router_(router),
       writer_(std::make_unique<PageNoteWriterAdapter>(graph.noteWriter())),
-      corrections_(std::make_unique<ui::transcript::TranscriptCorrections>(graph.library(), graph.client())),
+      corrections_(std::make_unique<transcript::TranscriptCorrections>(graph.library(), graph.client())),
       removal_(std::make_unique<Removal>(graph.workspaceMeetings())) {
     auto* library = &graph.library();
     connect(library, &store::MeetingLibrary::meetingsChanged, this, &MeetingPageServices::libraryChanged);
@@ -151,7 +151,7 @@ QCoro::Task<ui::MeetingContent> AppMeetingPage::readContent(QUuid id, ui::Conten
         if (parts.transcript) {
             out.transcript = library->transcript(id);
             try {
-                out.latestCorrection = ui::transcript::TranscriptCorrections::latestCorrectionDate(db, id);
+                out.latestCorrection = transcript::TranscriptCorrections::latestCorrectionDate(db, id);
             } catch (const std::exception&) {
             }
         }
@@ -290,7 +290,10 @@ ui::MeetingDetailModel* AppMeetingPage::makePage(const QVariantMap& route, QObje
         if (!value.isValid() || value.isNull()) return std::nullopt;
         return value.toString();
     };
-    return new ui::MeetingDetailModel(this, card, ui::MeetingFocus::fromRoute(text("focusKind"), text("focusRef")), parent);
+    std::optional<qint64> atMs;
+    if (const QVariant at = route.value(QStringLiteral("focusAtMs")); at.isValid() && !at.isNull()) atMs = qint64(at.toDouble());
+    return new ui::MeetingDetailModel(this, card, ui::MeetingFocus::fromRoute(text("focusKind"), text("focusRef"), atMs),
+                                      parent);
 }
 
 }  // namespace velto::app

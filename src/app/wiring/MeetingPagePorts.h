@@ -15,7 +15,7 @@ class AppRouter;
 namespace velto::ui {
 class MeetingDetailModel;
 }
-namespace velto::ui::transcript {
+namespace velto::transcript {
 class TranscriptCorrections;
 }
 
@@ -89,7 +89,7 @@ private:
     VeltoApp& graph_;
     QPointer<ui::shell::AppRouter> router_;
     std::unique_ptr<ui::PageNoteWriter> writer_;
-    std::unique_ptr<ui::transcript::TranscriptCorrections> corrections_;
+    std::unique_ptr<transcript::TranscriptCorrections> corrections_;
     struct Removal;
     std::unique_ptr<Removal> removal_;
     std::unique_ptr<IntegrationPostingTargets> postingTargets_;

@@ -630,7 +630,8 @@ bool AskChatSurfaceModel::escape() {
 void AskChatSurfaceModel::openCitation(const QVariantMap& citation) {
     const AskSession* s = pinned();
     emit openCitedRequested(citation.value(QStringLiteral("kind")).toString(), citation.value(QStringLiteral("meetingId")).toString(),
-                            citation.value(QStringLiteral("segmentId")).toString(), s ? s->id() : QString());
+                            citation.value(QStringLiteral("segmentId")).toString(), s ? s->id() : QString(),
+                            citation.value(QStringLiteral("startMs"), -1.0).toDouble());
 }
 
 }  // namespace velto::ui::ask

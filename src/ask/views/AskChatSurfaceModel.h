@@ -198,9 +198,10 @@ signals:
     // What the shell does.
     void expandRequested();
     void returnToContentRequested();
-    // kind "noteOverview", "noteItem" or "transcript"; segmentId "" for none; the pinned session's id.
+    // kind "noteOverview", "noteItem" or "transcript"; segmentId "" for none; the pinned session's
+    // id; where the cited line starts (ms from the meeting's start), -1 for none.
     void openCitedRequested(const QString& kind, const QString& meetingId, const QString& segmentId,
-                            const QString& sessionId);
+                            const QString& sessionId, double startMs);
 
 private:
     friend class AskChatSurfaceSample;

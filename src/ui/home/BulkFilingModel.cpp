@@ -156,7 +156,7 @@ std::optional<api::WorkspaceMeeting> BulkFilingModel::serviceMeeting(const QStri
     return std::nullopt;
 }
 
-std::optional<BulkItem> BulkFilingModel::bulkItem(const FixtureMeeting& card) const {
+std::optional<BulkItem> BulkFilingModel::bulkItem(const MeetingCard& card) const {
     if (card.meetingId) {
         if (const StoredMeeting* stored = storedMeeting(*card.meetingId)) {
             BulkItem item;
@@ -196,7 +196,7 @@ std::vector<BulkItem> BulkFilingModel::selectedItems() const {
     const QSet<QString>& selected = home_.selected();
     if (selected.isEmpty()) return out;
     // Every card of the timeline, whatever the kind filter hides.
-    for (const FixtureMeeting& card : home_.timelineCards())
+    for (const MeetingCard& card : home_.timelineCards())
         if (selected.contains(card.rowKey()))
             if (auto item = bulkItem(card)) out.push_back(std::move(*item));
     return out;
@@ -205,7 +205,7 @@ std::vector<BulkItem> BulkFilingModel::selectedItems() const {
 // ---- Card control ----
 
 QVariantMap BulkFilingModel::cardState(const QString& rowKey) const {
-    const FixtureMeeting* card = home_.card(rowKey);
+    const MeetingCard* card = home_.card(rowKey);
     if (!card) return {};
     const bool selecting = home_.selecting();
     const std::optional<BulkItem> item = selecting ? bulkItem(*card) : std::nullopt;
@@ -242,15 +242,15 @@ QVariantMap BulkFilingModel::cardState(const QString& rowKey) const {
 }
 
 void BulkFilingModel::toggleCard(const QString& rowKey) {
-    const FixtureMeeting* card = home_.card(rowKey);
+    const MeetingCard* card = home_.card(rowKey);
     if (!card) return;
     // What a click can reach: a disabled control does nothing.
     if (!cardState(rowKey).value(QStringLiteral("enabled")).toBool()) return;
-    const FixtureMeeting copy = *card;
+    const MeetingCard copy = *card;
     toggleCard(copy, home_.selected().contains(rowKey), home_.selecting() ? bulkItem(copy) : std::nullopt);
 }
 
-void BulkFilingModel::toggleCard(const FixtureMeeting& card, bool selected, const std::optional<BulkItem>& item) {
+void BulkFilingModel::toggleCard(const MeetingCard& card, bool selected, const std::optional<BulkItem>& item) {
     if (!home_.selecting()) {
         home_.openCard(card);
         return;
@@ -266,7 +266,7 @@ void BulkFilingModel::toggleCard(const FixtureMeeting& card, bool selected, cons
     home_.insertSelected(card.rowKey());
 }
 
-QCoro::Task<void> BulkFilingModel::checkCard(FixtureMeeting card, QString remoteId) {
+QCoro::Task<void> BulkFilingModel::checkCard(MeetingCard card, QString remoteId) {
     const QString key = card.rowKey();
     if (checking_.contains(key) || !online() || !sources_.client) co_return;
     const QPointer<BulkFilingModel> self(this);
@@ -372,7 +372,7 @@ QCoro::Task<void> BulkFilingModel::fileSelection(std::vector<BulkItem> items, ap
     setWorking(true);
     std::vector<QUuid> locals;
     for (const QString& key : plan.local)
-        if (const FixtureMeeting* card = home_.card(key); card && card->meetingId) locals.push_back(*card->meetingId);
+        if (const MeetingCard* card = home_.card(key); card && card->meetingId) locals.push_back(*card->meetingId);
 
     std::vector<QString> changed;
     size_t serviceRefused = 0;
@@ -532,7 +532,7 @@ void BulkFilingModel::selectModeLeft() {
 // ---- Row menu ----
 
 QVariantList BulkFilingModel::rowMenu(const QString& rowKey) const {
-    const FixtureMeeting* card = home_.card(rowKey);
+    const MeetingCard* card = home_.card(rowKey);
     if (!card || home_.selecting() || !card->meetingId) return {};
     const StoredMeetingAccess lookup([this](const QUuid& id) { return isCloudMeeting(id); },
                         [this](const QUuid& id) { return storedMeeting(id); }, sources_.workspaceMeetings);
@@ -550,14 +550,14 @@ QVariantList BulkFilingModel::rowMenu(const QString& rowKey) const {
 }
 
 void BulkFilingModel::renameCard(const QString& rowKey) {
-    if (const FixtureMeeting* card = home_.card(rowKey)) setMeetingToRename(*card);
+    if (const MeetingCard* card = home_.card(rowKey)) setMeetingToRename(*card);
 }
 
 void BulkFilingModel::deleteCard(const QString& rowKey) {
-    if (const FixtureMeeting* card = home_.card(rowKey)) setMeetingToDelete(*card);
+    if (const MeetingCard* card = home_.card(rowKey)) setMeetingToDelete(*card);
 }
 
-void BulkFilingModel::setMeetingToRename(std::optional<FixtureMeeting> card) {
+void BulkFilingModel::setMeetingToRename(std::optional<MeetingCard> card) {
     if (!card && !meetingToRename_) return;
     meetingToRename_ = std::move(card);
     if (meetingToRename_) {
@@ -570,7 +570,7 @@ void BulkFilingModel::setMeetingToRename(std::optional<FixtureMeeting> card) {
     emit dialogsChanged();
 }
 
-void BulkFilingModel::setMeetingToDelete(std::optional<FixtureMeeting> card) {
+void BulkFilingModel::setMeetingToDelete(std::optional<MeetingCard> card) {
     if (!card && !meetingToDelete_) return;
     meetingToDelete_ = std::move(card);
     delete_->setMeetingId(meetingToDelete_ ? meetingToDelete_->meetingId : std::nullopt);

@@ -49,7 +49,7 @@ class VeltoClient;
 namespace velto::home {
 
 class HomeModel;
-using ui::FixtureMeeting;
+using ui::MeetingCard;
 
 using BulkItem = folders::BulkFiling::Item<QString>;
 
@@ -114,7 +114,7 @@ public:
     BulkFilingModel(HomeModel& home, Sources sources, QObject* parent = nullptr);
 
     // ---- Entries ----
-    [[nodiscard]] std::optional<BulkItem> bulkItem(const FixtureMeeting& card) const;
+    [[nodiscard]] std::optional<BulkItem> bulkItem(const MeetingCard& card) const;
     [[nodiscard]] std::vector<BulkItem> selectedItems() const;
     [[nodiscard]] const std::map<QString, api::WorkspaceMeeting>& checkedRows() const { return checkedRows_; }
     [[nodiscard]] const QSet<QString>& checking() const { return checking_; }
@@ -127,8 +127,8 @@ public:
     // The card's action: opens it, or in select mode unselects, checks or selects it; nothing
     // while its control is disabled.
     Q_INVOKABLE void toggleCard(const QString& rowKey);
-    void toggleCard(const FixtureMeeting& card, bool selected, const std::optional<BulkItem>& item);
-    QCoro::Task<void> checkCard(FixtureMeeting card, QString remoteId);
+    void toggleCard(const MeetingCard& card, bool selected, const std::optional<BulkItem>& item);
+    QCoro::Task<void> checkCard(MeetingCard card, QString remoteId);
     // Previews: the card shows as if its check were running.
     void showCheckingForPreview(const QString& rowKey) {
         checking_.insert(rowKey);
@@ -180,8 +180,8 @@ public:
     Q_INVOKABLE void deleteCard(const QString& rowKey);
     Q_INVOKABLE void dismissRename() { setMeetingToRename(std::nullopt); }
     Q_INVOKABLE void dismissDelete() { setMeetingToDelete(std::nullopt); }
-    [[nodiscard]] const std::optional<FixtureMeeting>& meetingToRename() const { return meetingToRename_; }
-    [[nodiscard]] const std::optional<FixtureMeeting>& meetingToDelete() const { return meetingToDelete_; }
+    [[nodiscard]] const std::optional<MeetingCard>& meetingToRename() const { return meetingToRename_; }
+    [[nodiscard]] const std::optional<MeetingCard>& meetingToDelete() const { return meetingToDelete_; }
     [[nodiscard]] bool renaming() const { return meetingToRename_.has_value(); }
     [[nodiscard]] QString renameMeetingId() const;
     [[nodiscard]] QString renameTitle() const;
@@ -204,8 +204,8 @@ private:
     void touch();
     void setWorking(bool working);
     void setBulkDone(std::optional<BulkDone> done);
-    void setMeetingToRename(std::optional<FixtureMeeting> card);
-    void setMeetingToDelete(std::optional<FixtureMeeting> card);
+    void setMeetingToRename(std::optional<MeetingCard> card);
+    void setMeetingToDelete(std::optional<MeetingCard> card);
     [[nodiscard]] BulkDone failureToast(const api::Folder& folder, const std::exception& error) const;
     [[nodiscard]] std::optional<api::WorkspaceMeeting> serviceMeeting(const QString& remoteId) const;
     [[nodiscard]] const StoredMeeting* storedMeeting(const QUuid& id) const;
@@ -221,8 +221,8 @@ private:
     std::map<QString, api::WorkspaceMeeting> checkedRows_;
     bool working_ = false;
     std::optional<BulkDone> bulkDone_;
-    std::optional<FixtureMeeting> meetingToRename_;
-    std::optional<FixtureMeeting> meetingToDelete_;
+    std::optional<MeetingCard> meetingToRename_;
+    std::optional<MeetingCard> meetingToDelete_;
     ui::RenameMeetingModel* rename_;
     ui::DeleteMeetingModel* delete_;
     std::unique_ptr<ui::WorkspaceMeetingRemoval> removal_;

@@ -279,12 +279,12 @@ void HomeModel::loadMore() {
 }
 
 bool HomeModel::openCard(const QString& rowKey) {
-    for (const FixtureMeeting& card : timelineCards())
+    for (const MeetingCard& card : timelineCards())
         if (card.rowKey() == rowKey) return openCard(card);
     return false;
 }
 
-bool HomeModel::openCard(const FixtureMeeting& card) {
+bool HomeModel::openCard(const MeetingCard& card) {
     auto* router = sources_.router;
     if (card.meetingId) {
         if (sources_.trackMeetingOpened) sources_.trackMeetingOpened();
@@ -301,12 +301,12 @@ bool HomeModel::openCard(const FixtureMeeting& card) {
     return false;
 }
 
-const std::vector<FixtureMeeting>& HomeModel::timelineCards() const {
+const std::vector<MeetingCard>& HomeModel::timelineCards() const {
     if (!cards_) cards_ = buildCards();
     return *cards_;
 }
 
-const FixtureMeeting* HomeModel::card(const QString& rowKey) const {
+const MeetingCard* HomeModel::card(const QString& rowKey) const {
     const auto& cards = timelineCards();
     if (!cardIndex_) {
         cardIndex_.emplace();
@@ -320,7 +320,7 @@ const FixtureMeeting* HomeModel::card(const QString& rowKey) const {
     return it == cardIndex_->constEnd() ? nullptr : &cards[*it];
 }
 
-std::vector<FixtureMeeting> HomeModel::buildCards() const {
+std::vector<MeetingCard> HomeModel::buildCards() const {
     const auto account = sources_.account ? sources_.account() : std::nullopt;
     const std::optional<QString> userId = account ? std::optional<QString>(account->user.id) : std::nullopt;
     static const std::vector<StoredMeeting> noMeetings;
@@ -350,7 +350,7 @@ std::vector<FixtureMeeting> HomeModel::buildCards() const {
     static const std::map<QUuid, store::MeetingLibrary::ListPreview> noPreviews;
     const auto& previews = sources_.library ? sources_.library->listPreviews() : noPreviews;
     const QString you = strings::text("mac.meeting.participants.you");
-    std::vector<FixtureMeeting> cards;
+    std::vector<MeetingCard> cards;
     cards.reserve(order.size());
     for (const api::WorkspaceMeetingPlace& place : order) {
         if (!place.isLocal) {
@@ -380,8 +380,8 @@ QDate HomeModel::dayOf(const std::optional<QDateTime>& at) const {
 }
 
 std::vector<HomeModel::DaySection> HomeModel::daySections() const {
-    std::map<QDate, std::vector<FixtureMeeting>, std::greater<>> days;
-    for (const FixtureMeeting& card : timelineCards())
+    std::map<QDate, std::vector<MeetingCard>, std::greater<>> days;
+    for (const MeetingCard& card : timelineCards())
         if (ui::conversationFilterKeeps(filter_, card.isVoiceNote)) days[dayOf(card.startedAt)].push_back(card);
     std::vector<DaySection> out;
     out.reserve(days.size());
@@ -400,7 +400,7 @@ QString HomeModel::dayLabel(const QDate& day) const {
 bool HomeModel::filterEmpty() const {
     const auto& cards = timelineCards();
     if (cards.empty()) return false;
-    for (const FixtureMeeting& card : cards)
+    for (const MeetingCard& card : cards)
         if (ui::conversationFilterKeeps(filter_, card.isVoiceNote)) return false;
     return true;
 }
@@ -415,7 +415,7 @@ QVariantList HomeModel::entries() const {
         out.push_back(QVariantMap{{QStringLiteral("kind"), QStringLiteral("day")},
                                   {QStringLiteral("key"), QStringLiteral("day:") + section.day.toString(Qt::ISODate)},
                                   {QStringLiteral("label"), dayLabel(section.day)}});
-        for (const FixtureMeeting& card : section.cards) {
+        for (const MeetingCard& card : section.cards) {
             std::optional<std::pair<QString, QDateTime>> change;
             if (card.meetingId)
                 if (const auto it = changes.find(*card.meetingId); it != changes.end())
@@ -427,7 +427,7 @@ QVariantList HomeModel::entries() const {
     return out;
 }
 
-QVariantMap HomeModel::rowEntry(const FixtureMeeting& card, const QString& startTime,
+QVariantMap HomeModel::rowEntry(const MeetingCard& card, const QString& startTime,
                                 const std::optional<std::pair<QString, QDateTime>>& change) {
     static const QString untitled = strings::text("mac.home.timeline.row.untitled");
     static const QString noTranscript = strings::text("mac.home.timeline.row.no_transcript");
@@ -441,7 +441,7 @@ QVariantMap HomeModel::rowEntry(const FixtureMeeting& card, const QString& start
         {QStringLiteral("participants"), card.participantNames.join(QStringLiteral(" & "))},
         {QStringLiteral("detail"), card.nothingTranscribed ? noTranscript : card.detail},
         {QStringLiteral("time"), startTime},
-        {QStringLiteral("duration"), card.state == FixtureMeeting::State::processing ? processing : card.duration},
+        {QStringLiteral("duration"), card.state == MeetingCard::State::processing ? processing : card.duration},
         {QStringLiteral("isVoiceNote"), card.isVoiceNote},
         {QStringLiteral("meetingId"), card.meetingId ? card.meetingId->toString(QUuid::WithoutBraces) : QString()},
         {QStringLiteral("changeTitle"), animates ? change->first : QString()},

@@ -290,14 +290,14 @@ QString firstGrapheme(const QString& text) {
 
 }  // namespace
 
-QString FixtureMeeting::displayTitle(const QString& fallback) const {
+QString MeetingCard::displayTitle(const QString& fallback) const {
     if (title) {
         return *title;
     }
     return isVoiceNote ? strings::appText("mac.recording.voice_note_title") : fallback;
 }
 
-QString FixtureMeeting::rowKey() const {
+QString MeetingCard::rowKey() const {
     if (meetingId) {
         return QStringLiteral("local:") + meetingId->toString(QUuid::WithoutBraces).toUpper();
     }
@@ -386,16 +386,16 @@ qint64 roundedSeconds(double seconds) {
     return static_cast<qint64>(std::round(seconds));
 }
 
-FixtureMeeting makeHomeCard(const StoredMeeting& meeting, const std::optional<QString>& preview,
+MeetingCard makeHomeCard(const StoredMeeting& meeting, const std::optional<QString>& preview,
                             const QStringList& participantNames, const CardClock& clock) {
-    FixtureMeeting card;
+    MeetingCard card;
     card.id = meeting.id;
     card.title = meeting.title;
     card.detail = preview ? *preview : strings::appText("mac.home.card.nothing_transcribed");
     card.time = homeCardTimeText(meeting.startedAt, clock);
     const double seconds = static_cast<double>(meeting.startedAt.msecsTo(meeting.endedAt)) / 1000.0;
     card.duration = homeCardDurationText(roundedSeconds(seconds), clock.locale);
-    card.state = FixtureMeeting::State::complete;
+    card.state = MeetingCard::State::complete;
     card.accent = QStringLiteral("accent");
     card.meetingId = meeting.id;
     card.startedAt = meeting.startedAt;
@@ -405,8 +405,8 @@ FixtureMeeting makeHomeCard(const StoredMeeting& meeting, const std::optional<QS
     return card;
 }
 
-FixtureMeeting makeWorkspaceHomeCard(const WorkspaceMeeting& meeting, bool isOwnMeeting, const CardClock& clock) {
-    FixtureMeeting card;
+MeetingCard makeWorkspaceHomeCard(const WorkspaceMeeting& meeting, bool isOwnMeeting, const CardClock& clock) {
+    MeetingCard card;
     card.id = newCardId();
     if (!meeting.isUntitled) {
         card.title = meeting.title;
@@ -424,7 +424,7 @@ FixtureMeeting makeWorkspaceHomeCard(const WorkspaceMeeting& meeting, bool isOwn
     }
     card.time = homeCardTimeText(meeting.startedAt, clock);
     card.duration = homeCardDurationText(meeting.durationSeconds.value_or(0), clock.locale);
-    card.state = FixtureMeeting::State::complete;
+    card.state = MeetingCard::State::complete;
     card.workspaceId = meeting.id;
     card.startedAt = meeting.startedAt;
     card.isVoiceNote = meeting.kind == QStringLiteral("quick_thought");

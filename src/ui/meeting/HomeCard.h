@@ -17,7 +17,7 @@ namespace velto::ui {
 
 using api::WorkspaceMeeting;
 
-struct FixtureMeeting {
+struct MeetingCard {
     enum class State { ready, complete, processing };
 
     QUuid id;
@@ -40,7 +40,7 @@ struct FixtureMeeting {
     // "local:<UUID>", else "workspace:<id>", else the card's own id; lists and selections key on it.
     [[nodiscard]] QString rowKey() const;
 
-    friend bool operator==(const FixtureMeeting&, const FixtureMeeting&) = default;
+    friend bool operator==(const MeetingCard&, const MeetingCard&) = default;
 };
 
 // A local meeting's identifier as QML passes it: upper case without braces, the empty text for none.
@@ -65,9 +65,9 @@ void handOverCardFormats();
 // Seconds to the nearest whole second, halves away from zero.
 qint64 roundedSeconds(double seconds);
 
-FixtureMeeting makeHomeCard(const StoredMeeting& meeting, const std::optional<QString>& preview,
+MeetingCard makeHomeCard(const StoredMeeting& meeting, const std::optional<QString>& preview,
                             const QStringList& participantNames, const CardClock& clock = {});
-FixtureMeeting makeWorkspaceHomeCard(const WorkspaceMeeting& meeting, bool isOwnMeeting,
+MeetingCard makeWorkspaceHomeCard(const WorkspaceMeeting& meeting, bool isOwnMeeting,
                                      const CardClock& clock = {});
 
 // A service meeting's title where it is shown without a card: the fallback (the voice-note text for

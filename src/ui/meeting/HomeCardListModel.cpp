@@ -7,7 +7,7 @@ namespace velto::ui {
 HomeCardListModel::HomeCardListModel(QObject* parent)
     : QAbstractListModel(parent), fallbackTitle_(strings::appText("mac.home.timeline.row.untitled")) {}
 
-void HomeCardListModel::setCards(std::vector<FixtureMeeting> cards) {
+void HomeCardListModel::setCards(std::vector<MeetingCard> cards) {
     const int before = count();
     beginResetModel();
     cards_ = std::move(cards);
@@ -33,7 +33,7 @@ int HomeCardListModel::rowCount(const QModelIndex& parent) const { return parent
 
 QVariant HomeCardListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count()) return {};
-    const FixtureMeeting& card = cards_[static_cast<size_t>(index.row())];
+    const MeetingCard& card = cards_[static_cast<size_t>(index.row())];
     switch (role) {
     case RowKeyRole: return card.rowKey();
     case TitleRole: return card.displayTitle(fallbackTitle_);
@@ -47,7 +47,7 @@ QVariant HomeCardListModel::data(const QModelIndex& index, int role) const {
     case WorkspaceIdRole: return card.workspaceId.value_or(QString());
     case IsVoiceNoteRole: return card.isVoiceNote;
     case NothingTranscribedRole: return card.nothingTranscribed;
-    case ProcessingRole: return card.state == FixtureMeeting::State::processing;
+    case ProcessingRole: return card.state == MeetingCard::State::processing;
     default: return {};
     }
 }

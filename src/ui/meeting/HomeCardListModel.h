@@ -35,8 +35,8 @@ public:
     };
 
     explicit HomeCardListModel(QObject* parent = nullptr);
-    void setCards(std::vector<FixtureMeeting> cards);
-    [[nodiscard]] const std::vector<FixtureMeeting>& cards() const { return cards_; }
+    void setCards(std::vector<MeetingCard> cards);
+    [[nodiscard]] const std::vector<MeetingCard>& cards() const { return cards_; }
     [[nodiscard]] int count() const { return static_cast<int>(cards_.size()); }
     [[nodiscard]] QString fallbackTitle() const { return fallbackTitle_; }
     void setFallbackTitle(const QString& title);
@@ -52,7 +52,7 @@ signals:
     void fallbackTitleChanged();
 
 private:
-    std::vector<FixtureMeeting> cards_;
+    std::vector<MeetingCard> cards_;
     QString fallbackTitle_;
 };
 

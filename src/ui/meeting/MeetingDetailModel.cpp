@@ -32,15 +32,15 @@ SerialQueue& entryQueue() {
 }  // namespace
 
 std::optional<MeetingFocus> MeetingFocus::fromRoute(const std::optional<QString>& kind,
-                                                    const std::optional<QString>& ref) {
+                                                    const std::optional<QString>& ref, std::optional<qint64> atMs) {
     if (!kind || !ref) return std::nullopt;
-    if (*kind == u"title") return MeetingFocus{Kind::title, *ref};
-    if (*kind == u"transcript") return MeetingFocus{Kind::transcript, *ref};
-    if (*kind == u"note") return MeetingFocus{Kind::note, *ref};
+    if (*kind == u"title") return MeetingFocus{Kind::title, *ref, {}};
+    if (*kind == u"transcript") return MeetingFocus{Kind::transcript, *ref, atMs};
+    if (*kind == u"note") return MeetingFocus{Kind::note, *ref, {}};
     return std::nullopt;
 }
 
-MeetingDetailModel::MeetingDetailModel(MeetingPageServices* services, FixtureMeeting meeting,
+MeetingDetailModel::MeetingDetailModel(MeetingPageServices* services, MeetingCard meeting,
                                        std::optional<MeetingFocus> focus, QObject* parent)
     : QObject(parent),
       services_(services),
@@ -62,13 +62,18 @@ MeetingDetailModel::MeetingDetailModel(MeetingPageServices* services, FixtureMee
         services_->prepare(*delete_);
         services_->prepare(*recording_);
         lastFinished_ = services_->lastFinished();
-        connect(services_, &MeetingPageServices::libraryChanged, this, &MeetingDetailModel::sourcesChanged);
-        connect(services_, &MeetingPageServices::recorderChanged, this, &MeetingDetailModel::sourcesChanged);
+        const auto reread = [this] {
+            readStoredMeeting();
+            sourcesChanged();
+        };
+        connect(services_, &MeetingPageServices::libraryChanged, this, reread);
+        connect(services_, &MeetingPageServices::recorderChanged, this, reread);
         connect(services_, &MeetingPageServices::environmentChanged, this, &MeetingDetailModel::sourcesChanged);
         connect(services_, &MeetingPageServices::lastFinishedChanged, this, [this] {
             const auto finished = services_->lastFinished();
             const bool changedValue = finished != lastFinished_;
             lastFinished_ = finished;
+            readStoredMeeting();
             sourcesChanged();
             if (changedValue && finished && finished == meeting_.meetingId) reloadContent(*finished);
         });
@@ -91,7 +96,7 @@ MeetingDetailModel::MeetingDetailModel(MeetingPageServices* services, FixtureMee
     connect(player_, &RecordingStripPlayback::isPlayingChanged, this, &MeetingDetailModel::playbackMoved);
     connect(player_, &RecordingStripPlayback::tracksChanged, this, [this] { emit changed(); });
     connect(entries_, &TranscriptEntryModel::corrected, this, [this] {
-        if (const auto stored = storedMeeting()) reloadTranscript(stored->id);
+        if (const auto& stored = storedMeeting()) reloadTranscript(stored->id);
     });
     connect(delete_, &DeleteMeetingModel::deleted, this, [this] {
         if (services_) services_->goBack();
@@ -101,6 +106,7 @@ MeetingDetailModel::MeetingDetailModel(MeetingPageServices* services, FixtureMee
         if (meeting_.meetingId) reloadRecordings(*meeting_.meetingId);
     });
     delete_->setMeetingId(meeting_.meetingId);
+    readStoredMeeting();
     updateParts();
 }
 
@@ -141,25 +147,26 @@ void MeetingDetailModel::setVisible(bool on) {
 
 // ---- Derived values
 
-std::optional<StoredMeeting> MeetingDetailModel::storedMeeting() const {
-    if (!meeting_.meetingId || !services_) return std::nullopt;
+void MeetingDetailModel::readStoredMeeting() {
+    stored_.reset();
+    workspaceId_.reset();
+    cloud_ = false;
+    if (!meeting_.meetingId || !services_) return;
     const QUuid id = *meeting_.meetingId;
     if (auto finishing = services_->finishingMeeting();
         finishing && finishing->id == id && services_->lastFinished() != meeting_.meetingId)
-        return finishing;
-    auto listed = services_->listedMeeting(id);
-    if (auto stored = services_->storedMeeting(id)) return stored;
-    return listed;
-}
-
-std::optional<QString> MeetingDetailModel::workspaceId() const {
-    const auto stored = storedMeeting();
-    if (!stored || !services_) return std::nullopt;
-    return services_->workspaceId(stored->id);
+        stored_ = std::move(finishing);
+    else if (auto stored = services_->storedMeeting(id))
+        stored_ = std::move(stored);
+    else
+        stored_ = services_->listedMeeting(id);  // one the store cannot read now
+    if (!stored_) return;
+    cloud_ = services_->isCloudMeeting(stored_->id);
+    workspaceId_ = services_->workspaceId(stored_->id);
 }
 
 accounts::MeetingAccess MeetingDetailModel::meetingAccess() const {
-    const auto ws = workspaceId();
+    const auto& ws = workspaceId();
     if (!ws) return accounts::MeetingAccess::own();
     accounts::ActionMap actions;
     if (serverMeeting_)
@@ -210,33 +217,33 @@ QString MeetingDetailModel::finishingText() const {
                                                   : "mac.home.detail.finishing.writing_summary");
 }
 
-QString MeetingDetailModel::pageTitle() const {
-    if (const auto stored = storedMeeting()) return stored->displayTitle(untitledText());
+QString MeetingDetailModel::displayedTitle() const {
+    if (const auto& stored = storedMeeting()) return stored->displayTitle(untitledText());
     return meeting_.displayTitle(untitledText());
 }
 
 QString MeetingDetailModel::currentName() const {
-    if (const auto stored = storedMeeting(); stored && stored->title) return *stored->title;
+    if (const auto& stored = storedMeeting(); stored && stored->title) return *stored->title;
     return meeting_.title.value_or(QString());
 }
 
 QString MeetingDetailModel::durationText() const {
-    const auto stored = storedMeeting();
+    const auto& stored = storedMeeting();
     if (!stored) return meeting_.duration;
     const qint64 seconds = std::max<qint64>(0, stored->startedAt.secsTo(stored->endedAt));
     return homeCardDurationText(seconds, QLocale(), 3);
 }
 
-QString MeetingDetailModel::metaText() const { return timeText() + QStringLiteral(" · ") + durationText(); }
+QString MeetingDetailModel::timeLine() const { return timeText() + QStringLiteral(" · ") + durationText(); }
 
 bool MeetingDetailModel::showsVoiceNote() const {
-    if (const auto stored = storedMeeting()) return stored->kind == MeetingKind::voiceNote;
+    if (const auto& stored = storedMeeting()) return stored->kind == MeetingKind::voiceNote;
     return meeting_.isVoiceNote;
 }
 
-bool MeetingDetailModel::isInPerson() const {
+bool MeetingDetailModel::inPerson() const {
     if (serverMeeting_ && serverMeeting_->inPerson) return true;
-    if (const auto ws = workspaceId())
+    if (const auto& ws = workspaceId())
         if (const auto listed = services_->workspaceMeeting(*ws); listed && listed->inPerson) return true;
     return transcript_ && std::any_of(transcript_->segments.begin(), transcript_->segments.end(), [](const auto& s) {
                return s.channel == AudioChannel::room;
@@ -246,9 +253,9 @@ bool MeetingDetailModel::isInPerson() const {
 bool MeetingDetailModel::showsOfflineNote() const { return isCloudAccess() && services_ && !services_->isOnline(); }
 
 std::vector<QString> MeetingDetailModel::shownFolderIds() const {
-    const auto stored = storedMeeting();
+    const auto& stored = storedMeeting();
     if (!stored) return {};
-    const auto ws = workspaceId();
+    const auto& ws = workspaceId();
     if (serverMeeting_ && serverMeeting_->folderIds) return ws ? *serverMeeting_->folderIds : stored->folderIds;
     if (ws)
         if (const auto listed = services_->workspaceMeeting(*ws); listed && listed->folderIds) return *listed->folderIds;
@@ -261,12 +268,12 @@ QStringList MeetingDetailModel::shownFolderIdList() const {
     return out;
 }
 
-bool MeetingDetailModel::canEditTitle() const {
+bool MeetingDetailModel::canRename() const {
     return hasStoredMeeting() && allows(QStringLiteral("rename")) && !isFinishingThisMeeting();
 }
 
 bool MeetingDetailModel::showsFiling() const {
-    const auto stored = storedMeeting();
+    const auto& stored = storedMeeting();
     return stored && allows(QStringLiteral("file")) && stored->kind != MeetingKind::voiceNote;
 }
 
@@ -321,7 +328,7 @@ void MeetingDetailModel::sourcesChanged() {
 }
 
 void MeetingDetailModel::updateParts() {
-    const auto stored = storedMeeting();
+    const auto& stored = storedMeeting();
     entries_->setCanCorrect(canCorrect());
     if (stored) {
         share_->setMeeting(*stored);
@@ -330,7 +337,7 @@ void MeetingDetailModel::updateParts() {
     share_->setAccess(meetingAccess());
     share_->setHasNote(note_.has_value());
     export_->setHasNote(note_.has_value());
-    delete_->setTitle(pageTitle());
+    delete_->setTitle(displayedTitle());
     recording_->setCanDelete(canDelete());
 }
 
@@ -498,8 +505,9 @@ void MeetingDetailModel::rebuildEntries(std::vector<TranscriptEntry> entries) {
 
 void MeetingDetailModel::chooseTabAndLand() {
     if (focus_) {
-        setSelectedTab(focus_->kind == MeetingFocus::Kind::transcript ? 1 : 0);
-        setLandedOn(focus_->refId);
+        const bool transcript = focus_->kind == MeetingFocus::Kind::transcript;
+        setSelectedTab(transcript ? 1 : 0);
+        setLandedOn(transcript ? focusedLine(*focus_) : focus_->refId);
         clearLanding();
         return;
     }
@@ -541,6 +549,27 @@ QString MeetingDetailModel::entryId(const QString& reference) const {
     return row < 0 ? reference : entries_->entries()[size_t(row)].id();
 }
 
+QString MeetingDetailModel::focusedLine(const MeetingFocus& focus) const {
+    if (!transcript_ || !focus.atMs) return focus.refId;
+    const auto& segments = transcript_->segments;
+    if (std::any_of(segments.begin(), segments.end(), [&](const TranscriptSegment& s) { return referenceText(s.id) == focus.refId; }))
+        return focus.refId;
+    // The line that holds the time, else the last one that starts before it, else the first.
+    const double at = double(*focus.atMs) / 1000.0;
+    const TranscriptSegment* found = nullptr;
+    for (const auto& s : segments) {
+        if (s.start <= at && at < s.end) {
+            found = &s;
+            break;
+        }
+        if (s.start <= at && (!found || s.start >= found->start)) found = &s;
+    }
+    if (!found && !segments.empty())
+        found = &*std::min_element(segments.begin(), segments.end(),
+                                   [](const TranscriptSegment& a, const TranscriptSegment& b) { return a.start < b.start; });
+    return found ? referenceText(found->id) : focus.refId;
+}
+
 void MeetingDetailModel::landOnReference(const std::optional<QString>& value) {
     if (!value) return;
     if (transcript_) {
@@ -573,7 +602,7 @@ void MeetingDetailModel::playLine(const QString& segmentId) {
 
 QCoro::Task<> MeetingDetailModel::loadServerMeeting() {
     if (!services_) co_return;
-    const auto ws = workspaceId();
+    const std::optional<QString> ws = workspaceId();  // a copy: the page may read it again meanwhile
     if (!ws) co_return;
     const uint64_t generation = serverGeneration_;
     QPointer<MeetingDetailModel> self(this);
@@ -587,7 +616,7 @@ QCoro::Task<> MeetingDetailModel::loadServerMeeting() {
     if (!self || !services_ || generation != serverGeneration_) co_return;
     serverMeeting_ = *fetched;
     services_->updateWorkspaceMeeting(*fetched);
-    if (const auto stored = storedMeeting()) services_->applyGeneratedTitle(*fetched, stored->id);
+    if (const auto& stored = storedMeeting()) services_->applyGeneratedTitle(*fetched, stored->id);
     if (fetched->folderIds)
         services_->syncFolderMemberships({{*ws, *fetched->folderIds}}, services_->recordingMeetingId());
     updateParts();
@@ -595,10 +624,9 @@ QCoro::Task<> MeetingDetailModel::loadServerMeeting() {
 }
 
 QCoro::Task<> MeetingDetailModel::fileInFolder(QString folderId, bool filed) {
-    const auto stored = storedMeeting();
-    if (!stored || !services_) co_return;
+    if (!stored_ || !services_) co_return;
     QPointer<MeetingDetailModel> self(this);
-    auto filing = services_->setFiled(*stored, folderId, filed);
+    auto filing = services_->setFiled(*stored_, folderId, filed);
     const bool done = co_await filing;
     if (!self || !done || !isCloudAccess()) co_return;
     auto loading = loadServerMeeting();

@@ -36,9 +36,13 @@ struct MeetingFocus {
     enum class Kind { title, transcript, note };
     Kind kind = Kind::title;
     QString refId;
+    // Where the line starts (ms from the meeting's start), for a reference that names the
+    // service's copy of a line (an Ask citation) rather than a stored line.
+    std::optional<qint64> atMs;
     bool operator==(const MeetingFocus&) const = default;
     // A route's kind name ("title", "transcript", "note", exact) with a reference; none otherwise.
-    static std::optional<MeetingFocus> fromRoute(const std::optional<QString>& kind, const std::optional<QString>& ref);
+    static std::optional<MeetingFocus> fromRoute(const std::optional<QString>& kind, const std::optional<QString>& ref,
+                                                 std::optional<qint64> atMs = std::nullopt);
 };
 
 class MeetingDetailModel : public QObject {
@@ -62,13 +66,13 @@ class MeetingDetailModel : public QObject {
     // Derived values.
     Q_PROPERTY(QString meetingId READ meetingIdText CONSTANT)
     Q_PROPERTY(bool hasStoredMeeting READ hasStoredMeeting NOTIFY changed)
-    Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY changed)
+    Q_PROPERTY(QString displayedTitle READ displayedTitle NOTIFY changed)
     Q_PROPERTY(QString currentName READ currentName NOTIFY changed)
     Q_PROPERTY(QString timeText READ timeText CONSTANT)
     Q_PROPERTY(QString durationText READ durationText NOTIFY changed)
-    Q_PROPERTY(QString metaText READ metaText NOTIFY changed)
+    Q_PROPERTY(QString timeLine READ timeLine NOTIFY changed)
     Q_PROPERTY(bool showsVoiceNote READ showsVoiceNote NOTIFY changed)
-    Q_PROPERTY(bool isInPerson READ isInPerson NOTIFY changed)
+    Q_PROPERTY(bool inPerson READ inPerson NOTIFY changed)
     Q_PROPERTY(QStringList participantNames READ participantNames CONSTANT)
     Q_PROPERTY(bool showsOfflineNote READ showsOfflineNote NOTIFY changed)
     Q_PROPERTY(QString finishFailure READ finishFailureText NOTIFY changed)
@@ -76,7 +80,7 @@ class MeetingDetailModel : public QObject {
     Q_PROPERTY(bool isWritingNotes READ isWritingNotes NOTIFY changed)
     Q_PROPERTY(bool showsFinishing READ showsFinishing NOTIFY changed)
     Q_PROPERTY(QString finishingText READ finishingText NOTIFY changed)
-    Q_PROPERTY(bool canEditTitle READ canEditTitle NOTIFY changed)
+    Q_PROPERTY(bool canRename READ canRename NOTIFY changed)
     Q_PROPERTY(bool showsFiling READ showsFiling NOTIFY changed)
     Q_PROPERTY(bool canDelete READ canDelete NOTIFY changed)
     Q_PROPERTY(bool isCloudAccess READ isCloudAccess NOTIFY changed)
@@ -95,12 +99,12 @@ class MeetingDetailModel : public QObject {
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY changed)
 
 public:
-    MeetingDetailModel(MeetingPageServices* services, FixtureMeeting meeting, std::optional<MeetingFocus> focus,
+    MeetingDetailModel(MeetingPageServices* services, MeetingCard meeting, std::optional<MeetingFocus> focus,
                        QObject* parent = nullptr);
     ~MeetingDetailModel() override;
 
     // ---- Inputs and state
-    [[nodiscard]] const FixtureMeeting& meeting() const { return meeting_; }
+    [[nodiscard]] const MeetingCard& meeting() const { return meeting_; }
     [[nodiscard]] const std::optional<MeetingFocus>& focus() const { return focus_; }
     [[nodiscard]] const std::optional<api::WorkspaceMeeting>& serverMeeting() const { return serverMeeting_; }
     [[nodiscard]] int selectedTab() const { return selectedTab_; }
@@ -130,9 +134,14 @@ public:
 
     // ---- Derived values
     [[nodiscard]] QString meetingIdText() const { return ui::meetingIdText(meeting_.meetingId); }
-    [[nodiscard]] std::optional<StoredMeeting> storedMeeting() const;
-    [[nodiscard]] bool hasStoredMeeting() const { return storedMeeting().has_value(); }
-    [[nodiscard]] std::optional<QString> workspaceId() const;
+    // The stored meeting (the recorder's while it finishes this one), read once per change of the
+    // library or the recorder, not on each read.
+    [[nodiscard]] const std::optional<StoredMeeting>& storedMeeting() const { return stored_; }
+    [[nodiscard]] bool hasStoredMeeting() const { return stored_.has_value(); }
+    // Whether it is kept in the cloud, and the workspace of a cloud meeting on the service, read
+    // with the stored meeting.
+    [[nodiscard]] bool isCloudMeeting() const { return cloud_; }
+    [[nodiscard]] const std::optional<QString>& workspaceId() const { return workspaceId_; }
     [[nodiscard]] accounts::MeetingAccess meetingAccess() const;
     Q_INVOKABLE bool allows(const QString& key) const;
     [[nodiscard]] bool isFinishingThisMeeting() const;
@@ -142,18 +151,18 @@ public:
     [[nodiscard]] std::optional<MeetingNote> draftNote() const;
     [[nodiscard]] bool showsFinishing() const;
     [[nodiscard]] QString finishingText() const;
-    [[nodiscard]] QString pageTitle() const;
+    [[nodiscard]] QString displayedTitle() const;
     [[nodiscard]] QString currentName() const;
     [[nodiscard]] QString timeText() const { return meeting_.time; }
     [[nodiscard]] QString durationText() const;
-    [[nodiscard]] QString metaText() const;
+    [[nodiscard]] QString timeLine() const;
     [[nodiscard]] bool showsVoiceNote() const;
-    [[nodiscard]] bool isInPerson() const;
+    [[nodiscard]] bool inPerson() const;
     [[nodiscard]] QStringList participantNames() const { return meeting_.participantNames; }
     [[nodiscard]] bool showsOfflineNote() const;
     [[nodiscard]] std::vector<QString> shownFolderIds() const;
     [[nodiscard]] QStringList shownFolderIdList() const;
-    [[nodiscard]] bool canEditTitle() const;
+    [[nodiscard]] bool canRename() const;
     [[nodiscard]] bool showsFiling() const;
     [[nodiscard]] bool filesOnServer() const { return workspaceId().has_value(); }
     [[nodiscard]] static QString filingMenuUrl();
@@ -222,9 +231,13 @@ private:
     void chooseTabAndLand();
     void clearLanding();
     void landOnReference(const std::optional<QString>& value);
+    // The stored line a transcript focus names: its own id, else the line at its time.
+    [[nodiscard]] QString focusedLine(const MeetingFocus& focus) const;
     void followPlayback(const std::optional<QUuid>& segment);
     void playbackMoved();
     void sourcesChanged();
+    // Reads the stored meeting and its workspace again (the library or the recorder changed).
+    void readStoredMeeting();
     void updateParts();
     void updateMarks();
     void restartServerTask();
@@ -234,8 +247,11 @@ private:
     void apply(MeetingContent content, ContentParts parts);
 
     QPointer<MeetingPageServices> services_;
-    FixtureMeeting meeting_;
+    MeetingCard meeting_;
     std::optional<MeetingFocus> focus_;
+    std::optional<StoredMeeting> stored_;
+    std::optional<QString> workspaceId_;
+    bool cloud_ = false;
     // State, in the page's order.
     std::optional<api::WorkspaceMeeting> serverMeeting_;
     int selectedTab_ = 0;

@@ -27,7 +27,7 @@ NotesTabModel::~NotesTabModel() = default;
 
 void NotesTabModel::updateNoteView() {
     if (auto* services = page_->services()) {
-        const auto stored = page_->storedMeeting();
+        const auto& stored = page_->storedMeeting();
         if (!tags_ && stored && stored->kind == MeetingKind::meeting) {
             tags_ = services->makeTagsModel(*stored, page_->meetingAccess(), page_->hasNote());
             if (tags_) emit tagsChanged();
@@ -74,9 +74,7 @@ bool NotesTabModel::isWritingThis() const {
 }
 
 bool NotesTabModel::sendsTranscript() const {
-    const auto stored = page_->storedMeeting();
-    const auto* services = page_->services();
-    return !(stored && services && services->isCloudMeeting(stored->id));
+    return !(page_->hasStoredMeeting() && page_->services() && page_->isCloudMeeting());
 }
 
 QString NotesTabModel::header() const {

@@ -53,7 +53,8 @@ QString optionalPart(const std::optional<QString>& v) {
 QString AppRoute::key() const {
     return kindName() + QLatin1Char('|') + QString::number(id.size()) + QLatin1Char(':') + id + QLatin1Char('|') +
            (meetingId.isNull() ? QString() : meetingId.toString(QUuid::WithoutBraces)) + QLatin1Char('|') +
-           optionalPart(focusKind) + QLatin1Char('|') + optionalPart(focusRef);
+           optionalPart(focusKind) + QLatin1Char('|') + optionalPart(focusRef) + QLatin1Char('|') +
+           (focusAtMs ? QString::number(*focusAtMs) : QStringLiteral("-"));
 }
 
 QVariantMap AppRoute::toVariant() const {
@@ -62,6 +63,7 @@ QVariantMap AppRoute::toVariant() const {
     if (kind == Kind::meeting) map.insert(QStringLiteral("meetingId"), meetingId.toString(QUuid::WithoutBraces));
     if (focusKind) map.insert(QStringLiteral("focusKind"), *focusKind);
     if (focusRef) map.insert(QStringLiteral("focusRef"), *focusRef);
+    if (focusAtMs) map.insert(QStringLiteral("focusAtMs"), double(*focusAtMs));
     return map;
 }
 
@@ -88,9 +90,10 @@ void AppRouter::setReduceMotion(bool value) {
     emit reduceMotionChanged();
 }
 
-void AppRouter::openMeeting(const QUuid& id, const QString& kind, std::optional<QString> reference) {
+void AppRouter::openMeeting(const QUuid& id, const QString& kind, std::optional<QString> reference,
+                            std::optional<qint64> atMs) {
     auto next = path_;
-    if (reference) next.push_back(AppRoute::meeting(id, kind, std::move(reference)));
+    if (reference) next.push_back(AppRoute::meeting(id, kind, std::move(reference), atMs));
     else next.push_back(AppRoute::meeting(id));
     write(std::move(next));
 }

@@ -32,17 +32,22 @@ struct AppRoute {
     QUuid meetingId;                     // meeting: the stored meeting's local id
     std::optional<QString> focusKind;    // meeting: "title", "transcript" or "note"
     std::optional<QString> focusRef;     // meeting: the line or note item
+    // meeting: where the cited line starts (ms from the meeting's start), for a reference that
+    // names the service's copy of the line rather than the stored one.
+    std::optional<qint64> focusAtMs;
 
-    static AppRoute folder(QString id) { return {Kind::folder, std::move(id), {}, {}, {}}; }
+    static AppRoute folder(QString id) { return {Kind::folder, std::move(id), {}, {}, {}, {}}; }
     static AppRoute liveMeeting() { return {}; }
-    static AppRoute meeting(QUuid id, std::optional<QString> kind = {}, std::optional<QString> ref = {}) {
-        return {Kind::meeting, {}, id, std::move(kind), std::move(ref)};
+    static AppRoute meeting(QUuid id, std::optional<QString> kind = {}, std::optional<QString> ref = {},
+                            std::optional<qint64> atMs = {}) {
+        if (!ref) atMs.reset();
+        return {Kind::meeting, {}, id, std::move(kind), std::move(ref), atMs};
     }
     // A workspace meeting opened at a cited place: its kind ("transcript" or "note") and the
     // service's identifier of the line or note item; both or neither.
     static AppRoute workspaceMeeting(QString id, std::optional<QString> kind = {}, std::optional<QString> ref = {}) {
         if (!ref) kind.reset();
-        return {Kind::workspaceMeeting, std::move(id), {}, std::move(kind), std::move(ref)};
+        return {Kind::workspaceMeeting, std::move(id), {}, std::move(kind), std::move(ref), {}};
     }
 
     bool operator==(const AppRoute&) const = default;
@@ -50,7 +55,7 @@ struct AppRoute {
     [[nodiscard]] QString kindName() const;
     // A text equal for equal routes and different for different ones.
     [[nodiscard]] QString key() const;
-    // What QML reads: kind, id, meetingId, focusKind, focusRef (absent as undefined), key.
+    // What QML reads: kind, id, meetingId, focusKind, focusRef, focusAtMs (absent as undefined), key.
     [[nodiscard]] QVariantMap toVariant() const;
 };
 size_t qHash(const AppRoute& route, size_t seed = 0);
@@ -93,7 +98,8 @@ public:
     }
 
     Q_INVOKABLE void openMeeting(const QUuid& id, const QString& kind, const QString& reference);
-    void openMeeting(const QUuid& id, const QString& kind, std::optional<QString> reference);
+    void openMeeting(const QUuid& id, const QString& kind, std::optional<QString> reference,
+                     std::optional<qint64> atMs = std::nullopt);
     Q_INVOKABLE void openFolder(const QString& id);
     Q_INVOKABLE void openWorkspaceMeeting(const QString& id);
     // At a cited place: the kind is ignored without a reference, as openMeeting's is.

@@ -7,6 +7,7 @@
 #include "detection/prompts/CaptureCoordinator.h"
 
 #include <QFile>
+#include <cmath>
 
 VELTO_LOGGING_CATEGORY(lcShellRules, "velto.shell")
 
@@ -17,6 +18,7 @@ constexpr const char* kCollapsedKey = "shell.sidebarCollapsed";
 
 // Where a citation points: "transcript" for a transcript line, "note" for the two note kinds, at
 // the citation's segment; nowhere without one.
+// The route's focus for a citation: its kind name and reference, none without a reference.
 std::pair<QString, std::optional<QString>> citedFocus(const AskCitation& citation) {
     if (!citation.segmentId) return {QString(), std::nullopt};
     return {citation.kind == AskCitation::Kind::transcript ? QStringLiteral("transcript") : QStringLiteral("note"),
@@ -254,7 +256,9 @@ void ShellController::openCited(const AskCitation& citation, const AskSessionId&
         const auto focus = citedFocus(citation);
         if (m_.asks) m_.asks->setPresentation(AskDock::Presentation::collapsed);
         if (m_.trackMeetingOpened) m_.trackMeetingOpened();
-        router_->withAnimation([&] { router_->openMeeting(stored->id, focus.first, focus.second); });
+        // The service names its own copy of the line; the stored lines have their own ids, so the
+        // page finds the cited line by where it starts too.
+        router_->withAnimation([&] { router_->openMeeting(stored->id, focus.first, focus.second, citation.startMs); });
         return;
     }
     if (m_.asks && !fromChat) m_.asks->setPresentation(AskDock::Presentation::collapsed);
@@ -281,13 +285,14 @@ QCoro::Task<void> ShellController::openWorkspaceCitation(QPointer<ShellControlle
 }
 
 void ShellController::openCitation(const QString& kind, const QString& meetingId, const QString& segmentId,
-                                   const QString& session) {
+                                   const QString& session, double startMs) {
     AskCitation citation;
     citation.kind = kind == QLatin1String("noteOverview") ? AskCitation::Kind::noteOverview
                     : kind == QLatin1String("noteItem")   ? AskCitation::Kind::noteItem
                                                           : AskCitation::Kind::transcript;
     citation.meetingId = meetingId;
     if (!segmentId.isEmpty()) citation.segmentId = segmentId;
+    if (startMs >= 0) citation.startMs = qint64(std::llround(startMs));
     openCited(citation, session);
 }
 

@@ -142,9 +142,10 @@ public:
     Q_INVOKABLE void returnToContent();
     Q_INVOKABLE void returnFromSettings();
     void openCited(const AskCitation& citation, const AskSessionId& session);
-    // kind: "noteOverview", "noteItem" or "transcript"; an empty segment is none.
+    // kind: "noteOverview", "noteItem" or "transcript"; an empty segment is none, and so is a
+    // negative start (ms from the meeting's start).
     Q_INVOKABLE void openCitation(const QString& kind, const QString& meetingId, const QString& segmentId,
-                                  const QString& session);
+                                  const QString& session, double startMs = -1);
     Q_INVOKABLE void answerFollow(bool follow);
     Q_INVOKABLE void dismissFollow();
     void applySettingsRequest();

@@ -52,6 +52,7 @@ struct AskCitation {
     Kind kind = Kind::transcript;
     QString meetingId;                 // the service's meeting id
     std::optional<QString> segmentId;
+    std::optional<qint64> startMs;     // where the cited line starts, from the meeting's start
     bool operator==(const AskCitation&) const = default;
 };
 

@@ -1,7 +1,7 @@
 #include "ui/transcript/CorrectionViewModel.h"
 
 #include "ui/transcript/SpeakerNaming.h"
-#include "ui/transcript/TranscriptCorrections.h"
+#include "transcript/TranscriptCorrections.h"
 
 #include <QPointer>
 

@@ -4,7 +4,7 @@
 // `pick`, both set by the owner. PickerPurpose says which sheet the owner shows.
 
 #include "store/model/MeetingTranscript.h"
-#include "ui/transcript/TranscriptCorrections.h"
+#include "transcript/TranscriptCorrections.h"
 
 #include <QHash>
 #include <QObject>
@@ -15,6 +15,11 @@
 #include <vector>
 
 namespace velto::ui::transcript {
+
+// The correction views speak of the transcript library's choices, failures and save path.
+using velto::transcript::CorrectionError;
+using velto::transcript::SpeakerChoice;
+using velto::transcript::TranscriptCorrections;
 
 // What the owner of a speaker menu presents: the people picker for the line (or passage) or for a
 // speaker, or the naming form for an unnamed voice. Owners show one sheet per identifier.

@@ -123,7 +123,7 @@ QString WorkspaceMeetingPageModel::kindIcon() const {
     return isVoiceNote() ? QStringLiteral("sidebar-voicemail-bold") : QStringLiteral("waveform");
 }
 
-ui::FixtureMeeting WorkspaceMeetingPageModel::homeCard() const { return ui::makeWorkspaceHomeCard(meeting_, isOwnMeeting()); }
+ui::MeetingCard WorkspaceMeetingPageModel::homeCard() const { return ui::makeWorkspaceHomeCard(meeting_, isOwnMeeting()); }
 
 QString WorkspaceMeetingPageModel::timeLine() const {
     const auto card = homeCard();

@@ -146,7 +146,7 @@ public:
     [[nodiscard]] QString kindLabel() const;
     [[nodiscard]] QString kindIcon() const;
     [[nodiscard]] bool inPerson() const { return meeting_.inPerson; }
-    [[nodiscard]] ui::FixtureMeeting homeCard() const;
+    [[nodiscard]] ui::MeetingCard homeCard() const;
     [[nodiscard]] QString timeLine() const;
     [[nodiscard]] QString displayedTitle() const;
     [[nodiscard]] QString editorName() const;

@@ -443,14 +443,21 @@ TEST_F(ChatSurfaceTest, ANewPinnedSessionClosesEvidenceAndPutsTheCaretAfterItsDr
 TEST_F(ChatSurfaceTest, ACitationOpensThroughTheShellWithThePinnedSession) {
     auto& model = make();
     QStringList opened;
+    double at = 0;
     QObject::connect(&model, &AskChatSurfaceModel::openCitedRequested, &model,
-                     [&](const QString& kind, const QString& meetingId, const QString& segmentId, const QString& session) {
+                     [&](const QString& kind, const QString& meetingId, const QString& segmentId, const QString& session,
+                         double startMs) {
                          opened = {kind, meetingId, segmentId, session};
+                         at = startMs;
                      });
     model.openCitation({{QStringLiteral("kind"), QStringLiteral("transcript")},
                         {QStringLiteral("meetingId"), QStringLiteral("wm_1")},
-                        {QStringLiteral("segmentId"), QStringLiteral("seg_1")}});
+                        {QStringLiteral("segmentId"), QStringLiteral("seg_1")},
+                        {QStringLiteral("startMs"), 65000.0}});
     EXPECT_EQ(opened, (QStringList{"transcript", "wm_1", "seg_1", store.pinned()->id()}));
+    EXPECT_EQ(at, 65000.0) << "the cited line's start goes along";
+    model.openCitation({{QStringLiteral("kind"), QStringLiteral("noteItem")}, {QStringLiteral("meetingId"), QStringLiteral("wm_1")}});
+    EXPECT_EQ(at, -1.0) << "none without one";
 }
 
 // ---- The history list ----

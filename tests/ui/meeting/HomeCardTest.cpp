@@ -145,14 +145,14 @@ TEST(HomeCard, StoredMeetingFields) {
     };
     for (const auto& c : cases) {
         const StoredMeeting m = stored(c.seconds);
-        const FixtureMeeting card = makeHomeCard(m, c.preview, {QStringLiteral("Ada")}, fixedClock());
+        const MeetingCard card = makeHomeCard(m, c.preview, {QStringLiteral("Ada")}, fixedClock());
         EXPECT_EQ(card.detail, c.detail);
         EXPECT_EQ(card.nothingTranscribed, c.nothingTranscribed);
         EXPECT_EQ(norm(card.duration), QString::fromUtf8(c.duration)) << c.seconds;
         EXPECT_EQ(card.id, m.id);
         EXPECT_EQ(card.meetingId, m.id);
         EXPECT_FALSE(card.workspaceId);
-        EXPECT_EQ(card.state, FixtureMeeting::State::complete);
+        EXPECT_EQ(card.state, MeetingCard::State::complete);
         EXPECT_EQ(card.accent, QStringLiteral("accent"));
         EXPECT_TRUE(card.people.isEmpty());
         EXPECT_EQ(card.participantNames, QStringList{QStringLiteral("Ada")});
@@ -163,7 +163,7 @@ TEST(HomeCard, StoredMeetingFields) {
 TEST(HomeCard, DisplayTitle) {
     const QString voiceNote = strings::appText("mac.recording.voice_note_title");
     struct Case {
-        FixtureMeeting card;
+        MeetingCard card;
         QString expected;
     } cases[] = {
         {makeHomeCard(stored(10, MeetingKind::voiceNote, std::nullopt), std::nullopt, {}, fixedClock()), voiceNote},
@@ -204,8 +204,8 @@ TEST(HomeCard, WorkspaceMeetingFields) {
     };
     for (const auto& c : cases) {
         const WorkspaceMeeting m = workspace(c.owner);
-        const FixtureMeeting a = makeWorkspaceHomeCard(m, c.own, fixedClock());
-        const FixtureMeeting b = makeWorkspaceHomeCard(m, c.own, fixedClock());
+        const MeetingCard a = makeWorkspaceHomeCard(m, c.own, fixedClock());
+        const MeetingCard b = makeWorkspaceHomeCard(m, c.own, fixedClock());
         EXPECT_EQ(a.detail, c.detail);
         EXPECT_EQ(a.people, c.people);
         EXPECT_EQ(a.accent, QString::fromLatin1(c.accent));
@@ -223,7 +223,7 @@ TEST(HomeCard, WorkspaceMeetingFields) {
 }
 
 TEST(HomeCard, RowKeys) {
-    FixtureMeeting card;
+    MeetingCard card;
     card.id = QUuid::fromString(QStringLiteral("{00000000-0000-4000-8000-00000000abcd}"));
     EXPECT_EQ(card.rowKey(), QStringLiteral("00000000-0000-4000-8000-00000000ABCD"));
     card.workspaceId = QStringLiteral("abc");

@@ -117,7 +117,7 @@ protected:
     MemoryMeetingPage services;
     QUuid id = QUuid::createUuid();
     StoredMeeting meeting;
-    FixtureMeeting card;
+    MeetingCard card;
 
     MeetingPageTest() {
         meeting.id = id;
@@ -216,10 +216,10 @@ TEST_F(MeetingPageTest, FinishingUsesTheRecordersMeetingUntilItIsDoneAndAFailure
     services.state = RecorderState::finishing();
     auto page = open();
     load(*page);
-    EXPECT_EQ(page->pageTitle(), "Still recording");
+    EXPECT_EQ(page->displayedTitle(), "Still recording");
     EXPECT_TRUE(page->showsFinishing());
     EXPECT_EQ(page->finishingText(), strings::text("mac.home.detail.finishing.transcript"));
-    EXPECT_FALSE(page->canEditTitle());
+    EXPECT_FALSE(page->canRename());
     EXPECT_FALSE(page->canCorrect());
 
     services.state = RecorderState::failed(QStringLiteral("Disk full"));
@@ -234,7 +234,7 @@ TEST_F(MeetingPageTest, FinishingUsesTheRecordersMeetingUntilItIsDoneAndAFailure
     QSignalSpy done(page.get(), &MeetingDetailModel::loadFinished);
     emit services.lastFinishedChanged();
     ASSERT_TRUE(done.wait(2000));
-    EXPECT_EQ(page->pageTitle(), "Weekly sync");
+    EXPECT_EQ(page->displayedTitle(), "Weekly sync");
     EXPECT_EQ(services.reads, reads + 1);
 }
 
@@ -245,10 +245,10 @@ TEST_F(MeetingPageTest, DurationKindAndInPersonComeFromTheStoredMeeting) {
     emit services.libraryChanged();
     EXPECT_EQ(page->durationText(), homeCardDurationText(0, QLocale(), 3));
 
-    EXPECT_FALSE(page->isInPerson());
+    EXPECT_FALSE(page->inPerson());
     withLines({line(0, 2, "s1", AudioChannel::room)});
     load(*page);
-    EXPECT_TRUE(page->isInPerson());  // before any service copy
+    EXPECT_TRUE(page->inPerson());  // before any service copy
 
     // A voice note: the coral badge and no filing item, even though an own meeting allows "file".
     services.stored[id].kind = MeetingKind::voiceNote;
@@ -258,13 +258,52 @@ TEST_F(MeetingPageTest, DurationKindAndInPersonComeFromTheStoredMeeting) {
     EXPECT_FALSE(page->showsFiling());
 
     // A card without a meeting: its own texts, own access, nothing loaded.
-    FixtureMeeting loose;
+    MeetingCard loose;
     loose.duration = QStringLiteral("5 min");
     MeetingDetailModel bare(&services, loose, std::nullopt);
-    EXPECT_EQ(bare.pageTitle(), strings::text("mac.home.detail.untitled"));
+    EXPECT_EQ(bare.displayedTitle(), strings::text("mac.home.detail.untitled"));
     EXPECT_EQ(bare.durationText(), "5 min");
     EXPECT_EQ(bare.contentKind(), "none");
     EXPECT_EQ(bare.meetingAccess().kind(), accounts::MeetingAccess::Kind::own);
+}
+
+// Reading the page's properties (as its view does after every change) reads nothing from the
+// store: the page reads its meeting once when it is made and once per change of the library or
+// the recorder.
+TEST_F(MeetingPageTest, ThePageReadsItsMeetingOncePerChange) {
+    services.cloud.insert(id);
+    services.remoteIds[id] = QStringLiteral("wmt_1");
+    withLines({line(0, 2, "me")});
+    const int before = services.storeReads;
+    auto page = open();
+    const int perChange = services.storeReads - before;
+    ASSERT_GT(perChange, 0);
+    load(*page);
+    const auto readAll = [&] {
+        const QMetaObject* meta = page->metaObject();
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) (void)meta->property(i).read(page.get());
+        (void)page->allows("file");
+        (void)page->notesTab()->sendsTranscript();
+    };
+    int reads = services.storeReads;
+    readAll();
+    readAll();
+    EXPECT_EQ(services.storeReads, reads) << "properties read from the meeting the page holds";
+
+    services.stored[id].title = QStringLiteral("Renamed");
+    reads = services.storeReads;
+    emit services.libraryChanged();
+    readAll();
+    EXPECT_EQ(services.storeReads - reads, perChange) << "one read per change";
+    EXPECT_EQ(page->displayedTitle(), "Renamed");
+    EXPECT_EQ(page->workspaceId(), QString("wmt_1"));
+    EXPECT_FALSE(page->notesTab()->sendsTranscript());
+
+    // An environment change (connection, account) reads nothing.
+    reads = services.storeReads;
+    emit services.environmentChanged();
+    readAll();
+    EXPECT_EQ(services.storeReads, reads);
 }
 
 TEST_F(MeetingPageTest, ACloudMeetingAllowsWhatItsServiceCopySaysAndNothingOffline) {
@@ -284,7 +323,7 @@ TEST_F(MeetingPageTest, ACloudMeetingAllowsWhatItsServiceCopySaysAndNothingOffli
     load(*page);
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->serverMeeting().has_value(); }, 2000));
     EXPECT_TRUE(page->allows("rename"));
-    EXPECT_TRUE(page->isInPerson());
+    EXPECT_TRUE(page->inPerson());
     EXPECT_EQ(page->shownFolderIdList(), QStringList{"fld_a"});
     EXPECT_TRUE(services.workspace.contains("wmt_1"));
     EXPECT_FALSE(page->showsOfflineNote());
@@ -328,6 +367,27 @@ TEST_F(MeetingPageTest, JumpsLandingsAndTheirMarks) {
         ASSERT_TRUE(cleared.wait(2000));
         EXPECT_FALSE(page->landedOn().has_value());
         EXPECT_FALSE(page->entries()->isMarked(0));
+    }
+    {  // An Ask citation names the service's copy of a line: the stored line at its time is marked.
+        auto page = open(MeetingFocus{MeetingFocus::Kind::transcript, QStringLiteral("seg_9"), 30500});
+        QSignalSpy scrolled(page.get(), &MeetingDetailModel::scrollRequested);
+        load(*page);
+        EXPECT_EQ(page->selectedTab(), 1);
+        EXPECT_EQ(page->landedOnText(), referenceText(c.id));
+        ASSERT_EQ(scrolled.count(), 1);
+        const int row = page->entries()->rowOf(page->entryId(referenceText(c.id)));
+        EXPECT_GT(row, 0);
+        EXPECT_EQ(scrolled[0][0].toInt(), row);
+        EXPECT_TRUE(page->entries()->isMarked(row));
+        EXPECT_FALSE(page->entries()->isMarked(0));
+    }
+    {  // Between lines, the one that started last before it; a stored line's own id wins over the time.
+        auto between = open(MeetingFocus{MeetingFocus::Kind::transcript, QStringLiteral("seg_9"), 10000});
+        load(*between);
+        EXPECT_EQ(between->landedOnText(), referenceText(b.id));
+        auto own = open(MeetingFocus{MeetingFocus::Kind::transcript, referenceText(a.id), 30500});
+        load(*own);
+        EXPECT_EQ(own->landedOnText(), referenceText(a.id));
     }
     {  // A note hit: the notes tab.
         auto page = open(MeetingFocus{MeetingFocus::Kind::note, QStringLiteral("item-1")});
@@ -545,6 +605,7 @@ TEST(MeetingFocusTest, RoutesMakeFociOnlyFromExactKindsWithAReference) {
     EXPECT_FALSE(MeetingFocus::fromRoute(QString("Transcript"), QString("x")));
     EXPECT_FALSE(MeetingFocus::fromRoute(QString("transcript"), std::nullopt));
     EXPECT_FALSE(MeetingFocus::fromRoute(QString("other"), QString("x")));
+    EXPECT_EQ(MeetingFocus::fromRoute(QString("transcript"), QString("x"), 1200)->atMs, 1200);
 }
 
 TEST_F(MeetingPageTest, TwoPagesHaveTwoPlayers) {

@@ -85,7 +85,7 @@ TEST(ScreenshotList, RowsOfTheScreenshots) {
 }
 
 TEST(HomeCardList, RowsKeyOnTheMeetingAndTitleWithTheFallback) {
-    FixtureMeeting local, service, voice;
+    MeetingCard local, service, voice;
     local.meetingId = QUuid::fromString(QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}"));
     local.title = QStringLiteral("Planning");
     service.workspaceId = QStringLiteral("mtg_1");

@@ -227,25 +227,35 @@ TEST_F(Shell, CitationsOpenLocalMeetingsWithTheirFocus) {
     struct Case {
         AskCitation::Kind kind;
         std::optional<QString> segment;
+        std::optional<qint64> startMs;
         AppRoute expected;
     };
+    // The service names its own copy of a line, so the line's start goes along for the page to
+    // find the stored line by.
     const std::vector<Case> cases = {
-        {AskCitation::Kind::transcript, "s1", AppRoute::meeting(uuid(1), "transcript", "s1")},
-        {AskCitation::Kind::noteItem, "n1", AppRoute::meeting(uuid(1), "note", "n1")},
-        {AskCitation::Kind::noteOverview, "n2", AppRoute::meeting(uuid(1), "note", "n2")},
-        {AskCitation::Kind::transcript, std::nullopt, AppRoute::meeting(uuid(1))},
+        {AskCitation::Kind::transcript, "s1", std::nullopt, AppRoute::meeting(uuid(1), "transcript", "s1")},
+        {AskCitation::Kind::transcript, "s1", 61000, AppRoute::meeting(uuid(1), "transcript", "s1", 61000)},
+        {AskCitation::Kind::noteItem, "n1", std::nullopt, AppRoute::meeting(uuid(1), "note", "n1")},
+        {AskCitation::Kind::noteOverview, "n2", std::nullopt, AppRoute::meeting(uuid(1), "note", "n2")},
+        {AskCitation::Kind::transcript, std::nullopt, 61000, AppRoute::meeting(uuid(1))},
     };
     for (const auto& c : cases) {
         router().setPath({});
         shell->setSelection(AppSection::folders);
         shell->setSelection(AppSection::chat);
-        shell->openCited({c.kind, QStringLiteral("r1"), c.segment}, QStringLiteral("session"));
+        shell->openCited({c.kind, QStringLiteral("r1"), c.segment, c.startMs}, QStringLiteral("session"));
         EXPECT_EQ(router().path(), QList<AppRoute>{c.expected});
         EXPECT_EQ(shell->selection(), AppSection::chat);
         EXPECT_EQ(asks.pinned(), QStringLiteral("session"));
         EXPECT_EQ(asks.presentation(), AskDock::Presentation::collapsed);
     }
-    EXPECT_EQ(tracked, 4);
+    // The conversation's link (from QML) carries it too, and the page reads it from the route.
+    router().setPath({});
+    shell->openCitation(QStringLiteral("transcript"), QStringLiteral("r1"), QStringLiteral("s1"), QStringLiteral("session"), 61000);
+    ASSERT_EQ(router().depth(), 1);
+    EXPECT_EQ(router().path().first(), AppRoute::meeting(uuid(1), "transcript", "s1", 61000));
+    EXPECT_EQ(router().pathVariant().first().toMap().value("focusAtMs").toDouble(), 61000.0);
+    EXPECT_EQ(tracked, 6);
 }
 
 // Back from a cited meeting leads where the citation was opened: from Chat to the conversation

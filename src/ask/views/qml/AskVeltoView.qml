@@ -13,7 +13,8 @@ import Velto.Ask
 //                    "page"); unset, the model's own
 //   expand, returnToContent
 //                    functions taking nothing: show the chat section with the page, and leave it
-//   openCited        function (kind, meetingId, segmentId, sessionId): open a cited source
+//   openCited        function (kind, meetingId, segmentId, sessionId, startMs): open a cited source
+//                    (startMs: where the cited line starts, -1 for none)
 // Everything else comes from the Ask environment; without a dock store the pill shows and does
 // nothing.
 Item {
@@ -42,8 +43,8 @@ Item {
         store: root.store
         onExpandRequested: if (root.expand) root.expand()
         onReturnToContentRequested: if (root.returnToContent) root.returnToContent()
-        onOpenCitedRequested: (kind, meetingId, segmentId, sessionId) => {
-            if (root.openCited) root.openCited(kind, meetingId, segmentId, sessionId)
+        onOpenCitedRequested: (kind, meetingId, segmentId, sessionId, startMs) => {
+            if (root.openCited) root.openCited(kind, meetingId, segmentId, sessionId, startMs)
         }
     }
 

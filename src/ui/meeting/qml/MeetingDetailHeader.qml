@@ -21,8 +21,8 @@ ColumnLayout {
         voiceNote: root.voiceNote
         icon: root.voiceNote ? "sidebar-voicemail-bold" : "waveform"
         kindText: VeltoStrings.text(root.voiceNote ? "mac.recording.voice_note_title" : "mac.shell.back.meeting")
-        inPerson: root.model !== null && root.model.isInPerson
-        timeText: root.model ? root.model.metaText : ""
+        inPerson: root.model !== null && root.model.inPerson
+        timeText: root.model ? root.model.timeLine : ""
         palette: root.palette
     }
 
@@ -30,9 +30,9 @@ ColumnLayout {
         id: title
         objectName: "meetingTitle"
         Layout.fillWidth: true
-        title: root.model ? root.model.pageTitle : ""
+        title: root.model ? root.model.displayedTitle : ""
         currentName: root.model ? root.model.currentName : ""
-        canEdit: root.model !== null && root.model.canEditTitle
+        canEdit: root.model !== null && root.model.canRename
         generatedChangeTitle: root.model ? root.model.generatedTitle : ""
         fontSize: 30
         palette: root.palette

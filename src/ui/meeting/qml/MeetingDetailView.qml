@@ -19,7 +19,7 @@ Rectangle {
     objectName: "meetingDetailView"
     color: root.palette.background
     Accessible.role: Accessible.Pane
-    Accessible.name: root.model ? root.model.pageTitle : ""
+    Accessible.name: root.model ? root.model.displayedTitle : ""
 
     property MeetingDetailModel appeared: null
     onModelChanged: root.show()

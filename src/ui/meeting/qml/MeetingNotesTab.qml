@@ -19,7 +19,7 @@ Flickable {
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar {
         policy: ScrollBar.AsNeeded
-        Accessible.name: root.model ? root.model.pageTitle : ""
+        Accessible.name: root.model ? root.model.displayedTitle : ""
     }
 
     Column {

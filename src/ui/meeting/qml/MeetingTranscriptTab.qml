@@ -37,7 +37,7 @@ Item {
             model: root.model.entries
             ScrollBar.vertical: ScrollBar {
                 policy: ScrollBar.AsNeeded
-                Accessible.name: root.model ? root.model.pageTitle : ""
+                Accessible.name: root.model ? root.model.displayedTitle : ""
             }
             opacity: root.model.isVisible ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: root.still ? 80 : 320; easing.type: Easing.OutCubic } }

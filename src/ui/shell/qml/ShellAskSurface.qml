@@ -27,7 +27,8 @@ Item {
             item.palette = Qt.binding(() => root.colors)
             item.expand = () => controller.expandAsk()
             item.returnToContent = () => controller.returnToContent()
-            item.openCited = (kind, meetingId, segmentId, session) => controller.openCitation(kind, meetingId, segmentId, session)
+            item.openCited = (kind, meetingId, segmentId, session, startMs) =>
+                controller.openCitation(kind, meetingId, segmentId, session, startMs === undefined ? -1 : startMs)
         }
     }
 

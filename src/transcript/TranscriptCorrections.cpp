@@ -1,6 +1,6 @@
 // Corrections of a stored transcript: the service first for a synced meeting, then one local write
 // transaction; one correction at a time per meeting.
-#include "ui/transcript/TranscriptCorrections.h"
+#include "transcript/TranscriptCorrections.h"
 
 #include "api/APIError.h"
 #include "api/VeltoClient.h"
@@ -15,7 +15,7 @@
 #include <exception>
 #include <qcoro/qcorosignal.h>
 
-namespace velto::ui::transcript {
+namespace velto::transcript {
 
 CorrectionError::CorrectionError(Kind kind, QString message)
     : std::runtime_error(kind == Kind::server ? ("correction refused by the service: " + message.toStdString())
@@ -437,6 +437,6 @@ QCoro::Task<> TranscriptCorrections::linkNow(QString key, api::DirectoryPerson p
     co_await write;
 }
 
-}  // namespace velto::ui::transcript
+}  // namespace velto::transcript
 
 #include "TranscriptCorrections.moc"

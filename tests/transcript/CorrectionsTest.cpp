@@ -1,7 +1,7 @@
 // Transcript corrections over a temporary database and the fake service: the service steps and the
 // local write of each operation, the failures that leave the database alone, and the order of two
 // corrections of one meeting.
-#include "ui/transcript/TranscriptCorrections.h"
+#include "transcript/TranscriptCorrections.h"
 
 #include "store/LibraryFixture.h"
 #include "support/FakeServiceClient.h"
@@ -9,7 +9,7 @@
 
 #include <QRegularExpression>
 
-namespace velto::ui::transcript {
+namespace velto::transcript {
 namespace {
 
 using velto::test::waitOrThrow;
@@ -314,4 +314,4 @@ TEST_F(CorrectionsTest, ALocalPassageChangesEveryLineInOneWrite) {
 }
 
 }  // namespace
-}  // namespace velto::ui::transcript
+}  // namespace velto::transcript

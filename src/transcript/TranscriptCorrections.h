@@ -28,7 +28,7 @@ namespace velto::api {
 class VeltoClient;
 }
 
-namespace velto::ui::transcript {
+namespace velto::transcript {
 
 // The speaker a line is moved to.
 class SpeakerChoice {
@@ -120,4 +120,4 @@ private:
     const Clock* clock_ = &Clock::system();
 };
 
-}  // namespace velto::ui::transcript
+}  // namespace velto::transcript
