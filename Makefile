@@ -20,7 +20,7 @@ CTEST_ARGS ?=
 FUZZ_SECONDS ?= 5
 # The test command's sanitizer run (1/0; by default only without a LABEL) and its labels.
 SANITIZE ?=
-SANITIZE_LABELS ?= store|recorder|uploads|transcription|api|app|ui|ask|folders|export|notes|integrations|detection|permissions
+SANITIZE_LABELS ?= store|recorder|uploads|transcription|transcript|api|app|ui|ask|folders|export|notes|integrations|detection|permissions
 
 .PHONY: setup configure build run test bench test-asan test-tsan fuzz clean
 
