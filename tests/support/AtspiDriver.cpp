@@ -32,7 +32,7 @@ std::optional<long> keySymbol(const QString& name) {
     static const std::pair<const char*, long> named[] = {
         {"Return", 0xff0d}, {"Escape", 0xff1b}, {"Tab", 0xff09}, {"BackSpace", 0xff08}, {"Delete", 0xffff},
         {"space", 0x20},    {"Home", 0xff50},   {"End", 0xff57}, {"Up", 0xff52},        {"Down", 0xff54},
-        {"Left", 0xff51},   {"Right", 0xff53},
+        {"Left", 0xff51},   {"Right", 0xff53},  {"F10", 0xffc7}, {"Alt_L", 0xffe9},
     };
     for (const auto& [keyName, symbol] : named)
         if (name == QLatin1String(keyName)) return symbol;
@@ -226,7 +226,8 @@ Match Match::named(const QString& name) {
 Match Match::button(const QString& name) {
     Match match = named(name);
     match.role = ATSPI_ROLE_PUSH_BUTTON;
-    match.alsoRoles = {ATSPI_ROLE_TOGGLE_BUTTON, ATSPI_ROLE_LINK};
+    // A choice of a group (a section, a category) is pressed as a button is.
+    match.alsoRoles = {ATSPI_ROLE_TOGGLE_BUTTON, ATSPI_ROLE_LINK, ATSPI_ROLE_RADIO_BUTTON};
     return match;
 }
 

@@ -85,6 +85,7 @@ struct Match {
     QString what;  // said in failure messages instead of the generated description
 
     static Match named(const QString& name);
+    // A push button, a toggle button, a link or a radio button: what a person presses.
     static Match button(const QString& name);
     // An editable text field (entry, text or password text).
     static Match field(const QString& name);
@@ -161,7 +162,7 @@ public:
     bool type(const Element& field, const QString& text) const;
     // The text as keystrokes into whatever holds the keyboard focus (no click first).
     bool keys(const QString& text) const;
-    // One key by its X key name ("Return", "Escape", "Tab"), pressed and released.
+    // One key by its X key name ("Return", "Escape", "Tab", "F10", "Alt_L"), pressed and released.
     bool key(const QString& keyName) const;
     // Ctrl (or another modifier key by X key name, or several joined by "+") held around a key.
     bool chord(const QString& modifier, const QString& keyName) const;

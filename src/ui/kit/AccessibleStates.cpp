@@ -59,7 +59,11 @@ public:
     }
     QString text(QAccessible::Text t) const override {
         QAccessibleInterface* in = inner();
-        return in ? in->text(t) : QString();
+        if (!in) return QString();
+        if (t == QAccessible::Name)
+            if (const VeltoAccessibleAttached* states = VeltoAccessibleAttached::of(object()); states && !states->name().isEmpty())
+                return states->name();
+        return in->text(t);
     }
     void setText(QAccessible::Text t, const QString& text) override {
         if (QAccessibleInterface* in = inner()) in->setText(t, text);
@@ -82,6 +86,10 @@ public:
             state.expandable = states->expandable();
             state.expanded = states->expandable() && states->expanded();
             state.collapsed = states->expandable() && !states->expanded();
+            if (states->checkedSet()) {
+                state.checkable = true;
+                state.checked = states->checked();
+            }
             if (states->disabled()) {
                 state.disabled = true;
                 state.focusable = false;
@@ -293,6 +301,27 @@ void VeltoAccessibleAttached::setRole(int role) {
     if (role_ == role) return;
     role_ = role;
     emit changed();
+}
+
+void VeltoAccessibleAttached::setChecked(bool checked) {
+    const bool first = !checkedSet_;
+    checkedSet_ = true;
+    if (checked_ == checked && !first) return;
+    checked_ = checked;
+    emit changed();
+    QAccessible::State flipped;
+    flipped.checked = true;
+    announceStates(flipped);
+}
+
+void VeltoAccessibleAttached::setName(const QString& name) {
+    if (name_ == name) return;
+    name_ = name;
+    emit changed();
+    if (item_ && QAccessible::isActive()) {
+        QAccessibleEvent event(item_, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void VeltoAccessibleAttached::announce(const QString& text) { announce(item_, text); }

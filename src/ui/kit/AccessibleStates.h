@@ -8,7 +8,7 @@
 //
 // An item that uses it gets, from the kit's accessibility factory, an interface that answers
 // everything as Qt Quick's own does, with these states added (collapsed while expandable and not
-// expanded) and, where `role` is set, that role. A change of the states is announced.
+// expanded) and, where `role` or `name` is set, that role or name. A change of the states is announced.
 //
 // It also speaks: `VeltoAccessible.announce(text)` has the screen reader say the text, as a
 // notification of the item's window (Qt 6.4 has no announcement event; Orca speaks a
@@ -30,6 +30,11 @@ class VeltoAccessibleAttached : public QObject {
     Q_PROPERTY(bool disabled READ disabled WRITE setDisabled NOTIFY changed)
     // A QAccessible::Role; 0: the item's own.
     Q_PROPERTY(int role READ role WRITE setRole NOTIFY changed)
+    // Checked, once set, whatever a control's own checked flag says (Qt 6.4's controls write
+    // theirs over Accessible.checked when the bus comes on): a group's current choice.
+    Q_PROPERTY(bool checked READ checked WRITE setChecked NOTIFY changed)
+    // The name, where Qt 6.4 says none of its own (a password field's); empty: the item's own.
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
 
 public:
     explicit VeltoAccessibleAttached(QObject* item);
@@ -43,6 +48,11 @@ public:
     void setDisabled(bool disabled);
     int role() const { return role_; }
     void setRole(int role);
+    bool checked() const { return checked_; }
+    bool checkedSet() const { return checkedSet_; }
+    void setChecked(bool checked);
+    QString name() const { return name_; }
+    void setName(const QString& name);
 
     // The item's attached states, made when `create`; null when it has none.
     static VeltoAccessibleAttached* of(QObject* item, bool create = false);
@@ -67,6 +77,9 @@ private:
     bool expanded_ = false;
     bool disabled_ = false;
     int role_ = 0;
+    QString name_;
+    bool checked_ = false;
+    bool checkedSet_ = false;
 };
 
 class VeltoAccessible : public QObject {

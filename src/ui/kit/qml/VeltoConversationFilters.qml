@@ -5,7 +5,7 @@ import Velto.Kit
 // Three pills (all, meetings, voice notes) on a tinted track; the selected pill's white background
 // glides to the chosen pill (it jumps under reduce motion, and when the selection is changed from
 // outside). `selection` is a VeltoConversationFilter value owned by the caller: the control writes
-// it when a pill is pressed.
+// it when a pill is pressed. The pills are the group's radio buttons, the selected one checked.
 Rectangle {
     id: root
     property int selection: VeltoConversationFilter.All
@@ -84,9 +84,11 @@ Rectangle {
                 hoverEnabled: true
                 implicitWidth: Math.max(44, label.implicitWidth + 24)
                 implicitHeight: Math.max(28, label.implicitHeight)
-                Accessible.role: Accessible.Button
+                // (A control's own role comes back over Accessible.role once the bus is on.)
+                VeltoAccessible.role: Accessible.RadioButton
                 Accessible.name: pill.text
-                Accessible.selected: pill.selected
+                VeltoAccessible.checked: pill.selected
+                Accessible.onToggleAction: root.choose(pill.modelData)
                 onClicked: root.choose(pill.modelData)
 
                 background: Rectangle {

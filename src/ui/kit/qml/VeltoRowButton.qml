@@ -3,13 +3,18 @@ import Velto.Kit
 
 // A list row, sidebar entry or segment: the caller's content, tinted with ink behind it (0.09
 // pressed when it highlights, 0.054 selected, 0.045 hovered when it highlights), at 45 % opacity
-// when disabled. The content sets its own font and colour.
+// when disabled. The content sets its own font and colour. A row that is one of a group's
+// choices (`isChoice`: a section, a category, a look) is a radio button on the accessibility bus,
+// checked while `isChosen`, which screen readers say ("selected"); a button's selected state they
+// do not.
 Item {
     id: root
     default property alias content: holder.data
     property bool highlightsOnHover: true
     property bool isSelected: false
     property bool isEnabled: true
+    property bool isChoice: false
+    property bool isChosen: root.isSelected
     property var minWidth: undefined
     property var minHeight: undefined
     property real horizontalPadding: 0
@@ -27,9 +32,12 @@ Item {
 
     // Kept while focused: Qt refuses to take it from the item that has the focus.
     activeFocusOnTab: root.isEnabled || root.activeFocus
-    Accessible.role: Accessible.Button
+    Accessible.role: root.isChoice ? Accessible.RadioButton : Accessible.Button
     Accessible.name: root.text
+    Accessible.checkable: root.isChoice
+    Accessible.checked: root.isChoice && root.isChosen
     Accessible.onPressAction: if (root.isEnabled) root.clicked()
+    Accessible.onToggleAction: if (root.isEnabled) root.clicked()
     VeltoAccessible.disabled: !root.isEnabled
     Keys.onSpacePressed: if (root.isEnabled) root.clicked()
     Keys.onReturnPressed: if (root.isEnabled) root.clicked()

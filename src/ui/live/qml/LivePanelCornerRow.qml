@@ -5,6 +5,8 @@ import Velto.Live
 // The screen corner the live panel sits in: the title and detail over four corner chips, beside
 // a miniature screen with a target in each corner (below the chips when the row is too narrow).
 // A chip or a target stores the corner and moves the panel there; the marks follow the layout.
+// The chips are the corners' radio buttons for the keyboard and the screen reader; the targets,
+// the same four choices again, are for the pointer alone.
 Item {
     id: root
     objectName: "livePanelCornerRow"
@@ -39,6 +41,8 @@ Item {
             id: chips
             objectName: "cornerChips"
             spacing: 6
+            Accessible.role: Accessible.Grouping
+            Accessible.name: VeltoStrings.text("mac.settings.general.panel_corner")
             Repeater {
                 model: LivePanelSettingsModel.corners
                 delegate: Item {
@@ -49,12 +53,15 @@ Item {
                     implicitWidth: chipText.implicitWidth + 20
                     implicitHeight: chipText.implicitHeight + 10
                     activeFocusOnTab: true
-                    Accessible.role: Accessible.Button
+                    Accessible.role: Accessible.RadioButton
                     Accessible.name: chipText.text
                     Accessible.checkable: true
                     Accessible.checked: chip.selected
                     Accessible.onPressAction: root.choose(chip.modelData)
+                    Accessible.onToggleAction: root.choose(chip.modelData)
                     Keys.onSpacePressed: root.choose(chip.modelData)
+                    Keys.onReturnPressed: root.choose(chip.modelData)
+                    Keys.onEnterPressed: root.choose(chip.modelData)
                     Rectangle {
                         anchors.fill: parent
                         radius: height / 2
@@ -88,8 +95,7 @@ Item {
         height: 104
         x: root.wide ? root.width - width : 0
         y: root.wide ? (root.height - height) / 2 : column.height + 14
-        Accessible.role: Accessible.Grouping
-        Accessible.name: VeltoStrings.text("mac.settings.general.panel_corner")
+        Accessible.ignored: true
 
         Rectangle {
             anchors.fill: parent
@@ -145,13 +151,7 @@ Item {
                 height: 24
                 x: target.atLeft ? 8 : preview.width - 8 - width
                 y: target.atTop ? 15 + 8 : preview.height - 8 - height
-                activeFocusOnTab: true
-                Accessible.role: Accessible.Button
-                Accessible.name: LivePanelSettingsModel.cornerTitle(target.modelData)
-                Accessible.checkable: true
-                Accessible.checked: target.selected
-                Accessible.onPressAction: root.choose(target.modelData)
-                Keys.onSpacePressed: root.choose(target.modelData)
+                Accessible.ignored: true
 
                 Rectangle {
                     objectName: "cornerMarker"

@@ -14,8 +14,8 @@ VeltoRowButton {
     isSelected: false
     horizontalPadding: 0
     text: root.title
-    Accessible.selectable: true
-    Accessible.selected: root.selected
+    isChoice: true
+    isChosen: root.selected
 
     Column {
         width: parent.width

@@ -3,7 +3,8 @@ import Velto.Kit
 
 // A row of a sidebar: the icon in a 22-pt frame and, unless collapsed, the title (SemiBold when
 // selected) with an optional attention dot. The settings window's sidebar lists its categories
-// with it too. The title is its tooltip and accessible name, collapsed or not.
+// with it too. The title is its tooltip and accessible name, collapsed or not; the row is one of
+// its sidebar's choices, the selected one checked.
 VeltoRowButton {
     id: root
     property string title
@@ -17,8 +18,7 @@ VeltoRowButton {
     highlightsOnHover: true
     horizontalPadding: 0
     implicitHeight: 40
-    Accessible.selectable: true
-    Accessible.selected: root.isSelected
+    isChoice: true
 
     Item {
         width: parent.width

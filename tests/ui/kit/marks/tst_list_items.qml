@@ -40,8 +40,10 @@ TestCase {
         compare(control.height, all.height + 7)
         verify(all.width >= 44 && all.height >= 28)
         compare(control.Accessible.name, "Conversation filter")
-        compare(all.Accessible.selected, true)
-        compare(meetings.Accessible.selected, false)
+        // The group's radio buttons, the current one checked.
+        compare(all.VeltoAccessible.role, Accessible.RadioButton)
+        compare(all.VeltoAccessible.checked, true)
+        compare(meetings.VeltoAccessible.checked, false)
         compare(control.radius, 11)
         verify(VeltoTest.verifyAccessible(control))
     }
@@ -58,7 +60,7 @@ TestCase {
         tryCompare(indicator, "x", voice.x + 3.5, 2000)
         compare(indicator.width, voice.width)
         verify(startX < indicator.x)
-        compare(voice.Accessible.selected, true)
+        compare(voice.VeltoAccessible.checked, true)
     }
 
     function test_reduceMotionAndOutsideChangesJump() {
