@@ -232,11 +232,12 @@ protected:
         panel.alsoRoles = {ATSPI_ROLE_MENU};
         return panel;
     }
-    // A row of an open menu by its name: a menu item, or a check or radio menu item.
+    // A row of an open menu by its name: a menu item, or a check or radio menu item (a row that
+    // ticks is a check box or a radio button: Qt 6.4 has no check menu item).
     static atspi::Match menuItem(const QString& name) {
         atspi::Match row = atspi::Match::named(name);
         row.role = ATSPI_ROLE_MENU_ITEM;
-        row.alsoRoles = {ATSPI_ROLE_CHECK_MENU_ITEM, ATSPI_ROLE_RADIO_MENU_ITEM};
+        row.alsoRoles = {ATSPI_ROLE_CHECK_MENU_ITEM, ATSPI_ROLE_RADIO_MENU_ITEM, ATSPI_ROLE_CHECK_BOX, ATSPI_ROLE_RADIO_BUTTON};
         return row;
     }
     // A row of an open menu whose name starts with the text (a row that adds a count to it).

@@ -117,8 +117,8 @@ Item {
                     text: folderRow.row.text
                     systemImage: folderRow.row.checked ? "checkmark" : ""
                     isEnabled: folderRow.row.enabled
-                    Accessible.checkable: true
-                    Accessible.checked: folderRow.row.checked
+                    checkable: true
+                    checked: folderRow.row.checked
                     Accessible.description: folderRow.row.tooltip
                     ToolTip.visible: hovered && folderRow.row.tooltip.length > 0
                     ToolTip.text: folderRow.row.tooltip

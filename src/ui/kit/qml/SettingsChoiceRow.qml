@@ -67,6 +67,7 @@ Column {
                 text: modelData.title
                 systemImage: root.selection === modelData.value ? "checkmark" : ""
                 checkable: true
+                exclusive: true
                 checked: root.selection === modelData.value
                 onTriggered: root.chosen(modelData.value)
             }

@@ -26,13 +26,17 @@ Item {
 
     // Kept while focused: Qt refuses to take it from the item that has the focus.
     activeFocusOnTab: root.isEnabled || root.activeFocus
-    // A row that ticks a choice is a check menu item on the accessibility bus.
+    // A row that ticks is said with its tick: Qt 6.4 has no check menu item and puts no checkable
+    // state on the bus, so a menu item's tick would be said only when there (never "not checked").
+    // The row is a check box then, or, one of a picker's choices (`exclusive`), a radio button.
     property bool checkable: false
     property bool checked: false
-    Accessible.role: Accessible.MenuItem
+    property bool exclusive: false
+    Accessible.role: !root.checkable ? Accessible.MenuItem : root.exclusive ? Accessible.RadioButton : Accessible.CheckBox
     Accessible.name: root.text
     Accessible.checkable: root.checkable
     Accessible.checked: root.checked
+    Accessible.onToggleAction: root.activate()
     Accessible.focusable: true
     Accessible.onPressAction: root.activate()
     VeltoAccessible.disabled: !root.isEnabled

@@ -32,6 +32,7 @@ VeltoDropdownMenu {
             text: modelData.name
             systemImage: modelData.code === root.selected ? "checkmark" : ""
             checkable: true
+            exclusive: true
             checked: modelData.code === root.selected
             onTriggered: root.chosen(modelData.code)
         }

@@ -153,10 +153,14 @@ Item {
             verify(row !== null)
             const ticked = menu.model.folderIds.indexOf(id) >= 0
             compare(row.systemImage, ticked ? "checkmark" : "")
+            // Read as a check box with its tick, ticked or not (Qt 6.4 has no check menu item).
+            compare(row.Accessible.role, Accessible.CheckBox)
+            compare(row.Accessible.checked, ticked)
             const before = menu.model.folderIds
             menu.model.folderIds = ticked ? before.filter(f => f !== id) : before.concat([id])
             compare(findChild(rows, "filingItem." + id), row)
             compare(row.systemImage, ticked ? "" : "checkmark")
+            compare(row.Accessible.checked, !ticked)
             menu.model.folderIds = before
             compare(row.systemImage, ticked ? "checkmark" : "")
         }

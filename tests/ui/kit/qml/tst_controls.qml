@@ -491,8 +491,8 @@ Item {
             compare(menu.chosen, "a")
         }
 
-        // The panel's rows on the accessibility bus: a popup menu named as its trigger, check menu
-        // items with their state.
+        // The panel's rows on the accessibility bus: a popup menu named as its trigger, rows that
+        // tick check boxes with their state (Qt 6.4 has no check menu item).
         function test_panelIsAPopupMenuOfItsWindow() {
             const menu = createTemporaryObject(checkedMenu, stage)
             menu.open()
@@ -501,7 +501,7 @@ Item {
             compare(menu.panel.Accessible.role, Accessible.PopupMenu)
             compare(menu.panel.Accessible.name, "Pick")
             const b = findChild(menu.panel.contentItem, "pick.b")
-            compare(b.Accessible.role, Accessible.MenuItem)
+            compare(b.Accessible.role, Accessible.CheckBox)
             verify(b.Accessible.checkable)
             verify(b.Accessible.checked)
             verify(!findChild(menu.panel.contentItem, "pick.a").Accessible.checked)
