@@ -116,6 +116,14 @@ Match withRole(int role, const QString& name) {
     return match;
 }
 
+// A button whose name starts with the word (a button named with what it acts on: "Join Leadership").
+Match buttonStarting(const QString& start) {
+    Match match = Match::button(QString());
+    match.where = [start](const Seen& seen) { return seen.name.startsWith(start); };
+    match.what = QStringLiteral("a button named \"%1 …\"").arg(start);
+    return match;
+}
+
 class Tour : public SignedInSession {
 protected:
     const QSet<QString> allowed = allowedStandIns();
@@ -975,7 +983,7 @@ protected:
             // Its generated note: the tags row, the summary that can be edited, the add form and the
             // review mark; an item added through the form, and the note marked reviewed.
             {"local-meeting-note", {},
-             {Match::named(text("mac.tags.row.accessibility")), Match::button(text("mac.home.notes.edit_summary_accessibility")),
+             {Match::named(text("mac.tags.row.accessibility")), Match::button(text("mac.home.notes.edit_summary")),
               Match::button(text("mac.home.notes.mark_reviewed")),
               Match::button(text("mac.home.notes.add.composer_title"))}},
             {"local-meeting-add-item",
@@ -1065,7 +1073,7 @@ protected:
              then(press(Match::button(text("common.cancel"))),
                   [this, moreMenu, filingSheet] { openFromMenu(moreMenu, menuItem(text("mac.workspace.detail.actions.folders")), filingSheet); }),
              {filingSheet, withRole(ATSPI_ROLE_CHECK_BOX, QStringLiteral("Clients \u203A Contoso")),
-              withRole(ATSPI_ROLE_CHECK_BOX, QStringLiteral("Leadership")), Match::button(QStringLiteral("Join"))}},
+              withRole(ATSPI_ROLE_CHECK_BOX, QStringLiteral("Leadership")), buttonStarting(QStringLiteral("Join "))}},
             {"workspace-meeting-follow", press(withRole(ATSPI_ROLE_CHECK_BOX, QStringLiteral("Clients"))),
              {heading(text("mac.folders.follow.title")), Match::button(text("mac.folders.follow.yes")),
               Match::button(text("mac.folders.follow.no"))}},

@@ -79,7 +79,8 @@ Column {
                 visible: root.hasModel && root.model.canEdit && !root.editingSummary
                 minWidth: 44
                 color: root.palette.ink
-                text: VeltoStrings.text("mac.home.notes.edit_summary_accessibility")
+                // Named for what it does: "Summary" alone is the field it opens.
+                text: VeltoStrings.text("mac.home.notes.edit_summary")
                 palette: root.palette
                 label: Item {
                     implicitWidth: 30

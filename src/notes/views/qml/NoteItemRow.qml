@@ -70,12 +70,12 @@ Item {
             objectName: "noteItemMenu"
             MenuItem {
                 objectName: "noteItemMenuReword"
-                text: VeltoStrings.text("mac.home.notes.item.reword_accessibility")
+                text: AppStrings.homeNotesItemRewordNamedAccessibility(root.item.text)
                 onTriggered: root.startRewording()
             }
             MenuItem {
                 objectName: "noteItemMenuRemove"
-                text: VeltoStrings.text("mac.home.notes.item.remove_accessibility")
+                text: AppStrings.homeNotesItemRemoveNamedAccessibility(root.item.text)
                 onTriggered: root.remove()
             }
         }
@@ -187,7 +187,8 @@ Item {
                         visualSize: 44
                         activeFocusOnTab: root.offersActions
                         isEnabled: root.actionsShown
-                        accessibleName: VeltoStrings.text("mac.home.notes.item.reword_accessibility")
+                        // Which item it rewords: a note has many rows, each with its pencil.
+                        accessibleName: AppStrings.homeNotesItemRewordNamedAccessibility(root.item.text)
                         palette: root.palette
                         onClicked: root.startRewording()
                         VeltoIconTooltip { title: VeltoStrings.text("mac.home.notes.item.reword") }
@@ -202,7 +203,7 @@ Item {
                         visualSize: 44
                         activeFocusOnTab: root.offersActions
                         isEnabled: root.actionsShown
-                        accessibleName: VeltoStrings.text("mac.home.notes.item.remove_accessibility")
+                        accessibleName: AppStrings.homeNotesItemRemoveNamedAccessibility(root.item.text)
                         Accessible.description: VeltoStrings.text("mac.home.notes.item.remove_hint")
                         palette: root.palette
                         onClicked: root.remove()

@@ -23,4 +23,6 @@ TextField {
     Accessible.role: Accessible.EditableText
     Accessible.passwordEdit: root.secure
     Accessible.name: root.accessibleTitle
+    // Qt 6.4 says no name of a password field of its own.
+    VeltoAccessible.name: root.secure ? root.accessibleTitle : ""
 }

@@ -62,6 +62,8 @@ Column {
                     objectName: "modelsStandardUse"
                     visible: root.model !== null && !root.model.standardInUse
                     text: VeltoStrings.text("mac.settings.models.use")
+                    // Said with the recogniser it turns on: each row has its own Use.
+                    Accessible.name: AppStrings.settingsModelsUseAccessibility(VeltoStrings.text("mac.models.apple.name"))
                     color: root.palette.ink
                     minWidth: 64
                     isEnabled: root.model !== null && root.model.standardUseEnabled
@@ -125,6 +127,7 @@ Column {
                     objectName: "modelsEnhancedDownload"
                     visible: enhancedTrailing.control === "download"
                     text: VeltoStrings.text("mac.settings.models.download")
+                    Accessible.name: AppStrings.settingsModelsDownloadAccessibility(root.model ? root.model.enhancedTitle : "")
                     color: root.palette.ink
                     minWidth: 44
                     palette: root.palette
@@ -138,6 +141,7 @@ Column {
                     objectName: "modelsEnhancedUse"
                     visible: enhancedTrailing.control === "use"
                     text: VeltoStrings.text("mac.settings.models.use")
+                    Accessible.name: AppStrings.settingsModelsUseAccessibility(root.model ? root.model.enhancedTitle : "")
                     color: root.palette.ink
                     minWidth: 64
                     palette: root.palette

@@ -175,6 +175,8 @@ Item {
                             objectName: "readinessInstall"
                             visible: transcriptionRow.trailingKind === "install"
                             text: VeltoStrings.text("mac.readiness.download")
+                            // Said with what it downloads.
+                            Accessible.name: AppStrings.readinessDownloadAccessibility(transcriptionRow.title)
                             minWidth: 120
                             palette: root.palette
                             onClicked: root.model.installLanguage()
@@ -183,6 +185,8 @@ Item {
                             objectName: "readinessDownload"
                             visible: transcriptionRow.trailingKind === "download"
                             text: VeltoStrings.text("mac.readiness.download")
+                            // Said with what it downloads.
+                            Accessible.name: AppStrings.readinessDownloadAccessibility(transcriptionRow.title)
                             minWidth: 120
                             palette: root.palette
                             onClicked: root.model.downloadWhisper()

@@ -203,6 +203,9 @@ Popup {
                                     objectName: "filingJoin"
                                     visible: row.modelData.control === "join"
                                     text: row.modelData.joinLabel
+                                    // Said with the folder it joins ("Join Leadership").
+                                    Accessible.name: AppStrings.workspaceDetailActionsFilingJoinAccessibility(row.modelData.joinLabel,
+                                                                                                              row.modelData.name)
                                     size: VeltoButtons.Regular
                                     color: root.palette.ink
                                     minWidth: 44

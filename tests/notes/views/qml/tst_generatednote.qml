@@ -164,6 +164,23 @@ Item {
             tryCompare(findChild(row(made, "-a1"), "doneToggle"), "text", VeltoStrings.text("mac.home.notes.item.mark_not_done"))
         }
 
+        // Each row's buttons and menu say which item they act on, and the summary's pencil what
+        // it does: a note has many rows with the same two buttons.
+        function test_theButtonsSayWhatTheyActOn() {
+            const made = make("stored")
+            const item = row(made, "-k1")
+            const said = "The budget is on track."
+            compare(findChild(item, "rewordButton").Accessible.name, "Reword this item: " + said)
+            compare(findChild(item, "removeButton").Accessible.name, "Remove this item: " + said)
+            compare(findChild(made.view, "editSummary").Accessible.name, VeltoStrings.text("mac.home.notes.edit_summary"))
+            item.forceActiveFocus()
+            keyClick(Qt.Key_Menu)
+            tryVerify(() => item.actionMenu !== null && item.actionMenu.opened)
+            compare(item.actionMenu.itemAt(0).text, "Reword this item: " + said)
+            compare(item.actionMenu.itemAt(1).text, "Remove this item: " + said)
+            item.actionMenu.close()
+        }
+
         // The keyboard's and the screen reader's way to reword and remove: the row's menu.
         function test_theRowsMenuRewordsAndRemoves() {
             const made = make("stored")
