@@ -31,25 +31,43 @@ ApplicationWindow {
     color: VeltoTheme.current.background
 
     menuBar: MenuBar {
+        id: menus
+        objectName: "menuBar"
+        // Its menus' titles are menu items on the bus (Qt 6.4 gives each the menu bar's role).
+        delegate: MenuBarItem { VeltoAccessible.role: Accessible.MenuItem }
         Menu {
+            id: veltoMenu
             title: texts.text("app.menu.velto")
+            // On the bus as a menu named by its title; from the keyboard it opens on its first item.
+            VeltoPopupAccessible { popup: veltoMenu; name: veltoMenu.title; role: Accessible.PopupMenu }
+            onOpened: if (currentIndex < 0 && window.focusBeforeMenus !== null) currentIndex = 0
+            onClosed: window.menusClosed()
             Action {
                 objectName: "settingsCommand"
                 text: texts.text("mac.menu.commands.settings")
                 shortcut: "Ctrl+,"
-                onTriggered: commands.trigger("settings")
+                onTriggered: {
+                    window.menuActed = true
+                    commands.trigger("settings")
+                }
             }
             MenuSeparator {}
             Action {
                 objectName: "closeCommand"
                 text: texts.text("mac.menu.commands.close_velto")
                 shortcut: "Ctrl+Q"
-                onTriggered: commands.requestClose()
+                onTriggered: {
+                    window.menuActed = true
+                    commands.requestClose()
+                }
             }
         }
         Menu {
             id: fileMenu
             title: texts.text("app.menu.file")
+            VeltoPopupAccessible { popup: fileMenu; name: fileMenu.title; role: Accessible.PopupMenu }
+            onOpened: if (currentIndex < 0 && window.focusBeforeMenus !== null) currentIndex = 0
+            onClosed: window.menusClosed()
             Instantiator {
                 model: commands.recordingCommands
                 delegate: MenuItem {
@@ -59,7 +77,10 @@ ApplicationWindow {
                         text: modelData.title
                         shortcut: modelData.shortcut
                         enabled: modelData.enabled
-                        onTriggered: commands.trigger(modelData.id)
+                        onTriggered: {
+                            window.menuActed = true
+                            commands.trigger(modelData.id)
+                        }
                     }
                 }
                 onObjectAdded: (index, object) => fileMenu.insertItem(index, object)
@@ -67,6 +88,40 @@ ApplicationWindow {
             }
         }
     }
+
+    // The menu bar from the keyboard: F10, or Alt alone, opens its first menu on the first item
+    // (Left and Right go from menu to menu); the same key again, or Escape, closes it, and the focus
+    // goes back to where it was unless a command was chosen (the command places it).
+    property Item focusBeforeMenus: null
+    property bool menuActed: false
+    function menuShown() {
+        for (let i = 0; i < menus.count; ++i)
+            if (menus.menuAt(i) && menus.menuAt(i).visible) return true
+        return false
+    }
+    function toggleMenuBar() {
+        if (window.menuShown()) {
+            for (let i = 0; i < menus.count; ++i)
+                if (menus.menuAt(i)) menus.menuAt(i).close()
+            return
+        }
+        const first = menus.itemAt(0)
+        if (!first || !first.menu) return
+        window.focusBeforeMenus = window.activeFocusItem
+        window.menuActed = false
+        first.triggered()
+        first.menu.currentIndex = 0
+    }
+    function menusClosed() {
+        // Moving to the next menu closes one and opens the other: judged once that has settled.
+        Qt.callLater(function () {
+            if (window.menuShown()) return
+            const back = window.focusBeforeMenus
+            window.focusBeforeMenus = null
+            if (back && !window.menuActed && back.visible && back.window === window) back.forceActiveFocus(Qt.MenuBarFocusReason)
+        })
+    }
+    VeltoMenuBarKeys { onRequested: window.toggleMenuBar() }
 
     Item {
         id: content

@@ -265,6 +265,14 @@ Item {
         }
     }
 
+    Component {
+        id: menuBarKeys
+        VeltoMenuBarKeys {
+            property int asked: 0
+            onRequested: asked++
+        }
+    }
+
     TestCase {
         name: "Controls"
         when: windowShown
@@ -276,6 +284,29 @@ Item {
         function cleanup() {
             AccessibilitySettings.followDesktop()
             mouseMove(stage, 790, 590)
+        }
+
+        function test_menuBarKeysAskOnF10AndAltAloneFromAnywhereInTheWindow() {
+            const keys = createTemporaryObject(menuBarKeys, stage)
+            keyClick(Qt.Key_F10)
+            compare(keys.asked, 1)
+            keyClick(Qt.Key_F10, Qt.ShiftModifier)
+            compare(keys.asked, 1)
+            keyPress(Qt.Key_Alt)
+            keyRelease(Qt.Key_Alt)
+            compare(keys.asked, 2)
+            keyPress(Qt.Key_Alt)
+            keyClick(Qt.Key_F, Qt.AltModifier)
+            keyRelease(Qt.Key_Alt)
+            compare(keys.asked, 2)
+            // F10 is the menu bar's: the focused item never sees it.
+            let seen = 0
+            const spy = function (event) { if (event.key === Qt.Key_F10) seen++ }
+            keySink.Keys.pressed.connect(spy)
+            keyClick(Qt.Key_F10)
+            keySink.Keys.pressed.disconnect(spy)
+            compare(keys.asked, 3)
+            compare(seen, 0)
         }
 
         function test_tooltipWaitsForThePointerToRest() {
