@@ -1,7 +1,6 @@
 #include "ui/workspace/WorkspaceFilingModel.h"
 
 #include "api/APIError.h"
-#include "api/VeltoClient.h"
 #include "core/AppStrings.h"
 #include "core/Strings.h"
 #include "folders/FolderStore.h"
@@ -17,7 +16,7 @@ Q_LOGGING_CATEGORY(lcWorkspaceFiling, "velto.workspace.filing")
 WorkspaceFilingModel::WorkspaceFilingModel(std::shared_ptr<api::VeltoClient> client, folders::FolderStore* folders,
                                            QString meetingId, QString meetingTitle, std::optional<QString> seriesUid,
                                            platform::network::Connectivity* connectivity, QObject* parent)
-    : QObject(parent), client_(std::move(client)), folders_(folders), meetingId_(std::move(meetingId)),
+    : QObject(parent), client_(std::move(client)), filing_(client_.get()), folders_(folders), meetingId_(std::move(meetingId)),
       meetingTitle_(std::move(meetingTitle)), seriesUid_(std::move(seriesUid)),
       connectivity_(connectivity ? connectivity : &platform::network::Connectivity::shared()) {
     connect(connectivity_, &platform::network::Connectivity::isOnlineChanged, this, &WorkspaceFilingModel::changed);
@@ -94,9 +93,7 @@ QCoro::Task<void> WorkspaceFilingModel::loadFilings(std::optional<Generation::To
     const QPointer<WorkspaceFilingModel> self(this);
     std::optional<std::vector<api::FolderFiling>> answer;
     try {
-        auto* c = client_.get();
-        if (!c) throw api::APIError::unauthorized();
-        auto request = c->folderFilings(meetingId_);
+        auto request = filing_.foldersFor(meetingId_);
         answer = co_await request;
     } catch (const std::exception& error) {
         qCInfo(lcWorkspaceFiling) << "the folders for a meeting did not load:" << error.what();
@@ -124,9 +121,7 @@ QCoro::Task<void> WorkspaceFilingModel::toggle(api::FolderFiling row) {
     emit changed();
     std::exception_ptr failure;
     try {
-        auto* c = client_.get();
-        if (!c) throw api::APIError::unauthorized();
-        auto request = filing ? c->fileMeeting(meetingId_, row.folderId) : c->unfileMeeting(meetingId_, row.folderId);
+        auto request = filing_.setFiled(meetingId_, row.folderId, filing);
         co_await request;
     } catch (...) {
         failure = std::current_exception();
@@ -155,9 +150,7 @@ QCoro::Task<void> WorkspaceFilingModel::join(api::FolderFiling row) {
     emit changed();
     std::exception_ptr failure;
     try {
-        auto* c = client_.get();
-        if (!c) throw api::APIError::unauthorized();
-        auto request = c->joinFolder(row.folderId);
+        auto request = filing_.join(row.folderId);
         co_await request;
     } catch (...) {
         failure = std::current_exception();
@@ -186,9 +179,8 @@ QCoro::Task<void> WorkspaceFilingModel::followSeries(api::FolderFiling row) {
     std::optional<QString> uid = seriesUid_;
     if (!uid) {
         try {
-            auto* c = client_.get();
-            if (!c) co_return;
-            auto request = c->workspaceMeeting(meetingId_);
+            if (!filing_.connected()) co_return;
+            auto request = filing_.meeting(meetingId_);
             const api::WorkspaceMeeting meeting = co_await request;
             uid = meeting.seriesUid;
         } catch (const std::exception& error) {

@@ -6,8 +6,8 @@
 // the list is then read again; nothing is kept locally. When the sheet goes away the folder store
 // reloads its list. Made fresh for each showing by the workspace meeting page. Main thread only.
 #include "api/FolderRecords.h"
-#include "api/VeltoClient.h"
 #include "core/Generation.h"
+#include "folders/MeetingFiling.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,6 +18,9 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
+namespace velto::api {
+class VeltoClient;
+}
 namespace velto::folders {
 class FolderStore;
 }
@@ -94,7 +97,9 @@ private:
     [[nodiscard]] std::optional<api::FolderFiling> row(const QString& folderId) const;
     void setWorking(std::optional<QString> folderId);
 
+    // The filing calls go through filing_ over client_, which the sheet keeps alive.
     std::shared_ptr<api::VeltoClient> client_;
+    folders::MeetingFiling filing_;
     QPointer<folders::FolderStore> folders_;
     QString meetingId_, meetingTitle_;
     std::optional<QString> seriesUid_;

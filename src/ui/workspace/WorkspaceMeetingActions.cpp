@@ -7,7 +7,6 @@
 #include "core/Clock.h"
 #include "core/Strings.h"
 #include "diagnostics/Analytics.h"
-#include "export/MeetingSharing.h"
 #include "folders/WorkspaceMeetings.h"
 #include "ui/kit/TextClipboard.h"
 #include "ui/shell/AppRouter.h"
@@ -91,11 +90,11 @@ void WorkspaceMeetingPageModel::copyShareLink(int scope) {
 }
 
 QCoro::Task<void> WorkspaceMeetingPageModel::loadShareLinks(std::optional<Generation::Token> showing) {
-    if (!allows(QStringLiteral("share")) || !services_.client) co_return;
+    if (!allows(QStringLiteral("share")) || !service_.connected()) co_return;
     const QPointer<WorkspaceMeetingPageModel> self(this);
-    const auto client = services_.client;
+    const auto service = service_;
     try {
-        auto request = client->shareLinks(meetingId_, loadsStop_->follower());
+        auto request = service.shareLinks(meetingId_, loadsStop_->follower());
         auto links = co_await request;
         if (!self || !stillShowing(showing)) co_return;
         shareLinks_ = std::move(links);
@@ -110,7 +109,7 @@ QCoro::Task<void> WorkspaceMeetingPageModel::loadShareLinks(std::optional<Genera
 QCoro::Task<void> WorkspaceMeetingPageModel::copyLink(Scope scope) {
     if (copyingLink_) co_return;
     const QPointer<WorkspaceMeetingPageModel> self(this);
-    const auto client = services_.client;
+    const auto service = service_;
     copyingLink_ = true;
     emit shareChanged();
     const auto stop = [this](std::optional<QString> notice) {
@@ -120,8 +119,7 @@ QCoro::Task<void> WorkspaceMeetingPageModel::copyLink(Scope scope) {
     };
     std::vector<api::MeetingShareLink> fresh;
     try {
-        if (!client) throw api::APIError::unauthorized();
-        auto request = client->shareLinks(meetingId_);
+        auto request = service.shareLinks(meetingId_);
         fresh = co_await request;
     } catch (...) {
         const auto failure = std::current_exception();
@@ -129,15 +127,10 @@ QCoro::Task<void> WorkspaceMeetingPageModel::copyLink(Scope scope) {
         co_return;
     }
     if (!self) co_return;
-    std::optional<api::MeetingShareLink> taken;
-    for (const auto& link : fresh)
-        if (exporting::MeetingSharing::activeLinks(link, scope)) {
-            taken = link;
-            break;
-        }
+    std::optional<api::MeetingShareLink> taken = WorkspaceMeetingService::reusableLink(fresh, scope);
     if (!taken) {
         try {
-            auto request = client->createShareLink(meetingId_, scope);
+            auto request = service.createLink(meetingId_, scope);
             taken = co_await request;
         } catch (...) {
             const auto failure = std::current_exception();
@@ -187,8 +180,8 @@ QCoro::Task<void> WorkspaceMeetingPageModel::deleteMeeting() {
     const QPointer<folders::WorkspaceMeetings> meetings = services_.meetings;
     const QPointer<ui::shell::AppRouter> router = services_.router;
     try {
-        if (!services_.client) throw api::APIError::unauthorized();
-        auto request = services_.client->deleteMeeting(id);
+        const auto service = service_;
+        auto request = service.deleteMeeting(id);
         co_await request;
     } catch (...) {
         const auto failure = std::current_exception();

@@ -93,7 +93,7 @@ QVariantMap blockMap(const WorkspaceNoteBlock& block) {
 }  // namespace
 
 WorkspaceMeetingPageModel::WorkspaceMeetingPageModel(WorkspaceMeetingServices services, QString meetingId, QObject* parent)
-    : QObject(parent), services_(std::move(services)), meetingId_(std::move(meetingId)) {
+    : QObject(parent), services_(std::move(services)), service_(services_.client), meetingId_(std::move(meetingId)) {
     if (services_.meetings)
         if (auto held = services_.meetings->meeting(meetingId_)) meeting_ = std::move(*held);
     if (meeting_.id.isEmpty()) meeting_.id = meetingId_;
@@ -284,12 +284,12 @@ QCoro::Task<void> WorkspaceMeetingPageModel::loadPage() {
 
 QCoro::Task<void> WorkspaceMeetingPageModel::runLoadPage(Showing showing) {
     QPointer<WorkspaceMeetingPageModel> self(this);
-    auto client = services_.client;
+    const auto service = service_;
     const QString id = meetingId_;
     std::optional<api::WorkspaceMeeting> fresh;
-    if (client) {
+    if (service.connected()) {
         try {
-            auto fetching = client->workspaceMeeting(id, loadsStop_->follower());
+            auto fetching = service.meeting(id, loadsStop_->follower());
             fresh = co_await fetching;
         } catch (...) {
             qCDebug(lcWorkspaceMeeting) << "the meeting's fresh copy did not load";
@@ -314,7 +314,7 @@ QCoro::Task<void> WorkspaceMeetingPageModel::load(bool writing) { return runLoad
 
 QCoro::Task<void> WorkspaceMeetingPageModel::runLoad(bool writing, Showing showing) {
     QPointer<WorkspaceMeetingPageModel> self(this);
-    auto client = services_.client;
+    const auto service = service_;
     const QString id = meetingId_;
     // Numbered: an older load's answers never replace a newer one's.
     const uint64_t number = loads_.advance();
@@ -322,11 +322,11 @@ QCoro::Task<void> WorkspaceMeetingPageModel::runLoad(bool writing, Showing showi
         problem_.reset();
         emit changed();
     }
-    if (!client) co_return;
+    if (!service.connected()) co_return;
     auto cancelled = std::make_shared<bool>(false);
     auto notebookTask = loadNotebook(number, showing, cancelled);
-    auto noteTask = client->meetingNoteIfPresent(id, loadsStop_->follower());
-    auto linesTask = client->workspaceTranscript(id, loadsStop_->follower());
+    auto noteTask = service.note(id, loadsStop_->follower());
+    auto linesTask = service.transcript(id, loadsStop_->follower());
 
     std::optional<MeetingNote> note;
     std::vector<api::WorkspaceTranscriptLine> lines;
@@ -370,11 +370,11 @@ QCoro::Task<void> WorkspaceMeetingPageModel::runLoad(bool writing, Showing showi
 
 QCoro::Task<void> WorkspaceMeetingPageModel::loadNotebook(uint64_t load, Showing showing, std::shared_ptr<bool> cancelled) {
     QPointer<WorkspaceMeetingPageModel> self(this);
-    auto client = services_.client;
+    const auto service = service_;
     const QString id = meetingId_;
     const auto dropped = [&] { return !self || *cancelled || !stillShowing(showing) || !loads_.isCurrent(load); };
     try {
-        auto reading = client->meetingNotebook(id, loadsStop_->follower());
+        auto reading = service.notebook(id, loadsStop_->follower());
         const api::MeetingNotebook notebook = co_await reading;
         if (dropped()) co_return;
         notebook_ = notebook.text;
@@ -393,14 +393,14 @@ QCoro::Task<void> WorkspaceMeetingPageModel::loadNotebook(uint64_t load, Showing
 
 QCoro::Task<void> WorkspaceMeetingPageModel::followNoteWriting(api::WorkspaceMeeting fresh, Generation::Token showing) {
     QPointer<WorkspaceMeetingPageModel> self(this);
-    auto client = services_.client;
+    const auto service = service_;
     const QString id = meetingId_;
     Clock& clock = this->clock();
 
     if (previewStop_) previewStop_->cancel();
     auto stop = std::make_shared<api::RequestCancel>();
     previewStop_ = stop;
-    streamPreview(client, stop, showing);
+    streamPreview(service, stop, showing);
 
     api::WorkspaceMeeting current = std::move(fresh);
     std::optional<QDateTime> seenDraftAt;
@@ -422,7 +422,7 @@ QCoro::Task<void> WorkspaceMeetingPageModel::followNoteWriting(api::WorkspaceMee
                 // A load started meanwhile has the newer note.
                 const uint64_t loadsBefore = loads_.current();
                 try {
-                    auto fetching = client->meetingNoteIfPresent(id, loadsStop_->follower());
+                    auto fetching = service.note(id, loadsStop_->follower());
                     auto draft = co_await fetching;
                     if (!self) co_return;
                     if (draft && showing_.isCurrent(showing) && loads_.isCurrent(loadsBefore)) {
@@ -445,7 +445,7 @@ QCoro::Task<void> WorkspaceMeetingPageModel::followNoteWriting(api::WorkspaceMee
             co_return;
         }
         try {
-            auto fetching = client->workspaceMeeting(id, loadsStop_->follower());
+            auto fetching = service.meeting(id, loadsStop_->follower());
             auto answer = co_await fetching;
             if (!self) {
                 stop->cancel();
@@ -479,7 +479,7 @@ QCoro::Task<void> WorkspaceMeetingPageModel::followNoteWriting(api::WorkspaceMee
     leave();
 }
 
-QCoro::Task<void> WorkspaceMeetingPageModel::streamPreview(std::shared_ptr<api::VeltoClient> client,
+QCoro::Task<void> WorkspaceMeetingPageModel::streamPreview(WorkspaceMeetingService service,
                                                            std::shared_ptr<api::RequestCancel> stop, Generation::Token showing) {
     QPointer<WorkspaceMeetingPageModel> self(this);
     const QString id = meetingId_;
@@ -487,7 +487,8 @@ QCoro::Task<void> WorkspaceMeetingPageModel::streamPreview(std::shared_ptr<api::
         if (self && preview && !stop->cancelled() && self->showing_.isCurrent(showing)) self->applyPreview(*preview);
         co_return;
     };
-    co_await client->streamNotePreview(id, handler, stop, clock());
+    auto following = service.followPreview(id, handler, stop, clock());
+    co_await following;
 }
 
 void WorkspaceMeetingPageModel::applyPreview(const api::NotePreview& preview) {
@@ -504,11 +505,10 @@ void WorkspaceMeetingPageModel::saveTitle(const QString& name) { detail::detache
 
 QCoro::Task<void> WorkspaceMeetingPageModel::rename(QString name) {
     QPointer<WorkspaceMeetingPageModel> self(this);
-    auto client = services_.client;
+    const auto service = service_;
     const QString id = meetingId_;
     try {
-        if (!client) throw api::APIError::network(strings::text("common.error"));
-        auto updating = client->updateMeeting(id, name);
+        auto updating = service.rename(id, name);
         co_await updating;
     } catch (...) {
         const QString message = detail::describe(std::current_exception());

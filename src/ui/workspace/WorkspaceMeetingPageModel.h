@@ -14,7 +14,7 @@
 // under way (their requests are cancelled); the actions a person started (a rename, a link
 // copied, a delete) run to their end. Main thread only.
 #include "accounts/MeetingAccess.h"
-#include "api/VeltoClient.h"
+#include "api/RequestCancel.h"
 #include "api/WorkspaceRecords.h"
 #include "core/Generation.h"
 #include "store/model/MeetingNote.h"
@@ -22,6 +22,7 @@
 #include "ui/workspace/WorkspaceMeetingLayout.h"
 #include "api/ShareRecords.h"
 #include "ui/workspace/WorkspaceFilingModel.h"
+#include "workspace/WorkspaceMeetingService.h"
 
 #include <QObject>
 #include <QPointer>
@@ -39,6 +40,9 @@ class QJSEngine;
 
 namespace velto {
 class Clock;
+}
+namespace velto::api {
+class VeltoClient;
 }
 namespace velto::folders {
 class WorkspaceMeetings;
@@ -264,7 +268,7 @@ private:
     QCoro::Task<void> runLoad(bool writing, Showing showing);
     QCoro::Task<void> loadNotebook(uint64_t load, Showing showing, std::shared_ptr<bool> cancelled);
     QCoro::Task<void> followNoteWriting(api::WorkspaceMeeting fresh, Generation::Token showing);
-    QCoro::Task<void> streamPreview(std::shared_ptr<api::VeltoClient> client, std::shared_ptr<api::RequestCancel> stop,
+    QCoro::Task<void> streamPreview(WorkspaceMeetingService service, std::shared_ptr<api::RequestCancel> stop,
                                     Generation::Token showing);
     [[nodiscard]] bool stillShowing(const Showing& showing) const;
     void setLines(std::vector<api::WorkspaceTranscriptLine> lines);
@@ -274,6 +278,8 @@ private:
     [[nodiscard]] ui::TextClipboard& clipboard() const;
 
     WorkspaceMeetingServices services_;
+    // The service calls, over services_.client.
+    WorkspaceMeetingService service_;
     QString meetingId_;
     api::WorkspaceMeeting meeting_;
 

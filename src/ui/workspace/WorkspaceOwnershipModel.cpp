@@ -2,7 +2,7 @@
 
 #include "api/APIError.h"
 #include "ui/workspace/WorkspaceTaskSupport.h"
-#include "api/VeltoClient.h"
+#include "workspace/WorkspaceDirectory.h"
 #include "core/Strings.h"
 
 #include <QLoggingCategory>
@@ -95,9 +95,9 @@ QCoro::Task<void> NewOwnerPickerModel::runSearch(QPointer<NewOwnerPickerModel> s
     std::optional<std::vector<api::OrganizationMember>> answer;
     std::exception_ptr failure;
     try {
-        auto* client = self->store_.service().client();
-        if (!client) throw api::APIError::unauthorized();
-        answer = co_await client->searchOrganizationMembers(query);
+        const WorkspaceDirectory directory(self->store_);
+        auto request = directory.searchMembers(query);
+        answer = co_await request;
     } catch (...) {
         failure = std::current_exception();
     }

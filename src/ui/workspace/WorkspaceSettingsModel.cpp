@@ -2,7 +2,7 @@
 
 #include "api/APIError.h"
 #include "ui/workspace/WorkspaceTaskSupport.h"
-#include "api/VeltoClient.h"
+#include "workspace/WorkspaceDirectory.h"
 #include "core/Strings.h"
 
 #include <QLoggingCategory>
@@ -242,9 +242,9 @@ QCoro::Task<void> WorkspaceSettingsModel::loadWorkspaceList(std::optional<Genera
     std::optional<std::vector<api::WorkspaceSummary>> answer;
     std::exception_ptr failure;
     try {
-        auto* client = store_.service().client();
-        if (!client) throw api::APIError::unauthorized();
-        answer = co_await client->workspaces();
+        const WorkspaceDirectory directory(store_);
+        auto request = directory.workspaces();
+        answer = co_await request;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -352,9 +352,9 @@ QCoro::Task<void> WorkspaceSettingsModel::loadMembers(bool more, std::optional<G
     std::optional<std::vector<api::WorkspaceSettingsMember>> answer;
     std::exception_ptr failure;
     try {
-        auto* client = store_.service().client();
-        if (!client) throw api::APIError::unauthorized();
-        answer = co_await client->workspaceMembers(page, query);
+        const WorkspaceDirectory directory(store_);
+        auto request = directory.members(page, query);
+        answer = co_await request;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -403,9 +403,10 @@ QCoro::Task<void> WorkspaceSettingsModel::loadMyRole(Generation::Token task) {
     roleRequestId_ = request;
     std::optional<std::vector<api::WorkspaceSettingsMember>> answer;
     try {
-        auto* client = store_.service().client();
-        if (!client) co_return;
-        answer = co_await client->workspaceMembers(1, *user.email);
+        const WorkspaceDirectory directory(store_);
+        if (!directory.connected()) co_return;
+        auto request = directory.members(1, *user.email);
+        answer = co_await request;
     } catch (...) {
         co_return;
     }

@@ -2,7 +2,7 @@
 
 #include "api/APIError.h"
 #include "ui/workspace/WorkspaceTaskSupport.h"
-#include "api/VeltoClient.h"
+#include "workspace/WorkspaceDirectory.h"
 #include "core/Strings.h"
 
 #include <QLoggingCategory>
@@ -111,9 +111,9 @@ QCoro::Task<void> WorkspaceInviteModel::loadRoles(std::optional<Generation::Toke
     std::optional<std::vector<api::WorkspaceSettingsRole>> answer;
     std::exception_ptr failure;
     try {
-        auto* client = store_.service().client();
-        if (!client) throw api::APIError::unauthorized();
-        answer = co_await client->workspaceRoles();
+        const WorkspaceDirectory directory(store_);
+        auto request = directory.roles();
+        answer = co_await request;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -158,9 +158,9 @@ QCoro::Task<void> WorkspaceInviteModel::sendNow() {
     const QString email = email_.trimmed(), first = firstName_.trimmed(), last = lastName_.trimmed();
     std::exception_ptr failure;
     try {
-        auto* client = store_.service().client();
-        if (!client) throw api::APIError::unauthorized();
-        co_await client->inviteToWorkspace(email, first, last, roleId_);
+        const WorkspaceDirectory directory(store_);
+        auto request = directory.invite(email, first, last, roleId_);
+        co_await request;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -219,9 +219,9 @@ QCoro::Task<void> WorkspaceRenameModel::saveNow() {
     emit changed();
     std::exception_ptr failure;
     try {
-        auto* client = store_.service().client();
-        if (!client) throw api::APIError::unauthorized();
-        co_await client->renameWorkspace(name_.trimmed());
+        const WorkspaceDirectory directory(store_);
+        auto request = directory.rename(name_.trimmed());
+        co_await request;
     } catch (...) {
         failure = std::current_exception();
     }

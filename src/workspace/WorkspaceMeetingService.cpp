@@ -1,0 +1,96 @@
+#include "workspace/WorkspaceMeetingService.h"
+
+#include "api/APIError.h"
+#include "api/VeltoClient.h"
+#include "core/Clock.h"
+#include "core/Strings.h"
+#include "export/MeetingSharing.h"
+
+namespace velto::workspace {
+
+// Each call holds its own reference to the client for its waits, so that a page that goes
+// meanwhile leaves the call unharmed; nothing of the service is read after the first wait.
+
+namespace {
+
+std::shared_ptr<api::VeltoClient> signedIn(const std::shared_ptr<api::VeltoClient>& client) {
+    if (!client) throw api::APIError::unauthorized();
+    return client;
+}
+
+}  // namespace
+
+WorkspaceMeetingService::WorkspaceMeetingService(api::VeltoClient* client)
+    : client_(std::shared_ptr<api::VeltoClient>(std::shared_ptr<void>(), client)) {}
+
+QCoro::Task<api::WorkspaceMeeting> WorkspaceMeetingService::meeting(QString meetingId,
+                                                                    std::shared_ptr<api::RequestCancel> cancel) const {
+    const auto client = signedIn(client_);
+    auto request = client->workspaceMeeting(meetingId, cancel);
+    co_return co_await request;
+}
+
+QCoro::Task<std::optional<MeetingNote>> WorkspaceMeetingService::note(QString meetingId,
+                                                                      std::shared_ptr<api::RequestCancel> cancel) const {
+    const auto client = signedIn(client_);
+    auto request = client->meetingNoteIfPresent(meetingId, cancel);
+    co_return co_await request;
+}
+
+QCoro::Task<std::vector<api::WorkspaceTranscriptLine>>
+WorkspaceMeetingService::transcript(QString meetingId, std::shared_ptr<api::RequestCancel> cancel) const {
+    const auto client = signedIn(client_);
+    auto request = client->workspaceTranscript(meetingId, cancel);
+    co_return co_await request;
+}
+
+QCoro::Task<api::MeetingNotebook> WorkspaceMeetingService::notebook(QString meetingId,
+                                                                    std::shared_ptr<api::RequestCancel> cancel) const {
+    const auto client = signedIn(client_);
+    auto request = client->meetingNotebook(meetingId, cancel);
+    co_return co_await request;
+}
+
+QCoro::Task<void> WorkspaceMeetingService::followPreview(QString meetingId, PreviewHandler onPreview,
+                                                         std::shared_ptr<api::RequestCancel> stop, Clock& clock) const {
+    const auto client = client_;
+    if (!client) co_return;
+    auto following = client->streamNotePreview(meetingId, onPreview, stop, clock);
+    co_await following;
+}
+
+QCoro::Task<void> WorkspaceMeetingService::rename(QString meetingId, QString title) const {
+    const auto client = client_;
+    if (!client) throw api::APIError::network(strings::text("common.error"));
+    auto updating = client->updateMeeting(meetingId, title);
+    co_await updating;
+}
+
+QCoro::Task<std::vector<api::MeetingShareLink>>
+WorkspaceMeetingService::shareLinks(QString meetingId, std::shared_ptr<api::RequestCancel> cancel) const {
+    const auto client = signedIn(client_);
+    auto request = client->shareLinks(meetingId, cancel);
+    co_return co_await request;
+}
+
+std::optional<api::MeetingShareLink> WorkspaceMeetingService::reusableLink(const std::vector<api::MeetingShareLink>& links,
+                                                                          api::MeetingShareLink::Scope scope) {
+    for (const auto& link : links)
+        if (exporting::MeetingSharing::activeLinks(link, scope)) return link;
+    return std::nullopt;
+}
+
+QCoro::Task<api::MeetingShareLink> WorkspaceMeetingService::createLink(QString meetingId,
+                                                                      api::MeetingShareLink::Scope scope) const {
+    const auto client = signedIn(client_);
+    auto making = client->createShareLink(meetingId, scope);
+    co_return co_await making;
+}
+
+QCoro::Task<void> WorkspaceMeetingService::deleteMeeting(QString meetingId) const {
+    const auto client = signedIn(client_);
+    auto request = client->deleteMeeting(meetingId);
+    co_await request;
+}
+
+}  // namespace velto::workspace
