@@ -2,7 +2,7 @@
 
 #include "accounts/MeetingAccess.h"
 #include "api/APIError.h"
-#include "api/VeltoClient.h"
+#include "folders/MeetingFiling.h"
 #include "core/Strings.h"
 #include "folders/FolderMemberships.h"
 #include "folders/FolderStore.h"
@@ -274,7 +274,8 @@ QCoro::Task<void> BulkFilingModel::checkCard(MeetingCard card, QString remoteId)
     touch();
     std::optional<api::WorkspaceMeeting> fetched;
     try {
-        auto request = sources_.client->workspaceMeeting(remoteId);
+        const folders::MeetingFiling filing(sources_.client);
+        auto request = filing.meeting(remoteId);
         fetched = co_await request;
     } catch (const std::exception& error) {
         if (self) qCInfo(lcBulkFiling) << "The rights of a meeting could not be fetched:" << error.what();
@@ -382,7 +383,8 @@ QCoro::Task<void> BulkFilingModel::fileSelection(std::vector<BulkItem> items, ap
             co_return;
         }
         try {
-            auto request = sources_.client->fileMeetings(plan.cloud, folder.id);
+            const folders::MeetingFiling filing(sources_.client);
+            auto request = filing.fileMany(plan.cloud, folder.id, true);
             const api::FolderMembershipChange answer = co_await request;
             if (!self) co_return;
             changed = answer.added;
@@ -496,8 +498,8 @@ QCoro::Task<void> BulkFilingModel::undoBulkFiling() {
     setWorking(true);
     if (!undo.remotes.empty() && sources_.client) {
         try {
-            auto request = undo.added ? sources_.client->unfileMeetings(undo.remotes, undo.folder.id)
-                                      : sources_.client->fileMeetings(undo.remotes, undo.folder.id);
+            const folders::MeetingFiling filing(sources_.client);
+            auto request = filing.fileMany(undo.remotes, undo.folder.id, !undo.added);
             co_await request;
             if (!self) co_return;
         } catch (const std::exception& error) {

@@ -1,7 +1,6 @@
 #include "ui/home/TopicFilter.h"
 
 #include "api/APIError.h"
-#include "api/VeltoClient.h"
 #include "core/Strings.h"
 #include "store/MeetingLibrary.h"
 
@@ -10,7 +9,7 @@
 
 namespace velto::home {
 
-TopicFilter::TopicFilter(api::VeltoClient* client, QObject* parent) : QObject(parent), client_(client) {}
+TopicFilter::TopicFilter(api::VeltoClient* client, QObject* parent) : QObject(parent), service_(client) {}
 
 void TopicFilter::setTopics(std::vector<Topic> value) {
     if (topics_ == value) return;
@@ -48,10 +47,10 @@ QCoro::Task<void> TopicFilter::load(store::MeetingLibrary* library, bool useServ
     const uint64_t ticket = ++loadTicket_;
     std::map<QString, Topic> byKey;
     std::vector<QString> order;
-    if (useService && client_) {
+    if (useService && service_.connected()) {
         std::vector<api::WorkspaceTag> tags;
         try {
-            auto request = client_->tags();
+            auto request = service_.tags();
             tags = co_await request;
         } catch (const std::exception&) {
             tags.clear();  // the local tags alone
@@ -107,7 +106,7 @@ QCoro::Task<void> TopicFilter::select(std::optional<Topic> topic, store::Meeting
         ids.clear();
     }
     setLocal(std::move(ids));
-    if (!topic->serverTagId || !client_) {
+    if (!topic->serverTagId || !service_.connected()) {
         setWorkspace({});
         setLoading(false);
         co_return;
@@ -115,7 +114,7 @@ QCoro::Task<void> TopicFilter::select(std::optional<Topic> topic, store::Meeting
     std::optional<std::vector<api::WorkspaceMeeting>> meetings;
     std::optional<QString> failure;
     try {
-        auto request = client_->meetingsWithTag(*topic->serverTagId);
+        auto request = service_.meetingsWithTag(*topic->serverTagId);
         meetings = co_await request;
     } catch (const std::exception& error) {
         failure = api::describeError(error);

@@ -7,6 +7,7 @@
 // after a later call of the same kind has started is dropped, so a slow answer for an earlier topic
 // never lands in the lists of the topic now selected.
 #include "api/WorkspaceRecords.h"
+#include "workspace/WorkspaceTopics.h"
 
 #include <QObject>
 #include <QString>
@@ -88,7 +89,7 @@ private:
     void setLoading(bool value);
     void setProblem(std::optional<QString> value);
 
-    api::VeltoClient* client_;
+    workspace::WorkspaceTopics service_;
     std::vector<Topic> topics_;
     std::optional<Topic> selected_;
     std::vector<api::WorkspaceMeeting> workspace_;
