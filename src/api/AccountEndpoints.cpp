@@ -1,5 +1,5 @@
 // The signed-in user's own account: language, name, deletion, push token.
-#include "api/VeltoClient.h"
+#include "api/AccountClient.h"
 
 namespace velto::api {
 
@@ -13,21 +13,21 @@ struct PushToken {
 };
 }  // namespace
 
-QCoro::Task<AccountLanguage> VeltoClient::account() {
+QCoro::Task<AccountLanguage> AccountClient::account() {
     const QString path = QStringLiteral("account");
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
     co_return decodeData<AccountLanguage>(bytes, path);
 }
 
-QCoro::Task<AccountLanguage> VeltoClient::updateLanguage(std::optional<QString> locale) {
+QCoro::Task<AccountLanguage> AccountClient::updateLanguage(std::optional<QString> locale) {
     const QString path = QStringLiteral("account");
     auto request = send({.path = path, .method = "PATCH", .body = AccountLanguage{locale}.toJson()});
     const QByteArray bytes = co_await request;
     co_return decodeData<AccountLanguage>(bytes, path);
 }
 
-QCoro::Task<VeltoClient::AccountState> VeltoClient::updateName(QString firstName, QString lastName) {
+QCoro::Task<ServiceConnection::AccountState> AccountClient::updateName(QString firstName, QString lastName) {
     nlohmann::ordered_json body;
     body["first_name"] = firstName.toStdString();
     body["last_name"] = lastName.toStdString();
@@ -37,12 +37,12 @@ QCoro::Task<VeltoClient::AccountState> VeltoClient::updateName(QString firstName
     co_return co_await state;
 }
 
-QCoro::Task<void> VeltoClient::deleteAccount() {
+QCoro::Task<void> AccountClient::deleteAccount() {
     auto request = send({.path = QStringLiteral("account"), .method = "DELETE"});
     co_await request;
 }
 
-QCoro::Task<std::optional<QString>> VeltoClient::oneSignalToken() {
+QCoro::Task<std::optional<QString>> AccountClient::oneSignalToken() {
     const QString path = QStringLiteral("state/onesignal-token");
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;

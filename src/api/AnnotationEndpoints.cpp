@@ -1,6 +1,6 @@
 // Screenshots, note annotations, recording tracks, deletions and the service copy's creation time.
 #include "api/Multipart.h"
-#include "api/VeltoClient.h"
+#include "api/MeetingClient.h"
 
 #include "core/Ids.h"
 
@@ -57,7 +57,7 @@ std::optional<RecordingTrack> recordingTrackFromRaw(QStringView text) {
     return std::nullopt;
 }
 
-QCoro::Task<void> VeltoClient::uploadScreenshot(QString meetingId, QString clientId, int64_t atMs, QByteArray png, QString fileName) {
+QCoro::Task<void> MeetingClient::uploadScreenshot(QString meetingId, QString clientId, int64_t atMs, QByteArray png, QString fileName) {
     const MultipartBody body =
         buildMultipart({{QStringLiteral("client_id"), clientId}, {QStringLiteral("at_ms"), QString::number(atMs)}}, fileName,
                        QStringLiteral("image/png"), png);
@@ -66,7 +66,7 @@ QCoro::Task<void> VeltoClient::uploadScreenshot(QString meetingId, QString clien
     co_await request;
 }
 
-QCoro::Task<void> VeltoClient::addNoteAnnotation(QString meetingId, QString clientId, int64_t atMs, QString text) {
+QCoro::Task<void> MeetingClient::addNoteAnnotation(QString meetingId, QString clientId, int64_t atMs, QString text) {
     nlohmann::ordered_json body;
     body["client_id"] = clientId.toStdString();
     body["at_ms"] = atMs;
@@ -76,7 +76,7 @@ QCoro::Task<void> VeltoClient::addNoteAnnotation(QString meetingId, QString clie
     co_await request;
 }
 
-QCoro::Task<void> VeltoClient::uploadRecordingTrack(QString meetingId, QString clientId, RecordingTrack track, int64_t startMs,
+QCoro::Task<void> MeetingClient::uploadRecordingTrack(QString meetingId, QString clientId, RecordingTrack track, int64_t startMs,
                                                     int64_t endMs, QString filePath, std::shared_ptr<RequestCancel> cancel) {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + filePath.toStdString() + ": " + file.errorString().toStdString());
@@ -92,12 +92,12 @@ QCoro::Task<void> VeltoClient::uploadRecordingTrack(QString meetingId, QString c
     co_await request;
 }
 
-QCoro::Task<void> VeltoClient::deleteRecordings(QString meetingId) {
+QCoro::Task<void> MeetingClient::deleteRecordings(QString meetingId) {
     auto request = send({.path = QStringLiteral("meetings/") + pathSegment(meetingId) + QStringLiteral("/recordings"), .method = "DELETE"});
     co_await request;
 }
 
-QCoro::Task<void> VeltoClient::deleteMeeting(QString meetingId) {
+QCoro::Task<void> MeetingClient::deleteMeeting(QString meetingId) {
     auto request = send({.path = QStringLiteral("meetings/") + pathSegment(meetingId), .method = "DELETE"});
     co_await request;
 }
@@ -112,7 +112,7 @@ struct Created {
 };
 }  // namespace
 
-QCoro::Task<QDateTime> VeltoClient::remoteMeeting(QString meetingId) {
+QCoro::Task<QDateTime> MeetingClient::remoteMeeting(QString meetingId) {
     const QString path = QStringLiteral("meetings/") + pathSegment(meetingId);
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;

@@ -1,7 +1,7 @@
 // Ask on the service: chats, the turn stream with its one retry, files and their signed links,
 // the answering models and one meeting's assist answers.
 #include "api/AskRecords.h"
-#include "api/VeltoClient.h"
+#include "api/AskClient.h"
 
 #include "core/Ids.h"
 
@@ -11,10 +11,10 @@ namespace velto::api {
 
 namespace {
 
-QString askChatPath(const QString& chatId) { return QStringLiteral("ask/chats/") + VeltoClient::pathSegment(chatId); }
+QString askChatPath(const QString& chatId) { return QStringLiteral("ask/chats/") + ServiceConnection::pathSegment(chatId); }
 
 QString askAttachmentPath(const QString& attachmentId) {
-    return QStringLiteral("ask/attachments/") + VeltoClient::pathSegment(attachmentId);
+    return QStringLiteral("ask/attachments/") + ServiceConnection::pathSegment(attachmentId);
 }
 
 // Letters, marks and digits of any script as they are; every other character as the percent
@@ -37,47 +37,47 @@ QString encodeModelQueryId(const QString& id) {
 
 // ---- Chats ----
 
-QString VeltoClient::prepareAskPath(const QString& seriesUid, const QString& title) {
+QString AskClient::prepareAskPath(const QString& seriesUid, const QString& title) {
     return QStringLiteral("ask/chats/prepare?series_uid=") + queryValue(seriesUid) + QStringLiteral("&title=") +
            queryValue(title);
 }
 
-QCoro::Task<PrepareResult> VeltoClient::prepareAsk(QString seriesUid, QString title) {
+QCoro::Task<PrepareResult> AskClient::prepareAsk(QString seriesUid, QString title) {
     const QString path = prepareAskPath(seriesUid, title);
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
     co_return decodeData<PrepareResult>(bytes, path);
 }
 
-QCoro::Task<AskChat> VeltoClient::createAskChat(AskScope scope, std::optional<QString> model) {
+QCoro::Task<AskChat> AskClient::createAskChat(AskScope scope, std::optional<QString> model) {
     const QString path = QStringLiteral("ask/chats");
     auto request = send({.path = path, .method = "POST", .body = ScopeBody{std::move(scope), std::move(model)}.toJson()});
     const QByteArray bytes = co_await request;
     co_return decodeData<AskChat>(bytes, path);
 }
 
-QCoro::Task<std::vector<AskChat>> VeltoClient::askChats(int limit) {
+QCoro::Task<std::vector<AskChat>> AskClient::askChats(int limit) {
     const QString path = QStringLiteral("ask/chats?limit=") + QString::number(limit);
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
     co_return decodeData<std::vector<AskChat>>(bytes, path);
 }
 
-QCoro::Task<AskChat> VeltoClient::askChat(QString chatId) {
+QCoro::Task<AskChat> AskClient::askChat(QString chatId) {
     const QString path = askChatPath(chatId);
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
     co_return decodeData<AskChat>(bytes, path);
 }
 
-QCoro::Task<AskChat> VeltoClient::updateAskChat(QString chatId, AskScope scope, std::optional<QString> model) {
+QCoro::Task<AskChat> AskClient::updateAskChat(QString chatId, AskScope scope, std::optional<QString> model) {
     const QString path = askChatPath(chatId);
     auto request = send({.path = path, .method = "PATCH", .body = ScopeBody{std::move(scope), std::move(model)}.toJson()});
     const QByteArray bytes = co_await request;
     co_return decodeData<AskChat>(bytes, path);
 }
 
-QCoro::Task<AskChat> VeltoClient::setAskChatModel(QString chatId, QString model) {
+QCoro::Task<AskChat> AskClient::setAskChatModel(QString chatId, QString model) {
     const QString path = askChatPath(chatId);
     nlohmann::ordered_json body{{"model", model.toStdString()}};
     auto request = send({.path = path, .method = "PATCH", .body = std::move(body)});
@@ -85,16 +85,16 @@ QCoro::Task<AskChat> VeltoClient::setAskChatModel(QString chatId, QString model)
     co_return decodeData<AskChat>(bytes, path);
 }
 
-QCoro::Task<void> VeltoClient::deleteAskChat(QString chatId) {
+QCoro::Task<void> AskClient::deleteAskChat(QString chatId) {
     auto request = send({.path = askChatPath(chatId), .method = "DELETE"});
     co_await request;
 }
 
 // ---- The turn stream ----
 
-QString VeltoClient::systemTimeZoneId() { return QString::fromUtf8(QTimeZone::systemTimeZoneId()); }
+QString AskClient::systemTimeZoneId() { return QString::fromUtf8(QTimeZone::systemTimeZoneId()); }
 
-TurnBody VeltoClient::turnBody(const QString& question, const QString& timeZone, const std::optional<QString>& activeMeetingId,
+TurnBody AskClient::turnBody(const QString& question, const QString& timeZone, const std::optional<QString>& activeMeetingId,
                                const std::optional<AskMeetingContext>& meetingContext, const std::optional<QString>& model,
                                const std::vector<QString>& attachmentIds) {
     TurnBody body;
@@ -113,7 +113,7 @@ TurnBody VeltoClient::turnBody(const QString& question, const QString& timeZone,
 namespace {
 
 // One attempt: its own collector, filled line by line, read once the answer has ended.
-QCoro::Task<AskTurn> askTurnAttempt(VeltoClient& client, QString path, TurnBody body, AskModelHandler onModel,
+QCoro::Task<AskTurn> askTurnAttempt(ServiceConnection& client, QString path, TurnBody body, AskModelHandler onModel,
                                     AskDeltaHandler onDelta, std::shared_ptr<RequestCancel> cancel) {
     auto collector = std::make_shared<StreamedTurn>();
     auto streaming = client.stream(
@@ -128,7 +128,7 @@ QCoro::Task<AskTurn> askTurnAttempt(VeltoClient& client, QString path, TurnBody 
 
 }  // namespace
 
-QCoro::Task<AskTurn> VeltoClient::streamAskTurn(QString chatId, QString question, std::optional<QString> activeMeetingId,
+QCoro::Task<AskTurn> AskClient::streamAskTurn(QString chatId, QString question, std::optional<QString> activeMeetingId,
                                                 std::optional<AskMeetingContext> meetingContext, std::optional<QString> model,
                                                 std::vector<QString> attachmentIds, AskModelHandler onModel,
                                                 AskDeltaHandler onDelta, std::shared_ptr<RequestCancel> cancel) {
@@ -153,20 +153,20 @@ QCoro::Task<AskTurn> VeltoClient::streamAskTurn(QString chatId, QString question
 
 // ---- Files and their links ----
 
-QCoro::Task<AskAttachmentLink> VeltoClient::fetchAttachmentLink(QString attachmentId) {
+QCoro::Task<AskAttachmentLink> AskClient::fetchAttachmentLink(QString attachmentId) {
     const QString path = askAttachmentPath(attachmentId) + QStringLiteral("/link");
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
     co_return decodeData<AskAttachmentLink>(bytes, path);
 }
 
-QCoro::Task<QUrl> VeltoClient::attachmentLink(AskAttachment attachment) {
+QCoro::Task<QUrl> AskClient::attachmentLink(AskAttachment attachment) {
     auto link = askFileLinks_.link(attachment.id, [this](QString id) { return fetchAttachmentLink(std::move(id)); });
     const QUrl url = co_await link;
     co_return url;
 }
 
-std::pair<QByteArray, QByteArray> VeltoClient::askAttachmentBody(const QByteArray& bytes, const QString& fileName,
+std::pair<QByteArray, QByteArray> AskClient::askAttachmentBody(const QByteArray& bytes, const QString& fileName,
                                                                  const std::optional<QString>& contentType) {
     const QByteArray boundary = "velto-" + ids::newUpper().toLatin1();
     QString cleaned = fileName;
@@ -182,7 +182,7 @@ std::pair<QByteArray, QByteArray> VeltoClient::askAttachmentBody(const QByteArra
     return {std::move(body), boundary};
 }
 
-QCoro::Task<AskAttachment> VeltoClient::uploadAskAttachment(QByteArray bytes, QString fileName, std::optional<QString> contentType) {
+QCoro::Task<AskAttachment> AskClient::uploadAskAttachment(QByteArray bytes, QString fileName, std::optional<QString> contentType) {
     const QString path = QStringLiteral("ask/attachments");
     auto [body, boundary] = askAttachmentBody(bytes, fileName, contentType);
     RawBody raw{std::move(body), QStringLiteral("multipart/form-data; boundary=") + QString::fromLatin1(boundary)};
@@ -191,14 +191,14 @@ QCoro::Task<AskAttachment> VeltoClient::uploadAskAttachment(QByteArray bytes, QS
     co_return decodeData<AskAttachment>(answer, path);
 }
 
-QCoro::Task<void> VeltoClient::deleteAskAttachment(QString attachmentId) {
+QCoro::Task<void> AskClient::deleteAskAttachment(QString attachmentId) {
     auto request = send({.path = askAttachmentPath(attachmentId), .method = "DELETE"});
     co_await request;
 }
 
 // ---- Answering models ----
 
-QString VeltoClient::askModelsPath(const std::vector<QString>& attachmentIds) {
+QString AskClient::askModelsPath(const std::vector<QString>& attachmentIds) {
     QString path = QStringLiteral("ask/models");
     if (attachmentIds.empty()) return path;
     QStringList encoded;
@@ -206,14 +206,14 @@ QString VeltoClient::askModelsPath(const std::vector<QString>& attachmentIds) {
     return path + QStringLiteral("?attachment_ids=") + encoded.join(QLatin1Char(','));
 }
 
-QCoro::Task<AskModelMenu> VeltoClient::askModels(std::vector<QString> attachmentIds) {
+QCoro::Task<AskModelMenu> AskClient::askModels(std::vector<QString> attachmentIds) {
     const QString path = askModelsPath(attachmentIds);
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
     co_return decodeData<AskModelMenu>(bytes, path);
 }
 
-QCoro::Task<AskModelMenu> VeltoClient::selectAskModel(QString model) {
+QCoro::Task<AskModelMenu> AskClient::selectAskModel(QString model) {
     const QString path = QStringLiteral("ask/models/selected");
     nlohmann::ordered_json body{{"model", model.toStdString()}};
     auto request = send({.path = path, .method = "PUT", .body = std::move(body)});
@@ -223,7 +223,7 @@ QCoro::Task<AskModelMenu> VeltoClient::selectAskModel(QString model) {
 
 // ---- One meeting's assist answers ----
 
-QCoro::Task<AssistAnswer> VeltoClient::assistAnswer(QString meetingId, QString question, std::vector<QString> previousQuestions) {
+QCoro::Task<AssistAnswer> AskClient::assistAnswer(QString meetingId, QString question, std::vector<QString> previousQuestions) {
     const QString path = meetingPath(meetingId) + QStringLiteral("/ask");
     AskBody body{std::move(question), std::nullopt, std::nullopt};
     if (!previousQuestions.empty()) body.previousQuestions = std::move(previousQuestions);
@@ -232,7 +232,7 @@ QCoro::Task<AssistAnswer> VeltoClient::assistAnswer(QString meetingId, QString q
     co_return decodeData<AssistAnswer>(bytes, path);
 }
 
-QCoro::Task<AssistAnswer> VeltoClient::streamAssistAnswer(QString meetingId, QString question,
+QCoro::Task<AssistAnswer> AskClient::streamAssistAnswer(QString meetingId, QString question,
                                                           std::optional<QByteArray> screenshotPng,
                                                           std::vector<QString> previousQuestions, AskDeltaHandler onDelta,
                                                           std::shared_ptr<RequestCancel> cancel) {

@@ -1,5 +1,5 @@
 // Sign-in, session and e-mail verification.
-#include "api/VeltoClient.h"
+#include "api/AccountClient.h"
 
 #include "api/AnswerLimit.h"
 
@@ -23,11 +23,11 @@ ojson body(std::initializer_list<std::pair<const char*, QString>> members) {
 // stands in for it (a captive portal's HTML, with status 200) means nothing was done.
 void expectServiceAnswer(const QByteArray& bytes, const QString& path) {
     if (bytes.trimmed().isEmpty()) return;
-    if (!nlohmann::json::accept(bytes.cbegin(), bytes.cend())) throw VeltoClient::unexpectedResponse(path);
+    if (!nlohmann::json::accept(bytes.cbegin(), bytes.cend())) throw ServiceConnection::unexpectedResponse(path);
 }
 }  // namespace
 
-QCoro::Task<VeltoClient::AccountState> VeltoClient::signIn(QString email, QString password) {
+QCoro::Task<ServiceConnection::AccountState> AccountClient::signIn(QString email, QString password) {
     const QString path = QStringLiteral("auth/login");
     auto request = send({.path = path, .method = "POST", .body = body({{"email", email}, {"password", password}}),
                          .authorized = false, .allowRefresh = false});
@@ -36,7 +36,7 @@ QCoro::Task<VeltoClient::AccountState> VeltoClient::signIn(QString email, QStrin
     co_return co_await complete;
 }
 
-QCoro::Task<VeltoClient::AccountState> VeltoClient::signUp(QString firstName, QString lastName, QString email,
+QCoro::Task<ServiceConnection::AccountState> AccountClient::signUp(QString firstName, QString lastName, QString email,
                                                            QString password) {
     const QString path = QStringLiteral("auth/signup");
     auto request = send({.path = path, .method = "POST",
@@ -48,7 +48,7 @@ QCoro::Task<VeltoClient::AccountState> VeltoClient::signUp(QString firstName, QS
     co_return co_await login;
 }
 
-QCoro::Task<void> VeltoClient::requestPasswordReset(QString email) {
+QCoro::Task<void> AccountClient::requestPasswordReset(QString email) {
     const QString path = QStringLiteral("auth/forgot-password");
     auto request = send({.path = path, .method = "POST", .body = body({{"email", email}}), .authorized = false,
                          .allowRefresh = false});
@@ -56,7 +56,7 @@ QCoro::Task<void> VeltoClient::requestPasswordReset(QString email) {
     expectServiceAnswer(answer, path);
 }
 
-QCoro::Task<void> VeltoClient::sendSignInCode(QString email) {
+QCoro::Task<void> AccountClient::sendSignInCode(QString email) {
     const QString path = QStringLiteral("auth/magic-auth/send");
     auto request = send({.path = path, .method = "POST", .body = body({{"email", email}}), .authorized = false,
                          .allowRefresh = false});
@@ -64,7 +64,7 @@ QCoro::Task<void> VeltoClient::sendSignInCode(QString email) {
     expectServiceAnswer(answer, path);
 }
 
-QCoro::Task<VeltoClient::AccountState> VeltoClient::verifySignInCode(QString email, QString code) {
+QCoro::Task<ServiceConnection::AccountState> AccountClient::verifySignInCode(QString email, QString code) {
     const QString path = QStringLiteral("auth/magic-auth/verify");
     auto request = send({.path = path, .method = "POST", .body = body({{"email", email}, {"code", code}}),
                          .authorized = false, .allowRefresh = false});
@@ -73,7 +73,7 @@ QCoro::Task<VeltoClient::AccountState> VeltoClient::verifySignInCode(QString ema
     co_return co_await complete;
 }
 
-QCoro::Task<VeltoClient::AccountState> VeltoClient::verifyTwoStep(QString pendingToken, QString code) {
+QCoro::Task<ServiceConnection::AccountState> AccountClient::verifyTwoStep(QString pendingToken, QString code) {
     const QString path = QStringLiteral("auth/mfa/verify");
     auto request = send({.path = path, .method = "POST",
                          .body = body({{"pending_authentication_token", pendingToken}, {"code", code}}),
@@ -83,7 +83,7 @@ QCoro::Task<VeltoClient::AccountState> VeltoClient::verifyTwoStep(QString pendin
     co_return co_await complete;
 }
 
-ojson VeltoClient::appleSignInBody(const QString& identityToken, const std::optional<QString>& authorizationCode,
+ojson AccountClient::appleSignInBody(const QString& identityToken, const std::optional<QString>& authorizationCode,
                                    const std::optional<QString>& firstName, const std::optional<QString>& lastName) {
     ojson out = ojson::object();
     out["identity_token"] = identityToken.toStdString();
@@ -97,7 +97,7 @@ ojson VeltoClient::appleSignInBody(const QString& identityToken, const std::opti
     return out;
 }
 
-QCoro::Task<VeltoClient::AccountState> VeltoClient::signInWithApple(QString identityToken,
+QCoro::Task<ServiceConnection::AccountState> AccountClient::signInWithApple(QString identityToken,
                                                                     std::optional<QString> authorizationCode,
                                                                     std::optional<QString> firstName,
                                                                     std::optional<QString> lastName) {
@@ -110,7 +110,7 @@ QCoro::Task<VeltoClient::AccountState> VeltoClient::signInWithApple(QString iden
     co_return co_await complete;
 }
 
-QCoro::Task<VeltoClient::AccountState> VeltoClient::completeSignIn(LoginResponse response) {
+QCoro::Task<ServiceConnection::AccountState> AccountClient::completeSignIn(LoginResponse response) {
     if (response.status == QStringLiteral("mfa_required") && response.pendingAuthenticationToken)
         throw TwoStepSignInRequired(*response.pendingAuthenticationToken, response.passkeyAvailable.value_or(false));
     if (!response.accessToken || !response.refreshToken)
@@ -120,14 +120,14 @@ QCoro::Task<VeltoClient::AccountState> VeltoClient::completeSignIn(LoginResponse
     co_return co_await state;
 }
 
-QCoro::Task<VeltoClient::AccountState> VeltoClient::accountState() {
+QCoro::Task<ServiceConnection::AccountState> AccountClient::accountState() {
     const QString path = QStringLiteral("state");
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
     co_return decodeData<AccountState>(bytes, path);
 }
 
-QCoro::Task<void> VeltoClient::signOut() {
+QCoro::Task<void> AccountClient::signOut() {
     const auto requests = requests_;
     if (tokens_->load()) {
         try {
@@ -141,12 +141,12 @@ QCoro::Task<void> VeltoClient::signOut() {
     askFileLinks_.clear();
 }
 
-QCoro::Task<void> VeltoClient::signOutSession(QString accessToken) {
+QCoro::Task<void> AccountClient::signOutSession(QString accessToken) {
     auto request = send({.path = QStringLiteral("auth/logout"), .method = "POST", .token = accessToken, .allowRefresh = false});
     co_await request;
 }
 
-int VeltoClient::verificationCooldownSeconds(const QByteArray& body) {
+int AccountClient::verificationCooldownSeconds(const QByteArray& body) {
     const auto json = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
     int seconds = 120;
     if (json.is_object()) {
@@ -159,7 +159,7 @@ int VeltoClient::verificationCooldownSeconds(const QByteArray& body) {
     return seconds < 1 ? 1 : seconds;
 }
 
-QCoro::Task<void> VeltoClient::resendVerificationEmail() {
+QCoro::Task<void> AccountClient::resendVerificationEmail() {
     const auto requests = requests_;
     const auto stored = tokens_->load();
     if (!stored) throw APIError::unauthorized();
@@ -190,7 +190,7 @@ QCoro::Task<void> VeltoClient::resendVerificationEmail() {
     std::rethrow_exception(mapErrorResponse(status, bytes, true));
 }
 
-QCoro::Task<void> VeltoClient::verifyEmail(QString code) {
+QCoro::Task<void> AccountClient::verifyEmail(QString code) {
     const auto stored = tokens_->load();
     if (!stored) throw APIError::unauthorized();
     const QString path = QStringLiteral("auth/email/verify");

@@ -1,6 +1,6 @@
 // Calendar events: the current events and the events of a time window.
 #include "api/CalendarRecords.h"
-#include "api/VeltoClient.h"
+#include "api/CalendarClient.h"
 
 namespace velto::api {
 
@@ -94,7 +94,7 @@ std::vector<calendar::CalendarEvent> converted(const std::vector<CalendarEventPa
 }
 }  // namespace
 
-QCoro::Task<CalendarEventsResult> VeltoClient::calendarEvents() {
+QCoro::Task<CalendarEventsResult> CalendarClient::calendarEvents() {
     const QString path = QStringLiteral("calendars/events");
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
@@ -103,7 +103,7 @@ QCoro::Task<CalendarEventsResult> VeltoClient::calendarEvents() {
     co_return result;
 }
 
-QCoro::Task<std::vector<calendar::CalendarEvent>> VeltoClient::calendarEventsBetween(QDateTime start, QDateTime end) {
+QCoro::Task<std::vector<calendar::CalendarEvent>> CalendarClient::calendarEventsBetween(QDateTime start, QDateTime end) {
     const QString path = QStringLiteral("calendars/events?time_min=") + calendarWindowTime(start) +
                          QStringLiteral("&time_max=") + calendarWindowTime(end);
     auto request = send({.path = path});

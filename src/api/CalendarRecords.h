@@ -48,7 +48,7 @@ struct CalendarEventsMetadata {
     static CalendarEventsMetadata fromJson(const wire::json& value);
 };
 
-// The answer of VeltoClient::calendarEvents: the converted events in the order received.
+// The answer of CalendarClient::calendarEvents: the converted events in the order received.
 struct CalendarEventsResult {
     std::vector<calendar::CalendarEvent> events;
     CalendarEventsMetadata metadata;

@@ -1,6 +1,6 @@
 // Folders: list, detail, create, change, move, delete; membership, series, filing; people, groups
 // and join links; recap destinations; the workspace's member search and groups; filing choices.
-#include "api/VeltoClient.h"
+#include "api/FolderClient.h"
 
 #include <QStringList>
 
@@ -9,8 +9,8 @@ namespace velto::api {
 namespace {
 using ojson = nlohmann::ordered_json;
 
-QString folderPath(const QString& folderId) { return QStringLiteral("folders/") + VeltoClient::pathSegment(folderId); }
-QString linkPath(const QString& token) { return QStringLiteral("folder-links/") + VeltoClient::pathSegment(token); }
+QString folderPath(const QString& folderId) { return QStringLiteral("folders/") + ServiceConnection::pathSegment(folderId); }
+QString linkPath(const QString& token) { return QStringLiteral("folder-links/") + ServiceConnection::pathSegment(token); }
 
 ojson oneKey(const char* key, const QString& value) {
     ojson body;
@@ -19,7 +19,7 @@ ojson oneKey(const char* key, const QString& value) {
 }
 }  // namespace
 
-QString VeltoClient::foldersPath(FolderListScope scope, bool includeArchived) {
+QString FolderClient::foldersPath(FolderListScope scope, bool includeArchived) {
     QStringList items;
     if (scope != FolderListScope::joined) items << QStringLiteral("scope=") + rawValue(scope);
     if (includeArchived) items << QStringLiteral("include_archived=true");
@@ -27,21 +27,21 @@ QString VeltoClient::foldersPath(FolderListScope scope, bool includeArchived) {
     return QStringLiteral("folders?") + items.join(QLatin1Char('&'));
 }
 
-QCoro::Task<std::vector<Folder>> VeltoClient::folders(FolderListScope scope, bool includeArchived) {
+QCoro::Task<std::vector<Folder>> FolderClient::folders(FolderListScope scope, bool includeArchived) {
     const QString path = foldersPath(scope, includeArchived);
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
     co_return decodeData<std::vector<Folder>>(bytes, path);
 }
 
-QCoro::Task<FolderDetail> VeltoClient::folderDetail(QString folderId) {
+QCoro::Task<FolderDetail> FolderClient::folderDetail(QString folderId) {
     const QString path = folderPath(folderId);
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
     co_return decodeData<FolderDetail>(bytes, path);
 }
 
-QCoro::Task<Folder> VeltoClient::createFolder(QString name, std::vector<QString> calendarUids,
+QCoro::Task<Folder> FolderClient::createFolder(QString name, std::vector<QString> calendarUids,
                                               std::optional<FolderVisibility> visibility, std::optional<QString> description,
                                               std::optional<QString> parentId) {
     const QString path = QStringLiteral("folders");
@@ -52,78 +52,78 @@ QCoro::Task<Folder> VeltoClient::createFolder(QString name, std::vector<QString>
     co_return decodeData<Folder>(bytes, path);
 }
 
-QCoro::Task<FolderDetail> VeltoClient::updateFolder(QString folderId, UpdateFolderBody changes) {
+QCoro::Task<FolderDetail> FolderClient::updateFolder(QString folderId, UpdateFolderBody changes) {
     const QString path = folderPath(folderId);
     auto request = send({.path = path, .method = "PATCH", .body = changes.toJson()});
     const QByteArray bytes = co_await request;
     co_return decodeData<FolderDetail>(bytes, path);
 }
 
-QCoro::Task<FolderDetail> VeltoClient::moveFolder(QString folderId, std::optional<QString> parentId) {
+QCoro::Task<FolderDetail> FolderClient::moveFolder(QString folderId, std::optional<QString> parentId) {
     const QString path = folderPath(folderId);
     auto request = send({.path = path, .method = "PATCH", .body = MoveFolderBody{std::move(parentId)}.toJson()});
     const QByteArray bytes = co_await request;
     co_return decodeData<FolderDetail>(bytes, path);
 }
 
-QCoro::Task<void> VeltoClient::deleteFolder(QString folderId) {
+QCoro::Task<void> FolderClient::deleteFolder(QString folderId) {
     auto request = send({.path = folderPath(folderId), .method = "DELETE"});
     co_await request;
 }
 
-QCoro::Task<FolderDetail> VeltoClient::joinFolder(QString folderId) {
+QCoro::Task<FolderDetail> FolderClient::joinFolder(QString folderId) {
     const QString path = folderPath(folderId) + QStringLiteral("/join");
     auto request = send({.path = path, .method = "POST"});
     const QByteArray bytes = co_await request;
     co_return decodeData<FolderDetail>(bytes, path);
 }
 
-QCoro::Task<void> VeltoClient::leaveFolder(QString folderId) {
+QCoro::Task<void> FolderClient::leaveFolder(QString folderId) {
     auto request = send({.path = folderPath(folderId) + QStringLiteral("/membership"), .method = "DELETE"});
     co_await request;
 }
 
-QCoro::Task<FolderDetail> VeltoClient::followFolderSeries(QString folderId, QString seriesUid) {
+QCoro::Task<FolderDetail> FolderClient::followFolderSeries(QString folderId, QString seriesUid) {
     const QString path = folderPath(folderId) + QStringLiteral("/follow");
     auto request = send({.path = path, .method = "POST", .body = oneKey("series_uid", seriesUid)});
     const QByteArray bytes = co_await request;
     co_return decodeData<FolderDetail>(bytes, path);
 }
 
-QCoro::Task<FolderDetail> VeltoClient::unfollowFolderSeries(QString folderId, QString seriesUid) {
+QCoro::Task<FolderDetail> FolderClient::unfollowFolderSeries(QString folderId, QString seriesUid) {
     const QString path = folderPath(folderId) + QStringLiteral("/unfollow");
     auto request = send({.path = path, .method = "POST", .body = oneKey("series_uid", seriesUid)});
     const QByteArray bytes = co_await request;
     co_return decodeData<FolderDetail>(bytes, path);
 }
 
-QCoro::Task<void> VeltoClient::fileMeeting(QString meetingId, QString folderId) {
+QCoro::Task<void> FolderClient::fileMeeting(QString meetingId, QString folderId) {
     const QString path = folderPath(folderId) + QStringLiteral("/meetings/") + pathSegment(meetingId);
     auto request = send({.path = path, .method = "PUT"});
     co_await request;
 }
 
-QCoro::Task<void> VeltoClient::unfileMeeting(QString meetingId, QString folderId) {
+QCoro::Task<void> FolderClient::unfileMeeting(QString meetingId, QString folderId) {
     const QString path = folderPath(folderId) + QStringLiteral("/meetings/") + pathSegment(meetingId);
     auto request = send({.path = path, .method = "DELETE"});
     co_await request;
 }
 
-QCoro::Task<FolderMembershipChange> VeltoClient::fileMeetings(std::vector<QString> meetingIds, QString folderId) {
+QCoro::Task<FolderMembershipChange> FolderClient::fileMeetings(std::vector<QString> meetingIds, QString folderId) {
     const QString path = folderPath(folderId) + QStringLiteral("/meetings");
     auto request = send({.path = path, .method = "POST", .body = FolderMeetingsBody{std::move(meetingIds)}.toJson()});
     const QByteArray bytes = co_await request;
     co_return decodeData<FolderMembershipChange>(bytes, path);
 }
 
-QCoro::Task<FolderMembershipChange> VeltoClient::unfileMeetings(std::vector<QString> meetingIds, QString folderId) {
+QCoro::Task<FolderMembershipChange> FolderClient::unfileMeetings(std::vector<QString> meetingIds, QString folderId) {
     const QString path = folderPath(folderId) + QStringLiteral("/meetings/remove");
     auto request = send({.path = path, .method = "POST", .body = FolderMeetingsBody{std::move(meetingIds)}.toJson()});
     const QByteArray bytes = co_await request;
     co_return decodeData<FolderMembershipChange>(bytes, path);
 }
 
-QCoro::Task<FolderDetail> VeltoClient::setFolderRecapDestination(QString folderId, QString connectionId, QString target,
+QCoro::Task<FolderDetail> FolderClient::setFolderRecapDestination(QString folderId, QString connectionId, QString target,
                                                                  std::optional<QString> targetLabel) {
     const QString path = folderPath(folderId) + QStringLiteral("/recap-destination");
     ojson body;
@@ -135,42 +135,42 @@ QCoro::Task<FolderDetail> VeltoClient::setFolderRecapDestination(QString folderI
     co_return decodeData<FolderDetail>(bytes, path);
 }
 
-QCoro::Task<FolderDetail> VeltoClient::clearFolderRecapDestination(QString folderId) {
+QCoro::Task<FolderDetail> FolderClient::clearFolderRecapDestination(QString folderId) {
     const QString path = folderPath(folderId) + QStringLiteral("/recap-destination");
     auto request = send({.path = path, .method = "DELETE"});
     const QByteArray bytes = co_await request;
     co_return decodeData<FolderDetail>(bytes, path);
 }
 
-QCoro::Task<FolderDetail> VeltoClient::setFolderMember(QString folderId, QString userId, FolderRole role) {
+QCoro::Task<FolderDetail> FolderClient::setFolderMember(QString folderId, QString userId, FolderRole role) {
     const QString path = folderPath(folderId) + QStringLiteral("/members/") + pathSegment(userId);
     auto request = send({.path = path, .method = "PUT", .body = oneKey("role", rawValue(role))});
     const QByteArray bytes = co_await request;
     co_return decodeData<FolderDetail>(bytes, path);
 }
 
-QCoro::Task<FolderDetail> VeltoClient::removeFolderMember(QString folderId, QString userId) {
+QCoro::Task<FolderDetail> FolderClient::removeFolderMember(QString folderId, QString userId) {
     const QString path = folderPath(folderId) + QStringLiteral("/members/") + pathSegment(userId);
     auto request = send({.path = path, .method = "DELETE"});
     const QByteArray bytes = co_await request;
     co_return decodeData<FolderDetail>(bytes, path);
 }
 
-QCoro::Task<FolderDetail> VeltoClient::setFolderGroup(QString folderId, QString groupId, FolderRole role) {
+QCoro::Task<FolderDetail> FolderClient::setFolderGroup(QString folderId, QString groupId, FolderRole role) {
     const QString path = folderPath(folderId) + QStringLiteral("/groups/") + pathSegment(groupId);
     auto request = send({.path = path, .method = "PUT", .body = oneKey("role", rawValue(role))});
     const QByteArray bytes = co_await request;
     co_return decodeData<FolderDetail>(bytes, path);
 }
 
-QCoro::Task<FolderDetail> VeltoClient::removeFolderGroup(QString folderId, QString groupId) {
+QCoro::Task<FolderDetail> FolderClient::removeFolderGroup(QString folderId, QString groupId) {
     const QString path = folderPath(folderId) + QStringLiteral("/groups/") + pathSegment(groupId);
     auto request = send({.path = path, .method = "DELETE"});
     const QByteArray bytes = co_await request;
     co_return decodeData<FolderDetail>(bytes, path);
 }
 
-QCoro::Task<FolderDetail> VeltoClient::createFolderLink(QString folderId, FolderRole role, std::optional<QDateTime> expiry,
+QCoro::Task<FolderDetail> FolderClient::createFolderLink(QString folderId, FolderRole role, std::optional<QDateTime> expiry,
                                                         std::optional<int64_t> maxUses) {
     const QString path = folderPath(folderId) + QStringLiteral("/link");
     const CreateFolderLinkBody body{role, CreateFolderLinkBody::expiryText(expiry), maxUses};
@@ -179,35 +179,35 @@ QCoro::Task<FolderDetail> VeltoClient::createFolderLink(QString folderId, Folder
     co_return decodeData<FolderDetail>(bytes, path);
 }
 
-QCoro::Task<FolderDetail> VeltoClient::deleteFolderLink(QString folderId) {
+QCoro::Task<FolderDetail> FolderClient::deleteFolderLink(QString folderId) {
     const QString path = folderPath(folderId) + QStringLiteral("/link");
     auto request = send({.path = path, .method = "DELETE"});
     const QByteArray bytes = co_await request;
     co_return decodeData<FolderDetail>(bytes, path);
 }
 
-QCoro::Task<FolderLinkPreview> VeltoClient::folderLinkPreview(QString token) {
+QCoro::Task<FolderLinkPreview> FolderClient::folderLinkPreview(QString token) {
     const QString path = linkPath(token);
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
     co_return decodeData<FolderLinkPreview>(bytes, path);
 }
 
-QCoro::Task<FolderLinkJoin> VeltoClient::joinFolderLink(QString token) {
+QCoro::Task<FolderLinkJoin> FolderClient::joinFolderLink(QString token) {
     const QString path = linkPath(token) + QStringLiteral("/join");
     auto request = send({.path = path, .method = "POST"});
     const QByteArray bytes = co_await request;
     co_return decodeData<FolderLinkJoin>(bytes, path);
 }
 
-QCoro::Task<FolderDetail> VeltoClient::transferFolder(QString folderId, QString userId) {
+QCoro::Task<FolderDetail> FolderClient::transferFolder(QString folderId, QString userId) {
     const QString path = folderPath(folderId) + QStringLiteral("/transfer");
     auto request = send({.path = path, .method = "POST", .body = oneKey("user_id", userId)});
     const QByteArray bytes = co_await request;
     co_return decodeData<FolderDetail>(bytes, path);
 }
 
-QString VeltoClient::organizationMemberSearchPath(const QString& text) {
+QString FolderClient::organizationMemberSearchPath(const QString& text) {
     QString path = QStringLiteral("organizations/members?status=active&limit=200");
     const QString trimmed = text.trimmed();
     if (!trimmed.isEmpty()) {
@@ -217,21 +217,21 @@ QString VeltoClient::organizationMemberSearchPath(const QString& text) {
     return path;
 }
 
-QCoro::Task<std::vector<OrganizationMember>> VeltoClient::searchOrganizationMembers(QString text) {
+QCoro::Task<std::vector<OrganizationMember>> FolderClient::searchOrganizationMembers(QString text) {
     const QString path = organizationMemberSearchPath(text);
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
     co_return decodeData<std::vector<OrganizationMember>>(bytes, path);
 }
 
-QCoro::Task<std::vector<OrganizationGroup>> VeltoClient::organizationGroups() {
+QCoro::Task<std::vector<OrganizationGroup>> FolderClient::organizationGroups() {
     const QString path = QStringLiteral("groups");
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
     co_return decodeData<std::vector<OrganizationGroup>>(bytes, path);
 }
 
-QCoro::Task<std::vector<FolderFiling>> VeltoClient::folderFilings(QString meetingId) {
+QCoro::Task<std::vector<FolderFiling>> FolderClient::folderFilings(QString meetingId) {
     const QString path = QStringLiteral("folders/filing?meeting_id=") + queryValue(meetingId);
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;

@@ -1,6 +1,6 @@
 // Meeting creation, live lines, the finished meeting's upload and sync, renames.
 #include "api/MeetingUpload.h"
-#include "api/VeltoClient.h"
+#include "api/MeetingClient.h"
 
 #include "core/Dates.h"
 #include "core/Ids.h"
@@ -219,27 +219,27 @@ struct CreatedMeeting {
 };
 }  // namespace
 
-QCoro::Task<QString> VeltoClient::createMeeting(meetingwire::CreateMeeting meeting) {
+QCoro::Task<QString> MeetingClient::createMeeting(meetingwire::CreateMeeting meeting) {
     const QString path = QStringLiteral("meetings");
     auto request = send({.path = path, .method = "POST", .body = meetingwire::createMeetingBody(meeting)});
     const QByteArray bytes = co_await request;
     co_return decodeData<CreatedMeeting>(bytes, path).id;
 }
 
-QCoro::Task<void> VeltoClient::reportMeetingTimes(QUuid clientId, QDateTime start, QDateTime end) {
+QCoro::Task<void> MeetingClient::reportMeetingTimes(QUuid clientId, QDateTime start, QDateTime end) {
     auto request = send({.path = QStringLiteral("meetings/device-times"), .method = "POST",
                          .body = meetingwire::deviceTimesBody(clientId, start, end)});
     co_await request;
 }
 
-QCoro::Task<void> VeltoClient::appendLiveSegments(QString meetingId, std::vector<LiveLine> lines, std::vector<QString> removed) {
+QCoro::Task<void> MeetingClient::appendLiveSegments(QString meetingId, std::vector<LiveLine> lines, std::vector<QString> removed) {
     if (lines.empty() && removed.empty()) co_return;
     auto request = send({.path = QStringLiteral("meetings/") + pathSegment(meetingId) + QStringLiteral("/segments/live"),
                          .method = "POST", .body = meetingwire::appendBody(lines, removed)});
     co_await request;
 }
 
-QCoro::Task<QString> VeltoClient::uploadMeeting(MeetingUpload upload) {
+QCoro::Task<QString> MeetingClient::uploadMeeting(MeetingUpload upload) {
     auto create = createMeeting(meetingwire::createFromUpload(upload));
     const QString id = co_await create;
     auto sync = syncMeeting(id, std::move(upload));
@@ -247,7 +247,7 @@ QCoro::Task<QString> VeltoClient::uploadMeeting(MeetingUpload upload) {
     co_return id;
 }
 
-QCoro::Task<void> VeltoClient::syncMeeting(QString meetingId, MeetingUpload upload) {
+QCoro::Task<void> MeetingClient::syncMeeting(QString meetingId, MeetingUpload upload) {
     const QString meetingPath = QStringLiteral("meetings/") + pathSegment(meetingId);
     std::vector<const TranscriptSegment*> kept;
     QSet<QString> keys;
@@ -285,14 +285,14 @@ QCoro::Task<void> VeltoClient::syncMeeting(QString meetingId, MeetingUpload uplo
     co_await finish;
 }
 
-QCoro::Task<void> VeltoClient::updateMeeting(QString meetingId, QString title) {
+QCoro::Task<void> MeetingClient::updateMeeting(QString meetingId, QString title) {
     nlohmann::ordered_json body;
     body["title"] = title.toStdString();
     auto request = send({.path = QStringLiteral("meetings/") + pathSegment(meetingId), .method = "PATCH", .body = body});
     co_await request;
 }
 
-QCoro::Task<void> VeltoClient::patchMeeting(QString meetingId, CallApp callApp) {
+QCoro::Task<void> MeetingClient::patchMeeting(QString meetingId, CallApp callApp) {
     nlohmann::ordered_json body;
     body["call_app"] = rawText(callApp).toStdString();
     auto request = send({.path = QStringLiteral("meetings/") + pathSegment(meetingId), .method = "PATCH", .body = body});

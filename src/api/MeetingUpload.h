@@ -20,6 +20,11 @@
 
 namespace velto::api {
 
+// The track of a meeting's recording that an upload carries.
+enum class RecordingTrack { microphone, system, mixed };
+QString rawValue(RecordingTrack track);
+std::optional<RecordingTrack> recordingTrackFromRaw(QStringView text);
+
 enum class MeetingKind { meeting, voiceNote };
 enum class MeetingSource { macOS, iOS };
 

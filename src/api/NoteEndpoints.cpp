@@ -2,7 +2,7 @@
 // writing, and the review and item edits of a stored note.
 #include "api/NoteRecords.h"
 #include "api/CoreStrings.h"
-#include "api/VeltoClient.h"
+#include "api/NoteClient.h"
 #include "core/Dates.h"
 #include "core/SleepEnd.h"
 
@@ -130,14 +130,14 @@ MeetingNote StoredNoteResponse::meetingNote() const {
     return note;
 }
 
-QCoro::Task<MeetingNote> VeltoClient::meetingNote(QString meetingId, std::shared_ptr<RequestCancel> cancel) {
+QCoro::Task<MeetingNote> NoteClient::meetingNote(QString meetingId, std::shared_ptr<RequestCancel> cancel) {
     const QString path = QStringLiteral("meetings/") + pathSegment(meetingId) + QStringLiteral("/note");
     auto request = send({.path = path, .cancel = std::move(cancel)});
     const QByteArray bytes = co_await request;
     co_return decodeData<StoredNoteResponse>(bytes, path).meetingNote();
 }
 
-QCoro::Task<std::optional<MeetingNote>> VeltoClient::meetingNoteIfPresent(QString meetingId,
+QCoro::Task<std::optional<MeetingNote>> NoteClient::meetingNoteIfPresent(QString meetingId,
                                                                          std::shared_ptr<RequestCancel> cancel) {
     std::optional<MeetingNote> note;
     try {
@@ -149,7 +149,7 @@ QCoro::Task<std::optional<MeetingNote>> VeltoClient::meetingNoteIfPresent(QStrin
     co_return note;
 }
 
-QCoro::Task<MeetingNote> VeltoClient::completeNoteItem(QString meetingId, QString itemId, bool completed) {
+QCoro::Task<MeetingNote> NoteClient::completeNoteItem(QString meetingId, QString itemId, bool completed) {
     const QString path = QStringLiteral("meetings/") + pathSegment(meetingId) + QStringLiteral("/note/items/") +
                          pathSegment(itemId);
     auto request = send({.path = path, .method = "PATCH", .body = CompleteItemBody{completed}.toJson()});
@@ -157,14 +157,14 @@ QCoro::Task<MeetingNote> VeltoClient::completeNoteItem(QString meetingId, QStrin
     co_return decodeData<StoredNoteResponse>(bytes, path).meetingNote();
 }
 
-SendRequest VeltoClient::saveMeetingNotebookRequest(const QString& meetingId, const QString& text, int64_t revision) {
+SendRequest NoteClient::saveMeetingNotebookRequest(const QString& meetingId, const QString& text, int64_t revision) {
     return {.path = QStringLiteral("meetings/") + pathSegment(meetingId) + QStringLiteral("/notebook"),
             .method = "PUT",
             .body = MeetingNotebook{text, revision}.toJson(),
             .timeout = notebookTimeoutSeconds};
 }
 
-QCoro::Task<MeetingNotebook> VeltoClient::saveMeetingNotebook(QString meetingId, QString text, int64_t revision) {
+QCoro::Task<MeetingNotebook> NoteClient::saveMeetingNotebook(QString meetingId, QString text, int64_t revision) {
     SendRequest request = saveMeetingNotebookRequest(meetingId, text, revision);
     const QString path = request.path;
     auto sent = send(std::move(request));
@@ -172,12 +172,12 @@ QCoro::Task<MeetingNotebook> VeltoClient::saveMeetingNotebook(QString meetingId,
     co_return decodeData<MeetingNotebook>(bytes, path);
 }
 
-SendRequest VeltoClient::meetingNotebookRequest(const QString& meetingId) {
+SendRequest NoteClient::meetingNotebookRequest(const QString& meetingId) {
     return {.path = QStringLiteral("meetings/") + pathSegment(meetingId) + QStringLiteral("/notebook"),
             .timeout = notebookTimeoutSeconds};
 }
 
-QCoro::Task<MeetingNotebook> VeltoClient::meetingNotebook(QString meetingId, std::shared_ptr<RequestCancel> cancel) {
+QCoro::Task<MeetingNotebook> NoteClient::meetingNotebook(QString meetingId, std::shared_ptr<RequestCancel> cancel) {
     SendRequest request = meetingNotebookRequest(meetingId);
     request.cancel = std::move(cancel);
     const QString path = request.path;
@@ -186,7 +186,7 @@ QCoro::Task<MeetingNotebook> VeltoClient::meetingNotebook(QString meetingId, std
     co_return decodeData<MeetingNotebook>(bytes, path);
 }
 
-QCoro::Task<MeetingNotebook> VeltoClient::syncMeetingNotebook(QString meetingId, QString localText, int64_t baseRevision,
+QCoro::Task<MeetingNotebook> NoteClient::syncMeetingNotebook(QString meetingId, QString localText, int64_t baseRevision,
                                                               QString baseText) {
     auto read = meetingNotebook(meetingId);
     MeetingNotebook current = co_await read;
@@ -354,33 +354,33 @@ NoteWriteProgress NoteWriteProgress::fromStage(const MeetingStage* stage) {
 
 // ---- Note templates
 
-QCoro::Task<std::vector<NoteTemplate>> VeltoClient::noteTemplates() {
+QCoro::Task<std::vector<NoteTemplate>> NoteClient::noteTemplates() {
     const QString path = QStringLiteral("note-templates");
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
     co_return decodeData<std::vector<NoteTemplate>>(bytes, path);
 }
 
-QCoro::Task<NoteTemplate> VeltoClient::createNoteTemplate(NoteTemplateDraft draft) {
+QCoro::Task<NoteTemplate> NoteClient::createNoteTemplate(NoteTemplateDraft draft) {
     const QString path = QStringLiteral("note-templates");
     auto request = send({.path = path, .method = "POST", .body = draft.toJson()});
     const QByteArray bytes = co_await request;
     co_return decodeData<NoteTemplate>(bytes, path);
 }
 
-QCoro::Task<NoteTemplate> VeltoClient::updateNoteTemplate(QString templateId, NoteTemplateDraft draft) {
+QCoro::Task<NoteTemplate> NoteClient::updateNoteTemplate(QString templateId, NoteTemplateDraft draft) {
     const QString path = QStringLiteral("note-templates/") + pathSegment(templateId);
     auto request = send({.path = path, .method = "PATCH", .body = draft.toJson()});
     const QByteArray bytes = co_await request;
     co_return decodeData<NoteTemplate>(bytes, path);
 }
 
-QCoro::Task<void> VeltoClient::deleteNoteTemplate(QString templateId) {
+QCoro::Task<void> NoteClient::deleteNoteTemplate(QString templateId) {
     auto request = send({.path = QStringLiteral("note-templates/") + pathSegment(templateId), .method = "DELETE"});
     co_await request;
 }
 
-QCoro::Task<NoteTemplate> VeltoClient::duplicateNoteTemplate(QString templateId) {
+QCoro::Task<NoteTemplate> NoteClient::duplicateNoteTemplate(QString templateId) {
     const QString path = QStringLiteral("note-templates/") + pathSegment(templateId) + QStringLiteral("/duplicate");
     auto request = send({.path = path, .method = "POST"});
     const QByteArray bytes = co_await request;
@@ -389,7 +389,7 @@ QCoro::Task<NoteTemplate> VeltoClient::duplicateNoteTemplate(QString templateId)
 
 // ---- Previews and generation
 
-QCoro::Task<std::optional<NotePreview>> VeltoClient::notePreview(QString meetingId) {
+QCoro::Task<std::optional<NotePreview>> NoteClient::notePreview(QString meetingId) {
     const QString path = meetingPath(meetingId) + QStringLiteral("/note/preview");
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
@@ -428,7 +428,7 @@ QCoro::Task<void> sleepThenFire(Clock& clock, std::chrono::milliseconds duration
 }
 }  // namespace
 
-QCoro::Task<bool> VeltoClient::pauseUnlessStopped(Clock& clock, std::chrono::milliseconds duration,
+QCoro::Task<bool> ServiceConnection::pauseUnlessStopped(Clock& clock, std::chrono::milliseconds duration,
                                                   std::shared_ptr<RequestCancel> stop) {
     if (stop && stop->cancelled()) co_return false;
     auto state = std::make_shared<PauseState>();
@@ -449,7 +449,7 @@ QCoro::Task<bool> VeltoClient::pauseUnlessStopped(Clock& clock, std::chrono::mil
     co_return !(stop && stop->cancelled());
 }
 
-QCoro::Task<void> VeltoClient::streamNotePreview(QString meetingId, NotePreviewHandler onPreview, std::shared_ptr<RequestCancel> stop,
+QCoro::Task<void> NoteClient::streamNotePreview(QString meetingId, NotePreviewHandler onPreview, std::shared_ptr<RequestCancel> stop,
                                                  Clock& clock) {
     const auto requests = requests_;
     const auto stopped = [&] { return requests->clientGone() || (stop && stop->cancelled()); };
@@ -505,7 +505,7 @@ QCoro::Task<void> VeltoClient::streamNotePreview(QString meetingId, NotePreviewH
     }
 }
 
-QCoro::Task<MeetingNote> VeltoClient::generateNote(QString meetingId, std::optional<QString> templateId) {
+QCoro::Task<MeetingNote> NoteClient::generateNote(QString meetingId, std::optional<QString> templateId) {
     const QString path = meetingPath(meetingId) + QStringLiteral("/note/generate");
     auto request = send({.path = path, .method = "POST", .body = GenerateNoteBody{std::move(templateId)}.toJson(),
                          .timeout = noteGenerationTimeout});
@@ -513,7 +513,7 @@ QCoro::Task<MeetingNote> VeltoClient::generateNote(QString meetingId, std::optio
     co_return decodeData<StoredNoteResponse>(bytes, path).meetingNote();
 }
 
-QCoro::Task<void> VeltoClient::startNoteGeneration(QString meetingId, std::optional<QString> templateId) {
+QCoro::Task<void> NoteClient::startNoteGeneration(QString meetingId, std::optional<QString> templateId) {
     auto request = send({.path = meetingPath(meetingId) + QStringLiteral("/note/generate/start"),
                          .method = "POST",
                          .body = GenerateNoteBody{std::move(templateId)}.toJson()});
@@ -522,7 +522,7 @@ QCoro::Task<void> VeltoClient::startNoteGeneration(QString meetingId, std::optio
 
 // ---- Note writing
 
-WriteNoteBody VeltoClient::writeNoteBody(std::optional<QString> title, std::optional<QDateTime> startedAt,
+WriteNoteBody NoteClient::writeNoteBody(std::optional<QString> title, std::optional<QDateTime> startedAt,
                                          const std::vector<NoteSourceLine>& lines, const std::vector<QString>& personalNotes,
                                          std::optional<QString> notebook, std::optional<QString> templateId) {
     WriteNoteBody body;
@@ -537,7 +537,7 @@ WriteNoteBody VeltoClient::writeNoteBody(std::optional<QString> title, std::opti
     return body;
 }
 
-QCoro::Task<MeetingNote> VeltoClient::writeNote(std::optional<QString> title, std::optional<QDateTime> startedAt,
+QCoro::Task<MeetingNote> NoteClient::writeNote(std::optional<QString> title, std::optional<QDateTime> startedAt,
                                                 std::vector<NoteSourceLine> lines, std::vector<QString> personalNotes,
                                                 std::optional<QString> notebook, std::optional<QString> templateId,
                                                 NotePreviewHandler progress) {
@@ -581,7 +581,7 @@ QCoro::Task<MeetingNote> VeltoClient::writeNote(std::optional<QString> title, st
     co_return decodeData<WrittenNoteResponse>(bytes, path).meetingNote();
 }
 
-QCoro::Task<SuggestedTopics> VeltoClient::suggestTopics(std::vector<NoteSourceLine> lines) {
+QCoro::Task<SuggestedTopics> NoteClient::suggestTopics(std::vector<NoteSourceLine> lines) {
     const QString path = QStringLiteral("notes/tags");
     WriteNoteBody body;
     for (const NoteSourceLine& line : lines) body.lines.push_back(WriteNoteBody::Line::from(line));
@@ -592,7 +592,7 @@ QCoro::Task<SuggestedTopics> VeltoClient::suggestTopics(std::vector<NoteSourceLi
 
 // ---- Review and item edits
 
-QCoro::Task<MeetingNote> VeltoClient::storedNoteCall(SendRequest request) {
+QCoro::Task<MeetingNote> NoteClient::storedNoteCall(SendRequest request) {
     const QString path = request.path;
     auto sent = send(std::move(request));
     const QByteArray bytes = co_await sent;
@@ -601,23 +601,23 @@ QCoro::Task<MeetingNote> VeltoClient::storedNoteCall(SendRequest request) {
 
 namespace {
 QString itemPath(const QString& meetingId, const QString& itemId) {
-    return VeltoClient::meetingPath(meetingId) + QStringLiteral("/note/items/") + VeltoClient::pathSegment(itemId);
+    return ServiceConnection::meetingPath(meetingId) + QStringLiteral("/note/items/") + ServiceConnection::pathSegment(itemId);
 }
 }  // namespace
 
-QCoro::Task<MeetingNote> VeltoClient::reviewNote(QString meetingId) {
+QCoro::Task<MeetingNote> NoteClient::reviewNote(QString meetingId) {
     auto call = storedNoteCall({.path = meetingPath(meetingId) + QStringLiteral("/note/review"), .method = "POST"});
     co_return co_await call;
 }
 
-QCoro::Task<MeetingNote> VeltoClient::updateNoteOverview(QString meetingId, QString overview) {
+QCoro::Task<MeetingNote> NoteClient::updateNoteOverview(QString meetingId, QString overview) {
     auto call = storedNoteCall({.path = meetingPath(meetingId) + QStringLiteral("/note"),
                            .method = "PATCH",
                            .body = OverviewBody{std::move(overview)}.toJson()});
     co_return co_await call;
 }
 
-QCoro::Task<MeetingNote> VeltoClient::addNoteItem(QString meetingId, MeetingNote::Kind kind, QString text,
+QCoro::Task<MeetingNote> NoteClient::addNoteItem(QString meetingId, MeetingNote::Kind kind, QString text,
                                                   std::optional<QString> ownerName, std::optional<QDateTime> dueAt,
                                                   std::optional<QString> section) {
     AddItemBody body{kind, std::move(text), std::move(ownerName), std::nullopt, std::move(section)};
@@ -626,12 +626,12 @@ QCoro::Task<MeetingNote> VeltoClient::addNoteItem(QString meetingId, MeetingNote
     co_return co_await call;
 }
 
-QCoro::Task<MeetingNote> VeltoClient::editNoteItem(QString meetingId, QString itemId, QString text) {
+QCoro::Task<MeetingNote> NoteClient::editNoteItem(QString meetingId, QString itemId, QString text) {
     auto call = storedNoteCall({.path = itemPath(meetingId, itemId), .method = "PATCH", .body = EditItemBody{std::move(text)}.toJson()});
     co_return co_await call;
 }
 
-QCoro::Task<MeetingNote> VeltoClient::setNoteItemOwnerAndDue(QString meetingId, QString itemId,
+QCoro::Task<MeetingNote> NoteClient::setNoteItemOwnerAndDue(QString meetingId, QString itemId,
                                                              std::optional<std::optional<QString>> owner,
                                                              std::optional<std::optional<QDateTime>> dueAt) {
     auto call = storedNoteCall(
@@ -639,7 +639,7 @@ QCoro::Task<MeetingNote> VeltoClient::setNoteItemOwnerAndDue(QString meetingId, 
     co_return co_await call;
 }
 
-QCoro::Task<MeetingNote> VeltoClient::deleteNoteItem(QString meetingId, QString itemId) {
+QCoro::Task<MeetingNote> NoteClient::deleteNoteItem(QString meetingId, QString itemId) {
     auto call = storedNoteCall({.path = itemPath(meetingId, itemId), .method = "DELETE"});
     co_return co_await call;
 }

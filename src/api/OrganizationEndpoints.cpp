@@ -1,5 +1,6 @@
 // Workspaces: list, switch, name, members, roles, invitations, ownership, deletion; device accounts.
-#include "api/VeltoClient.h"
+#include "api/AccountClient.h"
+#include "api/WorkspaceClient.h"
 
 #include <QStringList>
 
@@ -43,7 +44,7 @@ QString WorkspaceSettingsMember::roleNames() const {
     return names.join(QStringLiteral(", "));
 }
 
-QCoro::Task<std::vector<WorkspaceSummary>> VeltoClient::workspaces() {
+QCoro::Task<std::vector<WorkspaceSummary>> WorkspaceClient::workspaces() {
     const auto stored = tokens_->load();
     if (!stored) throw APIError::unauthorized();
     const QString path = QStringLiteral("organizations");
@@ -52,7 +53,7 @@ QCoro::Task<std::vector<WorkspaceSummary>> VeltoClient::workspaces() {
     co_return decodeData<std::vector<WorkspaceSummary>>(bytes, path);
 }
 
-QCoro::Task<VeltoClient::AccountState> VeltoClient::selectWorkspace(QString organizationId) {
+QCoro::Task<ServiceConnection::AccountState> AccountClient::selectWorkspace(QString organizationId) {
     const auto stored = tokens_->load();
     if (!stored) throw APIError::unauthorized();
     const QString path = QStringLiteral("auth/select-organization");
@@ -64,35 +65,35 @@ QCoro::Task<VeltoClient::AccountState> VeltoClient::selectWorkspace(QString orga
     co_return co_await complete;
 }
 
-QCoro::Task<void> VeltoClient::renameWorkspace(QString name) {
+QCoro::Task<void> WorkspaceClient::renameWorkspace(QString name) {
     ojson body;
     body["name"] = name.toStdString();
     auto request = send({.path = QStringLiteral("organizations/current"), .method = "PATCH", .body = body});
     co_await request;
 }
 
-QString VeltoClient::workspaceMembersPath(int page, const QString& search) {
+QString WorkspaceClient::workspaceMembersPath(int page, const QString& search) {
     QString path = QStringLiteral("organizations/members?status=active&limit=50&page=") + QString::number(page < 1 ? 1 : page);
     const QString trimmed = search.trimmed();
     if (!trimmed.isEmpty()) path += QStringLiteral("&search=") + queryValue(trimmed);
     return path;
 }
 
-QCoro::Task<std::vector<WorkspaceSettingsMember>> VeltoClient::workspaceMembers(int page, QString search) {
+QCoro::Task<std::vector<WorkspaceSettingsMember>> WorkspaceClient::workspaceMembers(int page, QString search) {
     const QString path = workspaceMembersPath(page, search);
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
     co_return decodeData<std::vector<WorkspaceSettingsMember>>(bytes, path);
 }
 
-QCoro::Task<std::vector<WorkspaceSettingsRole>> VeltoClient::workspaceRoles() {
+QCoro::Task<std::vector<WorkspaceSettingsRole>> WorkspaceClient::workspaceRoles() {
     const QString path = QStringLiteral("organizations/members/roles");
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
     co_return decodeData<std::vector<WorkspaceSettingsRole>>(bytes, path);
 }
 
-QCoro::Task<void> VeltoClient::inviteToWorkspace(QString email, QString firstName, QString lastName, QString roleId) {
+QCoro::Task<void> WorkspaceClient::inviteToWorkspace(QString email, QString firstName, QString lastName, QString roleId) {
     ojson body;
     body["email"] = email.toStdString();
     body["first_name"] = firstName.toStdString();
@@ -102,21 +103,21 @@ QCoro::Task<void> VeltoClient::inviteToWorkspace(QString email, QString firstNam
     co_await request;
 }
 
-QCoro::Task<void> VeltoClient::transferWorkspaceOwnership(QString membershipId) {
+QCoro::Task<void> WorkspaceClient::transferWorkspaceOwnership(QString membershipId) {
     ojson body;
     body["membership_id"] = membershipId.toStdString();
     auto request = send({.path = QStringLiteral("organizations/current/transfer-ownership"), .method = "POST", .body = body});
     co_await request;
 }
 
-QCoro::Task<void> VeltoClient::deleteWorkspace(QString confirmationName) {
+QCoro::Task<void> WorkspaceClient::deleteWorkspace(QString confirmationName) {
     ojson body;
     body["confirm_name"] = confirmationName.toStdString();
     auto request = send({.path = QStringLiteral("organizations/current"), .method = "DELETE", .body = body});
     co_await request;
 }
 
-QCoro::Task<void> VeltoClient::linkDeviceSession(bool switched, std::optional<QString> accessToken) {
+QCoro::Task<void> AccountClient::linkDeviceSession(bool switched, std::optional<QString> accessToken) {
     const auto key = deviceKey_ ? deviceKey_->currentKey() : std::nullopt;
     if (!key) co_return;
     ojson body = ojson::object();
@@ -126,7 +127,7 @@ QCoro::Task<void> VeltoClient::linkDeviceSession(bool switched, std::optional<QS
     co_await request;
 }
 
-QCoro::Task<std::vector<DeviceAccount>> VeltoClient::deviceAccounts() {
+QCoro::Task<std::vector<DeviceAccount>> AccountClient::deviceAccounts() {
     const auto key = deviceKey_ ? deviceKey_->currentKey() : std::nullopt;
     if (!key) throw APIError::notFound();
     const QString path = QStringLiteral("auth/device/accounts");
@@ -135,7 +136,7 @@ QCoro::Task<std::vector<DeviceAccount>> VeltoClient::deviceAccounts() {
     co_return decodeData<AccountsReply>(bytes, path).accounts;
 }
 
-QCoro::Task<int64_t> VeltoClient::signOutAllDevices(QString token) {
+QCoro::Task<int64_t> AccountClient::signOutAllDevices(QString token) {
     const auto key = deviceKey_ ? deviceKey_->currentKey() : std::nullopt;
     if (!key) throw APIError::notFound();
     const QString path = QStringLiteral("auth/device/sign-out-all");

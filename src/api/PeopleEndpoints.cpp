@@ -1,6 +1,6 @@
 // The service's transcript and speakers of a meeting, line corrections, and the people directory.
 #include "api/TranscriptRecords.h"
-#include "api/VeltoClient.h"
+#include "api/PeopleClient.h"
 
 #include "core/Ids.h"
 
@@ -42,11 +42,11 @@ struct MeetingSpeakers {
 };
 
 QString speakerPath(const QString& meetingId, const QString& speakerId) {
-    return VeltoClient::meetingPath(meetingId) + QStringLiteral("/speakers/") + VeltoClient::pathSegment(speakerId);
+    return ServiceConnection::meetingPath(meetingId) + QStringLiteral("/speakers/") + ServiceConnection::pathSegment(speakerId);
 }
 }  // namespace
 
-QCoro::Task<std::optional<QString>> VeltoClient::nameSpeaker(QString meetingId, QString speakerId, QString personName,
+QCoro::Task<std::optional<QString>> PeopleClient::nameSpeaker(QString meetingId, QString speakerId, QString personName,
                                                               std::optional<QString> personEmail) {
     const QString path = speakerPath(meetingId, speakerId);
     nlohmann::ordered_json body;
@@ -58,19 +58,19 @@ QCoro::Task<std::optional<QString>> VeltoClient::nameSpeaker(QString meetingId, 
     co_return personId;
 }
 
-QString VeltoClient::peopleSearchPath(const QString& query) {
+QString PeopleClient::peopleSearchPath(const QString& query) {
     const QString trimmed = query.trimmed();
     if (trimmed.isEmpty()) return QStringLiteral("people");
     return QStringLiteral("people?query=") + queryValue(trimmed);
 }
 
-QCoro::Task<std::vector<DirectoryPerson>> VeltoClient::searchPeople(QString query) {
+QCoro::Task<std::vector<DirectoryPerson>> PeopleClient::searchPeople(QString query) {
     auto request = send({.path = peopleSearchPath(query)});
     const QByteArray bytes = co_await request;
     co_return decodeData<std::vector<DirectoryPerson>>(bytes, QStringLiteral("people"));
 }
 
-QCoro::Task<DirectoryPerson> VeltoClient::addPerson(QString displayName, std::optional<QString> email) {
+QCoro::Task<DirectoryPerson> PeopleClient::addPerson(QString displayName, std::optional<QString> email) {
     const QString path = QStringLiteral("people");
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
     if (email) body["email"] = email->toStdString();
@@ -80,7 +80,7 @@ QCoro::Task<DirectoryPerson> VeltoClient::addPerson(QString displayName, std::op
     co_return decodeData<DirectoryPerson>(bytes, path);
 }
 
-QCoro::Task<ServerTranscript> VeltoClient::meetingSegments(QString meetingId) {
+QCoro::Task<ServerTranscript> PeopleClient::meetingSegments(QString meetingId) {
     const QString linesPath = meetingPath(meetingId) + QStringLiteral("/segments");
     auto linesRequest = send({.path = linesPath});
     const QByteArray lineBytes = co_await linesRequest;
@@ -93,7 +93,7 @@ QCoro::Task<ServerTranscript> VeltoClient::meetingSegments(QString meetingId) {
     co_return transcript;
 }
 
-QCoro::Task<void> VeltoClient::correctLine(QString meetingId, QString lineId, std::optional<QString> text,
+QCoro::Task<void> PeopleClient::correctLine(QString meetingId, QString lineId, std::optional<QString> text,
                                            SpeakerChange speakerId) {
     const QString path = meetingPath(meetingId) + QStringLiteral("/segments/") + pathSegment(lineId);
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
@@ -106,7 +106,7 @@ QCoro::Task<void> VeltoClient::correctLine(QString meetingId, QString lineId, st
     co_await request;
 }
 
-QCoro::Task<QString> VeltoClient::addSpeaker(QString meetingId, QString personId) {
+QCoro::Task<QString> PeopleClient::addSpeaker(QString meetingId, QString personId) {
     const QString path = meetingPath(meetingId) + QStringLiteral("/speakers");
     nlohmann::ordered_json body;
     body["person_id"] = personId.toStdString();
@@ -116,7 +116,7 @@ QCoro::Task<QString> VeltoClient::addSpeaker(QString meetingId, QString personId
     co_return id;
 }
 
-QCoro::Task<void> VeltoClient::updateSpeaker(QString meetingId, QString speakerId, QString personId) {
+QCoro::Task<void> PeopleClient::updateSpeaker(QString meetingId, QString speakerId, QString personId) {
     nlohmann::ordered_json body;
     body["person_id"] = personId.toStdString();
     auto request = send({.path = speakerPath(meetingId, speakerId), .method = "PATCH", .body = body});
@@ -136,7 +136,7 @@ struct TermPayload {
 };
 }  // namespace
 
-QCoro::Task<std::vector<GlossaryTerm>> VeltoClient::knowledgeTerms() {
+QCoro::Task<std::vector<GlossaryTerm>> PeopleClient::knowledgeTerms() {
     const QString path = QStringLiteral("knowledge/terms");
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;

@@ -14,7 +14,7 @@
 
 namespace velto::api {
 
-class VeltoClient;
+class ServiceConnection;
 
 class RefreshFlight : public QObject {
     Q_OBJECT
@@ -38,7 +38,7 @@ public:
     }
 
     // The tokens to re-send with after `rejectedAccessToken` met a 401; throws when there are none.
-    QCoro::Task<SessionTokens> refresh(QString rejectedAccessToken, VeltoClient& client);
+    QCoro::Task<SessionTokens> refresh(QString rejectedAccessToken, ServiceConnection& client);
     [[nodiscard]] bool isRefreshing() const { return inFlight_ != nullptr; }
 
 private:

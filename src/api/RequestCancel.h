@@ -9,7 +9,7 @@
 
 namespace velto::api {
 
-class VeltoClient;
+class ServiceConnection;
 
 // Lets the caller of a request end it early: cancel() aborts the request's reply (at once when
 // it is in flight, on sending when it is not sent yet), and the request then fails with
@@ -43,7 +43,7 @@ public:
     }
 
 private:
-    friend class VeltoClient;
+    friend class ServiceConnection;
     bool cancelled_ = false;
     std::function<void()> abort_;
     std::vector<std::weak_ptr<RequestCancel>> followers_;

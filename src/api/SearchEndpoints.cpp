@@ -1,6 +1,6 @@
 // The service's meeting search.
 #include "api/MeetingSearch.h"
-#include "api/VeltoClient.h"
+#include "api/WorkspaceClient.h"
 
 namespace velto::api {
 
@@ -22,11 +22,11 @@ MeetingSearchResult MeetingSearchResult::fromJson(const wire::json& value) {
     return result;
 }
 
-QString VeltoClient::meetingSearchPath(const QString& query) {
+QString WorkspaceClient::meetingSearchPath(const QString& query) {
     return QStringLiteral("meetings/search?q=") + queryValue(query.trimmed());
 }
 
-QCoro::Task<std::vector<MeetingSearchResult>> VeltoClient::searchMeetings(QString query) {
+QCoro::Task<std::vector<MeetingSearchResult>> WorkspaceClient::searchMeetings(QString query) {
     const QString path = meetingSearchPath(query);
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;

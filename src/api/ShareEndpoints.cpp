@@ -1,6 +1,7 @@
 // Share links; diagnostics upload; push subscription.
 #include "api/ShareRecords.h"
-#include "api/VeltoClient.h"
+#include "api/AccountClient.h"
+#include "api/MeetingClient.h"
 
 #include "core/Ids.h"
 
@@ -56,14 +57,14 @@ std::optional<APNsEnvironment> apnsEnvironmentFromRaw(QStringView text) {
     return std::nullopt;
 }
 
-QCoro::Task<std::vector<MeetingShareLink>> VeltoClient::shareLinks(QString meetingId, std::shared_ptr<RequestCancel> cancel) {
+QCoro::Task<std::vector<MeetingShareLink>> MeetingClient::shareLinks(QString meetingId, std::shared_ptr<RequestCancel> cancel) {
     const QString path = QStringLiteral("meetings/") + pathSegment(meetingId) + QStringLiteral("/share-links");
     auto request = send({.path = path, .cancel = std::move(cancel)});
     const QByteArray bytes = co_await request;
     co_return decodeData<std::vector<MeetingShareLink>>(bytes, path);
 }
 
-QCoro::Task<MeetingShareLink> VeltoClient::createShareLink(QString meetingId, MeetingShareLink::Scope scope) {
+QCoro::Task<MeetingShareLink> MeetingClient::createShareLink(QString meetingId, MeetingShareLink::Scope scope) {
     const QString path = QStringLiteral("meetings/") + pathSegment(meetingId) + QStringLiteral("/share-links");
     nlohmann::ordered_json body;
     body["scope"] = MeetingShareLink::rawValue(scope).toStdString();
@@ -72,14 +73,14 @@ QCoro::Task<MeetingShareLink> VeltoClient::createShareLink(QString meetingId, Me
     co_return decodeData<MeetingShareLink>(bytes, path);
 }
 
-QCoro::Task<MeetingShareLink> VeltoClient::deleteShareLink(QString linkId) {
+QCoro::Task<MeetingShareLink> MeetingClient::deleteShareLink(QString linkId) {
     const QString path = QStringLiteral("share-links/") + pathSegment(linkId);
     auto request = send({.path = path, .method = "DELETE"});
     const QByteArray bytes = co_await request;
     co_return decodeData<MeetingShareLink>(bytes, path);
 }
 
-QCoro::Task<void> VeltoClient::uploadDiagnostics(QUuid meeting, std::optional<QString> serviceMeetingId, QString appVersion,
+QCoro::Task<void> MeetingClient::uploadDiagnostics(QUuid meeting, std::optional<QString> serviceMeetingId, QString appVersion,
                                                  std::shared_ptr<const DiagnosticsReportWriter> report) {
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
     if (report) report->writeCleaned(body);
@@ -101,7 +102,7 @@ struct Subscription {
 };
 }  // namespace
 
-QCoro::Task<std::optional<QString>> VeltoClient::subscribePush(QString token, APNsEnvironment environment) {
+QCoro::Task<std::optional<QString>> AccountClient::subscribePush(QString token, APNsEnvironment environment) {
     const QString path = QStringLiteral("push/mac-subscription");
     nlohmann::ordered_json body;
     body["token"] = token.toStdString();
@@ -111,7 +112,7 @@ QCoro::Task<std::optional<QString>> VeltoClient::subscribePush(QString token, AP
     co_return decodeData<Subscription>(bytes, path).id;
 }
 
-QCoro::Task<void> VeltoClient::unsubscribePush(QString subscriptionId) {
+QCoro::Task<void> AccountClient::unsubscribePush(QString subscriptionId) {
     auto request = send({.path = QStringLiteral("push/mac-subscription/") + pathSegment(subscriptionId), .method = "DELETE"});
     co_await request;
 }

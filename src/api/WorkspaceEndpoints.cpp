@@ -1,5 +1,5 @@
 // Tags and topics; the workspace's meetings, their access and transcript.
-#include "api/VeltoClient.h"
+#include "api/WorkspaceClient.h"
 
 #include "core/Dates.h"
 
@@ -39,28 +39,28 @@ struct SpeakersPayload {
 };
 }  // namespace
 
-QCoro::Task<std::vector<WorkspaceTag>> VeltoClient::tags() {
+QCoro::Task<std::vector<WorkspaceTag>> WorkspaceClient::tags() {
     const QString path = QStringLiteral("tags");
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
     co_return decodeData<std::vector<WorkspaceTag>>(bytes, path);
 }
 
-QCoro::Task<std::vector<MeetingTag>> VeltoClient::meetingTags(QString meetingId) {
+QCoro::Task<std::vector<MeetingTag>> WorkspaceClient::meetingTags(QString meetingId) {
     const QString path = meetingPath(meetingId) + QStringLiteral("/tags");
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
     co_return decodeData<std::vector<MeetingTag>>(bytes, path);
 }
 
-QCoro::Task<TopicGenerationStatus> VeltoClient::tagStatus(QString meetingId) {
+QCoro::Task<TopicGenerationStatus> WorkspaceClient::tagStatus(QString meetingId) {
     const QString path = meetingPath(meetingId) + QStringLiteral("/tags/status");
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
     co_return decodeData<TopicGenerationStatus>(bytes, path);
 }
 
-QCoro::Task<std::vector<MeetingTag>> VeltoClient::addTag(QString meetingId, QString name) {
+QCoro::Task<std::vector<MeetingTag>> WorkspaceClient::addTag(QString meetingId, QString name) {
     const QString path = meetingPath(meetingId) + QStringLiteral("/tags");
     nlohmann::ordered_json body;
     body["name"] = name.toStdString();
@@ -69,21 +69,21 @@ QCoro::Task<std::vector<MeetingTag>> VeltoClient::addTag(QString meetingId, QStr
     co_return decodeData<std::vector<MeetingTag>>(bytes, path);
 }
 
-QCoro::Task<std::vector<MeetingTag>> VeltoClient::removeTag(QString meetingId, QString tagId) {
+QCoro::Task<std::vector<MeetingTag>> WorkspaceClient::removeTag(QString meetingId, QString tagId) {
     const QString path = meetingPath(meetingId) + QStringLiteral("/tags/") + pathSegment(tagId);
     auto request = send({.path = path, .method = "DELETE"});
     const QByteArray bytes = co_await request;
     co_return decodeData<std::vector<MeetingTag>>(bytes, path);
 }
 
-QCoro::Task<std::vector<MeetingTag>> VeltoClient::generateTags(QString meetingId) {
+QCoro::Task<std::vector<MeetingTag>> WorkspaceClient::generateTags(QString meetingId) {
     const QString path = meetingPath(meetingId) + QStringLiteral("/tags/generate");
     auto request = send({.path = path, .method = "POST", .timeout = 600.0});
     const QByteArray bytes = co_await request;
     co_return decodeData<std::vector<MeetingTag>>(bytes, path);
 }
 
-QCoro::Task<std::vector<WorkspaceMeeting>> VeltoClient::workspaceMeetingPage(int limit, std::optional<QDateTime> before) {
+QCoro::Task<std::vector<WorkspaceMeeting>> WorkspaceClient::workspaceMeetingPage(int limit, std::optional<QDateTime> before) {
     QString path = QStringLiteral("meetings?limit=") + QString::number(limit);
     if (before) path += QStringLiteral("&before=") + queryValue(QString::fromStdString(dates::formatInternetDateTime(*before)));
     auto request = send({.path = path});
@@ -91,34 +91,34 @@ QCoro::Task<std::vector<WorkspaceMeeting>> VeltoClient::workspaceMeetingPage(int
     co_return decodeData<std::vector<WorkspaceMeeting>>(bytes, path);
 }
 
-QCoro::Task<WorkspaceMeeting> VeltoClient::workspaceMeeting(QString meetingId, std::shared_ptr<RequestCancel> cancel) {
+QCoro::Task<WorkspaceMeeting> WorkspaceClient::workspaceMeeting(QString meetingId, std::shared_ptr<RequestCancel> cancel) {
     const QString path = meetingPath(meetingId);
     auto request = send({.path = path, .cancel = std::move(cancel)});
     const QByteArray bytes = co_await request;
     co_return decodeData<WorkspaceMeeting>(bytes, path);
 }
 
-QCoro::Task<std::map<QString, accounts::PolicyFeature>> VeltoClient::meetingActions(QString meetingId) {
+QCoro::Task<std::map<QString, accounts::PolicyFeature>> WorkspaceClient::meetingActions(QString meetingId) {
     auto meeting = workspaceMeeting(std::move(meetingId));
     const WorkspaceMeeting m = co_await meeting;
     co_return m.actions;
 }
 
-QCoro::Task<std::vector<WorkspaceMeeting>> VeltoClient::meetingsWithTag(QString tagId) {
+QCoro::Task<std::vector<WorkspaceMeeting>> WorkspaceClient::meetingsWithTag(QString tagId) {
     const QString path = QStringLiteral("meetings?tag_id=") + queryValue(tagId);
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
     co_return decodeData<std::vector<WorkspaceMeeting>>(bytes, path);
 }
 
-QCoro::Task<MeetingAccessSummary> VeltoClient::meetingAccess(QString meetingId) {
+QCoro::Task<MeetingAccessSummary> WorkspaceClient::meetingAccess(QString meetingId) {
     const QString path = meetingPath(meetingId) + QStringLiteral("/access");
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
     co_return decodeData<MeetingAccessSummary>(bytes, path);
 }
 
-QCoro::Task<std::vector<WorkspaceTranscriptLine>> VeltoClient::workspaceTranscript(QString meetingId,
+QCoro::Task<std::vector<WorkspaceTranscriptLine>> WorkspaceClient::workspaceTranscript(QString meetingId,
                                                                                  std::shared_ptr<RequestCancel> cancel) {
     const QString segmentsPath = meetingPath(meetingId) + QStringLiteral("/segments");
     const QString speakersPath = meetingPath(meetingId);
