@@ -1,4 +1,6 @@
 #include "accounts/AccountStore.h"
+#include "api/AccountClient.h"
+#include "api/WorkspaceClient.h"
 
 #include "accounts/PasskeyEndpoints.h"
 #include "accounts/ServerSignIn.h"
@@ -629,7 +631,7 @@ QCoro::Task<void> AccountStore::checkOtherAccounts() {
         }
         if (!client) continue;
         try {
-            auto listing = client->workspaces();
+            auto listing = api::areaOf<api::WorkspaceClient>(client.get())->workspaces();
             auto list = co_await listing;
             if (!self) co_return;
             parkedWorkspaces_[account.userId] = std::move(list);
@@ -644,7 +646,7 @@ QCoro::Task<void> AccountStore::checkOtherAccounts() {
         }
         if (lookup.kind == DeviceLookup::Kind::unsupported) continue;
         try {
-            auto link = client->linkDeviceSession(false, std::nullopt);
+            auto link = api::areaOf<api::AccountClient>(client.get())->linkDeviceSession(false, std::nullopt);
             co_await link;
         } catch (const std::exception& error) {
             qCInfo(lcAccount, "linking a parked session to this device failed: %s", error.what());

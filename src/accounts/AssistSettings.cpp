@@ -2,7 +2,6 @@
 
 #include "accounts/PolicyEndpoints.h"
 #include "api/APIError.h"
-#include "api/VeltoClient.h"
 #include "core/Logging.h"
 
 #include <qcoro/qcorosignal.h>

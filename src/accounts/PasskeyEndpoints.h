@@ -4,10 +4,14 @@
 // account's passkeys (bearer token, refreshed once on 401). Failures are the client's; an undecodable answer is APIError::network
 // with the unexpected-response text for the path.
 #include "accounts/model/Passkey.h"
-#include "api/VeltoClient.h"
+#include "api/AccountRecords.h"
 
 #include <qcoro/qcorotask.h>
 #include <vector>
+
+namespace velto::api {
+class VeltoClient;
+}
 
 namespace velto::accounts {
 

@@ -3,9 +3,13 @@
 // each with the stored access token and the usual single refresh; failures are the client's
 // (APIError; an undecodable answer is APIError::network with the unexpected-response text).
 #include "accounts/model/Policy.h"
-#include "api/VeltoClient.h"
+#include "api/AccountRecords.h"
 
 #include <qcoro/qcorotask.h>
+
+namespace velto::api {
+class VeltoClient;
+}
 
 namespace velto::accounts {
 

@@ -1,6 +1,6 @@
 #include "accounts/ServerSignIn.h"
 
-#include "api/VeltoClient.h"
+#include "api/ServiceConnection.h"
 
 #include <QCryptographicHash>
 #include <QUrlQuery>
@@ -72,13 +72,13 @@ QString queryString(const std::vector<std::pair<QString, QString>>& pairs) {
 
 QUrl serverSignInURL(const api::VeltoClient& client, Provider provider, const QString& clientName,
                      const QString& challenge) {
-    QUrl url = api::VeltoClient::makeURL(client.baseURL(), QStringLiteral("auth/") + rawValue(provider) +
+    QUrl url = api::ServiceConnection::makeURL(api::areaOf<api::ServiceConnection>(&client)->baseURL(), QStringLiteral("auth/") + rawValue(provider) +
                                                                QStringLiteral("/start"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("client"), clientName);
     query.addQueryItem(QStringLiteral("code_challenge"), challenge);
     query.addQueryItem(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
-    query.addQueryItem(QStringLiteral("lang"), client.locale());
+    query.addQueryItem(QStringLiteral("lang"), api::areaOf<api::ServiceConnection>(&client)->locale());
     url.setQuery(query);
     return url;
 }
@@ -88,8 +88,8 @@ QUrl singleSignOnURL(const api::VeltoClient& client, const QString& email, const
     const QString query = queryString({{QStringLiteral("email"), email},
                                        {QStringLiteral("client"), clientName},
                                        {QStringLiteral("code_challenge"), challenge},
-                                       {QStringLiteral("lang"), client.locale()}});
-    return api::VeltoClient::makeURL(client.baseURL(), QStringLiteral("auth/sso/start?") + query);
+                                       {QStringLiteral("lang"), api::areaOf<api::ServiceConnection>(&client)->locale()}});
+    return api::ServiceConnection::makeURL(api::areaOf<api::ServiceConnection>(&client)->baseURL(), QStringLiteral("auth/sso/start?") + query);
 }
 
 }  // namespace velto::accounts::ServerSignIn

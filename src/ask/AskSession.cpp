@@ -1,4 +1,5 @@
 #include "ask/AskSession.h"
+#include "api/AskClient.h"
 
 #include "api/CoreStrings.h"
 #include "core/SerialQueue.h"
@@ -42,7 +43,7 @@ public:
 // The outcome of a deletion nobody waits for is dropped.
 QCoro::Task<void> deleteQuietly(VeltoClient* client, QString attachmentId) {
     try {
-        co_await client->deleteAskAttachment(std::move(attachmentId));
+        co_await api::areaOf<api::AskClient>(client)->deleteAskAttachment(std::move(attachmentId));
     } catch (...) {
     }
 }
@@ -236,7 +237,7 @@ QCoro::Task<QString> AskSession::ensureChat(VeltoClient& client, Generation::Tok
     if (chatId_) co_return QString(*chatId_);  // a copy: the task takes its result by moving
     QPointer<AskSession> self(this);
     // The chosen model never goes with the chat: it is saved on its own.
-    const api::AskChat chat = co_await client.createAskChat(scope_, std::nullopt);
+    const api::AskChat chat = co_await api::areaOf<api::AskClient>(&client)->createAskChat(scope_, std::nullopt);
     // A chat made for a stale question stays on the service and is not kept here.
     if (!self || !current(token)) throw api::RequestCancelled();
     setChatId(chat.id);
@@ -261,7 +262,7 @@ QCoro::Task<AskTurn> AskSession::streamTurn(VeltoClient& client, QString chatId,
         emit self->partialChanged();
     };
     // No model goes with a question: the service answers with the chat's or the user's selection.
-    co_return co_await client.streamAskTurn(std::move(chatId), std::move(question), std::move(activeMeetingId),
+    co_return co_await api::areaOf<api::AskClient>(&client)->streamAskTurn(std::move(chatId), std::move(question), std::move(activeMeetingId),
                                             std::move(meetingContext), std::nullopt, std::move(ids), receiveModel,
                                             receiveDelta, std::move(cancel));
 }
@@ -355,7 +356,7 @@ QCoro::Task<void> AskSession::upload(QPointer<AskSession> self, QUuid fileId, QS
     if (cancel->cancelled()) co_return;
     std::optional<AskAttachment> uploaded;
     try {
-        uploaded = co_await client->uploadAskAttachment(std::move(bytes), std::move(name), std::move(contentType));
+        uploaded = co_await api::areaOf<api::AskClient>(client)->uploadAskAttachment(std::move(bytes), std::move(name), std::move(contentType));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -452,7 +453,7 @@ QCoro::Task<void> AskSession::loadModels(VeltoClient& client) {
         std::optional<AskModelMenu> menu;
         std::exception_ptr failure;
         try {
-            menu = co_await client.askModels(ids);
+            menu = co_await api::areaOf<api::AskClient>(&client)->askModels(ids);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -482,11 +483,11 @@ QCoro::Task<void> AskSession::selectModel(QString modelId, VeltoClient& client) 
     std::exception_ptr failure;
     try {
         if (chatId_) {
-            const api::AskChat chat = co_await client.setAskChatModel(*chatId_, modelId);
+            const api::AskChat chat = co_await api::areaOf<api::AskClient>(&client)->setAskChatModel(*chatId_, modelId);
             if (!self) co_return;
             setModel(chat.model ? chat.model : std::optional<QString>(modelId));
         } else {
-            AskModelMenu menu = co_await client.selectAskModel(modelId);
+            AskModelMenu menu = co_await api::areaOf<api::AskClient>(&client)->selectAskModel(modelId);
             if (!self) co_return;
             setModels(std::move(menu));
             setModel(std::nullopt);  // follows the user's selection, now the menu's

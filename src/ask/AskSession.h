@@ -9,7 +9,7 @@
 // assignment, and in-place changes (a turn appended, a file added, changed or removed, a delta
 // appended to the partial answer) always notify.
 #include "api/AskRecords.h"
-#include "api/VeltoClient.h"
+#include "api/RequestCancel.h"
 #include "ask/AskComposerFile.h"
 #include "ask/AskListModels.h"
 #include "core/Generation.h"
@@ -25,6 +25,10 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
+
+namespace velto::api {
+class VeltoClient;
+}
 
 namespace velto::ask {
 

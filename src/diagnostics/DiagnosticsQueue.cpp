@@ -1,7 +1,7 @@
 #include "diagnostics/DiagnosticsQueue.h"
 
 #include "api/APIError.h"
-#include "api/VeltoClient.h"
+#include "api/ServiceConnection.h"
 #include "core/Ids.h"
 #include "store/AppDatabase.h"
 #include "store/Database.h"
@@ -54,10 +54,10 @@ nlohmann::ordered_json diagnosticsUploadBody(const MeetingDiagnostics& report, c
 QCoro::Task<> uploadDiagnostics(api::VeltoClient& client, QUuid id, std::optional<QString> remoteMeetingId, QString appVersion,
                                 MeetingDiagnostics report) {
     api::SendRequest request;
-    request.path = QStringLiteral("diagnostics/meetings/") + api::VeltoClient::pathSegment(ids::lower(id));
+    request.path = QStringLiteral("diagnostics/meetings/") + api::ServiceConnection::pathSegment(ids::lower(id));
     request.method = "PUT";
     request.body = diagnosticsUploadBody(report, remoteMeetingId, appVersion);
-    auto send = client.send(std::move(request));
+    auto send = api::areaOf<api::ServiceConnection>(&client)->send(std::move(request));
     co_await send;  // the answer's body is not read
 }
 

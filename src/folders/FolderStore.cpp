@@ -1,4 +1,7 @@
 #include "folders/FolderStore.h"
+#include "api/FolderClient.h"
+#include "api/NoteClient.h"
+#include "api/WorkspaceClient.h"
 
 #include "api/APIError.h"
 #include "core/Strings.h"
@@ -320,7 +323,7 @@ QCoro::Task<void> FolderStore::refresh() {
     bool dropped = false;
     std::optional<std::vector<Folder>> answer;
     try {
-        auto request = client_->folders(api::FolderListScope::joined, true);
+        auto request = api::areaOf<api::FolderClient>(client_.get())->folders(api::FolderListScope::joined, true);
         answer = co_await request;
         if (!self) co_return;
     } catch (const std::exception& error) {
@@ -370,7 +373,7 @@ QCoro::Task<void> FolderStore::loadBrowse(Scope started, std::shared_ptr<bool> c
     const QPointer<FolderStore> self(this);
     std::vector<Folder> answer;
     try {
-        auto request = client_->folders(api::FolderListScope::browse, false);
+        auto request = api::areaOf<api::FolderClient>(client_.get())->folders(api::FolderListScope::browse, false);
         answer = co_await request;
         if (!self) co_return;
     } catch (const std::exception&) {
@@ -488,7 +491,7 @@ QCoro::Task<bool> FolderStore::follow(FollowQuestion question) {
     const QPointer<FolderStore> self(this);
     setFollowQuestion(std::nullopt);
     try {
-        auto request = client_->followFolderSeries(question.folderId, question.seriesUid);
+        auto request = api::areaOf<api::FolderClient>(client_.get())->followFolderSeries(question.folderId, question.seriesUid);
         FolderDetail detail = co_await request;
         if (!self) co_return false;
         putDetail(question.folderId, std::move(detail));
@@ -528,7 +531,7 @@ QCoro::Task<std::optional<Folder>> FolderStore::createFolder(QString name, std::
     if (seriesUid) uids.push_back(*seriesUid);
     Folder created;
     try {
-        auto request = client_->createFolder(trimmed, uids, visibility, std::nullopt, std::nullopt);
+        auto request = api::areaOf<api::FolderClient>(client_.get())->createFolder(trimmed, uids, visibility, std::nullopt, std::nullopt);
         created = co_await request;
         if (!self) co_return std::nullopt;
     } catch (const std::exception& error) {
@@ -548,14 +551,14 @@ QCoro::Task<void> FolderStore::rename(Folder folder, QString newName) {
     if (trimmed.isEmpty() || trimmed == folder.name) co_return;
     api::UpdateFolderBody body;
     body.name = trimmed;
-    auto request = client_->updateFolder(folder.id, std::move(body));
+    auto request = api::areaOf<api::FolderClient>(client_.get())->updateFolder(folder.id, std::move(body));
     co_await change(std::move(folder), std::move(request));
 }
 
 QCoro::Task<void> FolderStore::setArchived(Folder folder, bool archived) {
     api::UpdateFolderBody body;
     body.archived = archived;
-    auto request = client_->updateFolder(folder.id, std::move(body));
+    auto request = api::areaOf<api::FolderClient>(client_.get())->updateFolder(folder.id, std::move(body));
     co_await change(std::move(folder), std::move(request));
 }
 
@@ -565,7 +568,7 @@ QCoro::Task<void> FolderStore::fileSeries(QString seriesUid, Folder folder) {
     uids.push_back(seriesUid);
     api::UpdateFolderBody body;
     body.calendarUids = uids;
-    auto request = client_->updateFolder(folder.id, std::move(body));
+    auto request = api::areaOf<api::FolderClient>(client_.get())->updateFolder(folder.id, std::move(body));
     co_await change(std::move(folder), std::move(request));
 }
 
@@ -575,7 +578,7 @@ QCoro::Task<void> FolderStore::stopFilingSeries(QString seriesUid, Folder folder
         if (uid != seriesUid) uids.push_back(uid);
     api::UpdateFolderBody body;
     body.calendarUids = uids;
-    auto request = client_->updateFolder(folder.id, std::move(body));
+    auto request = api::areaOf<api::FolderClient>(client_.get())->updateFolder(folder.id, std::move(body));
     co_await change(std::move(folder), std::move(request));
 }
 
@@ -583,7 +586,7 @@ QCoro::Task<bool> FolderStore::loadDetail(QString folderId) {
     const QPointer<FolderStore> self(this);
     bool missing = false;
     try {
-        auto request = client_->folderDetail(folderId);
+        auto request = api::areaOf<api::FolderClient>(client_.get())->folderDetail(folderId);
         FolderDetail detail = co_await request;
         if (!self) co_return false;
         putDetail(folderId, std::move(detail));
@@ -604,7 +607,7 @@ QCoro::Task<bool> FolderStore::loadDetail(QString folderId) {
 QCoro::Task<void> FolderStore::join(Folder folder) {
     const QPointer<FolderStore> self(this);
     try {
-        auto request = client_->joinFolder(folder.id);
+        auto request = api::areaOf<api::FolderClient>(client_.get())->joinFolder(folder.id);
         FolderDetail detail = co_await request;
         if (!self) co_return;
         putDetail(folder.id, std::move(detail));
@@ -620,7 +623,7 @@ QCoro::Task<void> FolderStore::join(Folder folder) {
 QCoro::Task<bool> FolderStore::leave(Folder folder) {
     const QPointer<FolderStore> self(this);
     try {
-        auto request = client_->leaveFolder(folder.id);
+        auto request = api::areaOf<api::FolderClient>(client_.get())->leaveFolder(folder.id);
         co_await request;
         if (!self) co_return false;
     } catch (const std::exception& error) {
@@ -633,7 +636,7 @@ QCoro::Task<bool> FolderStore::leave(Folder folder) {
     co_await refresh();
     if (!self) co_return false;
     try {
-        auto request = client_->folderDetail(folder.id);
+        auto request = api::areaOf<api::FolderClient>(client_.get())->folderDetail(folder.id);
         FolderDetail detail = co_await request;
         if (!self) co_return false;
         putDetail(folder.id, std::move(detail));
@@ -650,7 +653,7 @@ QCoro::Task<bool> FolderStore::leave(Folder folder) {
 QCoro::Task<void> FolderStore::unfollow(FollowUndo::Followed followed, std::shared_ptr<QString> folderName) {
     const QPointer<FolderStore> self(this);
     *folderName = followed.folderName;
-    auto request = client_->unfollowFolderSeries(followed.folderId, followed.seriesUid);
+    auto request = api::areaOf<api::FolderClient>(client_.get())->unfollowFolderSeries(followed.folderId, followed.seriesUid);
     FolderDetail detail = co_await request;
     if (!self) co_return;
     putDetail(followed.folderId, std::move(detail));
@@ -672,19 +675,19 @@ QCoro::Task<void> FolderStore::undoFollow() {
 }
 
 QCoro::Task<void> FolderStore::setRecapDestination(Folder folder, QString connectionId, QString targetId, QString targetLabel) {
-    auto request = client_->setFolderRecapDestination(folder.id, connectionId, targetId, targetLabel);
+    auto request = api::areaOf<api::FolderClient>(client_.get())->setFolderRecapDestination(folder.id, connectionId, targetId, targetLabel);
     co_await change(std::move(folder), std::move(request));
 }
 
 QCoro::Task<void> FolderStore::clearRecapDestination(Folder folder) {
-    auto request = client_->clearFolderRecapDestination(folder.id);
+    auto request = api::areaOf<api::FolderClient>(client_.get())->clearFolderRecapDestination(folder.id);
     co_await change(std::move(folder), std::move(request));
 }
 
 QCoro::Task<bool> FolderStore::deleteFolder(Folder folder) {
     const QPointer<FolderStore> self(this);
     try {
-        auto request = client_->deleteFolder(folder.id);
+        auto request = api::areaOf<api::FolderClient>(client_.get())->deleteFolder(folder.id);
         co_await request;
         if (!self) co_return false;
     } catch (const std::exception& error) {
@@ -711,8 +714,8 @@ QCoro::Task<bool> FolderStore::setFiled(StoredMeeting meeting, QString folderId,
     const bool onService = library_->isCloudMeeting(meeting.id) && meeting.remoteId.has_value();
     if (onService) {
         try {
-            auto request = filed ? client_->fileMeeting(*meeting.remoteId, folderId)
-                                 : client_->unfileMeeting(*meeting.remoteId, folderId);
+            auto request = filed ? api::areaOf<api::FolderClient>(client_.get())->fileMeeting(*meeting.remoteId, folderId)
+                                 : api::areaOf<api::FolderClient>(client_.get())->unfileMeeting(*meeting.remoteId, folderId);
             co_await request;
             if (!self) co_return false;
         } catch (const std::exception& error) {
@@ -747,7 +750,7 @@ QCoro::Task<void> FolderStore::offerFollow(QString remoteId, QString folderId, s
     const QPointer<FolderStore> self(this);
     std::vector<api::FolderFiling> filings;
     try {
-        auto request = client_->folderFilings(remoteId);
+        auto request = api::areaOf<api::FolderClient>(client_.get())->folderFilings(remoteId);
         filings = co_await request;
         if (!self) co_return;
     } catch (const std::exception&) {
@@ -764,7 +767,7 @@ QCoro::Task<void> FolderStore::offerFollow(QString remoteId, QString folderId, s
     }
     std::optional<api::WorkspaceMeeting> meeting;
     try {
-        auto request = client_->workspaceMeeting(remoteId);
+        auto request = api::areaOf<api::WorkspaceClient>(client_.get())->workspaceMeeting(remoteId);
         meeting = co_await request;
         if (!self) co_return;
     } catch (const std::exception&) {
@@ -805,19 +808,19 @@ std::optional<Folder> FolderStore::folderForEvent(const std::optional<calendar::
 // ---- Sharing ----
 
 QCoro::Task<void> FolderStore::setMember(Folder folder, QString userId, api::FolderRole role) {
-    auto request = client_->setFolderMember(folder.id, userId, role);
+    auto request = api::areaOf<api::FolderClient>(client_.get())->setFolderMember(folder.id, userId, role);
     co_await change(std::move(folder), std::move(request));
 }
 QCoro::Task<void> FolderStore::removeMember(Folder folder, QString userId) {
-    auto request = client_->removeFolderMember(folder.id, userId);
+    auto request = api::areaOf<api::FolderClient>(client_.get())->removeFolderMember(folder.id, userId);
     co_await change(std::move(folder), std::move(request));
 }
 QCoro::Task<void> FolderStore::setGroup(Folder folder, QString groupId, api::FolderRole role) {
-    auto request = client_->setFolderGroup(folder.id, groupId, role);
+    auto request = api::areaOf<api::FolderClient>(client_.get())->setFolderGroup(folder.id, groupId, role);
     co_await change(std::move(folder), std::move(request));
 }
 QCoro::Task<void> FolderStore::removeGroup(Folder folder, QString groupId) {
-    auto request = client_->removeFolderGroup(folder.id, groupId);
+    auto request = api::areaOf<api::FolderClient>(client_.get())->removeFolderGroup(folder.id, groupId);
     co_await change(std::move(folder), std::move(request));
 }
 QCoro::Task<void> FolderStore::setGeneralAccess(Folder folder, std::optional<api::FolderVisibility> visibility,
@@ -828,27 +831,27 @@ QCoro::Task<void> FolderStore::setGeneralAccess(Folder folder, std::optional<api
     api::UpdateFolderBody body;
     body.visibility = visibility;
     body.generalRole = generalRole;
-    auto request = client_->updateFolder(folder.id, std::move(body));
+    auto request = api::areaOf<api::FolderClient>(client_.get())->updateFolder(folder.id, std::move(body));
     co_await change(std::move(folder), std::move(request));
 }
 QCoro::Task<void> FolderStore::stopLink(Folder folder) {
-    auto request = client_->deleteFolderLink(folder.id);
+    auto request = api::areaOf<api::FolderClient>(client_.get())->deleteFolderLink(folder.id);
     co_await change(std::move(folder), std::move(request));
 }
 QCoro::Task<void> FolderStore::createLink(Folder folder, api::FolderRole role, std::optional<QDateTime> expiry,
                                           std::optional<int64_t> maxUses) {
-    auto request = client_->createFolderLink(folder.id, role, std::move(expiry), maxUses);
+    auto request = api::areaOf<api::FolderClient>(client_.get())->createFolderLink(folder.id, role, std::move(expiry), maxUses);
     co_await change(std::move(folder), std::move(request));
 }
 QCoro::Task<void> FolderStore::transfer(Folder folder, QString userId) {
-    auto request = client_->transferFolder(folder.id, userId);
+    auto request = api::areaOf<api::FolderClient>(client_.get())->transferFolder(folder.id, userId);
     co_await change(std::move(folder), std::move(request));
 }
 QCoro::Task<std::vector<api::OrganizationGroup>> FolderStore::organizationGroups() {
     const QPointer<FolderStore> self(this);
     std::vector<api::OrganizationGroup> groups;
     try {
-        auto request = client_->organizationGroups();
+        auto request = api::areaOf<api::FolderClient>(client_.get())->organizationGroups();
         groups = co_await request;
         if (!self) co_return {};
     } catch (const std::exception& error) {
@@ -915,7 +918,7 @@ QCoro::Task<FolderContinuity> FolderStore::continuity(QString folderId, std::opt
     std::optional<FolderDetail> detail;
     if (refresh) {
         try {
-            auto request = client_->folderDetail(folderId);
+            auto request = api::areaOf<api::FolderClient>(client_.get())->folderDetail(folderId);
             detail = co_await request;
             if (!self) co_return FolderContinuity{};
             putDetail(folderId, *detail);
@@ -944,7 +947,7 @@ QCoro::Task<bool> FolderStore::setActionDone(QString itemId, bool done, std::opt
     }
     if (!remoteMeetingId || (localMeetingId && !library_->isCloudMeeting(*localMeetingId))) co_return true;
     try {
-        auto request = client_->completeNoteItem(*remoteMeetingId, itemId, done);
+        auto request = api::areaOf<api::NoteClient>(client_.get())->completeNoteItem(*remoteMeetingId, itemId, done);
         co_await request;
         if (!self) co_return false;
     } catch (const std::exception& error) {

@@ -8,7 +8,6 @@
 // in one organisation never reaches the copy or the fields of another. Failures are texts in
 // `problem`, never errors. Main thread only; operations interleave only where they wait.
 #include "api/FolderRecords.h"
-#include "api/VeltoClient.h"
 #include "detection/calendar/CalendarEvent.h"
 #include "folders/FollowUndo.h"
 #include "store/MeetingLibrary.h"
@@ -25,6 +24,10 @@
 #include <qcoro/qcorotask.h>
 #include <set>
 #include <vector>
+
+namespace velto::api {
+class VeltoClient;
+}
 
 namespace velto::platform::network {
 class Connectivity;

@@ -1,7 +1,8 @@
 #include "folders/MeetingFiling.h"
 
 #include "api/APIError.h"
-#include "api/VeltoClient.h"
+#include "api/FolderClient.h"
+#include "api/WorkspaceClient.h"
 
 namespace velto::folders {
 
@@ -11,21 +12,21 @@ namespace velto::folders {
 QCoro::Task<std::vector<api::FolderFiling>> MeetingFiling::foldersFor(QString meetingId) const {
     auto* client = client_;
     if (!client) throw api::APIError::unauthorized();
-    auto request = client->folderFilings(meetingId);
+    auto request = api::areaOf<api::FolderClient>(client)->folderFilings(meetingId);
     co_return co_await request;
 }
 
 QCoro::Task<void> MeetingFiling::setFiled(QString meetingId, QString folderId, bool filed) const {
     auto* client = client_;
     if (!client) throw api::APIError::unauthorized();
-    auto request = filed ? client->fileMeeting(meetingId, folderId) : client->unfileMeeting(meetingId, folderId);
+    auto request = filed ? api::areaOf<api::FolderClient>(client)->fileMeeting(meetingId, folderId) : api::areaOf<api::FolderClient>(client)->unfileMeeting(meetingId, folderId);
     co_await request;
 }
 
 QCoro::Task<void> MeetingFiling::join(QString folderId) const {
     auto* client = client_;
     if (!client) throw api::APIError::unauthorized();
-    auto request = client->joinFolder(folderId);
+    auto request = api::areaOf<api::FolderClient>(client)->joinFolder(folderId);
     co_await request;
 }
 
@@ -33,14 +34,14 @@ QCoro::Task<api::FolderMembershipChange> MeetingFiling::fileMany(std::vector<QSt
                                                                  bool add) const {
     auto* client = client_;
     if (!client) throw api::APIError::unauthorized();
-    auto request = add ? client->fileMeetings(meetingIds, folderId) : client->unfileMeetings(meetingIds, folderId);
+    auto request = add ? api::areaOf<api::FolderClient>(client)->fileMeetings(meetingIds, folderId) : api::areaOf<api::FolderClient>(client)->unfileMeetings(meetingIds, folderId);
     co_return co_await request;
 }
 
 QCoro::Task<api::WorkspaceMeeting> MeetingFiling::meeting(QString meetingId) const {
     auto* client = client_;
     if (!client) throw api::APIError::unauthorized();
-    auto request = client->workspaceMeeting(meetingId);
+    auto request = api::areaOf<api::WorkspaceClient>(client)->workspaceMeeting(meetingId);
     co_return co_await request;
 }
 

@@ -1,4 +1,5 @@
 #include "folders/WorkspaceMeetings.h"
+#include "api/WorkspaceClient.h"
 
 #include "core/Logging.h"
 #include "core/Strings.h"
@@ -131,7 +132,7 @@ QCoro::Task<void> WorkspaceMeetings::refresh(bool allowed) {
     bool forbidden = false;
     QString failure;
     try {
-        auto request = client_->workspaceMeetingPage(pageSize, std::nullopt);
+        auto request = api::areaOf<api::WorkspaceClient>(client_.get())->workspaceMeetingPage(pageSize, std::nullopt);
         page = co_await request;
     } catch (const api::APIError& error) {
         failed = true;
@@ -198,7 +199,7 @@ QCoro::Task<void> WorkspaceMeetings::loadMore() {
     std::vector<WorkspaceMeeting> page;
     bool failed = false;
     try {
-        auto request = client_->workspaceMeetingPage(pageSize, before);
+        auto request = api::areaOf<api::WorkspaceClient>(client_.get())->workspaceMeetingPage(pageSize, before);
         page = co_await request;
     } catch (...) {
         failed = true;
@@ -284,7 +285,7 @@ QCoro::Task<std::optional<WorkspaceMeeting>> WorkspaceMeetings::refreshMeeting(Q
     QPointer<WorkspaceMeetings> self(this);
     std::optional<WorkspaceMeeting> fetched;
     try {
-        auto request = client_->workspaceMeeting(meetingId);
+        auto request = api::areaOf<api::WorkspaceClient>(client_.get())->workspaceMeeting(meetingId);
         fetched = co_await request;
     } catch (...) {
         co_return std::nullopt;

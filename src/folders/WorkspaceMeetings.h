@@ -8,7 +8,6 @@
 // refreshes and load-mores of the same scope return at once. A refresh asked while a request of an
 // earlier scope still runs is kept and run when that request ends; an answer that arrives after a
 // refresh that was not allowed is dropped. Main thread only.
-#include "api/VeltoClient.h"
 #include "api/WorkspaceRecords.h"
 
 #include <QObject>
@@ -21,6 +20,10 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
+
+namespace velto::api {
+class VeltoClient;
+}
 
 namespace velto::folders {
 

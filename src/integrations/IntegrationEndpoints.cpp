@@ -1,4 +1,5 @@
 #include "integrations/IntegrationEndpoints.h"
+#include "api/ServiceConnection.h"
 
 #include "core/Strings.h"
 
@@ -24,19 +25,19 @@ void putIfPresent(ojson& out, const char* key, const std::optional<QString>& val
 }
 
 QString connectionPath(const QString& connectionId) {
-    return QStringLiteral("integrations/connections/") + VeltoClient::pathSegment(connectionId);
+    return QStringLiteral("integrations/connections/") + api::ServiceConnection::pathSegment(connectionId);
 }
 
 template <class T>
 QCoro::Task<T> fetch(VeltoClient& client, api::SendRequest request) {
     const QString path = request.path;
-    auto sending = client.send(std::move(request));
+    auto sending = api::areaOf<api::ServiceConnection>(&client)->send(std::move(request));
     const QByteArray bytes = co_await sending;
-    co_return VeltoClient::decodeData<T>(bytes, path);
+    co_return api::ServiceConnection::decodeData<T>(bytes, path);
 }
 
 QCoro::Task<void> change(VeltoClient& client, api::SendRequest request) {
-    auto sending = client.send(std::move(request));
+    auto sending = api::areaOf<api::ServiceConnection>(&client)->send(std::move(request));
     co_await sending;  // any 2xx, with or without a body
 }
 
@@ -127,13 +128,13 @@ IntegrationConnectResponse IntegrationConnectResponse::fromJson(const api::wire:
 QString integrationOptionsQuery(const QString& query, const std::optional<QString>& cursor,
                                 const std::map<QString, QString>& context) {
     QStringList items;
-    if (!query.isEmpty()) items.append(QStringLiteral("query=") + VeltoClient::queryValue(query));
-    if (cursor) items.append(QStringLiteral("cursor=") + VeltoClient::queryValue(*cursor));
+    if (!query.isEmpty()) items.append(QStringLiteral("query=") + api::ServiceConnection::queryValue(query));
+    if (cursor) items.append(QStringLiteral("cursor=") + api::ServiceConnection::queryValue(*cursor));
     if (!context.empty()) {
         nlohmann::json object = nlohmann::json::object();
         for (const auto& [key, value] : context) object[key.toStdString()] = value.toStdString();
         try {
-            items.append(QStringLiteral("context=") + VeltoClient::queryValue(QString::fromStdString(object.dump())));
+            items.append(QStringLiteral("context=") + api::ServiceConnection::queryValue(QString::fromStdString(object.dump())));
         } catch (const nlohmann::json::exception&) {
             // A text that is not valid UTF-8 cannot be written: the request goes without a context.
         }
@@ -143,7 +144,7 @@ QString integrationOptionsQuery(const QString& query, const std::optional<QStrin
 
 QString documentTargetsPath(const std::optional<QString>& destination) {
     QString path = QStringLiteral("integrations/document-targets");
-    if (destination) path += QStringLiteral("?destination=") + VeltoClient::queryValue(*destination);
+    if (destination) path += QStringLiteral("?destination=") + api::ServiceConnection::queryValue(*destination);
     return path;
 }
 
@@ -151,16 +152,16 @@ QString documentTargetsPath(const std::optional<QString>& destination) {
 
 QCoro::Task<std::vector<IntegrationInfo>> integrations(VeltoClient& client) {
     const QString path = QStringLiteral("integrations");
-    auto sending = client.send({.path = path});
+    auto sending = api::areaOf<api::ServiceConnection>(&client)->send({.path = path});
     const QByteArray bytes = co_await sending;
-    const auto data = VeltoClient::decodeData<api::wire::json>(bytes, path);
-    if (!data.is_array()) throw VeltoClient::unexpectedResponse(path);
+    const auto data = api::ServiceConnection::decodeData<api::wire::json>(bytes, path);
+    if (!data.is_array()) throw api::ServiceConnection::unexpectedResponse(path);
     co_return decodeCatalogue(data);
 }
 
 QCoro::Task<QUrl> connectIntegration(VeltoClient& client, QString slug, std::optional<QString> connectionId,
                                      QString returnTo) {
-    const QString path = QStringLiteral("integrations/") + VeltoClient::pathSegment(slug) + QStringLiteral("/connect");
+    const QString path = QStringLiteral("integrations/") + api::ServiceConnection::pathSegment(slug) + QStringLiteral("/connect");
     auto answer = fetch<IntegrationConnectResponse>(
         client, {.path = path, .method = "POST", .body = connectRequestBody(returnTo, connectionId)});
     const IntegrationConnectResponse response = co_await answer;
@@ -171,7 +172,7 @@ QCoro::Task<QUrl> connectIntegration(VeltoClient& client, QString slug, std::opt
 
 QCoro::Task<void> saveIntegrationSection(VeltoClient& client, QString connectionId, QString sectionKey,
                                          IntegrationSettingValues values) {
-    const QString path = connectionPath(connectionId) + QStringLiteral("/settings/") + VeltoClient::pathSegment(sectionKey);
+    const QString path = connectionPath(connectionId) + QStringLiteral("/settings/") + api::ServiceConnection::pathSegment(sectionKey);
     auto saving = change(client, {.path = path, .method = "PATCH", .body = sectionBody(values)});
     co_await saving;
 }
@@ -179,8 +180,8 @@ QCoro::Task<void> saveIntegrationSection(VeltoClient& client, QString connection
 QCoro::Task<IntegrationOptionsPage> integrationFieldOptions(VeltoClient& client, QString connectionId, QString sectionKey,
                                                             QString fieldKey, QString query, std::optional<QString> cursor,
                                                             std::map<QString, QString> context) {
-    const QString path = connectionPath(connectionId) + QStringLiteral("/settings/") + VeltoClient::pathSegment(sectionKey) +
-                         QLatin1Char('/') + VeltoClient::pathSegment(fieldKey) + QStringLiteral("/options") +
+    const QString path = connectionPath(connectionId) + QStringLiteral("/settings/") + api::ServiceConnection::pathSegment(sectionKey) +
+                         QLatin1Char('/') + api::ServiceConnection::pathSegment(fieldKey) + QStringLiteral("/options") +
                          integrationOptionsQuery(query, cursor, context);
     auto answer = fetch<IntegrationOptionsPage>(client, {.path = path});
     co_return co_await answer;
@@ -188,7 +189,7 @@ QCoro::Task<IntegrationOptionsPage> integrationFieldOptions(VeltoClient& client,
 
 QCoro::Task<IntegrationOptionsPage> integrationSourceOptions(VeltoClient& client, QString connectionId, QString sourceKey,
                                                              QString query, std::optional<QString> cursor) {
-    const QString path = connectionPath(connectionId) + QStringLiteral("/options/") + VeltoClient::pathSegment(sourceKey) +
+    const QString path = connectionPath(connectionId) + QStringLiteral("/options/") + api::ServiceConnection::pathSegment(sourceKey) +
                          integrationOptionsQuery(query, cursor, {});
     auto answer = fetch<IntegrationOptionsPage>(client, {.path = path});
     co_return co_await answer;
@@ -218,7 +219,7 @@ QCoro::Task<IntegrationAction> saveIntegrationDocument(VeltoClient& client, QStr
 }
 
 QCoro::Task<IntegrationAction> integrationAction(VeltoClient& client, QString actionId) {
-    auto answer = fetch<IntegrationAction>(client, {.path = QStringLiteral("integrations/actions/") + VeltoClient::pathSegment(actionId)});
+    auto answer = fetch<IntegrationAction>(client, {.path = QStringLiteral("integrations/actions/") + api::ServiceConnection::pathSegment(actionId)});
     co_return co_await answer;
 }
 

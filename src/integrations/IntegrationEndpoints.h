@@ -6,7 +6,6 @@
 // unexpected-response text for the path sent (its query included). Operations without a result
 // take any 2xx, with or without a body, as success. They keep no state.
 #include "api/AccountRecords.h"
-#include "api/VeltoClient.h"
 #include "integrations/IntegrationCatalog.h"
 #include "integrations/IntegrationSettings.h"
 
@@ -17,6 +16,10 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
+
+namespace velto::api {
+class VeltoClient;
+}
 
 namespace velto::integrations {
 

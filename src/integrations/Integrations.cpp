@@ -1,4 +1,5 @@
 #include "integrations/Integrations.h"
+#include "api/ServiceConnection.h"
 
 #include "api/APIError.h"
 #include "core/Preferences.h"
@@ -165,7 +166,7 @@ void Integrations::setActivity(Activity activity) {
 }
 
 bool Integrations::signedIn() const {
-    const auto& tokens = client_->tokens();
+    const auto& tokens = api::areaOf<api::ServiceConnection>(client_.get())->tokens();
     return tokens && tokens->load().has_value();
 }
 

@@ -12,7 +12,6 @@
 // "connected" link is believed only once the reloaded catalogue shows the new (or repaired)
 // connection of the integration being connected; until then the connect keeps waiting.
 #include "api/AccountRecords.h"
-#include "api/VeltoClient.h"
 #include "core/Generation.h"
 #include "detection/calendar/CalendarServices.h"
 #include "integrations/IntegrationCatalog.h"
@@ -33,6 +32,10 @@
 #include <qcoro/qcorotask.h>
 #include <set>
 #include <vector>
+
+namespace velto::api {
+class VeltoClient;
+}
 
 namespace velto {
 class Preferences;

@@ -1,7 +1,7 @@
 #include "transcription/ServiceGlossarySource.h"
 
 #include "api/APIError.h"
-#include "api/VeltoClient.h"
+#include "api/ServiceConnection.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,7 +19,7 @@ std::vector<GlossaryTerm> decodeTerms(const QByteArray& body) {
 QCoro::Task<GlossaryFetch> ServiceGlossarySource::knowledgeTerms() {
     using Outcome = GlossaryFetch::Outcome;
     try {
-        auto request = client_.send(api::SendRequest{.path = QString::fromLatin1(path)});
+        auto request = api::areaOf<api::ServiceConnection>(&client_)->send(api::SendRequest{.path = QString::fromLatin1(path)});
         const QByteArray body = co_await request;
         std::vector<GlossaryTerm> terms = decodeTerms(body);
         co_return GlossaryFetch{Outcome::fetched, std::move(terms)};

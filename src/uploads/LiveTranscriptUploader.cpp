@@ -1,7 +1,7 @@
 #include "uploads/LiveTranscriptUploader.h"
 
 #include "api/APIError.h"
-#include "api/VeltoClient.h"
+#include "api/ServiceConnection.h"
 #include "core/Logging.h"
 
 #include <QPointer>
@@ -41,11 +41,11 @@ QCoro::Task<void> VeltoLiveSegments::appendLiveSegments(QString meetingId, std::
         body["removed_client_ids"] = std::move(removed);
     }
     api::SendRequest request;
-    request.path = QStringLiteral("meetings/") + api::VeltoClient::pathSegment(meetingId) +
+    request.path = QStringLiteral("meetings/") + api::ServiceConnection::pathSegment(meetingId) +
                    QStringLiteral("/segments/live");
     request.method = "POST";
     request.body = std::move(body);
-    auto send = client_.send(std::move(request));
+    auto send = api::areaOf<api::ServiceConnection>(&client_)->send(std::move(request));
     co_await send;
 }
 

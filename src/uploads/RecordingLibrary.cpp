@@ -1,4 +1,5 @@
 #include "uploads/RecordingLibrary.h"
+#include "api/MeetingClient.h"
 
 #include "api/APIError.h"
 #include "audio/AacFile.h"
@@ -75,7 +76,7 @@ signals:
 
 QCoro::Task<void> ClientRecordingService::uploadRecordingTrack(QString remoteId, QString clientId, RecordingTrack track,
                                                                int64_t startMs, int64_t endMs, QString file) {
-    auto upload = client_.uploadRecordingTrack(remoteId, clientId, track, startMs, endMs, file);
+    auto upload = api::areaOf<api::MeetingClient>(&client_)->uploadRecordingTrack(remoteId, clientId, track, startMs, endMs, file);
     try {
         co_await upload;
     } catch (const api::RequestCancelled&) {
@@ -84,7 +85,7 @@ QCoro::Task<void> ClientRecordingService::uploadRecordingTrack(QString remoteId,
 }
 
 QCoro::Task<void> ClientRecordingService::deleteRecordings(QString remoteId) {
-    auto request = client_.deleteRecordings(remoteId);
+    auto request = api::areaOf<api::MeetingClient>(&client_)->deleteRecordings(remoteId);
     co_await request;
 }
 

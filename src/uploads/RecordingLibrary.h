@@ -9,7 +9,7 @@
 // failures retry after 60, 300, 900 and then 3600 s; a refusal, a deleted meeting or a missing
 // file stops a take until the user retries. Durable state lives in the take rows.
 
-#include "api/VeltoClient.h"
+#include "api/MeetingUpload.h"
 #include "audio/RecordingMixer.h"
 #include "core/Clock.h"
 #include "core/SerialQueue.h"
@@ -23,6 +23,10 @@
 #include <memory>
 #include <set>
 #include <stdexcept>
+
+namespace velto::api {
+class VeltoClient;
+}
 
 namespace velto::uploads {
 

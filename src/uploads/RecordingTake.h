@@ -9,7 +9,7 @@
 // and moves it into place. A row whose track paths point outside its meeting's recordings folder is
 // never read as a take, so nothing here deletes or uploads a file elsewhere.
 
-#include "api/VeltoClient.h"
+#include "api/MeetingUpload.h"
 #include "store/Database.h"
 
 #include <QDateTime>

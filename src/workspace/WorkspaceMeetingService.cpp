@@ -1,7 +1,9 @@
 #include "workspace/WorkspaceMeetingService.h"
 
 #include "api/APIError.h"
-#include "api/VeltoClient.h"
+#include "api/MeetingClient.h"
+#include "api/NoteClient.h"
+#include "api/WorkspaceClient.h"
 #include "core/Clock.h"
 #include "core/Strings.h"
 #include "export/MeetingSharing.h"
@@ -26,28 +28,28 @@ WorkspaceMeetingService::WorkspaceMeetingService(api::VeltoClient* client)
 QCoro::Task<api::WorkspaceMeeting> WorkspaceMeetingService::meeting(QString meetingId,
                                                                     std::shared_ptr<api::RequestCancel> cancel) const {
     const auto client = signedIn(client_);
-    auto request = client->workspaceMeeting(meetingId, cancel);
+    auto request = api::areaOf<api::WorkspaceClient>(client.get())->workspaceMeeting(meetingId, cancel);
     co_return co_await request;
 }
 
 QCoro::Task<std::optional<MeetingNote>> WorkspaceMeetingService::note(QString meetingId,
                                                                       std::shared_ptr<api::RequestCancel> cancel) const {
     const auto client = signedIn(client_);
-    auto request = client->meetingNoteIfPresent(meetingId, cancel);
+    auto request = api::areaOf<api::NoteClient>(client.get())->meetingNoteIfPresent(meetingId, cancel);
     co_return co_await request;
 }
 
 QCoro::Task<std::vector<api::WorkspaceTranscriptLine>>
 WorkspaceMeetingService::transcript(QString meetingId, std::shared_ptr<api::RequestCancel> cancel) const {
     const auto client = signedIn(client_);
-    auto request = client->workspaceTranscript(meetingId, cancel);
+    auto request = api::areaOf<api::WorkspaceClient>(client.get())->workspaceTranscript(meetingId, cancel);
     co_return co_await request;
 }
 
 QCoro::Task<api::MeetingNotebook> WorkspaceMeetingService::notebook(QString meetingId,
                                                                     std::shared_ptr<api::RequestCancel> cancel) const {
     const auto client = signedIn(client_);
-    auto request = client->meetingNotebook(meetingId, cancel);
+    auto request = api::areaOf<api::NoteClient>(client.get())->meetingNotebook(meetingId, cancel);
     co_return co_await request;
 }
 
@@ -55,21 +57,21 @@ QCoro::Task<void> WorkspaceMeetingService::followPreview(QString meetingId, Prev
                                                          std::shared_ptr<api::RequestCancel> stop, Clock& clock) const {
     const auto client = client_;
     if (!client) co_return;
-    auto following = client->streamNotePreview(meetingId, onPreview, stop, clock);
+    auto following = api::areaOf<api::NoteClient>(client.get())->streamNotePreview(meetingId, onPreview, stop, clock);
     co_await following;
 }
 
 QCoro::Task<void> WorkspaceMeetingService::rename(QString meetingId, QString title) const {
     const auto client = client_;
     if (!client) throw api::APIError::network(strings::text("common.error"));
-    auto updating = client->updateMeeting(meetingId, title);
+    auto updating = api::areaOf<api::MeetingClient>(client.get())->updateMeeting(meetingId, title);
     co_await updating;
 }
 
 QCoro::Task<std::vector<api::MeetingShareLink>>
 WorkspaceMeetingService::shareLinks(QString meetingId, std::shared_ptr<api::RequestCancel> cancel) const {
     const auto client = signedIn(client_);
-    auto request = client->shareLinks(meetingId, cancel);
+    auto request = api::areaOf<api::MeetingClient>(client.get())->shareLinks(meetingId, cancel);
     co_return co_await request;
 }
 
@@ -83,13 +85,13 @@ std::optional<api::MeetingShareLink> WorkspaceMeetingService::reusableLink(const
 QCoro::Task<api::MeetingShareLink> WorkspaceMeetingService::createLink(QString meetingId,
                                                                       api::MeetingShareLink::Scope scope) const {
     const auto client = signedIn(client_);
-    auto making = client->createShareLink(meetingId, scope);
+    auto making = api::areaOf<api::MeetingClient>(client.get())->createShareLink(meetingId, scope);
     co_return co_await making;
 }
 
 QCoro::Task<void> WorkspaceMeetingService::deleteMeeting(QString meetingId) const {
     const auto client = signedIn(client_);
-    auto request = client->deleteMeeting(meetingId);
+    auto request = api::areaOf<api::MeetingClient>(client.get())->deleteMeeting(meetingId);
     co_await request;
 }
 

@@ -7,6 +7,7 @@
 #include "api/Jwt.h"
 #include "fakes/FakeVeltoService.h"
 #include "support/TaskWait.h"
+#include "api/VeltoClient.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "fakes/FakeVeltoService.h"
 #include "fakes/PasskeyRoutes.h"
 #include "support/TaskWait.h"
+#include "api/VeltoClient.h"
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>

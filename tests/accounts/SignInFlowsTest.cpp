@@ -195,6 +195,7 @@ TEST_F(SignInFlowsTest, DeclinedAtTheProviderAndSingleSignOn) {
 // ---- Passkeys, with a fake authenticator in place of the platform's
 
 #include "fakes/PasskeyRoutes.h"
+#include "api/VeltoClient.h"
 
 namespace {
 class FakeAuthenticator final : public AccountPlatform {

@@ -1,5 +1,6 @@
 // The account endpoints and the choice-list records.
 #include "ClientFixture.h"
+#include "api/VeltoClient.h"
 
 using namespace velto::api;
 using namespace velto::api::testing;

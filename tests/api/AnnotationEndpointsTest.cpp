@@ -3,6 +3,7 @@
 
 #include "api/Multipart.h"
 #include "support/TempDir.h"
+#include "api/VeltoClient.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,6 +1,7 @@
 // Every answer has a limit fitting its route (a stream, per line): past it the request fails as an
 // unexpected answer at once, and what arrived is let go. An answer that never ends included.
 #include "ClientFixture.h"
+#include "api/VeltoClient.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -4,6 +4,7 @@
 
 #include "core/Strings.h"
 #include "fakes/AskRoutes.h"
+#include "api/VeltoClient.h"
 
 #include <QTimer>
 

@@ -3,6 +3,7 @@
 #include "fakes/AppleSignInRoutes.h"
 
 #include "core/Strings.h"
+#include "api/VeltoClient.h"
 
 using namespace velto::api;
 using namespace velto::api::testing;

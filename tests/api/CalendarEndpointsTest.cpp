@@ -1,5 +1,6 @@
 // Calendar events: conversion of the service's events, the current events, the events of a window.
 #include "ClientFixture.h"
+#include "api/VeltoClient.h"
 
 #include <QTimeZone>
 

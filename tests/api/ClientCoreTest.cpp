@@ -5,6 +5,7 @@
 #include "core/CoreStrings.h"
 #include "core/Strings.h"
 #include "fakes/FakeHttpServer.h"
+#include "api/VeltoClient.h"
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>

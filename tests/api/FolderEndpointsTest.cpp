@@ -4,6 +4,7 @@
 #include "ClientFixture.h"
 #include "api/CoreStrings.h"
 #include "fakes/FolderRoutes.h"
+#include "api/VeltoClient.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,6 +2,7 @@
 #include "ClientFixture.h"
 
 #include "api/MeetingUpload.h"
+#include "api/VeltoClient.h"
 
 using namespace velto;
 using namespace velto::api;

@@ -5,6 +5,7 @@
 #include "core/Dates.h"
 #include "core/Strings.h"
 #include "fakes/NoteRoutes.h"
+#include "api/VeltoClient.h"
 
 using namespace velto;
 using namespace velto::api;

@@ -5,6 +5,7 @@
 
 #include "fakes/NoteRoutes.h"
 #include "support/FakeClock.h"
+#include "api/VeltoClient.h"
 
 using namespace velto;
 using namespace velto::api;

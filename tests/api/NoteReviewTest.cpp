@@ -4,6 +4,7 @@
 
 #include "core/Dates.h"
 #include "fakes/NoteRoutes.h"
+#include "api/VeltoClient.h"
 
 #include <cstdlib>
 #include <ctime>

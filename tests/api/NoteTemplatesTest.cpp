@@ -3,6 +3,7 @@
 #include "ClientFixture.h"
 
 #include "fakes/NoteRoutes.h"
+#include "api/VeltoClient.h"
 
 using namespace velto;
 using namespace velto::api;

@@ -5,6 +5,7 @@
 
 #include "core/Dates.h"
 #include "fakes/NoteRoutes.h"
+#include "api/VeltoClient.h"
 
 #include <QRegularExpression>
 

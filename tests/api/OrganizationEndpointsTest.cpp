@@ -1,5 +1,6 @@
 // Workspaces, members and roles; device accounts.
 #include "ClientFixture.h"
+#include "api/VeltoClient.h"
 
 using namespace velto::api;
 using namespace velto::api::testing;

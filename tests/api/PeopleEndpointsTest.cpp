@@ -2,6 +2,7 @@
 #include "ClientFixture.h"
 
 #include "core/Ids.h"
+#include "api/VeltoClient.h"
 
 using namespace velto::api;
 using namespace velto::api::testing;

@@ -1,6 +1,7 @@
 // The workspace's meeting search against the fake service: the request line it sends, how its
 // answer reads, and the whole answer failing for one bad element.
 #include "ClientFixture.h"
+#include "api/VeltoClient.h"
 
 #include <QUrl>
 #include <functional>

@@ -1,5 +1,6 @@
 // Share links, diagnostics upload, push subscription.
 #include "ClientFixture.h"
+#include "api/VeltoClient.h"
 
 #include <cmath>
 #include <limits>

@@ -1,5 +1,6 @@
 // Newline-delimited JSON answers handed over line by line.
 #include "ClientFixture.h"
+#include "api/VeltoClient.h"
 
 using namespace velto::api;
 using namespace velto::api::testing;

@@ -1,5 +1,6 @@
 // Workspace meetings (lenient record), pages, transcript, access, tags.
 #include "ClientFixture.h"
+#include "api/VeltoClient.h"
 
 #include <QElapsedTimer>
 

@@ -9,6 +9,7 @@
 
 #include "support/FakeServiceClient.h"
 #include "support/TaskWait.h"
+#include "api/VeltoClient.h"
 
 #include <QCoreApplication>
 #include <QTimer>

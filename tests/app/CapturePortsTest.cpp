@@ -8,6 +8,7 @@
 #include "platform/notifications/FakeNotifications.h"
 #include "support/FakeServiceClient.h"
 #include "support/TaskWait.h"
+#include "api/VeltoClient.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "fakes/AskRoutes.h"
 #include "support/FakeServiceClient.h"
 #include "support/TaskWait.h"
+#include "api/VeltoClient.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -5,6 +5,7 @@
 #include "support/FakeServiceClient.h"
 #include "support/LogCapture.h"
 #include "support/TaskWait.h"
+#include "api/VeltoClient.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "CannedClient.h"
 #include "FuzzSupport.h"
 #include "folders/WorkspaceMeetings.h"
+#include "api/VeltoClient.h"
 
 #include <QDateTime>
 #include <array>

@@ -5,6 +5,7 @@
 // route's size limit.
 #include "CannedClient.h"
 #include "FuzzSupport.h"
+#include "api/VeltoClient.h"
 
 #include <QDateTime>
 #include <array>

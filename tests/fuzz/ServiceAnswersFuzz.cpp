@@ -3,6 +3,7 @@
 // lenient record decoders). Any outcome but a crash or a sanitizer report is fine.
 #include "CannedClient.h"
 #include "FuzzSupport.h"
+#include "api/VeltoClient.h"
 
 #include <QDateTime>
 #include <QUuid>

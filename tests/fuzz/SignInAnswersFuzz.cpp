@@ -7,6 +7,7 @@
 // or JSON answer within the sign-in size limit, never on an HTML page or a huge one.
 #include "CannedClient.h"
 #include "FuzzSupport.h"
+#include "api/VeltoClient.h"
 
 #include <array>
 #include <functional>

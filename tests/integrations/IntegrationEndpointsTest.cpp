@@ -7,6 +7,7 @@
 #include "core/Strings.h"
 #include "fakes/IntegrationRoutes.h"
 #include "support/LogCapture.h"
+#include "api/VeltoClient.h"
 
 #include <QEventLoop>
 #include <QNetworkReply>

@@ -3,6 +3,7 @@
 #include "api/ClientFixture.h"
 #include "store/LibraryFixture.h"
 #include "store/service/ClientMeetingService.h"
+#include "api/VeltoClient.h"
 
 using namespace velto;
 using velto::api::testing::HttpResponse;

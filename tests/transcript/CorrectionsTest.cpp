@@ -6,6 +6,7 @@
 #include "store/LibraryFixture.h"
 #include "support/FakeServiceClient.h"
 #include "support/TaskWait.h"
+#include "api/VeltoClient.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,8 @@
 # The view areas under src/ui hold views and their models only (src/README.md): their service
 # calls and database work live in the logic libraries they call. Fails when a file under src/ui
 #   - includes a database header (SQLiteCpp, sqlite3, the store's database, its queue, schema or
-#     migrations), or the service client (api/VeltoClient.h or an area's client api/<Area>Client.h);
+#     migrations), or the service client (api/VeltoClient.h, an area's client api/<Area>Client.h or
+#     the connection under them, api/ServiceConnection.h);
 #   - holds an SQL statement in a string.
 # The files of ALLOWED are the ones still waiting for their move; the check prints them, and fails
 # when one of them no longer needs its place on the list.
@@ -14,12 +15,12 @@ set(ALLOWED
 )
 
 set(include_pattern
-  "#[ \t]*include[ \t]*[<\"](SQLiteCpp/[^>\"]*|sqlite3\\.h|store/(Database|DatabaseQueue|AppDatabase|Schema|Migrator)\\.h|api/[A-Za-z]*Client\\.h)[>\"]")
+  "#[ \t]*include[ \t]*[<\"](SQLiteCpp/[^>\"]*|sqlite3\\.h|store/(Database|DatabaseQueue|AppDatabase|Schema|Migrator)\\.h|api/(ServiceConnection|[A-Za-z]*Client)\\.h)[>\"]")
 set(sql_pattern "\"[ \t]*(SELECT [^\"]* FROM|INSERT (OR [A-Z]+ )?INTO|UPDATE [A-Za-z_]+ SET|DELETE FROM|CREATE (TABLE|INDEX|VIRTUAL TABLE))[ \t]")
 
 # What the check reads for must be found in what it is made to catch, or it would pass anything.
 foreach(sample "#include \"api/VeltoClient.h\"" "#include <SQLiteCpp/Statement.h>" "#include \"store/Database.h\""
-               "#include \"api/FolderClient.h\"")
+               "#include \"api/FolderClient.h\"" "#include \"api/ServiceConnection.h\"")
   if(NOT sample MATCHES "${include_pattern}")
     message(FATAL_ERROR "the include pattern misses ${sample}")
   endif()

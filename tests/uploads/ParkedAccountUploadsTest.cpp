@@ -8,6 +8,7 @@
 #include "fakes/PolicyRoutes.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
+#include "api/VeltoClient.h"
 
 #include <QDir>
 #include <QFile>

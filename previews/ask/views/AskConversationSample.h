@@ -5,6 +5,7 @@
 // answer yet ("thinking"), an answer stopped part way ("stopped") or a question that failed
 // ("failed"). Its questions go to the loopback preview service.
 #include "ask/AskSession.h"
+#include "api/VeltoClient.h"
 
 #include <QObject>
 #include <QString>

@@ -5,6 +5,7 @@
 // asking until `endAsking`. With `installs` the sample is the Ask environment's. No audio.
 #include "ask/AskSession.h"
 #include "ask/dictation/AskDictation.h"
+#include "api/VeltoClient.h"
 
 #include <QObject>
 #include <QVariantList>

@@ -8,6 +8,7 @@
 #include "store/AppDatabase.h"
 #include "store/MeetingLibrary.h"
 #include "ui/shell/AppRouter.h"
+#include "api/VeltoClient.h"
 
 #include <QFile>
 #include <QTimeZone>

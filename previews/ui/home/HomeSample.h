@@ -3,6 +3,7 @@
 // workspace meetings, at a fixed time (Wednesday 16 December 2026, 09:30 UTC, English), for the
 // previews and the view tests.
 #include "ui/home/HomeModel.h"
+#include "api/VeltoClient.h"
 
 #include <QObject>
 #include <QTcpServer>

@@ -5,6 +5,7 @@
 #include "notes/templates/TemplateStore.h"
 #include "notes/views/NotesEnvironment.h"
 #include "ui/settings/SettingsEnvironment.h"
+#include "api/VeltoClient.h"
 
 #include <nlohmann/json.hpp>
 

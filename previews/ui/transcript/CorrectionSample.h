@@ -7,6 +7,7 @@
 // held correction then fails). Actions the page would take are
 // written to `log` ("play:<line>", "changed", "copy:<text>"); changed() reloads the transcript.
 #include "ui/transcript/CorrectablePassageModel.h"
+#include "api/VeltoClient.h"
 
 #include <QObject>
 #include <QStringList>

@@ -7,6 +7,7 @@
 #include "platform/network/Connectivity.h"
 #include "support/ConditionWait.h"
 #include "ui/shell/AppRouter.h"
+#include "api/VeltoClient.h"
 
 #include <QPointer>
 

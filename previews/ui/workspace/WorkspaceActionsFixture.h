@@ -8,6 +8,7 @@
 #include "fakes/FolderRoutes.h"
 #include "ui/kit/TextClipboard.h"
 #include "ui/workspace/WorkspaceMeetingPageModel.h"
+#include "api/VeltoClient.h"
 
 #include <QObject>
 #include <QStringList>

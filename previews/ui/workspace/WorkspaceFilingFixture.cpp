@@ -7,6 +7,7 @@
 #include "store/MeetingLibrary.h"
 #include "support/ConditionWait.h"
 #include "folders/views/FoldersEnvironment.h"
+#include "api/VeltoClient.h"
 
 #include <QPointer>
 

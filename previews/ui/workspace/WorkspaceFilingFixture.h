@@ -7,6 +7,7 @@
 #include "fakes/FakeVeltoService.h"
 #include "fakes/FolderRoutes.h"
 #include "ui/workspace/WorkspaceFilingModel.h"
+#include "api/VeltoClient.h"
 
 #include <QObject>
 #include <QTemporaryDir>

@@ -4,6 +4,7 @@
 #include "api/TokenStore.h"
 #include "fakes/NoteRoutes.h"
 #include "support/ConditionWait.h"
+#include "api/VeltoClient.h"
 
 #include <QPointer>
 

@@ -7,6 +7,7 @@
 #include "folders/WorkspaceMeetings.h"
 #include "platform/network/Connectivity.h"
 #include "ui/workspace/WorkspaceMeetingPageModel.h"
+#include "api/VeltoClient.h"
 
 #include <QObject>
 #include <memory>

@@ -1,6 +1,7 @@
 #include "ui/workspace/WorkspaceViewsFixture.h"
 
 #include "support/ConditionWait.h"
+#include "api/VeltoClient.h"
 
 #include <QPointer>
 

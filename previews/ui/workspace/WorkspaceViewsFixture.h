@@ -11,6 +11,7 @@
 #include "ui/shell/SidebarStandIns.h"
 #include "ui/workspace/WorkspaceOwnershipModel.h"
 #include "ui/workspace/WorkspaceSettingsModel.h"
+#include "api/VeltoClient.h"
 
 #include <QObject>
 #include <QPointer>

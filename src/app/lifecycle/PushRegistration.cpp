@@ -1,7 +1,7 @@
 #include "app/lifecycle/PushRegistration.h"
 
 #include "api/APIError.h"
-#include "api/VeltoClient.h"
+#include "api/AccountClient.h"
 #include "core/Logging.h"
 
 #include <QFile>
@@ -120,7 +120,7 @@ QCoro::Task<> PushRegistration::registerPushSubscription(std::shared_ptr<api::Ve
     if (!client || !user) co_return;
     std::optional<QString> id;
     try {
-        auto subscribing = client->subscribePush(std::move(token), environment());
+        auto subscribing = api::areaOf<api::AccountClient>(client.get())->subscribePush(std::move(token), environment());
         id = co_await subscribing;
     } catch (const std::exception& error) {
         qCWarning(lcPush, "Velto push: registration failed: %s", qPrintable(api::describeError(error)));
@@ -147,7 +147,7 @@ QCoro::Task<> PushRegistration::removePushSubscription() {
     const auto owner = preferences_.stringValue(kSubscriptionUserKey);
     if (owner && (!leaving || QString::fromStdString(*owner) != *leaving)) co_return;
     try {
-        auto removing = client->unsubscribePush(QString::fromStdString(*id));
+        auto removing = api::areaOf<api::AccountClient>(client.get())->unsubscribePush(QString::fromStdString(*id));
         co_await removing;
     } catch (const std::exception& error) {
         qCWarning(lcPush, "Velto push: removal failed: %s", qPrintable(api::describeError(error)));

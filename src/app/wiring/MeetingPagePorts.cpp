@@ -2,6 +2,7 @@
 
 #include "accounts/AccountStore.h"
 #include "accounts/AssistSettings.h"
+#include "api/VeltoClient.h"
 #include "app/wiring/NoteWriterPorts.h"
 #include "app/wiring/RecorderPorts.h"
 #include "app/wiring/VeltoApp.h"

@@ -1,6 +1,5 @@
 #include "ask/pane/MeetingAskPaneModel.h"
 
-#include "api/VeltoClient.h"
 #include "ask/AskSendCheck.h"
 #include "core/Strings.h"
 

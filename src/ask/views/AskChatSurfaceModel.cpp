@@ -1,7 +1,8 @@
 #include "ask/views/AskChatSurfaceModel.h"
 
 #include "api/APIError.h"
-#include "api/VeltoClient.h"
+#include "api/AskClient.h"
+#include "api/WorkspaceClient.h"
 #include "ask/AskSendCheck.h"
 #include "core/Strings.h"
 #include "folders/FolderStore.h"
@@ -407,7 +408,7 @@ QCoro::Task<void> AskChatSurfaceModel::accountTask(QPointer<AskChatSurfaceModel>
         self->setCloudHasMeetings(false);
     } else if (api::VeltoClient* client = self->client()) {
         try {
-            auto probing = client->workspaceMeetingPage(1, std::nullopt);
+            auto probing = api::areaOf<api::WorkspaceClient>(client)->workspaceMeetingPage(1, std::nullopt);
             const auto page = co_await probing;
             if (current()) self->setCloudHasMeetings(!page.empty());
         } catch (const std::exception& error) {
@@ -457,7 +458,7 @@ QCoro::Task<void> AskChatSurfaceModel::historyLoad(QPointer<AskChatSurfaceModel>
     };
     if (api::VeltoClient* client = self->client()) {
         try {
-            auto asking = client->askChats(historyLimit);
+            auto asking = api::areaOf<api::AskClient>(client)->askChats(historyLimit);
             auto chats = co_await asking;
             if (applies()) {
                 self->setHistory(std::move(chats));
@@ -480,7 +481,7 @@ QCoro::Task<void> AskChatSurfaceModel::fetchChat(QPointer<AskChatSurfaceModel> s
     const Ids remembered = self->ids();
     if (api::VeltoClient* client = self->client()) {
         try {
-            auto fetching = client->askChat(chatId);
+            auto fetching = api::areaOf<api::AskClient>(client)->askChat(chatId);
             const api::AskChat chat = co_await fetching;
             if (self && self->ids() == remembered) {
                 if (AskDockStore* dock = self->store())

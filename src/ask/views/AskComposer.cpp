@@ -1,7 +1,7 @@
 #include "ask/views/AskComposer.h"
 
 #include "api/APIError.h"
-#include "api/VeltoClient.h"
+#include "api/AskClient.h"
 #include "ask/AskPolicyGate.h"
 #include "core/Strings.h"
 #include "integrations/Integrations.h"
@@ -424,7 +424,7 @@ QCoro::Task<void> AskTurnFilesModel::openNow(QString id) {
     QPointer<AskTurnFilesModel> self(this);
     Opener open = open_;  // the opening runs on if the view goes away
     try {
-        auto linking = service->attachmentLink(attachment);
+        auto linking = api::areaOf<api::AskClient>(service)->attachmentLink(attachment);
         const QUrl link = co_await linking;
         // The service's link goes to the desktop only as a web address.
         if (integrations::isOpenableLink(link) && open) open(link);
@@ -444,7 +444,7 @@ QCoro::Task<void> AskTurnFilesModel::loadThumbnailNow(QString id) {
     api::VeltoClient* service = client();
     QPointer<AskTurnFilesModel> self(this);
     try {
-        auto linking = service->attachmentLink(attachment);
+        auto linking = api::areaOf<api::AskClient>(service)->attachmentLink(attachment);
         const QUrl link = co_await linking;
         if (!self) co_return;
         // Only a web address is loaded as a picture.

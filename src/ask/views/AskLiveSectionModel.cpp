@@ -1,6 +1,6 @@
 #include "ask/views/AskLiveSectionModel.h"
 
-#include "api/VeltoClient.h"
+#include "api/AskClient.h"
 #include "ask/AskSendCheck.h"
 #include "core/Strings.h"
 #include "diagnostics/Analytics.h"
@@ -114,7 +114,7 @@ QString questionFor(const QString& text, const AskSession& session) {
 
 QCoro::Task<void> deleteQuietly(api::VeltoClient* client, QString attachmentId) {
     try {
-        auto deleting = client->deleteAskAttachment(std::move(attachmentId));
+        auto deleting = api::areaOf<api::AskClient>(client)->deleteAskAttachment(std::move(attachmentId));
         co_await deleting;
     } catch (const std::exception& error) {
         qCInfo(lcLiveAsk) << "The unused screen image stays on the service:" << error.what();
@@ -471,7 +471,7 @@ QCoro::Task<void> AskLiveSectionModel::sendComposerQuestion(std::shared_ptr<Road
             std::optional<api::AskAttachment> uploaded;
             if (png && !png->isEmpty()) {
                 try {
-                    auto uploading = road->client->uploadAskAttachment(*png, strings::text("ask.attach.screen"),
+                    auto uploading = api::areaOf<api::AskClient>(road->client)->uploadAskAttachment(*png, strings::text("ask.attach.screen"),
                                                                       QStringLiteral("image/png"));
                     uploaded = co_await uploading;
                 } catch (const std::exception& error) {

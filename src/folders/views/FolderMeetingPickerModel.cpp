@@ -1,7 +1,8 @@
 #include "folders/views/FolderMeetingPickerModel.h"
 
 #include "api/APIError.h"
-#include "api/VeltoClient.h"
+#include "api/FolderClient.h"
+#include "api/WorkspaceClient.h"
 #include "core/Ids.h"
 #include "core/Strings.h"
 #include "folders/FolderMemberships.h"
@@ -233,7 +234,7 @@ QCoro::Task<void> FolderMeetingPickerModel::check(QString id) {
     checking_.insert(id);
     emit changed();
     try {
-        auto request = client->workspaceMeeting(*remote);
+        auto request = api::areaOf<api::WorkspaceClient>(client.get())->workspaceMeeting(*remote);
         const api::WorkspaceMeeting meeting = co_await request;
         if (!self) co_return;
         if (services_.workspaceMeetings) {
@@ -291,7 +292,7 @@ QCoro::Task<void> FolderMeetingPickerModel::addSelected() {
     if (!plan.cloud.empty()) {
         api::FolderMembershipChange answer;
         try {
-            auto request = store->client()->fileMeetings(plan.cloud, current->id);
+            auto request = api::areaOf<api::FolderClient>(store->client().get())->fileMeetings(plan.cloud, current->id);
             answer = co_await request;
             if (!self) co_return;
         } catch (const std::exception& error) {

@@ -1,4 +1,5 @@
 #include "folders/views/FolderPageModel.h"
+#include "api/WorkspaceClient.h"
 
 #include "api/APIError.h"
 #include "core/Strings.h"
@@ -325,7 +326,7 @@ QCoro::Task<void> FolderPageModel::fetchWorkspaceMeeting(QString meetingId, Gene
     QString error;
     if (client) {
         try {
-            auto request = client->workspaceMeeting(meetingId);
+            auto request = api::areaOf<api::WorkspaceClient>(client.get())->workspaceMeeting(meetingId);
             fetched = co_await request;
         } catch (const std::exception& e) {
             error = api::describeError(e);

@@ -1,4 +1,5 @@
 #include "folders/views/FolderPeoplePickerModel.h"
+#include "api/FolderClient.h"
 
 #include "api/APIError.h"
 #include "core/Clock.h"
@@ -67,7 +68,7 @@ QCoro::Task<void> FolderPeoplePickerModel::search(QString query, Generation::Tok
     FolderStore* store = services_.store;
     const QPointer<FolderStore> storeAlive(store);
     try {
-        auto request = services_.searchPeople ? services_.searchPeople(query) : store->client()->searchOrganizationMembers(query);
+        auto request = services_.searchPeople ? services_.searchPeople(query) : api::areaOf<api::FolderClient>(store->client().get())->searchOrganizationMembers(query);
         auto found = co_await request;
         if (!self || !searches_.isCurrent(token)) co_return;
         people_ = std::move(found);

@@ -1,7 +1,7 @@
 #include "notes/review/NoteReview.h"
 
 #include "api/APIError.h"
-#include "api/VeltoClient.h"
+#include "api/NoteClient.h"
 #include "core/Ids.h"
 #include "core/Strings.h"
 #include "store/MeetingLibrary.h"
@@ -74,7 +74,7 @@ QCoro::Task<> NoteReview::saveOverview(QString text, MeetingNote note, StoredMee
     QPointer<NoteReview> self(this);
     if (const auto remote = serviceId(meeting)) {
         try {
-            co_await client_.updateNoteOverview(*remote, overview);
+            co_await api::areaOf<api::NoteClient>(&client_)->updateNoteOverview(*remote, overview);
         } catch (const std::exception& error) {
             if (self) setFailure(notSynced("mac.notes.review.changed_not_synced", error));
         }
@@ -88,7 +88,7 @@ QCoro::Task<> NoteReview::markReviewed(StoredMeeting meeting) {
     QPointer<NoteReview> self(this);
     if (const auto remote = serviceId(meeting)) {
         try {
-            co_await client_.reviewNote(*remote);
+            co_await api::areaOf<api::NoteClient>(&client_)->reviewNote(*remote);
         } catch (const std::exception& error) {
             if (self) setFailure(notSynced("mac.notes.review.reviewed_not_synced", error));
         }
@@ -102,7 +102,7 @@ QCoro::Task<> NoteReview::deleteItem(MeetingNote::Item item, StoredMeeting meeti
     QPointer<NoteReview> self(this);
     if (const auto remote = serviceId(meeting)) {
         try {
-            co_await client_.deleteNoteItem(*remote, item.id);
+            co_await api::areaOf<api::NoteClient>(&client_)->deleteNoteItem(*remote, item.id);
         } catch (const std::exception& error) {
             if (self) setFailure(notSynced("mac.notes.review.removed_not_synced", error));
         }
@@ -119,7 +119,7 @@ QCoro::Task<> NoteReview::rewordItem(MeetingNote::Item item, QString text, Store
     QPointer<NoteReview> self(this);
     if (const auto remote = serviceId(meeting)) {
         try {
-            co_await client_.editNoteItem(*remote, item.id, reworded);
+            co_await api::areaOf<api::NoteClient>(&client_)->editNoteItem(*remote, item.id, reworded);
         } catch (const std::exception& error) {
             if (self) setFailure(notSynced("mac.notes.review.changed_not_synced", error));
         }
@@ -145,7 +145,7 @@ QCoro::Task<> NoteReview::setOwnerAndDue(MeetingNote::Item item, std::optional<Q
         std::optional<std::optional<QDateTime>> dueChange;
         if (!dueUnchanged) dueChange = dueAt;
         try {
-            co_await client_.setNoteItemOwnerAndDue(*remote, item.id, ownerChange, dueChange);
+            co_await api::areaOf<api::NoteClient>(&client_)->setNoteItemOwnerAndDue(*remote, item.id, ownerChange, dueChange);
         } catch (const std::exception& error) {
             if (self) setFailure(notSynced("mac.notes.review.changed_not_synced", error));
         }
@@ -178,7 +178,7 @@ QCoro::Task<bool> NoteReview::addItem(MeetingNote::Kind kind, QString text, std:
     if (const auto remote = serviceId(meeting)) {
         std::optional<MeetingNote> answered;
         try {
-            answered = co_await client_.addNoteItem(*remote, kind, added, itemOwner, itemDue, section);
+            answered = co_await api::areaOf<api::NoteClient>(&client_)->addNoteItem(*remote, kind, added, itemOwner, itemDue, section);
         } catch (const std::exception& error) {
             if (self) setFailure(notSynced("mac.notes.review.added_not_synced", error));
         }

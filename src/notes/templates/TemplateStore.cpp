@@ -1,4 +1,5 @@
 #include "notes/templates/TemplateStore.h"
+#include "api/NoteClient.h"
 
 #include "api/APIError.h"
 #include "core/AppStrings.h"
@@ -41,7 +42,7 @@ QCoro::Task<> TemplateStore::load() {
     std::optional<std::vector<NoteTemplate>> listed;
     std::optional<QString> failure;
     try {
-        listed = co_await client->noteTemplates();
+        listed = co_await api::areaOf<api::NoteClient>(client.get())->noteTemplates();
     } catch (const std::exception& error) {
         failure = api::describeError(error);
     }
@@ -65,7 +66,7 @@ QCoro::Task<std::optional<NoteTemplate>> TemplateStore::create(NoteTemplateDraft
     std::optional<NoteTemplate> made;
     std::optional<QString> failure;
     try {
-        made = co_await client->createNoteTemplate(std::move(draft));
+        made = co_await api::areaOf<api::NoteClient>(client.get())->createNoteTemplate(std::move(draft));
     } catch (const std::exception& error) {
         failure = api::describeError(error);
     }
@@ -86,7 +87,7 @@ QCoro::Task<std::optional<NoteTemplate>> TemplateStore::update(NoteTemplate note
     std::optional<NoteTemplate> changed;
     std::optional<QString> failure;
     try {
-        changed = co_await client->updateNoteTemplate(noteTemplate.id, std::move(draft));
+        changed = co_await api::areaOf<api::NoteClient>(client.get())->updateNoteTemplate(noteTemplate.id, std::move(draft));
     } catch (const std::exception& error) {
         failure = api::describeError(error);
     }
@@ -107,7 +108,7 @@ QCoro::Task<std::optional<NoteTemplate>> TemplateStore::duplicate(NoteTemplate n
     std::optional<NoteTemplate> copy;
     std::optional<QString> failure;
     try {
-        copy = co_await client->duplicateNoteTemplate(noteTemplate.id);
+        copy = co_await api::areaOf<api::NoteClient>(client.get())->duplicateNoteTemplate(noteTemplate.id);
     } catch (const std::exception& error) {
         failure = api::describeError(error);
     }
@@ -127,7 +128,7 @@ QCoro::Task<> TemplateStore::remove(NoteTemplate noteTemplate) {
     std::shared_ptr<api::VeltoClient> client = client_;
     std::optional<QString> failure;
     try {
-        co_await client->deleteNoteTemplate(noteTemplate.id);
+        co_await api::areaOf<api::NoteClient>(client.get())->deleteNoteTemplate(noteTemplate.id);
     } catch (const std::exception& error) {
         failure = api::describeError(error);
     }

@@ -12,7 +12,6 @@
 //
 // One object for the process, on the main thread; every property notifies only on a change.
 #include "api/NoteTemplateRecords.h"
-#include "api/VeltoClient.h"
 #include "core/Generation.h"
 #include "notes/templates/TemplateListModel.h"
 
@@ -24,6 +23,10 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
+
+namespace velto::api {
+class VeltoClient;
+}
 
 namespace velto::notes {
 

@@ -1,7 +1,7 @@
 #include "notes/views/MeetingTagsModel.h"
 
 #include "api/APIError.h"
-#include "api/VeltoClient.h"
+#include "api/WorkspaceClient.h"
 #include "core/Clock.h"
 #include "core/Logging.h"
 #include "store/MeetingLibrary.h"
@@ -196,12 +196,12 @@ QCoro::Task<> MeetingTagsModel::load() {
 
     std::optional<QString> failure;
     try {
-        auto tags = co_await client_->meetingTags(*remoteId);
+        auto tags = co_await api::areaOf<api::WorkspaceClient>(client_.get())->meetingTags(*remoteId);
         if (!current()) co_return;
         if (fresh()) setTags(std::move(tags));
         setProblem(std::nullopt);
         if (inputs_.hasNote) {
-            auto status = co_await client_->tagStatus(*remoteId);
+            auto status = co_await api::areaOf<api::WorkspaceClient>(client_.get())->tagStatus(*remoteId);
             if (!current()) co_return;
             setProblem(status.error);
             setNoTopics(status.status == u"empty");
@@ -219,7 +219,7 @@ QCoro::Task<> MeetingTagsModel::refreshActions() {
     if (!remoteId || !client_) co_return;
     QPointer<MeetingTagsModel> self(this);
     try {
-        auto meeting = co_await client_->workspaceMeeting(*remoteId);
+        auto meeting = co_await api::areaOf<api::WorkspaceClient>(client_.get())->workspaceMeeting(*remoteId);
         if (!self || meeting.actions.empty()) co_return;
         if (freshActions_ != meeting.actions) {
             freshActions_ = std::move(meeting.actions);
@@ -256,7 +256,7 @@ QCoro::Task<> MeetingTagsModel::submit() {
 QCoro::Task<> MeetingTagsModel::addTagToStore(QString name) {
     QPointer<MeetingTagsModel> self(this);
     if (const auto remoteId = cloudRemoteId()) {
-        auto tags = co_await client_->addTag(*remoteId, name);
+        auto tags = co_await api::areaOf<api::WorkspaceClient>(client_.get())->addTag(*remoteId, name);
         if (self) tagsChangedByUser(std::move(tags));
         co_return;
     }
@@ -268,7 +268,7 @@ QCoro::Task<> MeetingTagsModel::addTagToStore(QString name) {
 QCoro::Task<> MeetingTagsModel::removeTagFromStore(api::MeetingTag tag) {
     QPointer<MeetingTagsModel> self(this);
     if (const auto remoteId = cloudRemoteId()) {
-        auto tags = co_await client_->removeTag(*remoteId, tag.id);
+        auto tags = co_await api::areaOf<api::WorkspaceClient>(client_.get())->removeTag(*remoteId, tag.id);
         if (self) tagsChangedByUser(std::move(tags));
         co_return;
     }

@@ -3,7 +3,8 @@
 #include "accounts/AccountStore.h"
 #include "accounts/AssistSettings.h"
 #include "api/APIError.h"
-#include "api/VeltoClient.h"
+#include "api/NoteClient.h"
+#include "api/WorkspaceClient.h"
 #include "core/Clock.h"
 #include "core/Ids.h"
 #include "core/Logging.h"
@@ -452,12 +453,12 @@ QCoro::Task<NoteWriter::Outcome> NoteWriter::runWrite(StoredMeeting meeting, std
             qCWarning(lcNoteWriter) << "Could not read the notebook of a meeting:" << e.what();
         }
         const std::optional<QString> chosen = templateId ? templateId : defaultTemplateId(id);
-        api::VeltoClient::NotePreviewHandler progress = [writer = QPointer<NoteWriter>(this), id,
+        api::NoteClient::NotePreviewHandler progress = [writer = QPointer<NoteWriter>(this), id,
                                                          key](std::optional<api::NotePreview> preview) {
             return deliverPreview(writer, std::move(preview), id, key);
         };
         try {
-            auto request = client_.writeNote(meeting.title, meeting.startedAt, std::move(lines), std::move(personalNotes),
+            auto request = api::areaOf<api::NoteClient>(&client_)->writeNote(meeting.title, meeting.startedAt, std::move(lines), std::move(personalNotes),
                                              std::move(notebook), chosen, std::move(progress));
             note = co_await request;
         } catch (const std::exception& e) {
@@ -553,7 +554,7 @@ QCoro::Task<std::optional<NoteWriter::ServiceNote>> NoteWriter::awaitServiceNote
     if (!templateId) {
         std::optional<api::WorkspaceMeeting> fetched;
         try {
-            auto fetch = client_.workspaceMeeting(remoteId);
+            auto fetch = api::areaOf<api::WorkspaceClient>(&client_)->workspaceMeeting(remoteId);
             fetched = co_await fetch;
         } catch (const std::exception& e) {
             qCInfo(lcNoteWriter) << "The service's record of a meeting could not be read; generating:" << e.what();
@@ -574,7 +575,7 @@ QCoro::Task<std::optional<NoteWriter::ServiceNote>> NoteWriter::awaitServiceNote
                 }
                 if (!stored) {
                     if (!accountUnchanged(accountKey)) co_return std::nullopt;
-                    auto read = client_.meetingNote(remoteId);
+                    auto read = api::areaOf<api::NoteClient>(&client_)->meetingNote(remoteId);
                     MeetingNote note = co_await read;
                     co_return ServiceNote{std::move(note), std::move(*fetched)};
                 }
@@ -588,7 +589,7 @@ QCoro::Task<std::optional<NoteWriter::ServiceNote>> NoteWriter::awaitServiceNote
         co_return std::nullopt;
     }
     if (start) {
-        auto starting = client_.startNoteGeneration(remoteId, templateId);
+        auto starting = api::areaOf<api::NoteClient>(&client_)->startNoteGeneration(remoteId, templateId);
         co_await starting;
         if (!self) throw api::RequestCancelled();
     }
@@ -618,7 +619,7 @@ QCoro::Task<std::optional<NoteWriter::ServiceNote>> NoteWriter::waitForServiceNo
         api::WorkspaceMeeting meeting;
         bool transportFailed = false;
         try {
-            auto fetch = client_.workspaceMeeting(remoteId);
+            auto fetch = api::areaOf<api::WorkspaceClient>(&client_)->workspaceMeeting(remoteId);
             meeting = co_await fetch;
         } catch (const api::APIError& e) {
             if (e.kind() != api::APIError::Kind::network) throw;
@@ -649,7 +650,7 @@ QCoro::Task<std::optional<NoteWriter::ServiceNote>> NoteWriter::waitForServiceNo
             if (drafts_.contains(meetingId) && stageTime == lastDraftStageTime) break;
             std::optional<MeetingNote> draftNote;
             try {
-                auto fetch = client_.meetingNoteIfPresent(remoteId);
+                auto fetch = api::areaOf<api::NoteClient>(&client_)->meetingNoteIfPresent(remoteId);
                 draftNote = co_await fetch;
             } catch (const std::exception& e) {
                 qCInfo(lcNoteWriter) << "The draft of a note could not be read:" << e.what();
@@ -664,7 +665,7 @@ QCoro::Task<std::optional<NoteWriter::ServiceNote>> NoteWriter::waitForServiceNo
         }
         case api::NoteWriteProgress::Case::ready: {
             firstFailedPoll.reset();
-            auto fetch = client_.meetingNote(remoteId);
+            auto fetch = api::areaOf<api::NoteClient>(&client_)->meetingNote(remoteId);
             MeetingNote note = co_await fetch;
             if (!self) throw api::RequestCancelled();
             if (!accountUnchanged(accountKey)) co_return std::nullopt;
@@ -677,13 +678,13 @@ QCoro::Task<std::optional<NoteWriter::ServiceNote>> NoteWriter::waitForServiceNo
 QCoro::Task<> NoteWriter::streamPreviews(QString remoteId, std::shared_ptr<bool> acceptsPreviews, QUuid meetingId,
                                          QString accountKey, std::shared_ptr<api::RequestCancel> stop) {
     QPointer<NoteWriter> self(this);
-    api::VeltoClient::NotePreviewHandler onPreview = [self, acceptsPreviews, meetingId, accountKey,
+    api::NoteClient::NotePreviewHandler onPreview = [self, acceptsPreviews, meetingId, accountKey,
                                                       stop](std::optional<api::NotePreview> preview) {
         if (stop->cancelled() || !*acceptsPreviews) return deliverPreview(nullptr, std::nullopt, meetingId, accountKey);
         return deliverPreview(self, std::move(preview), meetingId, accountKey);
     };
     try {
-        auto following = client_.streamNotePreview(remoteId, std::move(onPreview), stop, clock_);
+        auto following = api::areaOf<api::NoteClient>(&client_)->streamNotePreview(remoteId, std::move(onPreview), stop, clock_);
         co_await following;
     } catch (const std::exception& e) {
         qCInfo(lcNoteWriter) << "The note preview stream ended:" << e.what();
@@ -740,7 +741,7 @@ QCoro::Task<std::vector<api::MeetingTag>> NoteWriter::suggestTags(StoredMeeting 
     if (!allowed || !accountUnchanged(*key)) throw NoteWriterRefusal(refusalMessage());
 
     if (meeting.remoteId && library_.isCloudMeeting(id)) {
-        auto generating = client_.generateTags(*meeting.remoteId);
+        auto generating = api::areaOf<api::WorkspaceClient>(&client_)->generateTags(*meeting.remoteId);
         auto tags = co_await generating;
         if (!self) throw api::RequestCancelled();
         // An answer that arrives after an account switch belongs to the previous account.
@@ -753,7 +754,7 @@ QCoro::Task<std::vector<api::MeetingTag>> NoteWriter::suggestTags(StoredMeeting 
     const MeetingTranscript transcript = library_.transcript(id);
     std::vector<api::NoteSourceLine> lines;
     for (const auto& segment : transcript.segments) lines.push_back(sourceLine(segment, transcript.speakers));
-    auto suggesting = client_.suggestTopics(std::move(lines));
+    auto suggesting = api::areaOf<api::NoteClient>(&client_)->suggestTopics(std::move(lines));
     const api::SuggestedTopics topics = co_await suggesting;
     if (!self) throw api::RequestCancelled();
     // An answer that arrives after an account switch belongs to the previous account.

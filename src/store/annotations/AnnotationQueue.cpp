@@ -1,6 +1,6 @@
 #include "store/annotations/AnnotationQueue.h"
 
-#include "api/VeltoClient.h"
+#include "api/MeetingClient.h"
 #include "core/Ids.h"
 #include "store/MeetingLibrary.h"
 #include "store/ScreenshotFiles.h"
@@ -288,7 +288,7 @@ QCoro::Task<> AnnotationQueue::uploadPendingAnnotations(std::optional<QUuid> mee
         if (*row.kind == QLatin1String("note")) {
             if (!row.text) continue;
             try {
-                auto send = client_->addNoteAnnotation(*row.remoteId, *row.id, position, *row.text);
+                auto send = api::areaOf<api::MeetingClient>(client_.get())->addNoteAnnotation(*row.remoteId, *row.id, position, *row.text);
                 co_await send;
             } catch (...) {
                 failure = std::current_exception();
@@ -310,7 +310,7 @@ QCoro::Task<> AnnotationQueue::uploadPendingAnnotations(std::optional<QUuid> mee
                 continue;
             }
             try {
-                auto send = client_->uploadScreenshot(*row.remoteId, *row.id, position, bytes, QFileInfo(*path).fileName());
+                auto send = api::areaOf<api::MeetingClient>(client_.get())->uploadScreenshot(*row.remoteId, *row.id, position, bytes, QFileInfo(*path).fileName());
                 co_await send;
             } catch (...) {
                 failure = std::current_exception();

@@ -1,6 +1,6 @@
 #include "store/notebook/MeetingNotebooks.h"
 
-#include "api/VeltoClient.h"
+#include "api/NoteClient.h"
 #include "core/Ids.h"
 #include "core/Logging.h"
 #include "store/MeetingLibrary.h"
@@ -224,7 +224,7 @@ QCoro::Task<> MeetingNotebooks::pushNotebook(QUuid meetingId, QString ownerId, s
 
     if (!failure && row && stillCurrent(ownerId, organizationId)) {
         try {
-            auto save = client_->saveMeetingNotebook(row->remoteId, row->text, row->remoteRevision);
+            auto save = api::areaOf<api::NoteClient>(client_.get())->saveMeetingNotebook(row->remoteId, row->text, row->remoteRevision);
             const api::MeetingNotebook saved = co_await save;
             if (!self) co_return;
             if (saved.text != row->text) {

@@ -1,7 +1,8 @@
 #include "store/service/ClientMeetingService.h"
 
 #include "api/APIError.h"
-#include "api/VeltoClient.h"
+#include "api/FolderClient.h"
+#include "api/MeetingClient.h"
 #include "core/Strings.h"
 #include "store/model/CallApp.h"
 
@@ -76,12 +77,12 @@ QCoro::Task<QString> ClientMeetingService::createMeeting(MeetingUpload upload) {
     api::MeetingUpload body = clientUpload(upload);
     QString id;
     {
-        auto create = translated(client_->createMeeting(api::meetingwire::createFromUpload(body)));
+        auto create = translated(api::areaOf<api::MeetingClient>(client_.get())->createMeeting(api::meetingwire::createFromUpload(body)));
         id = co_await create;
     }
     std::optional<ServiceError> failure;
     try {
-        auto sync = translated(client_->syncMeeting(id, std::move(body)));
+        auto sync = translated(api::areaOf<api::MeetingClient>(client_.get())->syncMeeting(id, std::move(body)));
         co_await sync;
     } catch (const ServiceError& e) {
         failure = e.afterCreation();
@@ -91,17 +92,17 @@ QCoro::Task<QString> ClientMeetingService::createMeeting(MeetingUpload upload) {
 }
 
 QCoro::Task<> ClientMeetingService::syncMeeting(QString remoteId, MeetingUpload upload) {
-    auto call = translated(client_->syncMeeting(remoteId, clientUpload(upload)));
+    auto call = translated(api::areaOf<api::MeetingClient>(client_.get())->syncMeeting(remoteId, clientUpload(upload)));
     co_await call;
 }
 
 QCoro::Task<QDateTime> ClientMeetingService::remoteMeetingCreatedAt(QString remoteId) {
-    auto call = translated(client_->remoteMeeting(remoteId));
+    auto call = translated(api::areaOf<api::MeetingClient>(client_.get())->remoteMeeting(remoteId));
     co_return co_await call;
 }
 
 QCoro::Task<> ClientMeetingService::fileMeeting(QString folderId, QString remoteId) {
-    auto call = translated(client_->fileMeeting(std::move(remoteId), std::move(folderId)));
+    auto call = translated(api::areaOf<api::FolderClient>(client_.get())->fileMeeting(std::move(remoteId), std::move(folderId)));
     co_await call;
 }
 
@@ -109,7 +110,7 @@ ClientMeetingService::ClientMeetingService(std::shared_ptr<api::VeltoClient> cli
 
 QCoro::Task<MeetingService::DeleteOutcome> ClientMeetingService::deleteMeeting(QString remoteId) {
     try {
-        auto call = client_->deleteMeeting(remoteId);
+        auto call = api::areaOf<api::MeetingClient>(client_.get())->deleteMeeting(remoteId);
         co_await call;
     } catch (const api::APIError& error) {
         if (error.kind() == api::APIError::Kind::network) co_return DeleteOutcome::offline;
@@ -121,7 +122,7 @@ QCoro::Task<MeetingService::DeleteOutcome> ClientMeetingService::deleteMeeting(Q
 
 QCoro::Task<MeetingService::RequestOutcome> ClientMeetingService::updateMeetingTitle(QString remoteId, QString title) {
     try {
-        auto call = client_->updateMeeting(remoteId, title);
+        auto call = api::areaOf<api::MeetingClient>(client_.get())->updateMeeting(remoteId, title);
         co_await call;
     } catch (const api::APIError& error) {
         co_return outcomeOf(error);
@@ -135,7 +136,7 @@ QCoro::Task<MeetingService::RequestOutcome> ClientMeetingService::patchCallApp(Q
     const auto app = callAppFromText(callApp);
     if (!app) co_return RequestOutcome::failed;
     try {
-        auto call = client_->patchMeeting(remoteId, *app);
+        auto call = api::areaOf<api::MeetingClient>(client_.get())->patchMeeting(remoteId, *app);
         co_await call;
     } catch (const api::APIError& error) {
         co_return outcomeOf(error);
@@ -148,7 +149,7 @@ QCoro::Task<MeetingService::RequestOutcome> ClientMeetingService::patchCallApp(Q
 QCoro::Task<MeetingService::RequestOutcome> ClientMeetingService::reportMeetingTimes(QUuid meetingId, QDateTime start,
                                                                                      QDateTime end) {
     try {
-        auto call = client_->reportMeetingTimes(meetingId, start, end);
+        auto call = api::areaOf<api::MeetingClient>(client_.get())->reportMeetingTimes(meetingId, start, end);
         co_await call;
     } catch (const api::APIError& error) {
         co_return outcomeOf(error);

@@ -1,6 +1,6 @@
 #include "transcription/cloud/TranscriptionGrants.h"
 
-#include "api/VeltoClient.h"
+#include "api/ServiceConnection.h"
 
 namespace velto {
 
@@ -27,8 +27,8 @@ QCoro::Task<TranscriptionSession> ServiceTranscriptionGrants::createTranscriptio
     request.method = "POST";
     request.body = sessionBody(meetingId, excludeEndpoints, inPerson, purpose);
     request.timeout = timeoutSeconds;
-    const QByteArray answer = co_await client_.send(std::move(request));
-    TranscriptionSession session = api::VeltoClient::decodeData<TranscriptionSession>(answer, where);
+    const QByteArray answer = co_await api::areaOf<api::ServiceConnection>(&client_)->send(std::move(request));
+    TranscriptionSession session = api::ServiceConnection::decodeData<TranscriptionSession>(answer, where);
     co_return session;
 }
 

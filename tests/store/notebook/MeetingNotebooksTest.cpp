@@ -4,6 +4,7 @@
 #include "store/notebook/ServiceLibraryFixture.h"
 #include "store/notebook/MeetingNotebooks.h"
 #include "support/LogCapture.h"
+#include "api/VeltoClient.h"
 
 using namespace velto;
 using namespace velto::test;

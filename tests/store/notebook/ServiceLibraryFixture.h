@@ -5,6 +5,7 @@
 #include "store/LibraryFixture.h"
 #include "support/FakeServiceClient.h"
 #include "support/TaskWait.h"
+#include "api/VeltoClient.h"
 
 namespace velto::test {
 

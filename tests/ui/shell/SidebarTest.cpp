@@ -13,6 +13,7 @@
 #include "ui/shell/SidebarStandIns.h"
 #include "ui/shell/SidebarStoreAccounts.h"
 #include "ui/shell/ShellPreviewFixture.h"
+#include "api/VeltoClient.h"
 
 #include <QSignalSpy>
 #include <QTest>

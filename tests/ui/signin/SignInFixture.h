@@ -11,6 +11,7 @@
 #include "platform/passkeys/FakeAuthenticator.h"
 #include "support/TaskWait.h"
 #include "ui/signin/SignInSupport.h"
+#include "api/VeltoClient.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

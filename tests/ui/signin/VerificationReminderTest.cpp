@@ -16,6 +16,7 @@
 #include "support/FakeClock.h"
 #include "support/LogCapture.h"
 #include "support/TaskWait.h"
+#include "api/VeltoClient.h"
 
 #include <QCoreApplication>
 #include <QTest>

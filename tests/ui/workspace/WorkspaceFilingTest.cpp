@@ -12,6 +12,7 @@
 #include "store/AppDatabase.h"
 #include "store/MeetingLibrary.h"
 #include "support/TempDir.h"
+#include "api/VeltoClient.h"
 
 using namespace velto;
 using namespace velto::workspace;

@@ -10,6 +10,7 @@
 #include "core/Strings.h"
 #include "support/TaskWait.h"
 #include "ui/shell/SidebarStandIns.h"
+#include "api/VeltoClient.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
