@@ -3,7 +3,7 @@
 #include "transcript/TranscriptCorrections.h"
 
 #include "api/APIError.h"
-#include "api/VeltoClient.h"
+#include "api/PeopleClient.h"
 #include "core/Ids.h"
 #include "core/Strings.h"
 #include "diagnostics/Analytics.h"
@@ -84,7 +84,7 @@ struct TranscriptCorrections::Lane {
 };
 
 TranscriptCorrections::TranscriptCorrections(store::MeetingLibrary& library, api::VeltoClient& client)
-    : library_(library), client_(client) {}
+    : library_(library), client_(*api::areaOf<api::PeopleClient>(&client)) {}
 
 TranscriptCorrections::~TranscriptCorrections() = default;
 

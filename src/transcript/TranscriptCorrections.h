@@ -25,6 +25,7 @@
 #include <vector>
 
 namespace velto::api {
+class PeopleClient;
 class VeltoClient;
 }
 
@@ -115,7 +116,8 @@ private:
 
     struct Lane;
     store::MeetingLibrary& library_;
-    api::VeltoClient& client_;
+    // The service's people and speakers, where every correction goes first.
+    api::PeopleClient& client_;
     std::map<QUuid, std::shared_ptr<Lane>> lanes_;
     const Clock* clock_ = &Clock::system();
 };

@@ -8,9 +8,6 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(ALLOWED
-  # The transcript's corrections and people picker, which call the people endpoints.
-  transcript/TranscriptCorrections.cpp
-  ui/transcript/PeoplePickerModel.cpp
 )
 set(MAKERS_PATTERN "^(app/wiring/|accounts/ClientAccountService\\.h$|api/VeltoClient\\.cpp$)")
 set(include_pattern "#[ \t]*include[ \t]*[<\"]api/VeltoClient\\.h[>\"]")

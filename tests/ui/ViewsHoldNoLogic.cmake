@@ -10,8 +10,6 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(ALLOWED
-  # The people picker of the transcript views, which looks people up and adds them itself.
-  ui/transcript/PeoplePickerModel.cpp
 )
 
 set(include_pattern

@@ -1,10 +1,10 @@
 #include "ui/transcript/PeoplePickerModel.h"
 
 #include "api/APIError.h"
-#include "api/VeltoClient.h"
 #include "core/Clock.h"
 #include "core/Strings.h"
 #include "store/MeetingLibrary.h"
+#include "transcript/PeopleDirectory.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -173,12 +173,13 @@ void PeoplePickerModel::preset(std::vector<Attendee> attendees, std::vector<api:
 }
 
 QCoro::Task<> PeoplePickerModel::loadAttendees() {
-    if (!services_.client) co_return;
+    const velto::transcript::PeopleDirectory directory(services_.client);
+    if (!directory.reachable()) co_return;
     QPointer<PeoplePickerModel> self(this);
     const auto [start, end] = matchingSpan(meeting_);
     std::vector<calendar::CalendarEvent> events;
     try {
-        auto pending = services_.client->calendarEventsBetween(start.addSecs(-1800), end.addSecs(1800));
+        auto pending = directory.eventsAround(start, end);
         events = co_await pending;
     } catch (const std::exception&) {
         co_return;  // the calendar section stays absent
@@ -196,11 +197,12 @@ QCoro::Task<> PeoplePickerModel::searchDirectory(QString query, int generation) 
         auto pause = clock->sleep(searchPause);
         co_await pause;
     }
-    if (!self || generation != searchGeneration_ || !services_.client) co_return;
+    const velto::transcript::PeopleDirectory directory(services_.client);
+    if (!self || generation != searchGeneration_ || !directory.reachable()) co_return;
     std::vector<api::DirectoryPerson> found;
     bool failed = false;
     try {
-        auto pending = services_.client->searchPeople(query);
+        auto pending = directory.search(query);
         found = co_await pending;
     } catch (const std::exception&) {
         failed = true;
@@ -216,24 +218,16 @@ QCoro::Task<> PeoplePickerModel::searchDirectory(QString query, int generation) 
 }
 
 QCoro::Task<api::DirectoryPerson> PeoplePickerModel::createPerson(QString displayName, std::optional<QString> email) {
-    if (!services_.client) throw CorrectionError::server(strings::text("mac.transcript.picker.offline"));
-    auto pending = services_.client->addPerson(displayName, email);
+    const velto::transcript::PeopleDirectory directory(services_.client);
+    auto pending = directory.add(displayName, email);
     api::DirectoryPerson person = co_await pending;
     co_return person;
 }
 
-// An attendee who is already in the directory under the same address (ignoring case) is reused;
-// anyone else is added.
 QCoro::Task<api::DirectoryPerson> PeoplePickerModel::personForAttendee(Attendee attendee) {
-    api::VeltoClient* client = services_.client;
-    if (!client) throw CorrectionError::server(strings::text("mac.transcript.picker.offline"));
-    if (!attendee.email.isEmpty()) {
-        auto lookup = client->searchPeople(attendee.email);
-        const auto found = co_await lookup;
-        for (const auto& person : found)
-            if (person.email && sameText(*person.email, attendee.email)) co_return person;
-    }
-    auto pending = client->addPerson(nameForAttendee(attendee), attendee.email);
+    const velto::transcript::PeopleDirectory directory(services_.client);
+    const QString name = nameForAttendee(attendee);
+    auto pending = directory.personFor(std::move(attendee), name);
     api::DirectoryPerson person = co_await pending;
     co_return person;
 }
