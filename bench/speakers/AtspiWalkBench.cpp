@@ -4,7 +4,9 @@
 // looks at the monitor's 0.2 s tick on a window of about 5,000 elements (the Zoom client's
 // "Talking:" label, and a Teams client whose user is named only in a participants list that never
 // names them), and first_ms the reader's first answer: from its first look, which finds the window
-// and reads it, to the first sample, looks that gave none and the waits between them included.
+// and reads it, to the first sample, looks that gave none and the waits between them included,
+// beside first_window_cpu_ms, the window's own time answering them; wall_per_window_cpu is a whole
+// read's time over the window's answering time.
 // Run under a display and a session bus
 // (scripts/with-services display,dbus -- velto_bench_speakers_atspi).
 #include "../ProcessorTime.h"
@@ -73,7 +75,7 @@ void BM_PageWalk(benchmark::State& state) {
         return;
     }
     size_t nodes = 0;
-    std::vector<double> wall, own, app;
+    std::vector<double> wall, own, app, ratio;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double ownBefore = bench::ownCpuMs();
@@ -85,6 +87,7 @@ void BM_PageWalk(benchmark::State& state) {
         wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         own.push_back(bench::ownCpuMs() - ownBefore);
         app.push_back(bench::processCpuMs(window.process.processId()) - appBefore);
+        if (app.back() > 0) ratio.push_back(wall.back() / app.back());
     }
     auto minMedian = [&](const char* name, std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -94,6 +97,9 @@ void BM_PageWalk(benchmark::State& state) {
     minMedian("wall_ms", wall);
     minMedian("cpu_ms", own);
     minMedian("window_cpu_ms", app);
+    // The read as a multiple of the time the window's toolkit spent answering it: its bridge has
+    // no bulk read, so 1 is as fast as reading it whole can be.
+    if (!ratio.empty()) minMedian("wall_per_window_cpu", ratio);
     state.counters["nodes"] = static_cast<double>(nodes);
     state.counters["per_node_us"] = benchmark::Counter(static_cast<double>(nodes) * state.iterations(),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -102,9 +108,10 @@ BENCHMARK(BM_PageWalk)->Arg(100)->Arg(700)->Arg(1667)->Unit(benchmark::kMillisec
 
 // Times `looks` looks at the 0.2 s tick after a first one; `right` checks each answer.
 template <typename Look, typename Right>
-void timeLooks(benchmark::State& state, Look look, Right right) {
+void timeLooks(benchmark::State& state, qint64 windowPid, Look look, Right right) {
     using Wall = std::chrono::steady_clock;
     std::optional<speakers::CallSample> first;
+    const double windowBefore = bench::processCpuMs(windowPid);
     const auto begun = Wall::now();
     int firstLooks = 0;
     for (int i = 0; i < 40 && !first; ++i) {
@@ -117,6 +124,8 @@ void timeLooks(benchmark::State& state, Look look, Right right) {
         return;
     }
     state.counters["first_ms"] = std::chrono::duration<double, std::milli>(Wall::now() - begun).count();
+    // What the window's toolkit spent answering the first answer's requests.
+    state.counters["first_window_cpu_ms"] = bench::processCpuMs(windowPid) - windowBefore;
     state.counters["first_looks"] = firstLooks;
     state.counters["first_right"] = right(*first) ? 1 : 0;
     std::vector<double> ms;
@@ -162,7 +171,7 @@ void BM_ZoomAppLook(benchmark::State& state) {
         return;
     }
     speakers::ZoomAppReader reader(ax);
-    timeLooks(state, [&] { return reader.readActiveSpeaker(); }, [](const speakers::CallSample& s) {
+    timeLooks(state, window.process.processId(), [&] { return reader.readActiveSpeaker(); }, [](const speakers::CallSample& s) {
         return s.active == std::set<std::string>{"Ann Example"} || s.active == std::set<std::string>{"Person 1"};
     });
 }
@@ -184,7 +193,7 @@ void BM_TeamsAppLook(benchmark::State& state) {
     surface.appBundlePrefix = "velto_ax_test_window";  // the test window stands in for the Teams client
     Preferences preferences;
     speakers::WebCallReader reader(surface, ax, Clock::system(), preferences);
-    timeLooks(state, [&] { return reader.read(); }, [](const speakers::CallSample& s) {
+    timeLooks(state, window.process.processId(), [&] { return reader.read(); }, [](const speakers::CallSample& s) {
         return s.names == std::vector<std::string>{"Dana Reyes"} && !s.localParticipant;
     });
 }

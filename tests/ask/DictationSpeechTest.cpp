@@ -8,7 +8,7 @@
 #include "platform/audio/SoundServer.h"
 #include "platform/speech/SpeechRecognizer.h"
 #include "support/TaskWait.h"
-#include "transcription/ondevice/AppleChannelTranscriber.h"
+#include "transcription/ondevice/PocketSphinxChannelTranscriber.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -38,8 +38,8 @@ public:
         co_return std::shared_ptr<LiveTranscriber>();
     }
     QCoro::Task<std::shared_ptr<LiveTranscriber>> makeDevice(std::optional<QString>) override {
-        auto creating = ondevice::AppleChannelTranscriber::create(AudioChannel::microphone, QStringLiteral("en-US"), false,
-                                                                  platform::speech::SpeechRecognition::system());
+        auto creating = ondevice::PocketSphinxChannelTranscriber::create(AudioChannel::microphone, QStringLiteral("en-US"), false,
+                                                                         platform::speech::SpeechRecognition::system());
         std::shared_ptr<LiveTranscriber> made = co_await creating;
         auto preparing = made->prepare();
         co_await preparing;

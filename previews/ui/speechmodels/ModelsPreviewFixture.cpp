@@ -34,7 +34,7 @@ void ModelsFixture::show(const QString& scenario) {
     } else if (scenario == QLatin1String("whisper")) {
         s.wantedLanguage = MeetingLanguage::dutch;
         s.downloading = true;
-        s.enhanced = DownloadState::progress(412316860, 1638463474);
+        s.enhanced = DownloadState::progress(23307514, 77691713);  // the tiny variant, 30 % of it
     }
     models_->set(s);
     ModelsEnvironment::shared().setModels(settings_.get(), readiness_.get());

@@ -12,7 +12,7 @@
 #include "transcription/Glossary.h"
 #include "transcription/cloud/CloudChannelTranscriber.h"
 #include "transcription/cloud/CloudTranscriptionSessions.h"
-#include "transcription/ondevice/AppleChannelTranscriber.h"
+#include "transcription/ondevice/PocketSphinxChannelTranscriber.h"
 #include "transcription/ondevice/ModelLibrary.h"
 
 VELTO_LOGGING_CATEGORY(lcRecorderPorts, "velto.app.recorder")
@@ -271,7 +271,7 @@ QCoro::Task<std::shared_ptr<ondevice::WhisperEngine>> DeviceTranscriptionEngines
 QCoro::Task<std::shared_ptr<LiveTranscriber>> DeviceTranscriptionEngines::makeBuiltIn(AudioChannel channel,
                                                                                       MeetingLanguage language) {
     // Meetings use the speech module only; dictation's module is never a meeting's stand-in.
-    auto creating = ondevice::AppleChannelTranscriber::create(channel, language.localeIdentifier(), false, speech_);
+    auto creating = ondevice::PocketSphinxChannelTranscriber::create(channel, language.localeIdentifier(), false, speech_);
     std::shared_ptr<LiveTranscriber> made = co_await creating;
     co_return made;
 }

@@ -10,7 +10,7 @@
 #include "transcription/GlossaryCorrection.h"
 #include "transcription/cloud/CloudChannelTranscriber.h"
 #include "transcription/cloud/CloudTranscriptionSessions.h"
-#include "transcription/ondevice/AppleChannelTranscriber.h"
+#include "transcription/ondevice/PocketSphinxChannelTranscriber.h"
 #include "transcription/ondevice/ModelLibrary.h"
 #include "transcription/ondevice/WhisperChannelTranscriber.h"
 #include "transcription/ondevice/WhisperPipeline.h"
@@ -175,8 +175,8 @@ QCoro::Task<std::shared_ptr<LiveTranscriber>> DeviceDictationEngines::makeDevice
                                                            std::make_shared<ondevice::WhisperPipeline>(),
                                                            forcedLanguage, models_.language());
     } else {
-        auto creating = ondevice::AppleChannelTranscriber::create(AudioChannel::microphone,
-                                                                  models_.language().localeIdentifier(), false, speech_);
+        auto creating = ondevice::PocketSphinxChannelTranscriber::create(AudioChannel::microphone,
+                                                                         models_.language().localeIdentifier(), false, speech_);
         made = co_await creating;
     }
     auto preparing = made->prepare();

@@ -139,6 +139,8 @@ public:
     // The variant a download fetches (its folder's name), and whether live decoding keeps up with
     // a two-sided call on this machine with it (false: download() does nothing).
     [[nodiscard]] QString downloadVariant() const { return env_.whisperManifest->variant; }
+    // Its pinned size; 0 when only the hub's answer will tell.
+    [[nodiscard]] qint64 downloadTotal() const { return env_.whisperManifest->totalBytes; }
     [[nodiscard]] bool whisperKeepsUp() const { return whisperKeepsUp_; }
     [[nodiscard]] int processors() const { return processors_; }
     // The installed variant (the saved folder's name) and the bytes its files take; none and 0

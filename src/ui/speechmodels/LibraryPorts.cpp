@@ -33,6 +33,7 @@ ModelsSnapshot snapshotOf(const ondevice::ModelLibrary& library) {
     s.installedVariant = library.installedVariant().value_or(QString());
     s.installedBytes = library.installedBytes();
     s.offeredVariant = library.downloadVariant();
+    s.offeredBytes = library.downloadTotal();
     s.whisperKeepsUp = library.whisperKeepsUp();
     s.processors = library.processors();
     return s;

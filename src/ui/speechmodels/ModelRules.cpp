@@ -54,6 +54,25 @@ bool whisperKeepsUpHere(const QString& variant, int processors) {
     return !known || ondevice::whisperCostOn(*known, processors).keepsUp();
 }
 
+QString whisperVariantTitle(const QString& variant) {
+    QStringList words = variant.split(QLatin1Char('-'), Qt::SkipEmptyParts);
+    for (QString& word : words)
+        if (!word.isEmpty() && !(word.size() > 1 && word[0] == QLatin1Char('v') && word[1].isDigit())) word[0] = word[0].toUpper();
+    return words.join(QLatin1Char(' '));
+}
+
+QString shownWhisperVariant(const ModelsSnapshot& s) {
+    const bool installed = s.enhanced.kind == DownloadState::ready && !s.installedVariant.isEmpty();
+    return installed ? s.installedVariant : s.offeredVariant;
+}
+
+qint64 offeredWhisperBytes(const ModelsSnapshot& s) {
+    if (s.enhanced.total > 0) return s.enhanced.total;
+    if (s.offeredBytes > 0) return s.offeredBytes;
+    const auto known = ondevice::whisperVariantNamed(s.offeredVariant);
+    return known ? ondevice::whisperVariantInfo(*known).approximateBytes : 0;
+}
+
 EnhancedControl enhancedControl(const ModelsSnapshot& s) {
     switch (s.enhanced.kind) {
     case DownloadState::notDownloaded:

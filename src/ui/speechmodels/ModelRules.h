@@ -27,6 +27,14 @@ bool showsLanguagePicker(const ModelsSnapshot& s);
 // Whether live decoding with a Whisper variant (by its folder's name) keeps up with a two-sided
 // call on this many processors; true for a variant this build does not know.
 bool whisperKeepsUpHere(const QString& variant, int processors);
+// A variant's folder name as people read it: "large-v3-turbo" → "Large v3 Turbo".
+QString whisperVariantTitle(const QString& variant);
+// The Whisper variant the rows name: the installed one once it is ready, else the one a download
+// fetches.
+QString shownWhisperVariant(const ModelsSnapshot& s);
+// The size of the download on offer: the hub's total once known, else its pinned size, else the
+// size whisper.cpp gives for the offered variant (0 for a variant this build does not know).
+qint64 offeredWhisperBytes(const ModelsSnapshot& s);
 // The enhanced row's control: download when nothing is installed (none when no variant keeps up
 // here) or when the installed variant is too slow here and another keeps up.
 enum class EnhancedControl { download, none, inUse, use };

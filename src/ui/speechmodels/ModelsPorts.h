@@ -33,11 +33,12 @@ struct ModelsSnapshot {
     // The languages the built-in recogniser serves (the library's rule), in declaration order.
     std::vector<MeetingLanguage> standardLanguages;
     // The Whisper variants: the installed one (empty: none) and the bytes its files take, the one
-    // a download fetches, whether that one keeps up with a two-sided call here, and the
-    // processors it was chosen for.
+    // a download fetches and its pinned size (0: not pinned), whether that one keeps up with a
+    // two-sided call here, and the processors it was chosen for.
     QString installedVariant;
     qint64 installedBytes = 0;
     QString offeredVariant = QStringLiteral("tiny");
+    qint64 offeredBytes = 0;
     bool whisperKeepsUp = true;
     int processors = 4;
 

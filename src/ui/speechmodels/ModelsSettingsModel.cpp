@@ -76,13 +76,7 @@ QString ModelsSettingsModel::language() const { return snapshotFrom(models_).lan
 QString ModelsSettingsModel::languageName() const { return models::languageName(snapshotFrom(models_).language); }
 
 namespace {
-// "large-v3-turbo" → "Large v3 Turbo".
-QString variantName(const QString& variant) {
-    QStringList words = variant.split(QLatin1Char('-'), Qt::SkipEmptyParts);
-    for (QString& word : words)
-        if (!word.isEmpty() && !(word.size() > 1 && word[0] == QLatin1Char('v') && word[1].isDigit())) word[0] = word[0].toUpper();
-    return words.join(QLatin1Char(' '));
-}
+QString variantName(const QString& variant) { return whisperVariantTitle(variant); }
 QString bytesText(qint64 bytes) { return ui::fileSizeText(bytes); }
 // The share of this machine's processor time a two-sided call takes with the variant, as "12 %"
 // in the current locale; empty for a variant this build does not know.
@@ -106,9 +100,7 @@ QString ModelsSettingsModel::engineNow() const {
 }
 
 QString ModelsSettingsModel::enhancedTitle() const {
-    const auto s = snapshotFrom(models_);
-    const bool installed = s.enhanced.kind == DownloadState::ready && !s.installedVariant.isEmpty();
-    return strings::format("mac.settings.models.enhanced_named", {variantName(installed ? s.installedVariant : s.offeredVariant)});
+    return strings::format("mac.settings.models.enhanced_named", {variantName(shownWhisperVariant(snapshotFrom(models_)))});
 }
 
 QString ModelsSettingsModel::enhancedDetail() const {
@@ -126,11 +118,8 @@ QString ModelsSettingsModel::enhancedDetail() const {
         return text;
     }
     if (!s.whisperKeepsUp) return strings::text("mac.settings.models.enhanced_too_slow");
-    const auto known = ondevice::whisperVariantNamed(s.offeredVariant);
-    const qint64 bytes = s.enhanced.total > 0 ? s.enhanced.total
-                         : known             ? ondevice::whisperVariantInfo(*known).approximateBytes
-                                             : 0;
-    return strings::format("mac.settings.models.enhanced_offer", {bytesText(bytes), shareText(s.offeredVariant, s.processors)});
+    return strings::format("mac.settings.models.enhanced_offer",
+                           {bytesText(offeredWhisperBytes(s)), shareText(s.offeredVariant, s.processors)});
 }
 
 QString ModelsSettingsModel::enhancedControl() const {

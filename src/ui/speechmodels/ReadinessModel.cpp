@@ -2,6 +2,7 @@
 
 #include "core/AppStrings.h"
 #include "core/Strings.h"
+#include "ui/kit/Formats.h"
 
 #include <QVariantMap>
 
@@ -9,7 +10,6 @@ namespace velto::models {
 
 namespace {
 using Kind = TranscriptionReadiness::Kind;
-const QString whisperName = QStringLiteral("Whisper Large v3 Turbo");
 }  // namespace
 
 ReadinessModel::ReadinessModel(SpeechModels& models, Machine machine, std::function<QString()> audioStatement,
@@ -47,7 +47,8 @@ QString ReadinessModel::rowTitle() const {
     switch (readiness().kind) {
     case Kind::checking: return strings::text("mac.readiness.transcription");
     case Kind::appleSpeech: return strings::text("mac.models.apple.name");
-    case Kind::whisper: return whisperName;
+    case Kind::whisper:
+        return strings::format("mac.settings.models.engine.whisper", {whisperVariantTitle(shownWhisperVariant(snapshot()))});
     }
     return {};
 }
@@ -63,8 +64,10 @@ QString ReadinessModel::rowDetail() const {
                                                        : AppStrings::readinessLanguageNeedsDownload(name);
     case Kind::whisper:
         if (r.whisper.kind == DownloadState::ready) return strings::text("mac.readiness.whisper_ready");
-        return r.fallback && s.appleAvailable ? AppStrings::readinessWhisperOnly(name)
-                                              : strings::text("mac.models.whisper.summary");
+        if (r.fallback && s.appleAvailable) return AppStrings::readinessWhisperOnly(name);
+        // The variant chosen for this machine and its size, as Settings → Meetings offers it.
+        if (!s.whisperKeepsUp) return strings::text("mac.settings.models.enhanced_too_slow");
+        return strings::format("mac.models.whisper.offer", {ui::fileSizeText(offeredWhisperBytes(s))});
     }
     return {};
 }

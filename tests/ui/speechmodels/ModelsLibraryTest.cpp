@@ -11,6 +11,7 @@
 #include "ui/speechmodels/LibraryPorts.h"
 #include "ui/speechmodels/ModelsSettingsModel.h"
 #include "ui/speechmodels/ModelsStandIns.h"
+#include "ui/kit/Formats.h"
 #include "ui/speechmodels/ReadinessModel.h"
 
 #include <QCryptographicHash>
@@ -86,8 +87,9 @@ TEST_F(OverTheLibrary, WithoutTheBuiltInRecogniserOnlyTheEnhancedSectionShows) {
     EXPECT_EQ(page->enhancedControl(), QStringLiteral("download"));
     // The readiness screen lets the user go on before any download.
     EXPECT_FALSE(screen->appleAvailable());
-    EXPECT_EQ(screen->rowTitle(), QStringLiteral("Whisper Large v3 Turbo"));
-    EXPECT_EQ(screen->rowDetail(), strings::text("mac.models.whisper.summary"));
+    // It names the variant the library downloads, at its pinned size.
+    EXPECT_EQ(screen->rowTitle(), QStringLiteral("Whisper Tiny Test"));
+    EXPECT_EQ(screen->rowDetail(), strings::format("mac.models.whisper.offer", {ui::fileSizeText(content.size())}));
     EXPECT_TRUE(screen->continueEnabled());
 }
 

@@ -227,6 +227,49 @@ TEST(Readiness, TheOrderOfTheRules) {
     EXPECT_TRUE(continueEnabled(none));
 }
 
+// Without the built-in recogniser the row names the Whisper variant chosen for this machine and
+// the size of its download, as Settings → Meetings offers it, and the installed one once ready.
+TEST(Readiness, WhisperRowNamesTheVariantChosenForThisMachine) {
+    struct Case {
+        const char* what;
+        QString offered;
+        qint64 pinnedBytes;
+        bool keepsUp;
+        DownloadState state;
+        QString installed;
+        const char* title;
+        QString detail;
+    };
+    const auto none = DownloadState::of(DownloadState::notDownloaded);
+    const auto offer = [](const char* size) { return strings::format("mac.models.whisper.offer", {QString::fromUtf8(size)}); };
+    const Case cases[] = {
+        {"tiny on few processors", QStringLiteral("tiny"), 0, true, none, {}, "Whisper Tiny", offer("78.6 MB")},
+        {"base", QStringLiteral("base"), 0, true, none, {}, "Whisper Base", offer("148.9 MB")},
+        {"a pinned size", QStringLiteral("small"), 487601967, true, none, {}, "Whisper Small", offer("487.6 MB")},
+        {"the hub's total while it downloads", QStringLiteral("tiny"), 0, true, DownloadState::progress(10, 77691713), {},
+         "Whisper Tiny", offer("77.7 MB")},
+        {"nothing keeps up", QStringLiteral("tiny"), 0, false, none, {}, "Whisper Tiny",
+         strings::text("mac.settings.models.enhanced_too_slow")},
+        {"installed", QStringLiteral("base"), 0, true, DownloadState::of(DownloadState::ready), QStringLiteral("large-v3-turbo"),
+         "Whisper Large v3 Turbo", strings::text("mac.readiness.whisper_ready")},
+    };
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    MemorySpeechModels speech;
+    ReadinessModel screen(speech, machine(), [] { return QString(); });
+    for (const Case& c : cases) {
+        ModelsSnapshot s;
+        s.offeredVariant = c.offered;
+        s.offeredBytes = c.pinnedBytes;
+        s.whisperKeepsUp = c.keepsUp;
+        s.enhanced = c.state;
+        s.installedVariant = c.installed;
+        speech.set(s);
+        EXPECT_EQ(screen.rowTitle(), QString::fromUtf8(c.title)) << c.what;
+        EXPECT_EQ(screen.rowDetail(), c.detail) << c.what << ": " << screen.rowDetail().toStdString();
+        EXPECT_FALSE(screen.rowDetail().contains(QStringLiteral("1.6 GB"))) << c.what;
+    }
+}
+
 TEST(Readiness, RowNoticesAndActions) {
     MemorySpeechModels speech;
     ReadinessModel screen(speech, machine(), [] { return QStringLiteral("statement"); });
@@ -236,8 +279,7 @@ TEST(Readiness, RowNoticesAndActions) {
     // No built-in recogniser.
     speech.set(ModelsSnapshot{});
     EXPECT_FALSE(screen.appleAvailable());
-    EXPECT_EQ(screen.rowTitle(), QStringLiteral("Whisper Large v3 Turbo"));
-    EXPECT_EQ(screen.rowDetail(), strings::text("mac.models.whisper.summary"));
+    EXPECT_EQ(screen.rowTitle(), QStringLiteral("Whisper Tiny"));
     EXPECT_EQ(screen.trailing(), QStringLiteral("download"));
     EXPECT_TRUE(screen.continueEnabled());
     screen.downloadWhisper();

@@ -3,7 +3,7 @@
 // PocketSphinx with the installed acoustic models). Set-up picks the installed locale that serves
 // the requested one and fails with a SystemSpeechSetupError when there is none; provisional results
 // become previews and settled results final lines, timed from the first appended sample.
-// Recognition runs on the serial queue "velto.apple-speech".
+// Recognition runs on the serial queue "velto.pocketsphinx".
 
 #include "audio/PcmConverter.h"
 #include "core/Logging.h"
@@ -17,12 +17,12 @@
 #include <optional>
 #include <vector>
 
-VELTO_DECLARE_LOGGING_CATEGORY(lcSystemSpeech)
+VELTO_DECLARE_LOGGING_CATEGORY(lcPocketSphinx)
 
 namespace velto::ondevice {
 
-class AppleChannelTranscriber final : public LiveTranscriber,
-                                      public std::enable_shared_from_this<AppleChannelTranscriber> {
+class PocketSphinxChannelTranscriber final : public LiveTranscriber,
+                                             public std::enable_shared_from_this<PocketSphinxChannelTranscriber> {
 public:
     enum class Model { speech, dictation };
     using SetupError = SystemSpeechSetupError;
@@ -32,7 +32,7 @@ public:
 
     // Set-up: throws SetupError (unsupported language, language not installed, no audio format)
     // or the recogniser's own error.
-    static QCoro::Task<std::shared_ptr<AppleChannelTranscriber>> create(
+    static QCoro::Task<std::shared_ptr<PocketSphinxChannelTranscriber>> create(
         AudioChannel channel, QString locale, bool fallbackToDictation,
         std::shared_ptr<platform::speech::SpeechRecognition> recognition = platform::speech::SpeechRecognition::system());
 
@@ -41,7 +41,7 @@ public:
     static std::unique_ptr<platform::speech::SpeechRecognizer> makeTranscriberModule(
         platform::speech::SpeechRecognition& recognition, const QString& locale);
 
-    ~AppleChannelTranscriber() override;
+    ~PocketSphinxChannelTranscriber() override;
 
     [[nodiscard]] Model model() const { return model_; }
     [[nodiscard]] const QString& language() const { return language_; }
@@ -54,8 +54,8 @@ public:
     void forceLanguage(std::optional<QString>) override {}
 
 private:
-    AppleChannelTranscriber(AudioChannel channel, Model model, QString language, double sampleRate,
-                            std::shared_ptr<platform::speech::SpeechRecognizer> recognizer);
+    PocketSphinxChannelTranscriber(AudioChannel channel, Model model, QString language, double sampleRate,
+                                   std::shared_ptr<platform::speech::SpeechRecognizer> recognizer);
 
     void analyse(std::vector<float> samples);
     void deliver(const std::vector<platform::speech::RecognitionResult>& results);
@@ -75,7 +75,7 @@ private:
     std::vector<TranscriptUpdates> streams_;
     std::optional<std::exception_ptr> ended_;  // the results' end: none, or an error
 
-    SerialQueue queue_{QStringLiteral("velto.apple-speech")};
+    SerialQueue queue_{QStringLiteral("velto.pocketsphinx")};
 };
 
 }  // namespace velto::ondevice

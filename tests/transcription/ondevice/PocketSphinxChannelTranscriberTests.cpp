@@ -3,7 +3,7 @@
 
 #include "platform/speech/FakeSpeechRecognition.h"
 #include "platform/speech/PocketSphinxRecognition.h"
-#include "transcription/ondevice/AppleChannelTranscriber.h"
+#include "transcription/ondevice/PocketSphinxChannelTranscriber.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -22,13 +22,13 @@ using platform::speech::RecognitionResult;
 namespace {
 
 // Set-up, with a thrown error handed back instead of hanging QCoro::waitFor.
-std::shared_ptr<AppleChannelTranscriber> setUp(std::shared_ptr<platform::speech::SpeechRecognition> recognition,
+std::shared_ptr<PocketSphinxChannelTranscriber> setUp(std::shared_ptr<platform::speech::SpeechRecognition> recognition,
                                                const QString& locale, std::exception_ptr* error = nullptr) {
-    std::shared_ptr<AppleChannelTranscriber> made;
+    std::shared_ptr<PocketSphinxChannelTranscriber> made;
     std::exception_ptr failure;
     auto wrapper = [&]() -> QCoro::Task<void> {
         try {
-            auto creating = AppleChannelTranscriber::create(AudioChannel::microphone, locale, false, recognition);
+            auto creating = PocketSphinxChannelTranscriber::create(AudioChannel::microphone, locale, false, recognition);
             auto transcriber = co_await creating;
             made = transcriber;
         } catch (...) {
@@ -48,7 +48,7 @@ std::vector<TranscriptUpdate> readAll(const TranscriptUpdates& stream) {
 
 }  // namespace
 
-TEST(AppleChannelTranscriber, AnUnsupportedLocaleFailsSetUpWithTheRequestedIdentifier) {
+TEST(PocketSphinxChannelTranscriber, AnUnsupportedLocaleFailsSetUpWithTheRequestedIdentifier) {
     auto recognition = std::make_shared<FakeSpeechRecognition>();
     std::exception_ptr error;
     EXPECT_FALSE(setUp(recognition, QStringLiteral("sv-SE"), &error));
@@ -62,15 +62,15 @@ TEST(AppleChannelTranscriber, AnUnsupportedLocaleFailsSetUpWithTheRequestedIdent
     }
 }
 
-TEST(AppleChannelTranscriber, AnEquivalentLocaleIsUsedAndItsLanguageStampsEveryUpdate) {
+TEST(PocketSphinxChannelTranscriber, AnEquivalentLocaleIsUsedAndItsLanguageStampsEveryUpdate) {
     auto recognition = std::make_shared<FakeSpeechRecognition>();
     recognition->script->processResults.push_back({{"hel", 0.0, 0.3, false, {}}, {"hello", 0.0, 0.5, false, {}}});
     recognition->script->processResults.push_back({{"", 0.5, 0.6, false, {}}});
     recognition->script->finishResults = {{"hello world", 0.1, 1.2, true, {{"hello", 0.1, 0.5}, {"world", 0.6, 1.2}}}};
     auto transcriber = setUp(recognition, QStringLiteral("en-GB"));
     ASSERT_TRUE(transcriber);
-    EXPECT_EQ(transcriber->model(), AppleChannelTranscriber::Model::speech);
-    EXPECT_EQ(AppleChannelTranscriber::identifier(transcriber->model()), QStringLiteral("apple-speechtranscriber"));
+    EXPECT_EQ(transcriber->model(), PocketSphinxChannelTranscriber::Model::speech);
+    EXPECT_EQ(PocketSphinxChannelTranscriber::identifier(transcriber->model()), QStringLiteral("apple-speechtranscriber"));
     auto stream = transcriber->updates();
     // Audio appended before prepare() waits for it.
     transcriber->append(audio::PcmBuffer::mono(std::vector<float>(1600, 0.1f), 16000));
@@ -86,7 +86,7 @@ TEST(AppleChannelTranscriber, AnEquivalentLocaleIsUsedAndItsLanguageStampsEveryU
     EXPECT_EQ(recognition->script->fed.size(), 3200u);
 }
 
-TEST(AppleChannelTranscriber, OtherFormatsAreConvertedToSixteenKilohertzMono) {
+TEST(PocketSphinxChannelTranscriber, OtherFormatsAreConvertedToSixteenKilohertzMono) {
     auto recognition = std::make_shared<FakeSpeechRecognition>();
     auto transcriber = setUp(recognition, QStringLiteral("en-US"));
     ASSERT_TRUE(transcriber);
@@ -102,7 +102,7 @@ TEST(AppleChannelTranscriber, OtherFormatsAreConvertedToSixteenKilohertzMono) {
     EXPECT_LE(fed, 16000u);
 }
 
-TEST(AppleChannelTranscriber, AFailingFinishIsLoggedAndTheStreamStillEnds) {
+TEST(PocketSphinxChannelTranscriber, AFailingFinishIsLoggedAndTheStreamStillEnds) {
     auto recognition = std::make_shared<FakeSpeechRecognition>();
     recognition->script->finishThrows = true;
     auto transcriber = setUp(recognition, QStringLiteral("en-US"));
@@ -114,7 +114,7 @@ TEST(AppleChannelTranscriber, AFailingFinishIsLoggedAndTheStreamStillEnds) {
     EXPECT_TRUE(stream->hasEnded());
 }
 
-TEST(AppleChannelTranscriber, TranscribesASpokenSentenceWithTheInstalledModel) {
+TEST(PocketSphinxChannelTranscriber, TranscribesASpokenSentenceWithTheInstalledModel) {
     if (QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty()) GTEST_SKIP() << "espeak-ng missing";
     auto recognition = std::make_shared<platform::speech::PocketSphinxRecognition>();
     if (!recognition->isAvailable()) GTEST_SKIP() << "no PocketSphinx model installed";

@@ -1,11 +1,11 @@
-#include "transcription/ondevice/AppleChannelTranscriber.h"
+#include "transcription/ondevice/PocketSphinxChannelTranscriber.h"
 
 #include "transcription/ondevice/WhisperChannelTranscriber.h"
 
 #include <QLocale>
 #include <cmath>
 
-VELTO_LOGGING_CATEGORY(lcSystemSpeech, "velto.system-speech")
+VELTO_LOGGING_CATEGORY(lcPocketSphinx, "velto.pocketsphinx")
 
 namespace velto::ondevice {
 
@@ -28,16 +28,16 @@ QString displayName(const QString& locale) {
 
 }  // namespace
 
-QString AppleChannelTranscriber::identifier(Model model) {
+QString PocketSphinxChannelTranscriber::identifier(Model model) {
     return model == Model::speech ? QStringLiteral("apple-speechtranscriber") : QStringLiteral("apple-dictationtranscriber");
 }
 
-std::unique_ptr<platform::speech::SpeechRecognizer> AppleChannelTranscriber::makeTranscriberModule(
+std::unique_ptr<platform::speech::SpeechRecognizer> PocketSphinxChannelTranscriber::makeTranscriberModule(
     SpeechRecognition& recognition, const QString& locale) {
     return recognition.makeRecognizer(locale);
 }
 
-QCoro::Task<std::shared_ptr<AppleChannelTranscriber>> AppleChannelTranscriber::create(
+QCoro::Task<std::shared_ptr<PocketSphinxChannelTranscriber>> PocketSphinxChannelTranscriber::create(
     AudioChannel channel, QString locale, bool fallbackToDictation, std::shared_ptr<SpeechRecognition> recognition) {
     // The built-in recogniser has one module: the dictation path asks the same one again.
     Model model = Model::speech;
@@ -60,25 +60,26 @@ QCoro::Task<std::shared_ptr<AppleChannelTranscriber>> AppleChannelTranscriber::c
     const double rate = recognition->sampleRate();
     if (!(rate > 0)) throw SystemSpeechSetupError(SystemSpeechSetupError::Kind::noAudioFormat, {});
     // Loading the model takes a moment: off the caller's thread.
-    auto loader = std::make_shared<SerialQueue>(QStringLiteral("velto.apple-speech"));
+    auto loader = std::make_shared<SerialQueue>(QStringLiteral("velto.pocketsphinx"));
     const QString chosen = *equivalent;
     auto building = loader->run([recognition, chosen] {
         return std::shared_ptr<platform::speech::SpeechRecognizer>(makeTranscriberModule(*recognition, chosen));
     });
     std::shared_ptr<platform::speech::SpeechRecognizer> recognizer = co_await building;
-    std::shared_ptr<AppleChannelTranscriber> transcriber(
-        new AppleChannelTranscriber(channel, model, languageOf(chosen), rate, std::move(recognizer)));
+    std::shared_ptr<PocketSphinxChannelTranscriber> transcriber(
+        new PocketSphinxChannelTranscriber(channel, model, languageOf(chosen), rate, std::move(recognizer)));
     co_return transcriber;
 }
 
-AppleChannelTranscriber::AppleChannelTranscriber(AudioChannel channel, Model model, QString language, double sampleRate,
-                                                 std::shared_ptr<platform::speech::SpeechRecognizer> recognizer)
+PocketSphinxChannelTranscriber::PocketSphinxChannelTranscriber(AudioChannel channel, Model model, QString language,
+                                                               double sampleRate,
+                                                               std::shared_ptr<platform::speech::SpeechRecognizer> recognizer)
     : channel_(channel), model_(model), language_(std::move(language)), analyzerFormat_{sampleRate, 1},
       recognizer_(std::move(recognizer)) {}
 
-AppleChannelTranscriber::~AppleChannelTranscriber() { queue_.drain(); }
+PocketSphinxChannelTranscriber::~PocketSphinxChannelTranscriber() { queue_.drain(); }
 
-QCoro::Task<void> AppleChannelTranscriber::prepare() {
+QCoro::Task<void> PocketSphinxChannelTranscriber::prepare() {
     std::vector<std::vector<float>> waiting;
     {
         std::lock_guard guard(mutex_);
@@ -91,7 +92,7 @@ QCoro::Task<void> AppleChannelTranscriber::prepare() {
     co_return;
 }
 
-TranscriptUpdates AppleChannelTranscriber::updates() {
+TranscriptUpdates PocketSphinxChannelTranscriber::updates() {
     auto stream = TranscriptUpdateStream::make();
     std::lock_guard guard(mutex_);
     if (ended_) {
@@ -106,7 +107,7 @@ TranscriptUpdates AppleChannelTranscriber::updates() {
     return stream;
 }
 
-void AppleChannelTranscriber::append(const audio::PcmBuffer& buffer) {
+void PocketSphinxChannelTranscriber::append(const audio::PcmBuffer& buffer) {
     std::vector<float> samples;
     if (buffer.format() == analyzerFormat_) {
         const auto plane = buffer.channel(0);
@@ -132,7 +133,7 @@ void AppleChannelTranscriber::append(const audio::PcmBuffer& buffer) {
     queue_.async([this, samples = std::move(samples)]() mutable { analyse(std::move(samples)); });
 }
 
-void AppleChannelTranscriber::analyse(std::vector<float> samples) {
+void PocketSphinxChannelTranscriber::analyse(std::vector<float> samples) {
     try {
         deliver(recognizer_->process(samples));
     } catch (const std::exception& error) {
@@ -140,7 +141,7 @@ void AppleChannelTranscriber::analyse(std::vector<float> samples) {
     }
 }
 
-void AppleChannelTranscriber::deliver(const std::vector<RecognitionResult>& results) {
+void PocketSphinxChannelTranscriber::deliver(const std::vector<RecognitionResult>& results) {
     std::vector<TranscriptUpdates> streams;
     {
         std::lock_guard guard(mutex_);
@@ -155,7 +156,7 @@ void AppleChannelTranscriber::deliver(const std::vector<RecognitionResult>& resu
     }
 }
 
-void AppleChannelTranscriber::endStreams(std::exception_ptr error) {
+void PocketSphinxChannelTranscriber::endStreams(std::exception_ptr error) {
     std::vector<TranscriptUpdates> streams;
     {
         std::lock_guard guard(mutex_);
@@ -172,7 +173,7 @@ void AppleChannelTranscriber::endStreams(std::exception_ptr error) {
     }
 }
 
-QCoro::Task<void> AppleChannelTranscriber::finish() {
+QCoro::Task<void> PocketSphinxChannelTranscriber::finish() {
     auto self = shared_from_this();
     std::vector<std::vector<float>> waiting;
     {
@@ -186,7 +187,7 @@ QCoro::Task<void> AppleChannelTranscriber::finish() {
         try {
             deliver(recognizer_->finish());
         } catch (const std::exception& error) {
-            qCCritical(lcSystemSpeech, "%s: finishing the analyzer failed: %s",
+            qCCritical(lcPocketSphinx, "%s: finishing the analyzer failed: %s",
                        qUtf8Printable(WhisperChannelTranscriber::channelName(channel_)), error.what());
         }
         endStreams(nullptr);
