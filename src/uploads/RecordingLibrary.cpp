@@ -238,19 +238,35 @@ QCoro::Task<std::optional<double>> RecordingLibrary::finishTake(MeetingRecording
 void RecordingLibrary::mixedRecording(const QUuid& meetingId) {
     auto takes = recordingTakes(meetingId);
     std::erase_if(takes, [](const MeetingRecordingTake& t) { return t.isOpen() || !t.needsMixing(); });
-    if (takes.empty()) return;
-    for (const auto& take : takes) unmixableRecordings_.erase(take.id);
-    emit unmixableRecordingsChanged();
+    if (!takes.empty()) {
+        for (const auto& take : takes) unmixableRecordings_.erase(take.id);
+        emit unmixableRecordingsChanged();
+    }
     mixPendingTakes(meetingId);  // runs on; not awaited
 }
 
 QCoro::Task<> RecordingLibrary::mixPendingTakes(QUuid meetingId) {
     QPointer<RecordingLibrary> self(this);
-    for (const auto& take : recordingTakes(meetingId)) {
+    // Every take of the pass is known as coming before the first mix runs, and a take still open
+    // now is not finished by anyone in this run: a page showing it says so instead of waiting.
+    const auto takes = recordingTakes(meetingId);
+    bool changed = false;
+    for (const auto& take : takes) {
+        if (take.isOpen())
+            changed |= unfinishedRecordings_.insert(take.id).second;
+        else
+            changed |= unfinishedRecordings_.erase(take.id) > 0;
+        if (!take.isOpen() && take.needsMixing()) changed |= queuedMixes_.insert(take.id).second;
+    }
+    if (changed) emit mixingRecordingsChanged(meetingId);
+    for (const auto& take : takes) {
         if (!self) co_return;
         if (take.isOpen() || !take.needsMixing()) continue;
         auto mixing = mixRecordingTake(take);
         co_await mixing;
+        if (!self) co_return;
+        // Mixed elsewhere meanwhile, or joined to a mix that ran already.
+        if (queuedMixes_.erase(take.id)) emit mixingRecordingsChanged(meetingId);
     }
 }
 
@@ -274,6 +290,7 @@ QCoro::Task<bool> RecordingLibrary::mixRecordingTake(MeetingRecordingTake take) 
     }
     auto mix = std::make_shared<Mix>();
     recordingMixes_[take.id] = mix;
+    queuedMixes_.erase(take.id);
     if (unmixableRecordings_.erase(take.id)) emit unmixableRecordingsChanged();
 
     auto run = work_.run([mixer = mixer_, files = filesOf(take), segments = std::move(segments)]() -> std::optional<QString> {
@@ -378,6 +395,7 @@ QCoro::Task<> RecordingLibrary::cleanUpEmptyTakes(std::optional<QUuid> leaveAlon
                 queue().write([&](store::Database& db) {
                     RecordingTakeStore::sealRecordingTake(db, take.id, take.start + length);
                 });
+                if (unfinishedRecordings_.erase(take.id)) emit mixingRecordingsChanged(take.meetingId);
             } catch (const std::exception&) {
             }
         } else {

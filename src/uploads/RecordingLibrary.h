@@ -112,6 +112,13 @@ public:
     // Seals or deletes the owner's open takes, leaving the meeting being recorded alone.
     QCoro::Task<> cleanUpEmptyTakes(std::optional<QUuid> leaveAlone);
     [[nodiscard]] const std::set<QUuid>& unmixableRecordings() const { return unmixableRecordings_; }
+    // Whether the take's mix runs or waits its turn in a pass over its meeting.
+    [[nodiscard]] bool isMixing(const QUuid& takeId) const {
+        return recordingMixes_.contains(takeId) || queuedMixes_.contains(takeId);
+    }
+    // Takes that were still open when a pass over their meeting came: the recording stopped before
+    // they were finished, and they wait for the repair of the next start (cleanUpEmptyTakes).
+    [[nodiscard]] const std::set<QUuid>& unfinishedRecordings() const { return unfinishedRecordings_; }
     [[nodiscard]] int recordingMixRevision(const QUuid& meetingId) const;
 
     // Upload queue.
@@ -141,6 +148,8 @@ signals:
     void recordingUploadRevisionChanged(const QUuid& meetingId);
     void unmixableRecordingsChanged();
     void recordingMixRevisionChanged(const QUuid& meetingId);
+    // A take of the meeting was queued for its mix, began it, or was found unfinished.
+    void mixingRecordingsChanged(const QUuid& meetingId);
 
 private:
     struct Mix;
@@ -161,6 +170,8 @@ private:
 
     std::map<QUuid, std::shared_ptr<Mix>> recordingMixes_;
     std::set<QUuid> unmixableRecordings_;
+    std::set<QUuid> queuedMixes_;
+    std::set<QUuid> unfinishedRecordings_;
     std::map<QUuid, int> recordingMixRevision_;
 
     bool draining_ = false;

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -359,6 +360,29 @@ TEST_F(RecordingsTest, AFailedMixIsRememberedAndTheNextLoadTriesAgain) {
     EXPECT_TRUE(QFileInfo::exists(take.fileURL()));
 }
 
+// What a page shows while a meeting's pass runs: the sealed takes' mixes are coming from its start
+// until each ends; a take still open is finished by no one in this run.
+TEST_F(RecordingsTest, APassKnowsTheMixesToComeAndTheTakesLeftOpen) {
+    const QUuid meeting = addMeeting();
+    auto first = addTake(meeting, 0, 2);
+    auto second = addTake(meeting, 2, 4);
+    auto open = addTake(meeting, 4, 4);
+    QSignalSpy changes(recordings.get(), &RecordingLibrary::mixingRecordingsChanged);
+    auto pass = recordings->mixPendingTakes(meeting);
+    EXPECT_TRUE(recordings->isMixing(first.id));
+    EXPECT_TRUE(recordings->isMixing(second.id));
+    EXPECT_FALSE(recordings->isMixing(open.id));
+    EXPECT_TRUE(recordings->unfinishedRecordings().contains(open.id));
+    EXPECT_FALSE(recordings->unfinishedRecordings().contains(first.id));
+    ASSERT_GE(changes.count(), 1);
+    EXPECT_EQ(changes.first().at(0).value<QUuid>(), meeting);
+    waitOrThrow(std::move(pass));
+    EXPECT_FALSE(recordings->isMixing(first.id));
+    EXPECT_FALSE(recordings->isMixing(second.id));
+    EXPECT_EQ(mixes.load(), 2);
+    EXPECT_TRUE(recordings->unfinishedRecordings().contains(open.id));
+}
+
 TEST_F(RecordingsTest, AMixOfAnUploadedTakeReopensItForTheMixedTrackOnly) {
     const QUuid meeting = addMeeting();
     auto take = addTake(meeting, 0, 2);
@@ -419,6 +443,16 @@ TEST_F(RepairTest, SealsFromTheMicrophoneDeletesShortTakesAndSkipsTheMeetingBein
     EXPECT_EQ(endOf(live), 0);
     EXPECT_TRUE(QFileInfo::exists(workingFilePath(live.microphoneAudioFile)));
     EXPECT_TRUE(QFileInfo::exists(workingFilePath(foreign.microphoneAudioFile)));
+}
+
+TEST_F(RepairTest, ARepairedTakeIsNoLongerUnfinished) {
+    const QUuid meeting = addMeeting();
+    auto take = openTake(meeting, 0, 0.6);
+    recordings->mixedRecording(meeting);
+    EXPECT_TRUE(recordings->unfinishedRecordings().contains(take.id));
+    waitOrThrow(recordings->cleanUpEmptyTakes(std::nullopt));
+    EXPECT_GT(endOf(take), 0);
+    EXPECT_FALSE(recordings->unfinishedRecordings().contains(take.id));
 }
 
 TEST_F(RepairTest, AClosedTakeEndsAtTheLongerTrackAndAShortOneLeavesNothing) {

@@ -37,6 +37,8 @@ public:
     mutable int storeReads = 0;
     int fetches = 0;
     std::vector<QUuid> mixed;
+    std::set<QUuid> unfinished;  // takes nothing finishes in this run
+    std::set<QUuid> mixing;      // takes whose mix runs or waits
     std::vector<std::pair<QString, QUuid>> renames;
     int pushes = 0;
     int backs = 0;
@@ -82,6 +84,8 @@ public:
     }
     int recordingMixRevision(const QUuid&) const override { return 0; }
     std::set<QUuid> unmixableRecordings() const override { return {}; }
+    std::set<QUuid> unfinishedRecordings() const override { return unfinished; }
+    bool isMixingRecording(const QUuid& take) const override { return mixing.contains(take); }
     void mixedRecording(const QUuid& id) override { mixed.push_back(id); }
     std::optional<StoredMeeting> finishingMeeting() const override { return finishing; }
     std::optional<QUuid> lastFinished() const override { return finished; }

@@ -78,6 +78,8 @@ AppMeetingPage::AppMeetingPage(VeltoApp& graph, ui::shell::AppRouter* router, QO
     }
     connect(&graph.recordings(), &uploads::RecordingLibrary::recordingMixRevisionChanged, this,
             &MeetingPageServices::mixRevisionChanged);
+    connect(&graph.recordings(), &uploads::RecordingLibrary::mixingRecordingsChanged, this,
+            &MeetingPageServices::mixingChanged);
     connect(&graph.accounts(), &accounts::AccountStore::statusChanged, this, &MeetingPageServices::environmentChanged);
     connect(&graph.workspaceMeetings(), &folders::WorkspaceMeetings::meetingsChanged, this,
             &MeetingPageServices::environmentChanged);
@@ -185,6 +187,8 @@ QCoro::Task<ui::MeetingContent> AppMeetingPage::readContent(QUuid id, ui::Conten
 int AppMeetingPage::recordingMixRevision(const QUuid& id) const { return graph_.recordings().recordingMixRevision(id); }
 
 std::set<QUuid> AppMeetingPage::unmixableRecordings() const { return graph_.recordings().unmixableRecordings(); }
+std::set<QUuid> AppMeetingPage::unfinishedRecordings() const { return graph_.recordings().unfinishedRecordings(); }
+bool AppMeetingPage::isMixingRecording(const QUuid& takeId) const { return graph_.recordings().isMixing(takeId); }
 
 void AppMeetingPage::mixedRecording(const QUuid& id) { graph_.recordings().mixedRecording(id); }
 

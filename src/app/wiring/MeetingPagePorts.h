@@ -57,6 +57,8 @@ public:
     QCoro::Task<ui::MeetingContent> readContent(QUuid id, ui::ContentParts parts) override;
     int recordingMixRevision(const QUuid& id) const override;
     std::set<QUuid> unmixableRecordings() const override;
+    std::set<QUuid> unfinishedRecordings() const override;
+    bool isMixingRecording(const QUuid& takeId) const override;
     void mixedRecording(const QUuid& id) override;
     std::optional<StoredMeeting> finishingMeeting() const override;
     std::optional<QUuid> lastFinished() const override;

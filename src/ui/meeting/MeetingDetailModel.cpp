@@ -80,6 +80,14 @@ MeetingDetailModel::MeetingDetailModel(MeetingPageServices* services, MeetingCar
         connect(services_, &MeetingPageServices::mixRevisionChanged, this, [this](const QUuid& id) {
             if (meeting_.meetingId && id == *meeting_.meetingId) reloadRecordings(id);
         });
+        connect(services_, &MeetingPageServices::mixingChanged, this, [this](const QUuid& id) {
+            if (meeting_.meetingId && id == *meeting_.meetingId) reloadRecordings(id);
+        });
+        // A finish that fails leaves the takes to the next start's repair: the section stops
+        // waiting for a mix that will not come.
+        connect(services_, &MeetingPageServices::recorderChanged, this, [this] {
+            if (meeting_.meetingId && player_->isPreparing() && finishFailure()) reloadRecordings(*meeting_.meetingId);
+        });
         if (auto* writer = services_->noteWriter()) {
             lastWriting_ = writer->writing();
             connect(writer, &PageNoteWriter::changed, this, &MeetingDetailModel::sourcesChanged);
@@ -453,7 +461,7 @@ QCoro::Task<> MeetingDetailModel::runLoad(QUuid meetingId, ContentParts parts, b
 
     apply(std::move(content), parts);
     if (mixes) services_->mixedRecording(meetingId);
-    if (parts.takes) player_->load(takes_, services_->unmixableRecordings());
+    if (parts.takes) player_->load(takes_, services_->unmixableRecordings(), takesLeftForRepair());
     if (rebuilds) rebuildEntries(std::move(built));
     updateParts();
     emit contentChanged();
@@ -484,6 +492,17 @@ void MeetingDetailModel::apply(MeetingContent content, ContentParts parts) {
     if (parts.personalNotes) personalNotes_ = std::move(content.personalNotes);
     if (parts.takes) takes_ = std::move(content.takes);
     if (parts.takes && meeting_.meetingId) recording_->setMeeting(*meeting_.meetingId, takes_);
+}
+
+std::set<QUuid> MeetingDetailModel::takesLeftForRepair() const {
+    std::set<QUuid> left;
+    if (!services_) return left;
+    const auto unfinished = services_->unfinishedRecordings();
+    const bool finishFailed = finishFailure().has_value();
+    for (const auto& take : takes_) {
+        if (unfinished.contains(take.id) || (finishFailed && !services_->isMixingRecording(take.id))) left.insert(take.id);
+    }
+    return left;
 }
 
 void MeetingDetailModel::rebuildEntries(std::vector<TranscriptEntry> entries) {

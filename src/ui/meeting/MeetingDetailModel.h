@@ -242,6 +242,8 @@ private:
     void updateMarks();
     void restartServerTask();
     void rebuildEntries(std::vector<TranscriptEntry> entries);
+    // The takes nothing mixes before the next start: left open, or the finish failed and no mix runs.
+    [[nodiscard]] std::set<QUuid> takesLeftForRepair() const;
     [[nodiscard]] std::optional<QUuid> currentSegment() const;
     QCoro::Task<> runLoad(QUuid meetingId, ContentParts parts, bool initial);
     void apply(MeetingContent content, ContentParts parts);

@@ -112,6 +112,10 @@ public:
     virtual QCoro::Task<MeetingContent> readContent(QUuid id, ContentParts parts) = 0;
     [[nodiscard]] virtual int recordingMixRevision(const QUuid& id) const = 0;
     [[nodiscard]] virtual std::set<QUuid> unmixableRecordings() const = 0;
+    // Takes that nothing in this run finishes (the recording stopped before they were sealed), and
+    // whether a take's mix runs or waits its turn.
+    [[nodiscard]] virtual std::set<QUuid> unfinishedRecordings() const { return {}; }
+    [[nodiscard]] virtual bool isMixingRecording(const QUuid&) const { return false; }
     virtual void mixedRecording(const QUuid& id) = 0;
 
     // ---- Recorder
@@ -156,6 +160,7 @@ signals:
     void recorderChanged();
     void lastFinishedChanged();
     void mixRevisionChanged(const QUuid& id);
+    void mixingChanged(const QUuid& id);
     void environmentChanged();
 };
 

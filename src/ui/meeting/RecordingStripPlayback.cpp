@@ -72,7 +72,8 @@ double RecordingStripPlayback::trackStart(std::size_t i) const {
     return start;
 }
 
-void RecordingStripPlayback::load(std::vector<uploads::MeetingRecordingTake> takes, const std::set<QUuid>& unmixable) {
+void RecordingStripPlayback::load(std::vector<uploads::MeetingRecordingTake> takes, const std::set<QUuid>& unmixable,
+                                  const std::set<QUuid>& unfinished) {
     pause();
     cancelWaveform();
     const bool hadTracks = !tracks_.empty();
@@ -86,7 +87,8 @@ void RecordingStripPlayback::load(std::vector<uploads::MeetingRecordingTake> tak
     setWaveform({});
 
     const bool waits = std::any_of(takes.begin(), takes.end(), [&](const uploads::MeetingRecordingTake& take) {
-        return take.systemAudioFile && !QFileInfo::exists(take.fileURL()) && !unmixable.contains(take.id);
+        return take.systemAudioFile && !QFileInfo::exists(take.fileURL()) && !unmixable.contains(take.id) &&
+               !unfinished.contains(take.id);
     });
     setPreparing(waits);
     if (waits) return;
@@ -96,11 +98,16 @@ void RecordingStripPlayback::load(std::vector<uploads::MeetingRecordingTake> tak
         if (!ownFactory_) ownFactory_ = std::make_unique<platform::playback::QtTrackPlayerFactory>();
         factory_ = ownFactory_.get();
     }
+    bool leftUnfinished = false;
     for (auto& take : takes) {
         QString file;
         if (!take.systemAudioFile) file = take.microphoneAudioFile;
         else if (QFileInfo::exists(take.fileURL())) file = take.fileURL();
-        else continue;
+        if (unfinished.contains(take.id) && (file.isEmpty() || !QFileInfo::exists(file))) {
+            leftUnfinished = true;
+            continue;
+        }
+        if (file.isEmpty()) continue;
         double seconds = 0;
         try {
             seconds = probe_(file);
@@ -112,6 +119,7 @@ void RecordingStripPlayback::load(std::vector<uploads::MeetingRecordingTake> tak
         if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
         tracks_.push_back({factory_->create(file), seconds, std::move(take), file});
     }
+    if (leftUnfinished && !failure_) setFailure(strings::text("mac.recording.section.unfinished"));
     if (!tracks_.empty()) emit tracksChanged();
     double total = 0;
     for (const auto& t : tracks_) total += t.duration;

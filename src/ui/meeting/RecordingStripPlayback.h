@@ -5,7 +5,9 @@
 //
 // Each take plays its microphone file when it has one track, its mixed file when it has two; a
 // two-track take whose mix is still to come makes the model wait (isPreparing) and loads nothing,
-// one whose tracks cannot be mixed is left out. A ticker on the monotonic clock follows the current
+// one whose tracks cannot be mixed is left out. A take left for the next start's repair (its
+// recording stopped before it was finished) waits for nothing: its file is left out if missing and
+// the failure line says why. A ticker on the monotonic clock follows the current
 // player ten times a second and moves on to the next track 0.02 s before a track's end. Seeks
 // complete asynchronously; every pause and seek counts up seekGeneration, and only the completion
 // of the latest seek may resume playing. Main thread; the waveform is measured on its own queue.
@@ -84,8 +86,10 @@ public:
     // The global start of track i on the joined timeline.
     [[nodiscard]] double trackStart(std::size_t i) const;
 
-    // Loads the meeting's takes (any order); pauses first.
-    void load(std::vector<uploads::MeetingRecordingTake> takes, const std::set<QUuid>& unmixable);
+    // Loads the meeting's takes (any order); pauses first. `unfinished` names the takes that
+    // nothing finishes before the next start.
+    void load(std::vector<uploads::MeetingRecordingTake> takes, const std::set<QUuid>& unmixable,
+              const std::set<QUuid>& unfinished = {});
     [[nodiscard]] Q_INVOKABLE bool hasContent() const;
     Q_INVOKABLE void togglePlay();
     Q_INVOKABLE void pause();

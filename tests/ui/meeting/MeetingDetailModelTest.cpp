@@ -412,6 +412,50 @@ TEST_F(MeetingPageTest, JumpsLandingsAndTheirMarks) {
     }
 }
 
+// A recording whose finish failed (a full disk) leaves its two-track take unmixed and keeps it for
+// the next start's repair: the section waits while a mix runs, and otherwise says what is missing.
+TEST_F(MeetingPageTest, TheRecordingWaitsOnlyForAMixThatIsComing) {
+    uploads::MeetingRecordingTake take;
+    take.id = QUuid::createUuid();
+    take.meetingId = id;
+    take.start = 0;
+    take.end = 60;
+    const QDir folder(store::MeetingLibrary::recordingsFolder(id));
+    take.microphoneAudioFile = folder.filePath("take-microphone.m4a");
+    take.systemAudioFile = folder.filePath("take-system.m4a");
+    services.content[id].takes = {take};
+    services.finishing = meeting;
+    services.state = RecorderState::finishing();
+    auto page = open();
+    load(*page);
+    EXPECT_TRUE(page->player()->isPreparing());
+
+    const auto settled = [&] {
+        for (int i = 0; i < 20; ++i) QTest::qWait(5);
+    };
+    services.mixing = {take.id};  // a mix already under way when the finish fails
+    services.state = RecorderState::failed(QStringLiteral("The disk is full"));
+    emit services.recorderChanged();
+    settled();
+    EXPECT_TRUE(page->player()->isPreparing());
+
+    services.mixing.clear();  // the mix failed with the disk full, or never began
+    emit services.mixingChanged(id);
+    settled();
+    EXPECT_FALSE(page->player()->isPreparing());
+    EXPECT_EQ(page->player()->failure(), strings::text("mac.recording.section.unfinished"));
+    EXPECT_TRUE(page->showsRecordingSection());
+
+    // Opened again later in the run (the recorder moved on): the library found the take open.
+    services.finishing.reset();
+    services.state = RecorderState::idle();
+    services.unfinished = {take.id};
+    auto again = open();
+    load(*again);
+    EXPECT_FALSE(again->player()->isPreparing());
+    EXPECT_EQ(again->player()->failure(), strings::text("mac.recording.section.unfinished"));
+}
+
 TEST_F(MeetingPageTest, APlayingLinesPassageIsMarkedAndCentredUntilPause) {
     ::velto::test::FakeClock clock;
     platform::playback::FakeTrackPlayerFactory players{clock};

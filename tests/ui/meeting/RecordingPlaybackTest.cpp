@@ -106,6 +106,17 @@ TEST_F(PlaybackTest, LoadChoosesEachTakesFileAndWaitsOnlyForMixesToCome) {
     EXPECT_EQ(playback.trackCount(), 0);
     EXPECT_DOUBLE_EQ(playback.duration(), 0);
     EXPECT_TRUE(playback.hasContent());
+
+    // A take whose recording stopped before it was finished (a full disk) gets no mix in this run:
+    // nothing waits for it, the failure line says when it will be ready, and the rest plays.
+    const auto stopped = take(60, 25, true, false);
+    playback.load({micOnly, stopped}, {}, {stopped.id});
+    EXPECT_FALSE(playback.isPreparing());
+    ASSERT_EQ(playback.trackCount(), 1);
+    EXPECT_EQ(playback.tracks()[0].url, micOnly.microphoneAudioFile);
+    ASSERT_TRUE(playback.failure().has_value());
+    EXPECT_EQ(*playback.failure(), strings::text("mac.recording.section.unfinished"));
+    EXPECT_NE(*playback.failure(), QStringLiteral("mac.recording.section.unfinished"));
 }
 
 TEST_F(PlaybackTest, AnUnreadableFileIsReportedAndTheOtherTakesStillPlay) {
