@@ -13,9 +13,12 @@
 #include "core/Strings.h"
 
 #include <QDir>
+#include <QLoggingCategory>
 #include <qcoro/qcorosignal.h>
 
 namespace velto::recorder {
+
+Q_LOGGING_CATEGORY(lcTakes, "velto.recorder")
 
 namespace {
 
@@ -28,13 +31,20 @@ QString trackFile(const QString& folder, const QUuid& take, const char* role) {
 
 // The seconds a track wrote since its file was opened; none for a missing track or one whose
 // writing failed (its error is dropped).
-std::optional<double> closeTrack(const std::shared_ptr<audio::RecordingTrack>& track) {
+// The seconds the track wrote; none, with `failed` set, when it could not write them all.
+std::optional<double> closeTrack(const std::shared_ptr<audio::RecordingTrack>& track, bool& failed) {
     if (!track) return std::nullopt;
     try {
         return track->close();
     } catch (...) {
+        failed = true;
         return std::nullopt;
     }
+}
+
+std::optional<double> closeTrack(const std::shared_ptr<audio::RecordingTrack>& track) {
+    bool failed = false;
+    return closeTrack(track, failed);
 }
 
 }  // namespace
@@ -93,9 +103,17 @@ void MeetingRecorder::stopAudioTake() {
     RecorderTake take = *audioTake_;
     setAudioTake(std::nullopt, std::nullopt);
 
-    const std::optional<double> microphone = closeTrack(micTrack_);
+    bool failed = false;
+    const std::optional<double> microphone = closeTrack(micTrack_, failed);
     // Only a track opened for this take is asked: a closed track still answers its last take's length.
-    const std::optional<double> system = take.systemAudioFile ? closeTrack(systemTrack_) : std::nullopt;
+    const std::optional<double> system = take.systemAudioFile ? closeTrack(systemTrack_, failed) : std::nullopt;
+    if (failed) {
+        // A track that could not be written to its end (a full disk) keeps what reached the disk:
+        // the take's row stays open, and the repair of the next start seals it from its files.
+        qCWarning(lcTakes, "A track of take %s could not be written to its end; the take is kept for the repair",
+                  qPrintable(ids::upper(take.id)));
+        return;
+    }
     std::optional<double> longest;
     for (const auto& seconds : {microphone, system})
         if (seconds) longest = std::max(longest.value_or(*seconds), *seconds);

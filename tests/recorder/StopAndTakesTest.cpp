@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace velto;
 using namespace velto::recorder;
@@ -245,6 +247,37 @@ TEST_F(StopAndTakesTest, TrackFileWithoutAudioIsASealingErrorAndTheRowStaysOpen)
     ASSERT_TRUE(recorder->warning().has_value());
     EXPECT_TRUE(recorder->warning()->startsWith(strings::format("mac.recording.warning.save_failed", {QString()})));
     EXPECT_TRUE(QFile::exists(take.microphoneAudioFile));
+}
+
+// The disk refuses the rest of a take (here a file size limit, as a full disk or a quota does):
+// what reached it stays, with its row open for the repair of the next start, instead of going
+// with a take deleted as if it had no length.
+TEST_F(StopAndTakesTest, ATakeTheDiskRefusesIsKeptForTheRepair) {
+    startRecording();
+    holdClocks();
+    recorder->startAudioTake();
+    const RecorderTake take = *recorder->audioTake();
+    recorder->micTrack()->write(tone(3.0));
+    recorder->systemTrack()->write(tone(3.0));
+    const QString aac = audio::RecordingTrack::aacLocation(take.microphoneAudioFile);
+    const qint64 reached = QFileInfo(aac).size();
+    ASSERT_GT(reached, 0);
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = before;
+    limited.rlim_cur = rlim_t(std::max(reached, QFileInfo(audio::RecordingTrack::aacLocation(*take.systemAudioFile)).size()));
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    recorder->micTrack()->write(tone(20.0));
+    recorder->systemTrack()->write(tone(20.0));
+    recorder->stopAudioTake();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+    waitForSealing();
+    EXPECT_TRUE(finishing->deleted.empty()) << "the take and what reached the disk were deleted";
+    EXPECT_TRUE(finishing->sealed.empty()) << "the repair seals it from its files";
+    EXPECT_TRUE(QFile::exists(aac));
+    EXPECT_GE(QFileInfo(aac).size(), reached);
 }
 
 TEST_F(StopAndTakesTest, TakeThatCannotBeStoredLeavesNothingAndWarns) {
