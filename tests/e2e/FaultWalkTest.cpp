@@ -3,9 +3,17 @@
 // again 4 s later, as after a crash or an update), another sentence on each side. The live page
 // says the microphone stopped while the server is away and no more once it is back, and both
 // later sentences are stored with the meeting, each on its own side. Prints how long the
-// recording was deaf.
+// recording was deaf. Then the data folder's disk fills mid-call (a small filesystem of its own):
+// the page names the disk, the folder and the room left, nothing on it waits for ever, and the
+// next start, with room again, finishes the meeting from what reached the disk.
 #include "e2e/MeetingScenario.h"
 #include "support/SoundServerRestart.h"
+
+#include "core/Preferences.h"
+
+#include <QDirIterator>
+#include <QStorageInfo>
+#include <sys/mount.h>
 
 using namespace velto;
 using namespace velto::test::atspi;
@@ -31,6 +39,32 @@ struct StoredLine {
 
 class FaultWalk : public MeetingScenario {
 protected:
+    QStringList mounts;  // innermost last
+    test::SoundServerRestart sound;  // a server of this walk's, when a walk before left none
+    void TearDown() override {
+        MeetingScenario::TearDown();
+        for (auto it = mounts.rbegin(); it != mounts.rend(); ++it) ::umount2(qPrintable(*it), MNT_DETACH);
+    }
+    // Every text the window shows (what a miss tells).
+    QStringList shownTexts() const {
+        Match label = Match::withRole(ATSPI_ROLE_STATIC);
+        label.alsoRoles = {ATSPI_ROLE_LABEL};
+        QStringList texts;
+        for (const Element& seen : bus->findAll(label))
+            if (!seen.name().isEmpty()) texts << QLatin1Char('"') + seen.name() + QLatin1Char('"');
+        return texts;
+    }
+    // Fills the filesystem holding `folder` but for what its last blocks leave.
+    static void fill(const QString& folder) {
+        QFile filler(folder + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(64 * 1024, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        const QByteArray small(512, 'x');
+        while (filler.write(small) == small.size() && filler.flush()) {
+        }
+    }
     // The stored lines of the only meeting, with their side.
     std::vector<StoredLine> storedLines() const {
         return database()->fetchAll<StoredLine>("SELECT text, channel FROM transcript_segments ORDER BY start_seconds");
@@ -112,4 +146,98 @@ TEST_F(FaultWalk, ASoundServerRestartMidCallIsShownAndWhatIsSaidAfterItIsStored)
         })) << "\"" << sentence.toStdString() << "\" is not stored on the " << channel << " side; stored:\n"
             << all.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+TEST_F(FaultWalk, ADiskThatFillsMidCallIsNamedAndTheNextStartRecoversTheMeeting) {
+    // Velto's data folder on a small filesystem of its own; the development service keeps its
+    // state beside it on the session's disk, so that only Velto finds the disk full.
+    if (!test::SoundServerRestart::answers()) {
+        if (!test::SoundServerRestart::available()) GTEST_SKIP() << "no sound server";
+        ASSERT_TRUE(sound.start()) << "the sound server that a walk before restarted did not start again";
+    }
+    const QString data = homePath() + QStringLiteral("/.local/share/Velto");
+    const QString serviceState = home.filePath(QStringLiteral("service-state"));
+    QDir().mkpath(data);
+    QDir().mkpath(serviceState);
+    if (::mount("tmpfs", qPrintable(data), "tmpfs", 0, "size=48m,mode=0700") != 0)
+        GTEST_SKIP() << "mounting a small filesystem is not allowed here";
+    mounts << data;
+    QDir().mkpath(data + QStringLiteral("/dev-service"));
+    ASSERT_EQ(::mount(qPrintable(serviceState), qPrintable(data + QStringLiteral("/dev-service")), nullptr, MS_BIND, nullptr), 0);
+    mounts << data + QStringLiteral("/dev-service");
+
+    // The meeting keeps its audio (the meetings settings' switch): the disk fills as it records.
+    ASSERT_TRUE(QDir().mkpath(homePath() + QStringLiteral("/.config/Velto")));
+    Preferences(homePath() + QStringLiteral("/.config/Velto/preferences.json")).setValue("recording.audioInEveryMeeting", true);
+    const QString microphoneSpeech = speech(QStringLiteral("microphone"), kMicrophoneSentence);
+    const QString speakerSpeech = speech(QStringLiteral("speaker"), kSpeakerSentence);
+    const Element capture = startSignedIn();
+    ASSERT_TRUE(capture) << "not signed in on the home page: " << veltoEnding().toStdString();
+    const Element end = startMeeting(capture);
+    ASSERT_TRUE(end) << "no live meeting page with its End button";
+    if (const Element tab = bus->waitFor(transcriptTab(), 10000)) bus->press(tab);
+    ASSERT_TRUE(sayUntilShown({{microphoneSpeech, QStringLiteral("micfeed"), kMicrophoneSentence},
+                               {speakerSpeech, QString(), kSpeakerSentence}}))
+        << "no line of each side before the disk filled";
+
+    // ---- The disk fills: the page says which disk, which folder and how much room is left.
+    beginScenario(QStringLiteral("disk full"));
+    fill(data);
+    const QString mountPoint = QStorageInfo(data).rootPath();
+    const Match full = Match::containing(QStringLiteral("the disk is full"));
+    Element told = bus->waitFor(full, 60000);
+    stop(QStringLiteral("disk full"));
+    ASSERT_TRUE(told) << "nothing on screen says the disk is full; it shows: "
+                      << shownTexts().join(QStringLiteral(" | ")).toStdString();
+    const QString message = told.name();
+    step(QStringLiteral("the page says: ") + message);
+    EXPECT_TRUE(message.contains(data)) << "the folder is not named: " << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral(" is on ") + mountPoint)) << "the disk is not named: " << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral(" free"))) << "the room left is not said: " << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("SQLite"))) << message.toStdString();
+    EXPECT_TRUE(velto->running()) << veltoEnding().toStdString();
+
+    // Nothing goes on waiting: the recording's card stops preparing and says what is missing.
+    const Match preparing = Match::containing(text("mac.recording.section.preparing"));
+    const Match finishing = Match::containing(text("mac.home.detail.finishing.transcript"));
+    const Match recording = Match::button(text("mac.meeting.live.end")).within(livePage());
+    EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(preparing) && !bus->find(finishing) && !bus->find(recording); }, 60000, 250))
+        << "a state that never ends stays on the page: " << shownTexts().join(QStringLiteral(" | ")).toStdString();
+    step(QStringLiteral("the page shows: ") + shownTexts().join(QStringLiteral(" | ")));
+    endScenario(QStringLiteral("disk full"));
+
+    // ---- With room again, the next start finishes the meeting from what reached the disk.
+    quitAtTheEnd();
+    ASSERT_TRUE(QFile::remove(data + QStringLiteral("/filler")));
+    ASSERT_FALSE(start().isEmpty()) << "the development service did not start again";
+    ASSERT_TRUE(bus->waitFor(Match::button(text("mac.home.capture.start_meeting")), 60000))
+        << "the next start is not signed in: " << veltoEnding().toStdString();
+    std::vector<StoredLine> lines;
+    bool recovered = false;
+    bus->waitUntil(
+        [&] {
+            lines = storedLines();
+            auto db = database();
+            recovered = db->fetchOne<int>("SELECT COUNT(*) FROM meetings WHERE completed_at IS NULL").value_or(1) == 0 &&
+                        db->fetchOne<int>("SELECT COUNT(*) FROM meeting_recordings WHERE end_seconds <= start_seconds").value_or(1) == 0;
+            return recovered;
+        },
+        30000, 500);
+    EXPECT_TRUE(recovered) << "the meeting recorded onto the full disk was not finished at the next start";
+    QStringList all;
+    for (const auto& line : lines) all << line.channel + QStringLiteral(": ") + line.text;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const auto& line) {
+        return line.channel == QLatin1String("microphone") && holds(line.text, kMicrophoneSentence);
+    })) << "what was said before the disk filled is lost; stored:\n" << all.join(QLatin1Char('\n')).toStdString();
+    // The audio that reached the disk is a track of the meeting's.
+    qint64 audio = 0;
+    QStringList kept;
+    QDirIterator files(data + QStringLiteral("/Recordings"), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QFileInfo file(files.next());
+        kept << QStringLiteral("%1 (%2 bytes)").arg(file.fileName()).arg(file.size());
+        if (file.fileName().endsWith(QLatin1String("-microphone.m4a"))) audio += file.size();
+    }
+    EXPECT_GT(audio, 4096) << "no microphone audio of the meeting was kept; the recordings folder holds: "
+                           << kept.join(QStringLiteral(", ")).toStdString() << "\n" << logText().toStdString();
 }
