@@ -486,7 +486,8 @@ TEST(DesktopEndToEnd, ASettingsLinkOfALaterStartLightsItsCardInTheFirst) {
 
 // While one Velto holds the link socket, a later start never opens the store, whatever it brings:
 // a link too long to hand over, or one holding a line break, is dropped with a message and the
-// start ends; the links that can travel reach the running one.
+// start ends; the links that can travel reach the running one, and so does word of the dropped
+// link (its length and why, never the link itself), for the running one to say.
 TEST(DesktopEndToEnd, ALinkThatCannotBeHandedOverNeverStartsASecondVelto) {
     if (!QFileInfo::exists(kVelto)) GTEST_SKIP() << "the velto program is not built";
     QStringList received;
@@ -508,8 +509,50 @@ TEST(DesktopEndToEnd, ALinkThatCannotBeHandedOverNeverStartsASecondVelto) {
         EXPECT_FALSE(second.log.contains(QStringLiteral("starting; data in"))) << second.log.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("data/Velto/velto.sqlite"))));
-    EXPECT_TRUE(test::spinUntil([&] { return received.size() == 2; }, 5000));
-    EXPECT_EQ(received, (QStringList{kept, kept}));
+    EXPECT_TRUE(test::spinUntil([&] { return received.size() == 4; }, 5000));
+    EXPECT_EQ(received, (QStringList{kept, QStringLiteral("velto-instance:dropped-link:16429:too-long"), kept,
+                                     QStringLiteral("velto-instance:dropped-link:52:line-break")}));
+}
+
+// The running Velto says that a later start dropped a link, in its window, which the notice does
+// not hold: the person can go on (a section of the sidebar opens beneath it) and closes it.
+TEST(DesktopEndToEnd, ALinkALaterStartDroppedIsSaidInTheRunningVelto) {
+    if (!QFileInfo::exists(kVelto)) GTEST_SKIP() << "the velto program is not built";
+    fakes::FakeVeltoService service;
+    ASSERT_TRUE(service.listen());
+    signInStored(service, QStringLiteral("fay@example.test"));
+    Driver bus;
+    Velto first(service.rootUrl());
+    ASSERT_TRUE(first.says("Velto is running", 20000)) << first.log.toStdString();
+    ASSERT_TRUE(bus.waitFor(Match::button(strings::text("mac.home.capture.start_meeting")), 30000)) << first.log.toStdString();
+
+    const QString link = QStringLiteral("velto.mac://settings/general?") + QString(20000, QLatin1Char('x'));
+    Velto second(service.rootUrl(), {link});
+    ASSERT_TRUE(second.exits(20000)) << second.log.toStdString();
+    EXPECT_EQ(second.process.exitCode(), 1) << second.log.toStdString();
+    const QString said = strings::format("mac.links.dropped.too_long", {int(link.size())});
+    const Element notice = bus.waitFor(Match::containing(said), 15000);
+    screenshot(QStringLiteral("app-e2e-dropped-link"));
+    ASSERT_TRUE(notice) << first.log.toStdString();
+    EXPECT_TRUE(bus.find(Match::containing(strings::text("mac.links.dropped.title"))));
+    EXPECT_TRUE(first.log.contains(QStringLiteral("dropped a link"))) << first.log.toStdString();
+    EXPECT_FALSE(first.log.contains(QString(64, QLatin1Char('x')))) << "the link itself reached the running Velto";
+
+    // Not modal: the sidebar still takes a press while it shows.
+    const Element folders = bus.waitFor(Match::button(strings::text("mac.sidebar.section.folders")), 5000);
+    ASSERT_TRUE(folders);
+    ASSERT_TRUE(bus.press(folders));
+    const bool opened = bool(bus.waitFor(Match::button(strings::text("mac.folders.page.empty.create")), 10000));
+    screenshot(QStringLiteral("app-e2e-dropped-link-folders"));
+    EXPECT_TRUE(opened) << "the Folders page did not open beneath the notice";
+    EXPECT_TRUE(bus.find(Match::containing(said))) << "the notice went before it was closed";
+    const Element close = bus.waitFor(Match::button(strings::text("common.close")), 5000);
+    ASSERT_TRUE(close);
+    ASSERT_TRUE(bus.press(close));
+    EXPECT_TRUE(test::spinUntil([&] { return !bus.find(Match::containing(said)); }, 10000)) << "the notice did not close";
+    first.process.terminate();
+    EXPECT_TRUE(first.exits(30000));
+    EXPECT_EQ(first.process.exitCode(), 0) << first.log.toStdString();
 }
 
 // The development seed's integrations reach the running Velto; an integration connected in the

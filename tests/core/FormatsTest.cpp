@@ -149,7 +149,7 @@ TEST(Formats, ManifestGivesEveryKeyItsKindsAndAnEnglishTextWithExactlyItsPlaceho
                 EXPECT_TRUE(wanted.contains(match.next().captured(1).toInt())) << it.key() << ": " << one.toStdString();
         }
     }
-    EXPECT_EQ(app, 224);
+    EXPECT_EQ(app, 225);
     EXPECT_EQ(core, 32);  // 31 helpers, one of them choosing between two keys
 }
 

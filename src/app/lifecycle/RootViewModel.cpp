@@ -79,6 +79,18 @@ void RootViewModel::dismissDatabaseNotice() {
     emit databaseNoticeChanged();
 }
 
+void RootViewModel::showLinkNotice(const QString& notice) {
+    if (linkNotice_ == notice) return;
+    linkNotice_ = notice;
+    emit linkNoticeChanged();
+}
+
+void RootViewModel::dismissLinkNotice() {
+    if (linkNotice_.isEmpty()) return;
+    linkNotice_.clear();
+    emit linkNoticeChanged();
+}
+
 void RootViewModel::becameActive() {
     if (ports_.status && ports_.status() == AccountStatus::signedIn && ports_.refreshSignedIn) ports_.refreshSignedIn();
     if (ports_.refreshPermissions) ports_.refreshPermissions();

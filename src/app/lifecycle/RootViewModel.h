@@ -22,6 +22,9 @@ class RootViewModel : public QObject {
     // Told once, over whatever screen shows: the database could not be read, was set aside and a
     // new one opened; empty when there is nothing to tell or the person closed it.
     Q_PROPERTY(QString databaseNotice READ databaseNotice NOTIFY databaseNoticeChanged)
+    // A link a later start was given and could not pass on; shown without holding the window
+    // until the person closes it, the latest in place of an earlier one. Empty when none.
+    Q_PROPERTY(QString linkNotice READ linkNotice NOTIFY linkNoticeChanged)
 public:
     enum class Screen { progress, signIn, permissions, readiness, shell };
     Q_ENUM(Screen)
@@ -50,6 +53,8 @@ public:
     [[nodiscard]] QString singleSignOnMessage() const;
     [[nodiscard]] std::optional<bool> showPermissions() const { return showPermissions_; }
     [[nodiscard]] const QString& databaseNotice() const { return databaseNotice_; }
+    [[nodiscard]] const QString& linkNotice() const { return linkNotice_; }
+    void showLinkNotice(const QString& notice);
 
     // The account, the permissions or the stored flag changed.
     Q_INVOKABLE void refresh();
@@ -63,11 +68,14 @@ public:
     Q_INVOKABLE void becameActive();
     // The person closed the database notice.
     Q_INVOKABLE void dismissDatabaseNotice();
+    // The person closed the link notice.
+    Q_INVOKABLE void dismissLinkNotice();
 
 signals:
     void screenChanged();
     void singleSignOnChanged();
     void databaseNoticeChanged();
+    void linkNoticeChanged();
 
 private:
     [[nodiscard]] Screen decide() const;
@@ -79,6 +87,7 @@ private:
     Screen screen_ = Screen::progress;
     bool sheet_ = false;
     QString databaseNotice_;
+    QString linkNotice_;
 };
 
 }  // namespace velto::app

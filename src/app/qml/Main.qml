@@ -278,6 +278,61 @@ ApplicationWindow {
         }
     }
 
+    // A later start was given a link it could not pass on: said at the top of the window, which
+    // stays usable beneath it (not modal: presses reach the pages) until the person closes it.
+    VeltoLazyLoader {
+        wanted: rootView.linkNotice.length > 0
+        sourceComponent: Popup {
+            id: linkNotice
+            VeltoPopupAccessible { popup: linkNotice }
+            objectName: "linkNotice"
+            parent: window.contentItem
+            modal: false
+            x: Math.round((parent.width - width) / 2)
+            y: 16
+            width: Math.min(460, window.width - 48)
+            padding: 16
+            visible: rootView.linkNotice.length > 0
+            closePolicy: Popup.CloseOnEscape
+            onClosed: rootView.dismissLinkNotice()
+            background: Rectangle {
+                radius: 12
+                color: VeltoTheme.current.surface
+                border.width: 1
+                border.color: VeltoTheme.current.hairline
+            }
+            RowLayout {
+                width: parent.width
+                spacing: 12
+                Column {
+                    Layout.fillWidth: true
+                    spacing: 6
+                    VeltoText {
+                        width: parent.width
+                        text: texts.text("mac.links.dropped.title")
+                        font: VeltoType.fixed(13, VeltoType.Semibold)
+                        wrapMode: Text.WordWrap
+                        elide: Text.ElideNone
+                        Accessible.role: Accessible.Heading
+                    }
+                    VeltoText {
+                        width: parent.width
+                        text: rootView.linkNotice
+                        color: VeltoTheme.current.inkSecondary
+                        wrapMode: Text.WordWrap
+                        elide: Text.ElideNone
+                    }
+                }
+                VeltoSecondaryButton {
+                    objectName: "linkNoticeClose"
+                    Layout.alignment: Qt.AlignTop
+                    text: texts.text("common.close")
+                    onClicked: linkNotice.close()
+                }
+            }
+        }
+    }
+
     // Over the main window while the signed-in workspace requires single sign-on; closing it from
     // its own side (Escape) puts the prompt off.
     VeltoLazyLoader {

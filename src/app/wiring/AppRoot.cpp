@@ -8,6 +8,7 @@
 #include "app/updates/AppUpdater.h"
 #include "app/updates/FeedUpdater.h"
 #include "app/updates/StandardUpdateDriver.h"
+#include "app/wiring/Startup.h"
 #include "audio/MicGate.h"
 #include "core/AppConfig.h"
 #include "core/Logging.h"
@@ -274,6 +275,12 @@ AppRoot::AppRoot(GraphicsProbe& graphics, accounts::SignInCallbackChannel& chann
           [this] {
               if (!channel_.isListening()) return;
               channel_.setTextHandler([this](const QString& text) {
+                  if (const auto notice = droppedLinkNotice(text)) {
+                      qCInfo(lcRoot, "Another start dropped a link it could not hand over");
+                      rootView_.showLinkNotice(*notice);
+                      desktop_.showMainWindow();
+                      return;
+                  }
                   const bool showWindow = text == QLatin1String(AppRoot::showWindowMessage);
                   qCInfo(lcRoot, "Another start handed over %s", showWindow ? "its window request" : "a link");
                   if (showWindow) desktop_.showMainWindow();

@@ -3,6 +3,7 @@
 #include "app/wiring/AppRoot.h"
 #include "core/AppConfig.h"
 #include "core/Logging.h"
+#include "core/Strings.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -37,6 +38,30 @@ QStringList linksIn(const QStringList& arguments) {
     return links;
 }
 
+namespace {
+constexpr QLatin1StringView kDroppedLink("velto-instance:dropped-link:");
+constexpr QLatin1StringView kTooLong("too-long");
+constexpr QLatin1StringView kLineBreak("line-break");
+
+bool holdsLineBreak(const QString& text) { return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')); }
+}  // namespace
+
+QString droppedLinkMessage(const QString& link) {
+    return kDroppedLink + QString::number(link.size()) + QLatin1Char(':') + (holdsLineBreak(link) ? kLineBreak : kTooLong);
+}
+
+std::optional<QString> droppedLinkNotice(const QString& message) {
+    if (!message.startsWith(kDroppedLink)) return std::nullopt;
+    const QStringList parts = message.mid(kDroppedLink.size()).split(QLatin1Char(':'));
+    if (parts.size() != 2) return std::nullopt;
+    bool number = false;
+    const qlonglong length = parts[0].toLongLong(&number);
+    if (!number || length <= 0) return std::nullopt;
+    if (parts[1] == kLineBreak) return strings::text("mac.links.dropped.line_break");
+    if (parts[1] == kTooLong) return strings::format("mac.links.dropped.too_long", {int(std::min<qlonglong>(length, INT_MAX))});
+    return std::nullopt;
+}
+
 // One instance per user: where another Velto listens, this start hands over its links (or asks
 // for the window) and ends with the status returned; none while this one is the first.
 std::optional<int> handOverToRunningVelto(Channel& channel, const QStringList& links) {
@@ -53,10 +78,13 @@ std::optional<int> handOverToRunningVelto(Channel& channel, const QStringList& l
     for (const QString& refused : handed.refused) {
         const QString message = QStringLiteral("Velto dropped a link it cannot hand over (%1 characters%2)")
                                     .arg(refused.size())
-                                    .arg(refused.contains(QLatin1Char('\n')) || refused.contains(QLatin1Char('\r'))
-                                             ? QStringLiteral(", holding a line break")
-                                             : QStringLiteral(", too long"));
+                                    .arg(holdsLineBreak(refused) ? QStringLiteral(", holding a line break")
+                                                                 : QStringLiteral(", too long"));
         qCWarning(lcStartup, "%s", qPrintable(message));
+        // This start has no window to say it in: the running Velto does.
+        if (!handed.unreachable &&
+            Channel::forwardText(droppedLinkMessage(refused), channel.path()) != Channel::Forwarding::forwarded)
+            qCWarning(lcStartup, "The running Velto was not told of the dropped link");
     }
     if (handed.unreachable) {
         qCWarning(lcStartup, "Another Velto holds %s but did not take what this start brought; this start ends",

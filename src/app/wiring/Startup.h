@@ -14,6 +14,12 @@ namespace velto::app {
 void tuneAllocator();
 QStringList linksIn(const QStringList& arguments);
 std::optional<int> handOverToRunningVelto(accounts::SignInCallbackChannel& channel, const QStringList& links);
+// A link a later start could not hand over is said by the running Velto, where the person looks:
+// the start tells it the link's length and why ("velto-instance:dropped-link:<characters>:
+// too-long|line-break"), never the link itself.
+QString droppedLinkMessage(const QString& link);
+// The running Velto's notice for such a message; none for any other text.
+std::optional<QString> droppedLinkNotice(const QString& message);
 bool lockStore(QLockFile& storeLock, const QString& dataFolder);
 void showFatalMessage(const QString& message);
 
