@@ -158,7 +158,7 @@ bool MeetingRecorder::isBusy() const {
 }
 
 bool MeetingRecorder::isRecordingMeeting() const {
-    return state_.kind == RecorderState::Kind::recording && kind_ == RecordingKind::meeting;
+    return state_.kind == RecorderState::Kind::recording && modes_.kind == RecordingKind::meeting;
 }
 
 QString MeetingRecorder::meetingIdText() const {
@@ -171,17 +171,17 @@ QString MeetingRecorder::meetingIdText() const {
     emit signal();
 
 void MeetingRecorder::setState(RecorderState state) { VELTO_SETTER(state, state_, stateChanged) }
-void MeetingRecorder::setKind(RecordingKind kind) { VELTO_SETTER(kind, kind_, kindChanged) }
-void MeetingRecorder::setMode(Mode mode) { VELTO_SETTER(mode, mode_, modeChanged) }
+void MeetingRecorder::setKind(RecordingKind kind) { VELTO_SETTER(kind, modes_.kind, kindChanged) }
+void MeetingRecorder::setMode(Mode mode) { VELTO_SETTER(mode, modes_.policy, modeChanged) }
 void MeetingRecorder::setRemoteId(std::optional<QString> id) { VELTO_SETTER(id, remoteId_, remoteIdChanged) }
 void MeetingRecorder::setMeetingId(std::optional<QUuid> id) { VELTO_SETTER(id, meetingId_, meetingIdChanged) }
 void MeetingRecorder::setTitle(std::optional<QString> title) { VELTO_SETTER(title, title_, titleChanged) }
-void MeetingRecorder::setWarning(std::optional<QString> text) { VELTO_SETTER(text, warning_, warningChanged) }
-void MeetingRecorder::setDeviceNotice(std::optional<QString> text) { VELTO_SETTER(text, deviceNotice_, deviceNoticeChanged) }
+void MeetingRecorder::setWarning(std::optional<QString> text) { VELTO_SETTER(text, notices_.warning, warningChanged) }
+void MeetingRecorder::setDeviceNotice(std::optional<QString> text) { VELTO_SETTER(text, notices_.device, deviceNoticeChanged) }
 void MeetingRecorder::setTranscriptionNotice(std::optional<QString> text) {
-    VELTO_SETTER(text, transcriptionNotice_, transcriptionNoticeChanged)
+    VELTO_SETTER(text, notices_.transcription, transcriptionNoticeChanged)
 }
-void MeetingRecorder::setAssistProblem(std::optional<QString> text) { VELTO_SETTER(text, assistProblem_, assistProblemChanged) }
+void MeetingRecorder::setAssistProblem(std::optional<QString> text) { VELTO_SETTER(text, notices_.assistProblem, assistProblemChanged) }
 void MeetingRecorder::setMicrophoneLevel(double level) { VELTO_SETTER(level, microphoneLevel_, microphoneLevelChanged) }
 void MeetingRecorder::setPreparingTranscription(bool value) {
     VELTO_SETTER(value, isPreparingTranscription_, isPreparingTranscriptionChanged)
@@ -196,7 +196,7 @@ void MeetingRecorder::checkWhisperBacklog() {
     for (const auto& pipeline : whisperPipelines_) behind = behind || pipeline->isBehind();
     setTranscriptionBehind(behind);
 }
-void MeetingRecorder::setTranscribesInCloud(bool value) { VELTO_SETTER(value, transcribesInCloud_, transcribesInCloudChanged) }
+void MeetingRecorder::setTranscribesInCloud(bool value) { VELTO_SETTER(value, modes_.transcribesInCloud, transcribesInCloudChanged) }
 void MeetingRecorder::setCallApp(std::optional<CallApp> app) {
     const bool online = app.has_value();
     if (callApp_ == app && isOnlineCall_ == online) return;
@@ -214,7 +214,7 @@ void MeetingRecorder::setUploader(std::unique_ptr<uploads::LiveTranscriptUploade
 }
 
 NewMeeting MeetingRecorder::makeNewMeeting(const QUuid& id, const QDateTime& startedAt, const QDateTime& endedAt) const {
-    return {id, title_, startedAt, endedAt, transcriberId_, kind_, folderIds_, seriesUid_};
+    return {id, title_, startedAt, endedAt, transcriberId_, modes_.kind, folderIds_, seriesUid_};
 }
 
 // ---- Start
@@ -267,8 +267,8 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
     setWarning(std::nullopt);
     volatile_.clear();
     heldBack_.clear();
-    if (isPaused_ || pausedAt_) {
-        isPaused_ = false;
+    if (modes_.paused || pausedAt_) {
+        modes_.paused = false;
         pausedAt_.reset();
         emit pausedChanged();
     }
@@ -444,7 +444,7 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
         co_return;
     }
     std::shared_ptr<CloudSessions> sessions;
-    if (mode_ == Mode::cloud) {
+    if (modes_.policy == Mode::cloud) {
         auto check = services_.policy->refreshPolicyIfStale(PolicyFeatureKind::cloudMeetings);
         const bool allowed = co_await check;
         if (!self || session_ != session) co_return;
@@ -471,7 +471,7 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
     }
 
     // F. The cloud meeting.
-    if (mode_ == Mode::cloud) {
+    if (modes_.policy == Mode::cloud) {
         services_.library->markCloud(meetingId);
         {
             auto making = makeCloudSessions();
@@ -484,7 +484,7 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
         CreateMeetingRequest request;
         request.clientId = meetingId;
         request.title = title_;
-        request.kind = kind_;
+        request.kind = modes_.kind;
         request.startedAt = startedAt;
         request.transcriberId = sessions ? sessions->endpointSlug() : modelId;
         request.transcriberIsLocal = !sessions;
@@ -568,8 +568,8 @@ void MeetingRecorder::enterRecording(const QDateTime& startedAt, double captureS
     const auto model = cloudSessions_ ? analytics::TranscriptionModel::cloud
                        : model_ == TranscriptionModel::whisperLargeTurbo ? analytics::TranscriptionModel::whisper
                                                                          : analytics::TranscriptionModel::apple;
-    analytics::trackMeetingStarted(analyticsKind(kind_),
-                                   mode_ == Mode::cloud ? analytics::RecordingMode::cloud : analytics::RecordingMode::local,
+    analytics::trackMeetingStarted(analyticsKind(modes_.kind),
+                                   modes_.policy == Mode::cloud ? analytics::RecordingMode::cloud : analytics::RecordingMode::local,
                                    cloudSessions_ ? analytics::TranscriberKind::cloud : analytics::TranscriberKind::onDevice,
                                    model, tenths(secondsBetween(startedAt, flowing)), tenths(captureSeconds));
 
@@ -719,29 +719,29 @@ void MeetingRecorder::postDeviceEvent(audio::AudioDeviceEvent event) {
 // the paused span stays on the meeting's timeline at its true place.
 
 void MeetingRecorder::pause() {
-    if (state_.kind != RecorderState::Kind::recording || isPaused_) return;
+    if (state_.kind != RecorderState::Kind::recording || modes_.paused) return;
     if (auto dictation = dictation_.lock()) dictation->stop();
     stopCaptures();
-    isPaused_ = true;
+    modes_.paused = true;
     pausedAt_ = clock_.now();
     emit pausedChanged();
 }
 
 void MeetingRecorder::resume() {
-    if (state_.kind != RecorderState::Kind::recording || !isPaused_) return;
+    if (state_.kind != RecorderState::Kind::recording || !modes_.paused) return;
     try {
         startMicrophone();
-        if (kind_ == RecordingKind::meeting) startSystemAudio();
+        if (modes_.kind == RecordingKind::meeting) startSystemAudio();
     } catch (...) {
         const QString reason = describeFailure(std::current_exception());
         stopCaptures();
         setWarning(strings::text("mac.recording.warning.resume_failed") + QLatin1Char(' ') + reason);
         return;
     }
-    isPaused_ = false;
+    modes_.paused = false;
     pausedAt_.reset();
     emit pausedChanged();
-    if (warning_ && warning_->startsWith(strings::text("mac.recording.warning.resume_failed"))) setWarning(std::nullopt);
+    if (notices_.warning && notices_.warning->startsWith(strings::text("mac.recording.warning.resume_failed"))) setWarning(std::nullopt);
 }
 
 void MeetingRecorder::toggleMicrophoneMute() {
@@ -755,7 +755,7 @@ void MeetingRecorder::toggleMicrophoneMute() {
 }
 
 void MeetingRecorder::applyDevicePlan(const audio::DeviceChangePlan& plan, bool isRetry) {
-    if (state_.kind != RecorderState::Kind::recording || isPaused_) return;
+    if (state_.kind != RecorderState::Kind::recording || modes_.paused) return;
     bool microphoneFailed = false;
     bool systemFailed = false;
     if (plan.restartsMicrophone && micClock_ && !(isRetry && microphone_)) {
@@ -784,7 +784,7 @@ void MeetingRecorder::applyDevicePlan(const audio::DeviceChangePlan& plan, bool 
         [](QPointer<MeetingRecorder> self, Clock* clock, QString notice) -> QCoro::Task<void> {
             auto sleep = clock->sleep(5s);
             co_await sleep;
-            if (self && self->deviceNotice_ == notice) self->setDeviceNotice(std::nullopt);
+            if (self && self->notices_.device == notice) self->setDeviceNotice(std::nullopt);
         }(QPointer<MeetingRecorder>(this), &clock_, notice);
     }
     if ((microphoneFailed || systemFailed) && !isRetry) {
@@ -803,9 +803,9 @@ void MeetingRecorder::applyDevicePlan(const audio::DeviceChangePlan& plan, bool 
     // Both captures running again (the sound server or the device is back): the warning that
     // they stopped no longer holds.
     const bool running = (microphone_ || !micClock_) && (systemAudio_ || !systemClock_);
-    if (running && warning_ &&
-        (*warning_ == strings::text("mac.recording.warning.microphone_stopped") ||
-         *warning_ == strings::text("mac.recording.warning.system_audio_stopped"))) {
+    if (running && notices_.warning &&
+        (*notices_.warning == strings::text("mac.recording.warning.microphone_stopped") ||
+         *notices_.warning == strings::text("mac.recording.warning.system_audio_stopped"))) {
         qCInfo(lcRecorder, "Both captures run again");
         setWarning(std::nullopt);
     }
@@ -863,7 +863,7 @@ QCoro::Task<void> MeetingRecorder::setUpTranscription(std::shared_ptr<Transcribe
                                                                          : analytics::TranscriptionModel::apple;
     std::optional<double> wait;
     if (audioFlowingAt_) wait = std::max(0.0, secondsBetween(*audioFlowingAt_, clock_.now()));
-    analytics::trackTranscriptionReady(analyticsKind(kind_), model, wait);
+    analytics::trackTranscriptionReady(analyticsKind(modes_.kind), model, wait);
 }
 
 QCoro::Task<void> MeetingRecorder::buildAndPrepare(std::vector<std::shared_ptr<LiveTranscriber>>& made, bool hasSystem) {
@@ -975,7 +975,7 @@ QCoro::Task<std::shared_ptr<LiveTranscriber>> MeetingRecorder::makeFallback(Audi
 }
 
 void MeetingRecorder::handleFallback() {
-    if (!transcribesInCloud_) return;
+    if (!modes_.transcribesInCloud) return;
     setTranscribesInCloud(false);
     setTranscriptionNotice(strings::text(services_.engines->isModelReady(model_)
                                              ? "mac.recording.transcription_on_this_mac"
@@ -1032,7 +1032,7 @@ QCoro::Task<TeardownCounts> MeetingRecorder::tearDown(double budget, double setu
         if (!self) co_return counts;
     }
 
-    if (mode_ == Mode::cloud && meetingId_ && !screenshots_.empty() && services_.extras) {
+    if (modes_.policy == Mode::cloud && meetingId_ && !screenshots_.empty() && services_.extras) {
         // The screenshots of a cloud meeting get a last, bounded chance to reach the service.
         auto uploading = [](std::shared_ptr<MeetingExtras> extras, QUuid meetingId) -> QCoro::Task<void> {
             auto pass = extras->uploadPendingAnnotations(meetingId, true);
@@ -1053,8 +1053,8 @@ QCoro::Task<TeardownCounts> MeetingRecorder::tearDown(double budget, double setu
     }
     if (!self) co_return counts;
 
-    if (isPaused_ || pausedAt_) {
-        isPaused_ = false;
+    if (modes_.paused || pausedAt_) {
+        modes_.paused = false;
         pausedAt_.reset();
         emit pausedChanged();
     }
@@ -1134,9 +1134,9 @@ QCoro::Task<TeardownCounts> MeetingRecorder::tearDown(double budget, double setu
     setTranscribesInCloud(false);
     roomSessions_.reset();
     roomSwitch_->setIgnoresMute(false);
-    if (isInPerson_ || isSwitchingInPerson_) {
-        isInPerson_ = false;
-        isSwitchingInPerson_ = false;
+    if (modes_.inPerson || modes_.switchingInPerson) {
+        modes_.inPerson = false;
+        modes_.switchingInPerson = false;
         emit inPersonChanged();
     }
     co_return counts;

@@ -20,6 +20,7 @@
 #include "diagnostics/MeetingDiagnostics.h"
 #include "recorder/DictationMicrophone.h"
 #include "recorder/MeetingScreenshot.h"
+#include "recorder/RecorderNotices.h"
 #include "recorder/RecorderServices.h"
 #include "recorder/RecorderTypes.h"
 #include "store/model/MeetingSpeaker.h"
@@ -215,7 +216,7 @@ public:
     void resume();
     // Flips the system input mute; the level shown drops to 0 when muted. Works in any state.
     void toggleMicrophoneMute();
-    [[nodiscard]] bool isPaused() const { return isPaused_; }
+    [[nodiscard]] bool isPaused() const { return modes_.paused; }
     [[nodiscard]] const std::optional<QDateTime>& pausedAt() const { return pausedAt_; }
 
     // ---- Stopping, discarding and audio takes
@@ -242,8 +243,8 @@ public:
     // The live notebook text, finalized at the stop.
     [[nodiscard]] const QString& noteDraft() const { return noteDraft_; }
     void setNoteDraft(QString text);
-    [[nodiscard]] const std::optional<QString>& noteSaveProblem() const { return noteSaveProblem_; }
-    [[nodiscard]] QString noteSaveProblemText() const { return noteSaveProblem_.value_or(QString()); }
+    [[nodiscard]] const std::optional<QString>& noteSaveProblem() const { return notices_.noteSaveProblem; }
+    [[nodiscard]] QString noteSaveProblemText() const { return notices_.noteSaveProblem.value_or(QString()); }
     // In-person time: in-person mode sets `inPersonSince` when it goes on and adds each closed
     // span to `inPersonSeconds`; the stop closes the last span and reports the time.
     [[nodiscard]] const std::optional<QDateTime>& inPersonSince() const { return inPersonSince_; }
@@ -266,10 +267,10 @@ public:
     [[nodiscard]] QDateTime startedAt() const { return state_.startedAt; }
     [[nodiscard]] bool isBusy() const;
     [[nodiscard]] bool isRecordingMeeting() const;
-    [[nodiscard]] RecordingKind kind() const { return kind_; }
-    [[nodiscard]] bool isVoiceNote() const { return kind_ == RecordingKind::voiceNote; }
-    [[nodiscard]] Mode mode() const { return mode_; }
-    [[nodiscard]] bool isCloud() const { return mode_ == Mode::cloud; }
+    [[nodiscard]] RecordingKind kind() const { return modes_.kind; }
+    [[nodiscard]] bool isVoiceNote() const { return modes_.kind == RecordingKind::voiceNote; }
+    [[nodiscard]] Mode mode() const { return modes_.policy; }
+    [[nodiscard]] bool isCloud() const { return modes_.policy == Mode::cloud; }
     [[nodiscard]] const std::optional<QString>& remoteId() const { return remoteId_; }
     [[nodiscard]] QString remoteIdText() const { return remoteId_.value_or(QString()); }
     [[nodiscard]] const std::optional<QUuid>& meetingId() const { return meetingId_; }
@@ -280,19 +281,22 @@ public:
     [[nodiscard]] const std::optional<QString>& seriesUid() const { return seriesUid_; }
     [[nodiscard]] const std::optional<CallApp>& callApp() const { return callApp_; }
     [[nodiscard]] bool isOnlineCall() const { return isOnlineCall_; }
-    [[nodiscard]] const std::optional<QString>& warning() const { return warning_; }
-    [[nodiscard]] QString warningText() const { return warning_.value_or(QString()); }
-    [[nodiscard]] const std::optional<QString>& deviceNotice() const { return deviceNotice_; }
-    [[nodiscard]] QString deviceNoticeText() const { return deviceNotice_.value_or(QString()); }
-    [[nodiscard]] const std::optional<QString>& transcriptionNotice() const { return transcriptionNotice_; }
-    [[nodiscard]] QString transcriptionNoticeText() const { return transcriptionNotice_.value_or(QString()); }
-    [[nodiscard]] const std::optional<QString>& assistProblem() const { return assistProblem_; }
-    [[nodiscard]] QString assistProblemText() const { return assistProblem_.value_or(QString()); }
+    // What the recording says beside its state, and how it runs, each as one value.
+    [[nodiscard]] const RecorderNotices& notices() const { return notices_; }
+    [[nodiscard]] const RecorderModes& modes() const { return modes_; }
+    [[nodiscard]] const std::optional<QString>& warning() const { return notices_.warning; }
+    [[nodiscard]] QString warningText() const { return notices_.warning.value_or(QString()); }
+    [[nodiscard]] const std::optional<QString>& deviceNotice() const { return notices_.device; }
+    [[nodiscard]] QString deviceNoticeText() const { return notices_.device.value_or(QString()); }
+    [[nodiscard]] const std::optional<QString>& transcriptionNotice() const { return notices_.transcription; }
+    [[nodiscard]] QString transcriptionNoticeText() const { return notices_.transcription.value_or(QString()); }
+    [[nodiscard]] const std::optional<QString>& assistProblem() const { return notices_.assistProblem; }
+    [[nodiscard]] QString assistProblemText() const { return notices_.assistProblem.value_or(QString()); }
     [[nodiscard]] double microphoneLevel() const { return microphoneLevel_; }
     [[nodiscard]] bool isPreparingTranscription() const { return isPreparingTranscription_; }
     [[nodiscard]] double backlogSeconds() const { return backlogSeconds_; }
     [[nodiscard]] bool isTranscriptionBehind() const { return transcriptionBehind_; }
-    [[nodiscard]] bool transcribesInCloud() const { return transcribesInCloud_; }
+    [[nodiscard]] bool transcribesInCloud() const { return modes_.transcribesInCloud; }
     [[nodiscard]] const QString& transcriberId() const { return transcriberId_; }
     [[nodiscard]] TranscriptionModel model() const { return model_; }
     [[nodiscard]] MeetingLanguage language() const { return language_; }
@@ -345,10 +349,10 @@ public:
     [[nodiscard]] int elapsedSeconds() const;
     // Sets the call application when none is known and records it on the stored meeting.
     void adoptCallApp(CallApp app);
-    [[nodiscard]] bool isInPerson() const { return isInPerson_; }
-    [[nodiscard]] bool isSwitchingInPerson() const { return isSwitchingInPerson_; }
-    [[nodiscard]] const std::optional<QString>& inPersonProblem() const { return inPersonProblem_; }
-    [[nodiscard]] QString inPersonProblemText() const { return inPersonProblem_.value_or(QString()); }
+    [[nodiscard]] bool isInPerson() const { return modes_.inPerson; }
+    [[nodiscard]] bool isSwitchingInPerson() const { return modes_.switchingInPerson; }
+    [[nodiscard]] const std::optional<QString>& inPersonProblem() const { return notices_.inPersonProblem; }
+    [[nodiscard]] QString inPersonProblemText() const { return notices_.inPersonProblem.value_or(QString()); }
     [[nodiscard]] const std::optional<InPersonChange>& lastInPersonChange() const { return lastInPersonChange_; }
     // `inPersonSince`, `inPersonSeconds` and `closeInPersonSpan`: with the stop's in-person time above.
     [[nodiscard]] const std::shared_ptr<CloudSessions>& roomSessions() const { return roomSessions_; }
@@ -538,8 +542,8 @@ private:
     Clock& clock_;
 
     RecorderState state_;
-    RecordingKind kind_ = RecordingKind::meeting;
-    Mode mode_ = Mode::local;
+    RecorderModes modes_;
+    RecorderNotices notices_;
     std::optional<QString> remoteId_;
     std::optional<QUuid> meetingId_;
     std::optional<QString> title_;
@@ -547,10 +551,6 @@ private:
     std::optional<QString> seriesUid_;
     std::optional<CallApp> callApp_;
     bool isOnlineCall_ = false;
-    std::optional<QString> warning_;
-    std::optional<QString> deviceNotice_;
-    std::optional<QString> transcriptionNotice_;
-    std::optional<QString> assistProblem_;
     std::optional<QString> accountName_;
     double microphoneLevel_ = 0;
     audio::MicrophoneLevelMeter levelMeter_;
@@ -561,7 +561,6 @@ private:
     std::optional<QUuid> lastFinished_;
     QCoro::Task<void> performStop(bool thorough);
     FinishedMeeting finishedMeeting(const QUuid& id, const QDateTime& startedAt, const QDateTime& end) const;
-    bool isPaused_ = false;
     std::optional<QDateTime> pausedAt_;
     std::optional<QDateTime> lastEchoPreview_;  // none stands for the distant past
     std::map<AudioChannel, QString> channelLanguages_;
@@ -610,7 +609,6 @@ private:
     // which the engine is told at the end to let go of its working memory.
     std::shared_ptr<ondevice::WhisperEngine> whisperEngine_;
     std::vector<std::shared_ptr<ondevice::WhisperPipeline>> whisperPipelines_;
-    bool transcribesInCloud_ = false;
 
     std::unique_ptr<uploads::LiveTranscriptUploader> uploader_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -619,9 +617,6 @@ private:
     void resetInMeetingExtras();
     [[nodiscard]] std::shared_ptr<CloudChannel> microphoneCloud() const;
     void setInPersonProblem(std::optional<QString> text);
-    bool isInPerson_ = false;
-    bool isSwitchingInPerson_ = false;
-    std::optional<QString> inPersonProblem_;
     std::optional<InPersonChange> lastInPersonChange_;
     std::shared_ptr<CloudSessions> roomSessions_;
     std::shared_ptr<RoomSpeakerNumbering> roomNumbering_;
@@ -649,7 +644,6 @@ private:
     bool isDiscardingVoiceNote_ = false;
     std::optional<FinishedMeeting> finishingMeeting_;
     QString noteDraft_;
-    std::optional<QString> noteSaveProblem_;
     std::optional<QDateTime> inPersonSince_;
     double inPersonSeconds_ = 0;
 };

@@ -20,13 +20,13 @@ QCoro::Task<void> MeetingService::fileMeeting(QString, QString) {
 }
 
 bool MeetingRecorder::canRecordAudio() const {
-    return mode_ == Mode::cloud && remoteId_.has_value() && services_.policy->canRecordMeetings();
+    return modes_.policy == Mode::cloud && remoteId_.has_value() && services_.policy->canRecordMeetings();
 }
 
 bool MeetingRecorder::canTurnOnLiveAssist() const {
     if (!isBusy()) return false;
-    if (kind_ != RecordingKind::meeting) return false;
-    if (mode_ != Mode::local) return false;
+    if (modes_.kind != RecordingKind::meeting) return false;
+    if (modes_.policy != Mode::local) return false;
     if (services_.policy->blocks(PolicyFeatureKind::liveAssist)) return false;
     return services_.policy->canRecordMeetings();
 }
@@ -40,7 +40,7 @@ QCoro::Task<void> MeetingRecorder::turnOnLiveAssist() {
     // The same meeting records, still local: what every step after a wait needs.
     auto stillMoving = [self, session, meetingId] {
         return self && self->session_ == session && self->state_.kind == RecorderState::Kind::recording &&
-               self->meetingId_ == meetingId && self->mode_ == Mode::local;
+               self->meetingId_ == meetingId && self->modes_.policy == Mode::local;
     };
 
     setAssistProblem(std::nullopt);

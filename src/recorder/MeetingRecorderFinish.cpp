@@ -99,7 +99,7 @@ void logNaming(const std::vector<NamingTrace>& traces, const std::map<std::strin
 
 FinishedMeeting MeetingRecorder::finishedMeeting(const QUuid& id, const QDateTime& startedAt, const QDateTime& end) const {
     FinishedMeeting finished;
-    finished.meeting = NewMeeting{id, title_, startedAt, end, transcriberId_, kind_, folderIds_, seriesUid_};
+    finished.meeting = NewMeeting{id, title_, startedAt, end, transcriberId_, modes_.kind, folderIds_, seriesUid_};
     finished.remoteId = remoteId_;
     return finished;
 }
@@ -277,7 +277,7 @@ QCoro::Task<void> MeetingRecorder::performStop(bool thorough) {
 
 QCoro::Task<void> MeetingRecorder::discardVoiceNote() {
     QPointer<MeetingRecorder> self(this);
-    if (kind_ != RecordingKind::voiceNote) co_return;
+    if (modes_.kind != RecordingKind::voiceNote) co_return;
     if (state_.kind != RecorderState::Kind::recording && state_.kind != RecorderState::Kind::failed) co_return;
     setDiscardingVoiceNote(true);
     setState(RecorderState::finishing());
@@ -374,8 +374,8 @@ void MeetingRecorder::setFinishingMeeting(std::optional<FinishedMeeting> meeting
 }
 
 void MeetingRecorder::setNoteSaveProblem(std::optional<QString> text) {
-    if (noteSaveProblem_ == text) return;
-    noteSaveProblem_ = std::move(text);
+    if (notices_.noteSaveProblem == text) return;
+    notices_.noteSaveProblem = std::move(text);
     emit noteSaveProblemChanged();
 }
 
@@ -504,9 +504,9 @@ MeetingRecorder::EndReport MeetingRecorder::endOfMeetingReport(const std::option
                                                      counts.performance->lagAverageSeconds,
                                                      counts.performance->lagWorstSeconds, counts.performance->peakMemoryMb};
     }
-    analytics::trackMeetingEnded(kind_ == RecordingKind::voiceNote ? analytics::RecordingKind::voiceNote
+    analytics::trackMeetingEnded(modes_.kind == RecordingKind::voiceNote ? analytics::RecordingKind::voiceNote
                                                                    : analytics::RecordingKind::meeting,
-                                 mode_ == Mode::cloud ? analytics::RecordingMode::cloud : analytics::RecordingMode::local,
+                                 modes_.policy == Mode::cloud ? analytics::RecordingMode::cloud : analytics::RecordingMode::local,
                                  double(report.diagnostics.durationSeconds), int64_t(report.segments.size()), totals,
                                  std::max(0.0, secondsFrom(end, clock_.now())));
     return report;

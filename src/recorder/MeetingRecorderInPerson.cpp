@@ -18,10 +18,10 @@ QCoro::Task<std::shared_ptr<CloudSessions>> CloudSessions::inPersonSessions() {
 }
 
 void MeetingRecorder::resetInMeetingExtras() {
-    const bool inPersonWasSet = isInPerson_ || isSwitchingInPerson_ || inPersonProblem_ || lastInPersonChange_;
-    isInPerson_ = false;
-    isSwitchingInPerson_ = false;
-    inPersonProblem_.reset();
+    const bool inPersonWasSet = modes_.inPerson || modes_.switchingInPerson || notices_.inPersonProblem || lastInPersonChange_;
+    modes_.inPerson = false;
+    modes_.switchingInPerson = false;
+    notices_.inPersonProblem.reset();
     lastInPersonChange_.reset();
     inPersonSince_.reset();
     setInPersonSeconds(0);
@@ -36,8 +36,8 @@ void MeetingRecorder::resetInMeetingExtras() {
 }
 
 void MeetingRecorder::setInPersonProblem(std::optional<QString> text) {
-    if (inPersonProblem_ == text) return;
-    inPersonProblem_ = std::move(text);
+    if (notices_.inPersonProblem == text) return;
+    notices_.inPersonProblem = std::move(text);
     emit inPersonChanged();
 }
 
@@ -55,8 +55,8 @@ int MeetingRecorder::elapsedSeconds() const {
 }
 
 void MeetingRecorder::endInPersonSwitch(const QUuid& token) {
-    if (session_ != token || !isSwitchingInPerson_) return;
-    isSwitchingInPerson_ = false;
+    if (session_ != token || !modes_.switchingInPerson) return;
+    modes_.switchingInPerson = false;
     emit inPersonChanged();
 }
 
@@ -74,7 +74,7 @@ QCoro::Task<void> MeetingRecorder::setInPerson(bool enabled) {
     QPointer<MeetingRecorder> self(this);
     if (!enabled) {
         auto mic = microphoneCloud();
-        if (state_.kind != K::recording || !isInPerson_ || isSwitchingInPerson_ || !mic || !echoCanceller_) co_return;
+        if (state_.kind != K::recording || !modes_.inPerson || modes_.switchingInPerson || !mic || !echoCanceller_) co_return;
         std::vector<std::shared_ptr<CloudChannel>> others;
         for (const auto& cloud : cloudTranscribers_) {
             if (cloud != mic) others.push_back(cloud);
@@ -84,8 +84,8 @@ QCoro::Task<void> MeetingRecorder::setInPerson(bool enabled) {
             for (const auto& other : others) other->setSuspended(false);
         });
         roomSwitch_->setIgnoresMute(false);
-        isInPerson_ = false;
-        inPersonProblem_.reset();
+        modes_.inPerson = false;
+        notices_.inPersonProblem.reset();
         closeInPersonSpan(clock_.now());
         emit inPersonChanged();
         recordInPersonChange(false);
@@ -93,14 +93,14 @@ QCoro::Task<void> MeetingRecorder::setInPerson(bool enabled) {
     }
 
     auto mic = microphoneCloud();
-    if (state_.kind != K::recording || isInPerson_ || isSwitchingInPerson_ || !mic || !echoCanceller_) co_return;
+    if (state_.kind != K::recording || modes_.inPerson || modes_.switchingInPerson || !mic || !echoCanceller_) co_return;
     if (inPersonAvailability().kind != InPersonAvailability::Kind::available) co_return;
     if (!cloudSessions_) co_return;
     if (auto dictation = dictation_.lock()) dictation->stop();
 
     const QUuid token = session_;
     setInPersonProblem(std::nullopt);
-    isSwitchingInPerson_ = true;
+    modes_.switchingInPerson = true;
     emit inPersonChanged();
 
     std::shared_ptr<CloudSessions> room = roomSessions_;
@@ -123,7 +123,7 @@ QCoro::Task<void> MeetingRecorder::setInPerson(bool enabled) {
 
     // The meeting may have ended, restarted or left the cloud while the request ran.
     const bool stillSame = session_ == token && state_.kind == K::recording && microphoneCloud() == mic &&
-                           transcribesInCloud_;
+                           modes_.transcribesInCloud;
     bool onDevice = false;
     for (const auto& cloud : cloudTranscribers_) onDevice = onDevice || cloud->movedToDevice();
     if (!stillSame || onDevice || services_.policy->blockedMessage(PolicyFeatureKind::inPersonMeetings)) {
@@ -143,7 +143,7 @@ QCoro::Task<void> MeetingRecorder::setInPerson(bool enabled) {
         mic->setInPerson(CloudChannel::InPerson{room, numbering});
     });
     roomSwitch_->setIgnoresMute(!isOnlineCall_);
-    isInPerson_ = true;
+    modes_.inPerson = true;
     inPersonSince_ = clock_.now();
     emit inPersonChanged();
     recordInPersonChange(true);
@@ -160,13 +160,13 @@ void MeetingRecorder::adoptCallApp(CallApp app) {
 void MeetingRecorder::noteCall(CallApp app) {
     using K = RecorderState::Kind;
     if (state_.kind != K::recording && state_.kind != K::preparing && state_.kind != K::finishing) return;
-    if (kind_ != RecordingKind::meeting) return;
+    if (modes_.kind != RecordingKind::meeting) return;
     adoptCallApp(app);
     if (isOnlineCall_) return;
     isOnlineCall_ = true;
     emit callAppChanged();
     roomSwitch_->setIgnoresMute(false);
-    if (isInPerson_ && echoCanceller_) echoCanceller_->switchRoom(true, true);
+    if (modes_.inPerson && echoCanceller_) echoCanceller_->switchRoom(true, true);
 }
 
 }  // namespace velto::recorder

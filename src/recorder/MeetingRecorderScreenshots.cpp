@@ -8,7 +8,7 @@
 namespace velto::recorder {
 
 QCoro::Task<bool> MeetingRecorder::takeScreenshot() {
-    if (kind_ != RecordingKind::meeting || state_.kind != RecorderState::Kind::recording || !meetingId_ ||
+    if (modes_.kind != RecordingKind::meeting || state_.kind != RecorderState::Kind::recording || !meetingId_ ||
         isTakingScreenshot_ || !services_.screenGrabber)
         co_return false;
     QPointer<MeetingRecorder> self(this);
@@ -57,7 +57,7 @@ QCoro::Task<bool> MeetingRecorder::takeScreenshot() {
         } catch (...) {
             // The screenshot stays in the running meeting's list.
         }
-        if (mode_ == Mode::cloud) {
+        if (modes_.policy == Mode::cloud) {
             [](std::shared_ptr<MeetingExtras> extras, QUuid meetingId) -> QCoro::Task<void> {
                 auto uploading = extras->uploadPendingAnnotations(meetingId, true);
                 co_await uploading;

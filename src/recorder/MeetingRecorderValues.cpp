@@ -16,34 +16,34 @@ DictationMicrophone MeetingRecorder::dictationMicrophone() const {
     c.capturing = state_.kind == K::recording || state_.kind == K::preparing ||
                   (state_.kind == K::finishing && microphone_ != nullptr);
     c.running = state_.kind == K::recording;
-    c.isVoiceNote = kind_ == RecordingKind::voiceNote;
-    c.isInPerson = isInPerson_ || isSwitchingInPerson_;
+    c.isVoiceNote = modes_.kind == RecordingKind::voiceNote;
+    c.isInPerson = modes_.inPerson || modes_.switchingInPerson;
     c.isOnlineCall = isOnlineCall_;
     c.hearsCall = systemAudio_ != nullptr && echoCanceller_ != nullptr;
-    c.isPaused = isPaused_;
+    c.isPaused = modes_.paused;
     c.isMuted = microphoneMute_->isMuted();
     return DictationMicrophone::from(c);
 }
 
 std::optional<QString> MeetingRecorder::liveCloudMeetingId() const {
-    if (state_.kind != K::recording || kind_ != RecordingKind::meeting || mode_ != Mode::cloud) return std::nullopt;
+    if (state_.kind != K::recording || modes_.kind != RecordingKind::meeting || modes_.policy != Mode::cloud) return std::nullopt;
     return remoteId_;
 }
 
 MeetingRecorder::InPersonAvailability MeetingRecorder::inPersonAvailability() const {
     using A = InPersonAvailability::Kind;
     if (state_.kind == K::idle || state_.kind == K::failed) return {A::hidden, {}};
-    if (kind_ == RecordingKind::voiceNote) return {A::hidden, {}};
-    if (isInPerson_) return {A::available, {}};
+    if (modes_.kind == RecordingKind::voiceNote) return {A::hidden, {}};
+    if (modes_.inPerson) return {A::available, {}};
     if (auto blocked = services_.policy->blockedMessage(PolicyFeatureKind::inPersonMeetings)) return {A::blocked, *blocked};
-    if (state_.kind == K::recording && mode_ == Mode::cloud && transcribesInCloud_ && microphoneCloud() && cloudSessions_)
+    if (state_.kind == K::recording && modes_.policy == Mode::cloud && modes_.transcribesInCloud && microphoneCloud() && cloudSessions_)
         return {A::available, {}};
     return {A::unavailable, {}};
 }
 
 bool MeetingRecorder::canForceLanguage() const {
     const bool running = state_.kind == K::recording || state_.kind == K::preparing || state_.kind == K::finishing;
-    return running && model_ == TranscriptionModel::whisperLargeTurbo && !transcribesInCloud_;
+    return running && model_ == TranscriptionModel::whisperLargeTurbo && !modes_.transcribesInCloud;
 }
 
 std::optional<QString> MeetingRecorder::detectedLanguages() const {
