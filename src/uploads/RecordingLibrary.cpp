@@ -357,6 +357,7 @@ QCoro::Task<> RecordingLibrary::cleanUpEmptyTakes(std::optional<QUuid> leaveAlon
     } catch (const std::exception&) {
         co_return;
     }
+    std::set<QUuid> asked;  // meetings with a take a pass found open, sealed here
     for (const auto& row : rows) {
         if (!self) co_return;
         if (!row.take) continue;
@@ -395,13 +396,18 @@ QCoro::Task<> RecordingLibrary::cleanUpEmptyTakes(std::optional<QUuid> leaveAlon
                 queue().write([&](store::Database& db) {
                     RecordingTakeStore::sealRecordingTake(db, take.id, take.start + length);
                 });
-                if (unfinishedRecordings_.erase(take.id)) emit mixingRecordingsChanged(take.meetingId);
+                if (unfinishedRecordings_.erase(take.id)) {
+                    asked.insert(take.meetingId);
+                    emit mixingRecordingsChanged(take.meetingId);
+                }
             } catch (const std::exception&) {
             }
         } else {
             deleteRecordingTake(take);
         }
     }
+    // A page that asked for these takes' mixes while they were open waits for them no longer.
+    for (const auto& meeting : asked) mixPendingTakes(meeting);  // runs on; not awaited
 }
 
 // ---- Upload queue ----

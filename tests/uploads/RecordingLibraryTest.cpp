@@ -445,7 +445,9 @@ TEST_F(RepairTest, SealsFromTheMicrophoneDeletesShortTakesAndSkipsTheMeetingBein
     EXPECT_TRUE(QFileInfo::exists(workingFilePath(foreign.microphoneAudioFile)));
 }
 
-TEST_F(RepairTest, ARepairedTakeIsNoLongerUnfinished) {
+// A page asked for the mix of a take still open (the start's repair had not reached it yet): the
+// repair seals it and mixes it, and the page's section waits no longer.
+TEST_F(RepairTest, ARepairedTakeIsNoLongerUnfinishedAndAMixAskedForComes) {
     const QUuid meeting = addMeeting();
     auto take = openTake(meeting, 0, 0.6);
     recordings->mixedRecording(meeting);
@@ -453,6 +455,9 @@ TEST_F(RepairTest, ARepairedTakeIsNoLongerUnfinished) {
     waitOrThrow(recordings->cleanUpEmptyTakes(std::nullopt));
     EXPECT_GT(endOf(take), 0);
     EXPECT_FALSE(recordings->unfinishedRecordings().contains(take.id));
+    EXPECT_TRUE(test::spinUntil([&] { return recordings->recordingMixRevision(meeting) == 1; }, 10000));
+    EXPECT_EQ(mixes.load(), 1);
+    EXPECT_TRUE(QFileInfo::exists(take.fileURL()));
 }
 
 TEST_F(RepairTest, AClosedTakeEndsAtTheLongerTrackAndAShortOneLeavesNothing) {
