@@ -140,10 +140,12 @@ private:
 constexpr qint64 kQuietMs = 400;
 constexpr qint64 kLongestWaitMs = 10000;
 constexpr qint64 kBetweenUtterancesMs = 150;
-// An utterance followed at once by a burst of events (a page made just after it) may well have
-// been passed over: it is said once more when they have stopped.
-constexpr qint64 kBurstWithinMs = 500;
+// An utterance followed soon by a burst of events (a page made just after it) may well have been
+// passed over, or dropped from Orca's queue as the burst's focus change came: it is said once
+// more when they have stopped for longer, so that Orca has caught up by then.
+constexpr qint64 kBurstWithinMs = 2000;
 constexpr int kBurstEvents = 40;
+constexpr qint64 kQuietAgainMs = 1000;
 
 QElapsedTimer& clock() {
     static QElapsedTimer started;
@@ -188,7 +190,7 @@ void sayNext() {
     if (waiting.empty() || !QAccessible::isActive()) return;
     const qint64 now = clock().elapsed();
     const Utterance& next = waiting.front();
-    const qint64 quietAt = g_lastEventMs + kQuietMs;
+    const qint64 quietAt = g_lastEventMs + (next.again ? kQuietAgainMs : kQuietMs);
     const qint64 latest = next.askedMs + kLongestWaitMs;
     if (now < quietAt && now < latest) {
         scheduleNext(std::min(quietAt, latest) - now);
@@ -277,7 +279,7 @@ void noteEvent() {
     again.askedMs = g_lastEventMs;
     g_said.utterance.again = true;
     utterances().push_front(again);
-    scheduleNext(kQuietMs);
+    scheduleNext(kQuietAgainMs);
 }
 
 void updateHandler(QAccessibleEvent* event) {
