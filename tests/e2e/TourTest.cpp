@@ -1316,13 +1316,13 @@ protected:
     }
     // The element of the match, when it holds the focus.
     bool hasFocus(const Match& match) const { return focusIs(bus->focus(), match); }
-    // Sends a key and waits until the focus moves off the element that held it (at most 1.5 s);
-    // the focused element then.
+    // Sends a key and waits until the focus moves off the element that held it (at most 4 s: a
+    // slow machine may take that long under load); the focused element then.
     Element settle(const std::function<void()>& send) {
         const Element before = bus->focus();
         send();
         Element now;
-        bus->waitUntil([&] { return (now = bus->focus()) && !(now == before); }, 1500, 50);
+        bus->waitUntil([&] { return (now = bus->focus()) && !(now == before); }, 4000, 50);
         if (!now) now = bus->focus();
         trail << focusLine(now);
         return now;
@@ -1753,17 +1753,10 @@ TEST_F(KeyboardPass, DISABLED_ShareAndFileWithTheKeyboardOnly) {
 // page said) and that the focus is on a control of the page shown. Run alone, under Orca.
 class ScreenReaderWalk : public KeyboardPass {
 protected:
-    // The steps whose faults are still open (the focus on a meeting's page opened from search and on
-    // the voice note's card, Pause out of the live page's Tab order, the recording's start and
-    // saving and the notes' arrival not said): printed as "awaiting", they do not fail the walk
-    // while this holds. The quit under Orca is checked as every walk's quit is (status 0).
-    static constexpr bool kFocusMendsPending = true;
-
     QString speechFile;
     qsizetype heardUpTo = 0;
     struct Heard {
         QString step, spoken, focus;
-        bool awaiting = false;
     };
     std::vector<Heard> steps;
 
@@ -1776,8 +1769,7 @@ protected:
         // What Orca said at each step, whole, beside the other artifacts (and printed on request).
         QString table;
         for (const Heard& each : steps)
-            table += QStringLiteral("%1%2\n    spoken: %3\n    focus:  %4\n")
-                         .arg(each.awaiting ? QStringLiteral("(awaiting) ") : QString(), each.step, each.spoken, each.focus);
+            table += QStringLiteral("%1\n    spoken: %2\n    focus:  %3\n").arg(each.step, each.spoken, each.focus);
         QDir().mkpath(artifactsFolder());
         QFile spoken(artifactsFolder() + QStringLiteral("/spoken.txt"));
         if (spoken.open(QIODevice::WriteOnly | QIODevice::Truncate)) spoken.write(table.toUtf8());
@@ -1801,7 +1793,7 @@ protected:
     void listen() { heardUpTo = speech().size(); }
     // What Orca said since listen(), once it holds every part (without case); what it said by
     // then when it did not (empty: nothing).
-    QString hear(const QStringList& parts, int timeoutMs = 8000) {
+    QString hear(const QStringList& parts, int timeoutMs = 20000) {
         QString said;
         bus->waitUntil(
             [&] {
@@ -1827,27 +1819,28 @@ protected:
         return bus->find(page ? control.within(*page) : control);
     }
     // One step: `act` (keys only), then what Orca says must hold every part, and the focus must
-    // be on a control of the page. A step that waits on the focus mends reports instead of failing
-    // while they are pending.
+    // be on a control of the page (generous waits: a slow machine under load takes its time).
     void say(const QString& what, const std::function<void()>& act, const QStringList& parts,
-             const std::optional<Match>& page = std::nullopt, bool awaitsFocusMends = false, int timeoutMs = 8000) {
+             const std::optional<Match>& page = std::nullopt, int timeoutMs = 20000) {
         listen();
         act();
+        sayHeard(what, parts, page, timeoutMs);
+    }
+    // The step's check alone, on what Orca said since listen().
+    void sayHeard(const QString& what, const QStringList& parts, const std::optional<Match>& page, int timeoutMs = 20000) {
         const QString said = hear(parts, timeoutMs);
         bool heardAll = !said.isEmpty();
         for (const QString& part : parts) heardAll = heardAll && said.contains(part, Qt::CaseInsensitive);
         Element focus;
-        bus->waitUntil([&] { return bool(focus = focusedControl(page)); }, 3000, 100);
+        bus->waitUntil([&] { return bool(focus = focusedControl(page)); }, 10000, 100);
         const QString focusText = focus ? focusLine(focus) : QStringLiteral("no control of the page shown");
-        const bool awaiting = awaitsFocusMends && kFocusMendsPending && (!heardAll || !focus);
-        steps.push_back({what, said.isEmpty() ? QStringLiteral("(nothing)") : said, focusText, awaiting});
+        steps.push_back({what, said.isEmpty() ? QStringLiteral("(nothing)") : said, focusText});
         // A step that holds is one short line: a failing walk's whole output must stay short enough
         // to be read where only its beginning is shown. The full table is in spoken.txt.
         if (heardAll && focus)
             step(QStringLiteral("orca: %1: ok (focus: %2)").arg(what, focusText));
         else
-            step(QStringLiteral("orca: %1: %2\"%3\" (focus: %4)").arg(what, awaiting ? QStringLiteral("awaiting, ") : QString(), tail(said), focusText));
-        if (awaiting) return;
+            step(QStringLiteral("orca: %1: \"%2\" (focus: %3)").arg(what, tail(said), focusText));
         EXPECT_FALSE(said.isEmpty()) << what.toStdString() << ": Orca spoke nothing";
         EXPECT_TRUE(heardAll) << what.toStdString() << ": Orca did not say all of \"" << parts.join(QStringLiteral("\", \"")).toStdString()
                               << "\"; it said: " << tail(said).toStdString();
@@ -1856,28 +1849,14 @@ protected:
     }
     // Tab (Shift+Tab backwards) until the match holds the focus, as one step.
     void sayTabTo(const QString& what, const Match& match, const QStringList& parts, const std::optional<Match>& page = std::nullopt,
-                  int presses = 80, bool backwards = false, bool awaitsFocusMends = false) {
+                  int presses = 80, bool backwards = false) {
         // A control that holds the focus already is left and come back to, so that it is spoken.
         if (focusIs(bus->focus(), match)) settle([&] { bus->chord(QStringLiteral("Shift"), QStringLiteral("Tab")); });
         bool reached = false;
-        say(what, [&] { reached = tabTo(match, presses, backwards); }, parts, page, awaitsFocusMends);
-        if (awaitsFocusMends && kFocusMendsPending && !reached) return;
+        say(what, [&] { reached = tabTo(match, presses, backwards); }, parts, page);
         EXPECT_TRUE(reached) << what.toStdString() << ": Tab never reached " << match.describe().toStdString() << trailText().toStdString();
     }
     static Match mainWindow() { return Match::withRole(ATSPI_ROLE_FRAME); }
-    // While the focus mends are pending, a step that lost the focus would end the walk: the
-    // control the next step goes to gets the focus by its accessible action (what a screen
-    // reader's own focus command does), and the recovery is listed with the steps.
-    void recoverFocusOn(const Match& control) {
-        if (!kFocusMendsPending || focusedControl(mainWindow())) return;
-        const Element element = bus->waitFor(control, 5000);
-        if (!element) return;
-        const int setFocus = int(element.actionNames().indexOf(QStringLiteral("SetFocus")));
-        if (setFocus >= 0) element.doAction(setFocus);
-        bus->waitUntil([&] { return bool(focusedControl(mainWindow())); }, 3000);
-        steps.push_back({QStringLiteral("(recovery) the focus lost: focus given to ") + control.describe(), QString(),
-                         focusLine(bus->focus()), true});
-    }
 };
 
 TEST_F(ScreenReaderWalk, DISABLED_ABlindPersonRecordsHearsItsNotesAndAsks) {
@@ -1931,7 +1910,7 @@ TEST_F(ScreenReaderWalk, DISABLED_ABlindPersonRecordsHearsItsNotesAndAsks) {
         bus->waitUntil([&] { return !button.isShowing(); }, 10000);
     }
     ASSERT_TRUE(bus->waitFor(startMeeting, 30000)) << "the home page did not show after sign-in";
-    say(QStringLiteral("Home shown (its name, the focus on it)"), [] {}, {text("mac.sidebar.section.home")}, mainWindow(), true);
+    say(QStringLiteral("Home shown (its name, the focus on it)"), [] {}, {text("mac.sidebar.section.home")}, mainWindow());
 
     // ---- Search, a meeting from it.
     const Match field = Match::field(text("mac.search.placeholder_workspace"));
@@ -1944,14 +1923,18 @@ TEST_F(ScreenReaderWalk, DISABLED_ABlindPersonRecordsHearsItsNotesAndAsks) {
     ASSERT_TRUE(bus->waitFor(hit, 8000)) << "the search found no " << kSharedTitle.toStdString();
     sayTabTo(QStringLiteral("the search's hit"), hit, {kSharedTitle, QStringLiteral("push button")}, mainWindow(), 20);
     const Match share = Match::button(text("mac.share.menu"));
-    say(QStringLiteral("Space: the meeting's page (its name, the focus on it)"), [&] { bus->key(space); }, {kSharedTitle}, mainWindow(), true);
+    // The page says which meeting it is: the focus goes to its title, a heading.
+    say(QStringLiteral("Space: the meeting's page (its name, the focus on it)"), [&] { bus->key(space); }, {kSharedTitle, QStringLiteral("heading")},
+        mainWindow());
+    EXPECT_TRUE(bus->waitFor(focused(withRole(ATSPI_ROLE_HEADING, kSharedTitle)), 10000))
+        << "the meeting's page did not take the focus on its title: " << focusLine(bus->focus()).toStdString();
     ASSERT_TRUE(bus->waitFor(share, 10000)) << "the meeting's page did not open from the search";
 
     // ---- Its share menu.
     sayTabTo(QStringLiteral("the Share button"), share, {text("mac.share.menu"), QStringLiteral("push button")}, mainWindow());
     const Match shareMenu = menu(text("mac.share.menu"));
     say(QStringLiteral("Space: the share menu, its first row"), [&] { bus->key(space); }, {text("mac.share.link.copy_heading")});
-    ASSERT_TRUE(bus->waitFor(shareMenu, 3000)) << "Space did not open the share menu";
+    ASSERT_TRUE(bus->waitFor(shareMenu, 10000)) << "Space did not open the share menu";
     say(QStringLiteral("Escape: back on Share"), [&] { bus->key(QStringLiteral("Escape")); }, {text("mac.share.menu")}, mainWindow());
     EXPECT_FALSE(bus->find(shareMenu)) << "Escape left the share menu open";
 
@@ -1966,7 +1949,7 @@ TEST_F(ScreenReaderWalk, DISABLED_ABlindPersonRecordsHearsItsNotesAndAsks) {
     say(QStringLiteral("Return: the more menu, Down to its filing row"),
         [&] {
             bus->key(QStringLiteral("Return"));
-            ASSERT_TRUE(bus->waitFor(moreMenu, 3000)) << "Return did not open the more menu";
+            ASSERT_TRUE(bus->waitFor(moreMenu, 10000)) << "Return did not open the more menu";
             EXPECT_TRUE(downTo(filingRow)) << trailText().toStdString();
         },
         {help, QStringLiteral("collapsed")});
@@ -1977,23 +1960,22 @@ TEST_F(ScreenReaderWalk, DISABLED_ABlindPersonRecordsHearsItsNotesAndAsks) {
     const Match followNo = Match::button(text("mac.folders.follow.no"));
     say(QStringLiteral("Return: filed, the follow question"), [&] { bus->key(QStringLiteral("Return")); },
         {text("mac.folders.follow.title"), text("mac.folders.follow.no"), QStringLiteral("push button")});
-    EXPECT_TRUE(bus->waitUntil([&] { return bus->findAll(menu(QString())).size() < 2; }, 3000)) << "the filing menu stayed open";
+    EXPECT_TRUE(bus->waitUntil([&] { return bus->findAll(menu(QString())).size() < 2; }, 10000)) << "the filing menu stayed open";
     ASSERT_TRUE(bus->waitFor(followNo, 8000)) << "filing by Return asked nothing";
     bus->key(QStringLiteral("Escape"));
-    EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(moreMenu); }, 3000)) << "Escape left the more menu open";
+    EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(moreMenu); }, 10000)) << "Escape left the more menu open";
     EXPECT_TRUE(tabTo(followNo, 20)) << "Tab never reached the follow question's No" << trailText().toStdString();
-    say(QStringLiteral("Space: the question answered (the page, the focus on it)"), [&] { bus->key(space); }, {}, mainWindow(), true);
-    EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(followNo); }, 5000)) << "the follow question stayed";
+    say(QStringLiteral("Space: the question answered (the page, the focus on it)"), [&] { bus->key(space); }, {}, mainWindow());
+    EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(followNo); }, 15000)) << "the follow question stayed";
 
     // ---- Settings: the account cell, the account's settings, the notes category, its switch.
-    recoverFocusOn(accountCell());
     sayTabTo(QStringLiteral("the account cell"), accountCell(), {kDemoName}, mainWindow(), 120);
     bus->key(space);
     const Match accountSettings = Match::button(text("mac.settings.category.account"));
-    ASSERT_TRUE(bus->waitFor(accountSettings, 5000)) << "the account switcher did not open";
+    ASSERT_TRUE(bus->waitFor(accountSettings, 15000)) << "the account switcher did not open";
     ASSERT_TRUE(tabTo(accountSettings, 20) || downTo(accountSettings)) << trailText().toStdString();
     say(QStringLiteral("Space: the settings (their name, the focus on them)"), [&] { bus->key(space); },
-        {text("mac.settings.page.title")}, settingsPane(), true);
+        {text("mac.settings.page.title")}, settingsPane());
     ASSERT_TRUE(bus->waitFor(settingsPane(), 10000)) << "the settings did not open";
     const Match notes = Match::button(text("mac.settings.category.notes"));
     sayTabTo(QStringLiteral("the notes category"), notes, {text("mac.settings.category.notes")}, mainWindow(), 60);
@@ -2002,58 +1984,69 @@ TEST_F(ScreenReaderWalk, DISABLED_ABlindPersonRecordsHearsItsNotesAndAsks) {
     ASSERT_TRUE(bus->waitFor(switchedOn(notesSwitch, true), 10000)) << "the notes category did not show its switch on";
     sayTabTo(QStringLiteral("the notes switch"), notesSwitch, {text("mac.settings.summaries.create_toggle")}, settingsPane(), 60);
     say(QStringLiteral("Space: the switch off"), [&] { bus->key(space); }, {QStringLiteral("not")}, settingsPane());
-    EXPECT_TRUE(bus->waitFor(switchedOn(notesSwitch, false), 5000)) << "Space did not turn the notes off";
+    EXPECT_TRUE(bus->waitFor(switchedOn(notesSwitch, false), 15000)) << "Space did not turn the notes off";
     bus->key(space);
-    EXPECT_TRUE(bus->waitFor(switchedOn(notesSwitch, true), 5000)) << "Space did not turn the notes on again";
+    EXPECT_TRUE(bus->waitFor(switchedOn(notesSwitch, true), 15000)) << "Space did not turn the notes on again";
     say(QStringLiteral("Escape: out of the settings (the page, the focus on it)"), [&] { bus->key(QStringLiteral("Escape")); },
-        {}, mainWindow(), true);
+        {}, mainWindow());
 
     // ---- A meeting: started, paused, ended, its notes heard as they arrive.
-    recoverFocusOn(startMeeting);
     sayTabTo(QStringLiteral("Start Meeting"), startMeeting, {text("mac.home.capture.start_meeting"), QStringLiteral("push button")}, mainWindow(), 120);
-    say(QStringLiteral("Space: the recording starts"), [&] { bus->key(space); }, {text("mac.meeting.live.progress_badge")}, livePage(), true, 40000);
+    // The live page takes the focus on its title, and says that it records once it does.
+    say(QStringLiteral("Space: the recording starts"), [&] { bus->key(space); }, {text("mac.meeting.live.progress_badge")}, livePage(), 60000);
     const Match end = Match::button(text("mac.meeting.live.end")).within(livePage());
     ASSERT_TRUE(bus->waitFor(end, 40000)) << "the meeting did not start";
+    // (Its controls are stops of the Tab order once it records.)
+    ASSERT_TRUE(bus->waitUntil([&] { const Element e = bus->find(end); return e && e.isEnabled(); }, 40000)) << "End stayed disabled";
     // A sentence into the microphone, so that the meeting has a transcript to write notes of.
     QProcess microphone;
+    const qsizetype talkedAt = speech().size();
     if (canSpeak()) {
         const QString file = homePath() + QStringLiteral("/said.wav");
         QProcess::execute(QStringLiteral("espeak-ng"), {"-v", "en-us", "-s", "140", "-w", file, kSaidDuringTheFaults});
         microphone.start(QStringLiteral("paplay"), {QStringLiteral("--device=micfeed"), file});
     }
     const Match pause = Match::button(text("mac.meeting.live.pause")).within(livePage());
-    // The first Tab on the live page: the keys must stay in the main window (not in the live
-    // panel's window, which is not shown).
-    sayTabTo(QStringLiteral("Tab on the live page (the keys in the window shown)"), pause, {text("mac.meeting.live.pause")}, livePage(),
-             12, false, true);
-    if (kFocusMendsPending && !focusedControl(livePage())) {
-        // The keys went to the panel's window that is not shown: the window manager's Alt+Tab
-        // gives them back to the main window, as a person trapped there would find.
-        bus->chord(QStringLiteral("Alt"), QStringLiteral("Tab"));
-        bus->waitUntil([] { return false; }, 2000);
-        recoverFocusOn(pause);
-        steps.push_back({QStringLiteral("(recovery) Alt+Tab out of the window not shown"), QString(), focusLine(bus->focus()), true});
-    }
-    sayTabTo(QStringLiteral("Pause"), pause, {text("mac.meeting.live.pause")}, livePage(), 40, false, true);
+    // Tab on the live page goes to Pause, the keys in the main window (not in the live panel's
+    // window, which is not shown).
+    sayTabTo(QStringLiteral("Tab to Pause on the live page (the keys in the window shown)"), pause,
+             {text("mac.meeting.live.pause"), QStringLiteral("push button")}, livePage(), 20);
     say(QStringLiteral("Space: paused (the button's new name)"), [&] { bus->key(space); }, {text("mac.meeting.live.resume")}, livePage());
     say(QStringLiteral("Space: resumed"), [&] { bus->key(space); }, {text("mac.meeting.live.pause")}, livePage());
     if (microphone.state() != QProcess::NotRunning) microphone.waitForFinished(30000);
+    if (canSpeak()) {
+        // The meeting's first line is said as it settles (heard from the sentence's start on),
+        // and the latest one on request, with who said it.
+        const QString me = text("mac.transcript.speaker.you") + QLatin1Char(':');
+        heardUpTo = talkedAt;
+        sayHeard(QStringLiteral("the meeting's first line, said as it comes"), {QStringLiteral("notification ") + me}, livePage(), 60000);
+        say(QStringLiteral("Ctrl+Shift+L: the latest line"), [&] { bus->chord(QStringLiteral("Control+Shift"), QStringLiteral("l")); },
+            {QStringLiteral("notification ") + me}, livePage());
+    }
     sayTabTo(QStringLiteral("End meeting"), end, {text("mac.meeting.live.end"), QStringLiteral("push button")}, livePage());
-    say(QStringLiteral("Space: the recording ends"), [&] { bus->key(space); }, {QStringLiteral("Saving")}, std::nullopt, true, 30000);
-    ASSERT_TRUE(bus->waitFor(backButton(), 30000)) << "the ended meeting's page did not show";
-    say(QStringLiteral("its notes arrive"), [] {}, {text("mac.home.detail.finishing.notes_written")}, mainWindow(), true, 60000);
+    // What is said from End on: the saving, then (not before they show) the notes.
+    const qsizetype endedAt = speech().size();
+    // (Its ellipsis is spoken as three dots.)
+    const QString saving = text("mac.meeting.live.status_saving").remove(QChar(0x2026)).trimmed();
+    say(QStringLiteral("Space: the recording ends (saving)"), [&] { bus->key(space); }, {saving}, std::nullopt, 60000);
+    ASSERT_TRUE(bus->waitFor(backButton(), 60000)) << "the ended meeting's page did not show";
+    // The notes are said written when they are on the page: once said, the page shows no
+    // finishing or writing line any longer.
+    heardUpTo = endedAt;
+    sayHeard(QStringLiteral("its notes arrive"), {text("mac.home.detail.finishing.notes_written")}, mainWindow(), 120000);
+    EXPECT_TRUE(bus->waitFor(focused(Match::withRole(ATSPI_ROLE_HEADING)), 10000))
+        << "the ended meeting's page did not take the focus on its title: " << focusLine(bus->focus()).toStdString();
+    EXPECT_FALSE(bus->find(Match::named(text("mac.home.detail.finishing.writing_summary"))))
+        << "the notes were said written while the page still writes them";
+    EXPECT_FALSE(bus->find(Match::named(text("mac.home.detail.finishing.transcript"))))
+        << "the notes were said written while the page still finishes the transcript";
 
     // ---- Ask: the pill, a question, its answer heard and read by Tab.
     const Match pill = Match::button(text("mac.chat.placeholder"));
-    recoverFocusOn(pill);
     sayTabTo(QStringLiteral("Ask about your meetings"), pill, {text("mac.chat.placeholder"), QStringLiteral("push button")}, mainWindow(), 120);
     bus->key(space);
     const Match message = Match::field(text("mac.chat.message"));
     ASSERT_TRUE(bus->waitFor(message, 10000)) << "the Ask card did not open";
-    // (The card opens with the focus on its field, or, while the focus mends are pending,
-    // sometimes on nothing.)
-    bus->waitUntil([&] { return bool(focusedControl(mainWindow())); }, 2000);
-    recoverFocusOn(message);
     sayTabTo(QStringLiteral("the question's field"), message, {text("mac.chat.message")}, mainWindow(), 30);
     ASSERT_TRUE(typeInto(message, QStringLiteral("Why does the release slip?"))) << "the message field did not take the question";
     // The answer's text in the conversation (a list named by its question), not a text of the
@@ -2066,23 +2059,31 @@ TEST_F(ScreenReaderWalk, DISABLED_ABlindPersonRecordsHearsItsNotesAndAsks) {
     answer.what = QStringLiteral("the answer's text");
     answer = answer.within(Match::withRole(ATSPI_ROLE_LIST));
     say(QStringLiteral("Return: the answer, said once complete"), [&] { bus->key(QStringLiteral("Return")); },
-        {QStringLiteral("notification")}, mainWindow(), false, 30000);
+        {QStringLiteral("notification")}, mainWindow(), 60000);
     ASSERT_TRUE(bus->waitFor(answer, 10000)) << "no answer's text on the bus";
     const QString answerText = bus->find(answer).name();
     sayTabTo(QStringLiteral("the answer's text by Shift+Tab"), answer, {answerText.simplified().left(12)}, mainWindow(), 30, true);
     bus->key(QStringLiteral("Escape"));
-    bus->waitUntil([&] { return !bus->find(message); }, 5000);
+    bus->waitUntil([&] { return !bus->find(message); }, 15000);
 
     // ---- A voice note, discarded.
     const Match voiceNote = Match::button(text("mac.home.capture.voice_note"));
-    recoverFocusOn(voiceNote);
     sayTabTo(QStringLiteral("Voice Note"), voiceNote, {text("mac.home.capture.voice_note"), QStringLiteral("push button")}, mainWindow(), 120);
-    say(QStringLiteral("Space: the voice note's card"), [&] { bus->key(space); }, {text("mac.home.capture.voice_note")}, voiceNoteCard(), true, 20000);
+    // The card takes the focus on its title, a heading.
+    say(QStringLiteral("Space: the voice note's card"), [&] { bus->key(space); }, {text("mac.home.capture.voice_note"), QStringLiteral("heading")},
+        voiceNoteCard(), 30000);
     const Match discard = Match::button(text("mac.voice_modal.discard")).within(voiceNoteCard());
     ASSERT_TRUE(bus->waitFor(discard, 20000)) << "the voice note's card shows no Discard";
     sayTabTo(QStringLiteral("Discard"), discard, {text("mac.voice_modal.discard"), QStringLiteral("push button")}, voiceNoteCard(), 20);
-    say(QStringLiteral("Space: discarded (the page behind, the focus on it)"), [&] { bus->key(space); }, {}, mainWindow(), true, 15000);
+    // Discarded, the focus goes back to the page behind (not left on the going card's Discard),
+    // and Orca says where it is.
+    say(QStringLiteral("Space: discarded (the page behind, the focus on it)"), [&] { bus->key(space); }, {}, mainWindow(), 30000);
     EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(voiceNoteCard()); }, 15000)) << "the voice note card stayed";
+    const Element behind = focusedControl(mainWindow());
+    EXPECT_TRUE(behind && behind.name() != text("mac.voice_modal.discard")) << "the focus stayed on the card: " << focusLine(behind).toStdString();
+    if (behind && !behind.name().isEmpty())
+        EXPECT_TRUE(hear({behind.name().simplified()}).contains(behind.name().simplified(), Qt::CaseInsensitive))
+            << "Orca did not say where the focus went: " << focusLine(behind).toStdString();
     EXPECT_TRUE(velto && velto->running()) << "Velto did not last the walk";
 }
 

@@ -6,7 +6,11 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QElapsedTimer>
 #include <QTimer>
+
+#include <algorithm>
+#include <deque>
 #include <type_traits>
 
 namespace velto::ui {
@@ -116,25 +120,96 @@ private:
     QAccessible::Id innerId_;
 };
 
-// What a window says: a notification on the bus, child of the window, shown each time it speaks
-// (Orca speaks a notification that shows: its role and its name).
+// What a window says: a notification on the bus, child of the window, shown once (Orca speaks a
+// notification that shows: its role and its name, which it asks for when it comes to the event,
+// so each utterance is an object of its own).
 class Announcement : public QObject {
 public:
-    explicit Announcement(QWindow* window) : QObject(window), window_(window) {}
+    Announcement(QWindow* window, QString said) : QObject(window), text(std::move(said)), window_(window) {}
     [[nodiscard]] QWindow* window() const { return window_; }
-    QString text;
-
-    // The window's own, made the first time it speaks.
-    static Announcement* of(QWindow* window) {
-        if (!window) return nullptr;
-        for (QObject* child : window->children())
-            if (auto* found = dynamic_cast<Announcement*>(child)) return found;
-        return new Announcement(window);
-    }
+    const QString text;
 
 private:
     QPointer<QWindow> window_;
 };
+
+// Orca drops a notification that comes while it is behind on the application's events (more
+// than fifty waiting, as when a page is made: it calls that a flood and passes over what is not
+// a focus change). So what is said waits until the application has sent no accessibility event
+// for a moment (at most ten seconds), and one utterance goes at a time, in order.
+constexpr qint64 kQuietMs = 400;
+constexpr qint64 kLongestWaitMs = 10000;
+constexpr qint64 kBetweenUtterancesMs = 150;
+// An utterance followed soon by a burst of events (a page made just after it) may well have been
+// passed over, or dropped from Orca's queue as the burst's focus change came: it is said once
+// more when they have stopped for longer, so that Orca has caught up by then.
+constexpr qint64 kBurstWithinMs = 2000;
+constexpr int kBurstEvents = 40;
+constexpr qint64 kQuietAgainMs = 1000;
+
+QElapsedTimer& clock() {
+    static QElapsedTimer started;
+    if (!started.isValid()) started.start();
+    return started;
+}
+qint64 g_lastEventMs = -kQuietMs;
+bool g_saying = false;
+
+struct Utterance {
+    QPointer<QWindow> window;
+    QString text;
+    qint64 askedMs = 0;
+    bool again = false;
+};
+// The utterance said last, and the events sent since.
+struct Said {
+    Utterance utterance;
+    qint64 atMs = -kBurstWithinMs;
+    int eventsAfter = 0;
+} g_said;
+std::deque<Utterance>& utterances() {
+    static std::deque<Utterance> waiting;
+    return waiting;
+}
+
+void sayNext();
+
+void scheduleNext(qint64 inMs) {
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(qGuiApp);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, [] { sayNext(); });
+    }
+    if (!timer->isActive() || timer->remainingTime() > inMs) timer->start(int(std::max<qint64>(0, inMs)));
+}
+
+void sayNext() {
+    auto& waiting = utterances();
+    while (!waiting.empty() && (!waiting.front().window || !waiting.front().window->isVisible())) waiting.pop_front();
+    if (waiting.empty() || !QAccessible::isActive()) return;
+    const qint64 now = clock().elapsed();
+    const Utterance& next = waiting.front();
+    const qint64 quietAt = g_lastEventMs + (next.again ? kQuietAgainMs : kQuietMs);
+    const qint64 latest = next.askedMs + kLongestWaitMs;
+    if (now < quietAt && now < latest) {
+        scheduleNext(std::min(quietAt, latest) - now);
+        return;
+    }
+    auto* announcement = new Announcement(next.window, next.text);
+    g_said = {next, now, 0};
+    waiting.pop_front();
+    // Gone once a screen reader has long asked for its name.
+    QTimer::singleShot(30000, announcement, &QObject::deleteLater);
+    g_saying = true;
+    QAccessibleEvent shown(announcement, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+    g_saying = false;
+    if (!waiting.empty()) {
+        g_lastEventMs = std::max(g_lastEventMs, now + kBetweenUtterancesMs - kQuietMs);
+        scheduleNext(kBetweenUtterancesMs);
+    }
+}
 
 class AnnouncementInterface : public QAccessibleInterface {
 public:
@@ -195,7 +270,20 @@ void sayRenamed(QQuickItem* item) {
     });
 }
 
+void noteEvent() {
+    if (g_saying) return;
+    g_lastEventMs = clock().elapsed();
+    if (g_said.utterance.again || g_lastEventMs - g_said.atMs > kBurstWithinMs || ++g_said.eventsAfter != kBurstEvents) return;
+    Utterance again = g_said.utterance;
+    again.again = true;
+    again.askedMs = g_lastEventMs;
+    g_said.utterance.again = true;
+    utterances().push_front(again);
+    scheduleNext(kQuietAgainMs);
+}
+
 void updateHandler(QAccessibleEvent* event) {
+    noteEvent();
     if (g_previousHandler) {
         g_previousHandler(event);
     } else if (!g_forwarding) {
@@ -334,10 +422,9 @@ void VeltoAccessibleAttached::announce(QObject* near, const QString& text) {
     // A window that is not shown says nothing: Orca would not present it anyway.
     if (!window || !window->isVisible()) return;
     installLast();
-    Announcement* announcement = Announcement::of(window);
-    announcement->text = said;
-    QAccessibleEvent shown(announcement, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+    watchRenames();
+    utterances().push_back({window, said, clock().elapsed()});
+    scheduleNext(0);
 }
 
 }  // namespace velto::ui

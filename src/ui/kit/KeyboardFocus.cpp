@@ -31,6 +31,7 @@ VeltoKeysAttached::VeltoKeysAttached(QObject* item) : QObject(item), item_(qobje
 
 VeltoKeysAttached::~VeltoKeysAttached() {
     if (coversContent_) KeyboardRules::setCovering(item_, false);
+    if (tabStaysInside_) KeyboardRules::setModal(item_, false);
 }
 
 void VeltoKeysAttached::setCoversContent(bool covers) {
@@ -73,6 +74,7 @@ bool VeltoKeysAttached::moveByArrow(bool forward) {
 void VeltoKeysAttached::setTabStaysInside(bool stays) {
     if (tabStaysInside_ == stays) return;
     tabStaysInside_ = stays;
+    KeyboardRules::setModal(item_, stays);
     watchWindow();
     emit tabStaysInsideChanged();
 }

@@ -75,11 +75,26 @@ std::vector<QPointer<QQuickItem>>& covers() {
     return all;
 }
 
+// Every modal surface.
+std::vector<QPointer<QQuickItem>>& modals() {
+    static std::vector<QPointer<QQuickItem>> all;
+    return all;
+}
+
+// The focus of the window is inside a modal surface that shows.
+bool focusInModal(const QQuickWindow* window) {
+    const QQuickItem* focus = window->activeFocusItem();
+    for (const auto& modal : modals())
+        if (modal && modal->window() == window && modal->isVisible() && within(modal, focus)) return true;
+    return false;
+}
+
 QRectF sceneRect(const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
 
 constexpr qreal kRevealMargin = 8;
 constexpr int kArrivalTries = 60;
 constexpr int kArrivalRetryMs = 32;
+constexpr int kHeadingTries = 30;
 
 bool isEscape(const QKeyEvent* key) {
     return key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
@@ -157,7 +172,7 @@ KeyboardRules::Arrival& KeyboardRules::arrivalOf(QQuickWindow* window) {
     std::erase_if(arrivals_, [](const Arrival& a) { return !a.window; });
     for (Arrival& each : arrivals_)
         if (each.window == window) return each;
-    arrivals_.push_back({window, nullptr, 0, false});
+    arrivals_.push_back({window, nullptr, 0, false, nullptr});
     watch(window);
     return arrivals_.back();
 }
@@ -175,6 +190,7 @@ void KeyboardRules::enterPage(QQuickItem* page) {
     install();
     if (!installed || !page || !page->window()) return;
     Arrival& arrival = installed->arrivalOf(page->window());
+    if (arrival.page != page) arrival.given = nullptr;
     arrival.page = page;
     arrival.tries = 0;
     if (arrival.pending) return;
@@ -189,12 +205,25 @@ void KeyboardRules::settle(QQuickWindow* window) {
     arrival.pending = false;
     QQuickItem* page = arrival.page;
     if (!page || !page->isVisible() || page->window() != window) return;
-    // A control of the page that took the focus keeps it (a scope or a list left holding it does not).
+    // A control of the page that took the focus keeps it (a scope or a list left holding it does
+    // not), and so does a modal surface over it.
     QQuickItem* focus = window->activeFocusItem();
-    if (within(page, focus) && focus != page && focus->activeFocusOnTab()) return;
+    if (focusInModal(window)) return;
+    const bool onGiven = focus && focus == arrival.given;
+    // (A popup opened from the control given meanwhile gives the focus back to it as it closes.)
+    if (arrival.given && popupShows(window)) return;
+    if (within(page, focus) && focus != page && focus->activeFocusOnTab() && !onGiven) return;
     QQuickItem* stop = popupShows(window) ? nullptr : VeltoFocus::firstStop(page);
     if (stop) {
-        stop->forceActiveFocus(Qt::OtherFocusReason);
+        const bool heading = roleOf(stop) == QAccessible::Heading;
+        if (stop != focus) stop->forceActiveFocus(Qt::OtherFocusReason);
+        arrival.given = heading ? nullptr : stop;
+        // A page whose heading is still on its way (its parts load) is looked at a while longer.
+        if (heading || ++arrival.tries >= kHeadingTries) return;
+        arrival.pending = true;
+        QTimer::singleShot(kArrivalRetryMs, this, [this, window = QPointer<QQuickWindow>(window)] {
+            if (window) settle(window);
+        });
         return;
     }
     // Still loading, or under a popup: looked at again.
@@ -207,7 +236,9 @@ void KeyboardRules::settle(QQuickWindow* window) {
 
 void KeyboardRules::focusLost(QQuickWindow* window) {
     Arrival& arrival = arrivalOf(window);
-    if (arrival.pending || !arrival.page || !arrival.page->isVisible() || !focusIsLost(window) || popupShows(window)) return;
+    if (arrival.pending || !arrival.page || !arrival.page->isVisible() || !focusIsLost(window) || popupShows(window) ||
+        focusInModal(window))
+        return;
     enterPage(arrival.page);
 }
 
@@ -229,6 +260,12 @@ void KeyboardRules::setCovering(QQuickItem* item, bool covering) {
     auto& all = covers();
     std::erase_if(all, [item](const QPointer<QQuickItem>& each) { return !each || each == item; });
     if (covering && item) all.emplace_back(item);
+}
+
+void KeyboardRules::setModal(QQuickItem* item, bool modal) {
+    auto& all = modals();
+    std::erase_if(all, [item](const QPointer<QQuickItem>& each) { return !each || each == item; });
+    if (modal && item) all.emplace_back(item);
 }
 
 void KeyboardRules::reveal(QQuickItem* item) {

@@ -85,6 +85,9 @@ public:
     static void enterPage(QQuickItem* page);
     // The item floats over the lists under it (or no longer does).
     static void setCovering(QQuickItem* item, bool covers);
+    // The item is a modal surface of its window (VeltoKeys.tabStaysInside): while it shows and
+    // holds the focus, a page that comes or whose focus was lost behind it leaves the focus there.
+    static void setModal(QQuickItem* item, bool modal);
     // Scrolls the item's Flickable so that the item shows whole, above what covers the list.
     static void reveal(QQuickItem* item);
 
@@ -103,6 +106,9 @@ private:
         QPointer<QQuickItem> page;
         int tries = 0;
         bool pending = false;
+        // The control the rule gave the focus to while the page had no heading yet: a heading
+        // that comes after (a page still loading its parts) takes it from there.
+        QPointer<QQuickItem> given;
     };
     Arrival& arrivalOf(QQuickWindow* window);
     void watch(QQuickWindow* window);

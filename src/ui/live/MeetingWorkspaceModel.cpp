@@ -206,6 +206,14 @@ void MeetingWorkspaceModel::refreshLines() {
     emit linesChanged();
 }
 
+QString MeetingWorkspaceModel::latestLine() const {
+    for (auto it = lines_.rbegin(); it != lines_.rend(); ++it) {
+        if (!it->isFinal || it->text.trimmed().isEmpty()) continue;
+        return it->speaker.isEmpty() ? it->text.trimmed() : it->speaker + QStringLiteral(": ") + it->text.trimmed();
+    }
+    return {};
+}
+
 // ---- The lines as a list
 
 int LiveLineListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }

@@ -38,6 +38,9 @@ class MeetingWorkspaceModel : public QObject {
     Q_PROPERTY(QString noteDraft READ noteDraft WRITE setNoteDraft NOTIFY noteDraftChanged)
     Q_PROPERTY(velto::ui::live::LiveLineListModel* lines READ lineModel CONSTANT)
     Q_PROPERTY(int lineCount READ lineCount NOTIFY linesChanged)
+    // The last settled line, read as "Speaker: text" (empty before the first): what a screen
+    // reader says of a new line and on request.
+    Q_PROPERTY(QString latestLine READ latestLine NOTIFY linesChanged)
 
 public:
     // One transcript line as the live views show it.
@@ -108,6 +111,7 @@ public:
     // The recorder's visible lines as display lines, in order.
     [[nodiscard]] const std::vector<Line>& lines() const { return lines_; }
     [[nodiscard]] int lineCount() const { return int(lines_.size()); }
+    [[nodiscard]] QString latestLine() const;
     [[nodiscard]] LiveLineListModel* lineModel() const { return lineModel_; }
     [[nodiscard]] Line makeLine(const recorder::Line& line) const;
 

@@ -65,23 +65,60 @@ protected:
 TEST_F(Announcements, AreNotificationsOfTheWindowNamedByTheText) {
     VeltoAccessibleAttached::announce(item.get(), QStringLiteral("  Results: 3 "));
     VeltoAccessibleAttached::announce(item.get(), QString());
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_said.empty(); }, 5000));
+    settle();
     ASSERT_EQ(g_said, std::vector<QString>{QStringLiteral("Results: 3")});
     // Nothing is said from a window that is not shown.
     window.hide();
     VeltoAccessibleAttached::announce(item.get(), QStringLiteral("Recording"));
+    QTest::qWait(600);
     EXPECT_EQ(g_said.size(), 1u);
+}
+
+// A screen reader passes over a notification that comes amid a burst of the application's events
+// (a page being made): what is said waits until they have stopped, and each utterance keeps its
+// own text, in order, however close together they were asked for.
+TEST_F(Announcements, WaitForTheEventsToStopAndKeepTheirOrder) {
+    VeltoAccessibleAttached::announce(item.get(), QStringLiteral("Recording"));
+    VeltoAccessibleAttached::announce(item.get(), QStringLiteral("Transcribing"));
+    QAccessibleEvent burst(item.get(), QAccessible::NameChanged);
+    for (int i = 0; i < 10; ++i) {
+        QAccessible::updateAccessibility(&burst);
+        QTest::qWait(50);
+        ASSERT_TRUE(g_said.empty()) << "said during the burst";
+    }
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_said.size() == 2; }, 5000));
+    EXPECT_EQ(g_said, (std::vector<QString>{QStringLiteral("Recording"), QStringLiteral("Transcribing")}));
 }
 
 TEST_F(Announcements, AFocusedControlSaysItsNewNameAndAnUnfocusedOneDoesNot) {
     item->forceActiveFocus();
     ASSERT_TRUE(item->hasActiveFocus());
     item->setProperty("label", QStringLiteral("Resume"));
-    settle();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !g_said.empty(); }, 5000));
     EXPECT_EQ(g_said, std::vector<QString>{QStringLiteral("Resume")});
     item->setFocus(false);
     item->setProperty("label", QStringLiteral("Pause"));
-    settle();
+    QTest::qWait(600);
     EXPECT_EQ(g_said.size(), 1u);
+}
+
+// One followed at once by a burst (the next page made) is said once more after it, as the
+// screen reader may have passed over it; one followed by a few events is said once.
+TEST_F(Announcements, ASayingFollowedByABurstIsSaidOnceMore) {
+    QAccessibleEvent event(item.get(), QAccessible::NameChanged);
+    VeltoAccessibleAttached::announce(item.get(), QStringLiteral("Saving"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_said.size() == 1; }, 5000));
+    for (int i = 0; i < 5; ++i) QAccessible::updateAccessibility(&event);
+    QTest::qWait(1000);
+    EXPECT_EQ(g_said.size(), 1u) << "said again after a few events";
+    VeltoAccessibleAttached::announce(item.get(), QStringLiteral("The notes are written."));
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_said.size() == 2; }, 5000));
+    for (int i = 0; i < 100; ++i) QAccessible::updateAccessibility(&event);
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_said.size() == 3; }, 5000)) << "not said again after the burst";
+    EXPECT_EQ(g_said.back(), QStringLiteral("The notes are written."));
+    QTest::qWait(1000);
+    EXPECT_EQ(g_said.size(), 3u) << "said more than once again";
 }
 
 }  // namespace

@@ -209,6 +209,22 @@ TEST_F(WorkspaceModelTest, SetLanguageReachesTheRecorderAndEveryRunningTranscrib
     EXPECT_EQ(reached, int(recorder->transcribers().size()));
 }
 
+// What a screen reader says of a new line and reads on request: the last settled line with its
+// speaker, never a preview still changing.
+TEST_F(WorkspaceModelTest, TheLatestLineIsTheLastSettledOneWithItsSpeaker) {
+    start();
+    EXPECT_TRUE(workspace->latestLine().isEmpty()) << "no line yet";
+    send(AudioChannel::microphone, QStringLiteral("Shall we"), 1, 2, false);
+    EXPECT_TRUE(workspace->latestLine().isEmpty()) << "a preview is not read";
+    send(AudioChannel::microphone, QStringLiteral("Shall we start"), 1, 2.5, true);
+    const QString you = strings::text("mac.transcript.speaker.you");
+    EXPECT_EQ(workspace->latestLine(), you + QStringLiteral(": Shall we start"));
+    send(AudioChannel::system, QStringLiteral("Yes"), 3, 3.4, false);
+    EXPECT_EQ(workspace->latestLine(), you + QStringLiteral(": Shall we start")) << "the settled line stays until the next settles";
+    send(AudioChannel::system, QStringLiteral("Yes please"), 3, 4, true);
+    EXPECT_EQ(workspace->latestLine(), strings::text("mac.transcript.speaker.others") + QStringLiteral(": Yes please"));
+}
+
 TEST_F(WorkspaceModelTest, PassagesFreezeWhileNamingAndGoLiveAfter) {
     start();
     CompanionTranscriptModel transcript;

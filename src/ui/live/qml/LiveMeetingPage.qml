@@ -31,7 +31,11 @@ Rectangle {
     Accessible.name: root.page ? root.page.headerTitle : ""
 
     // The recording's start and end are said (the start also when the page opens on it).
-    onBodyChanged: root.announceBody()
+    onBodyChanged: {
+        // A new meeting's first line is said again.
+        if (root.body !== "busy") root.firstLineSaid = false
+        root.announceBody()
+    }
     // (The end's card shows once the meeting is saved: the saving is said as it starts.)
     readonly property string badgeStatus: root.page ? root.page.badgeStatus : ""
     onBadgeStatusChanged: if (root.badgeStatus === VeltoStrings.text("mac.meeting.live.status_saving")) VeltoAccessible.announce(root.badgeStatus)
@@ -39,6 +43,27 @@ Rectangle {
         if (!root.page) return
         if (root.body === "busy") VeltoAccessible.announce(root.page.badgeStatus)
         else if (root.body === "ended") VeltoAccessible.announce(root.page.endedTitle)
+    }
+
+    // The meeting's first settled line is said as it comes, and the latest on request
+    // (Ctrl+Shift+L, while the page shows), for a screen reader reading elsewhere on the page.
+    readonly property string latestLine: root.workspace && root.workspace.latestLine !== undefined ? root.workspace.latestLine : ""
+    property bool firstLineSaid: false
+    onLatestLineChanged: {
+        if (root.body !== "busy") return
+        if (root.latestLine.length === 0) { root.firstLineSaid = false; return }
+        if (root.firstLineSaid) return
+        root.firstLineSaid = true
+        VeltoAccessible.announce(root.latestLine)
+    }
+    function readLatestLine() {
+        VeltoAccessible.announce(root.latestLine.length > 0 ? root.latestLine
+                                                            : VeltoStrings.text("mac.home.detail.transcript_empty.title"))
+    }
+    Shortcut {
+        sequence: "Ctrl+Shift+L"
+        enabled: root.visible && root.body === "busy"
+        onActivated: root.readLatestLine()
     }
 
     Component.onCompleted: {

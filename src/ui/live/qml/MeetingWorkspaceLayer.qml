@@ -23,6 +23,26 @@ Item {
     objectName: "meetingWorkspaceLayer"
     anchors.fill: parent
 
+    // The focus goes back to where it was when the card came (the page behind) as soon as the
+    // card goes, not once it has faded; a control that went by then leaves it to the page.
+    property Item focusBefore: null
+    onShowsChanged: {
+        if (root.shows) {
+            const focus = root.Window.activeFocusItem
+            root.focusBefore = focus && !(card.item && root.isInside(card.item, focus)) ? focus : null
+            return
+        }
+        const back = root.focusBefore
+        root.focusBefore = null
+        if (back && back.visible && back.enabled) back.forceActiveFocus()
+        else if (card.item) card.focus = false
+    }
+    function isInside(container, item) {
+        for (let each = item; each; each = each.parent)
+            if (each === container) return true
+        return false
+    }
+
     Rectangle {
         id: backdrop
         objectName: "voiceNoteBackdrop"

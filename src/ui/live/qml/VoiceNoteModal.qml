@@ -55,7 +55,14 @@ Rectangle {
         onActivated: root.model.discard()
     }
 
-    Component.onCompleted: title.forceActiveFocus()
+    // The card takes the focus on its title as it shows (it is made still transparent, hidden,
+    // when no item of it can take the focus).
+    function takeFocus() {
+        if (root.shown && root.visible && !title.activeFocus) title.forceActiveFocus()
+    }
+    Component.onCompleted: root.takeFocus()
+    onVisibleChanged: root.takeFocus()
+    onShownChanged: root.takeFocus()
 
     // Header.
     Item {

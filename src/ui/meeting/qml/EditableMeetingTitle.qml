@@ -48,7 +48,13 @@ ColumnLayout {
                 width: parent.width
                 spacing: 8
                 GeneratedMeetingTitle {
+                    id: shownTitle
                     objectName: "meetingTitle"
+                    // The page's heading, a stop of the Tab order: a page that comes takes the
+                    // focus on it, so that a screen reader says which meeting it shows.
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Heading
+                    VeltoFocusRing { shown: shownTitle.activeFocus; cornerRadius: 6; palette: root.palette }
                     // Its natural width, up to what the pencil leaves; the spacer takes the rest.
                     Layout.preferredWidth: Math.min(implicitWidth, Math.max(0, shown.width
                         - (renameButton.visible ? renameButton.implicitWidth + shown.spacing : 0) - shown.spacing))

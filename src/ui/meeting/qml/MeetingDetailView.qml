@@ -55,14 +55,17 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             readonly property string kind: root.model ? root.model.contentKind : "none"
-            // Notes that finish writing while the page shows are said. (The kind it had before a
-            // change: a binding would already read the new one.)
-            property string lastKind: ""
-            Component.onCompleted: lastKind = kind
-            onKindChanged: {
-                if (lastKind === "finishing" && kind === "notes")
-                    VeltoAccessible.announce(VeltoStrings.text("mac.home.detail.finishing.notes_written"))
-                lastKind = kind
+            // Notes that arrive while the page shows are said as they show: once the page has
+            // shown the meeting finishing or its notes being written, when the notes tab holds a
+            // note (not the moment the finishing ends: the notes may still be on their way).
+            readonly property bool notesShown: kind === "notes" && !!root.model && root.model.hasNote
+            property bool awaitsNotes: false
+            Component.onCompleted: awaitsNotes = kind === "finishing"
+            onKindChanged: if (kind === "finishing") awaitsNotes = true
+            onNotesShownChanged: {
+                if (!notesShown || !awaitsNotes) return
+                awaitsNotes = false
+                VeltoAccessible.announce(VeltoStrings.text("mac.home.detail.finishing.notes_written"))
             }
             sourceComponent: kind === "finishing" ? finishing : kind === "notes" ? notes
                              : kind === "transcript" ? transcript : null

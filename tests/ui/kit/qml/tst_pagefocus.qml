@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Velto.Kit
+
+// Where a page that comes puts the focus: on its heading also when the heading shows a moment
+// after the page's first control (a page still loading its parts), and never out of a modal
+// surface that holds it.
+Item {
+    id: stage
+    width: 600
+    height: 400
+
+    Component {
+        id: pageComponent
+        Item {
+            id: page
+            anchors.fill: parent
+            property alias back: back
+            property alias heading: heading
+            property alias card: card
+            property alias cardButton: cardButton
+            Button { id: back; objectName: "back"; text: "Back"; focusPolicy: Qt.StrongFocus }
+            Text {
+                id: heading
+                objectName: "heading"
+                y: 60
+                visible: false
+                text: "Weekly standup"
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Rectangle {
+                id: card
+                x: 200; y: 100; width: 200; height: 120
+                visible: false
+                VeltoKeys.tabStaysInside: visible
+                Button { id: cardButton; objectName: "cardButton"; text: "Discard"; focusPolicy: Qt.StrongFocus }
+            }
+        }
+    }
+
+    TestCase {
+        name: "PageFocus"
+        when: windowShown
+
+        function focusName() {
+            const item = stage.Window.activeFocusItem
+            return item ? item.objectName || String(item) : "nothing"
+        }
+
+        function test_aHeadingThatComesLateTakesTheFocus() {
+            const page = createTemporaryObject(pageComponent, stage)
+            VeltoFocus.enterPage(page)
+            tryVerify(() => page.back.activeFocus, 3000, "the first control took no focus: " + focusName())
+            page.heading.visible = true
+            tryVerify(() => page.heading.activeFocus, 3000, "the heading that came took no focus: " + focusName())
+        }
+
+        function test_aControlChosenMeanwhileKeepsTheFocus() {
+            const page = createTemporaryObject(pageComponent, stage)
+            VeltoFocus.enterPage(page)
+            tryVerify(() => page.back.activeFocus, 3000)
+            page.cardButton.parent = page
+            page.cardButton.forceActiveFocus(Qt.TabFocusReason)
+            page.heading.visible = true
+            wait(300)
+            verify(page.cardButton.activeFocus, "the focus was taken from the control chosen: " + focusName())
+        }
+
+        function test_aModalSurfaceKeepsTheFocus() {
+            const page = createTemporaryObject(pageComponent, stage)
+            page.heading.visible = true
+            page.card.visible = true
+            page.cardButton.forceActiveFocus(Qt.TabFocusReason)
+            VeltoFocus.enterPage(page)
+            wait(300)
+            verify(page.cardButton.activeFocus, "the page took the focus from the modal card: " + focusName())
+            // The card goes (as a loader drops it).
+            page.card.visible = false
+            page.cardButton.destroy()
+            tryVerify(() => page.heading.activeFocus, 3000, "the lost focus did not go to the page: " + focusName())
+        }
+    }
+}
