@@ -2043,6 +2043,11 @@ TEST_F(ScreenReaderWalk, DISABLED_ABlindPersonRecordsHearsItsNotesAndAsks) {
 
     // ---- Ask: the pill, a question, its answer heard and read by Tab.
     const Match pill = Match::button(text("mac.chat.placeholder"));
+    // The pill comes back over the ended meeting's page once the page has settled; Tab goes
+    // looking for it only then.
+    Match pillReady = pill;
+    pillReady.where = [](const Seen& seen) { return seen.element.hasState(ATSPI_STATE_FOCUSABLE); };
+    bus->waitFor(pillReady, 30000);
     sayTabTo(QStringLiteral("Ask about your meetings"), pill, {text("mac.chat.placeholder"), QStringLiteral("push button")}, mainWindow(), 120);
     bus->key(space);
     const Match message = Match::field(text("mac.chat.message"));
