@@ -210,6 +210,12 @@ void KeyboardRules::settle(QQuickWindow* window) {
     QQuickItem* focus = window->activeFocusItem();
     if (focusInModal(window)) return;
     const bool onGiven = focus && focus == arrival.given;
+    // The focus moved on from the control given (a click or a key of the person's, inside the page
+    // or outside it, such as the search field beside it): it stays where it went.
+    if (arrival.given && !onGiven && !focusIsLost(window)) {
+        arrival.given = nullptr;
+        return;
+    }
     // (A popup opened from the control given meanwhile gives the focus back to it as it closes.)
     if (arrival.given && popupShows(window)) return;
     if (within(page, focus) && focus != page && focus->activeFocusOnTab() && !onGiven) return;

@@ -41,6 +41,9 @@ Item {
         }
     }
 
+    // A control beside the page (the settings' search field beside a category's page).
+    TextField { id: besideField; objectName: "besideField"; x: 400; y: 360; width: 150 }
+
     TestCase {
         name: "PageFocus"
         when: windowShown
@@ -67,6 +70,18 @@ Item {
             page.heading.visible = true
             wait(300)
             verify(page.cardButton.activeFocus, "the focus was taken from the control chosen: " + focusName())
+        }
+
+        function test_aControlBesideThePageChosenMeanwhileKeepsTheFocus() {
+            const page = createTemporaryObject(pageComponent, stage)
+            VeltoFocus.enterPage(page)
+            tryVerify(() => page.back.activeFocus, 3000)
+            besideField.forceActiveFocus(Qt.MouseFocusReason)
+            wait(300)
+            verify(besideField.activeFocus, "the page took the focus back from the field beside it: " + focusName())
+            page.heading.visible = true
+            wait(300)
+            verify(besideField.activeFocus, "the heading that came took the focus from the field: " + focusName())
         }
 
         function test_aModalSurfaceKeepsTheFocus() {
