@@ -9,6 +9,8 @@ Item {
     id: root
     property var page: null        // LiveMeetingPageModel
     property var workspace: null   // MeetingWorkspaceModel
+    // End was pressed: the page says the saving at once, before the page that replaces it is built.
+    signal endPressed()
     property VeltoPalette palette: VeltoTheme.current
     readonly property var recorder: root.workspace ? root.workspace.recorder : null
     readonly property bool recording: !!root.recorder && root.recorder.state === 0
@@ -79,6 +81,10 @@ Item {
         size: VeltoButtons.Regular
         isEnabled: root.recording
         palette: root.palette
-        onClicked: if (root.page) root.page.end()
+        onClicked: {
+            if (!root.page) return
+            root.endPressed()
+            root.page.end()
+        }
     }
 }

@@ -32,13 +32,21 @@ Rectangle {
 
     // The recording's start and end are said (the start also when the page opens on it).
     onBodyChanged: {
-        // A new meeting's first line is said again.
+        // A new meeting's first line and its saving are said again.
         if (root.body !== "busy") root.firstLineSaid = false
+        if (root.body === "busy") root.savingSaid = false
         root.announceBody()
     }
-    // (The end's card shows once the meeting is saved: the saving is said as it starts.)
+    // (The end's card shows once the meeting is saved: the saving is said as it starts, once: at
+    // the press of End, or when the recording ends otherwise, from the menu or the call's end.)
     readonly property string badgeStatus: root.page ? root.page.badgeStatus : ""
-    onBadgeStatusChanged: if (root.badgeStatus === VeltoStrings.text("mac.meeting.live.status_saving")) VeltoAccessible.announce(root.badgeStatus)
+    property bool savingSaid: false
+    function announceSaving() {
+        if (root.savingSaid) return
+        root.savingSaid = true
+        VeltoAccessible.announce(VeltoStrings.text("mac.meeting.live.status_saving"))
+    }
+    onBadgeStatusChanged: if (root.badgeStatus === VeltoStrings.text("mac.meeting.live.status_saving")) root.announceSaving()
     function announceBody() {
         if (!root.page) return
         if (root.body === "busy") VeltoAccessible.announce(root.page.badgeStatus)
@@ -158,6 +166,7 @@ Rectangle {
                 page: root.page
                 workspace: root.workspace
                 palette: root.palette
+                onEndPressed: root.announceSaving()
             }
             Item {
                 id: liveArea
