@@ -55,7 +55,7 @@ void BM_FinishedAnswerDocument(benchmark::State& state) {
     const auto cited = citations(5);
     QTextDocument document;
     for (auto _ : state) {
-        ui::ask::AnswerDocument::fill(document, ask::linkCitationMarkers(answer, cited), Qt::black, Qt::blue);
+        velto::ask::views::AnswerDocument::fill(document, ask::linkCitationMarkers(answer, cited), Qt::black, Qt::blue);
         benchmark::DoNotOptimize(document.characterCount());
     }
     state.SetLabel("with its document");
@@ -70,10 +70,10 @@ void BM_StreamedUpdate(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         const auto shown = ask::parseAnswerMarkdown(partial);
-        ui::ask::AnswerDocument::fill(document, shown, Qt::black, Qt::blue);
+        velto::ask::views::AnswerDocument::fill(document, shown, Qt::black, Qt::blue);
         state.ResumeTiming();
         const auto next = ask::parseAnswerMarkdown(partial + piece);
-        ui::ask::AnswerDocument::update(document, &shown, next, Qt::black, Qt::blue);
+        velto::ask::views::AnswerDocument::update(document, &shown, next, Qt::black, Qt::blue);
         benchmark::DoNotOptimize(document.characterCount());
     }
     state.SetLabel("budget 2 ms");
@@ -85,7 +85,7 @@ void BM_StreamedRebuild(benchmark::State& state) {
     const QString partial = answerOf(10000, 100);
     QTextDocument document;
     for (auto _ : state) {
-        ui::ask::AnswerDocument::fill(document, ask::parseAnswerMarkdown(partial), Qt::black, Qt::blue);
+        velto::ask::views::AnswerDocument::fill(document, ask::parseAnswerMarkdown(partial), Qt::black, Qt::blue);
         benchmark::DoNotOptimize(document.characterCount());
     }
 }

@@ -357,7 +357,7 @@ TEST_F(VeltoAppTest, TheViewsEnvironmentsHoldTheirModelsExactlyWhileTheViewsLive
         {"home", [] { return home::HomeEnvironment::shared().model(); }},
         {"verification", [] { return home::HomeEnvironment::shared().verificationHost(); }},
         {"folders", [] { return folders::views::FoldersEnvironment::shared().services().store; }},
-        {"ask", [] { return ui::ask::AskEnvironment::shared().dockStore(); }},
+        {"ask", [] { return velto::ask::views::AskEnvironment::shared().dockStore(); }},
         {"live", [] { return ui::live::LiveMeetingEnvironment::shared().page(); }},
         {"livePanel", [] { return ui::live::LivePanelSettingsModel::shared().layout(); }},
         {"settings", [] { return settings::SettingsEnvironment::shared().page(); }},
@@ -374,7 +374,7 @@ TEST_F(VeltoAppTest, TheViewsEnvironmentsHoldTheirModelsExactlyWhileTheViewsLive
     {
         app::AppViews views(*graph);
         for (const Held& h : held) EXPECT_NE(h.given(), nullptr) << h.environment;
-        EXPECT_EQ(ui::ask::AskEnvironment::shared().dockStore(), &graph->asks());
+        EXPECT_EQ(velto::ask::views::AskEnvironment::shared().dockStore(), &graph->asks());
         EXPECT_EQ(folders::views::FoldersEnvironment::shared().services().store, &graph->folderStore());
         EXPECT_EQ(ui::live::LiveMeetingEnvironment::shared().workspace(), &graph->workspace());
         EXPECT_EQ(exporting::views::ExportEnvironment::shared().links(), graph->shareLinks());

@@ -3,7 +3,7 @@
 #include <QQmlEngine>
 #include <QVariantList>
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 namespace {
 velto::ask::IntegrationAction sentAction(QString kind, std::optional<QUrl> url) {
@@ -117,4 +117,4 @@ QVariantMap ActionCardsSample::meetingNotes(const QString& destination) {
             {QStringLiteral("destination"), destination}};
 }
 
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 class SampleCardPorts final : public velto::ask::ActionCardPorts {
     Q_OBJECT
@@ -55,4 +55,4 @@ private:
     SampleCardPorts* ports_;
 };
 
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

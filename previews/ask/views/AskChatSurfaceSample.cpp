@@ -1,6 +1,6 @@
 #include "ask/views/AskChatSurfaceSample.h"
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 using velto::ask::AskDockStore;
 
@@ -95,4 +95,4 @@ void AskChatSurfaceSample::fill(AskChatSurfaceModel* surface, bool error) {
     drafted->setDraft(QStringLiteral("Summarize the design reviews"));
 }
 
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

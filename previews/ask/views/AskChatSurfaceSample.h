@@ -9,7 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 class AskChatSurfaceSample : public QObject {
     Q_OBJECT
@@ -31,7 +31,7 @@ public:
 
     // The surface as after its account task found meetings on the service and three stored chats,
     // one of them failed to open ("error" true), and a session of this run with a draft.
-    Q_INVOKABLE void fill(velto::ui::ask::AskChatSurfaceModel* surface, bool error = false);
+    Q_INVOKABLE void fill(velto::ask::views::AskChatSurfaceModel* surface, bool error = false);
 
 private:
     std::unique_ptr<velto::ask::AskDockStore> store_;

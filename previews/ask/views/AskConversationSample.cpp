@@ -9,7 +9,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 using velto::ask::AskSession;
 
@@ -144,4 +144,4 @@ void AskConversationSample::rebuild(std::vector<api::AskTurn> turns) {
     emit sessionChanged();
 }
 
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

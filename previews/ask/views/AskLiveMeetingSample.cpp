@@ -1,6 +1,6 @@
 #include "ask/views/AskLiveMeetingSample.h"
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 QCoro::Task<void> AskLiveMeetingSample::flushLiveTranscript(QString remoteMeetingId) {
     flushes.append(remoteMeetingId);
@@ -33,4 +33,4 @@ void AskLiveMeetingSample::setLiveIdText(const QString& id) {
     setLiveCloudMeetingId(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
 }
 
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

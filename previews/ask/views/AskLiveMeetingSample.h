@@ -5,7 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 // A meeting the previews and view tests set by hand; its flush returns at once.
 class AskLiveMeetingSample : public LiveMeetingSource {

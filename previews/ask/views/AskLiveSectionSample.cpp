@@ -2,7 +2,7 @@
 
 #include "core/Strings.h"
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 namespace {
 
@@ -58,4 +58,4 @@ void AskLiveSectionSample::omitScreen(AskLiveSectionModel* section) {
     if (section) section->setStatus(std::nullopt, true);
 }
 
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

@@ -11,12 +11,12 @@
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 class AskLiveSectionSample : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(velto::ui::ask::AskLiveMeetingSample* meeting READ meeting CONSTANT)
+    Q_PROPERTY(velto::ask::views::AskLiveMeetingSample* meeting READ meeting CONSTANT)
     Q_PROPERTY(velto::ask::AskDockStore* store READ store CONSTANT)
     // Set before the section starts: the meeting's session holds an answered question.
     Q_PROPERTY(bool conversation READ conversation WRITE setConversation)
@@ -29,7 +29,7 @@ public:
     [[nodiscard]] bool conversation() const { return conversation_; }
     void setConversation(bool on);
     // The section's status line as after a question whose screen image was left out.
-    Q_INVOKABLE static void omitScreen(velto::ui::ask::AskLiveSectionModel* section);
+    Q_INVOKABLE static void omitScreen(velto::ask::views::AskLiveSectionModel* section);
 
 private:
     std::unique_ptr<AskLiveMeetingSample> meeting_;

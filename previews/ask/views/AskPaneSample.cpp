@@ -17,7 +17,7 @@
 #include <QUuid>
 #include <qcoro/qcorosignal.h>
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 namespace {
 const QString kLiveId = QStringLiteral("remote-42");
@@ -125,4 +125,4 @@ void AskPaneSample::release(const QString& refusal) {
     emit released(refusal);
 }
 
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

@@ -13,7 +13,7 @@ namespace velto::ask {
 class AskSession;
 }
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 class AskPaneSample : public QObject {
     Q_OBJECT

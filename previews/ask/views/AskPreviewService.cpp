@@ -12,7 +12,7 @@
 #include <QRegularExpression>
 #include <nlohmann/json.hpp>
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 namespace {
 
@@ -140,4 +140,4 @@ std::unique_ptr<api::VeltoClient> AskPreviewService::makeClient() const {
 
 int AskPreviewService::menuRequests() const { return service_->http().count("GET", service_->v1(QStringLiteral("ask/models"))); }
 
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

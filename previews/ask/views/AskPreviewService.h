@@ -19,7 +19,7 @@ namespace velto::fakes {
 class FakeVeltoService;
 }
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 class AskPreviewService : public QObject {
     Q_OBJECT

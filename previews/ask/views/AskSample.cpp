@@ -11,7 +11,7 @@
 
 #include <qcoro/qcorosignal.h>
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 using velto::ask::AskSession;
 using velto::ask::DictationSink;
@@ -205,4 +205,4 @@ void AskSample::ask() {
 
 void AskSample::endAsking() { emit askingEnded(); }
 
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

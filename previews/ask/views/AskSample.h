@@ -16,7 +16,7 @@ namespace velto::api {
 class VeltoClient;
 }
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 class SampleDictationRecorder;
 class AskPreviewService;

@@ -3,4 +3,4 @@
 #include "ui/QmlFixtures.h"
 #include "ask/views/AskPaneSample.h"
 
-VELTO_QML_FIXTURES(liveAskPaneFixtures) { velto::ui::ask::AskPaneSample::installDefault(); }
+VELTO_QML_FIXTURES(liveAskPaneFixtures) { velto::ask::views::AskPaneSample::installDefault(); }

@@ -137,7 +137,7 @@ AppViews::AppViews(VeltoApp& graph)
       // account's capabilities and the meeting being recorded.
       askHeld_(
           [&graph] {
-              auto& ask = ui::ask::AskEnvironment::shared();
+              auto& ask = velto::ask::views::AskEnvironment::shared();
               ask.setDockStore(&graph.asks());
               ask.setClient(&graph.client());
               ask.setAssist(&graph.assist());
@@ -153,7 +153,7 @@ AppViews::AppViews(VeltoApp& graph)
               ask.setRecorder(&graph.recorder());
           },
           [] {
-              auto& ask = ui::ask::AskEnvironment::shared();
+              auto& ask = velto::ask::views::AskEnvironment::shared();
               ask.setRecorder(nullptr);
               ask.setAccount(nullptr);
               ask.setOpenMainWindow({});

@@ -9,7 +9,7 @@
 #include <QDesktopServices>
 #include <QQmlEngine>
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 using velto::integrations::IntegrationsEnvironment;
 
@@ -84,7 +84,7 @@ velto::ask::DocumentSave* ActionCardHost::saving() const {
 
 velto::ask::CardHooks ActionCardHost::hooks() const {
     velto::ask::CardHooks hooks;
-    hooks.copyText = [](const QString& text) { return copyPlainText(SystemClipboard::shared(), text); };
+    hooks.copyText = [](const QString& text) { return ui::copyPlainText(ui::SystemClipboard::shared(), text); };
     hooks.openUrl = [](const QUrl& url) {
         if (url.scheme() == QLatin1String("mailto")) return QDesktopServices::openUrl(url);
         auto* integrations = IntegrationsEnvironment::shared().integrations();
@@ -190,4 +190,4 @@ void ActionCardHost::pressEmptyAction() {
     if (empty->action && empty->action->isOfferable()) saving()->runAvailabilityAction(*empty->action);
 }
 
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

@@ -14,7 +14,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 class ActionCardHost : public QObject {
     Q_OBJECT

@@ -9,7 +9,7 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 struct ActionCardPortsForeign {
     Q_GADGET
@@ -46,4 +46,4 @@ struct DraftCardModelForeign {
     QML_UNCREATABLE("A draft card's model is made by its host.")
 };
 
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

@@ -13,7 +13,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 class AnswerDocument : public QObject {
     Q_OBJECT

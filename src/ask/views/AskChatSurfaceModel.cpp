@@ -17,7 +17,7 @@
 #include <chrono>
 #include <qcoro/qcorosignal.h>
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 Q_LOGGING_CATEGORY(lcChatSurface, "velto.ask")
 
@@ -635,4 +635,4 @@ void AskChatSurfaceModel::openCitation(const QVariantMap& citation) {
                             citation.value(QStringLiteral("startMs"), -1.0).toDouble());
 }
 
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

@@ -47,7 +47,7 @@ class FolderStore;
 class WorkspaceMeetings;
 }
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 class LiveMeetingSource;
 
@@ -280,4 +280,4 @@ private:
     int questionsStarted_ = 0;
 };
 
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

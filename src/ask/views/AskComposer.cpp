@@ -11,7 +11,7 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 using velto::ask::AskSession;
 
@@ -458,4 +458,4 @@ QCoro::Task<void> AskTurnFilesModel::loadThumbnailNow(QString id) {
     }
 }
 
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

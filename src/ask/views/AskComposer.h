@@ -22,7 +22,7 @@ namespace velto::api {
 class VeltoClient;
 }
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 // The symbol of a chip's leading glyph: "doc" without an attachment; removed, "doc.badge.ellipsis";
 // else by kind, a text file's MIME type telling a table.
@@ -275,4 +275,4 @@ private:
     Opener open_;
 };
 
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

@@ -15,7 +15,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 // A citation as the views and the owners' open actions take it: kind ("noteOverview", "noteItem",
 // "transcript"), meetingId, segmentId ("" for none), startMs (-1 for none), number, title (the
@@ -134,13 +134,13 @@ public:
     // The copy button: the turn's answer exactly as the service sent it, markers included.
     Q_INVOKABLE bool copyAnswer(int index);
     // The desktop's clipboard unless a test gives its own.
-    void setClipboard(TextClipboard* clipboard) { clipboard_ = clipboard; }
+    void setClipboard(ui::TextClipboard* clipboard) { clipboard_ = clipboard; }
 
     [[nodiscard]] bool followsLatest() const { return followsLatest_; }
     [[nodiscard]] bool userIsScrolling() const { return userIsScrolling_; }
     [[nodiscard]] bool holdsBottom() const { return followsLatest_ && !userIsScrolling_; }
     // The list's scroll phase changed; distance is from the visible bottom to the content's.
-    Q_INVOKABLE void scrollPhaseChanged(velto::ui::ask::AskConversationController::ScrollPhase phase, double distance);
+    Q_INVOKABLE void scrollPhaseChanged(velto::ask::views::AskConversationController::ScrollPhase phase, double distance);
     // The content's bottom came within, or went beyond, the follow distance.
     Q_INVOKABLE void distanceChanged(double distance);
 
@@ -171,7 +171,7 @@ private:
     bool followsLatest_ = true;
     bool userIsScrolling_ = false;
     bool nearBottom_ = true;
-    TextClipboard* clipboard_ = nullptr;
+    ui::TextClipboard* clipboard_ = nullptr;
 };
 
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

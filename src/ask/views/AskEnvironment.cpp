@@ -9,7 +9,7 @@
 #include <QQmlEngine>
 #include <QUuid>
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 const char* typingOnlyKey(recorder::DictationMicrophone::Reason reason) {
     using R = recorder::DictationMicrophone::Reason;
@@ -38,7 +38,7 @@ QString AskEnvironment::formatText(const QString& key, const QString& argument) 
 }
 
 QString AskEnvironment::unavailableModelMessage(velto::ask::AskSession* session) {
-    return session ? ask::unavailableModelMessage(*session) : QString();
+    return session ? velto::ask::views::unavailableModelMessage(*session) : QString();
 }
 
 QString AskEnvironment::providerLogo(const QString& provider) { return providerLogoSource(provider); }
@@ -118,4 +118,4 @@ void AskEnvironment::setWorkspaceMeetings(folders::WorkspaceMeetings* meetings) 
     emit changed();
 }
 
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

@@ -34,7 +34,7 @@ class FolderStore;
 class WorkspaceMeetings;
 }
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 // The catalog key of a typing-only reason; empty for none.
 [[nodiscard]] const char* typingOnlyKey(recorder::DictationMicrophone::Reason reason);
@@ -115,4 +115,4 @@ private:
     QPointer<folders::WorkspaceMeetings> workspaceMeetings_;
 };
 
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

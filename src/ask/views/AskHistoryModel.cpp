@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 using velto::ask::AskDockStore;
 using velto::ask::AskSession;
@@ -101,4 +101,4 @@ void AskHistoryModel::choose(int row) {
     surface_->openStoredChat(chosen.id);
 }
 
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

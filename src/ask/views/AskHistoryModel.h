@@ -12,12 +12,12 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 class AskHistoryModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(velto::ui::ask::AskChatSurfaceModel* surface READ surface WRITE setSurface NOTIFY surfaceChanged)
+    Q_PROPERTY(velto::ask::views::AskChatSurfaceModel* surface READ surface WRITE setSurface NOTIFY surfaceChanged)
     Q_PROPERTY(int count READ count NOTIFY rowsChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
     Q_PROPERTY(QString error READ error NOTIFY stateChanged)

@@ -9,7 +9,7 @@
 
 #include <QLoggingCategory>
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 Q_LOGGING_CATEGORY(lcLiveAsk, "velto.ask")
 
@@ -560,4 +560,4 @@ void AskLiveSectionModel::openCitationObject(const QVariantMap& object) {
     openCitation(citation);
 }
 
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

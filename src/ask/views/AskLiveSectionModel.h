@@ -39,7 +39,7 @@ namespace velto::recorder {
 class MeetingRecorder;
 }
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 // The meeting being recorded, as the section sees it.
 class LiveMeetingSource : public QObject {
@@ -236,4 +236,4 @@ private:
     int questionsStarted_ = 0;
 };
 
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <memory>
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 qreal composerHeight(const QString& text, qreal width, const QFont& font, qreal maximumHeight) {
     const QString measured = text.isEmpty() ? QStringLiteral(" ") : text;
@@ -228,4 +228,4 @@ ChatSurfaceRegion::ChatSurfaceRegion(QQuickItem* parent) : QQuickItem(parent) {
     setFlag(ItemHasContents, false);
 }
 
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

@@ -22,7 +22,7 @@
 
 class QMimeData;
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 // The editor's height for a width: the text (a single space when empty) laid out at
 // max(width, 40) in the font, rounded up to a whole point, plus 6; then at most maximumHeight,
@@ -147,4 +147,4 @@ public:
     explicit ChatSurfaceRegion(QQuickItem* parent = nullptr);
 };
 
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

@@ -2,7 +2,7 @@
 
 #include "ask/views/AskEnvironment.h"
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 EnvironmentMeetingAskPane::EnvironmentMeetingAskPane(QObject* parent) : MeetingAskPaneModel(parent) {
     connect(&AskEnvironment::shared(), &AskEnvironment::changed, this, &EnvironmentMeetingAskPane::follow);
@@ -19,4 +19,4 @@ void EnvironmentMeetingAskPane::follow() {
     else setRecorder(env.recorder());
 }
 
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

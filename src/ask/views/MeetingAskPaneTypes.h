@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 
 class EnvironmentMeetingAskPane : public velto::ask::MeetingAskPaneModel {
     Q_OBJECT

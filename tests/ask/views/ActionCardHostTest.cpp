@@ -63,7 +63,7 @@ protected:
 
 TEST_F(ActionCardHostTest, WithoutTheUpcomingMeetingsTheCardsOfferNoIntegration) {
     integrations::IntegrationsEnvironment::shared().setModels(model.get(), nullptr);
-    ui::ask::ActionCardHost host;
+    velto::ask::views::ActionCardHost host;
     host.setAction(draft());
     ASSERT_NE(host.draft(), nullptr);
     EXPECT_FALSE(host.hasIntegrations());
@@ -74,7 +74,7 @@ TEST_F(ActionCardHostTest, TheApplicationsModelDraftsAndSavesDocuments) {
     calendar::UpcomingMeetings upcoming(*model, reminder, events);
     integrations::IntegrationsEnvironment::shared().setModels(model.get(), &upcoming);
 
-    ui::ask::ActionCardHost mail;
+    velto::ask::views::ActionCardHost mail;
     mail.setAction(draft());
     ASSERT_TRUE(mail.hasIntegrations());
     EXPECT_TRUE(mail.draft()->showsSaveToDrafts());
@@ -83,7 +83,7 @@ TEST_F(ActionCardHostTest, TheApplicationsModelDraftsAndSavesDocuments) {
     ASSERT_TRUE(test::spinUntil([&] { return mail.draft()->emailAction().has_value(); }, 5000));
     EXPECT_EQ(service.http().requests("POST", service.v1("integrations/connections/{id}/emails")).size(), 1u);
 
-    ui::ask::ActionCardHost document;
+    velto::ask::views::ActionCardHost document;
     document.setAction({{"kind", "document"}, {"subject", "Plan"}, {"body", "Text"}, {"destination", "wiki"}});
     EXPECT_FALSE(document.hasTargetList());
     document.loadTargets();

@@ -9,7 +9,7 @@
 #include <QTextFragment>
 #include <gtest/gtest.h>
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 namespace {
 
 struct ShownRun {
@@ -43,15 +43,15 @@ TEST(AnswerDocument, EveryRunIsDrawnAtTheAnswersSizeInItsFace) {
         EXPECT_EQ(QFontInfo(s.font).pixelSize(), size) << s.text.toStdString();
     }
     EXPECT_EQ(QFontInfo(document.defaultFont()).pixelSize(), size);
-    EXPECT_EQ(font("Run ").family(), veltoFamily());
+    EXPECT_EQ(font("Run ").family(), ui::veltoFamily());
     EXPECT_EQ(font("Run ").weight(), QFont::Normal);
-    EXPECT_EQ(font("make test").family(), veltoMonospaceFamily());
+    EXPECT_EQ(font("make test").family(), ui::veltoMonospaceFamily());
     EXPECT_EQ(font("make test").weight(), QFont::Normal);
-    EXPECT_EQ(font("now").family(), veltoFamily());
+    EXPECT_EQ(font("now").family(), ui::veltoFamily());
     EXPECT_EQ(font("now").weight(), QFont::Bold);
     EXPECT_TRUE(font("then").italic());
     EXPECT_FALSE(font(", ").italic());
 }
 
 }  // namespace
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

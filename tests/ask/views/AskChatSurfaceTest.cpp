@@ -22,7 +22,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-namespace velto::ui::ask::testing {
+namespace velto::ask::views::testing {
 namespace {
 
 using velto::ask::AskDockStore;
@@ -596,4 +596,4 @@ TEST_F(HistoryListTest, AStoredChatIsLabelledByWhatItSearched) {
 }
 
 }  // namespace
-}  // namespace velto::ui::ask::testing
+}  // namespace velto::ask::views::testing

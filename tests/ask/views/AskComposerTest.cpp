@@ -12,7 +12,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 namespace {
 
 using velto::ask::testing::AskFixture;
@@ -266,4 +266,4 @@ TEST_F(TurnFilesTest, LinksThatAreNotWebAddressesOpenNothing) {
 }
 
 }  // namespace
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

@@ -8,7 +8,7 @@
 #include <qcoro/qcorotimer.h>
 #include <gtest/gtest.h>
 
-namespace velto::ui::ask {
+namespace velto::ask::views {
 namespace {
 
 using velto::ask::AskSession;
@@ -157,7 +157,7 @@ TEST_F(ConversationTest, OneEvidencePopoverAtATime) {
     EXPECT_TRUE(conversation.source().isEmpty());
 }
 
-class RecordingClipboard final : public TextClipboard {
+class RecordingClipboard final : public ui::TextClipboard {
 public:
     void clear() override { text.clear(); }
     bool putText(const QString& t) override {
@@ -251,4 +251,4 @@ TEST(SourceCard, TextsOfACitation) {
 }
 
 }  // namespace
-}  // namespace velto::ui::ask
+}  // namespace velto::ask::views

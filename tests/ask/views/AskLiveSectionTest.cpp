@@ -18,7 +18,7 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
-namespace velto::ui::ask::testing {
+namespace velto::ask::views::testing {
 
 // The panel layout's quick-answer request, as the section reads and clears it.
 class FakePanelLayout : public QObject {
@@ -437,7 +437,7 @@ TEST_F(LiveSectionTest, ACitationOpensInTheMainWindowWithTheMeetingsSession) {
     EXPECT_EQ(mainWindowOpened, 1);
 }
 
-}  // namespace velto::ui::ask::testing
+}  // namespace velto::ask::views::testing
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);

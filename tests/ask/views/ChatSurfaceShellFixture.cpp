@@ -3,5 +3,5 @@
 #include "ui/QmlFixtures.h"
 
 VELTO_QML_FIXTURES(chatSurfaceShellFixtures) {
-    qmlRegisterType<velto::ui::ask::testing::AskShellStage>("Velto.Fixtures", 1, 0, "AskShellStage");
+    qmlRegisterType<velto::ask::views::testing::AskShellStage>("Velto.Fixtures", 1, 0, "AskShellStage");
 }

@@ -11,7 +11,7 @@
 
 #include <QObject>
 
-namespace velto::ui::ask::testing {
+namespace velto::ask::views::testing {
 
 class AskShellStage : public QObject {
     Q_OBJECT
@@ -21,7 +21,7 @@ public:
     explicit AskShellStage(QObject* parent = nullptr) : QObject(parent), dock_(store_) {
         account_.set(QStringLiteral("user-1"), QStringLiteral("org-1"));
         account_.setCapabilities({QStringLiteral("meetings.view"), QStringLiteral("notes.view")});
-        shell::ShellController::Models models;
+        ui::shell::ShellController::Models models;
         models.account = &account_;
         models.library = &library_;
         models.asks = &dock_;
@@ -29,25 +29,25 @@ public:
         models.workspaceMeetings = &workspace_;
         models.meetingWorkspace = &meetingWorkspace_;
         models.preferences = &preferences_;
-        controller_ = new shell::ShellController(std::move(models), this);
+        controller_ = new ui::shell::ShellController(std::move(models), this);
         AskEnvironment::shared().setDockStore(&store_);
     }
     ~AskShellStage() override {
         if (AskEnvironment::shared().dockStore() == &store_) AskEnvironment::shared().setDockStore(nullptr);
     }
-    [[nodiscard]] shell::ShellController* controller() const { return controller_; }
+    [[nodiscard]] ui::shell::ShellController* controller() const { return controller_; }
     [[nodiscard]] velto::ask::AskDockStore* store() { return &store_; }
 
 private:
     Preferences preferences_;
     velto::ask::AskDockStore store_;
     app::StoreAskDock dock_;
-    shell::MemoryAccount account_;
-    shell::MemoryLibrary library_;
-    shell::MemoryFolderStore folders_;
-    shell::MemoryWorkspaceMeetings workspace_;
-    shell::MemoryMeetingWorkspace meetingWorkspace_;
-    shell::ShellController* controller_ = nullptr;
+    ui::shell::MemoryAccount account_;
+    ui::shell::MemoryLibrary library_;
+    ui::shell::MemoryFolderStore folders_;
+    ui::shell::MemoryWorkspaceMeetings workspace_;
+    ui::shell::MemoryMeetingWorkspace meetingWorkspace_;
+    ui::shell::ShellController* controller_ = nullptr;
 };
 
-}  // namespace velto::ui::ask::testing
+}  // namespace velto::ask::views::testing

@@ -14,7 +14,7 @@
 #include <QQuickWindow>
 #include <QUrl>
 
-namespace velto::ui::ask::testing {
+namespace velto::ask::views::testing {
 
 namespace {
 QImage picture() {
@@ -114,9 +114,9 @@ bool ComposerEditorKit::isCopiedPicture(const QByteArray& png) const {
     return !png.isEmpty() && png.startsWith("\x89PNG") && image.size() == QSize(4, 3);
 }
 
-}  // namespace velto::ui::ask::testing
+}  // namespace velto::ask::views::testing
 
 VELTO_QML_FIXTURES(composerEditorFixtures) {
-    static auto* kit = new velto::ui::ask::testing::ComposerEditorKit;
+    static auto* kit = new velto::ask::views::testing::ComposerEditorKit;
     qmlRegisterSingletonInstance("Velto.Fixtures", 1, 0, "ComposerEditorKit", kit);
 }

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QStringList>
 
-namespace velto::ui::ask::testing {
+namespace velto::ask::views::testing {
 
 class ComposerEditorKit : public QObject {
     Q_OBJECT
@@ -29,4 +29,4 @@ public:
     Q_INVOKABLE bool isCopiedPicture(const QByteArray& png) const;
 };
 
-}  // namespace velto::ui::ask::testing
+}  // namespace velto::ask::views::testing

@@ -58,7 +58,7 @@ public:
         stores_.push_back(std::make_unique<velto::ask::AskDockStore>());
         meetings_.push_back(std::make_unique<velto::ask::FixedPaneMeeting>());
         meetings_.back()->set(QUuid::createUuid(), QStringLiteral("remote-42"));
-        auto& env = ask::AskEnvironment::shared();
+        auto& env = velto::ask::views::AskEnvironment::shared();
         env.setDockStore(stores_.back().get());
         env.setAssist(assist_.get());
         env.setAccount(account_.get());
