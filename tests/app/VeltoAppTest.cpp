@@ -368,7 +368,7 @@ TEST_F(VeltoAppTest, TheViewsEnvironmentsHoldTheirModelsExactlyWhileTheViewsLive
         {"ownership", [] { return workspace::WorkspaceSettingsEnvironment::shared().ownership(); }},
         {"settingsRows", [] { return settings::SettingsRowsEnvironment::shared().loginItem(); }},
         {"models", [] { return models::ModelsEnvironment::shared().settings(); }},
-        {"notes", [] { return notes::NotesEnvironment::shared().templatesObject(); }},
+        {"notes", [] { return velto::notes::views::NotesEnvironment::shared().templatesObject(); }},
         {"export", [] { return exporting::views::ExportEnvironment::shared().links().get(); }},
     };
     {

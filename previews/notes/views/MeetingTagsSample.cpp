@@ -6,7 +6,7 @@
 #include "store/MeetingLibrary.h"
 #include "notes/views/ScriptedTagNoteWriter.h"
 
-namespace velto::notes {
+namespace velto::notes::views {
 
 MeetingTagsSample::MeetingTagsSample(QObject* parent) : QObject(parent) {}
 MeetingTagsSample::~MeetingTagsSample() = default;
@@ -35,4 +35,4 @@ MeetingTagsModel* MeetingTagsSample::model() {
     return model_.get();
 }
 
-}  // namespace velto::notes
+}  // namespace velto::notes::views

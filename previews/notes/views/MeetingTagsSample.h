@@ -17,7 +17,7 @@ class AppDatabase;
 }
 }  // namespace velto
 
-namespace velto::notes {
+namespace velto::notes::views {
 
 class ScriptedTagNoteWriter;
 
@@ -28,7 +28,7 @@ class MeetingTagsSample : public QObject {
     Q_PROPERTY(bool removalWaiting MEMBER removalWaiting_ NOTIFY setupChanged)
     Q_PROPERTY(QString writerProblem MEMBER writerProblem_ NOTIFY setupChanged)
     Q_PROPERTY(bool emptyTopics MEMBER emptyTopics_ NOTIFY setupChanged)
-    Q_PROPERTY(velto::notes::MeetingTagsModel* model READ model NOTIFY modelChanged)
+    Q_PROPERTY(velto::notes::views::MeetingTagsModel* model READ model NOTIFY modelChanged)
 
 public:
     explicit MeetingTagsSample(QObject* parent = nullptr);
@@ -52,4 +52,4 @@ private:
     std::unique_ptr<MeetingTagsModel> model_;
 };
 
-}  // namespace velto::notes
+}  // namespace velto::notes::views

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace velto::notes {
+namespace velto::notes::views {
 
 QCoro::Task<std::vector<api::MeetingTag>> ScriptedTagNoteWriter::suggestTags(StoredMeeting meeting) {
     if (!suggest_) throw std::runtime_error(strings::text("mac.notes_writer.tags_failed").toStdString());
@@ -37,4 +37,4 @@ void ScriptedTagNoteWriter::setEmptyTopics(const QUuid& meetingId, bool empty) {
     emit changed();
 }
 
-}  // namespace velto::notes
+}  // namespace velto::notes::views

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-namespace velto::notes {
+namespace velto::notes::views {
 
 // A tag writer that a preview or a test scripts: fields set by hand, suggestions answered by a
 // settable function (none: fails with "mac.notes_writer.tags_failed").
@@ -32,4 +32,4 @@ private:
     std::set<QUuid> empty_;
 };
 
-}  // namespace velto::notes
+}  // namespace velto::notes::views

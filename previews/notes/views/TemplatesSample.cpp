@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 
-namespace velto::notes {
+namespace velto::notes::views {
 
 namespace {
 
@@ -93,4 +93,4 @@ void TemplatesSample::install() { NotesEnvironment::shared().setTemplates(store_
 
 void TemplatesSample::loadNow() { QCoro::waitFor(store_->load()); }
 
-}  // namespace velto::notes
+}  // namespace velto::notes::views

@@ -17,8 +17,11 @@ class FakeVeltoService;
 }
 
 namespace velto::notes {
-
 class TemplateStore;
+}  // namespace velto::notes
+
+namespace velto::notes::views {
+
 
 class TemplatesSample : public QObject {
     Q_OBJECT
@@ -54,4 +57,4 @@ private:
     std::unique_ptr<TemplateStore> store_;
 };
 
-}  // namespace velto::notes
+}  // namespace velto::notes::views

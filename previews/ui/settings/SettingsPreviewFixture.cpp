@@ -29,7 +29,7 @@ SettingsFixture::~SettingsFixture() {
 void SettingsFixture::install() {
     SettingsEnvironment::shared().setModels(sidebar_.get(), page_.get(), attention_.get());
     if (!templates_) {
-        templates_ = std::make_unique<notes::TemplatesSample>();
+        templates_ = std::make_unique<velto::notes::views::TemplatesSample>();
         templates_->loadNow();
     }
     templates_->install();

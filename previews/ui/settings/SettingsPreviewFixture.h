@@ -10,7 +10,7 @@
 #include <memory>
 #include <QtQml/qqmlregistration.h>
 
-namespace velto::notes {
+namespace velto::notes::views {
 class TemplatesSample;
 }
 
@@ -65,7 +65,7 @@ private:
     std::unique_ptr<SettingsSidebarModel> sidebar_;
     std::unique_ptr<SettingsPageModel> page_;
     std::unique_ptr<SettingsAttentionModel> attention_;
-    std::unique_ptr<notes::TemplatesSample> templates_;
+    std::unique_ptr<velto::notes::views::TemplatesSample> templates_;
 };
 
 }  // namespace velto::settings

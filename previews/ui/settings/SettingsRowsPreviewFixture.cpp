@@ -70,7 +70,7 @@ SettingsRowsFixture::SettingsRowsFixture(QObject* parent)
 
 SettingsRowsFixture::~SettingsRowsFixture() {
     auto& env = SettingsRowsEnvironment::shared();
-    auto& notes = notes::NotesEnvironment::shared();
+    auto& notes = velto::notes::views::NotesEnvironment::shared();
     if (notes.assistObject() == assist_.get()) notes.setAssist(nullptr);
     if (env.loginItem() == loginItem_.get()) {
         env.clear();
@@ -87,7 +87,7 @@ void SettingsRowsFixture::install(bool withUpdater) {
     SettingsRowsEnvironment::MeetingSources sources;
     sources.assist = assist_.get();
     // The notes row the notes page places takes its assist settings from the notes views' environment.
-    notes::NotesEnvironment::shared().setAssist(assist_.get());
+    velto::notes::views::NotesEnvironment::shared().setAssist(assist_.get());
     sources.can = [this](const QString& capability) {
         return mayRecord_ || capability != QLatin1String("meetings.record");
     };

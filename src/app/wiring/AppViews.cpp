@@ -250,7 +250,7 @@ AppViews::AppViews(VeltoApp& graph)
       // notebooks, and their way to the templates settings.
       notesHeld_(
           [&graph] {
-              auto& notes = notes::NotesEnvironment::shared();
+              auto& notes = velto::notes::views::NotesEnvironment::shared();
               notes.setTemplates(&graph.templates());
               notes.setReview(&graph.noteReview());
               notes.setFolders(&graph.folderStore());
@@ -261,7 +261,7 @@ AppViews::AppViews(VeltoApp& graph)
               });
           },
           [] {
-              auto& notes = notes::NotesEnvironment::shared();
+              auto& notes = velto::notes::views::NotesEnvironment::shared();
               notes.setOpenSettings({});
               notes.setNotebooks(nullptr);
               notes.setAssist(nullptr);

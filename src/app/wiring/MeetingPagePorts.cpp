@@ -97,9 +97,9 @@ std::optional<StoredMeeting> AppMeetingPage::listedMeeting(const QUuid& id) cons
     return std::nullopt;
 }
 
-std::unique_ptr<notes::MeetingTagsModel> AppMeetingPage::makeTagsModel(const StoredMeeting& meeting,
+std::unique_ptr<velto::notes::views::MeetingTagsModel> AppMeetingPage::makeTagsModel(const StoredMeeting& meeting,
                                                                        accounts::MeetingAccess access, bool hasNote) {
-    return std::make_unique<notes::MeetingTagsModel>(notes::MeetingTagsModel::Inputs{meeting, hasNote, std::move(access), 6},
+    return std::make_unique<velto::notes::views::MeetingTagsModel>(velto::notes::views::MeetingTagsModel::Inputs{meeting, hasNote, std::move(access), 6},
                                                      &graph_.library(), graph_.sharedClient(), &graph_.tagNoteWriter());
 }
 

@@ -73,7 +73,7 @@ public:
     void updateWorkspaceMeeting(const api::WorkspaceMeeting& meeting) override;
     QCoro::Task<bool> setFiled(StoredMeeting meeting, QString folderId, bool filed) override;
     ui::PageNoteWriter* noteWriter() const override { return writer_.get(); }
-    std::unique_ptr<notes::MeetingTagsModel> makeTagsModel(const StoredMeeting& meeting, accounts::MeetingAccess access,
+    std::unique_ptr<velto::notes::views::MeetingTagsModel> makeTagsModel(const StoredMeeting& meeting, accounts::MeetingAccess access,
                                                            bool hasNote) override;
     void goBack() override;
     void openSettings(const QString& category, const QString& anchor) override;

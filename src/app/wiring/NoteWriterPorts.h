@@ -40,7 +40,7 @@ private:
     QPointer<notes::NoteWriter> writer_;
 };
 
-class TagNoteWriterAdapter final : public notes::TagNoteWriter {
+class TagNoteWriterAdapter final : public velto::notes::views::TagNoteWriter {
     Q_OBJECT
 public:
     explicit TagNoteWriterAdapter(notes::NoteWriter& writer, QObject* parent = nullptr);

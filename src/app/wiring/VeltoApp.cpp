@@ -704,7 +704,7 @@ std::optional<QString> webAppBaseURL() {
     return std::nullopt;
 }
 
-notes::TagNoteWriter& VeltoApp::tagNoteWriter() const { return *tagNoteWriter_; }
+velto::notes::views::TagNoteWriter& VeltoApp::tagNoteWriter() const { return *tagNoteWriter_; }
 
 platform::screen::PointerCaptureDevices VeltoApp::pointerCaptureDevices() const {
     QPointer<PermissionCenter> permissions(permissions_.get());

@@ -119,6 +119,8 @@ class MeetingLibrary;
 }  // namespace store
 namespace notes {
 class NoteWriter;
+}
+namespace notes::views {
 class TagNoteWriter;
 }
 namespace platform::screen {
@@ -271,7 +273,7 @@ public:
     [[nodiscard]] const std::shared_ptr<platform::audio::SoundServer>& soundServer() const { return soundServer_; }
     // The one note writer of the process, and the tags row's view of it.
     [[nodiscard]] notes::NoteWriter& noteWriter() const { return *noteWriterModel_; }
-    [[nodiscard]] notes::TagNoteWriter& tagNoteWriter() const;
+    [[nodiscard]] velto::notes::views::TagNoteWriter& tagNoteWriter() const;
     // The image of the screen a question in the live panel takes along: the recorder's grabber and
     // window hiding, allowed while the permission centre has screen recording granted.
     [[nodiscard]] platform::screen::PointerCaptureDevices pointerCaptureDevices() const;

@@ -14,7 +14,7 @@
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 
-namespace velto::notes {
+namespace velto::notes::views {
 
 namespace {
 
@@ -250,4 +250,4 @@ QCoro::Task<> GeneratedNoteModel::runAddItem(QString kind, QString text, QString
     co_await reload();
 }
 
-}  // namespace velto::notes
+}  // namespace velto::notes::views

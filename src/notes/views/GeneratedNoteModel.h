@@ -19,7 +19,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-namespace velto::notes {
+namespace velto::notes::views {
 
 class GeneratedNoteModel : public QObject {
     Q_OBJECT
@@ -145,4 +145,4 @@ private:
     int reloads_ = 0;
 };
 
-}  // namespace velto::notes
+}  // namespace velto::notes::views

@@ -6,7 +6,7 @@
 
 #include <exception>
 
-namespace velto::notes {
+namespace velto::notes::views {
 
 QObject* MeetingNotebookSyncStatus::notebooksObject() const { return notebooks_.data(); }
 
@@ -96,4 +96,4 @@ void MeetingNotebookSyncStatus::set(bool pending, const QString& problem) {
     emit changed();
 }
 
-}  // namespace velto::notes
+}  // namespace velto::notes::views

@@ -16,7 +16,7 @@ namespace velto::store {
 class MeetingNotebooks;
 }
 
-namespace velto::notes {
+namespace velto::notes::views {
 
 class MeetingNotebookSyncStatus : public QObject {
     Q_OBJECT
@@ -74,4 +74,4 @@ private:
     bool reading_ = false;
 };
 
-}  // namespace velto::notes
+}  // namespace velto::notes::views

@@ -9,7 +9,7 @@
 
 #include <QVariantMap>
 
-namespace velto::notes {
+namespace velto::notes::views {
 
 namespace {
 
@@ -344,4 +344,4 @@ QCoro::Task<> MeetingTagsModel::suggestNow() {
     if (self) setBusy(false);
 }
 
-}  // namespace velto::notes
+}  // namespace velto::notes::views

@@ -27,7 +27,7 @@ class MeetingLibrary;
 }
 }  // namespace velto
 
-namespace velto::notes {
+namespace velto::notes::views {
 
 class TagNoteWriter;
 
@@ -149,4 +149,4 @@ private:
     quint64 changesFinished_ = 0;
 };
 
-}  // namespace velto::notes
+}  // namespace velto::notes::views

@@ -3,7 +3,7 @@
 #include "ui/kit/Typography.h"
 
 
-namespace velto::notes {
+namespace velto::notes::views {
 
 bool containsArabicScript(QStringView text) {
     for (const char32_t c : text.toUcs4()) {
@@ -26,4 +26,4 @@ QFont NoteTextStyle::editFont() const {
     return face;
 }
 
-}  // namespace velto::notes
+}  // namespace velto::notes::views

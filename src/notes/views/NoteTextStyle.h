@@ -7,7 +7,7 @@
 #include <QQmlEngine>
 #include <QStringView>
 
-namespace velto::notes {
+namespace velto::notes::views {
 
 [[nodiscard]] bool containsArabicScript(QStringView text);
 
@@ -31,4 +31,4 @@ public:
     Q_INVOKABLE QFont editFont() const;
 };
 
-}  // namespace velto::notes
+}  // namespace velto::notes::views

@@ -8,7 +8,7 @@
 
 #include <QQmlEngine>
 
-namespace velto::notes {
+namespace velto::notes::views {
 
 NotesEnvironment& NotesEnvironment::shared() {
     static NotesEnvironment* instance = new NotesEnvironment;  // lives as long as the process
@@ -68,4 +68,4 @@ void NotesEnvironment::openTemplateSettings() {
     if (openSettings_) openSettings_(anchor, category);
 }
 
-}  // namespace velto::notes
+}  // namespace velto::notes::views

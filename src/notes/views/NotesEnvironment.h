@@ -23,9 +23,12 @@ class MeetingNotebooks;
 }
 
 namespace velto::notes {
-
 class TemplateStore;
 class NoteReview;
+}  // namespace velto::notes
+
+namespace velto::notes::views {
+
 
 class NotesEnvironment : public QObject {
     Q_OBJECT
@@ -82,4 +85,4 @@ private:
     OpenSettings openSettings_;
 };
 
-}  // namespace velto::notes
+}  // namespace velto::notes::views

@@ -3,7 +3,7 @@
 #include "accounts/AssistSettings.h"
 #include "core/Strings.h"
 
-namespace velto::notes {
+namespace velto::notes::views {
 
 namespace {
 using Feature = accounts::OrganizationPolicy::Feature;
@@ -42,4 +42,4 @@ void NotesSettingsRowModel::setOn(bool on) {
     if (assist_ && !blocked()) assist_->setWritesNotesAfterMeeting(on);
 }
 
-}  // namespace velto::notes
+}  // namespace velto::notes::views

@@ -12,7 +12,7 @@ namespace velto::accounts {
 class AssistSettings;
 }
 
-namespace velto::notes {
+namespace velto::notes::views {
 
 class NotesSettingsRowModel : public QObject {
     Q_OBJECT
@@ -46,4 +46,4 @@ private:
     QMetaObject::Connection policy_, preference_, preferences_;
 };
 
-}  // namespace velto::notes
+}  // namespace velto::notes::views

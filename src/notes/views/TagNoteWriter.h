@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace velto::notes {
+namespace velto::notes::views {
 
 class TagNoteWriter : public QObject {
     Q_OBJECT
@@ -27,4 +27,4 @@ signals:
     void changed();
 };
 
-}  // namespace velto::notes
+}  // namespace velto::notes::views

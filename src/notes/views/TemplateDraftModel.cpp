@@ -4,7 +4,7 @@
 #include "notes/templates/TemplateLibraryRules.h"
 #include "notes/templates/TemplateStore.h"
 
-namespace velto::notes {
+namespace velto::notes::views {
 
 using api::NoteTemplate;
 using api::NoteTemplateDraft;
@@ -227,4 +227,4 @@ QCoro::Task<> TemplateDraftModel::saveNow() {
     setSaving(false);
 }
 
-}  // namespace velto::notes
+}  // namespace velto::notes::views

@@ -16,8 +16,11 @@
 #include <qcoro/qcorotask.h>
 
 namespace velto::notes {
-
 class TemplateStore;
+}  // namespace velto::notes
+
+namespace velto::notes::views {
+
 
 // The draft's sections as rows: sectionId, title, description. Edits of a text change that row
 // only, so the field being typed in keeps its focus.
@@ -64,7 +67,7 @@ class TemplateDraftModel : public QObject {
     Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY draftChanged)
     Q_PROPERTY(QString instructions READ instructions WRITE setInstructions NOTIFY draftChanged)
     Q_PROPERTY(bool shared READ shared WRITE setShared NOTIFY draftChanged)
-    Q_PROPERTY(velto::notes::TemplateSectionsModel* sections READ sections CONSTANT)
+    Q_PROPERTY(velto::notes::views::TemplateSectionsModel* sections READ sections CONSTANT)
     Q_PROPERTY(int maxSections READ maxSections CONSTANT)
     Q_PROPERTY(bool canAddSection READ canAddSection NOTIFY draftChanged)
     Q_PROPERTY(bool canRemoveSection READ canRemoveSection NOTIFY draftChanged)
@@ -144,4 +147,4 @@ private:
     bool couldSave_ = false;
 };
 
-}  // namespace velto::notes
+}  // namespace velto::notes::views

@@ -4,7 +4,7 @@
 #include "notes/templates/TemplateLibraryRules.h"
 #include "notes/templates/TemplateStore.h"
 
-namespace velto::notes {
+namespace velto::notes::views {
 
 using api::NoteTemplate;
 using api::NoteTemplateGroup;
@@ -251,4 +251,4 @@ void TemplateLibraryModel::setPreviewing(std::optional<NoteTemplate> noteTemplat
     emit previewingChanged();
 }
 
-}  // namespace velto::notes
+}  // namespace velto::notes::views

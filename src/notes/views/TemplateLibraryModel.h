@@ -18,8 +18,11 @@
 #include <vector>
 
 namespace velto::notes {
-
 class TemplateStore;
+}  // namespace velto::notes
+
+namespace velto::notes::views {
+
 
 class TemplateLibraryModel : public QObject {
     Q_OBJECT
@@ -50,7 +53,7 @@ class TemplateLibraryModel : public QObject {
     Q_PROPERTY(QVariantMap previewing READ previewing NOTIFY previewingChanged)
     Q_PROPERTY(bool isPreviewing READ isPreviewing NOTIFY previewingChanged)
     // The open editor's form, null when closed; a new one for each presentation.
-    Q_PROPERTY(velto::notes::TemplateDraftModel* editor READ editor NOTIFY editorChanged)
+    Q_PROPERTY(velto::notes::views::TemplateDraftModel* editor READ editor NOTIFY editorChanged)
     Q_PROPERTY(bool isDeleting READ isDeleting NOTIFY deletingChanged)
     Q_PROPERTY(QString deleteTitle READ deleteTitle NOTIFY deletingChanged)
 
@@ -145,4 +148,4 @@ QVariantMap templateRow(const api::NoteTemplate& noteTemplate);
 // The preview sheet's reading of a template (see TemplateLibraryModel::previewing).
 QVariantMap templatePreview(const api::NoteTemplate& noteTemplate);
 
-}  // namespace velto::notes
+}  // namespace velto::notes::views

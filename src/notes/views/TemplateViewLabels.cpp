@@ -3,7 +3,7 @@
 #include "notes/templates/TemplateLabels.h"
 #include "notes/templates/TemplateStore.h"
 
-namespace velto::notes {
+namespace velto::notes::views {
 
 QString TemplateViewLabels::tint(const QString& colorName) { return tintToken(drawnColor(colorName)); }
 QString TemplateViewLabels::fill(const QString& colorName) { return fillToken(drawnColor(colorName)); }
@@ -57,4 +57,4 @@ void NoteTemplateMenuModel::ensureLoaded() {
     if (store_) store_->requestEnsureLoaded();
 }
 
-}  // namespace velto::notes
+}  // namespace velto::notes::views

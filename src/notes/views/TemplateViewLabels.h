@@ -9,8 +9,11 @@
 #include <QtQml/qqmlregistration.h>
 
 namespace velto::notes {
-
 class TemplateStore;
+}  // namespace velto::notes
+
+namespace velto::notes::views {
+
 
 class TemplateViewLabels : public QObject {
     Q_OBJECT
@@ -59,4 +62,4 @@ private:
     QString currentId_;
 };
 
-}  // namespace velto::notes
+}  // namespace velto::notes::views

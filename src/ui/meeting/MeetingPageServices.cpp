@@ -4,7 +4,7 @@
 
 namespace velto::ui {
 
-std::unique_ptr<notes::MeetingTagsModel> MeetingPageServices::makeTagsModel(const StoredMeeting&, accounts::MeetingAccess, bool) {
+std::unique_ptr<velto::notes::views::MeetingTagsModel> MeetingPageServices::makeTagsModel(const StoredMeeting&, accounts::MeetingAccess, bool) {
     return nullptr;
 }
 

@@ -26,7 +26,7 @@
 #include <vector>
 #include <qcoro/qcorotask.h>
 
-namespace velto::notes {
+namespace velto::notes::views {
 class MeetingTagsModel;
 }
 
@@ -142,7 +142,7 @@ public:
     [[nodiscard]] virtual PageNoteWriter* noteWriter() const = 0;
     // The model of the tags row under a meeting's note (6 tags at most); none where the page
     // shows no tags row.
-    [[nodiscard]] virtual std::unique_ptr<notes::MeetingTagsModel> makeTagsModel(const StoredMeeting& meeting,
+    [[nodiscard]] virtual std::unique_ptr<velto::notes::views::MeetingTagsModel> makeTagsModel(const StoredMeeting& meeting,
                                                                                 accounts::MeetingAccess access, bool hasNote);
     virtual void goBack() = 0;
     // Opens the settings section on a category, scrolled to one of its groups and highlighting it.

@@ -9,7 +9,7 @@
 namespace velto::ui {
 
 NotesTabModel::NotesTabModel(MeetingDetailModel* page)
-    : QObject(page), page_(page), screenshots_(new ScreenshotListModel(this)), noteView_(new notes::GeneratedNoteModel(this)) {
+    : QObject(page), page_(page), screenshots_(new ScreenshotListModel(this)), noteView_(new velto::notes::views::GeneratedNoteModel(this)) {
     connect(page_, &MeetingDetailModel::changed, this, &NotesTabModel::changed);
     connect(page_, &MeetingDetailModel::contentChanged, this, [this] { screenshots_->setScreenshots(page_->screenshots()); });
     connect(this, &NotesTabModel::changed, this, &NotesTabModel::updateNoteView);

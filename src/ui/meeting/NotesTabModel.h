@@ -44,9 +44,9 @@ class NotesTabModel : public QObject {
     // The shown note's template {id, name, icon, color, slug, deleted}; null without one.
     Q_PROPERTY(QVariant noteTemplate READ noteTemplate NOTIFY changed)
     // What the generated note view shows of the shown note, and does with it.
-    Q_PROPERTY(velto::notes::GeneratedNoteModel* noteView READ noteView CONSTANT)
+    Q_PROPERTY(velto::notes::views::GeneratedNoteModel* noteView READ noteView CONSTANT)
     // The tags row's model; null until the page has a stored meeting (and where it shows no row).
-    Q_PROPERTY(velto::notes::MeetingTagsModel* tags READ tags NOTIFY tagsChanged)
+    Q_PROPERTY(velto::notes::views::MeetingTagsModel* tags READ tags NOTIFY tagsChanged)
     // The personal notes in the library's order: {id, text, time, waitingForUpload, uploadError};
     // and the notebook text.
     Q_PROPERTY(QVariantList personalNotes READ personalNoteList NOTIFY changed)
@@ -82,8 +82,8 @@ public:
     [[nodiscard]] std::optional<QString> noteFailure() const;
     [[nodiscard]] QString noteFailureText() const { return noteFailure().value_or(QString()); }
     [[nodiscard]] QVariant noteTemplate() const;
-    [[nodiscard]] notes::GeneratedNoteModel* noteView() const { return noteView_; }
-    [[nodiscard]] notes::MeetingTagsModel* tags() const { return tags_.get(); }
+    [[nodiscard]] velto::notes::views::GeneratedNoteModel* noteView() const { return noteView_; }
+    [[nodiscard]] velto::notes::views::MeetingTagsModel* tags() const { return tags_.get(); }
     [[nodiscard]] QVariantList personalNoteList() const;
     [[nodiscard]] QString olderNotes() const;
     [[nodiscard]] QString finishingState() const;
@@ -111,8 +111,8 @@ private:
 
     MeetingDetailModel* page_;
     ScreenshotListModel* screenshots_;
-    notes::GeneratedNoteModel* noteView_;
-    std::unique_ptr<notes::MeetingTagsModel> tags_;
+    velto::notes::views::GeneratedNoteModel* noteView_;
+    std::unique_ptr<velto::notes::views::MeetingTagsModel> tags_;
 };
 
 }  // namespace velto::ui

@@ -98,6 +98,6 @@ std::vector<TranscriptPassageRow> transcriptPassages(const std::vector<api::Work
                                                      const std::optional<QString>& ownerName);
 
 // The note text's letter-spacing test (U+0600–U+0DFF, U+FB50–U+FDFF, U+FE70–U+FEFF).
-using notes::containsArabicScript;
+using velto::notes::views::containsArabicScript;
 
 }  // namespace velto::workspace

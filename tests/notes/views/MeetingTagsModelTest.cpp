@@ -10,6 +10,7 @@
 
 using namespace velto;
 using namespace velto::notes;
+using namespace velto::notes::views;
 using velto::fakes::HttpRequest;
 using velto::fakes::HttpResponse;
 

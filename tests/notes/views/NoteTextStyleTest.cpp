@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto::notes;
+using namespace velto::notes::views;
 
 namespace {
 

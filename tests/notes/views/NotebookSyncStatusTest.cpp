@@ -18,9 +18,9 @@ protected:
     void finalize(const QString& text, const QUuid& id) { run(notebooks.finalizeNotebook(text, id)); }
     void push(const QUuid& id) { run(notebooks.pushPendingNotebooks(id)); }
     // Until the status's current read has landed.
-    void settle(const notes::MeetingNotebookSyncStatus& status) { ASSERT_TRUE(pumpUntil([&] { return !status.reading(); })); }
+    void settle(const velto::notes::views::MeetingNotebookSyncStatus& status) { ASSERT_TRUE(pumpUntil([&] { return !status.reading(); })); }
     // Shown over the meeting, its first read landed.
-    void show(notes::MeetingNotebookSyncStatus& status, const QUuid& id) {
+    void show(velto::notes::views::MeetingNotebookSyncStatus& status, const QUuid& id) {
         status.setNotebooks(&notebooks);
         status.setMeetingId(ids::upper(id));
         status.setShown(true);
@@ -33,7 +33,7 @@ protected:
 TEST_F(NotebookSyncStatus, PendingThenFailedThenNothingOnceSynced) {
     const QUuid id = addMeeting("cloud", QStringLiteral("r-1"));
     finalize(QStringLiteral("Agenda"), id);
-    notes::MeetingNotebookSyncStatus status;
+    velto::notes::views::MeetingNotebookSyncStatus status;
     status.setNotebooks(&notebooks);
     status.setMeetingId(ids::upper(id));
     settle(status);
@@ -65,7 +65,7 @@ TEST_F(NotebookSyncStatus, AnotherMeetingsCounterStartsNoRead) {
     const QUuid other = addMeeting("cloud", QStringLiteral("r-2"));
     finalize(QStringLiteral("Mine"), mine);
     finalize(QStringLiteral("Other"), other);
-    notes::MeetingNotebookSyncStatus status;
+    velto::notes::views::MeetingNotebookSyncStatus status;
     show(status, mine);
     EXPECT_EQ(status.reads(), 1);
     fake.http().script("PUT", fake.v1("meetings/{id}/notebook"), HttpResponse::error(500, "boom", "Broken"));
@@ -83,7 +83,7 @@ TEST_F(NotebookSyncStatus, AnotherMeetingsCounterStartsNoRead) {
 TEST_F(NotebookSyncStatus, ALocalMeetingOrNoNotebookShowsNothing) {
     const QUuid local = addMeeting("local", std::nullopt);
     finalize(QStringLiteral("Kept here"), local);
-    notes::MeetingNotebookSyncStatus status;
+    velto::notes::views::MeetingNotebookSyncStatus status;
     show(status, local);
     EXPECT_FALSE(status.pending());
     EXPECT_TRUE(status.line().isEmpty());

@@ -56,14 +56,14 @@ protected:
 };
 
 TEST_F(NotesSettingsRow, ABlockingPolicyShowsTheSwitchOffWhateverIsStoredUntilItAllowsNotesAgain) {
-    notes::NotesSettingsRowModel row;
+    velto::notes::views::NotesSettingsRowModel row;
     row.setAssist(&assist);
     serve(policyJson(true));
     EXPECT_FALSE(row.blocked());
     EXPECT_TRUE(row.blockedText().isEmpty());
     EXPECT_TRUE(row.isOn());
 
-    QSignalSpy changed(&row, &notes::NotesSettingsRowModel::changed);
+    QSignalSpy changed(&row, &velto::notes::views::NotesSettingsRowModel::changed);
     serve(policyJson(false));
     EXPECT_GE(changed.count(), 1);
     EXPECT_TRUE(row.blocked());
@@ -80,7 +80,7 @@ TEST_F(NotesSettingsRow, ABlockingPolicyShowsTheSwitchOffWhateverIsStoredUntilIt
 }
 
 TEST_F(NotesSettingsRow, AFlipStoresThePreferenceOnceForTheSignedInAccount) {
-    notes::NotesSettingsRowModel row;
+    velto::notes::views::NotesSettingsRowModel row;
     row.setAssist(&assist);
     serve(policyJson(true));
     QSignalSpy preference(&assist, &accounts::AssistSettings::writesNotesAfterMeetingChanged);

@@ -25,7 +25,7 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
-namespace velto::notes {
+namespace velto::notes::views {
 
 class TemplateStoreFixture : public QObject {
     Q_OBJECT
@@ -235,13 +235,13 @@ private:
     accounts::AssistSettings assist_{*service_.client, &defaults_};
 };
 
-}  // namespace velto::notes
+}  // namespace velto::notes::views
 
 // Into the tests' own module: Velto.Notes is closed to new types once an engine has imported it.
 VELTO_QML_FIXTURES(notesViewFixtures) {
-    qmlRegisterType<velto::notes::TemplateStoreFixture>("Velto.Fixtures", 1, 0, "TemplateStoreFixture");
-    qmlRegisterType<velto::notes::GeneratedNoteFixture>("Velto.Fixtures", 1, 0, "GeneratedNoteFixture");
-    qmlRegisterType<velto::notes::NotesSettingsFixture>("Velto.Fixtures", 1, 0, "NotesSettingsFixture");
+    qmlRegisterType<velto::notes::views::TemplateStoreFixture>("Velto.Fixtures", 1, 0, "TemplateStoreFixture");
+    qmlRegisterType<velto::notes::views::GeneratedNoteFixture>("Velto.Fixtures", 1, 0, "GeneratedNoteFixture");
+    qmlRegisterType<velto::notes::views::NotesSettingsFixture>("Velto.Fixtures", 1, 0, "NotesSettingsFixture");
 }
 
 #include "NotesViewFixture.moc"

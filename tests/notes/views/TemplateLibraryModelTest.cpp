@@ -16,6 +16,7 @@
 
 using namespace velto;
 using namespace velto::notes;
+using namespace velto::notes::views;
 using fakes::HttpRequest;
 using fakes::HttpResponse;
 using nlohmann::json;
