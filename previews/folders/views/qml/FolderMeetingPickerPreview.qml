@@ -14,7 +14,6 @@ Item {
     FolderPage {
         id: page
         anchors.fill: parent
-        loads: false
         model: sample.folderPage
     }
     // The library reads its meetings in the background: the picker opens once it lists them.

@@ -7,7 +7,6 @@ import Velto.Folders.Previews
 FolderPage {
     width: 560
     height: 360
-    loads: false
     FolderPagesSample { id: sample; folderId: "fld_gone"; online: true }
     model: sample.folderPage
     Component.onCompleted: {}

@@ -7,7 +7,6 @@ import Velto.Folders.Previews
 FolderPage {
     width: 1000
     height: 760
-    loads: false
     FolderPagesSample { id: sample; folderId: "fld_team"; online: true }
     model: sample.folderPage
     Component.onCompleted: sample.folderPage.openPanel("sharing")

@@ -7,7 +7,6 @@ import Velto.Folders.Previews
 FoldersPage {
     width: 1000
     height: 760
-    loads: false
     FolderPagesSample { id: sample; lists: "list"; online: true }
     model: sample.foldersPage
     Component.onCompleted: sample.foldersPage.showsArchived = true

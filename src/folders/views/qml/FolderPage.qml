@@ -13,8 +13,9 @@ Rectangle {
     property var route: null
     property FolderPageModel model: null
     property VeltoPalette palette: VeltoTheme.current
-    // Previews show their sample meetings as they are: nothing loads.
-    property bool loads: true
+    // The page loads the model it makes from the folders environment for its route; a model
+    // handed to it (a preview's sample meetings) shows as it is.
+    property bool ownsModel: false
     // The open meeting picker, if any.
     readonly property var picker: pickerLoader.item
     readonly property real columnWidth: Math.max(0, Math.min(900, width - 64))
@@ -28,10 +29,13 @@ Rectangle {
     Component.onCompleted: root.adopt()
     // Shown again (a page opened over it closed): it loads again, so that what changed meanwhile,
     // a meeting filed into the folder from its page among it, shows.
-    onVisibleChanged: if (root.visible && root.shown && root.model) root.model.show()
+    onVisibleChanged: if (root.visible && root.shown && root.ownsModel) root.model.show()
     function adopt() {
-        if (!root.model && root.route) root.model = FoldersEnvironment.folderPage(root.route)
-        if (root.model && !root.shown && root.loads) {
+        if (!root.model && root.route) {
+            root.model = FoldersEnvironment.folderPage(root.route)
+            root.ownsModel = root.model !== null
+        }
+        if (root.ownsModel && !root.shown) {
             root.shown = true
             root.model.show()
         }

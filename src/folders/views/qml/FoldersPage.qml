@@ -11,8 +11,9 @@ Rectangle {
     id: root
     property FoldersPageModel model: null
     property VeltoPalette palette: VeltoTheme.current
-    // Previews show their sample lists as they are: nothing reloads.
-    property bool loads: true
+    // The page loads the model it makes from the folders environment; a model handed to it (a
+    // preview's sample list) shows as it is.
+    property bool ownsModel: false
     readonly property real columnWidth: Math.max(0, Math.min(900, width - 64))
 
     objectName: "foldersPage"
@@ -21,8 +22,11 @@ Rectangle {
     Accessible.name: VeltoStrings.text("mac.folders.page.title")
 
     Component.onCompleted: {
-        if (!root.model) root.model = FoldersEnvironment.foldersPage()
-        if (root.model && root.loads) root.model.show()
+        if (!root.model) {
+            root.model = FoldersEnvironment.foldersPage()
+            root.ownsModel = root.model !== null
+        }
+        if (root.ownsModel) root.model.show()
     }
 
     function newFolder() {

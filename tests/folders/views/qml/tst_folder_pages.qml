@@ -18,8 +18,8 @@ Item {
         FolderFilingMenu {}
     }
     Component { id: sampleComponent; FolderPagesSample { } }
-    Component { id: foldersComponent; FoldersPage { anchors.fill: parent; loads: false } }
-    Component { id: folderComponent; FolderPage { anchors.fill: parent; loads: false } }
+    Component { id: foldersComponent; FoldersPage { anchors.fill: parent } }
+    Component { id: folderComponent; FolderPage { anchors.fill: parent } }
     Component { id: followComponent; FollowDoneLine { } }
     Component { id: lastTimeComponent; FromLastTimeView { width: 520 } }
     Component { id: meetingSampleComponent; MeetingPageSample { kind: "notes" } }
