@@ -361,7 +361,7 @@ TEST_F(VeltoAppTest, TheViewsEnvironmentsHoldTheirModelsExactlyWhileTheViewsLive
         {"live", [] { return ui::live::LiveMeetingEnvironment::shared().page(); }},
         {"livePanel", [] { return ui::live::LivePanelSettingsModel::shared().layout(); }},
         {"settings", [] { return settings::SettingsEnvironment::shared().page(); }},
-        {"integrations", [] { return integrations::IntegrationsEnvironment::shared().page(); }},
+        {"integrations", [] { return integrations::views::IntegrationsEnvironment::shared().page(); }},
         {"permissions", [] { return PermissionsEnvironment::shared().center(); }},
         {"account", [] { return settings::AccountSettingsEnvironment::shared().account(); }},
         {"workspace", [] { return workspace::WorkspaceSettingsEnvironment::shared().page(); }},

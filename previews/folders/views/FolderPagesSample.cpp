@@ -102,7 +102,7 @@ void addStoredMeetings(store::AppDatabase& database) {
 
 // The demo chat integration of the development service's catalogue, with a second workspace of it
 // when asked; its channel search answers the seed's channels.
-class SamplePorts final : public ui::integrations::MessagePorts {
+class SamplePorts final : public integrations::views::MessagePorts {
 public:
     explicit SamplePorts(const QString& which) {
         if (which == u"none") return;

@@ -90,7 +90,7 @@ private:
     bool withoutDestination_ = false;
     bool withViewerFolder_ = false;
     std::unique_ptr<sample::Backing> backing_;
-    std::unique_ptr<ui::integrations::MessagePorts> ports_;
+    std::unique_ptr<integrations::views::MessagePorts> ports_;
     std::unique_ptr<UpcomingFolderRowModel> upcomingRow_;
     std::unique_ptr<FolderFilingMenuModel> filingMenu_;
     std::unique_ptr<FolderRecapChannelModel> recapChannel_;

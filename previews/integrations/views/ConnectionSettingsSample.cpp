@@ -2,11 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace velto::integrations {
+namespace velto::integrations::views {
 
 using nlohmann::json;
-using velto::ui::integrations::ConnectionSettingsModel;
-using velto::ui::integrations::RemotePickerModel;
 
 namespace {
 
@@ -208,4 +206,4 @@ void ConnectionSettingsSample::rebuild() {
     emit modelChanged();
 }
 
-}  // namespace velto::integrations
+}  // namespace velto::integrations::views

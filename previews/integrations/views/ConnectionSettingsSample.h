@@ -14,7 +14,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
-namespace velto::integrations {
+namespace velto::integrations::views {
 
 // The samples' settings form (two groups; see below) and a clock that never waits.
 IntegrationSettingsDefinition sampleSettingsDefinition();
@@ -28,8 +28,8 @@ class ConnectionSettingsSample : public QObject {
     Q_PROPERTY(QString only READ only WRITE setOnly NOTIFY modelChanged)
     Q_PROPERTY(bool editable READ isEditable WRITE setEditable NOTIFY modelChanged)
     Q_PROPERTY(bool saveFails READ saveFails WRITE setSaveFails NOTIFY modelChanged)
-    Q_PROPERTY(velto::ui::integrations::ConnectionSettingsModel* model READ model NOTIFY modelChanged)
-    Q_PROPERTY(velto::ui::integrations::RemotePickerModel* picker READ picker NOTIFY modelChanged)
+    Q_PROPERTY(velto::integrations::views::ConnectionSettingsModel* model READ model NOTIFY modelChanged)
+    Q_PROPERTY(velto::integrations::views::RemotePickerModel* picker READ picker NOTIFY modelChanged)
     Q_PROPERTY(int saves READ saves NOTIFY countsChanged)
     Q_PROPERTY(int searches READ searches NOTIFY countsChanged)
     // The last save's changes as JSON text (a cleared field as null).
@@ -49,8 +49,8 @@ public:
     void setEditable(bool editable);
     [[nodiscard]] bool saveFails() const { return saveFails_; }
     void setSaveFails(bool fails);
-    [[nodiscard]] velto::ui::integrations::ConnectionSettingsModel* model() const { return model_; }
-    [[nodiscard]] velto::ui::integrations::RemotePickerModel* picker() const { return picker_; }
+    [[nodiscard]] velto::integrations::views::ConnectionSettingsModel* model() const { return model_; }
+    [[nodiscard]] velto::integrations::views::RemotePickerModel* picker() const { return picker_; }
     [[nodiscard]] int saves() const { return saves_; }
     [[nodiscard]] int searches() const { return searches_; }
     [[nodiscard]] const QString& lastChanges() const { return lastChanges_; }
@@ -69,14 +69,14 @@ private:
     bool editable_ = true;
     bool saveFails_ = false;
     std::unique_ptr<Clock> clock_;
-    velto::ui::integrations::ConnectionSettingsModel::Service service_;
-    [[nodiscard]] const velto::ui::integrations::ConnectionSettingsModel::Service& service() const { return service_; }
+    velto::integrations::views::ConnectionSettingsModel::Service service_;
+    [[nodiscard]] const velto::integrations::views::ConnectionSettingsModel::Service& service() const { return service_; }
     IntegrationInfo::Connection connection_;
-    QPointer<velto::ui::integrations::ConnectionSettingsModel> model_;
-    QPointer<velto::ui::integrations::RemotePickerModel> picker_;
+    QPointer<velto::integrations::views::ConnectionSettingsModel> model_;
+    QPointer<velto::integrations::views::RemotePickerModel> picker_;
     int saves_ = 0;
     int searches_ = 0;
     QString lastChanges_;
 };
 
-}  // namespace velto::integrations
+}  // namespace velto::integrations::views

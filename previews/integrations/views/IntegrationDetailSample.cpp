@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace velto::integrations {
+namespace velto::integrations::views {
 
 using nlohmann::json;
 
@@ -146,7 +146,7 @@ void IntegrationDetailSample::rebuild() {
         .refreshUpcoming = []() -> QCoro::Task<> { co_return; },
         .failedConnectionIds = [] { return std::set<QString>{QStringLiteral("conn-chat-2")}; },
         .formService = [](Connection) {
-            velto::ui::integrations::ConnectionSettingsModel::Service service;
+            velto::integrations::views::ConnectionSettingsModel::Service service;
             service.save = [](QString, IntegrationSettingValues) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
             service.search = [](QString, QString, QString, std::optional<QString>,
                                 std::map<QString, QString>) -> QCoro::Task<std::optional<IntegrationOptionsPage>> {
@@ -163,4 +163,4 @@ void IntegrationDetailSample::rebuild() {
     emit modelChanged();
 }
 
-}  // namespace velto::integrations
+}  // namespace velto::integrations::views

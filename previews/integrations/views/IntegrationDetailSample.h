@@ -10,14 +10,14 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-namespace velto::integrations {
+namespace velto::integrations::views {
 
 class IntegrationDetailSample : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString setup READ setup WRITE setSetup NOTIFY modelChanged)
     Q_PROPERTY(QString connectionId READ connectionId NOTIFY modelChanged)
-    Q_PROPERTY(velto::integrations::IntegrationDetailModel* model READ model NOTIFY modelChanged)
+    Q_PROPERTY(velto::integrations::views::IntegrationDetailModel* model READ model NOTIFY modelChanged)
     Q_PROPERTY(int reconnects READ reconnects NOTIFY countsChanged)
     Q_PROPERTY(int disconnects READ disconnects NOTIFY countsChanged)
     Q_PROPERTY(int refreshes READ refreshes NOTIFY countsChanged)
@@ -52,4 +52,4 @@ private:
     QString lastPause_;
 };
 
-}  // namespace velto::integrations
+}  // namespace velto::integrations::views

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <nlohmann/json.hpp>
 
-namespace velto::integrations {
+namespace velto::integrations::views {
 
 namespace {
 
@@ -122,4 +122,4 @@ void IntegrationsSample::setActivity(const QString& kind, const QString& value) 
     model_->notifyChanged();
 }
 
-}  // namespace velto::integrations
+}  // namespace velto::integrations::views

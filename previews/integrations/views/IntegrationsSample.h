@@ -8,13 +8,13 @@
 #include <QObject>
 #include <qqmlintegration.h>
 
-namespace velto::integrations {
+namespace velto::integrations::views {
 
 class IntegrationsSample : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString setup READ setup WRITE setSetup NOTIFY setupChanged)
-    Q_PROPERTY(velto::integrations::IntegrationsPageModel* model READ model CONSTANT)
+    Q_PROPERTY(velto::integrations::views::IntegrationsPageModel* model READ model CONSTANT)
     Q_PROPERTY(int connects READ connects NOTIFY countsChanged)
     Q_PROPERTY(int cancels READ cancels NOTIFY countsChanged)
 
@@ -41,4 +41,4 @@ private:
     IntegrationsPageModel* model_ = nullptr;
 };
 
-}  // namespace velto::integrations
+}  // namespace velto::integrations::views

@@ -4,11 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace velto::integrations {
+namespace velto::integrations::views {
 
 using nlohmann::json;
-using ui::integrations::ChoiceMenuModel;
-using ui::integrations::SendToIntegrationModel;
 
 namespace {
 
@@ -68,7 +66,7 @@ IntegrationAction sampleAction(const QString& status, const std::optional<QStrin
 }  // namespace
 
 // Answers at once, without a service.
-class SendToIntegrationSample::Ports final : public ui::integrations::MessagePorts {
+class SendToIntegrationSample::Ports final : public integrations::views::MessagePorts {
 public:
     Ports(QString setup, QObject* parent) : MessagePorts(parent), setup_(std::move(setup)), targets_(sampleTargets(setup_)) {}
     [[nodiscard]] std::vector<PostingTarget> postingTargets() const override { return targets_; }
@@ -211,4 +209,4 @@ void ChoiceMenuSample::rebuild() {
     emit changed();
 }
 
-}  // namespace velto::integrations
+}  // namespace velto::integrations::views

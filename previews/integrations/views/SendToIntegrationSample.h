@@ -19,14 +19,14 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-namespace velto::integrations {
+namespace velto::integrations::views {
 
 class SendToIntegrationSample : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString setup READ setup WRITE setSetup NOTIFY modelChanged)
     Q_PROPERTY(QString content READ content WRITE setContent NOTIFY modelChanged)
-    Q_PROPERTY(velto::ui::integrations::SendToIntegrationModel* model READ model NOTIFY modelChanged)
+    Q_PROPERTY(velto::integrations::views::SendToIntegrationModel* model READ model NOTIFY modelChanged)
     Q_PROPERTY(int settingsOpened READ settingsOpened NOTIFY countsChanged)
     Q_PROPERTY(int opened READ opened NOTIFY countsChanged)
     Q_PROPERTY(int posts READ posts NOTIFY countsChanged)
@@ -38,7 +38,7 @@ public:
     void setSetup(const QString& setup);
     [[nodiscard]] const QString& content() const { return content_; }
     void setContent(const QString& content);
-    [[nodiscard]] ui::integrations::SendToIntegrationModel* model() const { return model_; }
+    [[nodiscard]] integrations::views::SendToIntegrationModel* model() const { return model_; }
     [[nodiscard]] int settingsOpened() const { return settingsOpened_; }
     [[nodiscard]] int opened() const { return opened_; }
     [[nodiscard]] int posts() const;
@@ -54,7 +54,7 @@ private:
     QString setup_ = QStringLiteral("ready");
     QString content_ = QStringLiteral("recap");
     Ports* ports_ = nullptr;
-    QPointer<ui::integrations::SendToIntegrationModel> model_;
+    QPointer<integrations::views::SendToIntegrationModel> model_;
     int settingsOpened_ = 0;
     int opened_ = 0;
 };
@@ -64,7 +64,7 @@ class ChoiceMenuSample : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QString setup READ setup WRITE setSetup NOTIFY changed)
     Q_PROPERTY(bool disabled READ disabled WRITE setDisabled NOTIFY changed)
-    Q_PROPERTY(velto::ui::integrations::ChoiceMenuModel* model READ model CONSTANT)
+    Q_PROPERTY(velto::integrations::views::ChoiceMenuModel* model READ model CONSTANT)
     // ChoiceMenu.Empty's texts: {"message", "actionLabel"}.
     Q_PROPERTY(QVariantMap empty READ empty NOTIFY changed)
     Q_PROPERTY(QString picked READ picked NOTIFY changed)
@@ -76,7 +76,7 @@ public:
     void setSetup(const QString& setup);
     [[nodiscard]] bool disabled() const { return disabled_; }
     void setDisabled(bool disabled);
-    [[nodiscard]] ui::integrations::ChoiceMenuModel* model() const { return model_; }
+    [[nodiscard]] integrations::views::ChoiceMenuModel* model() const { return model_; }
     [[nodiscard]] QVariantMap empty() const;
     [[nodiscard]] const QString& picked() const { return picked_; }
     [[nodiscard]] const QString& acted() const { return acted_; }
@@ -88,9 +88,9 @@ private:
     void rebuild();
     QString setup_ = QStringLiteral("menu");
     bool disabled_ = false;
-    ui::integrations::ChoiceMenuModel* model_;
+    integrations::views::ChoiceMenuModel* model_;
     QString picked_;
     QString acted_;
 };
 
-}  // namespace velto::integrations
+}  // namespace velto::integrations::views

@@ -116,7 +116,7 @@ AppViews::AppViews(VeltoApp& graph)
       // The folder sharing views' services; a folder's recap channel picks among the
       // integrations' connections that take messages; the views read the account again when it
       // changes.
-      folderMessages_(std::make_unique<ui::integrations::IntegrationsMessagePorts>(graph.integrations())),
+      folderMessages_(std::make_unique<integrations::views::IntegrationsMessagePorts>(graph.integrations())),
       foldersHeld_(
           [this] {
               auto& folders = folders::views::FoldersEnvironment::shared();
@@ -184,11 +184,11 @@ AppViews::AppViews(VeltoApp& graph)
       // The integrations page's model, kept by the application so that a connect outlives the
       // page; each connection's page works on the integrations model and the upcoming meetings;
       // the send-to sheet's settings link brings the connections settings' tools section forward.
-      integrationsPage_(graph.upcoming() ? integrations::IntegrationsPageModel::forApp(graph.integrations(), *graph.upcoming())
+      integrationsPage_(graph.upcoming() ? integrations::views::IntegrationsPageModel::forApp(graph.integrations(), *graph.upcoming())
                                          : nullptr),
       integrationsHeld_(
           [this] {
-              auto& integrations = integrations::IntegrationsEnvironment::shared();
+              auto& integrations = integrations::views::IntegrationsEnvironment::shared();
               integrations.setPage(integrationsPage_.get());
               integrations.setModels(&graph_.integrations(), graph_.upcoming());
               integrations.setOpenSettings([capture = &graph_.capture()](const QString& category, const QString& anchor) {
@@ -196,7 +196,7 @@ AppViews::AppViews(VeltoApp& graph)
               });
           },
           [] {
-              auto& integrations = integrations::IntegrationsEnvironment::shared();
+              auto& integrations = integrations::views::IntegrationsEnvironment::shared();
               integrations.setOpenSettings({});
               integrations.setModels(nullptr, nullptr);
               integrations.setPage(nullptr);

@@ -25,11 +25,9 @@
 namespace velto::home {
 class HomeModel;
 }
-namespace velto::integrations {
-class IntegrationsPageModel;
-}
-namespace velto::ui::integrations {
+namespace velto::integrations::views {
 class IntegrationsMessagePorts;
+class IntegrationsPageModel;
 }
 namespace velto::signin {
 class VerificationReminderHost;
@@ -78,7 +76,7 @@ private:
     ShellModels shell_;
     std::unique_ptr<home::HomeModel> home_;
     Hold homeHeld_;
-    std::unique_ptr<ui::integrations::IntegrationsMessagePorts> folderMessages_;
+    std::unique_ptr<integrations::views::IntegrationsMessagePorts> folderMessages_;
     Hold foldersHeld_;
     Hold askHeld_;
     std::unique_ptr<ui::live::LiveMeetingPageModel> livePage_;
@@ -87,7 +85,7 @@ private:
     std::unique_ptr<signin::VerificationReminderHost> verificationHost_;
     Hold verificationHeld_;
     SettingsModels settings_;
-    std::unique_ptr<integrations::IntegrationsPageModel> integrationsPage_;
+    std::unique_ptr<integrations::views::IntegrationsPageModel> integrationsPage_;
     Hold integrationsHeld_;
     Hold permissionsHeld_;
     settings::StoreAccountSettings accountPort_;

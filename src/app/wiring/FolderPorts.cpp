@@ -8,7 +8,7 @@
 namespace velto::app {
 
 folders::views::FolderViewServices folderViewServices(VeltoApp& graph, ui::shell::AppRouter* router,
-                                                      ui::integrations::MessagePorts* messages) {
+                                                      integrations::views::MessagePorts* messages) {
     accounts::AccountStore* accounts = &graph.accounts();
     folders::views::FolderViewServices services;
     services.store = &graph.folderStore();

@@ -15,6 +15,6 @@ class VeltoApp;
 // The services FoldersEnvironment is given (AppViews fills it); `messages` are the connections
 // that take messages, for a folder's recap channel.
 folders::views::FolderViewServices folderViewServices(VeltoApp& graph, ui::shell::AppRouter* router,
-                                                      ui::integrations::MessagePorts* messages);
+                                                      integrations::views::MessagePorts* messages);
 
 }  // namespace velto::app

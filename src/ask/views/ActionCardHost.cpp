@@ -11,7 +11,7 @@
 
 namespace velto::ask::views {
 
-using velto::integrations::IntegrationsEnvironment;
+using velto::integrations::views::IntegrationsEnvironment;
 
 namespace {
 std::optional<QString> optionalText(const QVariantMap& map, const char* key) {
@@ -32,7 +32,7 @@ calendar::IntegrationAction calendarAction(const api::IntegrationAvailability::A
 }  // namespace
 
 ActionCardHost::ActionCardHost(QObject* parent)
-    : QObject(parent), targets_(new velto::ui::integrations::ChoiceMenuModel(this)) {
+    : QObject(parent), targets_(new velto::integrations::views::ChoiceMenuModel(this)) {
     // The cards offer the integrations only where the application has its upcoming meetings too
     // (they connect an integration through them).
     auto* integrations = IntegrationsEnvironment::shared().integrations();
@@ -139,7 +139,7 @@ std::optional<api::ChoiceList> ActionCardHost::targetList() const {
 }
 
 void ActionCardHost::updateTargets() {
-    velto::ui::integrations::ChoiceMenuModel::Inputs inputs;
+    velto::integrations::views::ChoiceMenuModel::Inputs inputs;
     if (const auto list = targetList(); list && (document_ || notes_)) {
         inputs.choices = list->choices;
         inputs.single = [](const api::Choice& choice) { return strings::format("mac.assist.draft.save_to", {choice.title}); };
@@ -166,12 +166,12 @@ bool ActionCardHost::showsEmpty() const {
 
 QString ActionCardHost::emptyMessage() const {
     if (!showsEmpty()) return {};
-    return velto::ui::integrations::ChoiceMenuModel::emptyRow(targetList()->empty).value(QStringLiteral("message")).toString();
+    return velto::integrations::views::ChoiceMenuModel::emptyRow(targetList()->empty).value(QStringLiteral("message")).toString();
 }
 
 QString ActionCardHost::emptyActionLabel() const {
     if (!showsEmpty()) return {};
-    return velto::ui::integrations::ChoiceMenuModel::emptyRow(targetList()->empty).value(QStringLiteral("actionLabel")).toString();
+    return velto::integrations::views::ChoiceMenuModel::emptyRow(targetList()->empty).value(QStringLiteral("actionLabel")).toString();
 }
 
 bool ActionCardHost::connecting() const {

@@ -30,7 +30,7 @@ class ActionCardHost : public QObject {
     Q_PROPERTY(velto::ask::MeetingNotesCardModel* notes READ notes NOTIFY cardChanged)
     Q_PROPERTY(velto::ask::DocumentSave* saving READ saving NOTIFY cardChanged)
     Q_PROPERTY(bool hasIntegrations READ hasIntegrations NOTIFY cardChanged)
-    Q_PROPERTY(velto::ui::integrations::ChoiceMenuModel* targets READ targets CONSTANT)
+    Q_PROPERTY(velto::integrations::views::ChoiceMenuModel* targets READ targets CONSTANT)
     // A target list is held for the destination.
     Q_PROPERTY(bool hasTargetList READ hasTargetList NOTIFY targetsChanged)
     // The held list is empty with a reason: its message and its step's label ("" when none).
@@ -53,7 +53,7 @@ public:
     [[nodiscard]] velto::ask::MeetingNotesCardModel* notes() const { return notes_; }
     [[nodiscard]] velto::ask::DocumentSave* saving() const;
     [[nodiscard]] bool hasIntegrations() const { return activePorts() != nullptr; }
-    [[nodiscard]] velto::ui::integrations::ChoiceMenuModel* targets() const { return targets_; }
+    [[nodiscard]] velto::integrations::views::ChoiceMenuModel* targets() const { return targets_; }
     [[nodiscard]] bool hasTargetList() const { return targetList().has_value(); }
     [[nodiscard]] bool showsEmpty() const;
     [[nodiscard]] QString emptyMessage() const;
@@ -83,7 +83,7 @@ private:
     velto::ask::DraftCardModel* draft_ = nullptr;
     velto::ask::DocumentCardModel* document_ = nullptr;
     velto::ask::MeetingNotesCardModel* notes_ = nullptr;
-    velto::ui::integrations::ChoiceMenuModel* targets_;
+    velto::integrations::views::ChoiceMenuModel* targets_;
 };
 
 }  // namespace velto::ui::ask

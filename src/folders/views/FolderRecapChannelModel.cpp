@@ -12,7 +12,7 @@ using velto::integrations::IntegrationRemoteOption;
 
 namespace {
 // The picker's search, with its own copies: the picker may go while a page is on its way.
-QCoro::Task<std::optional<IntegrationOptionsPage>> searchChannels(QPointer<ui::integrations::MessagePorts> ports,
+QCoro::Task<std::optional<IntegrationOptionsPage>> searchChannels(QPointer<integrations::views::MessagePorts> ports,
                                                                   velto::integrations::PostingTarget target, QString query,
                                                                   std::optional<QString> cursor) {
     if (!ports) co_return std::nullopt;
@@ -21,7 +21,7 @@ QCoro::Task<std::optional<IntegrationOptionsPage>> searchChannels(QPointer<ui::i
 }
 }  // namespace
 
-FolderRecapChannelModel::FolderRecapChannelModel(FolderViewServices services, ui::integrations::MessagePorts* ports,
+FolderRecapChannelModel::FolderRecapChannelModel(FolderViewServices services, integrations::views::MessagePorts* ports,
                                                  QString folderId, QObject* parent)
     : QObject(parent), services_(std::move(services)), ports_(ports), folderId_(std::move(folderId)) {
     if (auto* store = services_.store) {
@@ -29,7 +29,7 @@ FolderRecapChannelModel::FolderRecapChannelModel(FolderViewServices services, ui
         connect(store, &FolderStore::detailsChanged, this, &FolderRecapChannelModel::changed);
         connect(store, &FolderStore::fetchedChanged, this, &FolderRecapChannelModel::changed);
     }
-    if (ports_) connect(ports_.data(), &ui::integrations::MessagePorts::targetsChanged, this, &FolderRecapChannelModel::catalogueChanged);
+    if (ports_) connect(ports_.data(), &integrations::views::MessagePorts::targetsChanged, this, &FolderRecapChannelModel::catalogueChanged);
 }
 
 FolderRecapChannelModel::~FolderRecapChannelModel() = default;
@@ -184,14 +184,14 @@ void FolderRecapChannelModel::rebuildPicker() {
     picker_.clear();
     pickerKey_ = key;
     if (resolved) {
-        ui::integrations::RemotePickerModel::Search search = [ports = ports_, chosen = *resolved](QString query,
+        integrations::views::RemotePickerModel::Search search = [ports = ports_, chosen = *resolved](QString query,
                                                                                                  std::optional<QString> cursor) {
             return searchChannels(ports, chosen, std::move(query), std::move(cursor));
         };
         const QString label = strings::text("mac.folders.recap.channel");
-        ui::integrations::RemotePickerModel::Inputs inputs{label, false, false, channel_, key, channel_.remoteOptions().empty()};
-        picker_ = new ui::integrations::RemotePickerModel(services_.clockOrSystem(), std::move(search), std::move(inputs), this);
-        connect(picker_.data(), &ui::integrations::RemotePickerModel::valueEdited, this,
+        integrations::views::RemotePickerModel::Inputs inputs{label, false, false, channel_, key, channel_.remoteOptions().empty()};
+        picker_ = new integrations::views::RemotePickerModel(services_.clockOrSystem(), std::move(search), std::move(inputs), this);
+        connect(picker_.data(), &integrations::views::RemotePickerModel::valueEdited, this,
                 [this](const SettingValue& value) { setChannel(value); });
     }
     emit pickerChanged();

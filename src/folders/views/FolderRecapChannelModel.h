@@ -44,7 +44,7 @@ class FolderRecapChannelModel : public QObject {
     Q_PROPERTY(QString selectedTargetId READ selectedTargetId NOTIFY changed)
     Q_PROPERTY(QString selectedTargetLabel READ selectedTargetLabel NOTIFY changed)
     // The channel picker of the resolved connection: a new one for each connection.
-    Q_PROPERTY(velto::ui::integrations::RemotePickerModel* picker READ picker NOTIFY pickerChanged)
+    Q_PROPERTY(velto::integrations::views::RemotePickerModel* picker READ picker NOTIFY pickerChanged)
     Q_PROPERTY(QString channelHelp READ channelHelp NOTIFY changed)
     Q_PROPERTY(bool saveEnabled READ saveEnabled NOTIFY changed)
     Q_PROPERTY(QString saveTitle READ saveTitle NOTIFY changed)
@@ -54,7 +54,7 @@ public:
     using SettingValue = velto::integrations::IntegrationSettingValue;
 
     // `ports`: the connections that take messages and their channels; none: no connection.
-    FolderRecapChannelModel(FolderViewServices services, ui::integrations::MessagePorts* ports, QString folderId,
+    FolderRecapChannelModel(FolderViewServices services, integrations::views::MessagePorts* ports, QString folderId,
                             QObject* parent = nullptr);
     ~FolderRecapChannelModel() override;
 
@@ -84,7 +84,7 @@ public:
     [[nodiscard]] QVariantList targetRows() const;
     [[nodiscard]] QString selectedTargetId() const;
     [[nodiscard]] QString selectedTargetLabel() const;
-    [[nodiscard]] ui::integrations::RemotePickerModel* picker() const { return picker_.data(); }
+    [[nodiscard]] integrations::views::RemotePickerModel* picker() const { return picker_.data(); }
     [[nodiscard]] QString channelHelp() const;
     [[nodiscard]] bool saveEnabled() const { return !saving_ && !channel_.remoteOptions().empty(); }
     [[nodiscard]] QString saveTitle() const;
@@ -113,7 +113,7 @@ private:
     static QCoro::Task<void> runStop(QPointer<FolderRecapChannelModel> self, QPointer<FolderStore> store, api::Folder folder);
 
     FolderViewServices services_;
-    QPointer<ui::integrations::MessagePorts> ports_;
+    QPointer<integrations::views::MessagePorts> ports_;
     QString folderId_;
     bool editing_ = false;
     std::optional<QString> targetId_;
@@ -121,7 +121,7 @@ private:
     // The connection the channel was set for.
     std::optional<QString> channelFor_;
     bool saving_ = false;
-    QPointer<ui::integrations::RemotePickerModel> picker_;
+    QPointer<integrations::views::RemotePickerModel> picker_;
     QString pickerKey_;
 };
 

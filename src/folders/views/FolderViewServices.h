@@ -20,7 +20,7 @@ class TextClipboard;
 namespace velto::ui::shell {
 class AppRouter;
 }
-namespace velto::ui::integrations {
+namespace velto::integrations::views {
 class MessagePorts;
 }
 namespace velto::folders {
@@ -56,7 +56,7 @@ struct FolderViewServices {
     std::function<void()> trackMeetingOpened;
     // The connections that take messages and their channels, for a folder's recap channel (none:
     // no connection takes messages).
-    ui::integrations::MessagePorts* messages = nullptr;
+    integrations::views::MessagePorts* messages = nullptr;
 
     [[nodiscard]] bool grants(const QString& permission) const { return !can || can(permission); }
     [[nodiscard]] std::optional<QString> me() const { return userId ? userId() : std::nullopt; }

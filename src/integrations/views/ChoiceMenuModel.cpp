@@ -1,6 +1,6 @@
 #include "integrations/views/ChoiceMenuModel.h"
 
-namespace velto::ui::integrations {
+namespace velto::integrations::views {
 
 ChoiceMenuModel::ChoiceMenuModel(Inputs inputs, QObject* parent) : QObject(parent), inputs_(std::move(inputs)) {}
 
@@ -85,4 +85,4 @@ QVariantMap ChoiceMenuModel::emptyRow(const std::optional<api::IntegrationAvaila
     return {{QStringLiteral("message"), message}, {QStringLiteral("actionLabel"), actionLabel}};
 }
 
-}  // namespace velto::ui::integrations
+}  // namespace velto::integrations::views

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace velto::ui::integrations {
+namespace velto::integrations::views {
 
 class ChoiceMenuModel : public QObject {
     Q_OBJECT
@@ -81,4 +81,4 @@ private:
     Inputs inputs_;
 };
 
-}  // namespace velto::ui::integrations
+}  // namespace velto::integrations::views

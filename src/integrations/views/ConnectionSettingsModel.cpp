@@ -2,7 +2,7 @@
 
 #include "integrations/Integrations.h"
 
-namespace velto::ui::integrations {
+namespace velto::integrations::views {
 
 ConnectionSettingsModel::ConnectionSettingsModel(IntegrationSettingsDefinition settings, std::optional<QString> only, QObject* parent)
     : QObject(parent), settings_(std::move(settings)), only_(std::move(only)),
@@ -121,4 +121,4 @@ void ConnectionSettingsModel::chooseGroup(const QString& key) {
     emit changed();
 }
 
-}  // namespace velto::ui::integrations
+}  // namespace velto::integrations::views

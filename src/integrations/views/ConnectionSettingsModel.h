@@ -19,7 +19,7 @@ namespace velto::integrations {
 class Integrations;
 }
 
-namespace velto::ui::integrations {
+namespace velto::integrations::views {
 
 using velto::integrations::IntegrationSettingsDefinition;
 
@@ -65,7 +65,7 @@ public:
     [[nodiscard]] bool isEditable() const { return editable_; }
     // The card of a shown section, made on first use; null for a section not shown or before a
     // connection is set. A card whose section leaves the form goes with its edits.
-    Q_INVOKABLE velto::ui::integrations::SectionSettingsModel* card(const QString& sectionKey);
+    Q_INVOKABLE velto::integrations::views::SectionSettingsModel* card(const QString& sectionKey);
 
 signals:
     void changed();
@@ -82,4 +82,4 @@ private:
     std::map<QString, QPointer<SectionSettingsModel>> cards_;
 };
 
-}  // namespace velto::ui::integrations
+}  // namespace velto::integrations::views

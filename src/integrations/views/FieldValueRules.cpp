@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 
-namespace velto::ui::integrations {
+namespace velto::integrations::views {
 
 FieldControl controlFor(const IntegrationSettingsDefinition::Field& field) {
     if (field.isRemote()) return field.readOnly ? FieldControl::summary : FieldControl::remotePicker;
@@ -60,4 +60,4 @@ QString optionsSummary(const IntegrationSettingValue& value) {
     return labels.join(QStringLiteral(", "));
 }
 
-}  // namespace velto::ui::integrations
+}  // namespace velto::integrations::views

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-namespace velto::ui::integrations {
+namespace velto::integrations::views {
 
 using velto::integrations::IntegrationSettingValue;
 using velto::integrations::IntegrationSettingsDefinition;
@@ -44,4 +44,4 @@ QString reloadKey(const std::map<QString, QString>& context);
 // The labels of the value's remote options joined by ", "; empty when there are none.
 QString optionsSummary(const IntegrationSettingValue& value);
 
-}  // namespace velto::ui::integrations
+}  // namespace velto::integrations::views

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace velto::integrations {
+namespace velto::integrations::views {
 
 namespace detail {
 
@@ -171,7 +171,7 @@ IntegrationDetailPorts IntegrationDetailModel::portsFor(Integrations& integratio
         },
         .failedConnectionIds = [meetings] { return meetings ? meetings->failedConnectionIds() : std::set<QString>{}; },
         .formService = [model](Connection connection) {
-            velto::ui::integrations::ConnectionSettingsModel::Service service;
+            velto::integrations::views::ConnectionSettingsModel::Service service;
             service.save = [model, connection](QString section, IntegrationSettingValues changes) -> QCoro::Task<std::optional<QString>> {
                 if (!model) co_return std::nullopt;
                 co_return co_await model->saveSection(connection, std::move(section), std::move(changes));
@@ -223,7 +223,7 @@ void IntegrationDetailModel::lookUp() {
 // The form of a section tab, for the page's connection: made anew when the tab or the definition
 // changes (a card that leaves the form goes with its edits), handed the refreshed connection else.
 void IntegrationDetailModel::syncForm() {
-    using velto::ui::integrations::ConnectionSettingsModel;
+    using velto::integrations::views::ConnectionSettingsModel;
     const QString tab = selectedTab();
     const bool isSection = entry_ && tab != QLatin1String("general") && tab != QLatin1String("how-used");
     if (!isSection || !ports_.formService || !ports_.clock) {
@@ -447,4 +447,4 @@ QCoro::Task<> IntegrationDetailModel::disconnectTask(Connection connection) {
     if (ports.refreshUpcoming) co_await ports.refreshUpcoming();
 }
 
-}  // namespace velto::integrations
+}  // namespace velto::integrations::views

@@ -31,7 +31,7 @@ namespace velto::calendar {
 class UpcomingMeetings;
 }
 
-namespace velto::integrations {
+namespace velto::integrations::views {
 
 using Connection = IntegrationInfo::Connection;
 
@@ -99,7 +99,7 @@ struct IntegrationDetailPorts {
     std::function<QCoro::Task<>()> refreshUpcoming;
     std::function<std::set<QString>()> failedConnectionIds;
     // What the settings form of a connection saves and searches through.
-    std::function<velto::ui::integrations::ConnectionSettingsModel::Service(Connection connection)> formService;
+    std::function<velto::integrations::views::ConnectionSettingsModel::Service(Connection connection)> formService;
     Clock* clock = nullptr;
 };
 
@@ -128,7 +128,7 @@ class IntegrationDetailModel : public QObject {
     Q_PROPERTY(QVariantList features READ features NOTIFY changed)
     Q_PROPERTY(QString problem READ problem NOTIFY changed)
     // The settings form of the chosen section tab; null on the other tabs.
-    Q_PROPERTY(velto::ui::integrations::ConnectionSettingsModel* form READ form NOTIFY formChanged)
+    Q_PROPERTY(velto::integrations::views::ConnectionSettingsModel* form READ form NOTIFY formChanged)
 
 public:
     // Over the application's models as the integrations environment holds them.
@@ -160,7 +160,7 @@ public:
     [[nodiscard]] QVariantList accounts() const;
     [[nodiscard]] QVariantList features() const;
     [[nodiscard]] QString problem() const;
-    [[nodiscard]] velto::ui::integrations::ConnectionSettingsModel* form() const { return form_; }
+    [[nodiscard]] velto::integrations::views::ConnectionSettingsModel* form() const { return form_; }
 
     // The page came on screen: one refresh of the catalogue.
     Q_INVOKABLE void show();
@@ -199,9 +199,9 @@ private:
     QString view_ = QStringLiteral("general");
     // The integration (with all its connections) and the page's connection.
     std::optional<std::pair<IntegrationInfo, Connection>> entry_;
-    QPointer<velto::ui::integrations::ConnectionSettingsModel> form_;
+    QPointer<velto::integrations::views::ConnectionSettingsModel> form_;
     QString formSection_;
     std::optional<IntegrationSettingsDefinition> formDefinition_;
 };
 
-}  // namespace velto::integrations
+}  // namespace velto::integrations::views

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-namespace velto::integrations {
+namespace velto::integrations::views {
 
 Standing standing(const IntegrationInfo& integration) {
     if (!integration.isAvailable()) return {Standing::Kind::unavailable, 0};
@@ -75,4 +75,4 @@ bool IntegrationBrand::hasLogo(const QString& slug) {
     return std::any_of(slugs.begin(), slugs.end(), [&](const char* s) { return slug == QLatin1String(s); });
 }
 
-}  // namespace velto::integrations
+}  // namespace velto::integrations::views

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace velto::integrations {
+namespace velto::integrations::views {
 
 struct Standing {
     enum class Kind { unavailable, connected, reconnect, off, notConnected };
@@ -40,4 +40,4 @@ namespace IntegrationBrand {
 [[nodiscard]] bool hasLogo(const QString& slug);
 }  // namespace IntegrationBrand
 
-}  // namespace velto::integrations
+}  // namespace velto::integrations::views

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QQmlEngine>
 
-namespace velto::integrations {
+namespace velto::integrations::views {
 
 IntegrationsEnvironment* IntegrationsEnvironment::create(QQmlEngine*, QJSEngine*) {
     IntegrationsEnvironment* env = &shared();
@@ -35,24 +35,24 @@ void IntegrationsEnvironment::setOpenSettings(std::function<void(const QString&,
     openSettings_ = std::move(open);
 }
 
-ui::integrations::SendToIntegrationModel* IntegrationsEnvironment::sendSheet(
-    ui::integrations::SendToIntegrationModel::Content content, QObject* owner) {
+SendToIntegrationModel* IntegrationsEnvironment::sendSheet(
+    SendToIntegrationModel::Content content, QObject* owner) {
     if (!integrations_) return nullptr;
-    ui::integrations::SendToIntegrationModel::Hooks hooks;
+    SendToIntegrationModel::Hooks hooks;
     hooks.openSettings = openSettings_;
     hooks.openUrl = [integrations = integrations_](const QUrl& url) { return integrations && integrations->openLink(url); };
-    auto* sheet = new ui::integrations::SendToIntegrationModel(*integrations_, std::move(content), Clock::system(),
+    auto* sheet = new SendToIntegrationModel(*integrations_, std::move(content), Clock::system(),
                                                                std::move(hooks), owner);
     QQmlEngine::setObjectOwnership(sheet, QQmlEngine::CppOwnership);
     return sheet;
 }
 
-ui::integrations::SendToIntegrationModel* IntegrationsEnvironment::sendRecap(const QString& meetingId, QObject* owner) {
-    return sendSheet(ui::integrations::SendToIntegrationModel::Content::recap(meetingId), owner);
+SendToIntegrationModel* IntegrationsEnvironment::sendRecap(const QString& meetingId, QObject* owner) {
+    return sendSheet(SendToIntegrationModel::Content::recap(meetingId), owner);
 }
 
-ui::integrations::SendToIntegrationModel* IntegrationsEnvironment::sendText(const QString& text, QObject* owner) {
-    return sendSheet(ui::integrations::SendToIntegrationModel::Content::text(text), owner);
+SendToIntegrationModel* IntegrationsEnvironment::sendText(const QString& text, QObject* owner) {
+    return sendSheet(SendToIntegrationModel::Content::text(text), owner);
 }
 
 QString IntegrationsEnvironment::categoryIcon(const QString& category) { return IntegrationTile::categoryIcon(category); }
@@ -65,4 +65,4 @@ QString IntegrationsEnvironment::brandSource(const QString& slug) {
     return QFile::exists(file) ? QStringLiteral("qrc") + file : QString();
 }
 
-}  // namespace velto::integrations
+}  // namespace velto::integrations::views

@@ -17,14 +17,16 @@ class UpcomingMeetings;
 }
 
 namespace velto::integrations {
-
 class Integrations;
+}
+
+namespace velto::integrations::views {
 
 class IntegrationsEnvironment : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(velto::integrations::IntegrationsPageModel* page READ page NOTIFY pageChanged)
+    Q_PROPERTY(velto::integrations::views::IntegrationsPageModel* page READ page NOTIFY pageChanged)
 
 public:
     static IntegrationsEnvironment* create(QQmlEngine*, QJSEngine*);
@@ -48,8 +50,8 @@ public:
     [[nodiscard]] const std::function<void(const QString&, const QString&)>& openSettings() const { return openSettings_; }
     // A send-to sheet over the application's integrations model, owned by `owner` (the sheet's
     // view); none when the application gave no model.
-    Q_INVOKABLE velto::ui::integrations::SendToIntegrationModel* sendRecap(const QString& meetingId, QObject* owner);
-    Q_INVOKABLE velto::ui::integrations::SendToIntegrationModel* sendText(const QString& text, QObject* owner);
+    Q_INVOKABLE velto::integrations::views::SendToIntegrationModel* sendRecap(const QString& meetingId, QObject* owner);
+    Q_INVOKABLE velto::integrations::views::SendToIntegrationModel* sendText(const QString& text, QObject* owner);
 
 signals:
     void pageChanged();
@@ -60,8 +62,8 @@ private:
     QPointer<Integrations> integrations_;
     QPointer<calendar::UpcomingMeetings> upcoming_;
     std::function<void(const QString&, const QString&)> openSettings_;
-    [[nodiscard]] velto::ui::integrations::SendToIntegrationModel* sendSheet(
-        velto::ui::integrations::SendToIntegrationModel::Content content, QObject* owner);
+    [[nodiscard]] velto::integrations::views::SendToIntegrationModel* sendSheet(
+        velto::integrations::views::SendToIntegrationModel::Content content, QObject* owner);
 };
 
-}  // namespace velto::integrations
+}  // namespace velto::integrations::views

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace velto::integrations {
+namespace velto::integrations::views {
 
 namespace {
 
@@ -186,4 +186,4 @@ void IntegrationsPageModel::setRefusal(std::optional<Refusal> refusal) {
     emit refusalChanged();
 }
 
-}  // namespace velto::integrations
+}  // namespace velto::integrations::views

@@ -23,7 +23,7 @@ namespace velto::calendar {
 class UpcomingMeetings;
 }
 
-namespace velto::integrations {
+namespace velto::integrations::views {
 
 // What the page uses of the integrations model, the upcoming meetings and the meeting reminder.
 struct IntegrationsPagePorts {
@@ -124,4 +124,4 @@ private:
     std::optional<Refusal> refusal_;
 };
 
-}  // namespace velto::integrations
+}  // namespace velto::integrations::views

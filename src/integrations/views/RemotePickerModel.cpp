@@ -7,7 +7,7 @@
 
 using namespace std::chrono_literals;
 
-namespace velto::ui::integrations {
+namespace velto::integrations::views {
 
 RemotePickerModel::RemotePickerModel(Clock& clock, Search search, Inputs inputs, QObject* parent)
     : QObject(parent), clock_(clock), search_(std::move(search)), label_(std::move(inputs.label)), isMulti_(inputs.isMulti),
@@ -197,4 +197,4 @@ void RemotePickerModel::removeChip(int index) {
     if (index >= 0 && size_t(index) < options.size()) remove(options[size_t(index)]);
 }
 
-}  // namespace velto::ui::integrations
+}  // namespace velto::integrations::views

@@ -19,7 +19,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-namespace velto::ui::integrations {
+namespace velto::integrations::views {
 
 using velto::integrations::IntegrationOptionsPage;
 using velto::integrations::IntegrationRemoteOption;
@@ -147,4 +147,4 @@ private:
     Generation lookups_;
 };
 
-}  // namespace velto::ui::integrations
+}  // namespace velto::integrations::views

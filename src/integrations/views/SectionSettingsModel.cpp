@@ -9,7 +9,7 @@
 
 #include <set>
 
-namespace velto::ui::integrations {
+namespace velto::integrations::views {
 
 using velto::integrations::valueOf;
 
@@ -227,4 +227,4 @@ void SectionSettingsModel::undo() {
     emit changed();
 }
 
-}  // namespace velto::ui::integrations
+}  // namespace velto::integrations::views

@@ -24,7 +24,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-namespace velto::ui::integrations {
+namespace velto::integrations::views {
 
 using velto::integrations::IntegrationRemoteOption;
 using velto::integrations::IntegrationSettingsDefinition;
@@ -112,7 +112,7 @@ public:
     Q_INVOKABLE void setTicked(const QString& key, const QString& optionValue, bool on);
     // The picker of a remote field, made on first use and kept while the card lives; its reload key
     // follows the draft's context. Null without a field search or for a field that is not remote.
-    Q_INVOKABLE velto::ui::integrations::RemotePickerModel* picker(const QString& key);
+    Q_INVOKABLE velto::integrations::views::RemotePickerModel* picker(const QString& key);
     // Info fields' links go to the browser through this opener, and only web addresses do.
     void setOpener(std::function<bool(const QUrl&)> open) { open_ = std::move(open); }
     // Opens the link of an info field's saved option; false when there is none or it is not a web address.
@@ -139,4 +139,4 @@ private:
     std::function<bool(const QUrl&)> open_;
 };
 
-}  // namespace velto::ui::integrations
+}  // namespace velto::integrations::views

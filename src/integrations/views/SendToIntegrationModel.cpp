@@ -6,7 +6,7 @@
 #include <QVariantMap>
 #include <chrono>
 
-namespace velto::ui::integrations {
+namespace velto::integrations::views {
 
 using velto::integrations::IntegrationMessageBody;
 using velto::integrations::IntegrationRemoteOption;
@@ -342,4 +342,4 @@ void SendToIntegrationModel::close() {
     emit closeRequested();
 }
 
-}  // namespace velto::ui::integrations
+}  // namespace velto::integrations::views

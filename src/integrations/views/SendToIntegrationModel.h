@@ -26,7 +26,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-namespace velto::ui::integrations {
+namespace velto::integrations::views {
 
 using velto::integrations::IntegrationAction;
 using velto::integrations::Integrations;
@@ -75,7 +75,7 @@ class SendToIntegrationModel : public QObject {
     Q_PROPERTY(QString targetId READ resolvedTargetId NOTIFY changed)
     Q_PROPERTY(int targetIndex READ targetIndex NOTIFY changed)
     // The channel picker of the resolved connection: a new one for each connection.
-    Q_PROPERTY(velto::ui::integrations::RemotePickerModel* picker READ picker NOTIFY pickerChanged)
+    Q_PROPERTY(velto::integrations::views::RemotePickerModel* picker READ picker NOTIFY pickerChanged)
     Q_PROPERTY(bool connectionPickerEnabled READ connectionPickerEnabled NOTIFY changed)
     Q_PROPERTY(bool channelPickerEnabled READ channelPickerEnabled NOTIFY changed)
     Q_PROPERTY(QString help READ help NOTIFY changed)
@@ -207,4 +207,4 @@ private:
     QString pickerKey_;
 };
 
-}  // namespace velto::ui::integrations
+}  // namespace velto::integrations::views

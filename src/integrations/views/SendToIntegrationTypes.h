@@ -7,20 +7,20 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-namespace velto::integrations {
+namespace velto::integrations::views {
 
 struct SendToIntegrationModelForeign {
     Q_GADGET
-    QML_FOREIGN(velto::ui::integrations::SendToIntegrationModel)
+    QML_FOREIGN(velto::integrations::views::SendToIntegrationModel)
     QML_NAMED_ELEMENT(SendToIntegrationModel)
     QML_UNCREATABLE("A send-to sheet is made by its host.")
 };
 
 struct ChoiceMenuModelForeign {
     Q_GADGET
-    QML_FOREIGN(velto::ui::integrations::ChoiceMenuModel)
+    QML_FOREIGN(velto::integrations::views::ChoiceMenuModel)
     QML_NAMED_ELEMENT(ChoiceMenuModel)
     QML_UNCREATABLE("A choice menu is made by its host.")
 };
 
-}  // namespace velto::integrations
+}  // namespace velto::integrations::views

@@ -46,7 +46,7 @@ protected:
         wait(model->refresh());
     }
     void TearDown() override {
-        integrations::IntegrationsEnvironment::shared().setModels(nullptr, nullptr);
+        integrations::views::IntegrationsEnvironment::shared().setModels(nullptr, nullptr);
         ClientTest::TearDown();
     }
     static QVariantMap draft() {
@@ -62,7 +62,7 @@ protected:
 };
 
 TEST_F(ActionCardHostTest, WithoutTheUpcomingMeetingsTheCardsOfferNoIntegration) {
-    integrations::IntegrationsEnvironment::shared().setModels(model.get(), nullptr);
+    integrations::views::IntegrationsEnvironment::shared().setModels(model.get(), nullptr);
     velto::ask::views::ActionCardHost host;
     host.setAction(draft());
     ASSERT_NE(host.draft(), nullptr);
@@ -72,7 +72,7 @@ TEST_F(ActionCardHostTest, WithoutTheUpcomingMeetingsTheCardsOfferNoIntegration)
 
 TEST_F(ActionCardHostTest, TheApplicationsModelDraftsAndSavesDocuments) {
     calendar::UpcomingMeetings upcoming(*model, reminder, events);
-    integrations::IntegrationsEnvironment::shared().setModels(model.get(), &upcoming);
+    integrations::views::IntegrationsEnvironment::shared().setModels(model.get(), &upcoming);
 
     velto::ask::views::ActionCardHost mail;
     mail.setAction(draft());

@@ -1077,7 +1077,7 @@ TEST_F(FolderPagesTest, TheFollowLineShowsWhileItsRecordLivesAndItsUndoNeedsTheS
 // ---- A folder's recap channel ----
 
 // Connections that take messages, changed by the test.
-class FakeMessagePorts final : public ui::integrations::MessagePorts {
+class FakeMessagePorts final : public integrations::views::MessagePorts {
 public:
     std::vector<integrations::PostingTarget> targets;
     [[nodiscard]] std::vector<integrations::PostingTarget> postingTargets() const override { return targets; }

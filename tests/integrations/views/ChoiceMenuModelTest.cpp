@@ -6,7 +6,7 @@
 
 using velto::api::Choice;
 using velto::api::IntegrationAvailability;
-using velto::ui::integrations::ChoiceMenuModel;
+using velto::integrations::views::ChoiceMenuModel;
 using Action = IntegrationAvailability::Action;
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace velto::ui::integrations;
+using namespace velto::integrations::views;
 using V = IntegrationSettingValue;
 using Field = IntegrationSettingsDefinition::Field;
 

@@ -13,7 +13,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-namespace velto::integrations {
+namespace velto::integrations::views {
 namespace {
 
 using nlohmann::json;
@@ -255,4 +255,4 @@ TEST(IntegrationDetailModel, AccountLinesUseTheIntegrationsNameWithoutALabel) {
 }
 
 }  // namespace
-}  // namespace velto::integrations
+}  // namespace velto::integrations::views

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velto::integrations {
+namespace velto::integrations::views {
 namespace {
 
 using nlohmann::json;
@@ -83,4 +83,4 @@ TEST(IntegrationStanding, brandMarksForExactlyFiveSlugs) {
 }
 
 }  // namespace
-}  // namespace velto::integrations
+}  // namespace velto::integrations::views

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace velto::integrations::testing {
+namespace velto::integrations::views::testing {
 
 inline nlohmann::json connectionJson(const std::string& id, const std::string& status = "connected", bool paused = false) {
     return {{"id", id},         {"integration_slug", "x"}, {"scope", "personal"},
@@ -22,4 +22,4 @@ inline IntegrationInfo integration(const std::string& slug, nlohmann::json conne
     return IntegrationInfo::fromJson(value);
 }
 
-}  // namespace velto::integrations::testing
+}  // namespace velto::integrations::views::testing

@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
-namespace velto::integrations {
+namespace velto::integrations::views {
 namespace {
 
 using nlohmann::json;
@@ -240,6 +240,6 @@ TEST(IntegrationsPageModel, calendarCardFallsBackAndOpensNotificationSettingsOnl
 }
 
 }  // namespace
-}  // namespace velto::integrations
+}  // namespace velto::integrations::views
 
 #include "IntegrationsPageModelTest.moc"

@@ -12,7 +12,7 @@
 
 using namespace std::chrono_literals;
 using namespace velto;
-using namespace velto::ui::integrations;
+using namespace velto::integrations::views;
 
 namespace {
 

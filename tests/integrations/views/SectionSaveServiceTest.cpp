@@ -14,8 +14,8 @@
 
 using namespace velto;
 using namespace velto::integrations;
-using velto::ui::integrations::ConnectionSettingsModel;
-using velto::ui::integrations::SectionSettingsModel;
+using velto::integrations::views::ConnectionSettingsModel;
+using velto::integrations::views::SectionSettingsModel;
 using namespace std::chrono_literals;
 using nlohmann::json;
 using V = IntegrationSettingValue;

@@ -13,7 +13,7 @@
 
 using namespace std::chrono_literals;
 using namespace velto;
-using namespace velto::ui::integrations;
+using namespace velto::integrations::views;
 using V = IntegrationSettingValue;
 using nlohmann::json;
 

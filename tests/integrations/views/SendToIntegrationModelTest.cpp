@@ -18,7 +18,7 @@
 
 using namespace velto;
 using namespace velto::integrations;
-using velto::ui::integrations::SendToIntegrationModel;
+using velto::integrations::views::SendToIntegrationModel;
 using namespace std::chrono_literals;
 using nlohmann::json;
 using Content = SendToIntegrationModel::Content;
