@@ -545,7 +545,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
         detector_ = std::make_unique<detection::MeetingDetector>(*callPreferences_, std::move(detectorEnvironment));
         trace("detector");
         auto panel = std::make_unique<prompts::MeetingPromptPanel>(
-            []() -> std::unique_ptr<prompts::PromptWindow> { return std::make_unique<prompts::PromptPanelWindow>(); });
+            []() -> std::unique_ptr<prompts::PromptWindow> { return std::make_unique<detection::views::PromptPanelWindow>(); });
         prompt_ = std::make_unique<prompts::MeetingPromptCoordinator>(
             *detector_, *recorderPort_, [accounts] { return accounts->isSignedIn(); }, accounts_.get(),
             SIGNAL(statusChanged()), *callPreferences_, std::move(panel), *capture_);

@@ -1,8 +1,8 @@
 #include "detection/views/PromptActions.h"
 
-namespace velto::prompts {
+namespace velto::detection::views {
 
-PromptActions* PromptActions::forOffer(const OfferPrompt& prompt, QObject* parent) {
+PromptActions* PromptActions::forOffer(const prompts::OfferPrompt& prompt, QObject* parent) {
     auto* a = new PromptActions(parent);
     a->shownAt_ = prompt.shownAt;
     a->deadline_ = prompt.deadline;
@@ -13,7 +13,7 @@ PromptActions* PromptActions::forOffer(const OfferPrompt& prompt, QObject* paren
     return a;
 }
 
-PromptActions* PromptActions::forEnded(const EndedPrompt& prompt, QObject* parent) {
+PromptActions* PromptActions::forEnded(const prompts::EndedPrompt& prompt, QObject* parent) {
     auto* a = new PromptActions(parent);
     a->shownAt_ = prompt.shownAt;
     a->deadline_ = prompt.deadline;
@@ -46,12 +46,12 @@ void PromptActions::retire() {
     emit retiredChanged();
 }
 
-void PromptActions::answer(const QString& name, const Action& action) {
+void PromptActions::answer(const QString& name, const prompts::Action& action) {
     if (retired_) return;
     emit answered(name);
     // The action may take the prompt away (and retire this object) while it runs.
-    const Action copy = action;
+    const prompts::Action copy = action;
     if (copy) copy();
 }
 
-}  // namespace velto::prompts
+}  // namespace velto::detection::views

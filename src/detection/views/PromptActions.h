@@ -11,7 +11,7 @@
 #include <QQmlEngine>
 #include <QString>
 
-namespace velto::prompts {
+namespace velto::detection::views {
 
 class PromptActions : public QObject {
     Q_OBJECT
@@ -23,8 +23,8 @@ class PromptActions : public QObject {
 
 public:
     explicit PromptActions(QObject* parent = nullptr) : QObject(parent) {}
-    static PromptActions* forOffer(const OfferPrompt& prompt, QObject* parent = nullptr);
-    static PromptActions* forEnded(const EndedPrompt& prompt, QObject* parent = nullptr);
+    static PromptActions* forOffer(const prompts::OfferPrompt& prompt, QObject* parent = nullptr);
+    static PromptActions* forEnded(const prompts::EndedPrompt& prompt, QObject* parent = nullptr);
 
     QDateTime shownAt() const { return shownAt_; }
     void setShownAt(const QDateTime& at);
@@ -48,12 +48,12 @@ signals:
     void answered(const QString& answer);
 
 private:
-    void answer(const QString& name, const Action& action);
+    void answer(const QString& name, const prompts::Action& action);
 
     QDateTime shownAt_, deadline_;
     QString ignoreTitle_;
     bool retired_ = false;
-    Action transcribe_, dismiss_, ignore_, keep_, stop_;
+    prompts::Action transcribe_, dismiss_, ignore_, keep_, stop_;
 };
 
-}  // namespace velto::prompts
+}  // namespace velto::detection::views

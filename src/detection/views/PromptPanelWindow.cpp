@@ -18,7 +18,7 @@ Q_IMPORT_QML_PLUGIN(Velto_KitPlugin)
 
 VELTO_LOGGING_CATEGORY(lcPromptWindow, "velto.prompts")
 
-namespace velto::prompts {
+namespace velto::detection::views {
 
 namespace {
 
@@ -93,11 +93,11 @@ QSize PromptPanelWindow::present(const QString& url, PromptActions* actions) {
     return size;
 }
 
-QSize PromptPanelWindow::presentOffer(const OfferPrompt& prompt) {
+QSize PromptPanelWindow::presentOffer(const prompts::OfferPrompt& prompt) {
     return present(QString::fromLatin1(offerUrl), PromptActions::forOffer(prompt));
 }
 
-QSize PromptPanelWindow::presentEnded(const EndedPrompt& prompt) {
+QSize PromptPanelWindow::presentEnded(const prompts::EndedPrompt& prompt) {
     return present(QString::fromLatin1(endedUrl), PromptActions::forEnded(prompt));
 }
 
@@ -119,4 +119,4 @@ void PromptPanelWindow::orderOut() {
     window_->hide();
 }
 
-}  // namespace velto::prompts
+}  // namespace velto::detection::views

@@ -18,16 +18,16 @@
 
 class QQmlEngine;
 
-namespace velto::prompts {
+namespace velto::detection::views {
 
-class PromptPanelWindow final : public PromptWindow {
+class PromptPanelWindow final : public prompts::PromptWindow {
 public:
     // Views are made in the engine given, or in one of the window's own.
     explicit PromptPanelWindow(QQmlEngine* engine = nullptr);
     ~PromptPanelWindow() override;
 
-    QSize presentOffer(const OfferPrompt& prompt) override;
-    QSize presentEnded(const EndedPrompt& prompt) override;
+    QSize presentOffer(const prompts::OfferPrompt& prompt) override;
+    QSize presentEnded(const prompts::EndedPrompt& prompt) override;
     [[nodiscard]] std::optional<QRect> availableArea() const override;
     void setGeometry(const QRect& geometry) override;
     void showWithoutActivating() override;
@@ -49,4 +49,4 @@ private:
     QPointer<PromptActions> actions_;
 };
 
-}  // namespace velto::prompts
+}  // namespace velto::detection::views

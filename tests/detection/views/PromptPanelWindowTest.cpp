@@ -15,6 +15,7 @@
 
 using namespace velto;
 using namespace velto::prompts;
+using namespace velto::detection::views;
 using namespace std::chrono_literals;
 using detection::Meeting;
 using detection::MeetingService;
