@@ -362,7 +362,7 @@ TEST_F(VeltoAppTest, TheViewsEnvironmentsHoldTheirModelsExactlyWhileTheViewsLive
         {"livePanel", [] { return ui::live::LivePanelSettingsModel::shared().layout(); }},
         {"settings", [] { return settings::SettingsEnvironment::shared().page(); }},
         {"integrations", [] { return integrations::views::IntegrationsEnvironment::shared().page(); }},
-        {"permissions", [] { return PermissionsEnvironment::shared().center(); }},
+        {"permissions", [] { return permissions::views::PermissionsEnvironment::shared().center(); }},
         {"account", [] { return settings::AccountSettingsEnvironment::shared().account(); }},
         {"workspace", [] { return workspace::WorkspaceSettingsEnvironment::shared().page(); }},
         {"ownership", [] { return workspace::WorkspaceSettingsEnvironment::shared().ownership(); }},

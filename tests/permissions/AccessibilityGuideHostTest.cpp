@@ -14,7 +14,7 @@
 #include "GuidePlugins.inc"
 
 using velto::AccessibilityGuide;
-using velto::AccessibilityGuideHost;
+using velto::permissions::views::AccessibilityGuideHost;
 
 namespace {
 

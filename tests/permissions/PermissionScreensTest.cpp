@@ -11,8 +11,8 @@
 
 using namespace std::chrono_literals;
 using velto::PermissionCenter;
-using velto::PermissionReviewModel;
-using velto::SettingsPermissionsModel;
+using velto::permissions::views::PermissionReviewModel;
+using velto::permissions::views::SettingsPermissionsModel;
 using velto::platform::ProbeStatus;
 using velto::ui::VeltoPalette;
 using Status = PermissionCenter::Status;

@@ -2,7 +2,7 @@
 
 #include "permissions/views/PermissionsEnvironment.h"
 
-namespace velto {
+namespace velto::permissions::views {
 
 using platform::ProbeStatus;
 
@@ -49,4 +49,4 @@ void PermissionsFixture::deny(const QString& permission) {
     else if (permission == QLatin1String("systemAudio")) probes_.systemAudioStatus = ProbeStatus::denied;
 }
 
-}  // namespace velto
+}  // namespace velto::permissions::views

@@ -9,7 +9,7 @@
 #include <memory>
 #include <QtQml/qqmlregistration.h>
 
-namespace velto {
+namespace velto::permissions::views {
 
 class PermissionsFixture : public QObject {
     Q_OBJECT
@@ -44,4 +44,4 @@ private:
     QString state_;
 };
 
-}  // namespace velto
+}  // namespace velto::permissions::views

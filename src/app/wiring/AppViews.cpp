@@ -202,8 +202,8 @@ AppViews::AppViews(VeltoApp& graph)
               integrations.setPage(nullptr);
           }),
       // The permission screens' centre, found by the privacy settings' rows.
-      permissionsHeld_([&graph] { PermissionsEnvironment::shared().setCenter(&graph.permissions()); },
-                       [] { PermissionsEnvironment::shared().setCenter(nullptr); }),
+      permissionsHeld_([&graph] { permissions::views::PermissionsEnvironment::shared().setCenter(&graph.permissions()); },
+                       [] { permissions::views::PermissionsEnvironment::shared().setCenter(nullptr); }),
       // The account page's model over the account store.
       accountPort_(graph.accounts()),
       account_(accountPort_, shell_.captureRecorder()),

@@ -13,7 +13,7 @@
 
 VELTO_LOGGING_CATEGORY(lcGuide, "velto.permissions")
 
-namespace velto {
+namespace velto::permissions::views {
 namespace {
 
 constexpr auto kPanelUrl = "qrc:/Velto/Permissions/AccessibilityGuidePanel.qml";
@@ -116,4 +116,4 @@ void AccessibilityGuideHost::present() {
     emit windowChanged();
 }
 
-}  // namespace velto
+}  // namespace velto::permissions::views

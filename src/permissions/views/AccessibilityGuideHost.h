@@ -12,6 +12,9 @@
 
 namespace velto {
 class AccessibilityGuide;
+}  // namespace velto
+
+namespace velto::permissions::views {
 
 class AccessibilityGuideHost : public QObject {
     Q_OBJECT
@@ -57,4 +60,4 @@ private:
     std::vector<QMetaObject::Connection> connections_;
 };
 
-}  // namespace velto
+}  // namespace velto::permissions::views

@@ -2,7 +2,7 @@
 
 #include <QVariantMap>
 
-namespace velto {
+namespace velto::permissions::views {
 namespace {
 
 using Status = PermissionCenter::Status;
@@ -207,4 +207,4 @@ void PermissionReviewModel::stopPolling() {
     }
 }
 
-}  // namespace velto
+}  // namespace velto::permissions::views

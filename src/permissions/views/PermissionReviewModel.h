@@ -14,7 +14,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
-namespace velto {
+namespace velto::permissions::views {
 
 // The icon of a card or a row, by permission.
 enum class PermissionIconKind { microphone, systemAudio, accessibility, screenRecording };
@@ -111,4 +111,4 @@ private:
     bool resumePolling_ = false;
 };
 
-}  // namespace velto
+}  // namespace velto::permissions::views

@@ -1,6 +1,6 @@
 #include "permissions/views/PermissionViewModel.h"
 
-namespace velto {
+namespace velto::permissions::views {
 
 void PermissionViewModel::setCenter(PermissionCenter* center) {
     if (center_ == center) return;
@@ -30,4 +30,4 @@ const ui::VeltoPalette& PermissionViewModel::colors() const {
     return palette_ ? *palette_ : *ui::VeltoTheme::shared().current();
 }
 
-}  // namespace velto
+}  // namespace velto::permissions::views

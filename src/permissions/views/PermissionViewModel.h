@@ -9,7 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
-namespace velto {
+namespace velto::permissions::views {
 
 class PermissionViewModel : public QObject {
     Q_OBJECT
@@ -47,4 +47,4 @@ private:
     std::vector<QMetaObject::Connection> connections_;
 };
 
-}  // namespace velto
+}  // namespace velto::permissions::views

@@ -4,7 +4,7 @@
 
 #include <QQmlEngine>
 
-namespace velto {
+namespace velto::permissions::views {
 
 PermissionsEnvironment* PermissionsEnvironment::create(QQmlEngine*, QJSEngine*) {
     PermissionsEnvironment* env = &shared();
@@ -25,4 +25,4 @@ void PermissionsEnvironment::setCenter(PermissionCenter* center) {
 
 QObject* PermissionsEnvironment::centerObject() const { return center_.data(); }
 
-}  // namespace velto
+}  // namespace velto::permissions::views

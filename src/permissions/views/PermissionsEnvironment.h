@@ -10,6 +10,9 @@ class QJSEngine;
 
 namespace velto {
 class PermissionCenter;
+}  // namespace velto
+
+namespace velto::permissions::views {
 
 class PermissionsEnvironment : public QObject {
     Q_OBJECT
@@ -33,4 +36,4 @@ private:
     QPointer<PermissionCenter> center_;
 };
 
-}  // namespace velto
+}  // namespace velto::permissions::views

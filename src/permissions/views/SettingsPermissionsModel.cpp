@@ -2,7 +2,7 @@
 
 #include <QVariantMap>
 
-namespace velto {
+namespace velto::permissions::views {
 namespace {
 
 using Status = PermissionCenter::Status;
@@ -154,4 +154,4 @@ void SettingsPermissionsModel::manage(int row) {
     center()->openPrivacySettingsPane(permissionPane(kRows[row].kind));
 }
 
-}  // namespace velto
+}  // namespace velto::permissions::views

@@ -11,7 +11,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
-namespace velto {
+namespace velto::permissions::views {
 
 class SettingsPermissionsModel : public PermissionViewModel {
     Q_OBJECT
@@ -78,4 +78,4 @@ private:
     bool resumeRefreshing_ = false;
 };
 
-}  // namespace velto
+}  // namespace velto::permissions::views
