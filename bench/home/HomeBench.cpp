@@ -60,7 +60,7 @@ struct Fixture {
     std::shared_ptr<store::AppDatabase> db = store::AppDatabase::open(dir.filePath(QStringLiteral("velto.sqlite")));
     std::unique_ptr<store::MeetingLibrary> library = std::make_unique<store::MeetingLibrary>(db, nullptr, &preferences);
     folders::WorkspaceMeetings workspace{nullptr, std::make_shared<Page>()};
-    std::unique_ptr<home::HomeModel> model;
+    std::unique_ptr<ui::home::HomeModel> model;
 
     Fixture() {
         library->setOwnerId(QStringLiteral("owner"));
@@ -77,7 +77,7 @@ struct Fixture {
         db->queue().write([](store::Database& d) { d.execute("UPDATE meetings SET completed_at = started_at"); });
         QTest::qWaitFor([&] { return library->meetings().size() == size_t(kLocal); }, 10000);
         workspace.setScope(QStringLiteral("owner"), QStringLiteral("org"));
-        home::HomeModel::Sources s;
+        ui::home::HomeModel::Sources s;
         s.library = library.get();
         s.workspaceMeetings = &workspace;
         s.account = [] {
@@ -88,7 +88,7 @@ struct Fixture {
         s.now = [] { return kNow; };
         s.locale = kLocale;
         s.zone = kZone;
-        model = std::make_unique<home::HomeModel>(std::move(s));
+        model = std::make_unique<ui::home::HomeModel>(std::move(s));
     }
 };
 
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
         Fixture& f = fixture();
         if (std::string(argv[2]) == "prepared") {
             // The application prepares them while it starts; here the thread is simply waited for.
-            std::thread warm([] { home::prepareFormats(kLocale, kZone); });
+            std::thread warm([] { ui::home::prepareFormats(kLocale, kZone); });
             warm.join();
         }
         const auto cpuNow = [] {

@@ -354,8 +354,8 @@ TEST_F(VeltoAppTest, TheViewsEnvironmentsHoldTheirModelsExactlyWhileTheViewsLive
         std::function<const void*()> given;
     };
     const std::vector<Held> held = {
-        {"home", [] { return home::HomeEnvironment::shared().model(); }},
-        {"verification", [] { return home::HomeEnvironment::shared().verificationHost(); }},
+        {"home", [] { return ui::home::HomeEnvironment::shared().model(); }},
+        {"verification", [] { return ui::home::HomeEnvironment::shared().verificationHost(); }},
         {"folders", [] { return folders::views::FoldersEnvironment::shared().services().store; }},
         {"ask", [] { return velto::ask::views::AskEnvironment::shared().dockStore(); }},
         {"live", [] { return ui::live::LiveMeetingEnvironment::shared().page(); }},

@@ -23,7 +23,7 @@
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotimer.h>
 
-namespace velto::home {
+namespace velto::ui::home {
 
 namespace {
 
@@ -232,9 +232,9 @@ HomeModel* HomeSample::model() {
     return model_.get();
 }
 
-}  // namespace velto::home
+}  // namespace velto::ui::home
 
-namespace velto::home {
+namespace velto::ui::home {
 
 signin::VerificationReminderModel* HomeSample::verification() {
     if (verification_ || !signedIn_ || verified_) return verification_.get();
@@ -272,4 +272,4 @@ void HomeSample::fileSelection(const QString& folderName) {
     }
 }
 
-}  // namespace velto::home
+}  // namespace velto::ui::home

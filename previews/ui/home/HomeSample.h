@@ -21,7 +21,7 @@ class VerificationReminderModel;
 }
 }  // namespace velto
 
-namespace velto::home {
+namespace velto::ui::home {
 
 class HomeSample : public QObject {
     Q_OBJECT
@@ -36,7 +36,7 @@ class HomeSample : public QObject {
     // "loading" asked of a loopback listener that never answers, "failed" of one that answers a cut list.
     Q_PROPERTY(QString list MEMBER list_ NOTIFY setupChanged)
     Q_PROPERTY(velto::signin::VerificationReminderModel* verification READ verification NOTIFY modelChanged)
-    Q_PROPERTY(velto::home::HomeModel* model READ model NOTIFY modelChanged)
+    Q_PROPERTY(velto::ui::home::HomeModel* model READ model NOTIFY modelChanged)
     Q_PROPERTY(int opened READ opened NOTIFY openedChanged)        // cards opened so far
     Q_PROPERTY(int settingsRequests READ settingsRequests NOTIFY openedChanged)  // the agenda's settings requests
 
@@ -79,4 +79,4 @@ private:
     [[nodiscard]] QString keyOf(const QString& title);
 };
 
-}  // namespace velto::home
+}  // namespace velto::ui::home

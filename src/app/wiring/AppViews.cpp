@@ -111,8 +111,8 @@ AppViews::AppViews(VeltoApp& graph)
               graph.folderStore(), graph.workspaceMeetings(), &graph.client(), &graph.assist(), &graph.asks()}),
       // The home page's model.
       home_(makeHomeModel(graph, shell_.controller().router())),
-      homeHeld_([this] { home::HomeEnvironment::shared().setModel(home_.get()); },
-                [] { home::HomeEnvironment::shared().setModel(nullptr); }),
+      homeHeld_([this] { ui::home::HomeEnvironment::shared().setModel(home_.get()); },
+                [] { ui::home::HomeEnvironment::shared().setModel(nullptr); }),
       // The folder sharing views' services; a folder's recap channel picks among the
       // integrations' connections that take messages; the views read the account again when it
       // changes.
@@ -176,8 +176,8 @@ AppViews::AppViews(VeltoApp& graph)
           [] { ui::live::LivePanelSettingsModel::shared().attach(nullptr, {}); }),
       // The home page's e-mail verification reminder, kept while the address waits for its confirmation.
       verificationHost_(std::make_unique<signin::VerificationReminderHost>(graph.accounts(), graph.preferences())),
-      verificationHeld_([this] { home::HomeEnvironment::shared().setVerificationHost(verificationHost_.get()); },
-                        [] { home::HomeEnvironment::shared().setVerificationHost(nullptr); }),
+      verificationHeld_([this] { ui::home::HomeEnvironment::shared().setVerificationHost(verificationHost_.get()); },
+                        [] { ui::home::HomeEnvironment::shared().setVerificationHost(nullptr); }),
       // The settings section's models.
       settings_({&graph.permissions(), &graph.models(), &graph.assist(), graph.upcoming()}, shell_.controller(),
                 shell_.sidebarAccounts(), shell_.captureRecorder(), graph.capture()),

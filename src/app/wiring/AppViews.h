@@ -22,7 +22,7 @@
 #include <functional>
 #include <memory>
 
-namespace velto::home {
+namespace velto::ui::home {
 class HomeModel;
 }
 namespace velto::integrations::views {
@@ -74,7 +74,7 @@ public:
 private:
     VeltoApp& graph_;
     ShellModels shell_;
-    std::unique_ptr<home::HomeModel> home_;
+    std::unique_ptr<ui::home::HomeModel> home_;
     Hold homeHeld_;
     std::unique_ptr<integrations::views::IntegrationsMessagePorts> folderMessages_;
     Hold foldersHeld_;

@@ -25,12 +25,12 @@ QCoro::Task<> refreshUpcomingOf(QPointer<calendar::UpcomingMeetings> upcoming) {
 
 }  // namespace
 
-std::unique_ptr<home::HomeModel> makeHomeModel(VeltoApp& graph, ui::shell::AppRouter* router) {
+std::unique_ptr<ui::home::HomeModel> makeHomeModel(VeltoApp& graph, ui::shell::AppRouter* router) {
     accounts::AccountStore* accounts = &graph.accounts();
     accounts::AssistSettings* assist = &graph.assist();
     recorder::MeetingRecorder* recorder = &graph.recorder();
     calendar::UpcomingMeetings* upcoming = graph.upcoming();
-    home::HomeModel::Sources sources;
+    ui::home::HomeModel::Sources sources;
     sources.library = &graph.library();
     sources.workspaceMeetings = &graph.workspaceMeetings();
     sources.router = router;
@@ -51,9 +51,9 @@ std::unique_ptr<home::HomeModel> makeHomeModel(VeltoApp& graph, ui::shell::AppRo
     // The date formats of the first cards are built while the application starts, not on the
     // first frame that shows them.
     static SerialQueue formats(QStringLiteral("velto.home.formats"));
-    formats.async([locale = sources.locale, zone = sources.zone] { home::prepareFormats(locale, zone); });
-    auto model = std::make_unique<home::HomeModel>(std::move(sources));
-    QObject::connect(accounts, &accounts::AccountStore::statusChanged, model.get(), &home::HomeModel::accountChanged);
+    formats.async([locale = sources.locale, zone = sources.zone] { ui::home::prepareFormats(locale, zone); });
+    auto model = std::make_unique<ui::home::HomeModel>(std::move(sources));
+    QObject::connect(accounts, &accounts::AccountStore::statusChanged, model.get(), &ui::home::HomeModel::accountChanged);
     return model;
 }
 

@@ -6,7 +6,7 @@
 namespace velto::ui::shell {
 class AppRouter;
 }
-namespace velto::home {
+namespace velto::ui::home {
 class HomeModel;
 }
 
@@ -15,6 +15,6 @@ namespace velto::app {
 class VeltoApp;
 
 // Follows the account store; main thread. Release it before the graph.
-std::unique_ptr<home::HomeModel> makeHomeModel(VeltoApp& graph, ui::shell::AppRouter* router);
+std::unique_ptr<ui::home::HomeModel> makeHomeModel(VeltoApp& graph, ui::shell::AppRouter* router);
 
 }  // namespace velto::app

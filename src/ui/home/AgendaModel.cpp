@@ -15,9 +15,7 @@
 
 Q_LOGGING_CATEGORY(lcAgenda, "velto.home.agenda")
 
-namespace velto::home {
-
-namespace formats = ui::formats;
+namespace velto::ui::home {
 
 namespace AgendaRows {
 
@@ -420,4 +418,4 @@ bool AgendaModel::openJoinLink(const QString& eventId) {
     return false;
 }
 
-}  // namespace velto::home
+}  // namespace velto::ui::home

@@ -37,7 +37,7 @@ class FolderStore;
 }
 }  // namespace velto
 
-namespace velto::home {
+namespace velto::ui::home {
 
 using calendar::CalendarEvent;
 
@@ -152,8 +152,8 @@ class AgendaModel : public QObject {
     Q_PROPERTY(QVariantList cardRows READ cardRows NOTIFY rowsChanged)
     Q_PROPERTY(QVariantList popoverRows READ popoverRows NOTIFY rowsChanged)
     // The same rows for the views, changed in place while their events stay.
-    Q_PROPERTY(velto::home::AgendaRowList* cardList READ cardList CONSTANT)
-    Q_PROPERTY(velto::home::AgendaRowList* popoverList READ popoverList CONSTANT)
+    Q_PROPERTY(velto::ui::home::AgendaRowList* cardList READ cardList CONSTANT)
+    Q_PROPERTY(velto::ui::home::AgendaRowList* popoverList READ popoverList CONSTANT)
     Q_PROPERTY(int eventCount READ eventCount NOTIFY rowsChanged)
     Q_PROPERTY(QString countText READ countText NOTIFY rowsChanged)
     // "none", "warning", "secondary", "connect" (the connect prompt) or "empty" (the no-events prompt).
@@ -249,4 +249,4 @@ private:
     AgendaRowList popoverList_;
 };
 
-}  // namespace velto::home
+}  // namespace velto::ui::home

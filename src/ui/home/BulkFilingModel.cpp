@@ -20,7 +20,7 @@
 
 Q_LOGGING_CATEGORY(lcBulkFiling, "velto.home.bulk")
 
-namespace velto::home {
+namespace velto::ui::home {
 
 namespace {
 
@@ -596,4 +596,4 @@ QString BulkFilingModel::deleteTitle() const {
     return meetingToDelete_ ? meetingToDelete_->displayTitle(strings::text("mac.home.detail.untitled")) : QString();
 }
 
-}  // namespace velto::home
+}  // namespace velto::ui::home

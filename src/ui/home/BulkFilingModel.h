@@ -46,7 +46,7 @@ class VeltoClient;
 }
 }  // namespace velto
 
-namespace velto::home {
+namespace velto::ui::home {
 
 class HomeModel;
 using ui::MeetingCard;
@@ -235,4 +235,4 @@ private:
 // Adds (appended, duplicates removed, sorted) or removes (others keep their order) a folder id.
 using folders::changedFolderIds;
 
-}  // namespace velto::home
+}  // namespace velto::ui::home

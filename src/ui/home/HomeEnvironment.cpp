@@ -2,7 +2,7 @@
 
 #include <QQmlEngine>
 
-namespace velto::home {
+namespace velto::ui::home {
 
 HomeEnvironment& HomeEnvironment::shared() {
     static HomeEnvironment* instance = new HomeEnvironment;  // lives as long as the process
@@ -27,4 +27,4 @@ void HomeEnvironment::setVerificationHost(signin::VerificationReminderHost* host
     emit verificationHostChanged();
 }
 
-}  // namespace velto::home
+}  // namespace velto::ui::home

@@ -11,13 +11,13 @@
 class QQmlEngine;
 class QJSEngine;
 
-namespace velto::home {
+namespace velto::ui::home {
 
 class HomeEnvironment : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(velto::home::HomeModel* model READ model NOTIFY modelChanged)
+    Q_PROPERTY(velto::ui::home::HomeModel* model READ model NOTIFY modelChanged)
     // The sign-in module's keeper of the e-mail verification reminder.
     Q_PROPERTY(velto::signin::VerificationReminderHost* verificationHost READ verificationHost NOTIFY verificationHostChanged)
 
@@ -39,4 +39,4 @@ private:
     QPointer<signin::VerificationReminderHost> verificationHost_;
 };
 
-}  // namespace velto::home
+}  // namespace velto::ui::home

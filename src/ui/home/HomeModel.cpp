@@ -11,9 +11,7 @@
 #include <QMetaObject>
 #include <map>
 
-namespace velto::home {
-
-namespace formats = ui::formats;
+namespace velto::ui::home {
 
 void prepareFormats(const QLocale& locale, const QTimeZone& zone) {
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -486,4 +484,4 @@ QString HomeModel::emptyText() const {
                               : strings::format("mac.home.timeline.topic_empty", {topic->name});
 }
 
-}  // namespace velto::home
+}  // namespace velto::ui::home

@@ -49,7 +49,7 @@ class AppRouter;
 }
 }  // namespace velto
 
-namespace velto::home {
+namespace velto::ui::home {
 
 using ui::MeetingCard;
 class BulkFilingModel;
@@ -93,9 +93,9 @@ class HomeModel : public QObject {
     // The service's meeting list is still coming (a first load, or Try again after a failure) and
     // the timeline has no card yet: neither empty nor failed.
     Q_PROPERTY(bool listLoading READ listLoading NOTIFY timelineChanged)
-    Q_PROPERTY(velto::home::TopicFilter* topicFilter READ topicFilter CONSTANT)
-    Q_PROPERTY(velto::home::BulkFilingModel* bulk READ bulk CONSTANT)
-    Q_PROPERTY(velto::home::AgendaModel* agenda READ agenda CONSTANT)
+    Q_PROPERTY(velto::ui::home::TopicFilter* topicFilter READ topicFilter CONSTANT)
+    Q_PROPERTY(velto::ui::home::BulkFilingModel* bulk READ bulk CONSTANT)
+    Q_PROPERTY(velto::ui::home::AgendaModel* agenda READ agenda CONSTANT)
 
 public:
     // What the page reads of the application.
@@ -249,4 +249,4 @@ private:
     mutable std::optional<QHash<QString, size_t>> cardIndex_;
 };
 
-}  // namespace velto::home
+}  // namespace velto::ui::home

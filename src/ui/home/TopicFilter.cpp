@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <map>
 
-namespace velto::home {
+namespace velto::ui::home {
 
 TopicFilter::TopicFilter(api::VeltoClient* client, QObject* parent) : QObject(parent), service_(client) {}
 
@@ -135,4 +135,4 @@ QCoro::Task<void> TopicFilter::select(std::optional<Topic> topic, store::Meeting
     setLoading(false);
 }
 
-}  // namespace velto::home
+}  // namespace velto::ui::home

@@ -28,7 +28,7 @@ class MeetingLibrary;
 }
 }  // namespace velto
 
-namespace velto::home {
+namespace velto::ui::home {
 
 struct Topic {
     QString name;
@@ -101,4 +101,4 @@ private:
     uint64_t selectStarted_ = 0;  // the latest selection's ticket
 };
 
-}  // namespace velto::home
+}  // namespace velto::ui::home

@@ -14,7 +14,7 @@
 #include <qcoro/qcorotimer.h>
 
 using namespace velto;
-using namespace velto::home;
+using namespace velto::ui::home;
 using fakes::HttpRequest;
 using fakes::HttpResponse;
 using nlohmann::json;

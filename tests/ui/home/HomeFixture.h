@@ -38,8 +38,8 @@ protected:
         account = state;
     }
 
-    std::unique_ptr<home::HomeModel> makeModel(const std::function<void(home::HomeModel::Sources&)>& adjust = {}) {
-        home::HomeModel::Sources s;
+    std::unique_ptr<ui::home::HomeModel> makeModel(const std::function<void(ui::home::HomeModel::Sources&)>& adjust = {}) {
+        ui::home::HomeModel::Sources s;
         s.library = library.get();
         s.workspaceMeetings = &workspace;
         s.router = &router;
@@ -56,7 +56,7 @@ protected:
         s.zone = QTimeZone::utc();
         s.isOnline = [] { return true; };
         if (adjust) adjust(s);
-        return std::make_unique<home::HomeModel>(std::move(s));
+        return std::make_unique<ui::home::HomeModel>(std::move(s));
     }
 
     static nlohmann::json workspaceMeeting(const char* id, const char* title, const char* started, const char* user = "u2") {

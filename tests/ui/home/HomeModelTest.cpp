@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
-using namespace velto::home;
+using namespace velto::ui::home;
 using nlohmann::json;
 
 namespace {

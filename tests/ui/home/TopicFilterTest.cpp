@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
-using namespace velto::home;
+using namespace velto::ui::home;
 using nlohmann::json;
 using fakes::HttpRequest;
 using fakes::HttpResponse;
