@@ -367,7 +367,7 @@ TEST_F(VeltoAppTest, TheViewsEnvironmentsHoldTheirModelsExactlyWhileTheViewsLive
         {"workspace", [] { return workspace::WorkspaceSettingsEnvironment::shared().page(); }},
         {"ownership", [] { return workspace::WorkspaceSettingsEnvironment::shared().ownership(); }},
         {"settingsRows", [] { return settings::SettingsRowsEnvironment::shared().loginItem(); }},
-        {"models", [] { return models::ModelsEnvironment::shared().settings(); }},
+        {"models", [] { return ui::speechmodels::ModelsEnvironment::shared().settings(); }},
         {"notes", [] { return velto::notes::views::NotesEnvironment::shared().templatesObject(); }},
         {"export", [] { return exporting::views::ExportEnvironment::shared().links().get(); }},
     };

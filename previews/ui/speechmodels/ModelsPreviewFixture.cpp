@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-namespace velto::models {
+namespace velto::ui::speechmodels {
 
 ModelsFixture::ModelsFixture(QObject* parent)
     : QObject(parent), models_(std::make_unique<MemorySpeechModels>()), account_(std::make_unique<MemoryModelsAccount>()),
@@ -41,4 +41,4 @@ void ModelsFixture::show(const QString& scenario) {
     settings_->appeared();
 }
 
-}  // namespace velto::models
+}  // namespace velto::ui::speechmodels

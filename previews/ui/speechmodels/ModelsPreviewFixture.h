@@ -12,13 +12,13 @@
 #include <memory>
 #include <QtQml/qqmlregistration.h>
 
-namespace velto::models {
+namespace velto::ui::speechmodels {
 
 class ModelsFixture : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(velto::models::ModelsSettingsModel* settings READ settings CONSTANT)
-    Q_PROPERTY(velto::models::ReadinessModel* readiness READ readiness CONSTANT)
+    Q_PROPERTY(velto::ui::speechmodels::ModelsSettingsModel* settings READ settings CONSTANT)
+    Q_PROPERTY(velto::ui::speechmodels::ReadinessModel* readiness READ readiness CONSTANT)
 public:
     explicit ModelsFixture(QObject* parent = nullptr);
     ~ModelsFixture() override;
@@ -39,4 +39,4 @@ private:
     std::unique_ptr<ReadinessModel> readiness_;
 };
 
-}  // namespace velto::models
+}  // namespace velto::ui::speechmodels

@@ -2,7 +2,7 @@
 
 #include <qcoro/qcorosignal.h>
 
-namespace velto::models {
+namespace velto::ui::speechmodels {
 
 void MemorySpeechModels::set(ModelsSnapshot snapshot) {
     if (snapshot == snapshot_) return;
@@ -128,4 +128,4 @@ accounts::OrganizationPolicy cloudTranscriptionPolicy(bool available, std::optio
     return policy;
 }
 
-}  // namespace velto::models
+}  // namespace velto::ui::speechmodels

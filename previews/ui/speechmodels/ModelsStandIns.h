@@ -8,7 +8,7 @@
 #include <deque>
 #include <memory>
 
-namespace velto::models {
+namespace velto::ui::speechmodels {
 
 class MemorySpeechModels final : public SpeechModels {
     Q_OBJECT
@@ -73,4 +73,4 @@ ModelsSnapshot builtInEnglishSnapshot();
 // A policy whose features block allows or blocks cloud transcription (with the message given).
 accounts::OrganizationPolicy cloudTranscriptionPolicy(bool available, std::optional<QString> message = std::nullopt);
 
-}  // namespace velto::models
+}  // namespace velto::ui::speechmodels

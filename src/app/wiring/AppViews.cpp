@@ -244,8 +244,8 @@ AppViews::AppViews(VeltoApp& graph)
           [] { settings::SettingsRowsEnvironment::shared().clear(); }),
       // The transcription settings and the readiness screen, over the model library.
       modelsViews_(graph.models(), graph.accounts(), graph.assist()),
-      modelsHeld_([this] { models::ModelsEnvironment::shared().setModels(modelsViews_.settings(), modelsViews_.readiness()); },
-                  [] { models::ModelsEnvironment::shared().setModels(nullptr, nullptr); }),
+      modelsHeld_([this] { ui::speechmodels::ModelsEnvironment::shared().setModels(modelsViews_.settings(), modelsViews_.readiness()); },
+                  [] { ui::speechmodels::ModelsEnvironment::shared().setModels(nullptr, nullptr); }),
       // The notes views' template store, note review, folder store, assist settings and
       // notebooks, and their way to the templates settings.
       notesHeld_(

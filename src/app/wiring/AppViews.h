@@ -102,7 +102,7 @@ private:
     settings::AccountStoreLanguage language_;
     std::unique_ptr<settings::SettingsUpdater> updater_;
     Hold settingsRowsHeld_;
-    models::ModelsViews modelsViews_;
+    ui::speechmodels::ModelsViews modelsViews_;
     Hold modelsHeld_;
     Hold notesHeld_;
     AppMeetingPage meetingPage_;

@@ -4,7 +4,7 @@
 #include "ui/kit/Formats.h"
 #include "ui/speechmodels/ModelRules.h"
 
-namespace velto::models {
+namespace velto::ui::speechmodels {
 
 void DownloadProgress::setBytes(qint64 bytes) {
     if (bytes == bytes_) return;
@@ -26,7 +26,7 @@ QString DownloadProgress::amounts() const {
 
 QString DownloadProgress::percent() const { return visiblePercent(fraction()); }
 
-int DownloadProgress::spokenPercent() const { return models::spokenPercent(fraction()); }
+int DownloadProgress::spokenPercent() const { return speechmodels::spokenPercent(fraction()); }
 
 QString DownloadProgress::spokenValue() const { return AppStrings::settingsModelsPercentA11y(spokenPercent()); }
 
@@ -34,6 +34,6 @@ QString DownloadProgress::readinessAmounts() const {
     return AppStrings::readinessProgress(ui::fileSizeText(bytes_), ui::fileSizeText(total_));
 }
 
-double DownloadProgress::fillWidth(double barWidth) const { return models::fillWidth(barWidth, fraction()); }
+double DownloadProgress::fillWidth(double barWidth) const { return speechmodels::fillWidth(barWidth, fraction()); }
 
-}  // namespace velto::models
+}  // namespace velto::ui::speechmodels

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-namespace velto::models {
+namespace velto::ui::speechmodels {
 
 class DownloadProgress : public QObject {
     Q_OBJECT
@@ -45,4 +45,4 @@ private:
     qint64 total_ = 0;
 };
 
-}  // namespace velto::models
+}  // namespace velto::ui::speechmodels

@@ -3,7 +3,7 @@
 #include "accounts/AccountStore.h"
 #include "accounts/AssistSettings.h"
 
-namespace velto::models {
+namespace velto::ui::speechmodels {
 
 bool usesCloud(bool prefersCloud, const accounts::PolicyState& policy) {
     return prefersCloud && !policy.blocks(accounts::PolicyState::Feature::cloudTranscription);
@@ -121,4 +121,4 @@ QCoro::Task<void> StoreModelsAccount::refreshPolicy() {
     co_await refreshing;
 }
 
-}  // namespace velto::models
+}  // namespace velto::ui::speechmodels

@@ -10,7 +10,7 @@ class AccountStore;
 class AssistSettings;
 }  // namespace velto::accounts
 
-namespace velto::models {
+namespace velto::ui::speechmodels {
 
 class LibrarySpeechModels final : public SpeechModels {
     Q_OBJECT
@@ -52,4 +52,4 @@ private:
 
 bool usesCloud(const ondevice::ModelLibrary& library, const accounts::AssistSettings& assist);
 
-}  // namespace velto::models
+}  // namespace velto::ui::speechmodels

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace velto::models {
+namespace velto::ui::speechmodels {
 
 QString languageName(const QString& code) {
     const QLocale locale(code);
@@ -146,4 +146,4 @@ TranscriptionReadiness readinessOf(const ModelsSnapshot& s) {
 
 bool continueEnabled(const ModelsSnapshot& s) { return readinessOf(s).isReady() || !s.appleAvailable; }
 
-}  // namespace velto::models
+}  // namespace velto::ui::speechmodels

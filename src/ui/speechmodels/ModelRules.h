@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-namespace velto::models {
+namespace velto::ui::speechmodels {
 
 // --- languages
 // The English name of the language's code, each word capitalised; the code in upper case when
@@ -68,4 +68,4 @@ TranscriptionReadiness readinessOf(const ModelsSnapshot& s);
 // Continue: ready, or at any time without the built-in recogniser.
 bool continueEnabled(const ModelsSnapshot& s);
 
-}  // namespace velto::models
+}  // namespace velto::ui::speechmodels

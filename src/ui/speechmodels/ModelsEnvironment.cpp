@@ -5,7 +5,7 @@
 
 #include <QQmlEngine>
 
-namespace velto::models {
+namespace velto::ui::speechmodels {
 
 ModelsEnvironment* ModelsEnvironment::create(QQmlEngine*, QJSEngine*) {
     ModelsEnvironment* env = &shared();
@@ -34,4 +34,4 @@ ModelsViews::ModelsViews(ondevice::ModelLibrary& library, accounts::AccountStore
 
 ModelsViews::~ModelsViews() = default;
 
-}  // namespace velto::models
+}  // namespace velto::ui::speechmodels

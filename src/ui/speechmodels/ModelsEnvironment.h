@@ -18,14 +18,14 @@ class AccountStore;
 class AssistSettings;
 }  // namespace velto::accounts
 
-namespace velto::models {
+namespace velto::ui::speechmodels {
 
 class ModelsEnvironment : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(velto::models::ModelsSettingsModel* settings READ settings NOTIFY modelsChanged)
-    Q_PROPERTY(velto::models::ReadinessModel* readiness READ readiness NOTIFY modelsChanged)
+    Q_PROPERTY(velto::ui::speechmodels::ModelsSettingsModel* settings READ settings NOTIFY modelsChanged)
+    Q_PROPERTY(velto::ui::speechmodels::ReadinessModel* readiness READ readiness NOTIFY modelsChanged)
 public:
     static ModelsEnvironment* create(QQmlEngine*, QJSEngine*);
     static ModelsEnvironment& shared();
@@ -57,4 +57,4 @@ private:
     std::unique_ptr<ReadinessModel> readiness_;
 };
 
-}  // namespace velto::models
+}  // namespace velto::ui::speechmodels

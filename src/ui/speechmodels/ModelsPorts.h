@@ -13,7 +13,7 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
-namespace velto::models {
+namespace velto::ui::speechmodels {
 
 using DownloadState = ondevice::ModelLibrary::DownloadState;
 using LanguageState = ondevice::ModelLibrary::LanguageState;
@@ -92,4 +92,4 @@ signals:
 bool usesCloud(bool prefersCloud, const accounts::PolicyState& policy);
 bool usesCloud(const ModelsSnapshot& models, const accounts::PolicyState& policy);
 
-}  // namespace velto::models
+}  // namespace velto::ui::speechmodels

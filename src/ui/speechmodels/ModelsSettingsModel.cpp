@@ -8,7 +8,7 @@
 #include <QVariantMap>
 #include <cmath>
 
-namespace velto::models {
+namespace velto::ui::speechmodels {
 
 namespace {
 using Feature = ModelsAccount::Feature;
@@ -51,7 +51,7 @@ bool ModelsSettingsModel::showsUseCloud() const {
 }
 
 bool ModelsSettingsModel::usesCloud() const {
-    return account_ && models::usesCloud(snapshotFrom(models_), account_->policy());
+    return account_ && speechmodels::usesCloud(snapshotFrom(models_), account_->policy());
 }
 
 bool ModelsSettingsModel::showsStandard() const { return snapshotFrom(models_).appleAvailable; }
@@ -61,19 +61,19 @@ QString ModelsSettingsModel::standardDetail() const {
     return ready.empty() ? strings::text("mac.settings.models.local_languages_missing") : joinNames(ready);
 }
 
-bool ModelsSettingsModel::standardInUse() const { return models::standardInUse(snapshotFrom(models_)); }
-bool ModelsSettingsModel::standardUseEnabled() const { return models::standardUseEnabled(snapshotFrom(models_)); }
-bool ModelsSettingsModel::showsLanguagePicker() const { return models::showsLanguagePicker(snapshotFrom(models_)); }
+bool ModelsSettingsModel::standardInUse() const { return speechmodels::standardInUse(snapshotFrom(models_)); }
+bool ModelsSettingsModel::standardUseEnabled() const { return speechmodels::standardUseEnabled(snapshotFrom(models_)); }
+bool ModelsSettingsModel::showsLanguagePicker() const { return speechmodels::showsLanguagePicker(snapshotFrom(models_)); }
 
 QVariantList ModelsSettingsModel::pickerLanguages() const {
     QVariantList list;
     for (const MeetingLanguage language : readyAppleLanguages(snapshotFrom(models_)))
-        list << QVariantMap{{QStringLiteral("code"), language.rawValue()}, {QStringLiteral("name"), models::languageName(language)}};
+        list << QVariantMap{{QStringLiteral("code"), language.rawValue()}, {QStringLiteral("name"), speechmodels::languageName(language)}};
     return list;
 }
 
 QString ModelsSettingsModel::language() const { return snapshotFrom(models_).language.rawValue(); }
-QString ModelsSettingsModel::languageName() const { return models::languageName(snapshotFrom(models_).language); }
+QString ModelsSettingsModel::languageName() const { return speechmodels::languageName(snapshotFrom(models_).language); }
 
 namespace {
 QString variantName(const QString& variant) { return whisperVariantTitle(variant); }
@@ -123,7 +123,7 @@ QString ModelsSettingsModel::enhancedDetail() const {
 }
 
 QString ModelsSettingsModel::enhancedControl() const {
-    switch (models::enhancedControl(snapshotFrom(models_))) {
+    switch (speechmodels::enhancedControl(snapshotFrom(models_))) {
     case EnhancedControl::download: return QStringLiteral("download");
     case EnhancedControl::none: return QStringLiteral("none");
     case EnhancedControl::inUse: return QStringLiteral("inUse");
@@ -133,7 +133,7 @@ QString ModelsSettingsModel::enhancedControl() const {
 }
 
 QString ModelsSettingsModel::enhancedStatus() const {
-    switch (models::enhancedStatus(snapshotFrom(models_))) {
+    switch (speechmodels::enhancedStatus(snapshotFrom(models_))) {
     case EnhancedStatus::none: return {};
     case EnhancedStatus::progress: return QStringLiteral("progress");
     case EnhancedStatus::failed: return QStringLiteral("failed");
@@ -223,4 +223,4 @@ void ModelsSettingsModel::setChecking(bool value) {
     emit changed();
 }
 
-}  // namespace velto::models
+}  // namespace velto::ui::speechmodels

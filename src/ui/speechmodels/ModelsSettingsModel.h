@@ -11,7 +11,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-namespace velto::models {
+namespace velto::ui::speechmodels {
 
 class ModelsSettingsModel : public QObject {
     Q_OBJECT
@@ -105,4 +105,4 @@ private:
     quint64 generation_ = 0;
 };
 
-}  // namespace velto::models
+}  // namespace velto::ui::speechmodels

@@ -6,7 +6,7 @@
 
 #include <QVariantMap>
 
-namespace velto::models {
+namespace velto::ui::speechmodels {
 
 namespace {
 using Kind = TranscriptionReadiness::Kind;
@@ -146,4 +146,4 @@ void ReadinessModel::cancelDownload() {
     if (models_ && snapshot().downloading) models_->cancelDownload();
 }
 
-}  // namespace velto::models
+}  // namespace velto::ui::speechmodels

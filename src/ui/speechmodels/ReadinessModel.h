@@ -11,7 +11,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-namespace velto::models {
+namespace velto::ui::speechmodels {
 
 class ReadinessModel : public QObject {
     Q_OBJECT
@@ -64,12 +64,12 @@ public:
     [[nodiscard]] double installFraction() const;
     [[nodiscard]] qint64 downloadBytes() const { return snapshot().enhanced.bytes; }
     [[nodiscard]] qint64 downloadTotal() const { return snapshot().enhanced.total; }
-    [[nodiscard]] double downloadFraction() const { return models::downloadFraction(downloadBytes(), downloadTotal()); }
+    [[nodiscard]] double downloadFraction() const { return speechmodels::downloadFraction(downloadBytes(), downloadTotal()); }
     [[nodiscard]] QString offlineNotice() const;
     [[nodiscard]] QString offlineSymbol() const;
     [[nodiscard]] QString failureMessage() const;
     [[nodiscard]] QString audioStatement() const { return audioStatement_ ? audioStatement_() : QString(); }
-    [[nodiscard]] bool continueEnabled() const { return models::continueEnabled(snapshot()); }
+    [[nodiscard]] bool continueEnabled() const { return speechmodels::continueEnabled(snapshot()); }
 
     // The screen came on screen: the built-in recogniser's languages are read again.
     Q_INVOKABLE void appeared();
@@ -91,4 +91,4 @@ private:
     std::function<QString()> audioStatement_;
 };
 
-}  // namespace velto::models
+}  // namespace velto::ui::speechmodels

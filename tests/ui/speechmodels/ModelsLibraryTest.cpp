@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
-using namespace velto::models;
+using namespace velto::ui::speechmodels;
 using velto::ondevice::ModelLibrary;
 
 namespace {

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
-using namespace velto::models;
+using namespace velto::ui::speechmodels;
 using Kind = TranscriptionReadiness::Kind;
 
 namespace {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
-using namespace velto::models;
+using namespace velto::ui::speechmodels;
 using accounts::PolicyState;
 
 namespace {
