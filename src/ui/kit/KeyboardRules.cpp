@@ -117,8 +117,11 @@ VeltoFocus* VeltoFocus::create(QQmlEngine*, QJSEngine*) {
     KeyboardRules::install();
     auto* focus = new VeltoFocus();
     QQmlEngine::setObjectOwnership(focus, QQmlEngine::JavaScriptOwnership);
+    if (installed) QObject::connect(installed, &KeyboardRules::pointerLedChanged, focus, &VeltoFocus::pointerLedChanged);
     return focus;
 }
+
+bool VeltoFocus::pointerLed() { return KeyboardRules::pointerLed(); }
 
 void VeltoFocus::enterPage(QQuickItem* page) { KeyboardRules::enterPage(page); }
 
@@ -300,7 +303,17 @@ void KeyboardRules::reveal(QQuickItem* item) {
     flick->setProperty("contentY", std::clamp(y + delta, lowest, std::max(lowest, highest)));
 }
 
+bool KeyboardRules::pointerLed() { return installed && installed->pointerLed_; }
+
 bool KeyboardRules::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::TouchBegin) {
+        const bool pointer = type != QEvent::KeyPress;
+        if (pointer != pointerLed_) {
+            pointerLed_ = pointer;
+            emit pointerLedChanged();
+        }
+    }
     if (event->type() == QEvent::KeyPress && !delivering_) {
         const auto* key = static_cast<const QKeyEvent*>(event);
         auto* window = qobject_cast<QQuickWindow*>(watched);

@@ -58,6 +58,9 @@ class VeltoFocus : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // The person's last press was of the pointer (a mouse button or a touch), not of a key: a
+    // control that a page gave the focus to draws no ring then, as the person did not move it.
+    Q_PROPERTY(bool pointerLed READ pointerLed NOTIFY pointerLedChanged)
 
 public:
     static VeltoFocus* create(QQmlEngine*, QJSEngine*);
@@ -68,6 +71,10 @@ public:
     Q_INVOKABLE static QQuickItem* firstStop(QQuickItem* page);
     // The item's first control in the Tab order, or none.
     Q_INVOKABLE static QQuickItem* firstControl(QQuickItem* item);
+    static bool pointerLed();
+
+signals:
+    void pointerLedChanged();
 
 private:
     VeltoFocus() = default;
@@ -90,6 +97,11 @@ public:
     static void setModal(QQuickItem* item, bool modal);
     // Scrolls the item's Flickable so that the item shows whole, above what covers the list.
     static void reveal(QQuickItem* item);
+    // Whether the last press was of the pointer (VeltoFocus.pointerLed).
+    static bool pointerLed();
+
+signals:
+    void pointerLedChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -121,6 +133,7 @@ private:
     // A Tab or Shift+Tab is moving the focus.
     bool tabbing_ = false;
     bool delivering_ = false;
+    bool pointerLed_ = false;
 };
 
 }  // namespace velto::ui

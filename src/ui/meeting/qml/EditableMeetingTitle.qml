@@ -54,7 +54,7 @@ ColumnLayout {
                     // focus on it, so that a screen reader says which meeting it shows.
                     activeFocusOnTab: true
                     Accessible.role: Accessible.Heading
-                    VeltoFocusRing { shown: shownTitle.activeFocus; cornerRadius: 6; palette: root.palette }
+                    VeltoFocusRing { shown: shownTitle.activeFocus && !VeltoFocus.pointerLed; cornerRadius: 6; palette: root.palette }
                     // Its natural width, up to what the pencil leaves; the spacer takes the rest.
                     Layout.preferredWidth: Math.min(implicitWidth, Math.max(0, shown.width
                         - (renameButton.visible ? renameButton.implicitWidth + shown.spacing : 0) - shown.spacing))

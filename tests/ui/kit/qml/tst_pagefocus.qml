@@ -84,6 +84,14 @@ Item {
             verify(besideField.activeFocus, "the heading that came took the focus from the field: " + focusName())
         }
 
+        function test_thePointerLedUntilAKeyIsPressed() {
+            const page = createTemporaryObject(pageComponent, stage)
+            mouseClick(page.back)
+            verify(VeltoFocus.pointerLed, "a click did not count as the pointer's")
+            keyClick(Qt.Key_Shift)
+            verify(!VeltoFocus.pointerLed, "a key did not end the pointer's lead")
+        }
+
         function test_aModalSurfaceKeepsTheFocus() {
             const page = createTemporaryObject(pageComponent, stage)
             page.heading.visible = true
