@@ -2049,10 +2049,13 @@ TEST_F(ScreenReaderWalk, DISABLED_ABlindPersonRecordsHearsItsNotesAndAsks) {
     pillReady.where = [](const Seen& seen) { return seen.element.hasState(ATSPI_STATE_FOCUSABLE); };
     bus->waitFor(pillReady, 30000);
     sayTabTo(QStringLiteral("Ask about your meetings"), pill, {text("mac.chat.placeholder"), QStringLiteral("push button")}, mainWindow(), 120);
-    bus->key(space);
+    // The card opens with the focus in its question's field (given on the next turn of the
+    // application's loop: a Tab sent before it would move on from the field).
     const Match message = Match::field(text("mac.chat.message"));
-    ASSERT_TRUE(bus->waitFor(message, 10000)) << "the Ask card did not open";
-    sayTabTo(QStringLiteral("the question's field"), message, {text("mac.chat.message")}, mainWindow(), 30);
+    say(QStringLiteral("Space: the Ask card, the focus in its question's field"), [&] { bus->key(space); },
+        {text("mac.chat.message"), QStringLiteral("text")}, mainWindow());
+    ASSERT_TRUE(bus->waitFor(focused(message), 10000))
+        << "the Ask card did not open with the focus in its question's field: " << focusLine(bus->focus()).toStdString();
     ASSERT_TRUE(typeInto(message, QStringLiteral("Why does the release slip?"))) << "the message field did not take the question";
     // The answer's text in the conversation (a list named by its question), not a text of the
     // page behind the card.
