@@ -338,6 +338,69 @@ void applyAttributes(const QMap<QString, QString>& attrs, TreeNode& node) {
 
 // ---- reading many elements at once
 
+// Whether a Qt bridge of this version ("6.4.2") answers GetAttributes with an empty set for every
+// element: Qt has had element attributes to give since 6.8.
+bool qtGivesNoAttributes(const QString& version) {
+    const auto parts = version.split(QLatin1Char('.'));
+    bool majorOk = false;
+    bool minorOk = false;
+    const int major = parts.value(0).toInt(&majorOk);
+    const int minor = parts.value(1).toInt(&minorOk);
+    if (!majorOk || !minorOk) return false;
+    return major < 6 || (major == 6 && minor < 8);
+}
+
+// What an application's bridge gives, asked once per application from its toolkit's name and
+// version. at-spi2-atk's bridge (GTK, Firefox, the Chromium family) gives an element's name,
+// description and attributes in one answer to Properties.GetAll; Qt's is never asked that (Qt
+// 6.4's fails on it). Qt's bridge before 6.8 has no attributes to give (it answers GetAttributes
+// with an empty set for every element), so its elements' attributes are not asked for: each
+// element read costs one request fewer.
+class Toolkits {
+public:
+    struct Bridge {
+        bool allAtOnce = false;
+        bool attributes = true;
+    };
+
+    static Bridge of(const QString& service) {
+        static Toolkits* toolkits = new Toolkits();
+        return toolkits->lookUp(service);
+    }
+
+private:
+    Bridge lookUp(const QString& service) {
+        {
+            std::lock_guard guard(mutex_);
+            if (auto it = known_.find(service); it != known_.end()) return it->second;
+        }
+        const Bridge bridge = ask(service);
+        std::lock_guard guard(mutex_);
+        known_[service] = bridge;
+        return bridge;
+    }
+
+    static Bridge ask(const QString& service) {
+        const Ref root{service, kRootPath};
+        const auto application = QStringLiteral("org.a11y.atspi.Application");
+        const auto toolkit = callNow(root, kProperties, QStringLiteral("Get"), {application, QStringLiteral("ToolkitName")});
+        if (!toolkit) return {};
+        const auto name = unwrap(toolkit->at(0)).toString();
+        if (name.startsWith(QLatin1String("Qt"), Qt::CaseInsensitive)) {
+            const auto version = callNow(root, kProperties, QStringLiteral("Get"), {application, QStringLiteral("Version")});
+            return {false, !version || !qtGivesNoAttributes(unwrap(version->at(0)).toString())};
+        }
+        if (name.isEmpty()) return {};
+        const auto all = callNow(root, kProperties, QStringLiteral("GetAll"), {kAccessible});
+        if (!all || !all->at(0).canConvert<QDBusArgument>()) return {};
+        const auto properties = qdbus_cast<QVariantMap>(all->at(0).value<QDBusArgument>());
+        return {properties.contains(QStringLiteral("Name")) && properties.contains(QStringLiteral("Attributes")), true};
+    }
+
+    std::mutex mutex_;
+    std::unordered_map<QString, Bridge> known_;
+};
+
 // What to read of an element.
 struct Want {
     bool fields = true;    // role, name, description, value, classes
@@ -373,7 +436,7 @@ std::vector<Answer> readManyQt(QDBusConnection& bus, const std::vector<Ref>& ref
             c.role = send(bus, r, kAccessible, QStringLiteral("GetRole"));
             c.name = send(bus, r, kProperties, QStringLiteral("Get"), nameArgs);
             c.description = send(bus, r, kProperties, QStringLiteral("Get"), descriptionArgs);
-            c.attributes = send(bus, r, kAccessible, QStringLiteral("GetAttributes"));
+            if (Toolkits::of(r.service).attributes) c.attributes = send(bus, r, kAccessible, QStringLiteral("GetAttributes"));
         }
         if (wants[i].children) c.children = send(bus, r, kAccessible, QStringLiteral("GetChildren"));
         calls[i] = c;
@@ -664,45 +727,6 @@ private:
     std::unordered_map<dbus_uint32_t, uint64_t> waiting_;
 };
 
-// Whether an application gives an element's name, description and attributes in one answer to
-// Properties.GetAll (at-spi2-atk's bridge, which GTK, Firefox and the Chromium family use, does).
-// Qt's bridge is never asked: Qt 6.4's fails on it. Each application is asked once.
-class Toolkits {
-public:
-    static bool allAtOnce(const QString& service) {
-        static Toolkits* toolkits = new Toolkits();
-        return toolkits->lookUp(service);
-    }
-
-private:
-    bool lookUp(const QString& service) {
-        {
-            std::lock_guard guard(mutex_);
-            if (auto it = known_.find(service); it != known_.end()) return it->second;
-        }
-        const bool yes = ask(service);
-        std::lock_guard guard(mutex_);
-        known_[service] = yes;
-        return yes;
-    }
-
-    static bool ask(const QString& service) {
-        const Ref root{service, kRootPath};
-        const auto toolkit = callNow(root, kProperties, QStringLiteral("Get"),
-                                     {QStringLiteral("org.a11y.atspi.Application"), QStringLiteral("ToolkitName")});
-        if (!toolkit) return false;
-        const auto name = unwrap(toolkit->at(0)).toString();
-        if (name.isEmpty() || name.startsWith(QLatin1String("Qt"), Qt::CaseInsensitive)) return false;
-        const auto all = callNow(root, kProperties, QStringLiteral("GetAll"), {kAccessible});
-        if (!all || !all->at(0).canConvert<QDBusArgument>()) return false;
-        const auto properties = qdbus_cast<QVariantMap>(all->at(0).value<QDBusArgument>());
-        return properties.contains(QStringLiteral("Name")) && properties.contains(QStringLiteral("Attributes"));
-    }
-
-    std::mutex mutex_;
-    std::unordered_map<QString, bool> known_;
-};
-
 // readMany over the calling thread's own connection; none when there is none to the elements'
 // application (the QtDBus path then reads them).
 // This thread's connection to the application of all of `refs` (and its address); none when they
@@ -777,8 +801,10 @@ std::optional<std::vector<Answer>> readManyDirect(const std::vector<Ref>& refs, 
         const char* interface = kAccessibleName;
         dbus_message_append_args(m, DBUS_TYPE_STRING, &interface, DBUS_TYPE_INVALID);
     };
-    // Name, description and attributes in one request where the application gives them so.
-    const bool together = Toolkits::allAtOnce(service);
+    // Name, description and attributes in one request where the application gives them so; no
+    // attributes asked of an application that has none to give.
+    const auto bridge = Toolkits::of(service);
+    const bool together = bridge.allAtOnce;
 
     DirectRound round(connection, serviceName);
     bool sent = true;
@@ -791,7 +817,7 @@ std::optional<std::vector<Answer>> readManyDirect(const std::vector<Ref>& refs, 
             sent = round.send(paths[i], kAccessibleName, "GetRole", base + kRole) &&
                    round.send(paths[i], "org.freedesktop.DBus.Properties", "Get", base + kName, nameArgs) &&
                    round.send(paths[i], "org.freedesktop.DBus.Properties", "Get", base + kDescription, descriptionArgs) &&
-                   round.send(paths[i], kAccessibleName, "GetAttributes", base + kAttributes);
+                   (!bridge.attributes || round.send(paths[i], kAccessibleName, "GetAttributes", base + kAttributes));
         }
         if (sent && wants[i].children) sent = round.send(paths[i], kAccessibleName, "GetChildren", base + kChildren);
     }
@@ -1071,6 +1097,8 @@ public:
             wanted.push_back(n);
             refs.push_back(items_[flat[n]].ref);
         }
+        // An application without attributes has none that changed.
+        if (!Toolkits::of(root_.service).attributes) return;
         if (auto read = readAttributesDirect(refs)) {
             for (size_t k = 0; k < wanted.size(); ++k) {
                 if (!(*read)[k]) continue;
