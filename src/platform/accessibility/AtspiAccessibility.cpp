@@ -1466,24 +1466,47 @@ public:
                                         const NodeTest& enter) const override {
         auto bus = Bus::shared().get();
         if (!bus) return std::nullopt;
+        // A level's elements are read first and their children asked for only once none of them
+        // matched, and only of those the search enters, when it goes a level further: a list of
+        // children can be an application's dearest answer (Qt's bridge takes time in the square of
+        // their number to give it), and the element found is often read whole next.
+        auto batches = [](const std::vector<Ref>& refs, const auto& each) {
+            for (size_t start = 0; start < refs.size(); start += kBatch) {
+                each(std::vector<Ref>(refs.begin() + static_cast<std::ptrdiff_t>(start),
+                                      refs.begin() + static_cast<std::ptrdiff_t>(std::min(refs.size(), start + kBatch))));
+            }
+        };
         std::vector<Ref> level{ref_};
         int64_t visited = 0;
         for (int depth = 0; depth < maxLevels && !level.empty(); ++depth) {
             if (budget >= 0 && visited >= budget) break;
             visited += static_cast<int64_t>(level.size());
-            std::vector<Ref> next;
-            for (size_t start = 0; start < level.size(); start += kBatch) {
-                const std::vector<Ref> batch(level.begin() + static_cast<std::ptrdiff_t>(start),
-                                             level.begin() + static_cast<std::ptrdiff_t>(std::min(level.size(), start + kBatch)));
-                const auto answers = readMany(*bus, batch, std::vector<Want>(batch.size()));
+            std::optional<Ref> found;
+            std::vector<Ref> entered;
+            batches(level, [&](const std::vector<Ref>& batch) {
+                if (found) return;
+                const auto answers = readMany(*bus, batch, std::vector<Want>(batch.size(), Want{true, false}));
                 for (size_t k = 0; k < batch.size(); ++k) {
                     const auto& a = answers[k];
                     if (a.status != Answer::Status::ok) continue;
-                    if (match(a.node)) return wrap(batch[k]);
+                    if (match(a.node)) {
+                        found = batch[k];
+                        return;
+                    }
                     if (enter && !enter(a.node)) continue;
-                    next.insert(next.end(), a.children.begin(), a.children.end());
+                    entered.push_back(batch[k]);
                 }
-            }
+            });
+            if (found) return wrap(*found);
+            const bool deeper = depth + 1 < maxLevels && (budget < 0 || visited < budget);
+            if (!deeper) break;
+            std::vector<Ref> next;
+            batches(entered, [&](const std::vector<Ref>& batch) {
+                const auto answers = readMany(*bus, batch, std::vector<Want>(batch.size(), Want{false, true}));
+                for (const auto& a : answers) {
+                    if (a.status == Answer::Status::ok) next.insert(next.end(), a.children.begin(), a.children.end());
+                }
+            });
             level = std::move(next);
         }
         return std::nullopt;
