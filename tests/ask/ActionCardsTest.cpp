@@ -16,6 +16,7 @@
 
 using namespace velto;
 using namespace velto::ask;
+using namespace velto::ask::cards;
 using namespace std::chrono_literals;
 using integrations::IntegrationInfo;
 

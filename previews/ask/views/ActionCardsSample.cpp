@@ -6,8 +6,8 @@
 namespace velto::ask::views {
 
 namespace {
-velto::ask::IntegrationAction sentAction(QString kind, std::optional<QUrl> url) {
-    velto::ask::IntegrationAction action;
+velto::ask::cards::IntegrationAction sentAction(QString kind, std::optional<QUrl> url) {
+    velto::ask::cards::IntegrationAction action;
     action.id = QStringLiteral("act_sample");
     action.integrationSlug = QStringLiteral("notion");
     action.kind = std::move(kind);
@@ -26,8 +26,8 @@ api::Choice target(QString id, QString title, QString slug) {
 }
 }  // namespace
 
-std::vector<velto::ask::EmailTarget> SampleCardPorts::emailTargets() const {
-    velto::ask::EmailTarget gmail;
+std::vector<velto::ask::cards::EmailTarget> SampleCardPorts::emailTargets() const {
+    velto::ask::cards::EmailTarget gmail;
     gmail.integration.slug = QStringLiteral("gmail");
     gmail.integration.name = QStringLiteral("Gmail");
     gmail.connection.id = QStringLiteral("conn_gmail");
@@ -63,22 +63,22 @@ QCoro::Task<> SampleCardPorts::documentTargets(std::optional<QString>) {
     co_return;
 }
 
-QCoro::Task<velto::ask::SendResult> SampleCardPorts::saveDocument(api::Choice, velto::ask::IntegrationDocumentBody) {
+QCoro::Task<velto::ask::cards::SendResult> SampleCardPorts::saveDocument(api::Choice, velto::ask::cards::IntegrationDocumentBody) {
     ++saves;
     emit changed();
-    co_return velto::ask::SendResult{sentAction(QStringLiteral("document"), QUrl(QStringLiteral("https://docs.example.org/d/1"))),
+    co_return velto::ask::cards::SendResult{sentAction(QStringLiteral("document"), QUrl(QStringLiteral("https://docs.example.org/d/1"))),
                                      std::nullopt};
 }
 
-QCoro::Task<velto::ask::SendResult> SampleCardPorts::sendEmail(velto::ask::EmailTarget, velto::ask::IntegrationEmailBody body) {
+QCoro::Task<velto::ask::cards::SendResult> SampleCardPorts::sendEmail(velto::ask::cards::EmailTarget, velto::ask::cards::IntegrationEmailBody body) {
     ++emails;
     emit changed();
     auto action = sentAction(QStringLiteral("email"), std::nullopt);
-    if (body.delivery == velto::ask::IntegrationEmailBody::Delivery::draft) action.action = QStringLiteral("create_email_draft");
-    co_return velto::ask::SendResult{action, std::nullopt};
+    if (body.delivery == velto::ask::cards::IntegrationEmailBody::Delivery::draft) action.action = QStringLiteral("create_email_draft");
+    co_return velto::ask::cards::SendResult{action, std::nullopt};
 }
 
-QCoro::Task<std::optional<velto::ask::IntegrationAction>> SampleCardPorts::actionStatus(QString) { co_return std::nullopt; }
+QCoro::Task<std::optional<velto::ask::cards::IntegrationAction>> SampleCardPorts::actionStatus(QString) { co_return std::nullopt; }
 
 QCoro::Task<bool> SampleCardPorts::connectIntegration(velto::integrations::IntegrationInfo,
                                                       std::optional<velto::integrations::IntegrationInfo::Connection>) {
@@ -86,7 +86,7 @@ QCoro::Task<bool> SampleCardPorts::connectIntegration(velto::integrations::Integ
 }
 
 ActionCardsSample::ActionCardsSample(QObject* parent) : QObject(parent), ports_(new SampleCardPorts(this)) {
-    connect(ports_, &velto::ask::ActionCardPorts::changed, this, &ActionCardsSample::counted);
+    connect(ports_, &velto::ask::cards::ActionCardPorts::changed, this, &ActionCardsSample::counted);
     QQmlEngine::setObjectOwnership(ports_, QQmlEngine::CppOwnership);
 }
 

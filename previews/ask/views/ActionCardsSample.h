@@ -10,19 +10,19 @@
 
 namespace velto::ask::views {
 
-class SampleCardPorts final : public velto::ask::ActionCardPorts {
+class SampleCardPorts final : public velto::ask::cards::ActionCardPorts {
     Q_OBJECT
 public:
     using ActionCardPorts::ActionCardPorts;
-    std::vector<velto::ask::EmailTarget> emailTargets() const override;
+    std::vector<velto::ask::cards::EmailTarget> emailTargets() const override;
     bool hasPostingTargets() const override { return true; }
-    std::optional<velto::ask::EmailReconnect> emailNeedingReconnect() const override { return std::nullopt; }
+    std::optional<velto::ask::cards::EmailReconnect> emailNeedingReconnect() const override { return std::nullopt; }
     std::optional<api::ChoiceList> documentTargetList(const std::optional<QString>& destination) const override;
     bool isConnecting() const override { return false; }
     QCoro::Task<> documentTargets(std::optional<QString> destination) override;
-    QCoro::Task<velto::ask::SendResult> saveDocument(api::Choice target, velto::ask::IntegrationDocumentBody body) override;
-    QCoro::Task<velto::ask::SendResult> sendEmail(velto::ask::EmailTarget target, velto::ask::IntegrationEmailBody body) override;
-    QCoro::Task<std::optional<velto::ask::IntegrationAction>> actionStatus(QString actionId) override;
+    QCoro::Task<velto::ask::cards::SendResult> saveDocument(api::Choice target, velto::ask::cards::IntegrationDocumentBody body) override;
+    QCoro::Task<velto::ask::cards::SendResult> sendEmail(velto::ask::cards::EmailTarget target, velto::ask::cards::IntegrationEmailBody body) override;
+    QCoro::Task<std::optional<velto::ask::cards::IntegrationAction>> actionStatus(QString actionId) override;
     QCoro::Task<bool> connectIntegration(velto::integrations::IntegrationInfo integration,
                                          std::optional<velto::integrations::IntegrationInfo::Connection> connection) override;
     int saves = 0;
@@ -33,13 +33,13 @@ public:
 class ActionCardsSample : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(velto::ask::ActionCardPorts* ports READ ports CONSTANT)
+    Q_PROPERTY(velto::ask::cards::ActionCardPorts* ports READ ports CONSTANT)
     Q_PROPERTY(int saves READ saves NOTIFY counted)
     Q_PROPERTY(int emails READ emails NOTIFY counted)
     Q_PROPERTY(int fetches READ fetches NOTIFY counted)
 public:
     explicit ActionCardsSample(QObject* parent = nullptr);
-    [[nodiscard]] velto::ask::ActionCardPorts* ports() const { return ports_; }
+    [[nodiscard]] velto::ask::cards::ActionCardPorts* ports() const { return ports_; }
     [[nodiscard]] int saves() const { return ports_->saves; }
     [[nodiscard]] int emails() const { return ports_->emails; }
     [[nodiscard]] int fetches() const { return ports_->fetches; }

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace velto::ask {
+namespace velto::ask::cards {
 
 using namespace std::chrono_literals;
 
@@ -85,4 +85,4 @@ QCoro::Task<bool> IntegrationsCardPorts::connectIntegration(integrations::Integr
     co_return co_await connecting;
 }
 
-}  // namespace velto::ask
+}  // namespace velto::ask::cards

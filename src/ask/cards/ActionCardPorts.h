@@ -12,7 +12,7 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
-namespace velto::ask {
+namespace velto::ask::cards {
 
 using integrations::EmailReconnect;
 using integrations::EmailTarget;
@@ -72,4 +72,4 @@ inline constexpr int maxStatusReads = 30;
 QCoro::Task<bool> followPendingAction(QPointer<ActionCardPorts> ports, Clock* clock, IntegrationAction action,
                                       std::function<bool()> current, std::function<void(IntegrationAction)> update);
 
-}  // namespace velto::ask
+}  // namespace velto::ask::cards

@@ -8,7 +8,7 @@
 #include <QUrl>
 #include <functional>
 
-namespace velto::ask {
+namespace velto::ask::cards {
 
 struct CardHooks {
     // Clears the clipboard, then writes one plain text; true when it took the text.
@@ -21,4 +21,4 @@ struct CardHooks {
     std::function<void(const api::IntegrationAvailability::Action&)> connect;
 };
 
-}  // namespace velto::ask
+}  // namespace velto::ask::cards

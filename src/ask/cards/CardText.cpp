@@ -1,6 +1,6 @@
 #include "ask/cards/CardText.h"
 
-namespace velto::ask {
+namespace velto::ask::cards {
 
 bool isCardSpace(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
 
@@ -29,4 +29,4 @@ QStringList splitRecipients(const QString& to) {
     return out;
 }
 
-}  // namespace velto::ask
+}  // namespace velto::ask::cards

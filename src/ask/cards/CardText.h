@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace velto::ask {
+namespace velto::ask::cards {
 
 [[nodiscard]] bool isCardSpace(QChar c);
 [[nodiscard]] bool isCardLineBreak(QChar c);
@@ -14,4 +14,4 @@ namespace velto::ask {
 // Pieces between commas, each trimmed of spaces, the empty ones dropped, in order.
 [[nodiscard]] QStringList splitRecipients(const QString& to);
 
-}  // namespace velto::ask
+}  // namespace velto::ask::cards

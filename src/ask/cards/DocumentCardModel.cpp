@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-namespace velto::ask {
+namespace velto::ask::cards {
 
 using namespace std::chrono_literals;
 
@@ -112,4 +112,4 @@ void MeetingNotesCardModel::save(const api::Choice& choice) {
     saving_->start(integrations::Integrations::meetingDocument(*action_.meetingId), choice, ports_);
 }
 
-}  // namespace velto::ask
+}  // namespace velto::ask::cards

@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-namespace velto::ask {
+namespace velto::ask::cards {
 
 // The copied label of a card's copy button: set by each press, cleared 2 s after that press on the
 // clock's monotonic time; a later press does not lengthen an earlier one.
@@ -40,7 +40,7 @@ class DocumentCardModel : public QObject {
     Q_PROPERTY(QString bodyText READ bodyText WRITE setBodyText NOTIFY bodyTextChanged)
     Q_PROPERTY(bool copied READ copied NOTIFY copiedChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
-    Q_PROPERTY(velto::ask::DocumentSave* saving READ saving CONSTANT)
+    Q_PROPERTY(velto::ask::cards::DocumentSave* saving READ saving CONSTANT)
     // Whether the card has the integrations model at all (no model: no save control).
     Q_PROPERTY(bool hasIntegrations READ hasIntegrations CONSTANT)
 
@@ -91,7 +91,7 @@ private:
 // The card of a meeting's notes to file into a document target of the action's destination.
 class MeetingNotesCardModel : public QObject {
     Q_OBJECT
-    Q_PROPERTY(velto::ask::DocumentSave* saving READ saving CONSTANT)
+    Q_PROPERTY(velto::ask::cards::DocumentSave* saving READ saving CONSTANT)
     // Nothing shows without a meeting id or without the integrations model.
     Q_PROPERTY(bool shown READ shown CONSTANT)
 
@@ -115,4 +115,4 @@ private:
     DocumentSave* saving_;
 };
 
-}  // namespace velto::ask
+}  // namespace velto::ask::cards

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-namespace velto::ask {
+namespace velto::ask::cards {
 
 namespace {
 bool isWebAddress(const QUrl& url) {
@@ -129,4 +129,4 @@ void DocumentSave::runAvailabilityAction(const api::IntegrationAvailability::Act
     if (action.startsConnection() && hooks_.connect) hooks_.connect(action);
 }
 
-}  // namespace velto::ask
+}  // namespace velto::ask::cards

@@ -17,7 +17,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-namespace velto::ask {
+namespace velto::ask::cards {
 
 class DocumentSave : public QObject {
     Q_OBJECT
@@ -79,4 +79,4 @@ private:
     Generation saves_;
 };
 
-}  // namespace velto::ask
+}  // namespace velto::ask::cards

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-namespace velto::ask {
+namespace velto::ask::cards {
 
 namespace {
 bool isPending(const IntegrationAction& action) { return action.status() == IntegrationAction::Status::pending; }
@@ -201,4 +201,4 @@ void DraftCardModel::openIn(int client) {
     if (url && hooks_.openUrl) hooks_.openUrl(*url);
 }
 
-}  // namespace velto::ask
+}  // namespace velto::ask::cards

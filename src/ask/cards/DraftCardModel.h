@@ -17,7 +17,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-namespace velto::ask {
+namespace velto::ask::cards {
 
 class DraftCardModel : public QObject {
     Q_OBJECT
@@ -107,4 +107,4 @@ private:
     Generation requests_;
 };
 
-}  // namespace velto::ask
+}  // namespace velto::ask::cards

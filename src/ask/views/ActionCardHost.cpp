@@ -37,7 +37,7 @@ ActionCardHost::ActionCardHost(QObject* parent)
     // (they connect an integration through them).
     auto* integrations = IntegrationsEnvironment::shared().integrations();
     if (integrations && IntegrationsEnvironment::shared().upcoming())
-        environmentPorts_ = new velto::ask::IntegrationsCardPorts(*integrations, this);
+        environmentPorts_ = new velto::ask::cards::IntegrationsCardPorts(*integrations, this);
 }
 
 ActionCardHost::~ActionCardHost() = default;
@@ -60,13 +60,13 @@ void ActionCardHost::setAction(const QVariantMap& action) {
     rebuild();
 }
 
-void ActionCardHost::setPorts(velto::ask::ActionCardPorts* ports) {
+void ActionCardHost::setPorts(velto::ask::cards::ActionCardPorts* ports) {
     if (ports == givenPorts_) return;
     givenPorts_ = ports;
     rebuild();
 }
 
-velto::ask::ActionCardPorts* ActionCardHost::activePorts() const {
+velto::ask::cards::ActionCardPorts* ActionCardHost::activePorts() const {
     if (givenPorts_) return givenPorts_;
     return environmentPorts_;
 }
@@ -76,14 +76,14 @@ QString ActionCardHost::kind() const {
     return known ? rawValue(*known) : QString();
 }
 
-velto::ask::DocumentSave* ActionCardHost::saving() const {
+velto::ask::cards::DocumentSave* ActionCardHost::saving() const {
     if (document_) return document_->saving();
     if (notes_) return notes_->saving();
     return nullptr;
 }
 
-velto::ask::CardHooks ActionCardHost::hooks() const {
-    velto::ask::CardHooks hooks;
+velto::ask::cards::CardHooks ActionCardHost::hooks() const {
+    velto::ask::cards::CardHooks hooks;
     hooks.copyText = [](const QString& text) { return ui::copyPlainText(ui::SystemClipboard::shared(), text); };
     hooks.openUrl = [](const QUrl& url) {
         if (url.scheme() == QLatin1String("mailto")) return QDesktopServices::openUrl(url);
@@ -114,16 +114,16 @@ void ActionCardHost::rebuild() {
     Clock& clock = Clock::system();
     if (const auto known = action.kind()) switch (*known) {
     case api::AssistAction::Kind::email:
-    case api::AssistAction::Kind::slackMessage: draft_ = new velto::ask::DraftCardModel(action, ports, clock, hooks(), this); break;
+    case api::AssistAction::Kind::slackMessage: draft_ = new velto::ask::cards::DraftCardModel(action, ports, clock, hooks(), this); break;
     case api::AssistAction::Kind::document:
-        document_ = new velto::ask::DocumentCardModel(action, ports, clock, hooks(), this);
-        connect(document_, &velto::ask::DocumentCardModel::targetsChanged, this, &ActionCardHost::updateTargets);
-        connect(document_, &velto::ask::DocumentCardModel::canSaveChanged, this, &ActionCardHost::updateTargets);
+        document_ = new velto::ask::cards::DocumentCardModel(action, ports, clock, hooks(), this);
+        connect(document_, &velto::ask::cards::DocumentCardModel::targetsChanged, this, &ActionCardHost::updateTargets);
+        connect(document_, &velto::ask::cards::DocumentCardModel::canSaveChanged, this, &ActionCardHost::updateTargets);
         break;
     case api::AssistAction::Kind::meetingNotes:
-        notes_ = new velto::ask::MeetingNotesCardModel(action, ports, clock, hooks(), this);
-        connect(notes_, &velto::ask::MeetingNotesCardModel::targetsChanged, this, &ActionCardHost::updateTargets);
-        connect(notes_->saving(), &velto::ask::DocumentSave::busyChanged, this, &ActionCardHost::updateTargets);
+        notes_ = new velto::ask::cards::MeetingNotesCardModel(action, ports, clock, hooks(), this);
+        connect(notes_, &velto::ask::cards::MeetingNotesCardModel::targetsChanged, this, &ActionCardHost::updateTargets);
+        connect(notes_->saving(), &velto::ask::cards::DocumentSave::busyChanged, this, &ActionCardHost::updateTargets);
         break;
     }
     for (QObject* model : {static_cast<QObject*>(draft_), static_cast<QObject*>(document_), static_cast<QObject*>(notes_)})

@@ -22,13 +22,13 @@ class ActionCardHost : public QObject {
     // {"kind", "to" (a list), "subject", "body", "text", "meeting_id", "destination"}.
     Q_PROPERTY(QVariantMap action READ action WRITE setAction NOTIFY cardChanged)
     // None: the application's integrations model, when it has one.
-    Q_PROPERTY(velto::ask::ActionCardPorts* ports READ ports WRITE setPorts NOTIFY cardChanged)
+    Q_PROPERTY(velto::ask::cards::ActionCardPorts* ports READ ports WRITE setPorts NOTIFY cardChanged)
     // "email", "slack_message", "document", "meeting_notes", or "" for any other kind.
     Q_PROPERTY(QString kind READ kind NOTIFY cardChanged)
-    Q_PROPERTY(velto::ask::DraftCardModel* draft READ draft NOTIFY cardChanged)
-    Q_PROPERTY(velto::ask::DocumentCardModel* document READ document NOTIFY cardChanged)
-    Q_PROPERTY(velto::ask::MeetingNotesCardModel* notes READ notes NOTIFY cardChanged)
-    Q_PROPERTY(velto::ask::DocumentSave* saving READ saving NOTIFY cardChanged)
+    Q_PROPERTY(velto::ask::cards::DraftCardModel* draft READ draft NOTIFY cardChanged)
+    Q_PROPERTY(velto::ask::cards::DocumentCardModel* document READ document NOTIFY cardChanged)
+    Q_PROPERTY(velto::ask::cards::MeetingNotesCardModel* notes READ notes NOTIFY cardChanged)
+    Q_PROPERTY(velto::ask::cards::DocumentSave* saving READ saving NOTIFY cardChanged)
     Q_PROPERTY(bool hasIntegrations READ hasIntegrations NOTIFY cardChanged)
     Q_PROPERTY(velto::integrations::views::ChoiceMenuModel* targets READ targets CONSTANT)
     // A target list is held for the destination.
@@ -45,13 +45,13 @@ public:
 
     [[nodiscard]] const QVariantMap& action() const { return actionMap_; }
     void setAction(const QVariantMap& action);
-    [[nodiscard]] velto::ask::ActionCardPorts* ports() const { return givenPorts_; }
-    void setPorts(velto::ask::ActionCardPorts* ports);
+    [[nodiscard]] velto::ask::cards::ActionCardPorts* ports() const { return givenPorts_; }
+    void setPorts(velto::ask::cards::ActionCardPorts* ports);
     [[nodiscard]] QString kind() const;
-    [[nodiscard]] velto::ask::DraftCardModel* draft() const { return draft_; }
-    [[nodiscard]] velto::ask::DocumentCardModel* document() const { return document_; }
-    [[nodiscard]] velto::ask::MeetingNotesCardModel* notes() const { return notes_; }
-    [[nodiscard]] velto::ask::DocumentSave* saving() const;
+    [[nodiscard]] velto::ask::cards::DraftCardModel* draft() const { return draft_; }
+    [[nodiscard]] velto::ask::cards::DocumentCardModel* document() const { return document_; }
+    [[nodiscard]] velto::ask::cards::MeetingNotesCardModel* notes() const { return notes_; }
+    [[nodiscard]] velto::ask::cards::DocumentSave* saving() const;
     [[nodiscard]] bool hasIntegrations() const { return activePorts() != nullptr; }
     [[nodiscard]] velto::integrations::views::ChoiceMenuModel* targets() const { return targets_; }
     [[nodiscard]] bool hasTargetList() const { return targetList().has_value(); }
@@ -71,18 +71,18 @@ signals:
     void targetsChanged();
 
 private:
-    [[nodiscard]] velto::ask::ActionCardPorts* activePorts() const;
+    [[nodiscard]] velto::ask::cards::ActionCardPorts* activePorts() const;
     [[nodiscard]] std::optional<api::ChoiceList> targetList() const;
-    [[nodiscard]] velto::ask::CardHooks hooks() const;
+    [[nodiscard]] velto::ask::cards::CardHooks hooks() const;
     void rebuild();
     void updateTargets();
 
     QVariantMap actionMap_;
-    QPointer<velto::ask::ActionCardPorts> givenPorts_;
-    velto::ask::ActionCardPorts* environmentPorts_ = nullptr;
-    velto::ask::DraftCardModel* draft_ = nullptr;
-    velto::ask::DocumentCardModel* document_ = nullptr;
-    velto::ask::MeetingNotesCardModel* notes_ = nullptr;
+    QPointer<velto::ask::cards::ActionCardPorts> givenPorts_;
+    velto::ask::cards::ActionCardPorts* environmentPorts_ = nullptr;
+    velto::ask::cards::DraftCardModel* draft_ = nullptr;
+    velto::ask::cards::DocumentCardModel* document_ = nullptr;
+    velto::ask::cards::MeetingNotesCardModel* notes_ = nullptr;
     velto::integrations::views::ChoiceMenuModel* targets_;
 };
 
