@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <qcoro/qcorosignal.h>
 
-namespace velto::ask {
+namespace velto::ask::dictation {
 namespace {
 
 using Microphone = recorder::DictationMicrophone;
@@ -568,6 +568,6 @@ TEST_F(DictationSendTest, SendingWhileDictatingDetachesAndDropsLaterText) {
 }
 
 }  // namespace
-}  // namespace velto::ask
+}  // namespace velto::ask::dictation
 
 #include "AskDictationTest.moc"

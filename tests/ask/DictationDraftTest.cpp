@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velto::ask {
+namespace velto::ask::dictation {
 namespace {
 
 const QUuid streamA = QUuid::fromString(QStringLiteral("{00000000-0000-0000-0000-00000000000a}"));
@@ -96,4 +96,4 @@ TEST(DictationDraft, CleanedTextIsWhatShows) {
 }
 
 }  // namespace
-}  // namespace velto::ask
+}  // namespace velto::ask::dictation

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace velto::ask {
+namespace velto::ask::dictation {
 namespace {
 
 class FreeMicrophone final : public DictationRecorder {
@@ -89,4 +89,4 @@ TEST(DictationSpeech, SpokenWordsReachTheDraft) {
 }
 
 }  // namespace
-}  // namespace velto::ask
+}  // namespace velto::ask::dictation

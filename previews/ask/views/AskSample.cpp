@@ -14,10 +14,10 @@
 namespace velto::ask::views {
 
 using velto::ask::AskSession;
-using velto::ask::DictationSink;
+using velto::ask::dictation::DictationSink;
 using Microphone = recorder::DictationMicrophone;
 
-class SampleDictationRecorder final : public velto::ask::DictationRecorder {
+class SampleDictationRecorder final : public velto::ask::dictation::DictationRecorder {
 public:
     Microphone mic{Microphone::Kind::free, Microphone::Reason::none};
     std::function<void()> changed;
@@ -33,16 +33,16 @@ public:
 
 namespace {
 
-class SampleCapture final : public velto::ask::DictationCapture {
+class SampleCapture final : public velto::ask::dictation::DictationCapture {
 public:
     void stop() override {}
 };
 
-class SampleAudio final : public velto::ask::DictationAudio {
+class SampleAudio final : public velto::ask::dictation::DictationAudio {
 public:
     explicit SampleAudio(const bool& denied) : denied_(denied) {}
     QCoro::Task<bool> authorize() override { co_return !denied_; }
-    std::unique_ptr<velto::ask::DictationCapture> start(DictationSink, std::function<void()>) override {
+    std::unique_ptr<velto::ask::dictation::DictationCapture> start(DictationSink, std::function<void()>) override {
         return std::make_unique<SampleCapture>();
     }
 
@@ -66,7 +66,7 @@ public:
 
 }  // namespace
 
-class SampleDictationEngines final : public velto::ask::DictationEngines {
+class SampleDictationEngines final : public velto::ask::dictation::DictationEngines {
 public:
     std::weak_ptr<SampleEngine> last;
     bool prefersCloud() override { return false; }
@@ -88,12 +88,12 @@ AskSample::AskSample(QObject* parent)
       other_(std::make_unique<AskSession>(api::AskScope::all(), QStringLiteral("Another"))),
       recorder_(std::make_shared<SampleDictationRecorder>()),
       engines_(std::make_shared<SampleDictationEngines>()) {
-    velto::ask::AskDictation::Services services;
+    velto::ask::dictation::AskDictation::Services services;
     services.recorder = recorder_;
     services.audio = std::make_shared<SampleAudio>(denied_);
     services.engines = engines_;
-    dictation_ = velto::ask::AskDictation::make(std::move(services));
-    connect(dictation_.get(), &velto::ask::AskDictation::microphoneChanged, this, &AskSample::microphoneChanged);
+    dictation_ = velto::ask::dictation::AskDictation::make(std::move(services));
+    connect(dictation_.get(), &velto::ask::dictation::AskDictation::microphoneChanged, this, &AskSample::microphoneChanged);
 }
 
 AskSample::~AskSample() {

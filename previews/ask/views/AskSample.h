@@ -27,7 +27,7 @@ class AskSample : public QObject {
     QML_ELEMENT
     Q_PROPERTY(velto::ask::AskSession* session READ session CONSTANT)
     Q_PROPERTY(velto::ask::AskSession* other READ other CONSTANT)
-    Q_PROPERTY(velto::ask::AskDictation* dictation READ dictation CONSTANT)
+    Q_PROPERTY(velto::ask::dictation::AskDictation* dictation READ dictation CONSTANT)
     // The recorder's choice as AskDictation gives it (kind 0 typing only, 1 free, 2 recording).
     Q_PROPERTY(int microphoneKind READ microphoneKind WRITE setMicrophoneKind NOTIFY microphoneChanged)
     Q_PROPERTY(int microphoneReason READ microphoneReason WRITE setMicrophoneReason NOTIFY microphoneChanged)
@@ -45,7 +45,7 @@ public:
 
     [[nodiscard]] velto::ask::AskSession* session() const { return session_.get(); }
     [[nodiscard]] velto::ask::AskSession* other() const { return other_.get(); }
-    [[nodiscard]] velto::ask::AskDictation* dictation() const { return dictation_.get(); }
+    [[nodiscard]] velto::ask::dictation::AskDictation* dictation() const { return dictation_.get(); }
     [[nodiscard]] int microphoneKind() const;
     [[nodiscard]] int microphoneReason() const;
     void setMicrophoneKind(int kind);
@@ -85,7 +85,7 @@ private:
     std::unique_ptr<velto::ask::AskSession> chat_;
     std::shared_ptr<SampleDictationRecorder> recorder_;
     std::shared_ptr<SampleDictationEngines> engines_;
-    std::shared_ptr<velto::ask::AskDictation> dictation_;
+    std::shared_ptr<velto::ask::dictation::AskDictation> dictation_;
     std::unique_ptr<AskPreviewService> service_;
     std::unique_ptr<api::VeltoClient> client_;
     bool denied_ = false;

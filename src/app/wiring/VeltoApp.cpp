@@ -638,12 +638,12 @@ void VeltoApp::buildRecorder() {
 void VeltoApp::buildDictation() {
     QPointer<VeltoApp> self(this);
     auto authorized = [self]() -> QCoro::Task<bool> { return microphoneAuthorized(self); };
-    ask::AskDictation::Services services;
-    services.recorder = std::make_shared<ask::RecorderDictation>(*recorder_);
-    services.audio = std::make_shared<ask::SoundServerDictationAudio>(soundServer_, recorder_->inputMute(),
+    ask::dictation::AskDictation::Services services;
+    services.recorder = std::make_shared<ask::dictation::RecorderDictation>(*recorder_);
+    services.audio = std::make_shared<ask::dictation::SoundServerDictationAudio>(soundServer_, recorder_->inputMute(),
                                                                      std::move(authorized));
-    services.engines = std::make_shared<ask::DeviceDictationEngines>(*models_, speech_, grants_, glossary_.get());
-    dictation_ = ask::AskDictation::make(std::move(services));
+    services.engines = std::make_shared<ask::dictation::DeviceDictationEngines>(*models_, speech_, grants_, glossary_.get());
+    dictation_ = ask::dictation::AskDictation::make(std::move(services));
     recorder_->setDictation(dictation_);
 }
 

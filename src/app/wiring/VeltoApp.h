@@ -99,8 +99,10 @@ class SpeechRecognition;
 }  // namespace platform
 namespace ask {
 class AskDockStore;
+namespace dictation {
 class AskDictation;
 }
+}  // namespace ask
 namespace prompts {
 class CaptureCoordinator;
 class MeetingPromptCoordinator;
@@ -250,7 +252,7 @@ public:
     [[nodiscard]] prompts::CaptureCoordinator& capture() const { return *capture_; }
     // The process's Ask conversations.
     [[nodiscard]] ask::AskDockStore& asks() const { return *asks_; }
-    [[nodiscard]] ask::AskDictation& dictation() const { return *dictation_; }
+    [[nodiscard]] ask::dictation::AskDictation& dictation() const { return *dictation_; }
     [[nodiscard]] folders::FolderStore& folderStore() const { return *folderStore_; }
     [[nodiscard]] notes::TemplateStore& templates() const { return *templates_; }
     [[nodiscard]] notes::NoteReview& noteReview() const { return *noteReview_; }
@@ -339,7 +341,7 @@ private:
     // Carries the revocations of the launch's legacy token clean-up.
     std::unique_ptr<QNetworkAccessManager> legacyNetwork_;
     std::unique_ptr<ask::AskDockStore> asks_;
-    std::shared_ptr<ask::AskDictation> dictation_;
+    std::shared_ptr<ask::dictation::AskDictation> dictation_;
     std::unique_ptr<detection::CallDetectionPreferences> callPreferences_;
     // Goes before the models above: its passes use the account store and the database.
     std::unique_ptr<uploads::ParkedAccountUploads> parkedUploads_;

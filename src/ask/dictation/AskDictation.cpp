@@ -15,7 +15,7 @@
 
 VELTO_LOGGING_CATEGORY(lcDictation, "velto.dictation")
 
-namespace velto::ask {
+namespace velto::ask::dictation {
 
 namespace {
 double secondsSince(std::chrono::nanoseconds from, std::chrono::nanoseconds now) {
@@ -412,6 +412,6 @@ QCoro::Task<void> AskDictation::watch(std::shared_ptr<AskDictation> self, std::s
     }
 }
 
-}  // namespace velto::ask
+}  // namespace velto::ask::dictation
 
 #include "AskDictation.moc"

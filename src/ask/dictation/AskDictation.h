@@ -29,7 +29,7 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
-namespace velto::ask {
+namespace velto::ask::dictation {
 
 using DictationSink = std::function<void(const audio::PcmBuffer&)>;
 
@@ -184,4 +184,4 @@ private:
     recorder::DictationMicrophone microphone_;
 };
 
-}  // namespace velto::ask
+}  // namespace velto::ask::dictation

@@ -17,7 +17,7 @@
 
 VELTO_LOGGING_CATEGORY(lcDictationPorts, "velto.dictation")
 
-namespace velto::ask {
+namespace velto::ask::dictation {
 
 // ---- The recorder
 
@@ -189,4 +189,4 @@ QString DeviceDictationEngines::correct(const QString& text) {
     return GlossaryCorrection::correct(text, glossary_->terms());
 }
 
-}  // namespace velto::ask
+}  // namespace velto::ask::dictation

@@ -30,7 +30,7 @@ class MeetingRecorder;
 }
 }  // namespace velto
 
-namespace velto::ask {
+namespace velto::ask::dictation {
 
 class RecorderDictation final : public DictationRecorder {
 public:
@@ -85,4 +85,4 @@ private:
     Glossary* glossary_;
 };
 
-}  // namespace velto::ask
+}  // namespace velto::ask::dictation

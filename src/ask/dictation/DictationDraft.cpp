@@ -3,7 +3,7 @@
 #include "recorder/RecorderTypes.h"
 #include "transcription/TextUnicode.h"
 
-namespace velto::ask {
+namespace velto::ask::dictation {
 
 namespace {
 
@@ -86,4 +86,4 @@ QString DictationDraft::apply(const TranscriptUpdate& update, const QString& com
     return head + dictated;
 }
 
-}  // namespace velto::ask
+}  // namespace velto::ask::dictation

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-namespace velto::ask {
+namespace velto::ask::dictation {
 
 struct DictationDraft {
     struct Line {
@@ -37,4 +37,4 @@ struct DictationDraft {
     bool operator==(const DictationDraft&) const = default;
 };
 
-}  // namespace velto::ask
+}  // namespace velto::ask::dictation

@@ -72,16 +72,16 @@ AskComposerToolsModel::~AskComposerToolsModel() = default;
 accounts::AssistSettings* AskComposerToolsModel::assist() const {
     return assist_ ? assist_.data() : AskEnvironment::shared().assist();
 }
-velto::ask::AskDictation* AskComposerToolsModel::dictation() const {
+velto::ask::dictation::AskDictation* AskComposerToolsModel::dictation() const {
     return dictation_ ? dictation_.data() : AskEnvironment::shared().dictation();
 }
 api::VeltoClient* AskComposerToolsModel::client() const { return client_ ? client_ : AskEnvironment::shared().client(); }
 
-void AskComposerToolsModel::setDictation(velto::ask::AskDictation* dictation) {
+void AskComposerToolsModel::setDictation(velto::ask::dictation::AskDictation* dictation) {
     dictation_ = dictation;
     disconnect(dictationWatch_);
     if (auto* current = this->dictation())
-        dictationWatch_ = connect(current, &velto::ask::AskDictation::problemChanged, this,
+        dictationWatch_ = connect(current, &velto::ask::dictation::AskDictation::problemChanged, this,
                                   &AskComposerToolsModel::dictationProblemChanged);
     emit dictationProblemChanged();
 }

@@ -116,7 +116,7 @@ public:
 
     // Tests and the application give their own; unset, the environment's.
     void setAssist(accounts::AssistSettings* assist) { assist_ = assist; }
-    void setDictation(velto::ask::AskDictation* dictation);
+    void setDictation(velto::ask::dictation::AskDictation* dictation);
     void setClient(api::VeltoClient* client) { client_ = client; }
 
     // The chosen file passes the policy first (a task that outlives the row's view).
@@ -136,13 +136,13 @@ signals:
 private:
     void refresh();
     [[nodiscard]] accounts::AssistSettings* assist() const;
-    [[nodiscard]] velto::ask::AskDictation* dictation() const;
+    [[nodiscard]] velto::ask::dictation::AskDictation* dictation() const;
     [[nodiscard]] api::VeltoClient* client() const;
     void setAttachmentError(std::optional<QString> error);
 
     QPointer<velto::ask::AskSession> session_;
     QPointer<accounts::AssistSettings> assist_;
-    QPointer<velto::ask::AskDictation> dictation_;
+    QPointer<velto::ask::dictation::AskDictation> dictation_;
     api::VeltoClient* client_ = nullptr;
     ToolRowInputs inputs_;
     ToolRow row_ = toolRow({});

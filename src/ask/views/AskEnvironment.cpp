@@ -66,7 +66,7 @@ void AskEnvironment::setAssist(accounts::AssistSettings* assist) {
     emit changed();
 }
 
-void AskEnvironment::setDictation(velto::ask::AskDictation* dictation) {
+void AskEnvironment::setDictation(velto::ask::dictation::AskDictation* dictation) {
     if (dictation_ == dictation) return;
     dictation_ = dictation;
     emit changed();

@@ -45,7 +45,7 @@ class AskEnvironment : public QObject {
     QML_SINGLETON
     Q_PROPERTY(velto::ask::AskDockStore* dockStore READ dockStore NOTIFY changed)
     Q_PROPERTY(velto::accounts::AssistSettings* assist READ assist NOTIFY changed)
-    Q_PROPERTY(velto::ask::AskDictation* dictation READ dictation NOTIFY changed)
+    Q_PROPERTY(velto::ask::dictation::AskDictation* dictation READ dictation NOTIFY changed)
 
 public:
     static AskEnvironment* create(QQmlEngine*, QJSEngine*);
@@ -53,7 +53,7 @@ public:
 
     [[nodiscard]] velto::ask::AskDockStore* dockStore() const { return dockStore_; }
     [[nodiscard]] accounts::AssistSettings* assist() const { return assist_; }
-    [[nodiscard]] velto::ask::AskDictation* dictation() const { return dictation_; }
+    [[nodiscard]] velto::ask::dictation::AskDictation* dictation() const { return dictation_; }
     // Not a QML value: the views reach the service through their models' invokables.
     [[nodiscard]] api::VeltoClient* client() const { return client_; }
     [[nodiscard]] accounts::AccountStore* account() const { return account_; }
@@ -78,7 +78,7 @@ public:
 
     void setDockStore(velto::ask::AskDockStore* store);
     void setAssist(accounts::AssistSettings* assist);
-    void setDictation(velto::ask::AskDictation* dictation);
+    void setDictation(velto::ask::dictation::AskDictation* dictation);
     void setClient(api::VeltoClient* client);
     void setAccount(accounts::AccountStore* account);
     void setRecorder(recorder::MeetingRecorder* recorder);
@@ -103,7 +103,7 @@ private:
     explicit AskEnvironment(QObject* parent = nullptr) : QObject(parent) {}
     QPointer<velto::ask::AskDockStore> dockStore_;
     QPointer<accounts::AssistSettings> assist_;
-    QPointer<velto::ask::AskDictation> dictation_;
+    QPointer<velto::ask::dictation::AskDictation> dictation_;
     api::VeltoClient* client_ = nullptr;
     ScreenCapture screenCapture_;
     std::function<void()> openMainWindow_;

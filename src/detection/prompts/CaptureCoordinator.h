@@ -14,6 +14,8 @@
 
 namespace velto::ask {
 class AskDockStore;
+}
+namespace velto::ask::dictation {
 class AskDictation;
 }
 
@@ -54,7 +56,7 @@ public:
     // The process's Ask conversations, handed to the live panel.
     ask::AskDockStore* asks = nullptr;
     // The process's dictation into Ask composers, handed to the live panel.
-    ask::AskDictation* dictation = nullptr;
+    ask::dictation::AskDictation* dictation = nullptr;
     // Makes the live panel; yields none while what it needs is missing.
     std::function<std::unique_ptr<LivePanelPort>()> makePanel;
     Clock* clock = &Clock::system();
