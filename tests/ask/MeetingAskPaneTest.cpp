@@ -23,6 +23,7 @@
 
 using namespace velto;
 using namespace velto::ask;
+using namespace velto::ask::pane;
 using recorder::testing::runToEnd;
 using recorder::testing::spinUntil;
 using json = nlohmann::json;

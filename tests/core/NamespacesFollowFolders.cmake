@@ -9,7 +9,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(PENDING
-  accounts/model app/desktop app/lifecycle app/updates app/wiring ask/pane core
+  accounts/model app/desktop app/lifecycle app/updates app/wiring core
   detection/calendar detection/prompts diagnostics notes/review
   notes/templates notes/writer permissions platform/accessibility
   platform/desktop platform/keychain platform/loginitem platform/system speakers/readers store/annotations

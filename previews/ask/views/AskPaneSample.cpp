@@ -33,7 +33,7 @@ struct AskPaneSample::Kit {
     accounts::AccountStore account{accountService, std::make_shared<accounts::MemoryParkedAccountStore>(), &preferences};
     accounts::AssistSettings assist{client, &preferences};
     velto::ask::AskDockStore store;
-    velto::ask::FixedPaneMeeting meeting;
+    velto::ask::pane::FixedPaneMeeting meeting;
     const QUuid meetingId = QUuid::fromString(QStringLiteral("6f1c2a40-1d1e-4c55-9a0b-3f27b9c0e001"));
     bool live = true;
     bool allowed = true;

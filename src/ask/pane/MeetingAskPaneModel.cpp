@@ -3,7 +3,7 @@
 #include "ask/AskSendCheck.h"
 #include "core/Strings.h"
 
-namespace velto::ask {
+namespace velto::ask::pane {
 
 namespace {
 using Intent = api::AskMeetingContext::Intent;
@@ -376,4 +376,4 @@ void MeetingAskPaneModel::attachDropped(const QVariantList& urls) {
     attachFiles(list);
 }
 
-}  // namespace velto::ask
+}  // namespace velto::ask::pane

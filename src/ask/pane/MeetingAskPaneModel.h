@@ -32,7 +32,7 @@ namespace velto::api {
 class VeltoClient;
 }
 
-namespace velto::ask {
+namespace velto::ask::pane {
 
 // The meeting the pane is about: its local id (which keys its conversation) and, while a cloud
 // meeting records, its id on the service. The recorder's in the application.
@@ -221,4 +221,4 @@ private:
     QPointer<AskSession> watched_;
 };
 
-}  // namespace velto::ask
+}  // namespace velto::ask::pane

@@ -90,7 +90,7 @@ void AskEnvironment::setRecorder(recorder::MeetingRecorder* recorder) {
     emit changed();
 }
 
-void AskEnvironment::setPaneMeeting(velto::ask::PaneMeeting* meeting) {
+void AskEnvironment::setPaneMeeting(velto::ask::pane::PaneMeeting* meeting) {
     if (paneMeeting_ == meeting) return;
     paneMeeting_ = meeting;
     emit changed();

@@ -62,7 +62,7 @@ public:
     [[nodiscard]] folders::FolderStore* folderStore() const;
     [[nodiscard]] folders::WorkspaceMeetings* workspaceMeetings() const;
     // Previews: the meeting the live pane is about, in place of the recorder's.
-    [[nodiscard]] velto::ask::PaneMeeting* paneMeeting() const { return paneMeeting_; }
+    [[nodiscard]] velto::ask::pane::PaneMeeting* paneMeeting() const { return paneMeeting_; }
 
     // A new owner id for a dictation button (a UUID without braces).
     Q_INVOKABLE static QString newOwnerId();
@@ -82,7 +82,7 @@ public:
     void setClient(api::VeltoClient* client);
     void setAccount(accounts::AccountStore* account);
     void setRecorder(recorder::MeetingRecorder* recorder);
-    void setPaneMeeting(velto::ask::PaneMeeting* meeting);
+    void setPaneMeeting(velto::ask::pane::PaneMeeting* meeting);
     void setLibrary(store::MeetingLibrary* library);
     void setFolderStore(folders::FolderStore* store);
     void setWorkspaceMeetings(folders::WorkspaceMeetings* meetings);
@@ -109,7 +109,7 @@ private:
     std::function<void()> openMainWindow_;
     QPointer<accounts::AccountStore> account_;
     QPointer<recorder::MeetingRecorder> recorder_;
-    QPointer<velto::ask::PaneMeeting> paneMeeting_;
+    QPointer<velto::ask::pane::PaneMeeting> paneMeeting_;
     QPointer<store::MeetingLibrary> library_;
     QPointer<folders::FolderStore> folderStore_;
     QPointer<folders::WorkspaceMeetings> workspaceMeetings_;

@@ -9,7 +9,7 @@
 
 namespace velto::ask::views {
 
-class EnvironmentMeetingAskPane : public velto::ask::MeetingAskPaneModel {
+class EnvironmentMeetingAskPane : public velto::ask::pane::MeetingAskPaneModel {
     Q_OBJECT
     QML_NAMED_ELEMENT(MeetingAskPaneModel)
 

@@ -56,7 +56,7 @@ public:
         service_->service.state["ask"]["delta_delay_ms"] = deltaDelayMs;
         // Stores and meetings of earlier tests stay alive: their requests may still be answered.
         stores_.push_back(std::make_unique<velto::ask::AskDockStore>());
-        meetings_.push_back(std::make_unique<velto::ask::FixedPaneMeeting>());
+        meetings_.push_back(std::make_unique<velto::ask::pane::FixedPaneMeeting>());
         meetings_.back()->set(QUuid::createUuid(), QStringLiteral("remote-42"));
         auto& env = velto::ask::views::AskEnvironment::shared();
         env.setDockStore(stores_.back().get());
@@ -91,7 +91,7 @@ private:
     std::unique_ptr<accounts::AccountStore> account_;
     std::unique_ptr<accounts::AssistSettings> assist_;
     std::vector<std::unique_ptr<velto::ask::AskDockStore>> stores_;
-    std::vector<std::unique_ptr<velto::ask::FixedPaneMeeting>> meetings_;
+    std::vector<std::unique_ptr<velto::ask::pane::FixedPaneMeeting>> meetings_;
 };
 
 }  // namespace velto::ui::live
