@@ -25,7 +25,7 @@ void streamLine(const QByteArray& bytes) {
         return;  // the writer drops a line it cannot read
     }
     if (line->preview) {
-        const auto lines = notes::previewLines(*line->preview);
+        const auto lines = notes::review::previewLines(*line->preview);
         VELTO_FUZZ_CHECK(lines.size() <= line->preview->items.size() + 1);
     }
     if (line->note) {

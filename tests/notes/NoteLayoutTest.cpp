@@ -8,6 +8,7 @@
 
 using namespace velto;
 using namespace velto::notes;
+using namespace velto::notes::review;
 using Kind = MeetingNote::Kind;
 using Block = NoteBlock::Kind;
 

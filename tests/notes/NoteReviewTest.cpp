@@ -15,7 +15,7 @@ using namespace velto::test;
 using fakes::HttpRequest;
 using fakes::HttpResponse;
 using nlohmann::json;
-using notes::NoteReview;
+using notes::review::NoteReview;
 using Kind = MeetingNote::Kind;
 
 namespace velto {

@@ -412,7 +412,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     exporter_ = std::make_unique<exporting::MeetingExporter>(*library_, *templates_, *files);
     exporterPort_ = std::make_unique<ExporterPortAdapter>(*exporter_);
     trace("exporter");
-    noteReview_ = std::make_unique<notes::NoteReview>(*library_, *client_);
+    noteReview_ = std::make_unique<notes::review::NoteReview>(*library_, *client_);
     trace("noteReview");
     shareLinks_ = std::make_shared<exporting::ClientShareLinks>(client_);
     exporting::MeetingSharing::Environment sharingEnvironment;

@@ -64,8 +64,10 @@ class FolderStore;
 }
 namespace notes {
 class TemplateStore;
+namespace review {
 class NoteReview;
 }
+}  // namespace notes
 namespace exporting {
 class MeetingExporter;
 class MeetingSharing;
@@ -255,7 +257,7 @@ public:
     [[nodiscard]] ask::dictation::AskDictation& dictation() const { return *dictation_; }
     [[nodiscard]] folders::FolderStore& folderStore() const { return *folderStore_; }
     [[nodiscard]] notes::TemplateStore& templates() const { return *templates_; }
-    [[nodiscard]] notes::NoteReview& noteReview() const { return *noteReview_; }
+    [[nodiscard]] notes::review::NoteReview& noteReview() const { return *noteReview_; }
     // The one exporter and the one sharing model, and the meeting page's ports over them.
     [[nodiscard]] exporting::MeetingExporter& exporter() const { return *exporter_; }
     [[nodiscard]] exporting::MeetingSharing& sharing() const { return *sharing_; }
@@ -325,7 +327,7 @@ private:
     std::unique_ptr<CaptureNoteWriter> noteWriter_;  // the capture coordinator's view of the model
     std::unique_ptr<TagNoteWriterAdapter> tagNoteWriter_;
     std::unique_ptr<notes::TemplateStore> templates_;
-    std::unique_ptr<notes::NoteReview> noteReview_;
+    std::unique_ptr<notes::review::NoteReview> noteReview_;
     std::unique_ptr<platform::files::FileLocations> ownFiles_;
     std::shared_ptr<exporting::ShareLinkService> shareLinks_;
     std::unique_ptr<exporting::MeetingExporter> exporter_;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace velto::notes {
+namespace velto::notes::review {
 
 namespace {
 
@@ -105,4 +105,4 @@ std::vector<PreviewLine> previewLines(const api::NotePreview& preview) {
     return lines;
 }
 
-}  // namespace velto::notes
+}  // namespace velto::notes::review

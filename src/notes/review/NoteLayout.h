@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace velto::notes {
+namespace velto::notes::review {
 
 // A kind of item and the title of its section, in the kind-section layout.
 using KindSection = std::pair<MeetingNote::Kind, QString>;
@@ -65,4 +65,4 @@ struct PreviewLine {
 };
 std::vector<PreviewLine> previewLines(const api::NotePreview& preview);
 
-}  // namespace velto::notes
+}  // namespace velto::notes::review

@@ -11,7 +11,7 @@
 
 Q_LOGGING_CATEGORY(lcNoteReview, "velto.notes.review")
 
-namespace velto::notes {
+namespace velto::notes::review {
 
 namespace {
 
@@ -195,4 +195,4 @@ QCoro::Task<bool> NoteReview::addItem(MeetingNote::Kind kind, QString text, std:
     co_return true;
 }
 
-}  // namespace velto::notes
+}  // namespace velto::notes::review

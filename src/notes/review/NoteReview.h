@@ -24,7 +24,7 @@ namespace velto::store {
 class MeetingLibrary;
 }
 
-namespace velto::notes {
+namespace velto::notes::review {
 
 class NoteReview : public QObject {
     Q_OBJECT
@@ -79,4 +79,4 @@ private:
     std::optional<QString> saving_;
 };
 
-}  // namespace velto::notes
+}  // namespace velto::notes::review

@@ -18,23 +18,23 @@ namespace velto::notes::views {
 
 namespace {
 
-QString blockName(NoteBlock::Kind kind) {
+QString blockName(review::NoteBlock::Kind kind) {
     switch (kind) {
-    case NoteBlock::Kind::tags: return QStringLiteral("tags");
-    case NoteBlock::Kind::templateBar: return QStringLiteral("templateBar");
-    case NoteBlock::Kind::summary: return QStringLiteral("summary");
-    case NoteBlock::Kind::personalNotes: return QStringLiteral("personalNotes");
-    case NoteBlock::Kind::addedNotes: return QStringLiteral("addedNotes");
-    case NoteBlock::Kind::section: return QStringLiteral("section");
-    case NoteBlock::Kind::actionItems: return QStringLiteral("actionItems");
-    case NoteBlock::Kind::addForm: return QStringLiteral("addForm");
-    case NoteBlock::Kind::followUp: return QStringLiteral("followUp");
-    case NoteBlock::Kind::review: return QStringLiteral("review");
+    case review::NoteBlock::Kind::tags: return QStringLiteral("tags");
+    case review::NoteBlock::Kind::templateBar: return QStringLiteral("templateBar");
+    case review::NoteBlock::Kind::summary: return QStringLiteral("summary");
+    case review::NoteBlock::Kind::personalNotes: return QStringLiteral("personalNotes");
+    case review::NoteBlock::Kind::addedNotes: return QStringLiteral("addedNotes");
+    case review::NoteBlock::Kind::section: return QStringLiteral("section");
+    case review::NoteBlock::Kind::actionItems: return QStringLiteral("actionItems");
+    case review::NoteBlock::Kind::addForm: return QStringLiteral("addForm");
+    case review::NoteBlock::Kind::followUp: return QStringLiteral("followUp");
+    case review::NoteBlock::Kind::review: return QStringLiteral("review");
     }
     return {};
 }
 
-QVariantMap blockMap(const NoteBlock& block) {
+QVariantMap blockMap(const review::NoteBlock& block) {
     QVariantList items;
     for (const auto& item : block.items) items << GeneratedNoteModel::itemMap(item);
     return {{QStringLiteral("kind"), blockName(block.kind)}, {QStringLiteral("title"), block.title},
@@ -92,12 +92,12 @@ void GeneratedNoteModel::setLandedOn(std::optional<QString> itemId) {
     emit changed();
 }
 
-NoteLayout GeneratedNoteModel::layout() const { return layout_; }
+review::NoteLayout GeneratedNoteModel::layout() const { return layout_; }
 
 void GeneratedNoteModel::relayOut() {
-    NoteLayout next;
+    review::NoteLayout next;
     if (note_) {
-        NoteLayoutInput input;
+        review::NoteLayoutInput input;
         input.meetingKind = meeting_ ? meeting_->kind : MeetingKind::meeting;
         input.isDraft = flags_.isDraft;
         input.canEdit = flags_.canEdit;
@@ -110,7 +110,7 @@ void GeneratedNoteModel::relayOut() {
                 for (const auto& section : held->sections) titles.push_back(section.title);
                 input.templateTitles = std::move(titles);
             }
-        next = layOut(*note_, input);
+        next = review::layOut(*note_, input);
     }
     layout_ = std::move(next);
     emit changed();

@@ -69,18 +69,18 @@ public:
     void setReload(Reload reload) { reload_ = std::move(reload); }
 
     [[nodiscard]] const std::optional<MeetingNote>& note() const { return note_; }
-    [[nodiscard]] NoteLayout layout() const;
+    [[nodiscard]] review::NoteLayout layout() const;
     [[nodiscard]] bool hasNote() const { return note_.has_value(); }
     [[nodiscard]] QString overview() const { return note_ ? note_->overview : QString(); }
     [[nodiscard]] bool hasFollowUp() const { return note_ && note_->followUpMessage.has_value(); }
     [[nodiscard]] QString followUp() const { return note_ ? note_->followUpMessage.value_or(QString()) : QString(); }
     [[nodiscard]] QVariantList blocks() const;
     [[nodiscard]] QVariantList itemBlocks() const;
-    [[nodiscard]] bool showsTags() const { return layout_.has(NoteBlock::Kind::tags); }
-    [[nodiscard]] bool showsTemplateBar() const { return layout_.has(NoteBlock::Kind::templateBar); }
-    [[nodiscard]] bool showsPersonalNotes() const { return layout_.has(NoteBlock::Kind::personalNotes); }
-    [[nodiscard]] bool showsAddForm() const { return layout_.has(NoteBlock::Kind::addForm); }
-    [[nodiscard]] bool showsReview() const { return layout_.has(NoteBlock::Kind::review); }
+    [[nodiscard]] bool showsTags() const { return layout_.has(review::NoteBlock::Kind::tags); }
+    [[nodiscard]] bool showsTemplateBar() const { return layout_.has(review::NoteBlock::Kind::templateBar); }
+    [[nodiscard]] bool showsPersonalNotes() const { return layout_.has(review::NoteBlock::Kind::personalNotes); }
+    [[nodiscard]] bool showsAddForm() const { return layout_.has(review::NoteBlock::Kind::addForm); }
+    [[nodiscard]] bool showsReview() const { return layout_.has(review::NoteBlock::Kind::review); }
     [[nodiscard]] QString actionSectionText() const { return layout_.actionSection.value_or(QString()); }
     [[nodiscard]] bool isReviewed() const { return note_ && note_->reviewedAt.has_value(); }
     [[nodiscard]] QString reviewedText() const;
@@ -140,7 +140,7 @@ private:
     std::optional<StoredMeeting> meeting_;
     Flags flags_;
     std::optional<QString> landedOn_;
-    NoteLayout layout_;
+    review::NoteLayout layout_;
     Reload reload_;
     int reloads_ = 0;
 };

@@ -29,11 +29,11 @@ void NotesEnvironment::setTemplates(TemplateStore* store) {
     emit templatesChanged();
 }
 
-NoteReview* NotesEnvironment::review() const { return review_.data(); }
+review::NoteReview* NotesEnvironment::review() const { return review_.data(); }
 QObject* NotesEnvironment::reviewObject() const { return review_.data(); }
 folders::FolderStore* NotesEnvironment::folders() const { return folders_.data(); }
 
-void NotesEnvironment::setReview(NoteReview* review) {
+void NotesEnvironment::setReview(review::NoteReview* review) {
     if (review_ == review) return;
     review_ = review;
     emit reviewChanged();

@@ -24,8 +24,10 @@ class MeetingNotebooks;
 
 namespace velto::notes {
 class TemplateStore;
-class NoteReview;
 }  // namespace velto::notes
+namespace velto::notes::review {
+class NoteReview;
+}  // namespace velto::notes::review
 
 namespace velto::notes::views {
 
@@ -53,9 +55,9 @@ public:
     [[nodiscard]] TemplateStore* templates() const { return templates_; }
     [[nodiscard]] QObject* templatesObject() const;
     void setTemplates(TemplateStore* store);
-    [[nodiscard]] NoteReview* review() const;
+    [[nodiscard]] review::NoteReview* review() const;
     [[nodiscard]] QObject* reviewObject() const;
-    void setReview(NoteReview* review);
+    void setReview(review::NoteReview* review);
     [[nodiscard]] folders::FolderStore* folders() const;
     void setFolders(folders::FolderStore* store);
     [[nodiscard]] QObject* assistObject() const;
@@ -78,7 +80,7 @@ signals:
 private:
     explicit NotesEnvironment(QObject* parent = nullptr) : QObject(parent) {}
     QPointer<TemplateStore> templates_;
-    QPointer<NoteReview> review_;
+    QPointer<review::NoteReview> review_;
     QPointer<folders::FolderStore> folders_;
     QPointer<accounts::AssistSettings> assist_;
     QPointer<store::MeetingNotebooks> notebooks_;

@@ -154,7 +154,7 @@ QVariantMap NotesTabModel::previewMap() const {
     const auto shown = preview();
     QVariantList lines;
     if (shown)
-        for (const auto& line : notes::previewLines(*shown))
+        for (const auto& line : notes::review::previewLines(*shown))
             lines << QVariantMap{{QStringLiteral("text"), line.text}, {QStringLiteral("heading"), line.heading.value_or(QString())}};
     return {{QStringLiteral("overview"), shown ? shown->overview : QString()}, {QStringLiteral("lines"), lines}};
 }

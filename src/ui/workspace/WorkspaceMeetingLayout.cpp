@@ -26,7 +26,7 @@ std::vector<NoteItemRow> rowsOf(const std::vector<MeetingNote::Item>& items, con
 
 }  // namespace
 
-std::vector<notes::KindSection> workspaceKindSections() {
+std::vector<notes::review::KindSection> workspaceKindSections() {
     return {
         {Kind::keyPoint, strings::text("mac.workspace.detail.section.key_points")},
         {Kind::decision, strings::text("mac.workspace.detail.section.decisions")},
@@ -44,14 +44,14 @@ QString ownerDueLine(const MeetingNote::Item& item, const RowLocale& where) {
 }
 
 std::vector<WorkspaceNoteBlock> noteSections(const MeetingNote& note, const std::optional<std::vector<QString>>& templateTitles,
-                                             const std::vector<notes::KindSection>& sections, const RowLocale& where) {
+                                             const std::vector<notes::review::KindSection>& sections, const RowLocale& where) {
     // The generated note's own layout decides the item blocks (added notes, sections by template
     // or by kind, loose action items); this page draws no tags, bar, forms or review around them.
-    notes::NoteLayoutInput input;
+    notes::review::NoteLayoutInput input;
     input.isDraft = true;
     input.templateTitles = templateTitles;
     input.sections = sections;
-    const notes::NoteLayout layout = notes::layOut(note, input);
+    const notes::review::NoteLayout layout = notes::review::layOut(note, input);
 
     std::vector<WorkspaceNoteBlock> out;
     WorkspaceNoteBlock summary;
@@ -61,7 +61,7 @@ std::vector<WorkspaceNoteBlock> noteSections(const MeetingNote& note, const std:
     out.push_back(std::move(summary));
     const auto items = layout.itemBlocks();
     for (const auto& block : items) {
-        if (block.kind != notes::NoteBlock::Kind::addedNotes) continue;
+        if (block.kind != notes::review::NoteBlock::Kind::addedNotes) continue;
         WorkspaceNoteBlock added;
         added.kind = BlockKind::addedNotes;
         added.title = block.title;
@@ -75,9 +75,9 @@ std::vector<WorkspaceNoteBlock> noteSections(const MeetingNote& note, const std:
         out.push_back(std::move(chip));
     }
     for (const auto& block : items) {
-        if (block.kind == notes::NoteBlock::Kind::addedNotes) continue;
+        if (block.kind == notes::review::NoteBlock::Kind::addedNotes) continue;
         WorkspaceNoteBlock shown;
-        shown.kind = block.kind == notes::NoteBlock::Kind::actionItems ? BlockKind::actionItems : BlockKind::section;
+        shown.kind = block.kind == notes::review::NoteBlock::Kind::actionItems ? BlockKind::actionItems : BlockKind::section;
         shown.title = block.title;
         shown.rows = rowsOf(block.items, where);
         out.push_back(std::move(shown));

@@ -20,7 +20,7 @@
 namespace velto::workspace {
 
 // The five kind sections of the page, titled with the workspace page's own texts (no moments).
-std::vector<notes::KindSection> workspaceKindSections();
+std::vector<notes::review::KindSection> workspaceKindSections();
 
 // One item row: its text (struck through when completed) and the owner · due line (empty: none).
 struct NoteItemRow {
@@ -55,7 +55,7 @@ QString ownerDueLine(const MeetingNote::Item& item, const RowLocale& where = {})
 // titles (none: the store lacks the template) when the note uses them, with the loose action items
 // last; else by kind.
 std::vector<WorkspaceNoteBlock> noteSections(const MeetingNote& note, const std::optional<std::vector<QString>>& templateTitles,
-                                             const std::vector<notes::KindSection>& sections = workspaceKindSections(),
+                                             const std::vector<notes::review::KindSection>& sections = workspaceKindSections(),
                                              const RowLocale& where = {});
 
 struct NotesTabState {
@@ -66,7 +66,7 @@ struct NotesTabState {
     bool writingNotes = false;
     bool checkingNotes = false;
     std::optional<std::vector<QString>> templateTitles;
-    std::vector<notes::KindSection> sections = workspaceKindSections();
+    std::vector<notes::review::KindSection> sections = workspaceKindSections();
 };
 
 // The notes tab: the warning, the notebook, the preview, then the note or the no-notes text.

@@ -82,7 +82,7 @@ QVariantMap blockMap(const WorkspaceNoteBlock& block) {
     }
     if (block.preview) {
         QVariantList lines;
-        for (const auto& line : notes::previewLines(*block.preview))
+        for (const auto& line : notes::review::previewLines(*block.preview))
             lines << QVariantMap{{QStringLiteral("text"), line.text}, {QStringLiteral("heading"), line.heading.value_or(QString())}};
         map.insert(QStringLiteral("preview"),
                    QVariantMap{{QStringLiteral("overview"), block.preview->overview}, {QStringLiteral("lines"), lines}});

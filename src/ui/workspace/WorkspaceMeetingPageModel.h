@@ -186,7 +186,7 @@ public:
     [[nodiscard]] const std::optional<api::NotePreview>& preview() const { return preview_; }
     [[nodiscard]] const std::optional<accounts::ActionMap>& serverActions() const { return serverActions_; }
     // The kind sections' titles, looked up once when the page was made.
-    [[nodiscard]] const std::vector<notes::KindSection>& sections() const { return sections_; }
+    [[nodiscard]] const std::vector<notes::review::KindSection>& sections() const { return sections_; }
     // How many previews were stored (an equal one is not).
     [[nodiscard]] int previewsStored() const { return previewsStored_; }
     [[nodiscard]] std::vector<WorkspaceNoteBlock> blocks() const;
@@ -298,7 +298,7 @@ private:
     int previewsStored_ = 0;
     std::vector<TranscriptPassageRow> passages_;
     std::optional<std::pair<QString, QString>> landing_;  // kind, reference
-    const std::vector<notes::KindSection> sections_ = workspaceKindSections();
+    const std::vector<notes::review::KindSection> sections_ = workspaceKindSections();
 
     bool shown_ = false;
     Generation showing_;   // advanced at each show and hide

@@ -188,7 +188,7 @@ private:
     std::unique_ptr<store::MeetingLibrary> library_ =
         std::make_unique<store::MeetingLibrary>(db_, std::make_shared<NoService>(), &preferences_);
     test::FakeServiceClient service_;
-    NoteReview review_{*library_, *service_.client};
+    review::NoteReview review_{*library_, *service_.client};
     folders::FolderStore folders_{library_.get(), service_.client};
     GeneratedNoteModel model_;
     StoredMeeting meeting_;
