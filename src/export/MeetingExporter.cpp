@@ -62,7 +62,7 @@ QString MeetingExporter::filterName(Format format) {
     return strings::appText(key) + QStringLiteral(" (") + filterPatterns(format).join(u' ') + u')';
 }
 
-MeetingExporter::MeetingExporter(store::MeetingLibrary& library, notes::TemplateStore& templates,
+MeetingExporter::MeetingExporter(store::MeetingLibrary& library, notes::templates::TemplateStore& templates,
                                  platform::files::FileLocations& files, QObject* parent)
     : QObject(parent), library_(library), templates_(templates), files_(files) {}
 
@@ -82,7 +82,7 @@ ExportMeeting MeetingExporter::exportMeetingOf(const StoredMeeting& meeting) {
     return head;
 }
 
-ExportInput MeetingExporter::gather(const store::MeetingLibrary& library, const notes::TemplateStore* templates,
+ExportInput MeetingExporter::gather(const store::MeetingLibrary& library, const notes::templates::TemplateStore* templates,
                                     const StoredMeeting& meeting) {
     ExportInput input;
     const QUuid id = meeting.id;

@@ -18,7 +18,7 @@ struct StoredMeeting;
 namespace velto::store {
 class MeetingLibrary;
 }
-namespace velto::notes {
+namespace velto::notes::templates {
 class TemplateStore;
 }
 namespace velto::platform::files {
@@ -55,7 +55,7 @@ public:
     static QString filterName(Format format);
     static QStringList filterPatterns(Format format);
 
-    MeetingExporter(store::MeetingLibrary& library, notes::TemplateStore& templates,
+    MeetingExporter(store::MeetingLibrary& library, notes::templates::TemplateStore& templates,
                     platform::files::FileLocations& files, QObject* parent = nullptr);
 
     [[nodiscard]] const std::optional<QString>& failure() const { return failure_; }
@@ -71,7 +71,7 @@ public:
     [[nodiscard]] bool holdsNotes(const StoredMeeting& meeting) const;
 
     // The meeting's parts as the store holds them.
-    [[nodiscard]] static ExportInput gather(const store::MeetingLibrary& library, const notes::TemplateStore* templates,
+    [[nodiscard]] static ExportInput gather(const store::MeetingLibrary& library, const notes::templates::TemplateStore* templates,
                                             const StoredMeeting& meeting);
     // Both parts when the input holds any notes (a note, notebook text, personal notes), else the transcript.
     [[nodiscard]] static ExportScope fullScope(const ExportInput& input);
@@ -87,7 +87,7 @@ private:
     void setFailure(std::optional<QString> failure);
 
     store::MeetingLibrary& library_;
-    notes::TemplateStore& templates_;
+    notes::templates::TemplateStore& templates_;
     platform::files::FileLocations& files_;
     std::optional<QString> failure_;
 };

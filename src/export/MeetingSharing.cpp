@@ -45,7 +45,7 @@ bool makeOwnerOnlyFolder(const QString& path) {
 }  // namespace
 
 MeetingSharing::MeetingSharing(store::MeetingLibrary& library, std::shared_ptr<ShareLinkService> links,
-                               notes::TemplateStore* templates, Environment environment, QObject* parent)
+                               notes::templates::TemplateStore* templates, Environment environment, QObject* parent)
     : QObject(parent),
       library_(library),
       service_(std::move(links)),

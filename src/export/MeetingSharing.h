@@ -34,7 +34,7 @@ struct StoredMeeting;
 namespace velto::store {
 class MeetingLibrary;
 }
-namespace velto::notes {
+namespace velto::notes::templates {
 class TemplateStore;
 }
 namespace velto::platform::files {
@@ -66,7 +66,7 @@ public:
     };
 
     MeetingSharing(store::MeetingLibrary& library, std::shared_ptr<ShareLinkService> links,
-                   notes::TemplateStore* templates, Environment environment, QObject* parent = nullptr);
+                   notes::templates::TemplateStore* templates, Environment environment, QObject* parent = nullptr);
     ~MeetingSharing() override;
 
     [[nodiscard]] const std::optional<Scope>& copied() const { return copied_; }
@@ -107,7 +107,7 @@ private:
 
     store::MeetingLibrary& library_;
     std::shared_ptr<ShareLinkService> service_;
-    notes::TemplateStore* templates_;
+    notes::templates::TemplateStore* templates_;
     Clock& clock_;
     platform::files::FileLocations* files_;
     CopyText copyText_;

@@ -43,7 +43,7 @@ int pdfPages(const QByteArray& pdf) {
 
 class MeetingExporterTest : public LibraryTest {
 protected:
-    notes::TemplateStore templates{nullptr};
+    notes::templates::TemplateStore templates{nullptr};
     platform::files::FakeFileLocations files;
     MeetingExporter exporter{*library, templates, files};
     const QString target = temp.file(QStringLiteral("out/exported"));

@@ -67,7 +67,7 @@ TemplatesSample::TemplatesSample(QObject* parent) : QObject(parent), service_(st
         service_->rootUrl(), std::make_shared<api::InMemoryTokenStore>(api::SessionTokens{tokens.accessToken, tokens.refreshToken}),
         api::VeltoClient::sharedSession(), std::make_shared<api::InMemoryDeviceKeyStore>(QStringLiteral("sample-key")),
         QStringLiteral("en"));
-    store_ = std::make_unique<TemplateStore>(client_);
+    store_ = std::make_unique<templates::TemplateStore>(client_);
 }
 
 TemplatesSample::~TemplatesSample() {

@@ -16,9 +16,9 @@ namespace velto::fakes {
 class FakeVeltoService;
 }
 
-namespace velto::notes {
+namespace velto::notes::templates {
 class TemplateStore;
-}  // namespace velto::notes
+}  // namespace velto::notes::templates
 
 namespace velto::notes::views {
 
@@ -38,7 +38,7 @@ public:
     void setSetup(const QString& setup);
     [[nodiscard]] bool holdsChanges() const { return holdsChanges_; }
     void setHoldsChanges(bool holds);
-    [[nodiscard]] TemplateStore* store() const { return store_.get(); }
+    [[nodiscard]] templates::TemplateStore* store() const { return store_.get(); }
     [[nodiscard]] QObject* storeObject() const;
 
     // Makes this store the one the notes views find (and takes it back when the sample goes).
@@ -54,7 +54,7 @@ private:
     bool holdsChanges_ = false;
     std::unique_ptr<fakes::FakeVeltoService> service_;
     std::shared_ptr<api::VeltoClient> client_;
-    std::unique_ptr<TemplateStore> store_;
+    std::unique_ptr<templates::TemplateStore> store_;
 };
 
 }  // namespace velto::notes::views

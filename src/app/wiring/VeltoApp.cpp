@@ -402,7 +402,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     noteWriter_ = std::make_unique<CaptureNoteWriter>(*noteWriterModel_);
     tagNoteWriter_ = std::make_unique<TagNoteWriterAdapter>(*noteWriterModel_);
     trace("noteWriter");
-    templates_ = std::make_unique<notes::TemplateStore>(client_);
+    templates_ = std::make_unique<notes::templates::TemplateStore>(client_);
     trace("templates");
     platform::files::FileLocations* files = options_.fileLocations;
     if (!files) {

@@ -63,9 +63,11 @@ class WorkspaceMeetings;
 class FolderStore;
 }
 namespace notes {
-class TemplateStore;
 namespace review {
 class NoteReview;
+}
+namespace templates {
+class TemplateStore;
 }
 }  // namespace notes
 namespace exporting {
@@ -256,7 +258,7 @@ public:
     [[nodiscard]] ask::AskDockStore& asks() const { return *asks_; }
     [[nodiscard]] ask::dictation::AskDictation& dictation() const { return *dictation_; }
     [[nodiscard]] folders::FolderStore& folderStore() const { return *folderStore_; }
-    [[nodiscard]] notes::TemplateStore& templates() const { return *templates_; }
+    [[nodiscard]] notes::templates::TemplateStore& templates() const { return *templates_; }
     [[nodiscard]] notes::review::NoteReview& noteReview() const { return *noteReview_; }
     // The one exporter and the one sharing model, and the meeting page's ports over them.
     [[nodiscard]] exporting::MeetingExporter& exporter() const { return *exporter_; }
@@ -326,7 +328,7 @@ private:
     std::unique_ptr<notes::NoteWriter> noteWriterModel_;
     std::unique_ptr<CaptureNoteWriter> noteWriter_;  // the capture coordinator's view of the model
     std::unique_ptr<TagNoteWriterAdapter> tagNoteWriter_;
-    std::unique_ptr<notes::TemplateStore> templates_;
+    std::unique_ptr<notes::templates::TemplateStore> templates_;
     std::unique_ptr<notes::review::NoteReview> noteReview_;
     std::unique_ptr<platform::files::FileLocations> ownFiles_;
     std::shared_ptr<exporting::ShareLinkService> shareLinks_;

@@ -7,7 +7,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
-namespace velto::notes {
+namespace velto::notes::templates {
 
 NoteTemplateColor drawnColor(QStringView name) {
     return api::noteTemplateColorFromText(name).value_or(NoteTemplateColor::gray);
@@ -95,4 +95,4 @@ QString scopeTitle(TemplateLibraryScope scope) {
 
 QString TemplateEditorTarget::identity() const { return editing ? editing->id : QStringLiteral("new"); }
 
-}  // namespace velto::notes
+}  // namespace velto::notes::templates

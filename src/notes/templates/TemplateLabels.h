@@ -9,7 +9,7 @@
 #include <array>
 #include <optional>
 
-namespace velto::notes {
+namespace velto::notes::templates {
 
 using api::NoteTemplateColor;
 using api::NoteTemplateGroup;
@@ -50,4 +50,4 @@ struct TemplateEditorTarget {
     [[nodiscard]] QString identity() const;
 };
 
-}  // namespace velto::notes
+}  // namespace velto::notes::templates

@@ -9,7 +9,7 @@
 #include <unicode/stsearch.h>
 #include <unicode/unistr.h>
 
-namespace velto::notes {
+namespace velto::notes::templates {
 
 using api::NoteTemplate;
 
@@ -143,4 +143,4 @@ QString lastCharacter(const QString& text) {
     return text.mid(start, end - start);
 }
 
-}  // namespace velto::notes
+}  // namespace velto::notes::templates

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace velto::notes {
+namespace velto::notes::templates {
 
 // Whether `text` contains `query` as the locale compares letters: case, accents and width count
 // for nothing (ICU's search at primary strength). An empty query is contained everywhere; an
@@ -53,4 +53,4 @@ bool showsInstructions(const api::NoteTemplate& noteTemplate);
 // modifiers stays whole); empty for an empty text.
 QString lastCharacter(const QString& text);
 
-}  // namespace velto::notes
+}  // namespace velto::notes::templates

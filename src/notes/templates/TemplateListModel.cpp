@@ -1,6 +1,6 @@
 #include "notes/templates/TemplateListModel.h"
 
-namespace velto::notes {
+namespace velto::notes::templates {
 
 bool TemplateListModel::replace(std::vector<api::NoteTemplate> templates) {
     if (templates == templates_) return false;
@@ -52,4 +52,4 @@ QVariantMap TemplateListModel::toMap(const api::NoteTemplate& t) {
             {QStringLiteral("ownerName"), t.ownerName.value_or(QString())}};
 }
 
-}  // namespace velto::notes
+}  // namespace velto::notes::templates

@@ -8,7 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
-namespace velto::notes {
+namespace velto::notes::templates {
 
 class TemplateListModel : public QAbstractListModel {
     Q_OBJECT
@@ -52,4 +52,4 @@ private:
     std::vector<api::NoteTemplate> templates_;
 };
 
-}  // namespace velto::notes
+}  // namespace velto::notes::templates

@@ -9,7 +9,7 @@
 
 VELTO_LOGGING_CATEGORY(lcTemplates, "velto.templates")
 
-namespace velto::notes {
+namespace velto::notes::templates {
 
 namespace {
 using Failure = QString (*)(const QString&);
@@ -176,4 +176,4 @@ void TemplateStore::setLoaded(bool loaded) {
     emit hasLoadedChanged();
 }
 
-}  // namespace velto::notes
+}  // namespace velto::notes::templates

@@ -28,7 +28,7 @@ namespace velto::api {
 class VeltoClient;
 }
 
-namespace velto::notes {
+namespace velto::notes::templates {
 
 using api::NoteTemplate;
 using api::NoteTemplateDraft;
@@ -37,7 +37,7 @@ class TemplateStore : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The application builds the one store")
-    Q_PROPERTY(velto::notes::TemplateListModel* templates READ templatesModel CONSTANT)
+    Q_PROPERTY(velto::notes::templates::TemplateListModel* templates READ templatesModel CONSTANT)
     Q_PROPERTY(QString problem READ problemText NOTIFY problemChanged)
     Q_PROPERTY(bool hasProblem READ hasProblem NOTIFY problemChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
@@ -98,4 +98,4 @@ private:
     Generation::Token newestLoad_ = 0;
 };
 
-}  // namespace velto::notes
+}  // namespace velto::notes::templates

@@ -60,12 +60,12 @@ GeneratedNoteModel::GeneratedNoteModel(QObject* parent) : QObject(parent) {
     // The template's section titles arrive with the store's loads.
     const auto follow = [this, &environment] {
         if (auto* store = environment.templates())
-            connect(store, &TemplateStore::isLoadingChanged, this, &GeneratedNoteModel::relayOut, Qt::UniqueConnection);
+            connect(store, &templates::TemplateStore::isLoadingChanged, this, &GeneratedNoteModel::relayOut, Qt::UniqueConnection);
         relayOut();
     };
     connect(&environment, &NotesEnvironment::templatesChanged, this, follow);
     if (auto* store = environment.templates())
-        connect(store, &TemplateStore::isLoadingChanged, this, &GeneratedNoteModel::relayOut, Qt::UniqueConnection);
+        connect(store, &templates::TemplateStore::isLoadingChanged, this, &GeneratedNoteModel::relayOut, Qt::UniqueConnection);
 }
 
 void GeneratedNoteModel::setNote(std::optional<MeetingNote> note) {

@@ -23,7 +23,7 @@ NotesEnvironment* NotesEnvironment::create(QQmlEngine*, QJSEngine*) {
 
 QObject* NotesEnvironment::templatesObject() const { return templates_.data(); }
 
-void NotesEnvironment::setTemplates(TemplateStore* store) {
+void NotesEnvironment::setTemplates(templates::TemplateStore* store) {
     if (templates_ == store) return;
     templates_ = store;
     emit templatesChanged();

@@ -22,9 +22,9 @@ namespace velto::store {
 class MeetingNotebooks;
 }
 
-namespace velto::notes {
+namespace velto::notes::templates {
 class TemplateStore;
-}  // namespace velto::notes
+}  // namespace velto::notes::templates
 namespace velto::notes::review {
 class NoteReview;
 }  // namespace velto::notes::review
@@ -52,9 +52,9 @@ public:
     static NotesEnvironment* create(QQmlEngine*, QJSEngine*);
     static NotesEnvironment& shared();
 
-    [[nodiscard]] TemplateStore* templates() const { return templates_; }
+    [[nodiscard]] templates::TemplateStore* templates() const { return templates_; }
     [[nodiscard]] QObject* templatesObject() const;
-    void setTemplates(TemplateStore* store);
+    void setTemplates(templates::TemplateStore* store);
     [[nodiscard]] review::NoteReview* review() const;
     [[nodiscard]] QObject* reviewObject() const;
     void setReview(review::NoteReview* review);
@@ -79,7 +79,7 @@ signals:
 
 private:
     explicit NotesEnvironment(QObject* parent = nullptr) : QObject(parent) {}
-    QPointer<TemplateStore> templates_;
+    QPointer<templates::TemplateStore> templates_;
     QPointer<review::NoteReview> review_;
     QPointer<folders::FolderStore> folders_;
     QPointer<accounts::AssistSettings> assist_;

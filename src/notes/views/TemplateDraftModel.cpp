@@ -17,14 +17,14 @@ int TemplateSectionsModel::indexOf(const QString& id) const {
     return -1;
 }
 
-void TemplateSectionsModel::reset(std::vector<NoteTemplate::Section> sections) {
+void TemplateSectionsModel::reset(std::vector<templates::NoteTemplate::Section> sections) {
     beginResetModel();
     sections_ = std::move(sections);
     endResetModel();
     emit countChanged();
 }
 
-void TemplateSectionsModel::append(NoteTemplate::Section section) {
+void TemplateSectionsModel::append(templates::NoteTemplate::Section section) {
     beginInsertRows({}, count(), count());
     sections_.push_back(std::move(section));
     endInsertRows();
@@ -81,24 +81,24 @@ QHash<int, QByteArray> TemplateSectionsModel::roleNames() const {
 
 namespace {
 
-NoteTemplateDraft startingDraft(const TemplateEditorTarget& target) {
-    if (target.editing) return NoteTemplateDraft::from(*target.editing);
-    NoteTemplateDraft draft;
+templates::NoteTemplateDraft startingDraft(const templates::TemplateEditorTarget& target) {
+    if (target.editing) return templates::NoteTemplateDraft::from(*target.editing);
+    templates::NoteTemplateDraft draft;
     draft.icon = QString::fromUcs4(U"\U0001F4DD");
-    draft.color = api::rawText(NoteTemplateColor::blue);
-    draft.sections = {NoteTemplate::Section::make()};
-    draft.visibility = NoteTemplate::Visibility::privately;
+    draft.color = api::rawText(templates::NoteTemplateColor::blue);
+    draft.sections = {templates::NoteTemplate::Section::make()};
+    draft.visibility = templates::NoteTemplate::Visibility::privately;
     return draft;
 }
 
 }  // namespace
 
-TemplateDraftModel::TemplateDraftModel(TemplateEditorTarget target, TemplateStore* store, QObject* parent)
+TemplateDraftModel::TemplateDraftModel(templates::TemplateEditorTarget target, templates::TemplateStore* store, QObject* parent)
     : QObject(parent), target_(std::move(target)), store_(store), draft_(startingDraft(target_)),
       sections_(new TemplateSectionsModel(this)) {
     sections_->reset(draft_.sections);
     couldSave_ = canSave();
-    if (store_) connect(store_, &TemplateStore::problemChanged, this, &TemplateDraftModel::problemChanged);
+    if (store_) connect(store_, &templates::TemplateStore::problemChanged, this, &TemplateDraftModel::problemChanged);
 }
 
 QString TemplateDraftModel::title() const {
@@ -110,11 +110,11 @@ bool TemplateDraftModel::hasProblem() const { return store_ && store_->hasProble
 
 QVariantList TemplateDraftModel::palette() const {
     QVariantList out;
-    for (const NoteTemplateColor color : api::allNoteTemplateColors)
+    for (const templates::NoteTemplateColor color : api::allNoteTemplateColors)
         out.append(QVariantMap{{QStringLiteral("name"), api::rawText(color)},
-                               {QStringLiteral("title"), colorTitle(color)},
-                               {QStringLiteral("tint"), tintToken(color)},
-                               {QStringLiteral("fill"), fillToken(color)}});
+                               {QStringLiteral("title"), templates::colorTitle(color)},
+                               {QStringLiteral("tint"), templates::tintToken(color)},
+                               {QStringLiteral("fill"), templates::fillToken(color)}});
     return out;
 }
 
@@ -152,14 +152,14 @@ void TemplateDraftModel::setInstructions(const QString& instructions) {
 }
 
 void TemplateDraftModel::setShared(bool shared) {
-    const auto visibility = shared ? NoteTemplate::Visibility::organization : NoteTemplate::Visibility::privately;
+    const auto visibility = shared ? templates::NoteTemplate::Visibility::organization : templates::NoteTemplate::Visibility::privately;
     if (draft_.visibility == visibility) return;
     draft_.visibility = visibility;
     changed();
 }
 
 void TemplateDraftModel::setIcon(const QString& text) {
-    const QString icon = lastCharacter(text);
+    const QString icon = templates::lastCharacter(text);
     if (draft_.icon == icon) return;
     draft_.icon = icon;
     changed();
@@ -174,7 +174,7 @@ void TemplateDraftModel::setSectionDescription(const QString& id, const QString&
 }
 
 void TemplateDraftModel::addSection() {
-    sections_->append(NoteTemplate::Section::make());
+    sections_->append(templates::NoteTemplate::Section::make());
     changed();
 }
 
@@ -211,8 +211,8 @@ void TemplateDraftModel::save() {
 QCoro::Task<> TemplateDraftModel::saveNow() {
     setSaving(true);
     QPointer<TemplateDraftModel> self(this);
-    QPointer<TemplateStore> store = store_;
-    std::optional<NoteTemplate> saved;
+    QPointer<templates::TemplateStore> store = store_;
+    std::optional<templates::NoteTemplate> saved;
     if (store) {
         if (target_.editing) {
             auto updating = store->update(*target_.editing, draft_);

@@ -15,9 +15,9 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-namespace velto::notes {
+namespace velto::notes::templates {
 class TemplateStore;
-}  // namespace velto::notes
+}  // namespace velto::notes::templates
 
 namespace velto::notes::views {
 
@@ -82,10 +82,10 @@ class TemplateDraftModel : public QObject {
 public:
     static constexpr int kMaxSections = 20;
 
-    TemplateDraftModel(TemplateEditorTarget target, TemplateStore* store, QObject* parent = nullptr);
+    TemplateDraftModel(templates::TemplateEditorTarget target, templates::TemplateStore* store, QObject* parent = nullptr);
 
     [[nodiscard]] const api::NoteTemplateDraft& draft() const { return draft_; }
-    [[nodiscard]] const TemplateEditorTarget& target() const { return target_; }
+    [[nodiscard]] const templates::TemplateEditorTarget& target() const { return target_; }
     [[nodiscard]] bool isNew() const { return target_.isNew(); }
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString identity() const { return target_.identity(); }
@@ -139,8 +139,8 @@ private:
     void changed();
     void setSaving(bool saving);
 
-    TemplateEditorTarget target_;
-    QPointer<TemplateStore> store_;
+    templates::TemplateEditorTarget target_;
+    QPointer<templates::TemplateStore> store_;
     api::NoteTemplateDraft draft_;
     TemplateSectionsModel* sections_;
     bool saving_ = false;

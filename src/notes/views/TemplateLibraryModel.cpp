@@ -11,46 +11,46 @@ using api::NoteTemplateGroup;
 
 namespace {
 
-QString groupKey(const NoteTemplateGroup& group) {
+QString groupKey(const templates::NoteTemplateGroup& group) {
     switch (group.kind) {
-    case NoteTemplateGroup::Case::general: return QStringLiteral("general");
-    case NoteTemplateGroup::Case::mine: return QStringLiteral("mine");
-    case NoteTemplateGroup::Case::shared: return QStringLiteral("shared");
-    case NoteTemplateGroup::Case::category: return QStringLiteral("category:") + group.category;
+    case templates::NoteTemplateGroup::Case::general: return QStringLiteral("general");
+    case templates::NoteTemplateGroup::Case::mine: return QStringLiteral("mine");
+    case templates::NoteTemplateGroup::Case::shared: return QStringLiteral("shared");
+    case templates::NoteTemplateGroup::Case::category: return QStringLiteral("category:") + group.category;
     }
     return {};
 }
 
-QString menuName(TemplateMenuItem item) {
+QString menuName(templates::TemplateMenuItem item) {
     switch (item) {
-    case TemplateMenuItem::edit: return QStringLiteral("edit");
-    case TemplateMenuItem::duplicate: return QStringLiteral("duplicate");
-    case TemplateMenuItem::divider: return QStringLiteral("divider");
-    case TemplateMenuItem::remove: return QStringLiteral("delete");
+    case templates::TemplateMenuItem::edit: return QStringLiteral("edit");
+    case templates::TemplateMenuItem::duplicate: return QStringLiteral("duplicate");
+    case templates::TemplateMenuItem::divider: return QStringLiteral("divider");
+    case templates::TemplateMenuItem::remove: return QStringLiteral("delete");
     }
     return {};
 }
 
 }  // namespace
 
-QVariantMap templateRow(const NoteTemplate& t) {
+QVariantMap templateRow(const templates::NoteTemplate& t) {
     QStringList menu;
-    for (const TemplateMenuItem item : menuItems(t)) menu << menuName(item);
+    for (const templates::TemplateMenuItem item : templates::menuItems(t)) menu << menuName(item);
     return {{QStringLiteral("id"), t.id},
             {QStringLiteral("name"), t.name},
             {QStringLiteral("icon"), t.icon},
             {QStringLiteral("color"), t.color},
-            {QStringLiteral("badge"), badgeTitle(t).value_or(QString())},
+            {QStringLiteral("badge"), templates::badgeTitle(t).value_or(QString())},
             {QStringLiteral("description"), t.description.value_or(QString())},
-            {QStringLiteral("summary"), sectionsSummary(t).value_or(QString())},
-            {QStringLiteral("owner"), ownerLine(t).value_or(QString())},
+            {QStringLiteral("summary"), templates::sectionsSummary(t).value_or(QString())},
+            {QStringLiteral("owner"), templates::ownerLine(t).value_or(QString())},
             {QStringLiteral("canEdit"), t.canEdit.available},
             {QStringLiteral("canDelete"), t.canDelete.available},
-            {QStringLiteral("primaryTitle"), primaryActionTitle(t)},
+            {QStringLiteral("primaryTitle"), templates::primaryActionTitle(t)},
             {QStringLiteral("menu"), menu}};
 }
 
-QVariantMap templatePreview(const NoteTemplate& t) {
+QVariantMap templatePreview(const templates::NoteTemplate& t) {
     QVariantList sections;
     int number = 0;
     for (const auto& s : t.sections)
@@ -61,10 +61,10 @@ QVariantMap templatePreview(const NoteTemplate& t) {
             {QStringLiteral("name"), t.name},
             {QStringLiteral("icon"), t.icon},
             {QStringLiteral("color"), t.color},
-            {QStringLiteral("summary"), previewSummary(t)},
+            {QStringLiteral("summary"), templates::previewSummary(t)},
             {QStringLiteral("instructions"), t.instructions.value_or(QString())},
-            {QStringLiteral("showsInstructions"), showsInstructions(t)},
-            {QStringLiteral("sectionsHeading"), sectionsHeading(static_cast<int>(t.sections.size()))},
+            {QStringLiteral("showsInstructions"), templates::showsInstructions(t)},
+            {QStringLiteral("sectionsHeading"), templates::sectionsHeading(static_cast<int>(t.sections.size()))},
             {QStringLiteral("sections"), sections},
             {QStringLiteral("canEdit"), t.canEdit.available}};
 }
@@ -73,17 +73,17 @@ TemplateLibraryModel::TemplateLibraryModel(QObject* parent) : QObject(parent) {}
 
 QObject* TemplateLibraryModel::storeObject() const { return store_.data(); }
 
-void TemplateLibraryModel::setStoreObject(QObject* store) { setStore(qobject_cast<TemplateStore*>(store)); }
+void TemplateLibraryModel::setStoreObject(QObject* store) { setStore(qobject_cast<templates::TemplateStore*>(store)); }
 
-void TemplateLibraryModel::setStore(TemplateStore* store) {
+void TemplateLibraryModel::setStore(templates::TemplateStore* store) {
     if (store_ == store) return;
     for (const auto& c : listening_) QObject::disconnect(c);
     listening_.clear();
     store_ = store;
     if (store_) {
-        listening_.push_back(connect(store_->templatesModel(), &TemplateListModel::templatesChanged, this,
+        listening_.push_back(connect(store_->templatesModel(), &templates::TemplateListModel::templatesChanged, this,
                                      &TemplateLibraryModel::rebuild));
-        for (auto signal : {&TemplateStore::problemChanged, &TemplateStore::isLoadingChanged})
+        for (auto signal : {&templates::TemplateStore::problemChanged, &templates::TemplateStore::isLoadingChanged})
             listening_.push_back(connect(store_, signal, this, &TemplateLibraryModel::storeStateChanged));
     }
     emit storeChanged();
@@ -99,7 +99,7 @@ void TemplateLibraryModel::setQuery(const QString& query) {
 }
 
 void TemplateLibraryModel::setScope(const QString& scope) {
-    const auto found = templateLibraryScopeFromText(scope);
+    const auto found = templates::templateLibraryScopeFromText(scope);
     if (!found || *found == scope_) return;
     scope_ = *found;
     emit scopeChanged();
@@ -108,20 +108,20 @@ void TemplateLibraryModel::setScope(const QString& scope) {
 
 QVariantList TemplateLibraryModel::scopes() const {
     QVariantList out;
-    for (const TemplateLibraryScope s : allTemplateLibraryScopes)
-        out.append(QVariantMap{{QStringLiteral("value"), rawText(s)}, {QStringLiteral("title"), notes::scopeTitle(s)}});
+    for (const templates::TemplateLibraryScope s : templates::allTemplateLibraryScopes)
+        out.append(QVariantMap{{QStringLiteral("value"), rawText(s)}, {QStringLiteral("title"), notes::templates::scopeTitle(s)}});
     return out;
 }
 
 void TemplateLibraryModel::rebuild() {
-    static const std::vector<NoteTemplate> none;
+    static const std::vector<templates::NoteTemplate> none;
     filtered_ = filteredTemplates(store_ ? store_->templates() : none, query_, scope_);
     QVariantList groups;
-    for (const auto& [group, members] : NoteTemplateGroup::grouped(filtered_)) {
+    for (const auto& [group, members] : templates::NoteTemplateGroup::grouped(filtered_)) {
         QVariantList rows;
-        for (const NoteTemplate& t : members) rows.append(templateRow(t));
+        for (const templates::NoteTemplate& t : members) rows.append(templateRow(t));
         groups.append(QVariantMap{{QStringLiteral("key"), groupKey(group)},
-                                  {QStringLiteral("title"), groupTitle(group).value_or(QString())},
+                                  {QStringLiteral("title"), templates::groupTitle(group).value_or(QString())},
                                   {QStringLiteral("templates"), rows}});
     }
     groups_ = groups;
@@ -143,7 +143,7 @@ QString TemplateLibraryModel::deleteTitle() const {
     return deleting_ ? AppStrings::templatesDeleteTitle(deleting_->name) : QString();
 }
 
-std::optional<NoteTemplate> TemplateLibraryModel::listed(const QString& id) const {
+std::optional<templates::NoteTemplate> TemplateLibraryModel::listed(const QString& id) const {
     return store_ ? store_->templateWithId(id) : std::nullopt;
 }
 
@@ -155,14 +155,14 @@ void TemplateLibraryModel::retry() {
     if (store_) store_->requestLoad();
 }
 
-void TemplateLibraryModel::newTemplate() { openEditor(TemplateEditorTarget::newTemplate()); }
+void TemplateLibraryModel::newTemplate() { openEditor(templates::TemplateEditorTarget::newTemplate()); }
 
 void TemplateLibraryModel::preview(const QString& id) {
     if (auto found = listed(id)) setPreviewing(std::move(found));
 }
 
 void TemplateLibraryModel::edit(const QString& id) {
-    if (auto found = listed(id)) openEditor(TemplateEditorTarget::edit(std::move(*found)));
+    if (auto found = listed(id)) openEditor(templates::TemplateEditorTarget::edit(std::move(*found)));
 }
 
 void TemplateLibraryModel::duplicate(const QString& id) {
@@ -180,19 +180,19 @@ void TemplateLibraryModel::closePreview() { setPreviewing(std::nullopt); }
 
 void TemplateLibraryModel::editPreviewed() {
     if (!previewing_) return;
-    NoteTemplate shown = *previewing_;
+    templates::NoteTemplate shown = *previewing_;
     setPreviewing(std::nullopt);
-    openEditor(TemplateEditorTarget::edit(std::move(shown)));
+    openEditor(templates::TemplateEditorTarget::edit(std::move(shown)));
 }
 
 void TemplateLibraryModel::duplicatePreviewed() {
     if (!previewing_) return;
-    NoteTemplate shown = *previewing_;
+    templates::NoteTemplate shown = *previewing_;
     setPreviewing(std::nullopt);
     auto running = duplicateNow(std::move(shown));
 }
 
-void TemplateLibraryModel::openEditor(TemplateEditorTarget target) {
+void TemplateLibraryModel::openEditor(templates::TemplateEditorTarget target) {
     if (editor_) editor_->deleteLater();
     editor_ = new TemplateDraftModel(std::move(target), store_, this);
     TemplateDraftModel* opened = editor_;
@@ -217,7 +217,7 @@ void TemplateLibraryModel::closeEditor() {
 
 void TemplateLibraryModel::confirmDelete() {
     if (!deleting_) return;
-    NoteTemplate doomed = *deleting_;
+    templates::NoteTemplate doomed = *deleting_;
     dismissDelete();
     if (store_) auto running = store_->remove(std::move(doomed));
 }
@@ -228,14 +228,14 @@ void TemplateLibraryModel::dismissDelete() {
     emit deletingChanged();
 }
 
-QCoro::Task<> TemplateLibraryModel::duplicateNow(NoteTemplate noteTemplate) {
+QCoro::Task<> TemplateLibraryModel::duplicateNow(templates::NoteTemplate noteTemplate) {
     if (!duplicating_.isEmpty() || !store_) co_return;
     setDuplicating(noteTemplate.id);
     QPointer<TemplateLibraryModel> self(this);
     auto copying = store_->duplicate(std::move(noteTemplate));
-    const std::optional<NoteTemplate> copy = co_await copying;
+    const std::optional<templates::NoteTemplate> copy = co_await copying;
     if (!self) co_return;
-    if (copy) openEditor(TemplateEditorTarget::edit(*copy));
+    if (copy) openEditor(templates::TemplateEditorTarget::edit(*copy));
     setDuplicating({});
 }
 
@@ -245,7 +245,7 @@ void TemplateLibraryModel::setDuplicating(const QString& id) {
     emit duplicatingChanged();
 }
 
-void TemplateLibraryModel::setPreviewing(std::optional<NoteTemplate> noteTemplate) {
+void TemplateLibraryModel::setPreviewing(std::optional<templates::NoteTemplate> noteTemplate) {
     if (previewing_ == noteTemplate) return;
     previewing_ = std::move(noteTemplate);
     emit previewingChanged();

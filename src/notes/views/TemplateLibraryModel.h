@@ -17,9 +17,9 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
-namespace velto::notes {
+namespace velto::notes::templates {
 class TemplateStore;
-}  // namespace velto::notes
+}  // namespace velto::notes::templates
 
 namespace velto::notes::views {
 
@@ -62,14 +62,14 @@ public:
 
     [[nodiscard]] QObject* storeObject() const;
     void setStoreObject(QObject* store);
-    void setStore(TemplateStore* store);
+    void setStore(templates::TemplateStore* store);
     [[nodiscard]] const QString& query() const { return query_; }
     void setQuery(const QString& query);
     [[nodiscard]] bool showsClear() const { return !query_.isEmpty(); }
     [[nodiscard]] QString scope() const { return rawText(scope_); }
-    [[nodiscard]] TemplateLibraryScope scopeValue() const { return scope_; }
+    [[nodiscard]] templates::TemplateLibraryScope scopeValue() const { return scope_; }
     void setScope(const QString& scope);
-    [[nodiscard]] QString scopeTitle() const { return notes::scopeTitle(scope_); }
+    [[nodiscard]] QString scopeTitle() const { return notes::templates::scopeTitle(scope_); }
     [[nodiscard]] QVariantList scopes() const;
     [[nodiscard]] QVariantList groups() const { return groups_; }
     [[nodiscard]] int shownCount() const { return static_cast<int>(filtered_.size()); }
@@ -112,7 +112,7 @@ public:
 
     // The duplicate: one at a time; a returned copy opens the editor on it.
     QCoro::Task<> duplicateNow(api::NoteTemplate noteTemplate);
-    void openEditor(TemplateEditorTarget target);
+    void openEditor(templates::TemplateEditorTarget target);
 
 signals:
     void storeChanged();
@@ -131,10 +131,10 @@ private:
     void setDuplicating(const QString& id);
     void setPreviewing(std::optional<api::NoteTemplate> noteTemplate);
 
-    QPointer<TemplateStore> store_;
+    QPointer<templates::TemplateStore> store_;
     std::vector<QMetaObject::Connection> listening_;
     QString query_;
-    TemplateLibraryScope scope_ = TemplateLibraryScope::all;
+    templates::TemplateLibraryScope scope_ = templates::TemplateLibraryScope::all;
     std::vector<api::NoteTemplate> filtered_;
     QVariantList groups_;
     QString duplicating_;

@@ -8,9 +8,9 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-namespace velto::notes {
+namespace velto::notes::templates {
 class TemplateStore;
-}  // namespace velto::notes
+}  // namespace velto::notes::templates
 
 namespace velto::notes::views {
 
@@ -57,7 +57,7 @@ signals:
     void sectionsChanged();
 
 private:
-    QPointer<TemplateStore> store_;
+    QPointer<templates::TemplateStore> store_;
     QMetaObject::Connection listening_;
     QString currentId_;
 };

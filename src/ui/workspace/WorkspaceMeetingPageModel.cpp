@@ -101,7 +101,7 @@ WorkspaceMeetingPageModel::WorkspaceMeetingPageModel(WorkspaceMeetingServices se
         connect(services_.connectivity, &platform::network::Connectivity::isOnlineChanged, this,
                 &WorkspaceMeetingPageModel::actionsChanged);
     if (services_.templates)
-        connect(services_.templates, &notes::TemplateStore::hasLoadedChanged, this, &WorkspaceMeetingPageModel::changed);
+        connect(services_.templates, &notes::templates::TemplateStore::hasLoadedChanged, this, &WorkspaceMeetingPageModel::changed);
 }
 
 WorkspaceMeetingPageModel::~WorkspaceMeetingPageModel() {

@@ -48,7 +48,7 @@ namespace velto::folders {
 class WorkspaceMeetings;
 class FolderStore;
 }
-namespace velto::notes {
+namespace velto::notes::templates {
 class TemplateStore;
 }
 namespace velto::platform::network {
@@ -70,7 +70,7 @@ struct WorkspaceMeetingServices {
     // The signed-in user's id; none when there is no account state.
     std::function<std::optional<QString>()> userId;
     folders::WorkspaceMeetings* meetings = nullptr;
-    notes::TemplateStore* templates = nullptr;
+    notes::templates::TemplateStore* templates = nullptr;
     platform::network::Connectivity* connectivity = nullptr;
     Clock* clock = nullptr;
     ui::shell::AppRouter* router = nullptr;

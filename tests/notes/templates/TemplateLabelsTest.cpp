@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
-using namespace velto::notes;
+using namespace velto::notes::templates;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
-using namespace velto::notes;
+using namespace velto::notes::templates;
 using api::NoteTemplate;
 
 namespace {

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
-using namespace velto::notes;
+using namespace velto::notes::templates;
 using fakes::HttpRequest;
 using fakes::HttpResponse;
 using nlohmann::json;

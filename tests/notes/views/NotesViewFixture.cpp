@@ -49,7 +49,7 @@ public:
             tpl("tpl_sales", "Sales call", "💼", "amber", {{"category", "commercial"}}),
             tpl("tpl_hiring", "Hiring loop", "🧑", "violet", {{"category", "people ops"}}),
         });
-        store_ = std::make_unique<TemplateStore>(service_.client);
+        store_ = std::make_unique<templates::TemplateStore>(service_.client);
         connect(&service_.service.http(), &fakes::FakeHttpServer::requestReceived, this, &TemplateStoreFixture::requested);
         NotesEnvironment::shared().setTemplates(store_.get());
     }
@@ -67,7 +67,7 @@ signals:
 
 private:
     test::FakeServiceClient service_;
-    std::unique_ptr<TemplateStore> store_;
+    std::unique_ptr<templates::TemplateStore> store_;
 };
 
 // kind: "stored" (a meeting's stored note that may be edited), "draft" (the writer's draft: no

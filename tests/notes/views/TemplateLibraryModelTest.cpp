@@ -30,7 +30,7 @@ json wireTemplate(const std::string& id, const std::string& name, json extra = j
     return t;
 }
 
-QStringList idsOf(const std::vector<NoteTemplate>& templates) {
+QStringList idsOf(const std::vector<templates::NoteTemplate>& templates) {
     QStringList ids;
     for (const auto& t : templates) ids << t.id;
     return ids;
@@ -75,7 +75,7 @@ protected:
         return keys;
     }
 
-    TemplateStore store{client};
+    templates::TemplateStore store{client};
     TemplateLibraryModel library;
 };
 
@@ -214,7 +214,7 @@ TEST_F(TemplateLibraryTest, ThePreviewShowsTheTemplateAndHandsOverToTheEditor) {
 // ---- The editor's form
 
 TEST_F(TemplateLibraryTest, ANewFormHasTheMemoBlueOneSectionAndSaveDisabled) {
-    TemplateDraftModel form(TemplateEditorTarget::newTemplate(), &store);
+    TemplateDraftModel form(templates::TemplateEditorTarget::newTemplate(), &store);
     EXPECT_EQ(form.icon(), QString::fromUcs4(U"\U0001F4DD"));
     EXPECT_EQ(form.color(), "blue");
     EXPECT_FALSE(form.shared());
@@ -237,11 +237,11 @@ TEST_F(TemplateLibraryTest, ANewFormHasTheMemoBlueOneSectionAndSaveDisabled) {
     EXPECT_FALSE(form.canSave()) << "no icon";
     form.setIcon(QStringLiteral("x"));
     form.setShared(true);
-    EXPECT_EQ(form.draft().visibility, NoteTemplate::Visibility::organization);
+    EXPECT_EQ(form.draft().visibility, templates::NoteTemplate::Visibility::organization);
 }
 
 TEST_F(TemplateLibraryTest, SectionsAddUpToTheLimitMoveAndRemove) {
-    TemplateDraftModel form(TemplateEditorTarget::newTemplate(), &store);
+    TemplateDraftModel form(templates::TemplateEditorTarget::newTemplate(), &store);
     while (form.sections()->count() < 19) form.addSection();
     EXPECT_TRUE(form.canAddSection());
     form.addSection();
@@ -263,13 +263,13 @@ TEST_F(TemplateLibraryTest, SectionsAddUpToTheLimitMoveAndRemove) {
 }
 
 TEST_F(TemplateLibraryTest, AnEditedTemplateKeepsAnUnknownColourAndOpensPastTheLimit) {
-    NoteTemplate odd;
+    templates::NoteTemplate odd;
     odd.id = QStringLiteral("tpl_odd");
     odd.name = QStringLiteral("Odd");
     odd.icon = QStringLiteral("🧪");
     odd.color = QStringLiteral("Magenta");
     for (int i = 0; i < 21; ++i) odd.sections.push_back({QString::number(i), QStringLiteral("S%1").arg(i), QString()});
-    TemplateDraftModel form(TemplateEditorTarget::edit(odd), &store);
+    TemplateDraftModel form(templates::TemplateEditorTarget::edit(odd), &store);
     EXPECT_EQ(form.color(), "Magenta");
     EXPECT_TRUE(form.description().isEmpty());
     EXPECT_TRUE(form.instructions().isEmpty());
@@ -278,7 +278,7 @@ TEST_F(TemplateLibraryTest, AnEditedTemplateKeepsAnUnknownColourAndOpensPastTheL
     EXPECT_TRUE(form.canSave());
 
     odd.sections.clear();
-    TemplateDraftModel empty(TemplateEditorTarget::edit(odd), &store);
+    TemplateDraftModel empty(templates::TemplateEditorTarget::edit(odd), &store);
     EXPECT_EQ(empty.sections()->count(), 0);
     EXPECT_FALSE(empty.canSave());
     EXPECT_TRUE(empty.canRemoveSection()) << "only a single section keeps its remove button off";
