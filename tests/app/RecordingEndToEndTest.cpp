@@ -233,7 +233,7 @@ TEST_F(RecordingEndToEndTest, AStoppedRecordingGetsItsNotesWrittenWithPreviewsFi
 
     auto& writer = graph->noteWriter();
     bool previewBeforeNote = false;
-    QObject::connect(&writer, &notes::NoteWriter::previewsChanged, &writer, [&] {
+    QObject::connect(&writer, &notes::writer::NoteWriter::previewsChanged, &writer, [&] {
         if (writer.preview(id) && !graph->library().note(id)) previewBeforeNote = true;
     });
     graph->capture().stopMeeting();
@@ -241,7 +241,7 @@ TEST_F(RecordingEndToEndTest, AStoppedRecordingGetsItsNotesWrittenWithPreviewsFi
     ASSERT_TRUE(spinUntil([&] { return graph->library().note(id).has_value(); }, 60000)) << "no note was stored";
     EXPECT_TRUE(previewBeforeNote);
     ASSERT_TRUE(spinUntil([&] { return !writer.writing() && !writer.resuming(); }, 10000));
-    EXPECT_EQ(writer.state(), notes::NoteWriter::State::idle());
+    EXPECT_EQ(writer.state(), notes::writer::NoteWriter::State::idle());
     EXPECT_EQ(writer.pending(), std::nullopt);
     EXPECT_TRUE(writer.pendingList(*writer.pendingKey()).empty());
 }

@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 using fakes::HttpRequest;
 using fakes::HttpResponse;
 using nlohmann::json;
-using notes::NoteWriter;
+using notes::writer::NoteWriter;
 using State = NoteWriter::State;
 
 namespace velto {
@@ -82,8 +82,8 @@ struct Result {
 };
 
 QString describe(const std::exception& e) {
-    if (const auto* f = dynamic_cast<const notes::NoteWriteFailure*>(&e)) return f->localizedDescription();
-    if (const auto* r = dynamic_cast<const notes::NoteWriterRefusal*>(&e)) return r->localizedDescription();
+    if (const auto* f = dynamic_cast<const notes::writer::NoteWriteFailure*>(&e)) return f->localizedDescription();
+    if (const auto* r = dynamic_cast<const notes::writer::NoteWriterRefusal*>(&e)) return r->localizedDescription();
     return api::describeError(e);
 }
 

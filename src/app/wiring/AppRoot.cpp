@@ -37,7 +37,7 @@ namespace velto::app {
 namespace {
 
 QCoro::Task<void> refreshSignedIn(QPointer<accounts::AccountStore> accounts, QPointer<accounts::AssistSettings> assist,
-                                  QPointer<notes::NoteWriter> writer) {
+                                  QPointer<notes::writer::NoteWriter> writer) {
     if (accounts) {
         auto reloading = accounts->reload();
         co_await reloading;
@@ -155,7 +155,7 @@ RootViewModel::Ports rootViewPorts(VeltoApp& graph, DesktopShell& desktop) {
     accounts::AccountStore* accountStore = &graph.accounts();
     accounts::AssistSettings* assist = &graph.assist();
     PermissionCenter* permissions = &graph.permissions();
-    notes::NoteWriter* noteWriter = &graph.noteWriter();
+    notes::writer::NoteWriter* noteWriter = &graph.noteWriter();
     prompts::CaptureCoordinator* capture = &graph.capture();
     ports.status = [accountStore] {
         if (accountStore->isLoading()) return RootViewModel::AccountStatus::loading;
@@ -165,7 +165,7 @@ RootViewModel::Ports rootViewPorts(VeltoApp& graph, DesktopShell& desktop) {
     ports.dismissSingleSignOn = [accountStore] { accountStore->dismissSingleSignOnPrompt(); };
     ports.refreshSignedIn = [accountStore, assist, noteWriter] {
         auto refreshing = refreshSignedIn(QPointer<accounts::AccountStore>(accountStore), QPointer<accounts::AssistSettings>(assist),
-                                          QPointer<notes::NoteWriter>(noteWriter));
+                                          QPointer<notes::writer::NoteWriter>(noteWriter));
     };
     ports.refreshPermissions = [permissions] { permissions->refreshPermissions(); };
     ports.installOpenMainWindow = [capture](std::function<void()> open) { capture->openMainWindow = std::move(open); };

@@ -9,13 +9,13 @@ QCoro::Task<> CaptureNoteWriter::writeAfterMeeting(QUuid meetingId) {
     co_await writing;
 }
 
-PageNoteWriterAdapter::PageNoteWriterAdapter(notes::NoteWriter& writer, QObject* parent)
+PageNoteWriterAdapter::PageNoteWriterAdapter(notes::writer::NoteWriter& writer, QObject* parent)
     : PageNoteWriter(parent), writer_(&writer) {
-    for (auto signal : {&notes::NoteWriter::stateChanged, &notes::NoteWriter::pendingChanged,
-                        &notes::NoteWriter::failedMeetingChanged, &notes::NoteWriter::draftsChanged,
-                        &notes::NoteWriter::previewsChanged})
+    for (auto signal : {&notes::writer::NoteWriter::stateChanged, &notes::writer::NoteWriter::pendingChanged,
+                        &notes::writer::NoteWriter::failedMeetingChanged, &notes::writer::NoteWriter::draftsChanged,
+                        &notes::writer::NoteWriter::previewsChanged})
         connect(&writer, signal, this, &PageNoteWriter::changed);
-    connect(&writer, &notes::NoteWriter::writingChanged, this, [this] {
+    connect(&writer, &notes::writer::NoteWriter::writingChanged, this, [this] {
         emit writingChanged();
         emit changed();
     });
@@ -27,11 +27,11 @@ std::optional<QUuid> PageNoteWriterAdapter::pending() const { return writer_ ? w
 ui::PageNoteWriter::State PageNoteWriterAdapter::state() const {
     if (!writer_) return State::idle;
     switch (writer_->state().kind) {
-    case notes::NoteWriter::State::Kind::writing:
+    case notes::writer::NoteWriter::State::Kind::writing:
         return State::writing;
-    case notes::NoteWriter::State::Kind::failed:
+    case notes::writer::NoteWriter::State::Kind::failed:
         return State::failed;
-    case notes::NoteWriter::State::Kind::idle:
+    case notes::writer::NoteWriter::State::Kind::idle:
         break;
     }
     return State::idle;
@@ -59,15 +59,15 @@ void PageNoteWriterAdapter::clearFailure() {
     if (writer_) writer_->clearFailure();
 }
 
-TagNoteWriterAdapter::TagNoteWriterAdapter(notes::NoteWriter& writer, QObject* parent)
+TagNoteWriterAdapter::TagNoteWriterAdapter(notes::writer::NoteWriter& writer, QObject* parent)
     : TagNoteWriter(parent), writer_(&writer) {
-    for (auto signal : {&notes::NoteWriter::tagRevisionChanged, &notes::NoteWriter::tagProblemsChanged,
-                        &notes::NoteWriter::emptyTopicsChanged})
+    for (auto signal : {&notes::writer::NoteWriter::tagRevisionChanged, &notes::writer::NoteWriter::tagProblemsChanged,
+                        &notes::writer::NoteWriter::emptyTopicsChanged})
         connect(&writer, signal, this, &TagNoteWriter::changed);
 }
 
 QCoro::Task<std::vector<api::MeetingTag>> TagNoteWriterAdapter::suggestTags(StoredMeeting meeting) {
-    if (!writer_) throw notes::NoteWriterRefusal(strings::text("mac.meeting.policy.could_not_check_before_sending"));
+    if (!writer_) throw notes::writer::NoteWriterRefusal(strings::text("mac.meeting.policy.could_not_check_before_sending"));
     auto suggesting = writer_->suggestTags(std::move(meeting));
     co_return co_await suggesting;
 }

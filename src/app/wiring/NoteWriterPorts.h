@@ -12,19 +12,19 @@ namespace velto::app {
 
 class CaptureNoteWriter final : public prompts::NoteWriterPort {
 public:
-    explicit CaptureNoteWriter(notes::NoteWriter& writer) : writer_(writer) {}
+    explicit CaptureNoteWriter(notes::writer::NoteWriter& writer) : writer_(writer) {}
     void meetingDidFinish(const std::optional<QUuid>& meetingId) override { writer_.meetingDidFinish(meetingId); }
     QCoro::Task<> writeAfterMeeting(QUuid meetingId) override;
     void clearFinishing() override { writer_.clearFinishing(); }
 
 private:
-    notes::NoteWriter& writer_;
+    notes::writer::NoteWriter& writer_;
 };
 
 class PageNoteWriterAdapter final : public ui::PageNoteWriter {
     Q_OBJECT
 public:
-    explicit PageNoteWriterAdapter(notes::NoteWriter& writer, QObject* parent = nullptr);
+    explicit PageNoteWriterAdapter(notes::writer::NoteWriter& writer, QObject* parent = nullptr);
     std::optional<QUuid> writing() const override;
     std::optional<QUuid> pending() const override;
     State state() const override;
@@ -37,20 +37,20 @@ public:
     void clearFailure() override;
 
 private:
-    QPointer<notes::NoteWriter> writer_;
+    QPointer<notes::writer::NoteWriter> writer_;
 };
 
 class TagNoteWriterAdapter final : public velto::notes::views::TagNoteWriter {
     Q_OBJECT
 public:
-    explicit TagNoteWriterAdapter(notes::NoteWriter& writer, QObject* parent = nullptr);
+    explicit TagNoteWriterAdapter(notes::writer::NoteWriter& writer, QObject* parent = nullptr);
     QCoro::Task<std::vector<api::MeetingTag>> suggestTags(StoredMeeting meeting) override;
     int tagRevision() const override;
     std::optional<QString> tagProblem(const QUuid& meetingId) const override;
     bool hasEmptyTopics(const QUuid& meetingId) const override;
 
 private:
-    QPointer<notes::NoteWriter> writer_;
+    QPointer<notes::writer::NoteWriter> writer_;
 };
 
 }  // namespace velto::app

@@ -398,7 +398,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
         if (capture_) capture_->stopMeeting();
     });
     trace("meetingWorkspace");
-    noteWriterModel_ = std::make_unique<notes::NoteWriter>(*library_, *client_, *assist_, *accounts_, &preferences_);
+    noteWriterModel_ = std::make_unique<notes::writer::NoteWriter>(*library_, *client_, *assist_, *accounts_, &preferences_);
     noteWriter_ = std::make_unique<CaptureNoteWriter>(*noteWriterModel_);
     tagNoteWriter_ = std::make_unique<TagNoteWriterAdapter>(*noteWriterModel_);
     trace("noteWriter");

@@ -123,7 +123,7 @@ namespace store {
 class AppDatabase;
 class MeetingLibrary;
 }  // namespace store
-namespace notes {
+namespace notes::writer {
 class NoteWriter;
 }
 namespace notes::views {
@@ -278,7 +278,7 @@ public:
     [[nodiscard]] detection::CallDetectionPreferences* callDetection() const { return callPreferences_.get(); }
     [[nodiscard]] const std::shared_ptr<platform::audio::SoundServer>& soundServer() const { return soundServer_; }
     // The one note writer of the process, and the tags row's view of it.
-    [[nodiscard]] notes::NoteWriter& noteWriter() const { return *noteWriterModel_; }
+    [[nodiscard]] notes::writer::NoteWriter& noteWriter() const { return *noteWriterModel_; }
     [[nodiscard]] velto::notes::views::TagNoteWriter& tagNoteWriter() const;
     // The image of the screen a question in the live panel takes along: the recorder's grabber and
     // window hiding, allowed while the permission centre has screen recording granted.
@@ -325,7 +325,7 @@ private:
     std::unique_ptr<ui::live::LivePanelLayout> panelLayout_;
     std::unique_ptr<PermissionCenter> permissions_;
     std::unique_ptr<CenterPermissionGate> permissionGate_;
-    std::unique_ptr<notes::NoteWriter> noteWriterModel_;
+    std::unique_ptr<notes::writer::NoteWriter> noteWriterModel_;
     std::unique_ptr<CaptureNoteWriter> noteWriter_;  // the capture coordinator's view of the model
     std::unique_ptr<TagNoteWriterAdapter> tagNoteWriter_;
     std::unique_ptr<notes::templates::TemplateStore> templates_;

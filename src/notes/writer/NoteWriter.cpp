@@ -20,7 +20,7 @@
 
 VELTO_LOGGING_CATEGORY(lcNoteWriter, "velto.notes")
 
-namespace velto::notes {
+namespace velto::notes::writer {
 
 using Feature = accounts::AssistSettings::Feature;
 using namespace std::chrono_literals;
@@ -775,4 +775,4 @@ QCoro::Task<std::vector<api::MeetingTag>> NoteWriter::suggestTags(StoredMeeting 
     co_return answer;
 }
 
-}  // namespace velto::notes
+}  // namespace velto::notes::writer

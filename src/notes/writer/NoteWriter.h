@@ -46,7 +46,7 @@ class AccountStore;
 class AssistSettings;
 }  // namespace velto::accounts
 
-namespace velto::notes {
+namespace velto::notes::writer {
 
 // Why the service's generation did not give a note: still writing after the deadline, or failed.
 class NoteWriteFailure : public std::runtime_error {
@@ -246,4 +246,4 @@ private:
     std::optional<QUuid> finishing_;
 };
 
-}  // namespace velto::notes
+}  // namespace velto::notes::writer
