@@ -13,7 +13,7 @@ public:
     QCoro::Task<CalendarEventsResult> calendarEvents();  // GET calendars/events
     // GET calendars/events?time_min=…&time_max=… (UTC, whole seconds, "Z"); the metadata must decode
     // but only the events are returned.
-    QCoro::Task<std::vector<calendar::CalendarEvent>> calendarEventsBetween(QDateTime start, QDateTime end);
+    QCoro::Task<std::vector<detection::calendar::CalendarEvent>> calendarEventsBetween(QDateTime start, QDateTime end);
 
 protected:
     CalendarClient() = default;

@@ -29,7 +29,7 @@ CalendarEventPayload CalendarEventPayload::fromJson(const wire::json& value) {
 }
 
 namespace {
-using Event = calendar::CalendarEvent;
+using Event = detection::calendar::CalendarEvent;
 
 std::optional<Event::Response> response(const QString& text) {
     if (text == QLatin1String("accepted")) return Event::Response::accepted;
@@ -47,7 +47,7 @@ Event::Platform platform(const QString& text) {
 }
 }  // namespace
 
-calendar::CalendarEvent CalendarEventPayload::calendarEvent() const {
+detection::calendar::CalendarEvent CalendarEventPayload::calendarEvent() const {
     Event event;
     event.id = id;
     event.iCalUID = icalUid;
@@ -86,8 +86,8 @@ QString calendarWindowTime(const QDateTime& time) {
 namespace {
 using CalendarAnswer = MetadataEnvelope<std::vector<CalendarEventPayload>, CalendarEventsMetadata>;
 
-std::vector<calendar::CalendarEvent> converted(const std::vector<CalendarEventPayload>& payloads) {
-    std::vector<calendar::CalendarEvent> events;
+std::vector<detection::calendar::CalendarEvent> converted(const std::vector<CalendarEventPayload>& payloads) {
+    std::vector<detection::calendar::CalendarEvent> events;
     events.reserve(payloads.size());
     for (const auto& payload : payloads) events.push_back(payload.calendarEvent());
     return events;
@@ -103,14 +103,14 @@ QCoro::Task<CalendarEventsResult> CalendarClient::calendarEvents() {
     co_return result;
 }
 
-QCoro::Task<std::vector<calendar::CalendarEvent>> CalendarClient::calendarEventsBetween(QDateTime start, QDateTime end) {
+QCoro::Task<std::vector<detection::calendar::CalendarEvent>> CalendarClient::calendarEventsBetween(QDateTime start, QDateTime end) {
     const QString path = QStringLiteral("calendars/events?time_min=") + calendarWindowTime(start) +
                          QStringLiteral("&time_max=") + calendarWindowTime(end);
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
     // The metadata must decode although only the events are returned.
     const auto answer = decodeResponse<CalendarAnswer>(bytes, path);
-    std::vector<calendar::CalendarEvent> events = converted(answer.data);
+    std::vector<detection::calendar::CalendarEvent> events = converted(answer.data);
     co_return events;
 }
 

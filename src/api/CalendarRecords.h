@@ -39,7 +39,7 @@ struct CalendarEventPayload {
     static CalendarEventPayload fromJson(const wire::json& value);
     // Cannot fail: an unknown response status becomes none, an unknown platform `other`, a join
     // link the URL parser rejects (an empty one included) none.
-    [[nodiscard]] calendar::CalendarEvent calendarEvent() const;
+    [[nodiscard]] detection::calendar::CalendarEvent calendarEvent() const;
 };
 
 struct CalendarEventsMetadata {
@@ -50,7 +50,7 @@ struct CalendarEventsMetadata {
 
 // The answer of CalendarClient::calendarEvents: the converted events in the order received.
 struct CalendarEventsResult {
-    std::vector<calendar::CalendarEvent> events;
+    std::vector<detection::calendar::CalendarEvent> events;
     CalendarEventsMetadata metadata;
 };
 

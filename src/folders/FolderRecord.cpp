@@ -113,7 +113,7 @@ void replaceCachedFolders(store::Database& db, const QString& owner, const QStri
     }
 }
 
-std::optional<QString> occurrenceKey(const calendar::CalendarEvent& event) {
+std::optional<QString> occurrenceKey(const detection::calendar::CalendarEvent& event) {
     if (!event.iCalUID || event.iCalUID->isEmpty()) return std::nullopt;
     const qint64 ms = event.start.toMSecsSinceEpoch();
     return *event.iCalUID + QLatin1Char('|') + QString::number(ms / 1000);  // truncated toward zero

@@ -44,6 +44,6 @@ void replaceCachedFolders(store::Database& db, const QString& owner, const QStri
                           const std::vector<std::pair<QString, api::Folder>>& folders);
 
 // "<iCalUID>|<whole seconds since 1970>" of one occurrence; none without a series identifier.
-std::optional<QString> occurrenceKey(const calendar::CalendarEvent& event);
+std::optional<QString> occurrenceKey(const detection::calendar::CalendarEvent& event);
 
 }  // namespace velto::folders

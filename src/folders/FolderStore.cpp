@@ -783,7 +783,7 @@ QCoro::Task<void> FolderStore::offerFollow(QString remoteId, QString folderId, s
     }
 }
 
-void FolderStore::skipOccurrence(const calendar::CalendarEvent& event, bool skip) {
+void FolderStore::skipOccurrence(const detection::calendar::CalendarEvent& event, bool skip) {
     const auto key = occurrenceKey(event);
     if (!key) return;
     if (skip)
@@ -793,7 +793,7 @@ void FolderStore::skipOccurrence(const calendar::CalendarEvent& event, bool skip
     emit skippedOccurrencesChanged();
 }
 
-std::optional<Folder> FolderStore::folderForEvent(const std::optional<calendar::CalendarEvent>& event) {
+std::optional<Folder> FolderStore::folderForEvent(const std::optional<detection::calendar::CalendarEvent>& event) {
     if (!event) return std::nullopt;
     auto found = folderForSeries(event->iCalUID);
     if (!found) return std::nullopt;

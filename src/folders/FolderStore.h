@@ -202,8 +202,8 @@ public:
     QCoro::Task<bool> setFiled(StoredMeeting meeting, QString folderId, bool filed);
     QCoro::Task<void> offerFollow(QString remoteId, QString folderId, std::optional<QString> title,
                                   std::optional<QString> seriesUid);
-    void skipOccurrence(const calendar::CalendarEvent& event, bool skip);
-    std::optional<Folder> folderForEvent(const std::optional<calendar::CalendarEvent>& event);
+    void skipOccurrence(const detection::calendar::CalendarEvent& event, bool skip);
+    std::optional<Folder> folderForEvent(const std::optional<detection::calendar::CalendarEvent>& event);
     [[nodiscard]] bool hasFetched(const QString& folderId) const { return fetched_.count(folderId) > 0; }
 
     // ---- Sharing ----

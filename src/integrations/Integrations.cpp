@@ -350,13 +350,13 @@ QCoro::Task<bool> Integrations::connectForAction(IntegrationAvailability::Action
     co_return co_await connecting;
 }
 
-QCoro::Task<bool> Integrations::connectFromAction(calendar::IntegrationAction action) {
+QCoro::Task<bool> Integrations::connectFromAction(detection::calendar::IntegrationAction action) {
     IntegrationAvailability::Action raw;
     switch (action.kind) {
-        case calendar::IntegrationAction::Kind::reconnect: raw.kind = QStringLiteral("reconnect"); break;
-        case calendar::IntegrationAction::Kind::connect: raw.kind = QStringLiteral("connect"); break;
-        case calendar::IntegrationAction::Kind::openIntegrations: raw.kind = QStringLiteral("open_integrations"); break;
-        case calendar::IntegrationAction::Kind::join: raw.kind = QStringLiteral("join"); break;
+        case detection::calendar::IntegrationAction::Kind::reconnect: raw.kind = QStringLiteral("reconnect"); break;
+        case detection::calendar::IntegrationAction::Kind::connect: raw.kind = QStringLiteral("connect"); break;
+        case detection::calendar::IntegrationAction::Kind::openIntegrations: raw.kind = QStringLiteral("open_integrations"); break;
+        case detection::calendar::IntegrationAction::Kind::join: raw.kind = QStringLiteral("join"); break;
     }
     raw.label = action.label;
     raw.integrationSlug = action.integrationSlug;
@@ -666,10 +666,10 @@ IntegrationDocumentBody Integrations::meetingDocument(QString meetingId) {
 
 // ---- Calendars
 
-std::vector<calendar::IntegrationSummary> Integrations::catalog() const {
-    std::vector<calendar::IntegrationSummary> out;
+std::vector<detection::calendar::IntegrationSummary> Integrations::catalog() const {
+    std::vector<detection::calendar::IntegrationSummary> out;
     for (const auto& integration : catalog_) {
-        calendar::IntegrationSummary summary{integration.slug, integration.readsEvents(), {}};
+        detection::calendar::IntegrationSummary summary{integration.slug, integration.readsEvents(), {}};
         for (const auto& connection : integration.connections) summary.connectionStatuses.push_back(connection.status);
         out.push_back(std::move(summary));
     }

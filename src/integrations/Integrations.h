@@ -154,7 +154,7 @@ private:
     std::exception_ptr error_;
 };
 
-class Integrations : public QObject, public calendar::CalendarIntegrations {
+class Integrations : public QObject, public detection::calendar::CalendarIntegrations {
     Q_OBJECT
     // The catalogue for views: each integration's slug, name, description, category, whether it is
     // available and manageable, and its connections (id, label, status, paused).
@@ -238,8 +238,8 @@ public:
     [[nodiscard]] static IntegrationDocumentBody meetingDocument(QString meetingId);
 
     // ---- Calendars
-    [[nodiscard]] std::vector<calendar::IntegrationSummary> catalog() const override;
-    QCoro::Task<bool> connectFromAction(calendar::IntegrationAction action) override;
+    [[nodiscard]] std::vector<detection::calendar::IntegrationSummary> catalog() const override;
+    QCoro::Task<bool> connectFromAction(detection::calendar::IntegrationAction action) override;
 
     // ---- For views
     // Opens a link of these views through the one guarded opener.

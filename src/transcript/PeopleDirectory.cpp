@@ -15,10 +15,10 @@ api::PeopleClient& people(api::VeltoClient* client) { return *api::areaOf<api::P
 
 }  // namespace
 
-QCoro::Task<std::vector<calendar::CalendarEvent>> PeopleDirectory::eventsAround(QDateTime start, QDateTime end) const {
-    if (!client_) co_return std::vector<calendar::CalendarEvent>{};
+QCoro::Task<std::vector<detection::calendar::CalendarEvent>> PeopleDirectory::eventsAround(QDateTime start, QDateTime end) const {
+    if (!client_) co_return std::vector<detection::calendar::CalendarEvent>{};
     auto pending = api::areaOf<api::CalendarClient>(client_)->calendarEventsBetween(start.addSecs(-1800), end.addSecs(1800));
-    std::vector<calendar::CalendarEvent> events = co_await pending;
+    std::vector<detection::calendar::CalendarEvent> events = co_await pending;
     co_return events;
 }
 
@@ -36,7 +36,7 @@ QCoro::Task<api::DirectoryPerson> PeopleDirectory::add(QString displayName, std:
     co_return person;
 }
 
-QCoro::Task<api::DirectoryPerson> PeopleDirectory::personFor(calendar::CalendarEvent::Attendee attendee, QString name) const {
+QCoro::Task<api::DirectoryPerson> PeopleDirectory::personFor(detection::calendar::CalendarEvent::Attendee attendee, QString name) const {
     if (!client_) throw offline();
     if (!attendee.email.isEmpty()) {
         auto lookup = people(client_).searchPeople(attendee.email);

@@ -24,13 +24,13 @@ public:
 
     [[nodiscard]] bool reachable() const { return client_ != nullptr; }
     // The calendar's events from half an hour before `start` to half an hour after `end`.
-    QCoro::Task<std::vector<calendar::CalendarEvent>> eventsAround(QDateTime start, QDateTime end) const;
+    QCoro::Task<std::vector<detection::calendar::CalendarEvent>> eventsAround(QDateTime start, QDateTime end) const;
     // The directory's people matching the query (all of them for an empty one).
     QCoro::Task<std::vector<api::DirectoryPerson>> search(QString query) const;
     QCoro::Task<api::DirectoryPerson> add(QString displayName, std::optional<QString> email) const;
     // An attendee who is already in the directory under the same address (ignoring case) is
     // reused; anyone else is added under `name`.
-    QCoro::Task<api::DirectoryPerson> personFor(calendar::CalendarEvent::Attendee attendee, QString name) const;
+    QCoro::Task<api::DirectoryPerson> personFor(detection::calendar::CalendarEvent::Attendee attendee, QString name) const;
 
 private:
     api::VeltoClient* client_;

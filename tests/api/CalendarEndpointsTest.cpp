@@ -7,7 +7,7 @@
 using namespace velto::api;
 using namespace velto::api::testing;
 using nlohmann::json;
-using velto::calendar::CalendarEvent;
+using velto::detection::calendar::CalendarEvent;
 
 namespace {
 json eventJson(const char* id, const char* start = "2025-03-04T09:00:00Z", const char* end = "2025-03-04T10:00:00Z") {

@@ -80,10 +80,10 @@ protected:
 TEST_F(CalendarPortsTest, UpcomingMeetingsReadTheServiceThroughThePorts) {
     ClientCalendarEvents events(*client);
     auto model = makeIntegrations(client, preferences);
-    calendar::CalendarIntegrations& integrations = *model;
+    detection::calendar::CalendarIntegrations& integrations = *model;
     platform::notifications::FakeNotifications notifications;
-    calendar::MeetingReminder reminder(notifications);
-    calendar::UpcomingMeetings upcoming(integrations, reminder, events);
+    detection::calendar::MeetingReminder reminder(notifications);
+    detection::calendar::UpcomingMeetings upcoming(integrations, reminder, events);
 
     wait(upcoming.refresh());
     ASSERT_EQ(integrations.catalog().size(), 1u);
@@ -98,7 +98,7 @@ TEST_F(CalendarPortsTest, UpcomingMeetingsReadTheServiceThroughThePorts) {
 
 TEST_F(CalendarPortsTest, TheCatalogueKeepsItsLastGoodAnswerAndAResetDropsARefreshInFlight) {
     auto model = makeIntegrations(client, preferences);
-    calendar::CalendarIntegrations& integrations = *model;
+    detection::calendar::CalendarIntegrations& integrations = *model;
     wait(integrations.refresh());
     ASSERT_EQ(integrations.catalog().size(), 1u);
 

@@ -180,7 +180,7 @@ TEST_F(VeltoAppTest, TheDelegateActivationAndTheShareControlReachTheIntegrations
     build(true);
     ASSERT_TRUE(waitForEvents([&] { return graph->accounts().isSignedIn(); }, 10000));
     integrations::Integrations& model = graph->integrations();
-    ASSERT_EQ(&graph->upcoming()->integrations(), static_cast<calendar::CalendarIntegrations*>(&model));
+    ASSERT_EQ(&graph->upcoming()->integrations(), static_cast<detection::calendar::CalendarIntegrations*>(&model));
 
     app::AppMeetingPage page(*graph, nullptr);
     ui::ShareControlModel share;

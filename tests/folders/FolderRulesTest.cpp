@@ -211,7 +211,7 @@ TEST(FolderRecord, OccurrenceKeysTruncateTowardZero) {
                                   {QString(), 1000, std::nullopt},
                                   {std::nullopt, 1000, std::nullopt}};
     for (const auto& c : cases) {
-        calendar::CalendarEvent e;
+        detection::calendar::CalendarEvent e;
         e.iCalUID = c.uid;
         e.start = QDateTime::fromMSecsSinceEpoch(c.ms, Qt::UTC);
         EXPECT_EQ(occurrenceKey(e), c.key) << c.ms;

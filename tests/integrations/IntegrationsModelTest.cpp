@@ -450,13 +450,13 @@ TEST_F(IntegrationsModelTest, ChangesReloadOnSuccessAndReportTheirFailure) {
 
 TEST_F(IntegrationsModelTest, TheCalendarsConnectFromAnActionThroughTheSameFlow) {
     refresh();
-    calendar::CalendarIntegrations& calendars = *model;
+    detection::calendar::CalendarIntegrations& calendars = *model;
     EXPECT_EQ(calendars.catalog().size(), 3u);
-    EXPECT_FALSE(wait(calendars.connectFromAction({calendar::IntegrationAction::Kind::join, "Join", "calendar", std::nullopt})));
-    EXPECT_FALSE(wait(calendars.connectFromAction({calendar::IntegrationAction::Kind::connect, "Connect", std::nullopt, std::nullopt})));
+    EXPECT_FALSE(wait(calendars.connectFromAction({detection::calendar::IntegrationAction::Kind::join, "Join", "calendar", std::nullopt})));
+    EXPECT_FALSE(wait(calendars.connectFromAction({detection::calendar::IntegrationAction::Kind::connect, "Connect", std::nullopt, std::nullopt})));
     EXPECT_TRUE(opened.empty());
 
-    auto connecting = start(calendars.connectFromAction({calendar::IntegrationAction::Kind::reconnect, "Reconnect", "calendar", "conn_cal"}));
+    auto connecting = start(calendars.connectFromAction({detection::calendar::IntegrationAction::Kind::reconnect, "Reconnect", "calendar", "conn_cal"}));
     ASSERT_TRUE(until([&] { return !opened.empty(); }));
     EXPECT_EQ(model->activity(), ConnectActivity::connecting("calendar", "Calendar"));
     EXPECT_EQ(lastTo("POST", "integrations/calendar/connect").body, QByteArray(R"({"return_to":"mac","connection_id":"conn_cal"})"));

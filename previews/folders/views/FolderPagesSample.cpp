@@ -146,8 +146,8 @@ private:
 };
 
 // Tomorrow's occurrence of the weekly standup, or a recurring design review of no folder.
-calendar::CalendarEvent sampleEvent(const QString& series) {
-    calendar::CalendarEvent event;
+detection::calendar::CalendarEvent sampleEvent(const QString& series) {
+    detection::calendar::CalendarEvent event;
     event.isRecurring = true;
     if (series == u"unfollowed") {
         event.id = QStringLiteral("evt_design_review");

@@ -64,8 +64,8 @@ public:
     QCoro::Task<void> reloadAccount() override { co_return; }
 };
 
-calendar::CalendarEvent sampleEvent(const char* id, const char* title, int startMinutes, int minutes) {
-    calendar::CalendarEvent e;
+detection::calendar::CalendarEvent sampleEvent(const char* id, const char* title, int startMinutes, int minutes) {
+    detection::calendar::CalendarEvent e;
     e.id = QString::fromUtf8(id);
     e.title = QString::fromUtf8(title);
     e.start = sampleNow.addSecs(qint64(startMinutes) * 60);
@@ -73,8 +73,8 @@ calendar::CalendarEvent sampleEvent(const char* id, const char* title, int start
     return e;
 }
 
-calendar::CalendarEvent::Attendee sampleAttendee(const char* name, const char* email, bool self = false) {
-    calendar::CalendarEvent::Attendee a;
+detection::calendar::CalendarEvent::Attendee sampleAttendee(const char* name, const char* email, bool self = false) {
+    detection::calendar::CalendarEvent::Attendee a;
     a.name = QString::fromUtf8(name);
     a.email = QString::fromUtf8(email);
     a.isSelf = self;

@@ -44,15 +44,15 @@ private:
 };
 
 // The integrations catalogue as the test sets it; refreshing changes nothing.
-class MemoryCalendarIntegrations final : public calendar::CalendarIntegrations {
+class MemoryCalendarIntegrations final : public detection::calendar::CalendarIntegrations {
 public:
     QCoro::Task<> refresh() override { co_return; }
-    [[nodiscard]] std::vector<calendar::IntegrationSummary> catalog() const override { return entries; }
+    [[nodiscard]] std::vector<detection::calendar::IntegrationSummary> catalog() const override { return entries; }
     void reset() override { entries.clear(); }
-    QCoro::Task<bool> connectFromAction(calendar::IntegrationAction) override { co_return false; }
+    QCoro::Task<bool> connectFromAction(detection::calendar::IntegrationAction) override { co_return false; }
     QCoro::Task<> checkPendingConnect() override { co_return; }
 
-    std::vector<calendar::IntegrationSummary> entries;
+    std::vector<detection::calendar::IntegrationSummary> entries;
 };
 
 }  // namespace velto::settings

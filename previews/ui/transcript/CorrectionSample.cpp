@@ -206,7 +206,7 @@ void CorrectionSample::failSpeakerChange() {
 
 void CorrectionSample::fillPicker(bool withFailure) {
     build();
-    using Attendee = calendar::CalendarEvent::Attendee;
+    using Attendee = detection::calendar::CalendarEvent::Attendee;
     picker_->preset({Attendee{QStringLiteral("Jonas Berg"), QStringLiteral("jonas@example.com"), false},
                      Attendee{std::nullopt, QStringLiteral("mia.chen@example.com"), false}},
                     {api::DirectoryPerson{QStringLiteral("per_7"), QStringLiteral("Priya Raman"), QStringLiteral("priya@example.com")},

@@ -13,10 +13,10 @@ namespace velto::app {
 
 // ---- Calendar events
 
-QCoro::Task<calendar::CalendarEventsPage> ClientCalendarEvents::calendarEvents() {
+QCoro::Task<detection::calendar::CalendarEventsPage> ClientCalendarEvents::calendarEvents() {
     auto fetching = client_.calendarEvents();
     api::CalendarEventsResult result = co_await fetching;
-    calendar::CalendarEventsPage page;
+    detection::calendar::CalendarEventsPage page;
     page.events = std::move(result.events);
     page.failedConnectionIds = std::move(result.metadata.failedConnectionIds);
     page.notice = std::move(result.metadata.calendarsNotice);

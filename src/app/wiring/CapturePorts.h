@@ -26,10 +26,10 @@ class MeetingRecorder;
 namespace velto::app {
 
 // GET "calendars/events" through the service client.
-class ClientCalendarEvents final : public calendar::CalendarEventsSource {
+class ClientCalendarEvents final : public detection::calendar::CalendarEventsSource {
 public:
     explicit ClientCalendarEvents(api::VeltoClient& client) : client_(client) {}
-    QCoro::Task<calendar::CalendarEventsPage> calendarEvents() override;
+    QCoro::Task<detection::calendar::CalendarEventsPage> calendarEvents() override;
 
 private:
     api::VeltoClient& client_;

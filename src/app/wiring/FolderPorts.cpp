@@ -28,8 +28,8 @@ folders::views::FolderViewServices folderViewServices(VeltoApp& graph, ui::shell
     services.library = &graph.library();
     services.workspaceMeetings = &graph.workspaceMeetings();
     services.canCreateFolder = [accounts] { return accounts->canCreateFolder(); };
-    services.nextEvent = [&graph]() -> std::optional<calendar::CalendarEvent> {
-        const calendar::UpcomingMeetings* upcoming = graph.upcoming();
+    services.nextEvent = [&graph]() -> std::optional<detection::calendar::CalendarEvent> {
+        const detection::calendar::UpcomingMeetings* upcoming = graph.upcoming();
         return upcoming ? upcoming->next() : std::nullopt;
     };
     services.messages = messages;

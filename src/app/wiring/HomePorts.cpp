@@ -17,7 +17,7 @@ namespace velto::app {
 
 namespace {
 
-QCoro::Task<> refreshUpcomingOf(QPointer<calendar::UpcomingMeetings> upcoming) {
+QCoro::Task<> refreshUpcomingOf(QPointer<detection::calendar::UpcomingMeetings> upcoming) {
     if (!upcoming) co_return;
     auto refreshing = upcoming->refresh();
     co_await refreshing;
@@ -29,7 +29,7 @@ std::unique_ptr<ui::home::HomeModel> makeHomeModel(VeltoApp& graph, ui::shell::A
     accounts::AccountStore* accounts = &graph.accounts();
     accounts::AssistSettings* assist = &graph.assist();
     recorder::MeetingRecorder* recorder = &graph.recorder();
-    calendar::UpcomingMeetings* upcoming = graph.upcoming();
+    detection::calendar::UpcomingMeetings* upcoming = graph.upcoming();
     ui::home::HomeModel::Sources sources;
     sources.library = &graph.library();
     sources.workspaceMeetings = &graph.workspaceMeetings();
@@ -39,7 +39,7 @@ std::unique_ptr<ui::home::HomeModel> makeHomeModel(VeltoApp& graph, ui::shell::A
         return accounts->isSignedIn() ? accounts->state() : std::nullopt;
     };
     sources.cloudAllowed = [assist] { return !assist->policy().blocksCloudMeetings(); };
-    sources.refreshUpcoming = [upcoming] { return refreshUpcomingOf(QPointer<calendar::UpcomingMeetings>(upcoming)); };
+    sources.refreshUpcoming = [upcoming] { return refreshUpcomingOf(QPointer<detection::calendar::UpcomingMeetings>(upcoming)); };
     sources.recordingMeetingId = [recorder] { return recorder->meetingId(); };
     sources.trackMeetingOpened = [] { analytics::trackMeetingOpened(analytics::MeetingOpenSource::list); };
     sources.folders = &graph.folderStore();

@@ -31,8 +31,8 @@ public:
             connect(s_.assist, &accounts::AssistSettings::policyChanged, this, changed);
         }
         if (s_.upcoming) {
-            connect(s_.upcoming, &calendar::UpcomingMeetings::failedConnectionIdsChanged, this, changed);
-            connect(s_.upcoming, &calendar::UpcomingMeetings::calendarsNoticeChanged, this, changed);
+            connect(s_.upcoming, &detection::calendar::UpcomingMeetings::failedConnectionIdsChanged, this, changed);
+            connect(s_.upcoming, &detection::calendar::UpcomingMeetings::calendarsNoticeChanged, this, changed);
         }
     }
 
@@ -59,7 +59,7 @@ public:
         if (s_.assist) f.couldNotCheckPolicy = s_.assist->couldNotCheckPolicy();
         if (s_.upcoming) {
             const auto catalog = s_.upcoming->integrations().catalog();
-            f.connectionNeedsReconnect = std::any_of(catalog.begin(), catalog.end(), [](const calendar::IntegrationSummary& i) {
+            f.connectionNeedsReconnect = std::any_of(catalog.begin(), catalog.end(), [](const detection::calendar::IntegrationSummary& i) {
                 return std::find(i.connectionStatuses.begin(), i.connectionStatuses.end(), QStringLiteral("needs_reconnect")) !=
                        i.connectionStatuses.end();
             });

@@ -17,7 +17,7 @@ class AssistSettings;
 namespace velto::ondevice {
 class ModelLibrary;
 }
-namespace velto::calendar {
+namespace velto::detection::calendar {
 class UpcomingMeetings;
 }
 namespace velto::prompts {
@@ -37,7 +37,7 @@ public:
         PermissionCenter* permissions = nullptr;
         ondevice::ModelLibrary* models = nullptr;
         accounts::AssistSettings* assist = nullptr;
-        calendar::UpcomingMeetings* upcoming = nullptr;
+        detection::calendar::UpcomingMeetings* upcoming = nullptr;
     };
     SettingsModels(Sources sources, ui::shell::ShellController& shell, ui::shell::SidebarAccounts& accounts,
                    ui::shell::CaptureRecorder* recorder, prompts::CaptureCoordinator& capture);

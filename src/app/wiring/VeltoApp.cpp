@@ -442,7 +442,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
                 qCWarning(lcApp, "No session bus: meeting reminders are off");
         }
         if (notifications_) {
-            reminder_ = std::make_unique<calendar::MeetingReminder>(*notifications_);
+            reminder_ = std::make_unique<detection::calendar::MeetingReminder>(*notifications_);
             reminder_->registerCategory();
             reminder_->accountId = [accounts]() -> std::optional<QString> {
                 if (const auto state = accounts->state()) return state->user.id;
@@ -484,7 +484,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     trace("integrations");
     if (reminder_) {
         calendarEvents_ = std::make_unique<ClientCalendarEvents>(*client_);
-        upcoming_ = std::make_unique<calendar::UpcomingMeetings>(*integrations_, *reminder_, *calendarEvents_);
+        upcoming_ = std::make_unique<detection::calendar::UpcomingMeetings>(*integrations_, *reminder_, *calendarEvents_);
         trace("upcoming");
     }
     trace("microphoneMute");  // the recorder follows the input mute from its start
@@ -503,7 +503,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     capture_->noteWriter = noteWriter_.get();
     capture_->asks = asks_.get();
     capture_->dictation = dictation_.get();
-    capture_->folderForEvent = [folders = folderStore_.get()](const calendar::CalendarEvent& event) -> std::optional<QString> {
+    capture_->folderForEvent = [folders = folderStore_.get()](const detection::calendar::CalendarEvent& event) -> std::optional<QString> {
         const auto folder = folders->folderForEvent(event);
         return folder ? std::optional<QString>(folder->id) : std::nullopt;
     };

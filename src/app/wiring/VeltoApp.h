@@ -51,10 +51,10 @@ class DeviceKeyStore;
 class TokenStore;
 class VeltoClient;
 }  // namespace api
-namespace calendar {
+namespace detection::calendar {
 class MeetingReminder;
 class UpcomingMeetings;
-}  // namespace calendar
+}  // namespace detection::calendar
 namespace integrations {
 class Integrations;
 }
@@ -268,7 +268,7 @@ public:
     // The service's share links, which the share-links sheet calls itself.
     [[nodiscard]] const std::shared_ptr<exporting::ShareLinkService>& shareLinks() const { return shareLinks_; }
     [[nodiscard]] folders::WorkspaceMeetings& workspaceMeetings() const { return *workspaceMeetings_; }
-    [[nodiscard]] calendar::UpcomingMeetings* upcoming() const { return upcoming_.get(); }
+    [[nodiscard]] detection::calendar::UpcomingMeetings* upcoming() const { return upcoming_.get(); }
     // The one integrations model: the catalogue, connecting through the browser, sending.
     [[nodiscard]] integrations::Integrations& integrations() const { return *integrations_; }
     // The application delegate's hand-off of the links that are neither settings links nor the
@@ -339,7 +339,7 @@ private:
     std::unique_ptr<folders::FolderStore> folderStore_;
     std::unique_ptr<folders::WorkspaceMeetings> workspaceMeetings_;
     std::shared_ptr<platform::notifications::DesktopNotifications> notifications_;
-    std::unique_ptr<calendar::MeetingReminder> reminder_;
+    std::unique_ptr<detection::calendar::MeetingReminder> reminder_;
     std::unique_ptr<ClientCalendarEvents> calendarEvents_;
     std::unique_ptr<integrations::Integrations> integrations_;
     // Carries the revocations of the launch's legacy token clean-up.
@@ -355,7 +355,7 @@ private:
     std::unique_ptr<recorder::MeetingRecorder> recorder_;
     std::unique_ptr<RecorderPortAdapter> recorderPort_;
     std::unique_ptr<prompts::CaptureCoordinator> capture_;
-    std::unique_ptr<calendar::UpcomingMeetings> upcoming_;
+    std::unique_ptr<detection::calendar::UpcomingMeetings> upcoming_;
     std::unique_ptr<detection::MeetingDetector> detector_;
     std::unique_ptr<prompts::MeetingPromptCoordinator> prompt_;
     std::unique_ptr<AccountFollower> follower_;

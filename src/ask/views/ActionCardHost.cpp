@@ -19,11 +19,11 @@ std::optional<QString> optionalText(const QVariantMap& map, const char* key) {
     if (!value.isValid() || value.isNull()) return std::nullopt;
     return value.toString();
 }
-calendar::IntegrationAction calendarAction(const api::IntegrationAvailability::Action& action) {
-    calendar::IntegrationAction out;
+detection::calendar::IntegrationAction calendarAction(const api::IntegrationAvailability::Action& action) {
+    detection::calendar::IntegrationAction out;
     out.kind = action.knownKind() == api::IntegrationAvailability::Action::Kind::reconnect
-                   ? calendar::IntegrationAction::Kind::reconnect
-                   : calendar::IntegrationAction::Kind::connect;
+                   ? detection::calendar::IntegrationAction::Kind::reconnect
+                   : detection::calendar::IntegrationAction::Kind::connect;
     out.label = action.label;
     out.integrationSlug = action.integrationSlug;
     out.connectionId = action.connectionId;

@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace velto::calendar {
+namespace velto::detection::calendar {
 
 namespace {
 constexpr std::array platforms{CalendarEvent::Platform::googleMeet, CalendarEvent::Platform::zoom,
@@ -62,4 +62,4 @@ std::optional<CalendarEvent::Response> responseFromText(QStringView text) {
     return std::nullopt;
 }
 
-}  // namespace velto::calendar
+}  // namespace velto::detection::calendar

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace velto::calendar {
+namespace velto::detection::calendar {
 
 struct CalendarEvent {
     // The call service of the event's join link.
@@ -56,4 +56,4 @@ QString label(CalendarEvent::Platform platform);
 QString rawText(CalendarEvent::Response response);
 std::optional<CalendarEvent::Response> responseFromText(QStringView text);
 
-}  // namespace velto::calendar
+}  // namespace velto::detection::calendar

@@ -1,6 +1,6 @@
 #include "detection/calendar/CalendarServices.h"
 
-namespace velto::calendar {
+namespace velto::detection::calendar {
 
 bool CalendarIntegrations::hasWorkingCalendar() const {
     for (const auto& entry : catalog()) {
@@ -17,4 +17,4 @@ bool CalendarIntegrations::hasConnectedCalendar() const {
     return false;
 }
 
-}  // namespace velto::calendar
+}  // namespace velto::detection::calendar

@@ -10,7 +10,7 @@
 #include <vector>
 #include <qcoro/qcorotask.h>
 
-namespace velto::calendar {
+namespace velto::detection::calendar {
 
 struct CalendarEventsPage {
     std::vector<CalendarEvent> events;
@@ -62,4 +62,4 @@ public:
     [[nodiscard]] bool hasConnectedCalendar() const;
 };
 
-}  // namespace velto::calendar
+}  // namespace velto::detection::calendar

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace velto::calendar {
+namespace velto::detection::calendar {
 
 VELTO_LOGGING_CATEGORY(lcReminders, "velto.reminders")
 
@@ -172,4 +172,4 @@ QString MeetingReminder::reminderBody(const CalendarEvent& event) {
     return parts.join(QStringLiteral(" \u00B7 "));
 }
 
-}  // namespace velto::calendar
+}  // namespace velto::detection::calendar

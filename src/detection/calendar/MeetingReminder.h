@@ -19,7 +19,7 @@
 #include <map>
 #include <optional>
 
-namespace velto::calendar {
+namespace velto::detection::calendar {
 
 class MeetingReminder : public QObject {
     Q_OBJECT
@@ -89,4 +89,4 @@ private:
     std::optional<std::pair<int, int>> loggedSettings_;  // the status and alerts last logged
 };
 
-}  // namespace velto::calendar
+}  // namespace velto::detection::calendar

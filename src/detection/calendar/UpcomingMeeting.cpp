@@ -6,7 +6,7 @@
 #include <QHash>
 #include <algorithm>
 
-namespace velto::calendar {
+namespace velto::detection::calendar {
 
 namespace {
 
@@ -119,4 +119,4 @@ bool isImminent(const CalendarEvent& event, const QDateTime& now) {
     return event.end > now;
 }
 
-}  // namespace velto::calendar
+}  // namespace velto::detection::calendar

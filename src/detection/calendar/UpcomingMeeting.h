@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace velto::calendar {
+namespace velto::detection::calendar {
 
 namespace UpcomingMeeting {
 
@@ -42,4 +42,4 @@ QString countdownText(const CalendarEvent& event, const QDateTime& now);
 // Starts within 30 minutes (inclusive) or is in progress; never all-day, cancelled or declined.
 bool isImminent(const CalendarEvent& event, const QDateTime& now);
 
-}  // namespace velto::calendar
+}  // namespace velto::detection::calendar

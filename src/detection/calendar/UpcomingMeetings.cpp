@@ -3,7 +3,7 @@
 #include "api/APIError.h"
 #include "detection/calendar/UpcomingMeeting.h"
 
-namespace velto::calendar {
+namespace velto::detection::calendar {
 
 namespace {
 template <typename T, typename Signal>
@@ -192,4 +192,4 @@ QCoro::Task<> UpcomingMeetings::pollLoop(QPointer<UpcomingMeetings> self, uint64
     }
 }
 
-}  // namespace velto::calendar
+}  // namespace velto::detection::calendar

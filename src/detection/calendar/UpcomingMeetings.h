@@ -20,7 +20,7 @@
 #include <set>
 #include <vector>
 
-namespace velto::calendar {
+namespace velto::detection::calendar {
 
 class UpcomingMeetings : public QObject {
     Q_OBJECT
@@ -113,4 +113,4 @@ private:
     std::optional<QString> problem_;
 };
 
-}  // namespace velto::calendar
+}  // namespace velto::detection::calendar

@@ -95,7 +95,7 @@ bool CaptureCoordinator::startMeeting(std::optional<QString> title, bool activat
     if (panel_ && panelKeptOut) panel_->orderOut();
     else if (panel_) panel_->show(activate);
 
-    std::optional<calendar::CalendarEvent> event;
+    std::optional<detection::calendar::CalendarEvent> event;
     if (upcoming) event = upcoming->currentEvent(clock->now());
     if (!title && event) title = event->title;
     std::optional<QString> folderId;

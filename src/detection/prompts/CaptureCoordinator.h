@@ -49,9 +49,9 @@ public:
     RecorderPort* recorder = nullptr;
     std::function<bool()> signedIn;
     PermissionGate* permissions = nullptr;
-    calendar::UpcomingMeetings* upcoming = nullptr;
+    detection::calendar::UpcomingMeetings* upcoming = nullptr;
     // The folder a meeting of the event's calendar series is filed into.
-    std::function<std::optional<QString>(const calendar::CalendarEvent&)> folderForEvent;
+    std::function<std::optional<QString>(const detection::calendar::CalendarEvent&)> folderForEvent;
     NoteWriterPort* noteWriter = nullptr;
     // The process's Ask conversations, handed to the live panel.
     ask::AskDockStore* asks = nullptr;

@@ -52,7 +52,7 @@ struct FolderViewServices {
     store::MeetingLibrary* library = nullptr;
     WorkspaceMeetings* workspaceMeetings = nullptr;
     std::function<std::optional<accounts::PolicyFeature>()> canCreateFolder;
-    std::function<std::optional<calendar::CalendarEvent>()> nextEvent;
+    std::function<std::optional<detection::calendar::CalendarEvent>()> nextEvent;
     std::function<void()> trackMeetingOpened;
     // The connections that take messages and their channels, for a folder's recap channel (none:
     // no connection takes messages).

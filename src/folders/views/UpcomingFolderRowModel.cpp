@@ -19,7 +19,7 @@ UpcomingFolderRowModel::UpcomingFolderRowModel(FolderViewServices services, QObj
         connect(services_.connectivity, &platform::network::Connectivity::isOnlineChanged, this, &UpcomingFolderRowModel::changed);
 }
 
-void UpcomingFolderRowModel::setEvent(std::optional<calendar::CalendarEvent> event) {
+void UpcomingFolderRowModel::setEvent(std::optional<detection::calendar::CalendarEvent> event) {
     if (event == event_) return;
     event_ = std::move(event);
     emit changed();
@@ -28,7 +28,7 @@ void UpcomingFolderRowModel::setEvent(std::optional<calendar::CalendarEvent> eve
 QVariant UpcomingFolderRowModel::eventValue() const { return event_ ? QVariant::fromValue(*event_) : QVariant(); }
 
 void UpcomingFolderRowModel::setEventValue(const QVariant& value) {
-    setEvent(value.canConvert<calendar::CalendarEvent>() ? std::optional(value.value<calendar::CalendarEvent>()) : std::nullopt);
+    setEvent(value.canConvert<detection::calendar::CalendarEvent>() ? std::optional(value.value<detection::calendar::CalendarEvent>()) : std::nullopt);
 }
 
 void UpcomingFolderRowModel::setExpanded(bool expanded) {

@@ -17,7 +17,7 @@ class UpcomingFolderRowModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("the folders environment makes an upcoming row's model")
-    // The calendar event (a calendar::CalendarEvent in a QVariant).
+    // The calendar event (a detection::calendar::CalendarEvent in a QVariant).
     Q_PROPERTY(QVariant event READ eventValue WRITE setEventValue NOTIFY changed)
     // "folder" (a folder follows the series), "menu" (a recurring series no folder follows) or "none".
     Q_PROPERTY(QString form READ form NOTIFY changed)
@@ -41,8 +41,8 @@ class UpcomingFolderRowModel : public QObject {
 public:
     explicit UpcomingFolderRowModel(FolderViewServices services, QObject* parent = nullptr);
 
-    [[nodiscard]] const std::optional<calendar::CalendarEvent>& event() const { return event_; }
-    void setEvent(std::optional<calendar::CalendarEvent> event);
+    [[nodiscard]] const std::optional<detection::calendar::CalendarEvent>& event() const { return event_; }
+    void setEvent(std::optional<detection::calendar::CalendarEvent> event);
     [[nodiscard]] QVariant eventValue() const;
     void setEventValue(const QVariant& value);
 
@@ -80,7 +80,7 @@ signals:
 
 private:
     FolderViewServices services_;
-    std::optional<calendar::CalendarEvent> event_;
+    std::optional<detection::calendar::CalendarEvent> event_;
     bool expanded_ = false;
 };
 

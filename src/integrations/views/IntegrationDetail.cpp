@@ -132,7 +132,7 @@ IntegrationDetailModel::IntegrationDetailModel(QObject* parent) : QObject(parent
         ports_ = portsFor(*env.integrations(), *env.upcoming(), Clock::system());
         connect(env.integrations(), &Integrations::catalogChanged, this, &IntegrationDetailModel::catalogueChanged);
         connect(env.integrations(), &Integrations::activityChanged, this, &IntegrationDetailModel::notifyChanged);
-        connect(env.upcoming(), &calendar::UpcomingMeetings::failedConnectionIdsChanged, this,
+        connect(env.upcoming(), &detection::calendar::UpcomingMeetings::failedConnectionIdsChanged, this,
                 &IntegrationDetailModel::notifyChanged);
     }
 }
@@ -140,9 +140,9 @@ IntegrationDetailModel::IntegrationDetailModel(QObject* parent) : QObject(parent
 IntegrationDetailModel::IntegrationDetailModel(IntegrationDetailPorts ports, QObject* parent)
     : QObject(parent), ports_(std::move(ports)) {}
 
-IntegrationDetailPorts IntegrationDetailModel::portsFor(Integrations& integrations, calendar::UpcomingMeetings& upcoming, Clock& clock) {
+IntegrationDetailPorts IntegrationDetailModel::portsFor(Integrations& integrations, detection::calendar::UpcomingMeetings& upcoming, Clock& clock) {
     QPointer<Integrations> model(&integrations);
-    QPointer<calendar::UpcomingMeetings> meetings(&upcoming);
+    QPointer<detection::calendar::UpcomingMeetings> meetings(&upcoming);
     return {
         .catalogue = [model] { return model ? model->catalogue() : std::vector<IntegrationInfo>{}; },
         .activity = [model] { return model ? model->activity() : ConnectActivity::idle(); },

@@ -27,7 +27,7 @@
 #include <set>
 #include <vector>
 
-namespace velto::calendar {
+namespace velto::detection::calendar {
 class UpcomingMeetings;
 }
 
@@ -135,7 +135,7 @@ public:
     explicit IntegrationDetailModel(QObject* parent = nullptr);
     IntegrationDetailModel(IntegrationDetailPorts ports, QObject* parent = nullptr);
     // Ports over the application's models, and following their changes.
-    static IntegrationDetailPorts portsFor(Integrations& integrations, calendar::UpcomingMeetings& upcoming, Clock& clock);
+    static IntegrationDetailPorts portsFor(Integrations& integrations, detection::calendar::UpcomingMeetings& upcoming, Clock& clock);
 
     [[nodiscard]] const QString& connectionId() const { return connectionId_; }
     void setConnectionId(const QString& id);

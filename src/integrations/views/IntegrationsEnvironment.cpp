@@ -26,7 +26,7 @@ void IntegrationsEnvironment::setPage(IntegrationsPageModel* page) {
     emit pageChanged();
 }
 
-void IntegrationsEnvironment::setModels(Integrations* integrations, calendar::UpcomingMeetings* upcoming) {
+void IntegrationsEnvironment::setModels(Integrations* integrations, detection::calendar::UpcomingMeetings* upcoming) {
     integrations_ = integrations;
     upcoming_ = upcoming;
 }

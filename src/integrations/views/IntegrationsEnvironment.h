@@ -12,7 +12,7 @@
 class QQmlEngine;
 class QJSEngine;
 
-namespace velto::calendar {
+namespace velto::detection::calendar {
 class UpcomingMeetings;
 }
 
@@ -35,9 +35,9 @@ public:
     void setPage(IntegrationsPageModel* page);
     // The application's integrations model and upcoming meetings, which each connection's page
     // works through; none in previews and view tests, which build their pages' models themselves.
-    void setModels(Integrations* integrations, calendar::UpcomingMeetings* upcoming);
+    void setModels(Integrations* integrations, detection::calendar::UpcomingMeetings* upcoming);
     [[nodiscard]] Integrations* integrations() const { return integrations_; }
-    [[nodiscard]] calendar::UpcomingMeetings* upcoming() const { return upcoming_; }
+    [[nodiscard]] detection::calendar::UpcomingMeetings* upcoming() const { return upcoming_; }
     // The icon and group title of a category, whether a slug has its brand mark.
     Q_INVOKABLE static QString categoryIcon(const QString& category);
     Q_INVOKABLE static bool hasLogo(const QString& slug);
@@ -60,7 +60,7 @@ private:
     explicit IntegrationsEnvironment(QObject* parent = nullptr) : QObject(parent) {}
     QPointer<IntegrationsPageModel> page_;
     QPointer<Integrations> integrations_;
-    QPointer<calendar::UpcomingMeetings> upcoming_;
+    QPointer<detection::calendar::UpcomingMeetings> upcoming_;
     std::function<void(const QString&, const QString&)> openSettings_;
     [[nodiscard]] velto::integrations::views::SendToIntegrationModel* sendSheet(
         velto::integrations::views::SendToIntegrationModel::Content content, QObject* owner);

@@ -33,10 +33,10 @@ QVariantMap card(const IntegrationInfo& integration, const QString& subtitle, co
 IntegrationsPageModel::IntegrationsPageModel(IntegrationsPagePorts ports, QObject* parent)
     : QObject(parent), ports_(std::move(ports)) {}
 
-IntegrationsPageModel* IntegrationsPageModel::forApp(Integrations& integrations, calendar::UpcomingMeetings& upcoming,
+IntegrationsPageModel* IntegrationsPageModel::forApp(Integrations& integrations, detection::calendar::UpcomingMeetings& upcoming,
                                                      QObject* parent) {
     QPointer<Integrations> model(&integrations);
-    QPointer<calendar::UpcomingMeetings> meetings(&upcoming);
+    QPointer<detection::calendar::UpcomingMeetings> meetings(&upcoming);
     IntegrationsPagePorts ports{
         .catalogue = [model] { return model ? model->catalogue() : std::vector<IntegrationInfo>{}; },
         .activity = [model] { return model ? model->activity() : ConnectActivity::idle(); },
@@ -75,7 +75,7 @@ IntegrationsPageModel* IntegrationsPageModel::forApp(Integrations& integrations,
             if (!meetings || !meetings->next()) return strings::text("mac.settings.integrations.no_meetings");
             const auto& event = *meetings->next();
             return AppStrings::settingsIntegrationsNextMeeting(
-                event.title, calendar::UpcomingMeeting::countdownText(event, QDateTime::currentDateTimeUtc()));
+                event.title, detection::calendar::UpcomingMeeting::countdownText(event, QDateTime::currentDateTimeUtc()));
         },
         .canOpenNotificationSettings = [meetings] { return meetings && bool(meetings->reminder().openNotificationSettings); },
         .openNotificationSettings = [meetings] {
@@ -85,8 +85,8 @@ IntegrationsPageModel* IntegrationsPageModel::forApp(Integrations& integrations,
     auto* page = new IntegrationsPageModel(std::move(ports), parent);
     QObject::connect(&integrations, &Integrations::catalogChanged, page, &IntegrationsPageModel::notifyChanged);
     QObject::connect(&integrations, &Integrations::activityChanged, page, &IntegrationsPageModel::notifyChanged);
-    for (auto signal : {&calendar::UpcomingMeetings::remindersBlockedChanged, &calendar::UpcomingMeetings::problemChanged,
-                        &calendar::UpcomingMeetings::nextChanged})
+    for (auto signal : {&detection::calendar::UpcomingMeetings::remindersBlockedChanged, &detection::calendar::UpcomingMeetings::problemChanged,
+                        &detection::calendar::UpcomingMeetings::nextChanged})
         QObject::connect(&upcoming, signal, page, &IntegrationsPageModel::notifyChanged);
     return page;
 }

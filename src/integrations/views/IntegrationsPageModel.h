@@ -19,7 +19,7 @@
 #include <qqmlintegration.h>
 #include <vector>
 
-namespace velto::calendar {
+namespace velto::detection::calendar {
 class UpcomingMeetings;
 }
 
@@ -79,7 +79,7 @@ public:
 
     explicit IntegrationsPageModel(IntegrationsPagePorts ports, QObject* parent = nullptr);
     // Over the application's models; follows their changes.
-    static IntegrationsPageModel* forApp(Integrations& integrations, calendar::UpcomingMeetings& upcoming,
+    static IntegrationsPageModel* forApp(Integrations& integrations, detection::calendar::UpcomingMeetings& upcoming,
                                          QObject* parent = nullptr);
 
     [[nodiscard]] QVariantList connected() const;

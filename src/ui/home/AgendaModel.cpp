@@ -86,7 +86,7 @@ bool isOpenableJoinLink(const std::optional<QUrl>& link) {
     return scheme == u"https" || scheme == u"http";
 }
 
-bool imminent(const CalendarEvent& event, const QDateTime& now) { return calendar::isImminent(event, now); }
+bool imminent(const CalendarEvent& event, const QDateTime& now) { return detection::calendar::isImminent(event, now); }
 
 bool canJoin(const CalendarEvent& event, const QDateTime& now) {
     return imminent(event, now) && isOpenableJoinLink(event.joinURL);
@@ -111,7 +111,7 @@ QString capitalized(const QString& text, const QLocale& locale) {
 }
 
 QString countdown(const CalendarEvent& event, const QDateTime& now, const QLocale& locale) {
-    return capitalized(calendar::UpcomingMeeting::countdownText(event, now), locale);
+    return capitalized(detection::calendar::UpcomingMeeting::countdownText(event, now), locale);
 }
 
 bool inPrepareWindow(const CalendarEvent& event, const QDateTime& now) {
@@ -229,7 +229,7 @@ void AgendaRowList::setRows(const QVariantList& rows) {
     }
 }
 
-void AgendaModel::follow(calendar::UpcomingMeetings* upcoming) {
+void AgendaModel::follow(detection::calendar::UpcomingMeetings* upcoming) {
     if (!upcoming) return;
     const auto read = [this, upcoming] {
         AgendaState state;
@@ -242,9 +242,9 @@ void AgendaModel::follow(calendar::UpcomingMeetings* upcoming) {
         state.hasWorkingCalendar = upcoming->integrations().hasWorkingCalendar();
         setState(std::move(state));
     };
-    for (auto signal : {&calendar::UpcomingMeetings::eventsChanged, &calendar::UpcomingMeetings::isLoadingChanged,
-                        &calendar::UpcomingMeetings::problemChanged, &calendar::UpcomingMeetings::failedConnectionIdsChanged,
-                        &calendar::UpcomingMeetings::calendarsNoticeChanged})
+    for (auto signal : {&detection::calendar::UpcomingMeetings::eventsChanged, &detection::calendar::UpcomingMeetings::isLoadingChanged,
+                        &detection::calendar::UpcomingMeetings::problemChanged, &detection::calendar::UpcomingMeetings::failedConnectionIdsChanged,
+                        &detection::calendar::UpcomingMeetings::calendarsNoticeChanged})
         connect(upcoming, signal, this, read);
     read();
 }
@@ -258,7 +258,7 @@ void AgendaModel::setState(AgendaState state) {
 }
 
 std::vector<CalendarEvent> AgendaModel::agendaEvents() const {
-    return calendar::UpcomingMeeting::events(state_.events, clock_.now());
+    return detection::calendar::UpcomingMeeting::events(state_.events, clock_.now());
 }
 
 std::vector<CalendarEvent> AgendaModel::cardEvents() const {

@@ -29,7 +29,7 @@
 #include <vector>
 
 namespace velto {
-namespace calendar {
+namespace detection::calendar {
 class UpcomingMeetings;
 }
 namespace folders {
@@ -39,7 +39,7 @@ class FolderStore;
 
 namespace velto::ui::home {
 
-using calendar::CalendarEvent;
+using detection::calendar::CalendarEvent;
 
 namespace AgendaRows {
 
@@ -183,7 +183,7 @@ public:
     explicit AgendaModel(Sources sources, QObject* parent = nullptr);
 
     // Follows the application's upcoming events (their state is read at every change).
-    void follow(calendar::UpcomingMeetings* upcoming);
+    void follow(detection::calendar::UpcomingMeetings* upcoming);
     void setState(AgendaState state);
     [[nodiscard]] const AgendaState& state() const { return state_; }
     [[nodiscard]] AgendaClock& clock() { return clock_; }
@@ -217,7 +217,7 @@ public:
     Q_INVOKABLE bool openJoinLink(const QString& eventId);
     // A popover row's prepare action.
     Q_INVOKABLE void prepare() { setShowsAgenda(false); }
-    // The event of a row (its key), as a calendar::CalendarEvent for the folder views' series
+    // The event of a row (its key), as a detection::calendar::CalendarEvent for the folder views' series
     // row; an empty value for a key the agenda does not hold.
     Q_INVOKABLE QVariant event(const QString& key) const;
     [[nodiscard]] static QString folderRowUrl();

@@ -37,7 +37,7 @@ namespace velto {
 namespace store {
 class MeetingLibrary;
 }
-namespace calendar {
+namespace detection::calendar {
 class UpcomingMeetings;
 }
 namespace folders {
@@ -122,7 +122,7 @@ public:
         std::function<QCoro::Task<void>(std::chrono::milliseconds)> wait;
         // The agenda: the upcoming events it follows, the settings it opens at a category and
         // anchor, and the desktop's handler of join links (default: the system's).
-        calendar::UpcomingMeetings* upcoming = nullptr;
+        detection::calendar::UpcomingMeetings* upcoming = nullptr;
         std::function<void(const QString&, const QString&)> openSettings;
         std::function<void(const QUrl&)> openUrl;
         QLocale locale;

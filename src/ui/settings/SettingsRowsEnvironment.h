@@ -51,8 +51,8 @@ public:
         accounts::AccountStore* accounts = nullptr;
         std::function<bool(const QString&)> can;
         SettingsStatus* status = nullptr;
-        calendar::UpcomingMeetings* upcoming = nullptr;
-        calendar::CalendarIntegrations* integrations = nullptr;
+        detection::calendar::UpcomingMeetings* upcoming = nullptr;
+        detection::calendar::CalendarIntegrations* integrations = nullptr;
         PermissionCenter* permissions = nullptr;
         detection::CallDetectionPreferences* callDetection = nullptr;
         Preferences* device = nullptr;

@@ -70,7 +70,7 @@ WhatLeavesModel::WhatLeavesModel(Sources sources, QObject* parent)
     if (auto* upcoming = sources.upcoming) {
         // The catalogue is read again at each refresh of the upcoming meetings, and emptied when
         // they are cleared.
-        using U = calendar::UpcomingMeetings;
+        using U = detection::calendar::UpcomingMeetings;
         for (auto signal : {&U::isLoadingChanged, &U::eventsChanged, &U::failedConnectionIdsChanged})
             connect(upcoming, signal, this, &WhatLeavesModel::changed);
     }
@@ -84,7 +84,7 @@ WhatLeavesInputs WhatLeavesModel::inputs() const {
         in.writesNotesAfterMeeting = assist_->writesNotesAfterMeeting();
     }
     if (status_) in.usesCloud = status_->facts().usesCloud;
-    const calendar::CalendarIntegrations* integrations = upcoming_ ? &upcoming_->integrations() : integrations_;
+    const detection::calendar::CalendarIntegrations* integrations = upcoming_ ? &upcoming_->integrations() : integrations_;
     in.hasWorkingCalendar = integrations && integrations->hasWorkingCalendar();
     return in;
 }

@@ -16,10 +16,10 @@
 #include <optional>
 #include <vector>
 
-namespace velto::calendar {
+namespace velto::detection::calendar {
 class CalendarIntegrations;
 class UpcomingMeetings;
-}  // namespace velto::calendar
+}  // namespace velto::detection::calendar
 
 namespace velto::settings {
 
@@ -73,8 +73,8 @@ public:
     struct Sources {
         accounts::AssistSettings* assist = nullptr;
         SettingsStatus* status = nullptr;
-        calendar::UpcomingMeetings* upcoming = nullptr;
-        calendar::CalendarIntegrations* integrations = nullptr;
+        detection::calendar::UpcomingMeetings* upcoming = nullptr;
+        detection::calendar::CalendarIntegrations* integrations = nullptr;
     };
     explicit WhatLeavesModel(Sources sources, QObject* parent = nullptr);
 
@@ -96,8 +96,8 @@ signals:
 private:
     QPointer<accounts::AssistSettings> assist_;
     QPointer<SettingsStatus> status_;
-    QPointer<calendar::UpcomingMeetings> upcoming_;
-    calendar::CalendarIntegrations* integrations_ = nullptr;
+    QPointer<detection::calendar::UpcomingMeetings> upcoming_;
+    detection::calendar::CalendarIntegrations* integrations_ = nullptr;
 };
 
 // The sentence under the record-audio switch, following "recording.audioInEveryMeeting" at once.

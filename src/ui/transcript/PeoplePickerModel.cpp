@@ -14,7 +14,7 @@
 
 namespace velto::ui::transcript {
 
-using Attendee = calendar::CalendarEvent::Attendee;
+using Attendee = detection::calendar::CalendarEvent::Attendee;
 
 void CorrectionServices::copyText(const QString& text) const {
     if (copy) {
@@ -48,9 +48,9 @@ std::pair<QDateTime, QDateTime> matchingSpan(const StoredMeeting& meeting) {
     return {start, end};
 }
 
-std::optional<calendar::CalendarEvent> bestOverlappingEvent(const std::vector<calendar::CalendarEvent>& events,
+std::optional<detection::calendar::CalendarEvent> bestOverlappingEvent(const std::vector<detection::calendar::CalendarEvent>& events,
                                                             const QDateTime& start, const QDateTime& end) {
-    std::optional<calendar::CalendarEvent> best;
+    std::optional<detection::calendar::CalendarEvent> best;
     qint64 bestOverlap = 0;
     for (const auto& event : events) {
         if (event.isAllDay || event.isCancelled) continue;
@@ -177,7 +177,7 @@ QCoro::Task<> PeoplePickerModel::loadAttendees() {
     if (!directory.reachable()) co_return;
     QPointer<PeoplePickerModel> self(this);
     const auto [start, end] = matchingSpan(meeting_);
-    std::vector<calendar::CalendarEvent> events;
+    std::vector<detection::calendar::CalendarEvent> events;
     try {
         auto pending = directory.eventsAround(start, end);
         events = co_await pending;

@@ -52,7 +52,7 @@ QString failureText(std::exception_ptr error);
 
 // The calendar event that best overlaps the meeting: not all-day, not cancelled, with a positive
 // overlap; on a tie the earlier one in the list.
-std::optional<calendar::CalendarEvent> bestOverlappingEvent(const std::vector<calendar::CalendarEvent>& events,
+std::optional<detection::calendar::CalendarEvent> bestOverlappingEvent(const std::vector<detection::calendar::CalendarEvent>& events,
                                                             const QDateTime& start, const QDateTime& end);
 // The meeting's span for matching: its start, and its end but at least a minute after the start.
 std::pair<QDateTime, QDateTime> matchingSpan(const StoredMeeting& meeting);
@@ -86,8 +86,8 @@ public:
     void setQuery(const QString& query);
     [[nodiscard]] QString trimmedQuery() const { return query_.trimmed(); }
     [[nodiscard]] const std::vector<api::DirectoryPerson>& people() const { return people_; }
-    [[nodiscard]] const std::vector<calendar::CalendarEvent::Attendee>& attendees() const { return attendees_; }
-    [[nodiscard]] std::vector<calendar::CalendarEvent::Attendee> calendarRows() const;
+    [[nodiscard]] const std::vector<detection::calendar::CalendarEvent::Attendee>& attendees() const { return attendees_; }
+    [[nodiscard]] std::vector<detection::calendar::CalendarEvent::Attendee> calendarRows() const;
     [[nodiscard]] QVariantList calendarRowsForView() const;
     [[nodiscard]] QVariantList workspaceRowsForView() const;
     [[nodiscard]] bool offersTypedName() const;
@@ -106,7 +106,7 @@ public:
     Q_INVOKABLE void cancel();
 
     // Previews: the lists as a finished lookup and search would leave them.
-    void preset(std::vector<calendar::CalendarEvent::Attendee> attendees, std::vector<api::DirectoryPerson> people);
+    void preset(std::vector<detection::calendar::CalendarEvent::Attendee> attendees, std::vector<api::DirectoryPerson> people);
     void setFailureForPreview(const QString& failure) { setFailure(failure); }
 
     QCoro::Task<> loadAttendees();
@@ -124,7 +124,7 @@ signals:
 private:
     QCoro::Task<> searchDirectory(QString query, int generation);
     QCoro::Task<> runChoice(std::function<QCoro::Task<api::DirectoryPerson>()> step);
-    QCoro::Task<api::DirectoryPerson> personForAttendee(calendar::CalendarEvent::Attendee attendee);
+    QCoro::Task<api::DirectoryPerson> personForAttendee(detection::calendar::CalendarEvent::Attendee attendee);
     void setWorking(bool on);
     void setFailure(const QString& failure);
 
@@ -137,7 +137,7 @@ private:
     bool started_ = false;
     int searchGeneration_ = 0;
     std::vector<api::DirectoryPerson> people_;
-    std::vector<calendar::CalendarEvent::Attendee> attendees_;
+    std::vector<detection::calendar::CalendarEvent::Attendee> attendees_;
     bool isWorking_ = false;
     QString failure_;
 };

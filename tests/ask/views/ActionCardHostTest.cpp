@@ -29,9 +29,9 @@ json integration(const char* slug, const char* name, const char* category, json 
             {"settings", definition}, {"available", true}, {"can_manage", true}, {"connections", json::array({conn})}};
 }
 
-class NoEvents final : public calendar::CalendarEventsSource {
+class NoEvents final : public detection::calendar::CalendarEventsSource {
 public:
-    QCoro::Task<calendar::CalendarEventsPage> calendarEvents() override { co_return calendar::CalendarEventsPage{}; }
+    QCoro::Task<detection::calendar::CalendarEventsPage> calendarEvents() override { co_return detection::calendar::CalendarEventsPage{}; }
 };
 
 class ActionCardHostTest : public api::testing::ClientTest {
@@ -57,7 +57,7 @@ protected:
     Preferences preferences;
     std::unique_ptr<integrations::Integrations> model;
     platform::notifications::FakeNotifications notifications;
-    calendar::MeetingReminder reminder{notifications};
+    detection::calendar::MeetingReminder reminder{notifications};
     NoEvents events;
 };
 
@@ -71,7 +71,7 @@ TEST_F(ActionCardHostTest, WithoutTheUpcomingMeetingsTheCardsOfferNoIntegration)
 }
 
 TEST_F(ActionCardHostTest, TheApplicationsModelDraftsAndSavesDocuments) {
-    calendar::UpcomingMeetings upcoming(*model, reminder, events);
+    detection::calendar::UpcomingMeetings upcoming(*model, reminder, events);
     integrations::views::IntegrationsEnvironment::shared().setModels(model.get(), &upcoming);
 
     velto::ask::views::ActionCardHost mail;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace velto::calendar;
+using namespace velto::detection::calendar;
 
 namespace {
 const QDateTime now = QDateTime::fromMSecsSinceEpoch(1741079700000, Qt::UTC);

@@ -10,7 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 using namespace velto;
-using namespace velto::calendar;
+using namespace velto::detection::calendar;
 using namespace std::chrono_literals;
 using platform::notifications::AuthorizationStatus;
 using platform::notifications::FakeNotifications;

@@ -946,8 +946,8 @@ TEST_F(FolderPickerTest, AFailedLocalWriteStillWritesTheOthersRefreshesAndShowsT
 
 // ---- The series rows and the follow line ----
 
-calendar::CalendarEvent seriesEvent(const char* uid, bool recurring, const char* start = "2026-12-17T09:00:00Z") {
-    calendar::CalendarEvent e;
+detection::calendar::CalendarEvent seriesEvent(const char* uid, bool recurring, const char* start = "2026-12-17T09:00:00Z") {
+    detection::calendar::CalendarEvent e;
     e.id = QStringLiteral("evt");
     if (uid) e.iCalUID = QString::fromUtf8(uid);
     e.isRecurring = recurring;

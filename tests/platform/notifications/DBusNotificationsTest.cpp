@@ -41,22 +41,22 @@ TEST(DBusNotifications, ReminderIsPostedAndItsRecordActionReachesOnRecord) {
     EXPECT_EQ(QCoro::waitFor(notifications.settings()).status, AuthorizationStatus::authorized);
 
     test::FakeClock clock;
-    calendar::MeetingReminder reminder(notifications, clock);
+    detection::calendar::MeetingReminder reminder(notifications, clock);
     reminder.accountId = [] { return std::optional<QString>("user-7"); };
     std::vector<std::pair<QString, std::optional<QString>>> recorded;
     reminder.onRecord = [&](const QString& title, const std::optional<QString>& user) { recorded.emplace_back(title, user); };
     reminder.registerCategory();
 
-    calendar::CalendarEvent event;
+    detection::calendar::CalendarEvent event;
     event.id = "e";
     event.title = "Design review";
     event.start = clock.now().addSecs(61);
     event.end = event.start.addSecs(1800);
-    event.platform = calendar::CalendarEvent::Platform::teams;
+    event.platform = detection::calendar::CalendarEvent::Platform::teams;
     QCoro::waitFor(reminder.schedule(event));
     ASSERT_TRUE(reminder.pending());
 
-    QSignalSpy posted(&reminder, &calendar::MeetingReminder::posted);
+    QSignalSpy posted(&reminder, &detection::calendar::MeetingReminder::posted);
     clock.advance(1s);
     ASSERT_TRUE(posted.wait(5000));
     ASSERT_EQ(server.shown.size(), 1);

@@ -11,7 +11,7 @@
 
 using namespace velto;
 using namespace velto::ui::home;
-using calendar::CalendarEvent;
+using detection::calendar::CalendarEvent;
 
 namespace {
 

@@ -14,7 +14,7 @@ namespace velto::ui::transcript {
 namespace {
 
 using velto::test::waitOrThrow;
-using Attendee = calendar::CalendarEvent::Attendee;
+using Attendee = detection::calendar::CalendarEvent::Attendee;
 
 MeetingSpeaker speaker(const char* id, const char* name, std::optional<QString> person = std::nullopt) {
     return {QString::fromUtf8(id), QString::fromUtf8(name), std::move(person)};
@@ -103,7 +103,7 @@ TEST(PassageTime, RoundsHalvesAwayFromZero) {
 TEST(PeoplePicker, TheBestOverlappingEvent) {
     const QDateTime start = QDateTime::fromString("2026-03-04T09:00:00Z", Qt::ISODate);
     auto event = [&](const char* id, int fromMinutes, int toMinutes, bool allDay = false, bool cancelled = false) {
-        calendar::CalendarEvent e;
+        detection::calendar::CalendarEvent e;
         e.id = QString::fromUtf8(id);
         e.start = start.addSecs(fromMinutes * 60);
         e.end = start.addSecs(toMinutes * 60);
@@ -113,7 +113,7 @@ TEST(PeoplePicker, TheBestOverlappingEvent) {
     };
     const QDateTime end = start.addSecs(1800);
     struct Case {
-        std::vector<calendar::CalendarEvent> events;
+        std::vector<detection::calendar::CalendarEvent> events;
         const char* matched;
     };
     const Case cases[] = {
