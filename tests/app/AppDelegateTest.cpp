@@ -18,7 +18,7 @@ const QString kScheme = QStringLiteral("velto.mac");
 
 struct DelegateFixture {
     Preferences preferences;
-    prompts::CaptureCoordinator capture;
+    detection::prompts::CaptureCoordinator capture;
     test::GatedRecorder recorder;
     int quits = 0, activations = 0, windowOpens = 0;
     std::vector<QString> signIns, offered;
@@ -112,14 +112,14 @@ TEST(AppDelegateQuit, ARecorderLeftBusyShowsTheWindowAndVeltoStays) {
 TEST(AppDelegateLinks, ASettingsAndAnAuthLinkInOneBatchAreHandledInOrder) {
     DelegateFixture f;
     std::vector<QString> order;
-    QObject::connect(&f.capture, &prompts::CaptureCoordinator::openSettingsRequested, [&] { order.push_back("settings"); });
+    QObject::connect(&f.capture, &detection::prompts::CaptureCoordinator::openSettingsRequested, [&] { order.push_back("settings"); });
     f.delegate->openURLs({kScheme + "://settings/meetings/call-detection", kScheme + "://auth?code=abc"});
     order.push_back(f.signIns.empty() ? QString() : QStringLiteral("auth"));
     EXPECT_EQ(order, (std::vector<QString>{"settings", "auth"}));
     EXPECT_EQ(f.signIns, std::vector<QString>{kScheme + "://auth?code=abc"});
-    const auto pending = prompts::pendingSettingsRequest().take();
+    const auto pending = detection::prompts::pendingSettingsRequest().take();
     ASSERT_TRUE(pending && *pending);
-    EXPECT_EQ(**pending, (prompts::SettingsDestination{"meetings", QStringLiteral("call-detection")}));
+    EXPECT_EQ(**pending, (detection::prompts::SettingsDestination{"meetings", QStringLiteral("call-detection")}));
     EXPECT_EQ(f.windowOpens, 1);
     EXPECT_TRUE(f.offered.empty());
 }
@@ -210,7 +210,7 @@ TEST(AppDelegateLaunch, LaunchSetsTheIconMakesThePanelAppliesTheAppearanceAndAct
     }
     DelegateFixture f;
     int panels = 0;
-    f.capture.makePanel = [&]() -> std::unique_ptr<prompts::LivePanelPort> {
+    f.capture.makePanel = [&]() -> std::unique_ptr<detection::prompts::LivePanelPort> {
         ++panels;
         return nullptr;
     };

@@ -31,7 +31,7 @@ struct AskDockPort : ::testing::Test {
     MemoryFolderStore folders;
     MemoryWorkspaceMeetings workspace;
     MemoryMeetingWorkspace meeting;
-    prompts::CaptureCoordinator capture;
+    detection::prompts::CaptureCoordinator capture;
     std::unique_ptr<ShellController> shell;
 
     void SetUp() override {

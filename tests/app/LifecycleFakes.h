@@ -7,7 +7,7 @@
 
 namespace velto::test {
 
-class GatedRecorder final : public prompts::RecorderPort {
+class GatedRecorder final : public detection::prompts::RecorderPort {
     Q_OBJECT
 public:
     using Kind = recorder::RecorderState::Kind;

@@ -10,7 +10,7 @@ cmake_minimum_required(VERSION 3.25)
 
 set(PENDING
   accounts/model app/desktop app/lifecycle app/updates app/wiring core
-  detection/prompts diagnostics 
+  diagnostics
   permissions platform/accessibility
   platform/desktop platform/keychain platform/loginitem platform/system speakers/readers store/annotations
   store/model store/notebook store/pdf store/service transcription transcription/cloud

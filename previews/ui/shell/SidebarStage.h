@@ -15,7 +15,7 @@ struct SidebarStage {
     MemorySidebarAccounts accounts;
     MemoryCaptureRecorder recorder;
     MemoryMeetingWorkspaceModel workspace{recorder};
-    prompts::CaptureCoordinator capture;
+    detection::prompts::CaptureCoordinator capture;
     std::unique_ptr<SidebarModel> sidebar;
 
     // Signs Ada Lovelace in to her personal workspace, with that one workspace listed.

@@ -12,7 +12,7 @@ namespace velto::app {
 
 AppAppearance storedAppearance(const Preferences& preferences) { return AppAppearance::stored(preferences); }
 
-AppDelegate::AppDelegate(prompts::CaptureCoordinator& capture, QString scheme, const Preferences& preferences,
+AppDelegate::AppDelegate(detection::prompts::CaptureCoordinator& capture, QString scheme, const Preferences& preferences,
                          Hooks hooks, QObject* parent)
     : QObject(parent), capture_(capture), scheme_(std::move(scheme)), preferences_(preferences),
       hooks_(std::move(hooks)) {}
@@ -34,7 +34,7 @@ void AppDelegate::openURLs(const QStringList& links) {
         const LinkRoute route = routeOf(link, scheme_);
         if (route == LinkRoute::settings) {
             const auto destination = settingsDestination(link, scheme_);
-            capture_.open(prompts::SettingsDestination{destination->category, destination->anchor});
+            capture_.open(detection::prompts::SettingsDestination{destination->category, destination->anchor});
             continue;
         }
         const QUrl& url = link.url;
@@ -73,7 +73,7 @@ void AppDelegate::setQuittingAfterSave(bool value) {
 }
 
 QCoro::Task<> AppDelegate::saveThenQuit(QPointer<AppDelegate> self) {
-    if (prompts::RecorderPort* recorder = self ? self->capture_.recorder : nullptr) {
+    if (detection::prompts::RecorderPort* recorder = self ? self->capture_.recorder : nullptr) {
         // A start still preparing has nothing to save yet, and a stop leaves it alone: it ends.
         if (recorder->stateKind() == recorder::RecorderState::Kind::preparing) {
             auto ending = recorder->endPreparation();

@@ -39,7 +39,7 @@ public:
         std::function<bool(const QUrl&)> offerToIntegrations;
     };
 
-    AppDelegate(prompts::CaptureCoordinator& capture, QString scheme, const Preferences& preferences, Hooks hooks,
+    AppDelegate(detection::prompts::CaptureCoordinator& capture, QString scheme, const Preferences& preferences, Hooks hooks,
                 QObject* parent = nullptr);
 
     // Start-up has built the window: sets the icon, sets up the live panel, applies the stored
@@ -62,7 +62,7 @@ private:
     void activate() const;
     static QCoro::Task<> saveThenQuit(QPointer<AppDelegate> self);
 
-    prompts::CaptureCoordinator& capture_;
+    detection::prompts::CaptureCoordinator& capture_;
     QString scheme_;
     const Preferences& preferences_;
     Hooks hooks_;

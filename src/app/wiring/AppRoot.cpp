@@ -90,7 +90,7 @@ std::unique_ptr<QWindow> updateWindow(QQmlEngine& engine, const char* file, cons
 }
 
 // The updater over the configured feed ("VeltoUpdateFeedURL"); none configured, none made.
-std::unique_ptr<updates::AppUpdater> makeUpdater(QQmlEngine& engine, prompts::CaptureCoordinator& capture,
+std::unique_ptr<updates::AppUpdater> makeUpdater(QQmlEngine& engine, detection::prompts::CaptureCoordinator& capture,
                                                  AppDelegate& delegate, QString& relaunchProgram) {
     using namespace velto::updates;
     AppUpdater::Environment environment;
@@ -141,7 +141,7 @@ AppDelegate::Hooks delegateHooks(VeltoApp& graph, DesktopShell& desktop) {
     return hooks;
 }
 
-AppCommands::Hooks commandHooks(prompts::CaptureCoordinator& capture, DesktopShell& desktop, AppDelegate& delegate) {
+AppCommands::Hooks commandHooks(detection::prompts::CaptureCoordinator& capture, DesktopShell& desktop, AppDelegate& delegate) {
     AppCommands::Hooks hooks;
     hooks.capturing = [&capture] { return capture.isRecording(); };
     hooks.activate = [&desktop] { desktop.showMainWindow(); };
@@ -156,7 +156,7 @@ RootViewModel::Ports rootViewPorts(VeltoApp& graph, DesktopShell& desktop) {
     accounts::AssistSettings* assist = &graph.assist();
     PermissionCenter* permissions = &graph.permissions();
     notes::writer::NoteWriter* noteWriter = &graph.noteWriter();
-    prompts::CaptureCoordinator* capture = &graph.capture();
+    detection::prompts::CaptureCoordinator* capture = &graph.capture();
     ports.status = [accountStore] {
         if (accountStore->isLoading()) return RootViewModel::AccountStatus::loading;
         return accountStore->isSignedIn() ? RootViewModel::AccountStatus::signedIn : RootViewModel::AccountStatus::signedOut;
@@ -216,7 +216,7 @@ void AppRoot::startMeeting(AppRoot& root) {
 }
 
 void AppRoot::showLivePanel(AppRoot& root) {
-    prompts::CaptureCoordinator& capture = root.graph_->capture();
+    detection::prompts::CaptureCoordinator& capture = root.graph_->capture();
     capture.ensurePanel();
     if (auto* panel = capture.panel()) {
         root.desktop_.activate();
@@ -327,7 +327,7 @@ void AppRoot::connectMenu() {
     QObject::connect(&recorder, &recorder::MeetingRecorder::stateChanged, &menu_, refresh);
     QObject::connect(&recorder, &recorder::MeetingRecorder::kindChanged, &menu_, refresh);
     QObject::connect(&recorder, &recorder::MeetingRecorder::pausedChanged, &menu_, refresh);
-    QObject::connect(&graph_->capture(), &prompts::CaptureCoordinator::pendingPressesChanged, &menu_, refresh);
+    QObject::connect(&graph_->capture(), &detection::prompts::CaptureCoordinator::pendingPressesChanged, &menu_, refresh);
     QObject::connect(&recorder.microphoneMute(), &audio::MicrophoneMute::isMutedChanged, &menu_, refresh);
     QObject::connect(&recorder, &recorder::MeetingRecorder::stateChanged, &menu_, [&recorder] {
         static const char* const names[] = {"recording", "failed", "idle", "preparing", "finishing"};  // Kind order

@@ -67,7 +67,7 @@ ui::live::LiveMeetingPageModel::Ports livePagePorts(store::MeetingLibrary* libra
 }
 
 // The settings window's live panel rows act on the coordinator's panel.
-ui::live::LivePanelSettingsActions livePanelActions(prompts::CaptureCoordinator* coordinator) {
+ui::live::LivePanelSettingsActions livePanelActions(detection::prompts::CaptureCoordinator* coordinator) {
     auto controllerOf = [coordinator] { return dynamic_cast<ui::live::LivePanelController*>(coordinator->panel()); };
     return {[coordinator] {
                 coordinator->ensurePanel();
@@ -192,7 +192,7 @@ AppViews::AppViews(VeltoApp& graph)
               integrations.setPage(integrationsPage_.get());
               integrations.setModels(&graph_.integrations(), graph_.upcoming());
               integrations.setOpenSettings([capture = &graph_.capture()](const QString& category, const QString& anchor) {
-                  capture->open(prompts::SettingsDestination{category, anchor});
+                  capture->open(detection::prompts::SettingsDestination{category, anchor});
               });
           },
           [] {
@@ -257,7 +257,7 @@ AppViews::AppViews(VeltoApp& graph)
               notes.setAssist(&graph.assist());
               if (auto* annotations = store::AnnotationQueue::of(graph.library())) notes.setNotebooks(annotations->notebooks());
               notes.setOpenSettings([capture = &graph.capture()](const QString& anchor, const QString& category) {
-                  capture->open(prompts::SettingsDestination{category, anchor});
+                  capture->open(detection::prompts::SettingsDestination{category, anchor});
               });
           },
           [] {

@@ -26,9 +26,9 @@ QCoro::Task<detection::calendar::CalendarEventsPage> ClientCalendarEvents::calen
 // ---- The recorder
 
 RecorderPortAdapter::RecorderPortAdapter(recorder::MeetingRecorder& recorder, QObject* parent)
-    : prompts::RecorderPort(parent), recorder_(&recorder) {
-    connect(&recorder, &recorder::MeetingRecorder::stateChanged, this, &prompts::RecorderPort::stateChanged);
-    connect(&recorder, &recorder::MeetingRecorder::kindChanged, this, &prompts::RecorderPort::stateChanged);
+    : detection::prompts::RecorderPort(parent), recorder_(&recorder) {
+    connect(&recorder, &recorder::MeetingRecorder::stateChanged, this, &detection::prompts::RecorderPort::stateChanged);
+    connect(&recorder, &recorder::MeetingRecorder::kindChanged, this, &detection::prompts::RecorderPort::stateChanged);
 }
 
 recorder::RecorderState::Kind RecorderPortAdapter::stateKind() const {

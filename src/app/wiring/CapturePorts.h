@@ -36,7 +36,7 @@ private:
 };
 
 // The capture coordinator's view of the meeting recorder.
-class RecorderPortAdapter final : public prompts::RecorderPort {
+class RecorderPortAdapter final : public detection::prompts::RecorderPort {
 public:
     explicit RecorderPortAdapter(recorder::MeetingRecorder& recorder, QObject* parent = nullptr);
 
@@ -55,7 +55,7 @@ private:
 };
 
 // The permission centre as the capture coordinator asks it.
-class CenterPermissionGate final : public prompts::PermissionGate {
+class CenterPermissionGate final : public detection::prompts::PermissionGate {
 public:
     explicit CenterPermissionGate(PermissionCenter& center) : center_(center) {}
     void refreshPermissions() override;
@@ -69,7 +69,7 @@ private:
 
 // Stands in for the live panel where no window can exist (a core application without a GUI):
 // keeps whether it is shown and the hidden-from-share setting ("livePanel.hiddenFromShare").
-class HeadlessLivePanel final : public prompts::LivePanelPort {
+class HeadlessLivePanel final : public detection::prompts::LivePanelPort {
 public:
     static constexpr const char* hiddenFromShareKey = "livePanel.hiddenFromShare";
     explicit HeadlessLivePanel(Preferences& preferences) : preferences_(preferences) {}

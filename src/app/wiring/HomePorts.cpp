@@ -44,9 +44,9 @@ std::unique_ptr<ui::home::HomeModel> makeHomeModel(VeltoApp& graph, ui::shell::A
     sources.trackMeetingOpened = [] { analytics::trackMeetingOpened(analytics::MeetingOpenSource::list); };
     sources.folders = &graph.folderStore();
     sources.upcoming = upcoming;
-    prompts::CaptureCoordinator* capture = &graph.capture();
+    detection::prompts::CaptureCoordinator* capture = &graph.capture();
     sources.openSettings = [capture](const QString& category, const QString& anchor) {
-        capture->open(prompts::SettingsDestination{category, anchor});
+        capture->open(detection::prompts::SettingsDestination{category, anchor});
     };
     // The date formats of the first cards are built while the application starts, not on the
     // first frame that shows them.

@@ -104,7 +104,7 @@ std::unique_ptr<velto::notes::views::MeetingTagsModel> AppMeetingPage::makeTagsM
 }
 
 void AppMeetingPage::openSettings(const QString& category, const QString& anchor) {
-    graph_.capture().open(prompts::SettingsDestination{category, anchor});
+    graph_.capture().open(detection::prompts::SettingsDestination{category, anchor});
 }
 
 bool AppMeetingPage::isCloudMeeting(const QUuid& id) const { return graph_.library().isCloudMeeting(id); }

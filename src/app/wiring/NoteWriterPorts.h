@@ -10,7 +10,7 @@
 
 namespace velto::app {
 
-class CaptureNoteWriter final : public prompts::NoteWriterPort {
+class CaptureNoteWriter final : public detection::prompts::NoteWriterPort {
 public:
     explicit CaptureNoteWriter(notes::writer::NoteWriter& writer) : writer_(writer) {}
     void meetingDidFinish(const std::optional<QUuid>& meetingId) override { writer_.meetingDidFinish(meetingId); }

@@ -86,7 +86,7 @@ private:
 }  // namespace
 
 SettingsModels::SettingsModels(Sources sources, ui::shell::ShellController& shell, ui::shell::SidebarAccounts& accounts,
-                               ui::shell::CaptureRecorder* recorder, prompts::CaptureCoordinator& capture)
+                               ui::shell::CaptureRecorder* recorder, detection::prompts::CaptureCoordinator& capture)
     : status_(std::make_unique<AppSettingsStatus>(sources)) {
     sidebar_ = std::make_unique<settings::SettingsSidebarModel>(
         settings::SettingsSidebarModel::Models{&shell, &accounts, recorder, status_.get()});

@@ -20,7 +20,7 @@ class ModelLibrary;
 namespace velto::detection::calendar {
 class UpcomingMeetings;
 }
-namespace velto::prompts {
+namespace velto::detection::prompts {
 class CaptureCoordinator;
 }
 namespace velto::ui::shell {
@@ -40,7 +40,7 @@ public:
         detection::calendar::UpcomingMeetings* upcoming = nullptr;
     };
     SettingsModels(Sources sources, ui::shell::ShellController& shell, ui::shell::SidebarAccounts& accounts,
-                   ui::shell::CaptureRecorder* recorder, prompts::CaptureCoordinator& capture);
+                   ui::shell::CaptureRecorder* recorder, detection::prompts::CaptureCoordinator& capture);
     ~SettingsModels();
     [[nodiscard]] settings::SettingsSidebarModel* sidebar() const { return sidebar_.get(); }
     [[nodiscard]] settings::SettingsPageModel* page() const { return page_.get(); }

@@ -204,7 +204,7 @@ ui::shell::LocalSearchHit shellHit(const store::MeetingLibrary::SearchHit& hit) 
 }
 
 ui::shell::SearchModels searchModels(ui::shell::ShellAccount* account, ui::shell::ShellLibrary* shellLibrary,
-                                     store::MeetingLibrary& library, prompts::CaptureCoordinator& capture,
+                                     store::MeetingLibrary& library, detection::prompts::CaptureCoordinator& capture,
                                      api::VeltoClient* client, accounts::AssistSettings* assist,
                                      folders::WorkspaceMeetings* workspaceMeetings) {
     ui::shell::SearchModels m;
@@ -226,7 +226,7 @@ ui::shell::SearchModels searchModels(ui::shell::ShellAccount* account, ui::shell
         workspaceMeetings->remember(meetings);
     };
     m.openSettings = [&capture](const QString& category, const QString& anchor) {
-        capture.open(prompts::SettingsDestination{category, anchor});
+        capture.open(detection::prompts::SettingsDestination{category, anchor});
     };
     m.trackMeetingOpened = [] { analytics::trackMeetingOpened(analytics::MeetingOpenSource::search); };
     return m;

@@ -30,7 +30,7 @@ class MeetingLibrary;
 namespace velto::recorder {
 class MeetingRecorder;
 }
-namespace velto::prompts {
+namespace velto::detection::prompts {
 class CaptureCoordinator;
 }
 namespace velto::ask {
@@ -46,7 +46,7 @@ public:
         store::MeetingLibrary& library;
         recorder::MeetingRecorder& recorder;
         ui::live::MeetingWorkspaceModel& workspace;
-        prompts::CaptureCoordinator& capture;
+        detection::prompts::CaptureCoordinator& capture;
         folders::FolderStore& folders;
         folders::WorkspaceMeetings& workspaceMeetings;
         // The search's service parts; without them it searches the library and the settings only.

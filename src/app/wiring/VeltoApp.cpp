@@ -497,7 +497,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     // the main window from the root view.
     recorderPort_ = std::make_unique<RecorderPortAdapter>(*recorder_);
     permissionGate_ = std::make_unique<CenterPermissionGate>(*permissions_);
-    capture_ = std::make_unique<prompts::CaptureCoordinator>();
+    capture_ = std::make_unique<detection::prompts::CaptureCoordinator>();
     capture_->recorder = recorderPort_.get();
     capture_->permissions = permissionGate_.get();
     capture_->noteWriter = noteWriter_.get();
@@ -512,7 +512,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     // The live panel's window where there is a GUI; without one (a bare core application) the
     // stand-in keeps its settings.
     Preferences* preferences = &preferences_;
-    capture_->makePanel = [this, preferences]() -> std::unique_ptr<prompts::LivePanelPort> {
+    capture_->makePanel = [this, preferences]() -> std::unique_ptr<detection::prompts::LivePanelPort> {
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             return std::make_unique<HeadlessLivePanel>(*preferences);
         auto panel = std::make_unique<ui::live::LivePanelController>(*recorder_, *workspace_, *panelLayout_,
@@ -544,9 +544,9 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
         detectorEnvironment.accessibility = &ax::AtspiAccessibility::shared();
         detector_ = std::make_unique<detection::MeetingDetector>(*callPreferences_, std::move(detectorEnvironment));
         trace("detector");
-        auto panel = std::make_unique<prompts::MeetingPromptPanel>(
-            []() -> std::unique_ptr<prompts::PromptWindow> { return std::make_unique<detection::views::PromptPanelWindow>(); });
-        prompt_ = std::make_unique<prompts::MeetingPromptCoordinator>(
+        auto panel = std::make_unique<detection::prompts::MeetingPromptPanel>(
+            []() -> std::unique_ptr<detection::prompts::PromptWindow> { return std::make_unique<detection::views::PromptPanelWindow>(); });
+        prompt_ = std::make_unique<detection::prompts::MeetingPromptCoordinator>(
             *detector_, *recorderPort_, [accounts] { return accounts->isSignedIn(); }, accounts_.get(),
             SIGNAL(statusChanged()), *callPreferences_, std::move(panel), *capture_);
         trace("prompt");
@@ -659,7 +659,7 @@ ReminderRecording VeltoApp::reminderRecording() {
     ReminderRecording recording;
     QPointer<accounts::AccountStore> accounts(accounts_.get());
     QPointer<store::MeetingLibrary> library(library_.get());
-    QPointer<prompts::CaptureCoordinator> capture(capture_.get());
+    QPointer<detection::prompts::CaptureCoordinator> capture(capture_.get());
     recording.signedInUserId = [accounts]() -> std::optional<QString> {
         if (!accounts) return std::nullopt;
         if (const auto state = accounts->state()) return state->user.id;

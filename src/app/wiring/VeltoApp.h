@@ -107,10 +107,10 @@ namespace dictation {
 class AskDictation;
 }
 }  // namespace ask
-namespace prompts {
+namespace detection::prompts {
 class CaptureCoordinator;
 class MeetingPromptCoordinator;
-}  // namespace prompts
+}  // namespace detection::prompts
 namespace recorder {
 class MeetingRecorder;
 class TranscriptionEngines;
@@ -253,7 +253,7 @@ public:
     [[nodiscard]] PermissionCenter& permissions() const { return *permissions_; }
     [[nodiscard]] DeviceTranscriptionEngines& engines() const { return *engines_; }
     [[nodiscard]] LibraryRecorderStore& recorderStore() const { return *recorderStore_; }
-    [[nodiscard]] prompts::CaptureCoordinator& capture() const { return *capture_; }
+    [[nodiscard]] detection::prompts::CaptureCoordinator& capture() const { return *capture_; }
     // The process's Ask conversations.
     [[nodiscard]] ask::AskDockStore& asks() const { return *asks_; }
     [[nodiscard]] ask::dictation::AskDictation& dictation() const { return *dictation_; }
@@ -354,10 +354,10 @@ private:
     // last, each before what it observes.
     std::unique_ptr<recorder::MeetingRecorder> recorder_;
     std::unique_ptr<RecorderPortAdapter> recorderPort_;
-    std::unique_ptr<prompts::CaptureCoordinator> capture_;
+    std::unique_ptr<detection::prompts::CaptureCoordinator> capture_;
     std::unique_ptr<detection::calendar::UpcomingMeetings> upcoming_;
     std::unique_ptr<detection::MeetingDetector> detector_;
-    std::unique_ptr<prompts::MeetingPromptCoordinator> prompt_;
+    std::unique_ptr<detection::prompts::MeetingPromptCoordinator> prompt_;
     std::unique_ptr<AccountFollower> follower_;
     bool started_ = false;
     bool launchPassRun_ = false;

@@ -1,6 +1,6 @@
 #include "detection/prompts/CaptureCoordinator.h"
 
-namespace velto::prompts {
+namespace velto::detection::prompts {
 
 using recorder::RecorderState;
 using recorder::RecordingKind;
@@ -230,4 +230,4 @@ QCoro::Task<> CaptureCoordinator::finishRecording(RecorderPort& recorder) {
     carryOutPendingPresses();
 }
 
-}  // namespace velto::prompts
+}  // namespace velto::detection::prompts

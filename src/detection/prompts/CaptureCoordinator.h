@@ -19,7 +19,7 @@ namespace velto::ask::dictation {
 class AskDictation;
 }
 
-namespace velto::prompts {
+namespace velto::detection::prompts {
 
 // A page of the settings, with an optional place on it.
 struct SettingsDestination {
@@ -123,4 +123,4 @@ private:
     std::optional<PendingStart> startAfterFinish_;
 };
 
-}  // namespace velto::prompts
+}  // namespace velto::detection::prompts

@@ -11,7 +11,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-namespace velto::prompts {
+namespace velto::detection::prompts {
 
 class RecorderPort : public QObject {
     Q_OBJECT
@@ -82,4 +82,4 @@ public:
     virtual void registerPanelHotKeys() = 0;
 };
 
-}  // namespace velto::prompts
+}  // namespace velto::detection::prompts

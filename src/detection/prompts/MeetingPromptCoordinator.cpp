@@ -5,7 +5,7 @@
 
 #include <QMetaObject>
 
-namespace velto::prompts {
+namespace velto::detection::prompts {
 
 using analytics::PromptAnswer;
 
@@ -125,4 +125,4 @@ void MeetingPromptCoordinator::stopRecording(QPointer<MeetingPromptCoordinator> 
     capture.stopMeeting();
 }
 
-}  // namespace velto::prompts
+}  // namespace velto::detection::prompts

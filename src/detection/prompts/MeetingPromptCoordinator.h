@@ -19,7 +19,7 @@
 #include <memory>
 #include <optional>
 
-namespace velto::prompts {
+namespace velto::detection::prompts {
 
 class CaptureCoordinator;
 
@@ -81,4 +81,4 @@ private:
     bool refreshQueued_ = false;
 };
 
-}  // namespace velto::prompts
+}  // namespace velto::detection::prompts

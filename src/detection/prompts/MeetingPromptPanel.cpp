@@ -1,6 +1,6 @@
 #include "detection/prompts/MeetingPromptPanel.h"
 
-namespace velto::prompts {
+namespace velto::detection::prompts {
 
 MeetingPromptPanel::MeetingPromptPanel(WindowFactory makeWindow, Clock& clock)
     : makeWindow_(std::move(makeWindow)), clock_(clock), alive_(std::make_shared<MeetingPromptPanel*>(this)) {}
@@ -85,4 +85,4 @@ QCoro::Task<> MeetingPromptPanel::timeOut(std::weak_ptr<MeetingPromptPanel*> sel
     if (auto panel = self.lock()) (*panel)->expire(token);
 }
 
-}  // namespace velto::prompts
+}  // namespace velto::detection::prompts

@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-namespace velto::prompts {
+namespace velto::detection::prompts {
 
 using Action = std::function<void()>;
 
@@ -100,4 +100,4 @@ private:
     std::shared_ptr<MeetingPromptPanel*> alive_;
 };
 
-}  // namespace velto::prompts
+}  // namespace velto::detection::prompts

@@ -2,7 +2,7 @@
 
 namespace velto::detection::views {
 
-PromptActions* PromptActions::forOffer(const prompts::OfferPrompt& prompt, QObject* parent) {
+PromptActions* PromptActions::forOffer(const detection::prompts::OfferPrompt& prompt, QObject* parent) {
     auto* a = new PromptActions(parent);
     a->shownAt_ = prompt.shownAt;
     a->deadline_ = prompt.deadline;
@@ -13,7 +13,7 @@ PromptActions* PromptActions::forOffer(const prompts::OfferPrompt& prompt, QObje
     return a;
 }
 
-PromptActions* PromptActions::forEnded(const prompts::EndedPrompt& prompt, QObject* parent) {
+PromptActions* PromptActions::forEnded(const detection::prompts::EndedPrompt& prompt, QObject* parent) {
     auto* a = new PromptActions(parent);
     a->shownAt_ = prompt.shownAt;
     a->deadline_ = prompt.deadline;
@@ -46,11 +46,11 @@ void PromptActions::retire() {
     emit retiredChanged();
 }
 
-void PromptActions::answer(const QString& name, const prompts::Action& action) {
+void PromptActions::answer(const QString& name, const detection::prompts::Action& action) {
     if (retired_) return;
     emit answered(name);
     // The action may take the prompt away (and retire this object) while it runs.
-    const prompts::Action copy = action;
+    const detection::prompts::Action copy = action;
     if (copy) copy();
 }
 

@@ -23,8 +23,8 @@ class PromptActions : public QObject {
 
 public:
     explicit PromptActions(QObject* parent = nullptr) : QObject(parent) {}
-    static PromptActions* forOffer(const prompts::OfferPrompt& prompt, QObject* parent = nullptr);
-    static PromptActions* forEnded(const prompts::EndedPrompt& prompt, QObject* parent = nullptr);
+    static PromptActions* forOffer(const detection::prompts::OfferPrompt& prompt, QObject* parent = nullptr);
+    static PromptActions* forEnded(const detection::prompts::EndedPrompt& prompt, QObject* parent = nullptr);
 
     QDateTime shownAt() const { return shownAt_; }
     void setShownAt(const QDateTime& at);
@@ -48,12 +48,12 @@ signals:
     void answered(const QString& answer);
 
 private:
-    void answer(const QString& name, const prompts::Action& action);
+    void answer(const QString& name, const detection::prompts::Action& action);
 
     QDateTime shownAt_, deadline_;
     QString ignoreTitle_;
     bool retired_ = false;
-    prompts::Action transcribe_, dismiss_, ignore_, keep_, stop_;
+    detection::prompts::Action transcribe_, dismiss_, ignore_, keep_, stop_;
 };
 
 }  // namespace velto::detection::views

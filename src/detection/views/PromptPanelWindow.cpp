@@ -93,11 +93,11 @@ QSize PromptPanelWindow::present(const QString& url, PromptActions* actions) {
     return size;
 }
 
-QSize PromptPanelWindow::presentOffer(const prompts::OfferPrompt& prompt) {
+QSize PromptPanelWindow::presentOffer(const detection::prompts::OfferPrompt& prompt) {
     return present(QString::fromLatin1(offerUrl), PromptActions::forOffer(prompt));
 }
 
-QSize PromptPanelWindow::presentEnded(const prompts::EndedPrompt& prompt) {
+QSize PromptPanelWindow::presentEnded(const detection::prompts::EndedPrompt& prompt) {
     return present(QString::fromLatin1(endedUrl), PromptActions::forEnded(prompt));
 }
 

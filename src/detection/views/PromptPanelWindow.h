@@ -20,14 +20,14 @@ class QQmlEngine;
 
 namespace velto::detection::views {
 
-class PromptPanelWindow final : public prompts::PromptWindow {
+class PromptPanelWindow final : public detection::prompts::PromptWindow {
 public:
     // Views are made in the engine given, or in one of the window's own.
     explicit PromptPanelWindow(QQmlEngine* engine = nullptr);
     ~PromptPanelWindow() override;
 
-    QSize presentOffer(const prompts::OfferPrompt& prompt) override;
-    QSize presentEnded(const prompts::EndedPrompt& prompt) override;
+    QSize presentOffer(const detection::prompts::OfferPrompt& prompt) override;
+    QSize presentEnded(const detection::prompts::EndedPrompt& prompt) override;
     [[nodiscard]] std::optional<QRect> availableArea() const override;
     void setGeometry(const QRect& geometry) override;
     void showWithoutActivating() override;

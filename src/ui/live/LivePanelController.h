@@ -82,7 +82,7 @@ struct LivePanelDesktop {
     QUrl window = QUrl(QStringLiteral("qrc:/Velto/Live/MeetingCompanionPanel.qml"));
 };
 
-class LivePanelController : public QObject, public prompts::LivePanelPort {
+class LivePanelController : public QObject, public detection::prompts::LivePanelPort {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The capture coordinator creates the one panel controller.")

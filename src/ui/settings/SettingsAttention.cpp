@@ -53,7 +53,7 @@ std::vector<AttentionItem> stripItems(const std::vector<AttentionItem>& items, b
     return kept;
 }
 
-SettingsAttentionModel::SettingsAttentionModel(SettingsStatus& status, prompts::CaptureCoordinator* capture, QObject* parent)
+SettingsAttentionModel::SettingsAttentionModel(SettingsStatus& status, detection::prompts::CaptureCoordinator* capture, QObject* parent)
     : QObject(parent), status_(status), capture_(capture), shown_(current()) {
     connect(&status_, &SettingsStatus::changed, this, [this] {
         auto now = current();

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace velto::prompts {
+namespace velto::detection::prompts {
 class CaptureCoordinator;
 }
 
@@ -42,7 +42,7 @@ class SettingsAttentionModel : public QObject {
 
 public:
     // The coordinator opens the transcription settings; optional.
-    SettingsAttentionModel(SettingsStatus& status, prompts::CaptureCoordinator* capture, QObject* parent = nullptr);
+    SettingsAttentionModel(SettingsStatus& status, detection::prompts::CaptureCoordinator* capture, QObject* parent = nullptr);
 
     [[nodiscard]] std::vector<AttentionItem> current() const { return attentionItems(status_.facts()); }
     // What the items are read from, which the other rows of the pages read too.
@@ -57,7 +57,7 @@ signals:
 
 private:
     SettingsStatus& status_;
-    QPointer<prompts::CaptureCoordinator> capture_;
+    QPointer<detection::prompts::CaptureCoordinator> capture_;
     std::vector<AttentionItem> shown_;
 };
 

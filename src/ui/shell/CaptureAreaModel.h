@@ -15,7 +15,7 @@
 namespace velto {
 class Clock;
 }
-namespace velto::prompts {
+namespace velto::detection::prompts {
 class CaptureCoordinator;
 }
 
@@ -51,7 +51,7 @@ public:
     struct Models {
         ShellController* shell = nullptr;
         MeetingWorkspaceModel* workspace = nullptr;
-        prompts::CaptureCoordinator* capture = nullptr;
+        detection::prompts::CaptureCoordinator* capture = nullptr;
         Clock* clock = nullptr;
     };
     explicit CaptureAreaModel(Models models, QObject* parent = nullptr);

@@ -50,7 +50,7 @@ ShellController::ShellController(Models models, QObject* parent)
     if (m_.meetingWorkspace)
         connect(m_.meetingWorkspace, &MeetingWorkspace::finishingMeetingChanged, this, &ShellController::finishedRecording);
     if (m_.capture)
-        connect(m_.capture, &prompts::CaptureCoordinator::openSettingsRequested, this,
+        connect(m_.capture, &detection::prompts::CaptureCoordinator::openSettingsRequested, this,
                 &ShellController::applySettingsRequest);
     if (m_.account)
         connect(m_.account, &ShellAccount::changed, this, [this] {
@@ -178,7 +178,7 @@ QString ShellController::followUndoFolder() const {
 
 void ShellController::appeared() {
     router_->setReduceMotion(reduceMotion_);
-    if (prompts::pendingSettingsRequest().requested) applySettingsRequest();
+    if (detection::prompts::pendingSettingsRequest().requested) applySettingsRequest();
 }
 
 void ShellController::toggleSidebar() {
@@ -308,8 +308,8 @@ void ShellController::citationToOpenChanged() {
 }
 
 void ShellController::applySettingsRequest() {
-    auto taken = prompts::pendingSettingsRequest().take();
-    const std::optional<prompts::SettingsDestination> destination = taken ? *taken : std::nullopt;
+    auto taken = detection::prompts::pendingSettingsRequest().take();
+    const std::optional<detection::prompts::SettingsDestination> destination = taken ? *taken : std::nullopt;
     qCInfo(lcShellRules, "Settings open at %s", destination ? qPrintable(destination->category) : "the page shown before");
     router_->setPath({});
     setSelection(AppSection::settings);

@@ -17,7 +17,7 @@
 namespace velto {
 class Preferences;
 }
-namespace velto::prompts {
+namespace velto::detection::prompts {
 class CaptureCoordinator;
 }
 
@@ -76,7 +76,7 @@ public:
         WorkspaceMeetings* workspaceMeetings = nullptr;
         MeetingWorkspace* meetingWorkspace = nullptr;
         // Posts the settings requests and opens the main window; optional.
-        prompts::CaptureCoordinator* capture = nullptr;
+        detection::prompts::CaptureCoordinator* capture = nullptr;
         Preferences* preferences = nullptr;
         // Records "meeting_opened" with the source "other".
         std::function<void()> trackMeetingOpened;

@@ -110,7 +110,7 @@ void SidebarModel::openSettings(const QString& category) {
         qCWarning(lcSidebar, "No capture coordinator to take the settings request for %s", qPrintable(category));
         return;
     }
-    m_.capture->open(prompts::SettingsDestination{category, std::nullopt});
+    m_.capture->open(detection::prompts::SettingsDestination{category, std::nullopt});
 }
 
 }  // namespace velto::ui::shell

@@ -40,7 +40,7 @@ public:
         SidebarAccounts* accounts = nullptr;
         MeetingWorkspaceModel* workspace = nullptr;
         // Takes the settings requests and starts captures; optional.
-        prompts::CaptureCoordinator* capture = nullptr;
+        detection::prompts::CaptureCoordinator* capture = nullptr;
         Clock* clock = nullptr;
     };
     explicit SidebarModel(Models models, QObject* parent = nullptr);

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
-using namespace velto::prompts;
+using namespace velto::detection::prompts;
 using namespace std::chrono_literals;
 using detection::Meeting;
 using detection::MeetingService;

@@ -14,7 +14,7 @@
 #include <xcb/xcb.h>
 
 using namespace velto;
-using namespace velto::prompts;
+using namespace velto::detection::prompts;
 using namespace velto::detection::views;
 using namespace std::chrono_literals;
 using detection::Meeting;

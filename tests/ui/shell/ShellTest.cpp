@@ -105,7 +105,7 @@ struct Shell : ::testing::Test {
     MemoryFolderStore folders;
     LateWorkspaceMeetings workspace;
     MemoryMeetingWorkspace meeting;
-    prompts::CaptureCoordinator capture;
+    detection::prompts::CaptureCoordinator capture;
     int opened = 0, activated = 0, tracked = 0;
     std::unique_ptr<ShellController> shell;
 
@@ -150,20 +150,20 @@ TEST_F(Shell, SettingsRequests) {
     EXPECT_EQ(shell->selection(), AppSection::settings);
     EXPECT_TRUE(router().path().isEmpty());
     EXPECT_EQ(shell->settingsCategory(), "privacy");
-    EXPECT_FALSE(prompts::pendingSettingsRequest().requested);
+    EXPECT_FALSE(detection::prompts::pendingSettingsRequest().requested);
 
-    capture.open(prompts::SettingsDestination{"meetings", QStringLiteral("language")});
+    capture.open(detection::prompts::SettingsDestination{"meetings", QStringLiteral("language")});
     ASSERT_TRUE(shell->settingsFocus());
     const QUuid first = shell->settingsFocus()->id;
-    capture.open(prompts::SettingsDestination{"meetings", QStringLiteral("language")});
+    capture.open(detection::prompts::SettingsDestination{"meetings", QStringLiteral("language")});
     EXPECT_EQ(shell->settingsCategory(), "meetings");
     EXPECT_NE(shell->settingsFocus()->id, first);
-    capture.open(prompts::SettingsDestination{"account", std::nullopt});
+    capture.open(detection::prompts::SettingsDestination{"account", std::nullopt});
     EXPECT_FALSE(shell->settingsFocus());
 
     // A request made before the shell is shown is applied on appearance, once.
-    prompts::pendingSettingsRequest().requested = true;
-    prompts::pendingSettingsRequest().destination = prompts::SettingsDestination{"help", std::nullopt};
+    detection::prompts::pendingSettingsRequest().requested = true;
+    detection::prompts::pendingSettingsRequest().destination = detection::prompts::SettingsDestination{"help", std::nullopt};
     shell->setSelection(AppSection::home);
     shell->appeared();
     EXPECT_EQ(shell->selection(), AppSection::settings);

@@ -37,7 +37,7 @@ accounts::AccountState adaState(std::optional<accounts::AccountState::Organizati
 }
 
 // The recorder, permissions and live panel as the capture coordinator sees them.
-class PortRecorder : public prompts::RecorderPort {
+class PortRecorder : public detection::prompts::RecorderPort {
 public:
     recorder::RecorderState::Kind state = recorder::RecorderState::Kind::idle;
     recorder::RecordingKind recording = recorder::RecordingKind::meeting;
@@ -54,7 +54,7 @@ public:
     }
     QCoro::Task<> stop(bool) override { co_return; }
 };
-class Gate : public prompts::PermissionGate {
+class Gate : public detection::prompts::PermissionGate {
 public:
     bool granted = true;
     void refreshPermissions() override {}
@@ -62,7 +62,7 @@ public:
     bool microphoneGranted() const override { return granted; }
     void setReviewRequested(bool) override {}
 };
-class Panel : public prompts::LivePanelPort {
+class Panel : public detection::prompts::LivePanelPort {
 public:
     int* shows;
     int* outs;
@@ -92,7 +92,7 @@ struct SidebarRig {
     int panelShows = 0, panelOuts = 0;
 
     SidebarRig() {
-        prompts::pendingSettingsRequest().take();
+        detection::prompts::pendingSettingsRequest().take();
         auto& capture = stage.capture;
         capture.recorder = &port;
         capture.permissions = &gate;
@@ -103,7 +103,7 @@ struct SidebarRig {
         accounts.setState(state);
         accounts.setWorkspaces({});
     }
-    ~SidebarRig() { prompts::pendingSettingsRequest().take(); }
+    ~SidebarRig() { detection::prompts::pendingSettingsRequest().take(); }
     // The recorder as both the coordinator and the capture area see it.
     void record(RecorderState state, RecorderKind kind = RecorderKind::meeting, bool paused = false, bool preparing = false) {
         port.state = state;
@@ -218,7 +218,7 @@ TEST(SidebarModelTest, TheSwitchersSettingsStepClosesItEmptiesThePathAndRequests
     EXPECT_TRUE(rig.shell->router()->path().isEmpty());
     EXPECT_EQ(rig.shell->selectionRaw(), "Settings");
     EXPECT_EQ(rig.shell->settingsCategory(), "account");
-    EXPECT_FALSE(prompts::pendingSettingsRequest().requested);  // the shell took it
+    EXPECT_FALSE(detection::prompts::pendingSettingsRequest().requested);  // the shell took it
     rig.sidebar->toggleSwitcher();
     rig.sidebar->toggleSwitcher();
     EXPECT_FALSE(rig.sidebar->showingSwitcher());

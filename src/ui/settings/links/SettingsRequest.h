@@ -8,14 +8,14 @@
 namespace velto::settings {
 
 // None for a destination without a category (the request that only brings settings forward).
-inline std::optional<prompts::SettingsDestination> toRequest(const SettingsDestination& destination) {
+inline std::optional<detection::prompts::SettingsDestination> toRequest(const SettingsDestination& destination) {
     if (!destination.category) return std::nullopt;
-    prompts::SettingsDestination request{SettingsCategories::rawValue(*destination.category), std::nullopt};
+    detection::prompts::SettingsDestination request{SettingsCategories::rawValue(*destination.category), std::nullopt};
     if (destination.anchor) request.anchor = SettingsAnchors::rawValue(*destination.anchor);
     return request;
 }
 
-inline SettingsDestination fromRequest(const prompts::SettingsDestination& request) {
+inline SettingsDestination fromRequest(const detection::prompts::SettingsDestination& request) {
     if (request.anchor)
         if (const auto anchor = SettingsAnchors::fromRawValue(*request.anchor)) return SettingsDestination::at(*anchor);
     return {SettingsCategories::fromRawValue(request.category), std::nullopt};
