@@ -449,12 +449,15 @@ TEST_F(ShareScenario, DISABLED_ASpeakerIsNamedAndSavedFilesGoWhereThePersonSays)
     ASSERT_TRUE(giveTo(QStringLiteral("Sam"), QStringLiteral("Sam"), Match::button(member)))
         << "the picker does not offer the workspace member " << member.toStdString();
     EXPECT_TRUE(bus->waitFor(Match::button(member), 15000)) << "the passage does not name " << member.toStdString();
-    // The store gives the passage's lines to the member.
-    EXPECT_FALSE(database()
-                     ->fetchAll<QString>("SELECT t.id FROM transcript_segments t JOIN meeting_speakers s ON s.meeting_id = "
-                                         "t.meeting_id AND s.client_id = t.speaker_client_id WHERE t.meeting_id = ? AND s.name = ?",
-                                         meeting.id, member)
-                     .empty())
+    // The store gives the passage's lines to the member (its write lands a moment after the page shows it).
+    const auto linesOfMember = [&] {
+        return database()
+            ->fetchAll<QString>("SELECT t.id FROM transcript_segments t JOIN meeting_speakers s ON s.meeting_id = "
+                                "t.meeting_id AND s.client_id = t.speaker_client_id WHERE t.meeting_id = ? AND s.name = ?",
+                                meeting.id, member)
+            .size();
+    };
+    EXPECT_TRUE(bus->waitUntil([&] { return linesOfMember() > 0; }, 10000))
         << "no line of the meeting is stored as " << member.toStdString() << "'s";
     endScenario(QStringLiteral("6 a speaker named"));
 
