@@ -2066,10 +2066,13 @@ TEST_F(ScreenReaderWalk, DISABLED_ABlindPersonRecordsHearsItsNotesAndAsks) {
     };
     answer.what = QStringLiteral("the answer's text");
     answer = answer.within(Match::withRole(ATSPI_ROLE_LIST));
-    say(QStringLiteral("Return: the answer, said once complete"), [&] { bus->key(QStringLiteral("Return")); },
-        {QStringLiteral("notification")}, mainWindow(), 60000);
-    ASSERT_TRUE(bus->waitFor(answer, 10000)) << "no answer's text on the bus";
+    // The answer is said as a notification of its own once complete: its first words are heard.
+    listen();
+    bus->key(QStringLiteral("Return"));
+    ASSERT_TRUE(bus->waitFor(answer, 60000)) << "no answer's text on the bus";
     const QString answerText = bus->find(answer).name();
+    sayHeard(QStringLiteral("Return: the answer, said once complete"),
+             {QStringLiteral("notification ") + answerText.simplified().left(24)}, mainWindow(), 60000);
     sayTabTo(QStringLiteral("the answer's text by Shift+Tab"), answer, {answerText.simplified().left(12)}, mainWindow(), 30, true);
     bus->key(QStringLiteral("Escape"));
     bus->waitUntil([&] { return !bus->find(message); }, 15000);
