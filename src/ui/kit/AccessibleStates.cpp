@@ -160,7 +160,12 @@ struct Utterance {
     QString text;
     qint64 askedMs = 0;
     bool again = false;
+    // A focused control's new name: no news once the control has lost the focus.
+    QPointer<QQuickItem> renamed = nullptr;
+    bool fromRename = false;
 };
+// The control whose new name is being announced (sayRenamed), for the utterance it makes.
+QPointer<QQuickItem> g_renaming;
 // The utterance said last, and the events sent since.
 struct Said {
     Utterance utterance;
@@ -186,7 +191,10 @@ void scheduleNext(qint64 inMs) {
 
 void sayNext() {
     auto& waiting = utterances();
-    while (!waiting.empty() && (!waiting.front().window || !waiting.front().window->isVisible())) waiting.pop_front();
+    const auto stale = [](const Utterance& u) {
+        return !u.window || !u.window->isVisible() || (u.fromRename && (!u.renamed || !u.renamed->hasActiveFocus()));
+    };
+    while (!waiting.empty() && stale(waiting.front())) waiting.pop_front();
     if (waiting.empty() || !QAccessible::isActive()) return;
     const qint64 now = clock().elapsed();
     const Utterance& next = waiting.front();
@@ -266,7 +274,9 @@ void sayRenamed(QQuickItem* item) {
         if (name.isEmpty() || (lastItem == renamed && lastName == name)) return;
         lastItem = renamed;
         lastName = name;
+        g_renaming = renamed;
         VeltoAccessibleAttached::announce(renamed, name);
+        g_renaming = nullptr;
     });
 }
 
@@ -423,7 +433,7 @@ void VeltoAccessibleAttached::announce(QObject* near, const QString& text) {
     if (!window || !window->isVisible()) return;
     installLast();
     watchRenames();
-    utterances().push_back({window, said, clock().elapsed()});
+    utterances().push_back({window, said, clock().elapsed(), false, g_renaming, !g_renaming.isNull()});
     scheduleNext(0);
 }
 

@@ -103,6 +103,22 @@ TEST_F(Announcements, AFocusedControlSaysItsNewNameAndAnUnfocusedOneDoesNot) {
     EXPECT_EQ(g_said.size(), 1u);
 }
 
+// A new name waiting for the events to stop is no news once its control has lost the focus
+// (the person moved on, or the page it was on went).
+TEST_F(Announcements, ANewNameIsNotSaidOnceItsControlHasLostTheFocus) {
+    QAccessibleEvent event(item.get(), QAccessible::NameChanged);
+    item->forceActiveFocus();
+    ASSERT_TRUE(item->hasActiveFocus());
+    item->setProperty("label", QStringLiteral("Resume"));
+    for (int i = 0; i < 6; ++i) {
+        QAccessible::updateAccessibility(&event);
+        QTest::qWait(50);
+    }
+    item->setFocus(false);
+    QTest::qWait(1000);
+    EXPECT_TRUE(g_said.empty()) << "said after its control lost the focus: " << g_said.front().toStdString();
+}
+
 // One followed at once by a burst (the next page made) is said once more after it, as the
 // screen reader may have passed over it; one followed by a few events is said once.
 TEST_F(Announcements, ASayingFollowedByABurstIsSaidOnceMore) {
