@@ -240,6 +240,7 @@ struct AudioFileReader::Impl {
     std::size_t readyAt = 0;
     bool inputEnded = false;   // the demuxer reached the end and the decoder was drained
     bool resamplerDrained = false;
+    std::int64_t packetsRead = 0;
     std::int64_t limit = -1;   // samples of the stream's duration; -1 without one
     std::int64_t delivered = 0;
 
@@ -318,13 +319,16 @@ struct AudioFileReader::Impl {
         while (!inputEnded) {
             const std::size_t before = ready.size();
             const int r = ffmpeg().av_read_frame(in.format, packet);
-            if (r == AVERROR_EOF) {
+            // A file cut short while it was written (a full disk, a crash) ends in part of a frame,
+            // which the reader reports as an error: what came before it is the file.
+            if (r < 0 && r != AVERROR_EOF && packetsRead == 0) fail("read", r);
+            if (r < 0) {
                 ffmpeg().avcodec_send_packet(codec, nullptr);
                 receive();
                 inputEnded = true;
                 break;
             }
-            if (r < 0) fail("read", r);
+            ++packetsRead;
             if (packet->stream_index == index) {
                 const int sent = ffmpeg().avcodec_send_packet(codec, packet);
                 ffmpeg().av_packet_unref(packet);
@@ -402,7 +406,8 @@ RemuxResult remuxAacToM4a(const QString& source, const QString& destination, std
     while (true) {
         const int r = ffmpeg().av_read_frame(in.format, p);
         if (r < 0) {
-            if (r != AVERROR_EOF) fail("read", r);
+            // A cut-short last frame ends the file as well (see decodeMore).
+            if (r != AVERROR_EOF && packets == 0) fail("read", r);
             break;
         }
         if (p->stream_index == index) ++packets;

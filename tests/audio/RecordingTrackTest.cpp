@@ -120,3 +120,43 @@ TEST_F(RecordingTrackTest, ExportLimitsMissingAndTooShortFiles) {
     EXPECT_THROW(bad.open("/nonexistent-folder/x.m4a", 0), TrackFileError);
     EXPECT_FALSE(bad.isRecording());
 }
+
+// A disk that fills while a track is written cuts its file anywhere, often inside a frame's
+// header: the export keeps every whole frame before the cut. The track is long enough that the
+// cut lies beyond what the reader takes in when it opens the file.
+TEST_F(RecordingTrackTest, AFileCutShortWhileWrittenExportsWhatCameBeforeTheCut) {
+    RecordingTrack track;
+    track.open(at("whole.m4a"), 0);
+    track.write(sineTone(16.0, 24000, 0.3f));
+    track.close();
+    QFile whole(at("whole.aac"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    // The start of the last ADTS frame, from each frame's length in its header.
+    qsizetype last = 0;
+    while (last + 7 <= bytes.size()) {
+        const auto at = [&](qsizetype i) { return quint32(quint8(bytes[last + i])); };
+        const qsizetype length = qsizetype(((at(3) & 0x3) << 11) | (at(4) << 3) | (at(5) >> 5));
+        ASSERT_GE(length, 7);
+        if (last + length >= bytes.size()) break;
+        last += length;
+    }
+    ASSERT_GT(last, 0);
+    for (const qsizetype cut : {last + 1, last + 4, last + 6, last + 9, qsizetype(bytes.size() - 1)}) {
+        const QString name = QStringLiteral("cut-%1").arg(cut);
+        QFile file(at(name + ".aac"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.left(cut));
+        file.close();
+        ASSERT_NO_THROW(exportTrackFile(at(name + ".m4a"))) << cut;
+        const auto decoded = decodeAudioFile(at(name + ".m4a"));
+        EXPECT_NEAR(double(decoded.samples.size()) / 24000.0, 16.0, 3 * 1024.0 / 24000) << cut;
+        EXPECT_GT(rms(decoded.samples, 14.0, 15.5, 24000), 0.15) << cut;
+    }
+    QFile cut(at("cut-source.aac"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(last + 3));
+    cut.close();
+    const auto decoded = decodeAudioFile(at("cut-source.aac"));  // the working file itself reads the same way
+    EXPECT_NEAR(double(decoded.samples.size()) / 24000.0, 16.0, 3 * 1024.0 / 24000);
+}
