@@ -60,6 +60,8 @@ protected:
         // A Velto still running at the end quits as the session's end quits it (SIGTERM), and must
         // end cleanly: status 0, and no report of the sanitizers (a leak, a bad access, undefined
         // behaviour) in the log of any start.
+        // A failed run's screen and tree are kept as the failure left them, before the quit.
+        if (HasFailure() && velto && velto->running()) saveArtifacts(QStringLiteral("failed"));
         if (velto && velto->running()) quitAtTheEnd();
         checkNoSanitizerReport();
         if (HasFailure() || qEnvironmentVariableIsSet("VELTO_E2E_KEEP")) saveArtifacts(QStringLiteral("end"));
