@@ -346,7 +346,38 @@ Driver::Driver(int callTimeoutMs) {
     atspi_set_timeout(callTimeoutMs, callTimeoutMs * 3);
 }
 
-Driver::~Driver() = default;
+// The source of the last focus event (a state change to focused, or a focus event).
+struct Driver::FocusEvents {
+    AtspiEventListener* listener = nullptr;
+    Element last;
+
+    static void received(AtspiEvent* event, void* data) {
+        auto* self = static_cast<FocusEvents*>(data);
+        const bool focusEvent = event->type && qstrncmp(event->type, "focus:", 6) == 0;
+        if (event->source && (focusEvent || event->detail1 == 1)) {
+            auto* object = reinterpret_cast<AtspiObject*>(event->source);
+            if (object->app && object->app->bus_name && object->path)
+                self->last = Element(QString::fromUtf8(object->app->bus_name), QString::fromUtf8(object->path));
+        }
+        g_boxed_free(atspi_event_get_type(), event);
+    }
+};
+
+Driver::~Driver() {
+    if (focusEvents_) {
+        atspi_event_listener_deregister(focusEvents_->listener, "object:state-changed:focused", nullptr);
+        atspi_event_listener_deregister(focusEvents_->listener, "focus:", nullptr);
+        g_object_unref(focusEvents_->listener);
+    }
+}
+
+void Driver::followFocusEvents() {
+    if (focusEvents_) return;
+    focusEvents_ = std::make_unique<FocusEvents>();
+    focusEvents_->listener = atspi_event_listener_new(&FocusEvents::received, focusEvents_.get(), nullptr);
+    atspi_event_listener_register(focusEvents_->listener, "object:state-changed:focused", nullptr);
+    atspi_event_listener_register(focusEvents_->listener, "focus:", nullptr);
+}
 
 void Driver::setApplication(const QString& name, qint64 processId) {
     application_ = name;
@@ -461,6 +492,13 @@ std::vector<Element> Driver::findAll(const Match& match, int limit) const {
 }
 
 Element Driver::focus() const {
+    if (focusEvents_ && focusEvents_->last) {
+        // Still there and on screen; otherwise the states tell.
+        const Element& last = focusEvents_->last;
+        bool ours = false;
+        for (const Element& app : applications()) ours = ours || app.service() == last.service();
+        if (ours && last.isShowing()) return last;
+    }
     // A focus scope holds the focus with the item in it that has it: the deepest of the chain,
     // the last that a breadth-first walk meets.
     Element found;

@@ -132,6 +132,11 @@ public:
     // The element on screen that holds the keyboard focus (the innermost of the focus scopes that
     // hold it), or an empty element.
     [[nodiscard]] Element focus() const;
+    // From now on the focus is the source of the bus's last focus event, as a screen reader
+    // follows it, where one came: the states an element answers can lag or lead that event (Qt
+    // 6.4 has answered a stack view focused while the button beside it held the focus), and a
+    // walk that goes by the states then presses on past what the screen reader is saying.
+    void followFocusEvents();
     // Runs the test's event loop while polling the condition; false on time-out, or as soon as
     // the application has ended.
     bool waitUntil(const std::function<bool()>& condition, int timeoutMs, int pollMs = 100) const;
@@ -186,6 +191,8 @@ private:
     QString application_ = QStringLiteral("velto");
     qint64 processId_ = 0;
     std::function<bool()> running_;
+    struct FocusEvents;
+    std::unique_ptr<FocusEvents> focusEvents_;
 };
 
 // What a person would see, saved into the folder: the whole display ("display.png"), each window
