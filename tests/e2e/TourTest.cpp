@@ -1764,6 +1764,8 @@ protected:
         speechFile = qEnvironmentVariable("VELTO_SPEECH_LOG");
         if (speechFile.isEmpty()) GTEST_SKIP() << "no screen reader on the desk (scripts/with-services orca)";
         KeyboardPass::SetUp();
+        // The focus where Orca is told it is.
+        if (bus) bus->followFocusEvents();
     }
     void TearDown() override {
         // What Orca said at each step, whole, beside the other artifacts (and printed on request).
@@ -1998,14 +2000,6 @@ TEST_F(ScreenReaderWalk, DISABLED_ABlindPersonRecordsHearsItsNotesAndAsks) {
     ASSERT_TRUE(bus->waitFor(end, 40000)) << "the meeting did not start";
     // (Its controls are stops of the Tab order once it records.)
     ASSERT_TRUE(bus->waitUntil([&] { const Element e = bus->find(end); return e && e.isEnabled(); }, 40000)) << "End stayed disabled";
-    // A sentence into the microphone, so that the meeting has a transcript to write notes of.
-    QProcess microphone;
-    const qsizetype talkedAt = speech().size();
-    if (canSpeak()) {
-        const QString file = homePath() + QStringLiteral("/said.wav");
-        QProcess::execute(QStringLiteral("espeak-ng"), {"-v", "en-us", "-s", "140", "-w", file, kSaidDuringTheFaults});
-        microphone.start(QStringLiteral("paplay"), {QStringLiteral("--device=micfeed"), file});
-    }
     const Match pause = Match::button(text("mac.meeting.live.pause")).within(livePage());
     // Tab on the live page goes to Pause, the keys in the main window (not in the live panel's
     // window, which is not shown).
@@ -2013,6 +2007,15 @@ TEST_F(ScreenReaderWalk, DISABLED_ABlindPersonRecordsHearsItsNotesAndAsks) {
              {text("mac.meeting.live.pause"), QStringLiteral("push button")}, livePage(), 20);
     say(QStringLiteral("Space: paused (the button's new name)"), [&] { bus->key(space); }, {text("mac.meeting.live.resume")}, livePage());
     say(QStringLiteral("Space: resumed"), [&] { bus->key(space); }, {text("mac.meeting.live.pause")}, livePage());
+    // A sentence into the microphone once the recording runs again (a pause keeps nothing of
+    // what is said meanwhile), so that the meeting has a transcript to write notes of.
+    QProcess microphone;
+    const qsizetype talkedAt = speech().size();
+    if (canSpeak()) {
+        const QString file = homePath() + QStringLiteral("/said.wav");
+        QProcess::execute(QStringLiteral("espeak-ng"), {"-v", "en-us", "-s", "140", "-w", file, kSaidDuringTheFaults});
+        microphone.start(QStringLiteral("paplay"), {QStringLiteral("--device=micfeed"), file});
+    }
     if (microphone.state() != QProcess::NotRunning) microphone.waitForFinished(30000);
     if (canSpeak()) {
         // The meeting's first line is said as it settles (heard from the sentence's start on),
@@ -2047,7 +2050,7 @@ TEST_F(ScreenReaderWalk, DISABLED_ABlindPersonRecordsHearsItsNotesAndAsks) {
     // looking for it only then.
     Match pillReady = pill;
     pillReady.where = [](const Seen& seen) { return seen.element.hasState(ATSPI_STATE_FOCUSABLE); };
-    bus->waitFor(pillReady, 30000);
+    if (!bus->waitFor(pillReady, 30000)) saveArtifacts(QStringLiteral("no Ask pill"));
     sayTabTo(QStringLiteral("Ask about your meetings"), pill, {text("mac.chat.placeholder"), QStringLiteral("push button")}, mainWindow(), 120);
     // The card opens with the focus in its question's field (given on the next turn of the
     // application's loop: a Tab sent before it would move on from the field).
