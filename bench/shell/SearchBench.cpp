@@ -133,8 +133,8 @@ struct Overlay {
     }
 };
 
-ui::shell::LocalSearchHit shellHit(const store::MeetingLibrary::SearchHit& hit) {
-    return {hit.id, hit.meetingId, hit.meetingTitle, hit.startedAt, ui::shell::LocalSearchHit::Kind::transcript,
+ui::shell::search::LocalSearchHit shellHit(const store::MeetingLibrary::SearchHit& hit) {
+    return {hit.id, hit.meetingId, hit.meetingTitle, hit.startedAt, ui::shell::search::LocalSearchHit::Kind::transcript,
             hit.refId, hit.text, hit.at};
 }
 
@@ -165,7 +165,7 @@ void BM_SearchControllerKeystroke(benchmark::State& state) {
     Overlay overlay(s);
     ui::shell::SearchModels& m = overlay.models;
     m.localHits = [&s](const QString& query, int limit) {
-        std::vector<ui::shell::LocalSearchHit> hits;
+        std::vector<ui::shell::search::LocalSearchHit> hits;
         for (const auto& hit : s.library->searchHits(query, limit)) hits.push_back(shellHit(hit));
         return hits;
     };
@@ -210,10 +210,10 @@ void BM_SearchControllerKeystrokeOffMainThread(benchmark::State& state) {
     Store& s = sharedStore();
     Overlay overlay(s);
     ui::shell::SearchModels& m = overlay.models;
-    m.localHitsAsync = [&s](QString query, int limit) -> QCoro::Task<std::vector<ui::shell::LocalSearchHit>> {
+    m.localHitsAsync = [&s](QString query, int limit) -> QCoro::Task<std::vector<ui::shell::search::LocalSearchHit>> {
         auto reading = s.library->searchHitsAsync(std::move(query), limit);
         const auto found = co_await reading;
-        std::vector<ui::shell::LocalSearchHit> hits;
+        std::vector<ui::shell::search::LocalSearchHit> hits;
         for (const auto& hit : found) hits.push_back(shellHit(hit));
         co_return hits;
     };

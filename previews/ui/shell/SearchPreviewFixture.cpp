@@ -17,17 +17,17 @@ QUuid searchFixtureId(int n) { return QUuid(QStringLiteral("5E3A0000-0000-4000-8
 
 QDateTime searchAt(int day, int hour, int minute) { return QDateTime(QDate(2025, 3, day), QTime(hour, minute), Qt::UTC); }
 
-std::vector<LocalSearchHit> searchFixtureHits(const QString& query) {
-    std::vector<LocalSearchHit> all;
-    LocalSearchHit title{QStringLiteral("title-1"), searchFixtureId(1), QStringLiteral("Budget review with finance"), searchAt(12, 9, 30),
-                         LocalSearchHit::Kind::title, QStringLiteral("t1"), QStringLiteral("Budget review with finance"), std::nullopt};
-    LocalSearchHit said{QStringLiteral("transcript-s4"), searchFixtureId(1), QStringLiteral("Budget review with finance"), searchAt(12, 9, 30),
-                        LocalSearchHit::Kind::transcript, QStringLiteral("s4"),
-                        QStringLiteral("…so the budget for the second quarter stays where it is, and we look again in May…"), 64.5};
-    LocalSearchHit note{QStringLiteral("note-n2"), searchFixtureId(2), QStringLiteral("Weekly standup"), searchAt(10, 8, 45),
-                        LocalSearchHit::Kind::note, QStringLiteral("n2"), QStringLiteral("Send the <b>budget</b> draft to Ana; privacy review next week"), std::nullopt};
+std::vector<search::LocalSearchHit> searchFixtureHits(const QString& query) {
+    std::vector<search::LocalSearchHit> all;
+    search::LocalSearchHit title{QStringLiteral("title-1"), searchFixtureId(1), QStringLiteral("Budget review with finance"), searchAt(12, 9, 30),
+                                 search::LocalSearchHit::Kind::title, QStringLiteral("t1"), QStringLiteral("Budget review with finance"), std::nullopt};
+    search::LocalSearchHit said{QStringLiteral("transcript-s4"), searchFixtureId(1), QStringLiteral("Budget review with finance"), searchAt(12, 9, 30),
+                                search::LocalSearchHit::Kind::transcript, QStringLiteral("s4"),
+                                QStringLiteral("…so the budget for the second quarter stays where it is, and we look again in May…"), 64.5};
+    search::LocalSearchHit note{QStringLiteral("note-n2"), searchFixtureId(2), QStringLiteral("Weekly standup"), searchAt(10, 8, 45),
+                                search::LocalSearchHit::Kind::note, QStringLiteral("n2"), QStringLiteral("Send the <b>budget</b> draft to Ana; privacy review next week"), std::nullopt};
     all = {title, said, note};
-    std::vector<LocalSearchHit> found;
+    std::vector<search::LocalSearchHit> found;
     for (const auto& hit : all)
         if (!query.trimmed().isEmpty() && (hit.meetingTitle.contains(query.trimmed(), Qt::CaseInsensitive) ||
                                            hit.text.contains(query.trimmed(), Qt::CaseInsensitive)))
@@ -70,7 +70,7 @@ SearchFixture::SearchFixture(QObject* parent) : QObject(parent), clock_(std::mak
             searchFixtureServiceHit("r-8", "Contoso pricing", "Ana Ruiz", Match::topic, std::nullopt, std::nullopt)};
     };
     m.clock = clock_.get();
-    m.rowLocale = RowLocale{QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone("UTC")};
+    m.rowLocale = search::RowLocale{QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone("UTC")};
     search_ = new SearchController(std::move(m), &router_, [this] {
         ++closes_;
         emit closed();

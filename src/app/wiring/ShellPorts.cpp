@@ -190,9 +190,9 @@ private:
     folders::WorkspaceMeetings& meetings_;
 };
 
-ui::shell::LocalSearchHit shellHit(const store::MeetingLibrary::SearchHit& hit) {
+ui::shell::search::LocalSearchHit shellHit(const store::MeetingLibrary::SearchHit& hit) {
     using Kind = store::MeetingLibrary::SearchHit::Kind;
-    using ShellKind = ui::shell::LocalSearchHit::Kind;
+    using ShellKind = ui::shell::search::LocalSearchHit::Kind;
     return {hit.id,
             hit.meetingId,
             hit.meetingTitle,
@@ -211,10 +211,10 @@ ui::shell::SearchModels searchModels(ui::shell::ShellAccount* account, ui::shell
     m.account = account;
     m.library = shellLibrary;
     // Read on the database's queue: a keystroke never waits for the full-text index.
-    m.localHitsAsync = [&library](QString query, int limit) -> QCoro::Task<std::vector<ui::shell::LocalSearchHit>> {
+    m.localHitsAsync = [&library](QString query, int limit) -> QCoro::Task<std::vector<ui::shell::search::LocalSearchHit>> {
         auto reading = library.searchHitsAsync(std::move(query), limit);
         const auto found = co_await reading;
-        std::vector<ui::shell::LocalSearchHit> hits;
+        std::vector<ui::shell::search::LocalSearchHit> hits;
         hits.reserve(found.size());
         for (const auto& hit : found) hits.push_back(shellHit(hit));
         co_return hits;

@@ -278,7 +278,7 @@ QVariantList FolderPageModel::meetingRows() const {
             {QStringLiteral("id"), m.id},
             {QStringLiteral("title"), title},
             {QStringLiteral("line"), m.localId ? firstLines_.value(m.id) : QString()},
-            {QStringLiteral("start"), ui::shell::SearchRows::startText(m.startedAt)},
+            {QStringLiteral("start"), ui::shell::search::SearchRows::startText(m.startedAt)},
             {QStringLiteral("openName"), strings::format("mac.folders.detail.open_meeting", {title})},
         };
     }

@@ -72,7 +72,7 @@ void SearchController::close() {
 
 void SearchController::startWorkspaceSearch() {
     const Generation::Token token = generation_.advance();
-    if (!searchesWorkspace() || !MeetingSearchMerge::isWorkspaceQuery(query_)) {
+    if (!searchesWorkspace() || !search::MeetingSearchMerge::isWorkspaceQuery(query_)) {
         // The caller rebuilds the list.
         workspaceResults_.clear();
         workspaceQuery_ = query_;
@@ -118,12 +118,12 @@ void SearchController::reloadLocalHits() {
         auto running = searchLocally(QPointer<SearchController>(this), token, query_);
         return;
     }
-    localHits_ = m_.localHits && !m_.localHitsAsync ? m_.localHits(query_, localLimit) : std::vector<LocalSearchHit>{};
+    localHits_ = m_.localHits && !m_.localHitsAsync ? m_.localHits(query_, localLimit) : std::vector<search::LocalSearchHit>{};
     localQuery_ = query_;
 }
 
 QCoro::Task<void> SearchController::searchLocally(QPointer<SearchController> self, Generation::Token token, QString query) {
-    std::vector<LocalSearchHit> hits;
+    std::vector<search::LocalSearchHit> hits;
     try {
         auto reading = self->m_.localHitsAsync(query, localLimit);
         hits = co_await reading;
@@ -147,8 +147,8 @@ void SearchController::rebuild() {
     }
     static const std::vector<api::MeetingSearchResult> none;
     const auto& service = workspaceQuery_ == query_ ? workspaceResults_ : none;
-    results_ = MeetingSearchMerge::merge<LocalSearchHit, QUuid>(
-        localHits_, service, [&remoteOf](const LocalSearchHit& hit) { return remoteOf.value(hit.meetingId); }, localCopies);
+    results_ = search::MeetingSearchMerge::merge<search::LocalSearchHit, QUuid>(
+        localHits_, service, [&remoteOf](const search::LocalSearchHit& hit) { return remoteOf.value(hit.meetingId); }, localCopies);
     settingsMatches_ = SettingsAnchors::matching(query_);
     emit resultsChanged();
 }
@@ -188,15 +188,15 @@ QVariantList SearchController::entries() const {
     QVariantList list;
     for (size_t i = 0; i < results_.size(); ++i) {
         const Entry& entry = results_[i];
-        SearchRowContent row;
+        search::SearchRowContent row;
         QVariantMap item;
-        if (const LocalSearchHit* hit = entry.local()) {
-            row = SearchRows::local(*hit, m_.rowLocale);
+        if (const search::LocalSearchHit* hit = entry.local()) {
+            row = search::SearchRows::local(*hit, m_.rowLocale);
             item.insert(QStringLiteral("kind"), QStringLiteral("local"));
             item.insert(QStringLiteral("showsWorkspaceHeading"), false);
         } else {
             const Entry::Workspace* w = entry.workspace();
-            row = SearchRows::workspace(w->result, mine(w->result.meeting), m_.rowLocale);
+            row = search::SearchRows::workspace(w->result, mine(w->result.meeting), m_.rowLocale);
             item.insert(QStringLiteral("kind"), QStringLiteral("workspace"));
             item.insert(QStringLiteral("showsWorkspaceHeading"), i == 0 || results_[i - 1].isLocal());
         }
@@ -227,7 +227,7 @@ QString SearchController::countText() const {
 void SearchController::openEntry(int index) {
     if (index < 0 || size_t(index) >= results_.size()) return;
     const Entry entry = results_[size_t(index)];
-    if (const LocalSearchHit* hit = entry.local()) {
+    if (const search::LocalSearchHit* hit = entry.local()) {
         const std::vector<ShellStoredMeeting> stored = m_.library ? m_.library->meetings() : std::vector<ShellStoredMeeting>{};
         const auto meeting = std::find_if(stored.begin(), stored.end(), [&](const auto& m) { return m.id == hit->meetingId; });
         if (meeting == stored.end()) {
@@ -237,7 +237,7 @@ void SearchController::openEntry(int index) {
         const QUuid id = meeting->id;
         const QString kind = hit->kindName();
         const std::optional<QString> reference =
-            hit->kind == LocalSearchHit::Kind::title ? std::nullopt : std::optional<QString>(hit->refId);
+            hit->kind == search::LocalSearchHit::Kind::title ? std::nullopt : std::optional<QString>(hit->refId);
         close();
         if (m_.trackMeetingOpened) m_.trackMeetingOpened();
         if (router_) router_->withAnimation([&] { router_->openMeeting(id, kind, reference); });

@@ -33,10 +33,10 @@ struct SearchModels {
     // The stored meetings: the stored meeting of a local hit, the local copies of service meetings.
     ShellLibrary* library = nullptr;
     // The local full-text hits of the query as typed, at most `limit`, read on the calling thread.
-    std::function<std::vector<LocalSearchHit>(const QString& query, int limit)> localHits;
+    std::function<std::vector<search::LocalSearchHit>(const QString& query, int limit)> localHits;
     // The same read off the main thread (on the database's queue); used instead of localHits when
     // set. Only the answer to the query still typed is kept.
-    std::function<QCoro::Task<std::vector<LocalSearchHit>>(QString query, int limit)> localHitsAsync;
+    std::function<QCoro::Task<std::vector<search::LocalSearchHit>>(QString query, int limit)> localHitsAsync;
     // The service's workspace search of the query as typed.
     std::function<QCoro::Task<std::vector<api::MeetingSearchResult>>(QString query)> searchWorkspace;
     // Whether the organisation's known policy blocks cloud meetings.
@@ -49,7 +49,7 @@ struct SearchModels {
     std::function<void()> trackMeetingOpened;
     // The pause before the service is asked runs on it (the system clock when none).
     Clock* clock = nullptr;
-    RowLocale rowLocale;
+    search::RowLocale rowLocale;
 };
 
 class SearchController : public QObject {
@@ -73,7 +73,7 @@ class SearchController : public QObject {
     Q_PROPERTY(QString workspaceQuery READ workspaceQuery NOTIFY resultsChanged)
 
 public:
-    using Entry = MeetingSearchMerge::Entry<LocalSearchHit, QUuid>;
+    using Entry = search::MeetingSearchMerge::Entry<search::LocalSearchHit, QUuid>;
     static constexpr int localLimit = 60;
     static constexpr int settingsRowLimit = 4;
     static constexpr std::chrono::milliseconds workspaceDelay{250};
@@ -130,7 +130,7 @@ private:
     Generation generation_;
     Generation localGeneration_;
     QString query_;
-    std::vector<LocalSearchHit> localHits_;
+    std::vector<search::LocalSearchHit> localHits_;
     QString localQuery_;
     std::vector<api::MeetingSearchResult> workspaceResults_;
     QString workspaceQuery_;

@@ -13,6 +13,7 @@
 
 using namespace velto;
 using namespace velto::ui::shell;
+using namespace velto::ui::shell::search;
 using namespace std::chrono_literals;
 using nlohmann::json;
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
-using namespace velto::ui::shell;
+using namespace velto::ui::shell::search;
 using namespace velto::settings;
 
 namespace {

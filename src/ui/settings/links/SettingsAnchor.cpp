@@ -145,11 +145,11 @@ QStringList SettingsAnchors::keywords(SettingsAnchor anchor) {
 
 std::vector<SettingsAnchor> SettingsAnchors::matching(const QString& query) {
     std::vector<SettingsAnchor> found;
-    if (ui::shell::SettingsSearch::tokens(query).empty()) return found;
+    if (ui::shell::search::SettingsSearch::tokens(query).empty()) return found;
     for (const AnchorRow& r : anchorRows()) {
         QStringList terms{title(r.anchor), SettingsCategories::title(r.category)};
         terms << keywords(r.anchor);
-        if (ui::shell::SettingsSearch::matches(query, terms)) found.push_back(r.anchor);
+        if (ui::shell::search::SettingsSearch::matches(query, terms)) found.push_back(r.anchor);
     }
     return found;
 }

@@ -2,7 +2,7 @@
 
 #include <QTextBoundaryFinder>
 
-namespace velto::ui::shell {
+namespace velto::ui::shell::search {
 
 bool MeetingSearchMerge::isWorkspaceQuery(const QString& query) {
     const QString trimmed = query.trimmed();
@@ -14,4 +14,4 @@ bool MeetingSearchMerge::isWorkspaceQuery(const QString& query) {
     return false;
 }
 
-}  // namespace velto::ui::shell
+}  // namespace velto::ui::shell::search

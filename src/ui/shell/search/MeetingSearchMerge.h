@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-namespace velto::ui::shell {
+namespace velto::ui::shell::search {
 
 namespace MeetingSearchMerge {
 
@@ -60,4 +60,4 @@ std::vector<Entry<Local, LocalID>> merge(const std::vector<Local>& locals, const
 
 }  // namespace MeetingSearchMerge
 
-}  // namespace velto::ui::shell
+}  // namespace velto::ui::shell::search

@@ -9,7 +9,7 @@
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 
-namespace velto::ui::shell {
+namespace velto::ui::shell::search {
 
 QString LocalSearchHit::kindName() const {
     switch (kind) {
@@ -100,4 +100,4 @@ SearchRowContent SearchRows::workspace(const api::MeetingSearchResult& result, b
     return row;
 }
 
-}  // namespace velto::ui::shell
+}  // namespace velto::ui::shell::search

@@ -11,7 +11,7 @@
 #include <QUuid>
 #include <optional>
 
-namespace velto::ui::shell {
+namespace velto::ui::shell::search {
 
 // One hit of the local full-text index, as the meeting library gives it.
 struct LocalSearchHit {
@@ -61,4 +61,4 @@ QString minutesSeconds(long long seconds);
 QString displayTitle(const api::WorkspaceMeeting& meeting, const QString& fallback);
 }  // namespace SearchRows
 
-}  // namespace velto::ui::shell
+}  // namespace velto::ui::shell::search

@@ -4,7 +4,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
-namespace velto::ui::shell {
+namespace velto::ui::shell::search {
 
 namespace {
 // Case folding, then canonical decomposition with the non-spacing marks (the diacritics) left out.
@@ -68,4 +68,4 @@ bool SettingsSearch::matches(const QString& query, const QStringList& terms) {
     return true;
 }
 
-}  // namespace velto::ui::shell
+}  // namespace velto::ui::shell::search

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace velto::ui::shell {
+namespace velto::ui::shell::search {
 
 namespace SettingsSearch {
 // The folded words of a text, in order: upper case lowered and diacritical marks removed
@@ -16,4 +16,4 @@ std::vector<QString> tokens(const QString& text);
 bool matches(const QString& query, const QStringList& terms);
 }  // namespace SettingsSearch
 
-}  // namespace velto::ui::shell
+}  // namespace velto::ui::shell::search
