@@ -8,7 +8,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 using namespace velto;
-using namespace velto::settings;
+using namespace velto::ui::settings::links;
 
 namespace {
 const QString kOwnScheme = QStringLiteral("velto.mac");

@@ -36,12 +36,12 @@ void SettingsFixture::install() {
 }
 
 void SettingsFixture::show(const QString& category) {
-    if (const auto shown = SettingsCategories::fromRawValue(category)) controller()->showSettings(*shown, std::nullopt);
+    if (const auto shown = ui::settings::links::SettingsCategories::fromRawValue(category)) controller()->showSettings(*shown, std::nullopt);
 }
 
 void SettingsFixture::focus(const QString& anchor) {
-    if (const auto found = SettingsAnchors::fromRawValue(anchor))
-        controller()->showSettings(SettingsAnchors::category(*found), SettingsFocus::request(*found));
+    if (const auto found = ui::settings::links::SettingsAnchors::fromRawValue(anchor))
+        controller()->showSettings(ui::settings::links::SettingsAnchors::category(*found), ui::settings::links::SettingsFocus::request(*found));
 }
 
 void SettingsFixture::needsAttention(bool permissions, bool enhancedMissing, bool policy, bool reconnect) {

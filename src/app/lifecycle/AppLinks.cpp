@@ -4,12 +4,12 @@
 
 namespace velto::app {
 
-bool isSettingsCategory(const QString& word) { return settings::SettingsCategories::fromRawValue(word).has_value(); }
+bool isSettingsCategory(const QString& word) { return ui::settings::links::SettingsCategories::fromRawValue(word).has_value(); }
 
 std::optional<QString> settingsAnchorCategory(const QString& anchor) {
-    const auto found = settings::SettingsAnchors::fromRawValue(anchor);
+    const auto found = ui::settings::links::SettingsAnchors::fromRawValue(anchor);
     if (!found) return std::nullopt;
-    return settings::SettingsCategories::rawValue(settings::SettingsAnchors::category(*found));
+    return ui::settings::links::SettingsCategories::rawValue(ui::settings::links::SettingsAnchors::category(*found));
 }
 
 AppLink AppLink::parse(const QString& text) {
@@ -64,10 +64,10 @@ QStringList AppLink::pathComponents() const {
 
 std::optional<SettingsLink> settingsDestination(const AppLink& link, const QString& scheme) {
     const auto destination =
-        settings::settingsDestination(settings::LinkParts{link.scheme, link.hasHost, link.host, link.pathComponents()}, scheme);
+        ui::settings::links::settingsDestination(ui::settings::links::LinkParts{link.scheme, link.hasHost, link.host, link.pathComponents()}, scheme);
     if (!destination || !destination->category) return std::nullopt;
-    SettingsLink words{settings::SettingsCategories::rawValue(*destination->category), std::nullopt};
-    if (destination->anchor) words.anchor = settings::SettingsAnchors::rawValue(*destination->anchor);
+    SettingsLink words{ui::settings::links::SettingsCategories::rawValue(*destination->category), std::nullopt};
+    if (destination->anchor) words.anchor = ui::settings::links::SettingsAnchors::rawValue(*destination->anchor);
     return words;
 }
 

@@ -77,7 +77,7 @@ void SettingsAttentionModel::perform(const QString& id) {
             qCWarning(lcAttention, "No capture coordinator to open the transcription settings");
             return;
         }
-        capture_->open(toRequest(SettingsDestination::at(SettingsAnchor::transcription)));
+        capture_->open(ui::settings::links::toRequest(ui::settings::links::SettingsDestination::at(ui::settings::links::SettingsAnchor::transcription)));
     } else if (id == QLatin1String("policy")) {
         status_.retryPolicyCheck();
     }

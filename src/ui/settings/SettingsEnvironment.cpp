@@ -62,8 +62,8 @@ QString SettingsEnvironment::viewUrl(const QString& module, const QString& name)
 }
 
 QString SettingsEnvironment::anchorTitle(const QString& anchor) {
-    const auto found = SettingsAnchors::fromRawValue(anchor);
-    return found ? SettingsAnchors::title(*found) : QString();
+    const auto found = ui::settings::links::SettingsAnchors::fromRawValue(anchor);
+    return found ? ui::settings::links::SettingsAnchors::title(*found) : QString();
 }
 
 }  // namespace velto::settings

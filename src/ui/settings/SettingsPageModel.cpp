@@ -15,18 +15,18 @@ SettingsPageModel::SettingsPageModel(ui::shell::ShellController& shell, Clock* c
 
 QString SettingsPageModel::category() const { return shell_.settingsCategory(); }
 
-std::optional<SettingsCategory> SettingsPageModel::categoryValue() const {
-    return SettingsCategories::fromRawValue(shell_.settingsCategory());
+std::optional<ui::settings::links::SettingsCategory> SettingsPageModel::categoryValue() const {
+    return ui::settings::links::SettingsCategories::fromRawValue(shell_.settingsCategory());
 }
 
 QString SettingsPageModel::title() const {
     const auto shown = categoryValue();
-    return shown ? SettingsCategories::title(*shown) : QString();
+    return shown ? ui::settings::links::SettingsCategories::title(*shown) : QString();
 }
 
 int SettingsPageModel::columnMaxWidth() const {
     const auto shown = categoryValue();
-    return shown == SettingsCategory::templates || shown == SettingsCategory::connections ? 760 : 680;
+    return shown == ui::settings::links::SettingsCategory::templates || shown == ui::settings::links::SettingsCategory::connections ? 760 : 680;
 }
 
 void SettingsPageModel::setIntegration(const QString& id) {
@@ -36,7 +36,7 @@ void SettingsPageModel::setIntegration(const QString& id) {
 }
 
 bool SettingsPageModel::showsIntegrationDetail() const {
-    return !integration_.isEmpty() && categoryValue() == SettingsCategory::connections;
+    return !integration_.isEmpty() && categoryValue() == ui::settings::links::SettingsCategory::connections;
 }
 
 bool SettingsPageModel::reduceMotion() const { return shell_.reduceMotion(); }
@@ -80,7 +80,7 @@ void SettingsPageModel::follow() {
     cutShort();
     const auto focus = shell_.settingsFocus();
     if (focus) setIntegration(QString());
-    if (!focus || SettingsAnchors::category(focus->anchor) != categoryValue()) return;
+    if (!focus || ui::settings::links::SettingsAnchors::category(focus->anchor) != categoryValue()) return;
     sequence_ = Sequence{focus->anchor};
     auto running = run(QPointer<SettingsPageModel>(this), clock_, generation_);
 }
@@ -94,15 +94,15 @@ void SettingsPageModel::cutShort() {
     setHighlighted(std::nullopt);
 }
 
-void SettingsPageModel::scrollAndLight(SettingsAnchor anchor) {
-    lastScroll_ = SettingsAnchors::scrollTarget(anchor);
+void SettingsPageModel::scrollAndLight(ui::settings::links::SettingsAnchor anchor) {
+    lastScroll_ = ui::settings::links::SettingsAnchors::scrollTarget(anchor);
     ++scrolls_;
-    qCInfo(lcSettingsPage, "Settings page %s lights %s", qPrintable(category()), qPrintable(SettingsAnchors::rawValue(anchor)));
-    emit scrollRequested(SettingsAnchors::rawValue(*lastScroll_), !reduceMotion());
+    qCInfo(lcSettingsPage, "Settings page %s lights %s", qPrintable(category()), qPrintable(ui::settings::links::SettingsAnchors::rawValue(anchor)));
+    emit scrollRequested(ui::settings::links::SettingsAnchors::rawValue(*lastScroll_), !reduceMotion());
     setHighlighted(anchor);
 }
 
-void SettingsPageModel::setHighlighted(std::optional<SettingsAnchor> anchor) {
+void SettingsPageModel::setHighlighted(std::optional<ui::settings::links::SettingsAnchor> anchor) {
     if (anchor == highlighted_) return;
     highlighted_ = anchor;
     emit highlightedChanged();

@@ -165,14 +165,14 @@ QVariantList SearchController::settingsRows() const {
     QVariantList rows;
     for (size_t i = 0; i < settingsMatches_.size() && i < size_t(settingsRowLimit); ++i) {
         const SettingsAnchor anchor = settingsMatches_[i];
-        const settings::SettingsCategory category = SettingsAnchors::category(anchor);
+        const settings::links::SettingsCategory category = SettingsAnchors::category(anchor);
         const QString title = SettingsAnchors::title(anchor);
-        const QString categoryTitle = settings::SettingsCategories::title(category);
+        const QString categoryTitle = settings::links::SettingsCategories::title(category);
         rows.push_back(QVariantMap{
             {QStringLiteral("anchor"), SettingsAnchors::rawValue(anchor)},
             {QStringLiteral("title"), title},
             {QStringLiteral("categoryTitle"), categoryTitle},
-            {QStringLiteral("icon"), settings::SettingsCategories::icon(category)},
+            {QStringLiteral("icon"), settings::links::SettingsCategories::icon(category)},
             {QStringLiteral("accessibleName"), strings::format("mac.settings.search.result_a11y", {title, categoryTitle})},
         });
     }
@@ -260,7 +260,7 @@ void SearchController::openSetting(int index) {
     if (index < 0 || index >= settingsRowLimit || size_t(index) >= settingsMatches_.size()) return;
     const SettingsAnchor anchor = settingsMatches_[size_t(index)];
     close();
-    if (m_.openSettings) m_.openSettings(settings::SettingsCategories::rawValue(SettingsAnchors::category(anchor)), SettingsAnchors::rawValue(anchor));
+    if (m_.openSettings) m_.openSettings(settings::links::SettingsCategories::rawValue(SettingsAnchors::category(anchor)), SettingsAnchors::rawValue(anchor));
 }
 
 }  // namespace velto::ui::shell

@@ -22,8 +22,8 @@
 
 namespace velto::ui::shell {
 
-using settings::SettingsAnchor;
-using settings::SettingsAnchors;
+using settings::links::SettingsAnchor;
+using settings::links::SettingsAnchors;
 
 // What the search reads and does outside the shell; any part may be left out.
 struct SearchModels {

@@ -30,8 +30,8 @@ bool isLive(const QList<AppRoute>& path) { return !path.isEmpty() && path.last()
 
 QStringList ShellController::settingsCategories() {
     QStringList words;
-    for (settings::SettingsCategory category : settings::SettingsCategories::all())
-        words << settings::SettingsCategories::rawValue(category);
+    for (settings::links::SettingsCategory category : settings::links::SettingsCategories::all())
+        words << settings::links::SettingsCategories::rawValue(category);
     return words;
 }
 
@@ -114,14 +114,14 @@ void ShellController::setSettingsCategory(const QString& category) {
     emit settingsChanged();
 }
 
-void ShellController::showSettings(settings::SettingsCategory category, std::optional<SettingsFocus> focus) {
-    settingsCategory_ = settings::SettingsCategories::rawValue(category);
+void ShellController::showSettings(settings::links::SettingsCategory category, std::optional<SettingsFocus> focus) {
+    settingsCategory_ = settings::links::SettingsCategories::rawValue(category);
     settingsFocus_ = focus;
     emit settingsChanged();
 }
 
 QString ShellController::settingsFocusAnchor() const {
-    return settingsFocus_ ? settings::SettingsAnchors::rawValue(settingsFocus_->anchor) : QString();
+    return settingsFocus_ ? settings::links::SettingsAnchors::rawValue(settingsFocus_->anchor) : QString();
 }
 
 QString ShellController::settingsFocusId() const {
@@ -315,9 +315,9 @@ void ShellController::applySettingsRequest() {
     setSelection(AppSection::settings);
     if (!destination) return;
     // Words that name no page leave the page shown before; an unknown anchor only picks the page.
-    const auto category = settings::SettingsCategories::fromRawValue(destination->category);
+    const auto category = settings::links::SettingsCategories::fromRawValue(destination->category);
     if (!category) return;
-    const auto anchor = destination->anchor ? settings::SettingsAnchors::fromRawValue(*destination->anchor) : std::nullopt;
+    const auto anchor = destination->anchor ? settings::links::SettingsAnchors::fromRawValue(*destination->anchor) : std::nullopt;
     showSettings(*category, anchor ? std::optional(SettingsFocus::request(*anchor)) : std::nullopt);
 }
 

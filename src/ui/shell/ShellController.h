@@ -23,7 +23,7 @@ class CaptureCoordinator;
 
 namespace velto::ui::shell {
 
-using settings::SettingsFocus;
+using settings::links::SettingsFocus;
 
 class ShellController : public QObject {
     Q_OBJECT
@@ -100,7 +100,7 @@ public:
     void setSettingsCategory(const QString& category);
     [[nodiscard]] const std::optional<SettingsFocus>& settingsFocus() const { return settingsFocus_; }
     // The settings window's own choice: the category and the focus at once (one change signal).
-    void showSettings(settings::SettingsCategory category, std::optional<SettingsFocus> focus);
+    void showSettings(settings::links::SettingsCategory category, std::optional<SettingsFocus> focus);
     [[nodiscard]] QString settingsFocusAnchor() const;
     [[nodiscard]] QString settingsFocusId() const;
     // The categories' link words in declaration order.

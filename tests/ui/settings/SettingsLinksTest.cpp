@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace velto::settings;
+using namespace velto::ui::settings::links;
 
 namespace {
 const QString kScheme = QStringLiteral("velto");

@@ -15,6 +15,7 @@
 
 using namespace velto;
 using namespace velto::settings;
+using namespace velto::ui::settings::links;
 using namespace std::chrono_literals;
 using ui::shell::AppSection;
 

@@ -9,7 +9,7 @@
 
 using namespace velto;
 using namespace velto::ui::shell::search;
-using namespace velto::settings;
+using namespace velto::ui::settings::links;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "core/Strings.h"
 #include "ui/shell/search/SettingsSearch.h"
 
-namespace velto::settings {
+namespace velto::ui::settings::links {
 
 namespace {
 struct AnchorRow {
@@ -158,4 +158,4 @@ SettingsAnchor SettingsAnchors::scrollTarget(SettingsAnchor anchor) {
     return anchor == SettingsAnchor::calendars ? SettingsAnchor::tools : anchor;
 }
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings::links

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace velto::settings {
+namespace velto::ui::settings::links {
 
 enum class SettingsCategory { account, general, meetings, notes, templates, connections, privacy, workspace, help };
 
@@ -70,4 +70,4 @@ struct SettingsDestination {
     bool operator==(const SettingsDestination&) const = default;
 };
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings::links

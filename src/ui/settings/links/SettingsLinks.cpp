@@ -1,7 +1,7 @@
 #include "ui/settings/links/SettingsLinks.h"
 
 
-namespace velto::settings {
+namespace velto::ui::settings::links {
 
 std::optional<SettingsDestination> settingsDestination(const LinkParts& link, const QString& ownScheme) {
     if (link.scheme.isEmpty() || link.scheme != ownScheme) return std::nullopt;
@@ -28,4 +28,4 @@ std::optional<SettingsDestination> settingsDestination(const QUrl& url, const QS
     return settingsDestination(parts, ownScheme);
 }
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings::links

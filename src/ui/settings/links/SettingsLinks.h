@@ -10,7 +10,7 @@
 
 #include <QUrl>
 
-namespace velto::settings {
+namespace velto::ui::settings::links {
 
 // The parts of a link as written (a parsed QUrl lower-cases the scheme and the host).
 struct LinkParts {
@@ -26,4 +26,4 @@ std::optional<SettingsDestination> settingsDestination(const LinkParts& link, co
 // The same for a URL; its scheme and host compare as QUrl gives them.
 std::optional<SettingsDestination> settingsDestination(const QUrl& url, const QString& ownScheme);
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings::links

@@ -5,7 +5,7 @@
 #include "detection/prompts/CaptureCoordinator.h"
 #include "ui/settings/links/SettingsAnchor.h"
 
-namespace velto::settings {
+namespace velto::ui::settings::links {
 
 // None for a destination without a category (the request that only brings settings forward).
 inline std::optional<detection::prompts::SettingsDestination> toRequest(const SettingsDestination& destination) {
@@ -21,4 +21,4 @@ inline SettingsDestination fromRequest(const detection::prompts::SettingsDestina
     return {SettingsCategories::fromRawValue(request.category), std::nullopt};
 }
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings::links
