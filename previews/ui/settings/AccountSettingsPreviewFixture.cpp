@@ -1,6 +1,6 @@
 #include "ui/settings/AccountSettingsPreviewFixture.h"
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 AccountSettingsFixture::AccountSettingsFixture(QObject* parent) : QObject(parent) {
     accounts::AccountState::User ada;
@@ -71,4 +71,4 @@ QStringList AccountSettingsFixture::lastRename() const {
     return {port_.renames.back().first, port_.renames.back().second};
 }
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

@@ -9,12 +9,12 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 class AccountSettingsFixture : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(velto::settings::AccountSettingsModel* model READ model CONSTANT)
+    Q_PROPERTY(velto::ui::settings::AccountSettingsModel* model READ model CONSTANT)
     Q_PROPERTY(bool hold READ hold WRITE setHold)
 public:
     explicit AccountSettingsFixture(QObject* parent = nullptr);
@@ -58,4 +58,4 @@ private:
     std::unique_ptr<AccountSettingsModel> model_;
 };
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <qcoro/qcorosignal.h>
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 QCoro::Task<void> MemoryAccountSettings::wait() {
     if (hold) co_await qCoro(this, &MemoryAccountSettings::released);
@@ -95,4 +95,4 @@ QCoro::Task<void> MemoryAccountSettings::registerPasskey() {
     self->passkeyList.push_back(made);
 }
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

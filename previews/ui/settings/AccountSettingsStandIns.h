@@ -3,7 +3,7 @@
 // until release() and can fail with a given text; what was asked is counted.
 #include "ui/settings/AccountSettingsPorts.h"
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 class MemoryAccountSettings : public AccountSettingsPort {
     Q_OBJECT
@@ -54,4 +54,4 @@ private:
     std::vector<accounts::OtherAccount> others_;
 };
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

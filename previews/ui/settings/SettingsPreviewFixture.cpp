@@ -4,7 +4,7 @@
 
 #include <qcoro/qcorosignal.h>
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 QCoro::Task<> PreviewClock::sleep(std::chrono::milliseconds duration) {
     if (duration <= std::chrono::milliseconds(100)) co_return;
@@ -36,12 +36,12 @@ void SettingsFixture::install() {
 }
 
 void SettingsFixture::show(const QString& category) {
-    if (const auto shown = ui::settings::links::SettingsCategories::fromRawValue(category)) controller()->showSettings(*shown, std::nullopt);
+    if (const auto shown = links::SettingsCategories::fromRawValue(category)) controller()->showSettings(*shown, std::nullopt);
 }
 
 void SettingsFixture::focus(const QString& anchor) {
-    if (const auto found = ui::settings::links::SettingsAnchors::fromRawValue(anchor))
-        controller()->showSettings(ui::settings::links::SettingsAnchors::category(*found), ui::settings::links::SettingsFocus::request(*found));
+    if (const auto found = links::SettingsAnchors::fromRawValue(anchor))
+        controller()->showSettings(links::SettingsAnchors::category(*found), links::SettingsFocus::request(*found));
 }
 
 void SettingsFixture::needsAttention(bool permissions, bool enhancedMissing, bool policy, bool reconnect) {
@@ -56,4 +56,4 @@ void SettingsFixture::needsAttention(bool permissions, bool enhancedMissing, boo
     status_.setFacts(facts);
 }
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

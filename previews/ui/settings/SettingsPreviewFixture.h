@@ -14,7 +14,7 @@ namespace velto::notes::views {
 class TemplatesSample;
 }
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 class PreviewClock : public QObject, public Clock {
     Q_OBJECT
@@ -35,9 +35,9 @@ class SettingsFixture : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(velto::ui::shell::ShellController* controller READ controller CONSTANT)
-    Q_PROPERTY(velto::settings::SettingsSidebarModel* sidebar READ sidebar CONSTANT)
-    Q_PROPERTY(velto::settings::SettingsPageModel* page READ page CONSTANT)
-    Q_PROPERTY(velto::settings::SettingsAttentionModel* attention READ attention CONSTANT)
+    Q_PROPERTY(velto::ui::settings::SettingsSidebarModel* sidebar READ sidebar CONSTANT)
+    Q_PROPERTY(velto::ui::settings::SettingsPageModel* page READ page CONSTANT)
+    Q_PROPERTY(velto::ui::settings::SettingsAttentionModel* attention READ attention CONSTANT)
 public:
     explicit SettingsFixture(QObject* parent = nullptr);
     ~SettingsFixture() override;
@@ -68,4 +68,4 @@ private:
     std::unique_ptr<velto::notes::views::TemplatesSample> templates_;
 };
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

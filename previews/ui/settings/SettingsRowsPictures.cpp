@@ -11,16 +11,16 @@ VELTO_QML_FIXTURES(settingsRowsFixtures) {
     // The pictures' meeting rows: the open policy, meetings with Velto, a calendar connected,
     // screen capture allowed.
     static auto* pictures = [] {
-        auto* fixture = new velto::settings::SettingsRowsFixture;
+        auto* fixture = new velto::ui::settings::SettingsRowsFixture;
         fixture->setLoginStatus(QStringLiteral("enabled"));
         fixture->loginItem()->refreshLoginItemStatus();
         fixture->setLocale(QStringLiteral("en"));
         fixture->usePolicy(QStringLiteral("open"));
         fixture->setCalendar(QStringLiteral("working"));
-        velto::settings::SettingsRowsFixture::pictures() = fixture;
+        velto::ui::settings::SettingsRowsFixture::pictures() = fixture;
         return fixture;
     }();
-    if (!velto::settings::SettingsRowsEnvironment::shared().loginItem()) pictures->install();
-    auto& settings = velto::settings::SettingsEnvironment::shared();
-    if (settings.versionText().isEmpty()) settings.setVersionText(velto::settings::aboutVersionText());
+    if (!velto::ui::settings::SettingsRowsEnvironment::shared().loginItem()) pictures->install();
+    auto& settings = velto::ui::settings::SettingsEnvironment::shared();
+    if (settings.versionText().isEmpty()) settings.setVersionText(velto::ui::settings::aboutVersionText());
 }

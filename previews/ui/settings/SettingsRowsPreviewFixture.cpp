@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 namespace {
 
@@ -213,4 +213,4 @@ void SettingsRowsFixture::setCanCheck(bool value) {
     updater_.refresh();
 }
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

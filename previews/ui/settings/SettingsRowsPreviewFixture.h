@@ -22,12 +22,12 @@
 #include <memory>
 #include <QtQml/qqmlregistration.h>
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 class SettingsRowsFixture : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(velto::settings::LoginItem* loginItem READ loginItem CONSTANT)
+    Q_PROPERTY(velto::ui::settings::LoginItem* loginItem READ loginItem CONSTANT)
 public:
     explicit SettingsRowsFixture(QObject* parent = nullptr);
     ~SettingsRowsFixture() override;
@@ -104,4 +104,4 @@ private:
     SettingsUpdater updater_;
 };
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

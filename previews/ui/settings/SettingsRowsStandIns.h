@@ -7,7 +7,7 @@
 #include <qcoro/qcorosignal.h>
 #include <stdexcept>
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 class MemoryAccountLanguage : public AccountLanguage {
     Q_OBJECT
@@ -55,4 +55,4 @@ public:
     std::vector<detection::calendar::IntegrationSummary> entries;
 };
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

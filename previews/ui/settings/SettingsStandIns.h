@@ -2,7 +2,7 @@
 // The settings' surroundings in memory, for previews and tests.
 #include "ui/settings/SettingsPorts.h"
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 class MemorySettingsStatus : public SettingsStatus {
     Q_OBJECT
@@ -29,4 +29,4 @@ private:
     bool reviewRequested_ = false;
 };
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

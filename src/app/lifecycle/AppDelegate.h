@@ -19,7 +19,7 @@ class Preferences;
 namespace velto::app {
 
 // The appearance the user chose under "app.appearance": light, dark, or the system's.
-using AppAppearance = settings::AppAppearance;
+using AppAppearance = ui::settings::AppAppearance;
 AppAppearance storedAppearance(const Preferences& preferences);
 
 class AppDelegate : public QObject {

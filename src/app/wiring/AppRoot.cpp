@@ -135,7 +135,7 @@ AppDelegate::Hooks delegateHooks(VeltoApp& graph, DesktopShell& desktop) {
     hooks.activate = [&desktop] { desktop.activate(); };
     hooks.quit = [] { QCoreApplication::quit(); };
     hooks.applyIcon = [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/Velto/App/AppIcon.svg"))); };
-    hooks.applyAppearance = [](AppAppearance) { settings::applyStoredAppearance(); };
+    hooks.applyAppearance = [](AppAppearance) { ui::settings::applyStoredAppearance(); };
     hooks.completeSignIn = [scheme](const QUrl& url) { return accounts::ServerSignInFlow::shared(scheme).handleCallback(url); };
     hooks.offerToIntegrations = graph.integrationLinkHandler();
     return hooks;
@@ -307,7 +307,7 @@ AppRoot::AppRoot(GraphicsProbe& graphics, accounts::SignInCallbackChannel& chann
             if (state == Qt::ApplicationActive) rootView_.becameActive();
         });
     QObject::connect(&desktop_, &DesktopShell::mainWindowContentShown, &views_.loginItem(),
-                     &settings::LoginItem::applyLoginItemDefault);
+                     &ui::settings::LoginItem::applyLoginItemDefault);
     terminationSignals_ = std::make_unique<TerminationSignals>();
     QObject::connect(terminationSignals_.get(), &TerminationSignals::received, &delegate_, [this](int number) {
         qCInfo(lcRoot, "Signal %d: quitting once the recording is saved", number);
@@ -360,7 +360,7 @@ MenuInputs AppRoot::menuInputs() const {
 
 bool AppRoot::show(const QStringList& links) {
     // The window is built in the stored appearance, so that it is not restyled as it first shows.
-    settings::applyStoredAppearance();
+    ui::settings::applyStoredAppearance();
     startup::mark("window loading");
     if (!desktop_.load({{QStringLiteral("rootView"), QVariant::fromValue(static_cast<QObject*>(&rootView_))},
                         {QStringLiteral("signIn"), QVariant::fromValue(static_cast<QObject*>(&signIn_))},
@@ -376,13 +376,13 @@ bool AppRoot::show(const QStringList& links) {
     shownUpdater_ = updater_.get();
     QObject::connect(updater_.get(), &updates::AppUpdater::canCheckChanged, &menu_, [this] { menu_.refresh(); });
     QObject::connect(&desktop_, &DesktopShell::mainWindowContentShown, updater_.get(), &updates::AppUpdater::probeForUpdate);
-    settings::SettingsUpdater& settingsUpdater =
+    ui::settings::SettingsUpdater& settingsUpdater =
         views_.offerUpdates({[this] { return shownUpdater_ && shownUpdater_->canCheck(); },
                              [this] {
                                  if (shownUpdater_) shownUpdater_->checkForUpdates();
                              }},
                             updater_->hasUpdater());
-    QObject::connect(updater_.get(), &updates::AppUpdater::canCheckChanged, &settingsUpdater, &settings::SettingsUpdater::refresh);
+    QObject::connect(updater_.get(), &updates::AppUpdater::canCheckChanged, &settingsUpdater, &ui::settings::SettingsUpdater::refresh);
     menu_.refresh();
     QObject::connect(&desktop_, &DesktopShell::trayActivated, graph_.get(), &VeltoApp::applicationBecameActive);
     desktop_.showTray();

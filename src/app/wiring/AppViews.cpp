@@ -207,8 +207,8 @@ AppViews::AppViews(VeltoApp& graph)
       // The account page's model over the account store.
       accountPort_(graph.accounts()),
       account_(accountPort_, shell_.captureRecorder()),
-      accountHeld_([this] { settings::AccountSettingsEnvironment::shared().setAccount(&account_); },
-                   [] { settings::AccountSettingsEnvironment::shared().setAccount(nullptr); }),
+      accountHeld_([this] { ui::settings::AccountSettingsEnvironment::shared().setAccount(&account_); },
+                   [] { ui::settings::AccountSettingsEnvironment::shared().setAccount(nullptr); }),
       // The workspace page's model over the account store, the recorder and the library's upload counts.
       workspaceSettings_(graph.accounts(), shell_.captureRecorder(),
                          [library = &graph.library()] { return library->pendingCloudMeetingsByOrganization(); }),
@@ -221,11 +221,11 @@ AppViews::AppViews(VeltoApp& graph)
                      [] { workspace::WorkspaceSettingsEnvironment::shared().setOwnership(nullptr); }),
       settingsHeld_(
           [this] {
-              auto& settings = settings::SettingsEnvironment::shared();
-              settings.setVersionText(settings::aboutVersionText());
+              auto& settings = ui::settings::SettingsEnvironment::shared();
+              settings.setVersionText(ui::settings::aboutVersionText());
               settings.setModels(settings_.sidebar(), settings_.page(), settings_.attention());
           },
-          [] { settings::SettingsEnvironment::shared().setModels(nullptr, nullptr, nullptr); }),
+          [] { ui::settings::SettingsEnvironment::shared().setModels(nullptr, nullptr, nullptr); }),
       // The general and help pages' rows: launch at login (its first-run default whenever the
       // window shows), the account's language, and the web site's pages.
       autostart_({AppConfig::appBundleIdentifier(), runningProgram(), AppConfig::appDisplayName(), {}}),
@@ -233,15 +233,15 @@ AppViews::AppViews(VeltoApp& graph)
       language_(graph.accounts()),
       settingsRowsHeld_(
           [this] {
-              auto& rows = settings::SettingsRowsEnvironment::shared();
+              auto& rows = ui::settings::SettingsRowsEnvironment::shared();
               rows.setLoginItem(&loginItem_);
               rows.setLanguage(&language_);
               rows.setWebBaseUrl(webAppBaseURL().value_or(QString()));
               rows.setMeetingSources({&graph_.assist(), &graph_.accounts(), {},
-                                      &settings::SettingsEnvironment::shared().attention()->status(), graph_.upcoming(),
+                                      &ui::settings::SettingsEnvironment::shared().attention()->status(), graph_.upcoming(),
                                       nullptr, &graph_.permissions(), graph_.callDetection()});
           },
-          [] { settings::SettingsRowsEnvironment::shared().clear(); }),
+          [] { ui::settings::SettingsRowsEnvironment::shared().clear(); }),
       // The transcription settings and the readiness screen, over the model library.
       modelsViews_(graph.models(), graph.accounts(), graph.assist()),
       modelsHeld_([this] { ui::speechmodels::ModelsEnvironment::shared().setModels(modelsViews_.settings(), modelsViews_.readiness()); },
@@ -290,9 +290,9 @@ AppViews::AppViews(VeltoApp& graph)
 
 AppViews::~AppViews() = default;
 
-settings::SettingsUpdater& AppViews::offerUpdates(settings::SettingsUpdater::Hooks hooks, bool shown) {
-    updater_ = std::make_unique<settings::SettingsUpdater>(std::move(hooks));
-    if (shown) settings::SettingsRowsEnvironment::shared().setUpdater(updater_.get());
+ui::settings::SettingsUpdater& AppViews::offerUpdates(ui::settings::SettingsUpdater::Hooks hooks, bool shown) {
+    updater_ = std::make_unique<ui::settings::SettingsUpdater>(std::move(hooks));
+    if (shown) ui::settings::SettingsRowsEnvironment::shared().setUpdater(updater_.get());
     return *updater_;
 }
 

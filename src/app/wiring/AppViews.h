@@ -65,11 +65,11 @@ public:
     [[nodiscard]] ShellModels& shell() { return shell_; }
     [[nodiscard]] AppMeetingPage& meetingPage() { return meetingPage_; }
     // The general page's launch-at-login row; its first-run default applies when the window shows.
-    [[nodiscard]] settings::LoginItem& loginItem() { return loginItem_; }
+    [[nodiscard]] ui::settings::LoginItem& loginItem() { return loginItem_; }
     // The help page's updater row over the desktop's updater, once that is made; the row shows
     // when `shown` (there is an update feed). The desktop side refreshes it when the updater's
     // ability changes.
-    settings::SettingsUpdater& offerUpdates(settings::SettingsUpdater::Hooks hooks, bool shown);
+    ui::settings::SettingsUpdater& offerUpdates(ui::settings::SettingsUpdater::Hooks hooks, bool shown);
 
 private:
     VeltoApp& graph_;
@@ -88,8 +88,8 @@ private:
     std::unique_ptr<integrations::views::IntegrationsPageModel> integrationsPage_;
     Hold integrationsHeld_;
     Hold permissionsHeld_;
-    settings::StoreAccountSettings accountPort_;
-    settings::AccountSettingsModel account_;
+    ui::settings::StoreAccountSettings accountPort_;
+    ui::settings::AccountSettingsModel account_;
     Hold accountHeld_;
     workspace::WorkspaceSettingsModel workspaceSettings_;
     Hold workspaceSettingsHeld_;
@@ -98,9 +98,9 @@ private:
     Hold ownershipHeld_;
     Hold settingsHeld_;
     platform::XdgAutostartService autostart_;
-    settings::LoginItem loginItem_;
-    settings::AccountStoreLanguage language_;
-    std::unique_ptr<settings::SettingsUpdater> updater_;
+    ui::settings::LoginItem loginItem_;
+    ui::settings::AccountStoreLanguage language_;
+    std::unique_ptr<ui::settings::SettingsUpdater> updater_;
     Hold settingsRowsHeld_;
     ui::speechmodels::ModelsViews modelsViews_;
     Hold modelsHeld_;

@@ -11,10 +11,10 @@
 namespace velto::app {
 
 namespace {
-using settings::SettingsFacts;
+using ui::settings::SettingsFacts;
 
 // The settings' reads of the application's models; every change of them is passed on.
-class AppSettingsStatus : public settings::SettingsStatus {
+class AppSettingsStatus : public ui::settings::SettingsStatus {
 public:
     explicit AppSettingsStatus(SettingsModels::Sources s) : s_(s) {
         auto changed = [this] { emit this->changed(); };
@@ -88,10 +88,10 @@ private:
 SettingsModels::SettingsModels(Sources sources, ui::shell::ShellController& shell, ui::shell::SidebarAccounts& accounts,
                                ui::shell::CaptureRecorder* recorder, detection::prompts::CaptureCoordinator& capture)
     : status_(std::make_unique<AppSettingsStatus>(sources)) {
-    sidebar_ = std::make_unique<settings::SettingsSidebarModel>(
-        settings::SettingsSidebarModel::Models{&shell, &accounts, recorder, status_.get()});
-    page_ = std::make_unique<settings::SettingsPageModel>(shell);
-    attention_ = std::make_unique<settings::SettingsAttentionModel>(*status_, &capture);
+    sidebar_ = std::make_unique<ui::settings::SettingsSidebarModel>(
+        ui::settings::SettingsSidebarModel::Models{&shell, &accounts, recorder, status_.get()});
+    page_ = std::make_unique<ui::settings::SettingsPageModel>(shell);
+    attention_ = std::make_unique<ui::settings::SettingsAttentionModel>(*status_, &capture);
 }
 
 SettingsModels::~SettingsModels() = default;

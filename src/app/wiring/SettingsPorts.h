@@ -42,15 +42,15 @@ public:
     SettingsModels(Sources sources, ui::shell::ShellController& shell, ui::shell::SidebarAccounts& accounts,
                    ui::shell::CaptureRecorder* recorder, detection::prompts::CaptureCoordinator& capture);
     ~SettingsModels();
-    [[nodiscard]] settings::SettingsSidebarModel* sidebar() const { return sidebar_.get(); }
-    [[nodiscard]] settings::SettingsPageModel* page() const { return page_.get(); }
-    [[nodiscard]] settings::SettingsAttentionModel* attention() const { return attention_.get(); }
+    [[nodiscard]] ui::settings::SettingsSidebarModel* sidebar() const { return sidebar_.get(); }
+    [[nodiscard]] ui::settings::SettingsPageModel* page() const { return page_.get(); }
+    [[nodiscard]] ui::settings::SettingsAttentionModel* attention() const { return attention_.get(); }
 
 private:
-    std::unique_ptr<settings::SettingsStatus> status_;
-    std::unique_ptr<settings::SettingsSidebarModel> sidebar_;
-    std::unique_ptr<settings::SettingsPageModel> page_;
-    std::unique_ptr<settings::SettingsAttentionModel> attention_;
+    std::unique_ptr<ui::settings::SettingsStatus> status_;
+    std::unique_ptr<ui::settings::SettingsSidebarModel> sidebar_;
+    std::unique_ptr<ui::settings::SettingsPageModel> page_;
+    std::unique_ptr<ui::settings::SettingsAttentionModel> attention_;
 };
 
 }  // namespace velto::app

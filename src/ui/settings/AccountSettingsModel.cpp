@@ -5,7 +5,7 @@
 
 #include <QTextBoundaryFinder>
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 namespace {
 // The first grapheme cluster of a word that is not empty.
@@ -266,4 +266,4 @@ void AccountSettingsEnvironment::setAccount(AccountSettingsModel* model) {
     emit accountChanged();
 }
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

@@ -14,7 +14,7 @@
 #include <QQmlEngine>
 #include <memory>
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 // The monogram of the signed-in person.
 struct AccountMonogramAvatar {
@@ -111,9 +111,9 @@ class AccountSettingsModel : public QObject {
     Q_PROPERTY(bool deleteEnabled READ deleteEnabled NOTIFY actionsChanged)
     Q_PROPERTY(QString signOutText READ signOutText NOTIFY actionsChanged)
     Q_PROPERTY(QString deleteText READ deleteText NOTIFY actionsChanged)
-    Q_PROPERTY(velto::settings::AccountNameEditorModel* nameEditor READ nameEditor CONSTANT)
-    Q_PROPERTY(velto::settings::OtherAccountsModel* otherAccounts READ otherAccounts CONSTANT)
-    Q_PROPERTY(velto::settings::PasskeysSettingsModel* passkeys READ passkeys CONSTANT)
+    Q_PROPERTY(velto::ui::settings::AccountNameEditorModel* nameEditor READ nameEditor CONSTANT)
+    Q_PROPERTY(velto::ui::settings::OtherAccountsModel* otherAccounts READ otherAccounts CONSTANT)
+    Q_PROPERTY(velto::ui::settings::PasskeysSettingsModel* passkeys READ passkeys CONSTANT)
 
 public:
     // The recorder is optional: without one nothing is held back.
@@ -184,7 +184,7 @@ class AccountSettingsEnvironment : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(velto::settings::AccountSettingsModel* account READ account NOTIFY accountChanged)
+    Q_PROPERTY(velto::ui::settings::AccountSettingsModel* account READ account NOTIFY accountChanged)
 
 public:
     static AccountSettingsEnvironment* create(QQmlEngine*, QJSEngine*);
@@ -203,4 +203,4 @@ private:
     QPointer<AccountSettingsModel> account_;
 };
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

@@ -1,6 +1,6 @@
 #include "ui/settings/AccountSettingsPorts.h"
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 StoreAccountSettings::StoreAccountSettings(accounts::AccountStore& store, QObject* parent)
     : AccountSettingsPort(parent), store_(store) {
@@ -54,4 +54,4 @@ QCoro::Task<void> StoreAccountSettings::registerPasskey() {
     co_await task;
 }
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

@@ -11,7 +11,7 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 class AccountSettingsPort : public QObject {
     Q_OBJECT
@@ -63,4 +63,4 @@ private:
     accounts::AccountStore& store_;
 };
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

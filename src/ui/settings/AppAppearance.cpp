@@ -3,7 +3,7 @@
 #include "core/Preferences.h"
 #include "core/Strings.h"
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 std::optional<AppAppearance> AppAppearance::fromStored(QStringView text) {
     for (Case c : allCases)
@@ -39,4 +39,4 @@ const char* AppAppearance::titleKey() const {
 
 QString AppAppearance::title() const { return strings::text(titleKey()); }
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

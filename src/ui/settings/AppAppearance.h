@@ -11,7 +11,7 @@ namespace velto {
 class Preferences;
 }
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 class AppAppearance {
 public:
@@ -37,4 +37,4 @@ private:
     Case value_;
 };
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

@@ -3,7 +3,7 @@
 #include "core/Preferences.h"
 #include "ui/kit/Theme.h"
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 void applyStoredAppearance() { ui::VeltoTheme::shared().setAppearance(AppAppearance::stored().storedText()); }
 
@@ -43,4 +43,4 @@ void AppearanceSettingsModel::follow() {
     if (apply_) apply_();
 }
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

@@ -15,7 +15,7 @@ namespace velto {
 class Preferences;
 }
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 // Gives the theme the stored choice: the desktop's appearance for system, else light or dark.
 // The application calls it once at launch; the row on each change.
@@ -52,4 +52,4 @@ private:
     AppAppearance current_;
 };
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

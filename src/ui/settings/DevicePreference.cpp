@@ -3,7 +3,7 @@
 #include "core/Preferences.h"
 #include "ui/settings/SettingsRowsEnvironment.h"
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 DevicePreference::DevicePreference(QObject* parent) : QObject(parent) {
     connect(&SettingsRowsEnvironment::shared(), &SettingsRowsEnvironment::modelsChanged, this,
@@ -46,4 +46,4 @@ void DevicePreference::setOn(bool on) {
     store_->setValue(key_.toStdString(), on);
 }
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

@@ -12,7 +12,7 @@ namespace velto {
 class Preferences;
 }
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 class DevicePreference : public QObject {
     Q_OBJECT
@@ -46,4 +46,4 @@ private:
     QMetaObject::Connection storeChanged_;
 };
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

@@ -5,7 +5,7 @@
 #include "core/Strings.h"
 #include "diagnostics/Analytics.h"
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 AccountStoreLanguage::AccountStoreLanguage(accounts::AccountStore& store, QObject* parent)
     : AccountLanguage(parent), store_(&store) {
@@ -117,4 +117,4 @@ void LanguageSettingsModel::setChanged(bool value) {
     emit changedChanged();
 }
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

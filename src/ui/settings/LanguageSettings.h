@@ -18,7 +18,7 @@ namespace velto::accounts {
 class AccountStore;
 }
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 // The account's language as the row uses it.
 class AccountLanguage : public QObject {
@@ -50,7 +50,7 @@ private:
 class LanguageSettingsModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(velto::settings::AccountLanguage* account READ account WRITE setAccount NOTIFY accountChanged)
+    Q_PROPERTY(velto::ui::settings::AccountLanguage* account READ account WRITE setAccount NOTIFY accountChanged)
     // The codes offered after the automatic item, in order; the shipped languages by default.
     Q_PROPERTY(QStringList languages READ languages WRITE setLanguages NOTIFY languagesChanged)
     // The menu's items: { code, title }, the automatic one first with an empty code.
@@ -109,4 +109,4 @@ private:
     bool changed_ = false;
 };
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

@@ -7,7 +7,7 @@
 
 VELTO_LOGGING_CATEGORY(lcLoginItemModel, "velto.settings")
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 using platform::LoginItemStatus;
 
@@ -63,4 +63,4 @@ void LoginItem::setErrorMessage(std::optional<QString> message) {
     emit errorMessageChanged();
 }
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

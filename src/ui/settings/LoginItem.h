@@ -16,7 +16,7 @@ namespace velto {
 class Preferences;
 }
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 class LoginItem : public QObject {
     Q_OBJECT
@@ -65,4 +65,4 @@ private:
     std::optional<QString> errorMessage_;
 };
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

@@ -6,7 +6,7 @@
 #include <QVariantMap>
 #include <cmath>
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 namespace {
 using Feature = accounts::OrganizationPolicy::Feature;
@@ -115,4 +115,4 @@ void CallDetectionRowsModel::setOffered(const QString& source, bool on) {
     if (preferences_ && found) preferences_->setEnabled(on, *found);
 }
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

@@ -23,7 +23,7 @@ namespace velto {
 class PermissionCenter;
 }
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 class LiveAssistRowsModel : public QObject {
     Q_OBJECT
@@ -96,4 +96,4 @@ private:
     QPointer<detection::CallDetectionPreferences> preferences_;
 };
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

@@ -3,7 +3,7 @@
 #include "core/Strings.h"
 #include "ui/settings/AccountSettingsModel.h"
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 namespace {
 QString emailLine(const std::optional<QString>& email, const QString& name) {
@@ -128,4 +128,4 @@ QCoro::Task<void> OtherAccountsModel::runSignOutAll(QPointer<OtherAccountsModel>
     emit self->enabledChanged();
 }
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

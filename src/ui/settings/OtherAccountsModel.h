@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 class OtherAccountsModel : public QAbstractListModel {
     Q_OBJECT
@@ -82,4 +82,4 @@ private:
     bool signingOutAll_ = false;
 };
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <memory>
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 using accounts::Passkey::Summary;
 
@@ -175,4 +175,4 @@ void PasskeysSettingsModel::setMessage(std::optional<QString> text, bool isError
     emit messageChanged();
 }
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 class PasskeysSettingsModel : public QAbstractListModel {
     Q_OBJECT
@@ -91,4 +91,4 @@ private:
     bool messageIsError_ = false;
 };
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

@@ -8,7 +8,7 @@
 
 VELTO_LOGGING_CATEGORY(lcAttention, "velto.settings")
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 namespace {
 QString modelLabel(SettingsFacts::Model model) {
@@ -77,10 +77,10 @@ void SettingsAttentionModel::perform(const QString& id) {
             qCWarning(lcAttention, "No capture coordinator to open the transcription settings");
             return;
         }
-        capture_->open(ui::settings::links::toRequest(ui::settings::links::SettingsDestination::at(ui::settings::links::SettingsAnchor::transcription)));
+        capture_->open(links::toRequest(links::SettingsDestination::at(links::SettingsAnchor::transcription)));
     } else if (id == QLatin1String("policy")) {
         status_.retryPolicyCheck();
     }
 }
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

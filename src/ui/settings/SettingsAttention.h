@@ -17,7 +17,7 @@ namespace velto::detection::prompts {
 class CaptureCoordinator;
 }
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 struct AttentionItem {
     QString id;       // "permissions", "model" or "policy"
@@ -61,4 +61,4 @@ private:
     std::vector<AttentionItem> shown_;
 };
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

@@ -6,7 +6,7 @@
 #include <QQmlEngine>
 #include <QRegularExpression>
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 SettingsEnvironment* SettingsEnvironment::create(QQmlEngine*, QJSEngine*) {
     SettingsEnvironment* env = &shared();
@@ -62,8 +62,8 @@ QString SettingsEnvironment::viewUrl(const QString& module, const QString& name)
 }
 
 QString SettingsEnvironment::anchorTitle(const QString& anchor) {
-    const auto found = ui::settings::links::SettingsAnchors::fromRawValue(anchor);
-    return found ? ui::settings::links::SettingsAnchors::title(*found) : QString();
+    const auto found = links::SettingsAnchors::fromRawValue(anchor);
+    return found ? links::SettingsAnchors::title(*found) : QString();
 }
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

@@ -13,15 +13,15 @@
 class QQmlEngine;
 class QJSEngine;
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 class SettingsEnvironment : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(velto::settings::SettingsSidebarModel* sidebar READ sidebar NOTIFY modelsChanged)
-    Q_PROPERTY(velto::settings::SettingsPageModel* page READ page NOTIFY modelsChanged)
-    Q_PROPERTY(velto::settings::SettingsAttentionModel* attention READ attention NOTIFY modelsChanged)
+    Q_PROPERTY(velto::ui::settings::SettingsSidebarModel* sidebar READ sidebar NOTIFY modelsChanged)
+    Q_PROPERTY(velto::ui::settings::SettingsPageModel* page READ page NOTIFY modelsChanged)
+    Q_PROPERTY(velto::ui::settings::SettingsAttentionModel* attention READ attention NOTIFY modelsChanged)
     // The page's lit anchor (its link word); empty while none is lit or there is no page.
     Q_PROPERTY(QString highlighted READ highlighted NOTIFY highlightedChanged)
     // The support address and the version text of the help page.
@@ -59,4 +59,4 @@ private:
     QString versionText_;
 };
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

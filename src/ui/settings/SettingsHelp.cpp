@@ -7,7 +7,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 using namespace std::chrono_literals;
 
@@ -64,4 +64,4 @@ void SettingsHelpSupportModel::setCopiedEmail(bool value) {
     emit copiedEmailChanged();
 }
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

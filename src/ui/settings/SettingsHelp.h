@@ -12,7 +12,7 @@ namespace velto {
 class Clock;
 }
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 // "mac.settings.about.version" with the short version and the build number of the build's
 // configuration ("VeltoVersion", "VeltoBuildNumber"), "?" for one that is missing.
@@ -75,4 +75,4 @@ private:
     bool copiedEmail_ = false;
 };
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

@@ -5,7 +5,7 @@
 
 VELTO_LOGGING_CATEGORY(lcSettingsPage, "velto.settings")
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 SettingsPageModel::SettingsPageModel(ui::shell::ShellController& shell, Clock* clock, QObject* parent)
     : QObject(parent), shell_(shell), clock_(clock ? clock : &Clock::system()), shownCategory_(shell.settingsCategory()) {
@@ -15,18 +15,18 @@ SettingsPageModel::SettingsPageModel(ui::shell::ShellController& shell, Clock* c
 
 QString SettingsPageModel::category() const { return shell_.settingsCategory(); }
 
-std::optional<ui::settings::links::SettingsCategory> SettingsPageModel::categoryValue() const {
-    return ui::settings::links::SettingsCategories::fromRawValue(shell_.settingsCategory());
+std::optional<links::SettingsCategory> SettingsPageModel::categoryValue() const {
+    return links::SettingsCategories::fromRawValue(shell_.settingsCategory());
 }
 
 QString SettingsPageModel::title() const {
     const auto shown = categoryValue();
-    return shown ? ui::settings::links::SettingsCategories::title(*shown) : QString();
+    return shown ? links::SettingsCategories::title(*shown) : QString();
 }
 
 int SettingsPageModel::columnMaxWidth() const {
     const auto shown = categoryValue();
-    return shown == ui::settings::links::SettingsCategory::templates || shown == ui::settings::links::SettingsCategory::connections ? 760 : 680;
+    return shown == links::SettingsCategory::templates || shown == links::SettingsCategory::connections ? 760 : 680;
 }
 
 void SettingsPageModel::setIntegration(const QString& id) {
@@ -36,7 +36,7 @@ void SettingsPageModel::setIntegration(const QString& id) {
 }
 
 bool SettingsPageModel::showsIntegrationDetail() const {
-    return !integration_.isEmpty() && categoryValue() == ui::settings::links::SettingsCategory::connections;
+    return !integration_.isEmpty() && categoryValue() == links::SettingsCategory::connections;
 }
 
 bool SettingsPageModel::reduceMotion() const { return shell_.reduceMotion(); }
@@ -80,7 +80,7 @@ void SettingsPageModel::follow() {
     cutShort();
     const auto focus = shell_.settingsFocus();
     if (focus) setIntegration(QString());
-    if (!focus || ui::settings::links::SettingsAnchors::category(focus->anchor) != categoryValue()) return;
+    if (!focus || links::SettingsAnchors::category(focus->anchor) != categoryValue()) return;
     sequence_ = Sequence{focus->anchor};
     auto running = run(QPointer<SettingsPageModel>(this), clock_, generation_);
 }
@@ -94,15 +94,15 @@ void SettingsPageModel::cutShort() {
     setHighlighted(std::nullopt);
 }
 
-void SettingsPageModel::scrollAndLight(ui::settings::links::SettingsAnchor anchor) {
-    lastScroll_ = ui::settings::links::SettingsAnchors::scrollTarget(anchor);
+void SettingsPageModel::scrollAndLight(links::SettingsAnchor anchor) {
+    lastScroll_ = links::SettingsAnchors::scrollTarget(anchor);
     ++scrolls_;
-    qCInfo(lcSettingsPage, "Settings page %s lights %s", qPrintable(category()), qPrintable(ui::settings::links::SettingsAnchors::rawValue(anchor)));
-    emit scrollRequested(ui::settings::links::SettingsAnchors::rawValue(*lastScroll_), !reduceMotion());
+    qCInfo(lcSettingsPage, "Settings page %s lights %s", qPrintable(category()), qPrintable(links::SettingsAnchors::rawValue(anchor)));
+    emit scrollRequested(links::SettingsAnchors::rawValue(*lastScroll_), !reduceMotion());
     setHighlighted(anchor);
 }
 
-void SettingsPageModel::setHighlighted(std::optional<ui::settings::links::SettingsAnchor> anchor) {
+void SettingsPageModel::setHighlighted(std::optional<links::SettingsAnchor> anchor) {
     if (anchor == highlighted_) return;
     highlighted_ = anchor;
     emit highlightedChanged();
@@ -121,4 +121,4 @@ QCoro::Task<> SettingsPageModel::run(QPointer<SettingsPageModel> self, Clock* cl
     self->setHighlighted(std::nullopt);
 }
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

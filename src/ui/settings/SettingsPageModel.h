@@ -17,7 +17,7 @@ namespace velto::ui::shell {
 class ShellController;
 }
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 class SettingsPageModel : public QObject {
     Q_OBJECT
@@ -49,13 +49,13 @@ public:
     explicit SettingsPageModel(ui::shell::ShellController& shell, Clock* clock = nullptr, QObject* parent = nullptr);
 
     [[nodiscard]] QString category() const;
-    [[nodiscard]] std::optional<ui::settings::links::SettingsCategory> categoryValue() const;
+    [[nodiscard]] std::optional<links::SettingsCategory> categoryValue() const;
     [[nodiscard]] QString title() const;
     [[nodiscard]] int columnMaxWidth() const;
     [[nodiscard]] bool hasAppeared() const { return hasAppeared_; }
     [[nodiscard]] int entrance() const { return entrance_; }
-    [[nodiscard]] std::optional<ui::settings::links::SettingsAnchor> highlightedAnchor() const { return highlighted_; }
-    [[nodiscard]] QString highlighted() const { return highlighted_ ? ui::settings::links::SettingsAnchors::rawValue(*highlighted_) : QString(); }
+    [[nodiscard]] std::optional<links::SettingsAnchor> highlightedAnchor() const { return highlighted_; }
+    [[nodiscard]] QString highlighted() const { return highlighted_ ? links::SettingsAnchors::rawValue(*highlighted_) : QString(); }
     [[nodiscard]] QString integration() const { return integration_; }
     void setIntegration(const QString& id);
     [[nodiscard]] bool showsIntegrationDetail() const;
@@ -65,7 +65,7 @@ public:
     [[nodiscard]] int scrollDuration() const { return reduceMotion() ? 0 : 240; }
     [[nodiscard]] int clearDuration() const { return reduceMotion() ? 0 : 300; }
     // The last scroll's target, for tests.
-    [[nodiscard]] std::optional<ui::settings::links::SettingsAnchor> lastScroll() const { return lastScroll_; }
+    [[nodiscard]] std::optional<links::SettingsAnchor> lastScroll() const { return lastScroll_; }
     [[nodiscard]] int scrolls() const { return scrolls_; }
 
     // The page came on screen: its entrance, and the shell's focus followed.
@@ -83,15 +83,15 @@ signals:
 
 private:
     struct Sequence {
-        ui::settings::links::SettingsAnchor anchor;
+        links::SettingsAnchor anchor;
         bool scrolled = false;
     };
     void settingsChanged();
     void enter();
     void follow();
     void cutShort();
-    void scrollAndLight(ui::settings::links::SettingsAnchor anchor);
-    void setHighlighted(std::optional<ui::settings::links::SettingsAnchor> anchor);
+    void scrollAndLight(links::SettingsAnchor anchor);
+    void setHighlighted(std::optional<links::SettingsAnchor> anchor);
     static QCoro::Task<> run(QPointer<SettingsPageModel> self, Clock* clock, quint64 generation);
 
     ui::shell::ShellController& shell_;
@@ -101,12 +101,12 @@ private:
     bool appeared_ = false;
     bool hasAppeared_ = false;
     int entrance_ = 0;
-    std::optional<ui::settings::links::SettingsAnchor> highlighted_;
+    std::optional<links::SettingsAnchor> highlighted_;
     QString integration_;
     std::optional<Sequence> sequence_;
     quint64 generation_ = 0;
-    std::optional<ui::settings::links::SettingsAnchor> lastScroll_;
+    std::optional<links::SettingsAnchor> lastScroll_;
     int scrolls_ = 0;
 };
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

@@ -7,7 +7,7 @@
 #include <QObject>
 #include <optional>
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 struct SettingsFacts {
     enum class Model { standard, enhanced };
@@ -42,4 +42,4 @@ signals:
     void changed();
 };
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

@@ -7,7 +7,7 @@
 #include <QQmlEngine>
 #include <QUrl>
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 SettingsRowsEnvironment* SettingsRowsEnvironment::create(QQmlEngine*, QJSEngine*) {
     SettingsRowsEnvironment* env = &shared();
@@ -129,4 +129,4 @@ void SettingsRowsEnvironment::checkForUpdates() const {
     if (updater_) updater_->checkForUpdates();
 }
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

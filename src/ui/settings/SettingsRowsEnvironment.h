@@ -25,22 +25,22 @@ class MeetingModeSettingsModel;
 class QQmlEngine;
 class QJSEngine;
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 class SettingsRowsEnvironment : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(velto::settings::LoginItem* loginItem READ loginItem NOTIFY modelsChanged)
-    Q_PROPERTY(velto::settings::AccountLanguage* language READ language NOTIFY modelsChanged)
-    Q_PROPERTY(velto::settings::SettingsUpdater* updater READ updater NOTIFY modelsChanged)
+    Q_PROPERTY(velto::ui::settings::LoginItem* loginItem READ loginItem NOTIFY modelsChanged)
+    Q_PROPERTY(velto::ui::settings::AccountLanguage* language READ language NOTIFY modelsChanged)
+    Q_PROPERTY(velto::ui::settings::SettingsUpdater* updater READ updater NOTIFY modelsChanged)
     Q_PROPERTY(QString webBaseUrl READ webBaseUrl NOTIFY modelsChanged)
     // The meeting rows' models; null until the application gives their sources.
     Q_PROPERTY(QObject* meetingMode READ meetingModeObject NOTIFY modelsChanged)
-    Q_PROPERTY(velto::settings::AudioRetention* audioRetention READ audioRetention NOTIFY modelsChanged)
-    Q_PROPERTY(velto::settings::WhatLeavesModel* whatLeaves READ whatLeaves NOTIFY modelsChanged)
-    Q_PROPERTY(velto::settings::LiveAssistRowsModel* liveAssist READ liveAssist NOTIFY modelsChanged)
-    Q_PROPERTY(velto::settings::CallDetectionRowsModel* callDetection READ callDetection NOTIFY modelsChanged)
+    Q_PROPERTY(velto::ui::settings::AudioRetention* audioRetention READ audioRetention NOTIFY modelsChanged)
+    Q_PROPERTY(velto::ui::settings::WhatLeavesModel* whatLeaves READ whatLeaves NOTIFY modelsChanged)
+    Q_PROPERTY(velto::ui::settings::LiveAssistRowsModel* liveAssist READ liveAssist NOTIFY modelsChanged)
+    Q_PROPERTY(velto::ui::settings::CallDetectionRowsModel* callDetection READ callDetection NOTIFY modelsChanged)
 
 public:
     // What the meeting rows are built over. Each may be missing (its rows then show defaults);
@@ -113,4 +113,4 @@ private:
     std::unique_ptr<MeetingModels> meeting_;
 };
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

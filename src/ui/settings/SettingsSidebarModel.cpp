@@ -5,16 +5,16 @@
 #include "ui/shell/ShellController.h"
 #include "ui/shell/SidebarModel.h"
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 namespace {
-using C = ui::settings::links::SettingsCategory;
+using C = links::SettingsCategory;
 
-QVariantMap categoryRow(ui::settings::links::SettingsCategory category, bool dot) {
+QVariantMap categoryRow(links::SettingsCategory category, bool dot) {
     return {{QStringLiteral("kind"), QStringLiteral("row")},
-            {QStringLiteral("category"), ui::settings::links::SettingsCategories::rawValue(category)},
-            {QStringLiteral("title"), ui::settings::links::SettingsCategories::title(category)},
-            {QStringLiteral("icon"), ui::settings::links::SettingsCategories::icon(category)},
+            {QStringLiteral("category"), links::SettingsCategories::rawValue(category)},
+            {QStringLiteral("title"), links::SettingsCategories::title(category)},
+            {QStringLiteral("icon"), links::SettingsCategories::icon(category)},
             {QStringLiteral("dot"), dot}};
 }
 
@@ -53,20 +53,20 @@ SettingsSidebarModel::SettingsSidebarModel(Models models, QObject* parent) : QOb
 void SettingsSidebarModel::setQuery(const QString& query) {
     if (query == query_) return;
     query_ = query;
-    matches_ = ui::settings::links::SettingsAnchors::matching(query_.trimmed());
+    matches_ = links::SettingsAnchors::matching(query_.trimmed());
     emit queryChanged();
 }
 
 QVariantList SettingsSidebarModel::results() const {
     QVariantList list;
-    for (ui::settings::links::SettingsAnchor anchor : matches_) {
-        const QString title = ui::settings::links::SettingsAnchors::title(anchor);
-        const ui::settings::links::SettingsCategory category = ui::settings::links::SettingsAnchors::category(anchor);
-        const QString categoryTitle = ui::settings::links::SettingsCategories::title(category);
-        list.push_back(QVariantMap{{QStringLiteral("anchor"), ui::settings::links::SettingsAnchors::rawValue(anchor)},
+    for (links::SettingsAnchor anchor : matches_) {
+        const QString title = links::SettingsAnchors::title(anchor);
+        const links::SettingsCategory category = links::SettingsAnchors::category(anchor);
+        const QString categoryTitle = links::SettingsCategories::title(category);
+        list.push_back(QVariantMap{{QStringLiteral("anchor"), links::SettingsAnchors::rawValue(anchor)},
                                    {QStringLiteral("title"), title},
                                    {QStringLiteral("categoryTitle"), categoryTitle},
-                                   {QStringLiteral("icon"), ui::settings::links::SettingsCategories::icon(category)},
+                                   {QStringLiteral("icon"), links::SettingsCategories::icon(category)},
                                    {QStringLiteral("accessibleName"), AppStrings::settingsSearchResultA11y(title, categoryTitle)}});
     }
     return list;
@@ -77,7 +77,7 @@ QString SettingsSidebarModel::noResultsText() const {
     return AppStrings::settingsSearchNoResults(query_.trimmed());
 }
 
-bool SettingsSidebarModel::showsDot(ui::settings::links::SettingsCategory category) const {
+bool SettingsSidebarModel::showsDot(links::SettingsCategory category) const {
     if (!m_.status) return false;
     const SettingsFacts facts = m_.status->facts();
     switch (category) {
@@ -128,15 +128,15 @@ void SettingsSidebarModel::back() {
 }
 
 void SettingsSidebarModel::chooseCategory(const QString& category) {
-    const auto chosen = ui::settings::links::SettingsCategories::fromRawValue(category);
+    const auto chosen = links::SettingsCategories::fromRawValue(category);
     if (!chosen || !m_.shell) return;
     m_.shell->showSettings(*chosen, std::nullopt);
 }
 
 void SettingsSidebarModel::chooseResult(int index) {
     if (index < 0 || size_t(index) >= matches_.size()) return;
-    const ui::settings::links::SettingsAnchor anchor = matches_[size_t(index)];
-    if (m_.shell) m_.shell->showSettings(ui::settings::links::SettingsAnchors::category(anchor), ui::settings::links::SettingsFocus::request(anchor));
+    const links::SettingsAnchor anchor = matches_[size_t(index)];
+    if (m_.shell) m_.shell->showSettings(links::SettingsAnchors::category(anchor), links::SettingsFocus::request(anchor));
     clearQuery();
 }
 
@@ -157,4 +157,4 @@ QCoro::Task<void> SettingsSidebarModel::loadWorkspaces(QPointer<ui::shell::Sideb
     co_await loading;
 }
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

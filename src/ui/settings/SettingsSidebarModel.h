@@ -18,7 +18,7 @@ namespace velto::ui::shell {
 class ShellController;
 }
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 class SettingsSidebarModel : public QObject {
     Q_OBJECT
@@ -59,12 +59,12 @@ public:
     void setQuery(const QString& query);
     [[nodiscard]] bool showsClear() const { return !query_.isEmpty(); }
     [[nodiscard]] bool showsResults() const { return !query_.trimmed().isEmpty(); }
-    [[nodiscard]] const std::vector<ui::settings::links::SettingsAnchor>& matches() const { return matches_; }
+    [[nodiscard]] const std::vector<links::SettingsAnchor>& matches() const { return matches_; }
     [[nodiscard]] QVariantList results() const;
     [[nodiscard]] QString noResultsText() const;
     [[nodiscard]] QVariantList categoryList() const;
     // Whether the category's row shows an attention dot.
-    [[nodiscard]] bool showsDot(ui::settings::links::SettingsCategory category) const;
+    [[nodiscard]] bool showsDot(links::SettingsCategory category) const;
     [[nodiscard]] QString selectedCategory() const;
     [[nodiscard]] QString backDestination() const;
     [[nodiscard]] bool signedIn() const;
@@ -100,9 +100,9 @@ private:
     Models m_;
     ui::shell::AccountSwitcherModel* switcher_ = nullptr;
     QString query_;
-    std::vector<ui::settings::links::SettingsAnchor> matches_;
+    std::vector<links::SettingsAnchor> matches_;
     bool showingPopover_ = false;
     bool dots_[3] = {false, false, false};
 };
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

@@ -6,7 +6,7 @@
 
 #include <QVariantMap>
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 namespace {
 
@@ -121,4 +121,4 @@ AudioRetention::AudioRetention(Preferences& defaults, QObject* parent) : QObject
 
 QString AudioRetention::statement() const { return accounts::recordingAudioStatement(&defaults_); }
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

@@ -21,7 +21,7 @@ class CalendarIntegrations;
 class UpcomingMeetings;
 }  // namespace velto::detection::calendar
 
-namespace velto::settings {
+namespace velto::ui::settings {
 
 // One statement, every text localized.
 struct FactRow {
@@ -116,4 +116,4 @@ private:
     Preferences& defaults_;
 };
 
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

@@ -9,7 +9,7 @@
 
 #include <QSignalSpy>
 
-namespace velto::settings {
+namespace velto::ui::settings {
 namespace {
 
 using State = ui::shell::CaptureRecorder::State;
@@ -439,4 +439,4 @@ TEST_F(AccountPageServiceTest, PasskeysOfTheAccountAndACancelledSheet) {
 }
 
 }  // namespace
-}  // namespace velto::settings
+}  // namespace velto::ui::settings

@@ -31,7 +31,7 @@
 #include <qcoro/qcorotask.h>
 
 using namespace velto;
-using namespace velto::settings;
+using namespace velto::ui::settings;
 using accounts::MeetingMode;
 using accounts::OrganizationPolicy;
 using accounts::PolicyState;

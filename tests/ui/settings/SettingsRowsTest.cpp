@@ -26,7 +26,7 @@
 #include <map>
 
 using namespace velto;
-using namespace velto::settings;
+using namespace velto::ui::settings;
 using namespace std::chrono_literals;
 using platform::FakeLoginItemService;
 using platform::LoginItemStatus;
