@@ -41,7 +41,7 @@ void BM_PassagesOf10000TranscriptLines(benchmark::State& state) {
     const auto input = lines();
     size_t passages = 0;
     for (auto _ : state) {
-        const auto rows = workspace::transcriptPassages(input, true, QStringLiteral("Dana Demo"));
+        const auto rows = ui::workspace::transcriptPassages(input, true, QStringLiteral("Dana Demo"));
         passages = rows.size();
         benchmark::DoNotOptimize(rows.data());
     }

@@ -15,7 +15,6 @@ set(PENDING
   platform/desktop platform/keychain platform/loginitem platform/system speakers/readers store/annotations
   store/model store/notebook store/pdf store/service transcription transcription/cloud
   transcription/ondevice ui/kit ui/meeting ui/signin
-  ui/workspace
 )
 
 set(declaration_pattern "^namespace[ \t]+(velto(::[A-Za-z_][A-Za-z0-9_]*)*)[ \t]*\\{")

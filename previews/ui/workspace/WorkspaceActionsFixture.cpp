@@ -11,7 +11,7 @@
 
 #include <QPointer>
 
-namespace velto::workspace {
+namespace velto::ui::workspace {
 
 namespace workspace_actions {
 
@@ -138,4 +138,4 @@ QCoro::Task<void> WorkspaceActionsFixture::start() {
     emit readyChanged();
 }
 
-}  // namespace velto::workspace
+}  // namespace velto::ui::workspace

@@ -26,14 +26,14 @@ namespace velto::ui::shell {
 class AppRouter;
 }
 
-namespace velto::workspace {
+namespace velto::ui::workspace {
 
 class WorkspaceActionsFixture : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString scenario READ scenario WRITE setScenario NOTIFY readyChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
-    Q_PROPERTY(velto::workspace::WorkspaceMeetingPageModel* page READ page NOTIFY readyChanged)
+    Q_PROPERTY(velto::ui::workspace::WorkspaceMeetingPageModel* page READ page NOTIFY readyChanged)
     Q_PROPERTY(QString clipboardText READ clipboardText NOTIFY clipboardChanged)
     Q_PROPERTY(int routeDepth READ routeDepth NOTIFY routeChanged)
     Q_PROPERTY(int listedMeetings READ listedMeetings NOTIFY routeChanged)
@@ -79,4 +79,4 @@ private:
     std::unique_ptr<WorkspaceMeetingPageModel> page_;
 };
 
-}  // namespace velto::workspace
+}  // namespace velto::ui::workspace

@@ -11,7 +11,7 @@
 
 #include <QPointer>
 
-namespace velto::workspace {
+namespace velto::ui::workspace {
 
 namespace workspace_filing {
 
@@ -155,4 +155,4 @@ QCoro::Task<void> WorkspaceFilingFixture::start() {
     settled(nullptr);
 }
 
-}  // namespace velto::workspace
+}  // namespace velto::ui::workspace

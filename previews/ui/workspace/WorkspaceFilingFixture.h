@@ -29,14 +29,14 @@ namespace velto {
 class Preferences;
 }
 
-namespace velto::workspace {
+namespace velto::ui::workspace {
 
 class WorkspaceFilingFixture : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString scenario READ scenario WRITE setScenario NOTIFY readyChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
-    Q_PROPERTY(velto::workspace::WorkspaceFilingModel* sheet READ sheet NOTIFY readyChanged)
+    Q_PROPERTY(velto::ui::workspace::WorkspaceFilingModel* sheet READ sheet NOTIFY readyChanged)
 public:
     explicit WorkspaceFilingFixture(QObject* parent = nullptr);
     ~WorkspaceFilingFixture() override;
@@ -75,4 +75,4 @@ private:
     std::unique_ptr<WorkspaceFilingModel> sheet_;
 };
 
-}  // namespace velto::workspace
+}  // namespace velto::ui::workspace

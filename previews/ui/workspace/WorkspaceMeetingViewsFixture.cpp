@@ -8,7 +8,7 @@
 
 #include <QPointer>
 
-namespace velto::workspace {
+namespace velto::ui::workspace {
 
 namespace meeting_views {
 
@@ -190,4 +190,4 @@ QCoro::Task<void> WorkspaceMeetingFixture::start() {
     emit readyChanged();
 }
 
-}  // namespace velto::workspace
+}  // namespace velto::ui::workspace

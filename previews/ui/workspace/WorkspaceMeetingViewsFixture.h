@@ -13,14 +13,14 @@
 #include <memory>
 #include <QtQml/qqmlregistration.h>
 
-namespace velto::workspace {
+namespace velto::ui::workspace {
 
 class WorkspaceMeetingFixture : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString scenario READ scenario WRITE setScenario NOTIFY readyChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
-    Q_PROPERTY(velto::workspace::WorkspaceMeetingPageModel* page READ page NOTIFY readyChanged)
+    Q_PROPERTY(velto::ui::workspace::WorkspaceMeetingPageModel* page READ page NOTIFY readyChanged)
 public:
     explicit WorkspaceMeetingFixture(QObject* parent = nullptr);
     ~WorkspaceMeetingFixture() override;
@@ -55,4 +55,4 @@ private:
     QString userId_;
 };
 
-}  // namespace velto::workspace
+}  // namespace velto::ui::workspace

@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-namespace velto::workspace {
+namespace velto::ui::workspace {
 
 namespace workspace_views {
 
@@ -184,4 +184,4 @@ void WorkspaceViewsFixture::settled(const QPointer<WorkspaceViewsFixture>& self,
     emit readyChanged();
 }
 
-}  // namespace velto::workspace
+}  // namespace velto::ui::workspace

@@ -18,15 +18,15 @@
 #include <memory>
 #include <QtQml/qqmlregistration.h>
 
-namespace velto::workspace {
+namespace velto::ui::workspace {
 
 class WorkspaceViewsFixture : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString scenario READ scenario WRITE setScenario NOTIFY readyChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
-    Q_PROPERTY(velto::workspace::WorkspaceSettingsModel* page READ page NOTIFY readyChanged)
-    Q_PROPERTY(velto::workspace::WorkspaceOwnershipModel* ownership READ ownership NOTIFY readyChanged)
+    Q_PROPERTY(velto::ui::workspace::WorkspaceSettingsModel* page READ page NOTIFY readyChanged)
+    Q_PROPERTY(velto::ui::workspace::WorkspaceOwnershipModel* ownership READ ownership NOTIFY readyChanged)
 public:
     explicit WorkspaceViewsFixture(QObject* parent = nullptr);
     ~WorkspaceViewsFixture() override;
@@ -72,4 +72,4 @@ private:
     std::unique_ptr<WorkspaceOwnershipModel> ownership_;
 };
 
-}  // namespace velto::workspace
+}  // namespace velto::ui::workspace

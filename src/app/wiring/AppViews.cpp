@@ -80,10 +80,10 @@ ui::live::LivePanelSettingsActions livePanelActions(detection::prompts::CaptureC
 }
 
 // The workspace meeting route's page, built for each route's meeting id.
-workspace::WorkspaceEnvironment::Factory workspacePages(VeltoApp& graph, ui::shell::AppRouter* router) {
+ui::workspace::WorkspaceEnvironment::Factory workspacePages(VeltoApp& graph, ui::shell::AppRouter* router) {
     return [&graph, router](const QString& id, QObject* parent) {
         accounts::AccountStore* accounts = &graph.accounts();
-        workspace::WorkspaceMeetingServices services;
+        ui::workspace::WorkspaceMeetingServices services;
         services.client = graph.sharedClient();
         services.userId = [accounts]() -> std::optional<QString> {
             const auto state = accounts->state();
@@ -94,7 +94,7 @@ workspace::WorkspaceEnvironment::Factory workspacePages(VeltoApp& graph, ui::she
         services.connectivity = &platform::network::Connectivity::shared();
         services.router = router;
         services.folders = &graph.folderStore();
-        return new workspace::WorkspaceMeetingPageModel(std::move(services), id, parent);
+        return new ui::workspace::WorkspaceMeetingPageModel(std::move(services), id, parent);
     };
 }
 
@@ -212,13 +212,13 @@ AppViews::AppViews(VeltoApp& graph)
       // The workspace page's model over the account store, the recorder and the library's upload counts.
       workspaceSettings_(graph.accounts(), shell_.captureRecorder(),
                          [library = &graph.library()] { return library->pendingCloudMeetingsByOrganization(); }),
-      workspaceSettingsHeld_([this] { workspace::WorkspaceSettingsEnvironment::shared().setPage(&workspaceSettings_); },
-                             [] { workspace::WorkspaceSettingsEnvironment::shared().setPage(nullptr); }),
+      workspaceSettingsHeld_([this] { ui::workspace::WorkspaceSettingsEnvironment::shared().setPage(&workspaceSettings_); },
+                             [] { ui::workspace::WorkspaceSettingsEnvironment::shared().setPage(nullptr); }),
       // Its ownership rows, over what still waits to upload in the library's queues.
       waitingUploads_(graph.library()),
       ownership_(graph.accounts(), shell_.captureRecorder(), &waitingUploads_),
-      ownershipHeld_([this] { workspace::WorkspaceSettingsEnvironment::shared().setOwnership(&ownership_); },
-                     [] { workspace::WorkspaceSettingsEnvironment::shared().setOwnership(nullptr); }),
+      ownershipHeld_([this] { ui::workspace::WorkspaceSettingsEnvironment::shared().setOwnership(&ownership_); },
+                     [] { ui::workspace::WorkspaceSettingsEnvironment::shared().setOwnership(nullptr); }),
       settingsHeld_(
           [this] {
               auto& settings = ui::settings::SettingsEnvironment::shared();
@@ -278,8 +278,8 @@ AppViews::AppViews(VeltoApp& graph)
           },
           [] { ui::MeetingPageEnvironment::shared().setFactory({}); }),
       // The workspace meeting route's page, built for each route's meeting id.
-      workspacePageHeld_([this] { workspace::WorkspaceEnvironment::shared().setFactory(workspacePages(graph_, shell_.controller().router())); },
-                         [] { workspace::WorkspaceEnvironment::shared().setFactory({}); }),
+      workspacePageHeld_([this] { ui::workspace::WorkspaceEnvironment::shared().setFactory(workspacePages(graph_, shell_.controller().router())); },
+                         [] { ui::workspace::WorkspaceEnvironment::shared().setFactory({}); }),
       // The share-links sheet calls the service itself.
       exportHeld_(
           [&graph] {

@@ -91,10 +91,10 @@ private:
     ui::settings::StoreAccountSettings accountPort_;
     ui::settings::AccountSettingsModel account_;
     Hold accountHeld_;
-    workspace::WorkspaceSettingsModel workspaceSettings_;
+    ui::workspace::WorkspaceSettingsModel workspaceSettings_;
     Hold workspaceSettingsHeld_;
     LibraryWaitingUploads waitingUploads_;
-    workspace::WorkspaceOwnershipModel ownership_;
+    ui::workspace::WorkspaceOwnershipModel ownership_;
     Hold ownershipHeld_;
     Hold settingsHeld_;
     platform::XdgAutostartService autostart_;

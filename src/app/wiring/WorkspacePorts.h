@@ -9,7 +9,7 @@ class MeetingLibrary;
 
 namespace velto::app {
 
-class LibraryWaitingUploads final : public workspace::WaitingUploads {
+class LibraryWaitingUploads final : public ui::workspace::WaitingUploads {
 public:
     explicit LibraryWaitingUploads(store::MeetingLibrary& library) : library_(library) {}
     // The owner's meetings of the workspace that are finished cloud meetings not yet uploaded (or

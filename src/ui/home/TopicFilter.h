@@ -89,7 +89,7 @@ private:
     void setLoading(bool value);
     void setProblem(std::optional<QString> value);
 
-    workspace::WorkspaceTopics service_;
+    velto::workspace::WorkspaceTopics service_;
     std::vector<Topic> topics_;
     std::optional<Topic> selected_;
     std::vector<api::WorkspaceMeeting> workspace_;

@@ -9,7 +9,7 @@
 
 #include <QLoggingCategory>
 
-namespace velto::workspace {
+namespace velto::ui::workspace {
 
 Q_LOGGING_CATEGORY(lcWorkspaceFiling, "velto.workspace.filing")
 
@@ -203,4 +203,4 @@ QCoro::Task<void> WorkspaceFilingModel::followSeries(api::FolderFiling row) {
     co_await loadFilings();
 }
 
-}  // namespace velto::workspace
+}  // namespace velto::ui::workspace

@@ -28,7 +28,7 @@ namespace velto::platform::network {
 class Connectivity;
 }
 
-namespace velto::workspace {
+namespace velto::ui::workspace {
 
 class WorkspaceFilingModel : public QObject {
     Q_OBJECT
@@ -110,4 +110,4 @@ private:
     Generation sheet_;
 };
 
-}  // namespace velto::workspace
+}  // namespace velto::ui::workspace

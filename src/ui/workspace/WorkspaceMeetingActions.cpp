@@ -16,7 +16,7 @@
 #include <QLoggingCategory>
 #include <algorithm>
 
-namespace velto::workspace {
+namespace velto::ui::workspace {
 
 Q_LOGGING_CATEGORY(lcWorkspaceActions, "velto.workspace.actions")
 
@@ -127,7 +127,7 @@ QCoro::Task<void> WorkspaceMeetingPageModel::copyLink(Scope scope) {
         co_return;
     }
     if (!self) co_return;
-    std::optional<api::MeetingShareLink> taken = WorkspaceMeetingService::reusableLink(fresh, scope);
+    std::optional<api::MeetingShareLink> taken = velto::workspace::WorkspaceMeetingService::reusableLink(fresh, scope);
     if (!taken) {
         try {
             auto request = service.createLink(meetingId_, scope);
@@ -192,4 +192,4 @@ QCoro::Task<void> WorkspaceMeetingPageModel::deleteMeeting() {
     if (router) router->goBack();
 }
 
-}  // namespace velto::workspace
+}  // namespace velto::ui::workspace

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <algorithm>
 
-namespace velto::workspace {
+namespace velto::ui::workspace {
 
 namespace {
 
@@ -190,4 +190,4 @@ std::vector<TranscriptPassageRow> transcriptPassages(const std::vector<api::Work
     return out;
 }
 
-}  // namespace velto::workspace
+}  // namespace velto::ui::workspace

@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-namespace velto::workspace {
+namespace velto::ui::workspace {
 
 // The five kind sections of the page, titled with the workspace page's own texts (no moments).
 std::vector<notes::review::KindSection> workspaceKindSections();
@@ -100,4 +100,4 @@ std::vector<TranscriptPassageRow> transcriptPassages(const std::vector<api::Work
 // The note text's letter-spacing test (U+0600–U+0DFF, U+FB50–U+FDFF, U+FE70–U+FEFF).
 using velto::notes::views::containsArabicScript;
 
-}  // namespace velto::workspace
+}  // namespace velto::ui::workspace

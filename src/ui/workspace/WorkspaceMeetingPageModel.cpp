@@ -16,7 +16,7 @@
 
 Q_LOGGING_CATEGORY(lcWorkspaceMeeting, "velto.workspace.meeting")
 
-namespace velto::workspace {
+namespace velto::ui::workspace {
 
 namespace {
 
@@ -479,7 +479,7 @@ QCoro::Task<void> WorkspaceMeetingPageModel::followNoteWriting(api::WorkspaceMee
     leave();
 }
 
-QCoro::Task<void> WorkspaceMeetingPageModel::streamPreview(WorkspaceMeetingService service,
+QCoro::Task<void> WorkspaceMeetingPageModel::streamPreview(velto::workspace::WorkspaceMeetingService service,
                                                            std::shared_ptr<api::RequestCancel> stop, Generation::Token showing) {
     QPointer<WorkspaceMeetingPageModel> self(this);
     const QString id = meetingId_;
@@ -551,4 +551,4 @@ WorkspaceMeetingPageModel* WorkspaceEnvironment::open(const QVariantMap& route, 
     return model;
 }
 
-}  // namespace velto::workspace
+}  // namespace velto::ui::workspace

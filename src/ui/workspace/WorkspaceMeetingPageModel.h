@@ -61,7 +61,7 @@ namespace velto::ui {
 class TextClipboard;
 }
 
-namespace velto::workspace {
+namespace velto::ui::workspace {
 
 // What the page reaches; every pointer may be none (no templates: no template titles; no
 // connectivity: online; no clock: the system's).
@@ -130,7 +130,7 @@ class WorkspaceMeetingPageModel : public QObject {
     Q_PROPERTY(int activeLinkCount READ activeLinkCount NOTIFY shareChanged)
     Q_PROPERTY(bool managingLinks READ managingLinks WRITE setManagingLinks NOTIFY presentationChanged)
     Q_PROPERTY(bool filing READ filing WRITE setFiling NOTIFY presentationChanged)
-    Q_PROPERTY(velto::workspace::WorkspaceFilingModel* filingSheet READ filingSheet NOTIFY presentationChanged)
+    Q_PROPERTY(velto::ui::workspace::WorkspaceFilingModel* filingSheet READ filingSheet NOTIFY presentationChanged)
     Q_PROPERTY(bool confirmsDelete READ confirmsDelete WRITE setConfirmsDelete NOTIFY presentationChanged)
     Q_PROPERTY(QString deleteTitle READ deleteTitle NOTIFY titleChanged)
 
@@ -268,7 +268,7 @@ private:
     QCoro::Task<void> runLoad(bool writing, Showing showing);
     QCoro::Task<void> loadNotebook(uint64_t load, Showing showing, std::shared_ptr<bool> cancelled);
     QCoro::Task<void> followNoteWriting(api::WorkspaceMeeting fresh, Generation::Token showing);
-    QCoro::Task<void> streamPreview(WorkspaceMeetingService service, std::shared_ptr<api::RequestCancel> stop,
+    QCoro::Task<void> streamPreview(velto::workspace::WorkspaceMeetingService service, std::shared_ptr<api::RequestCancel> stop,
                                     Generation::Token showing);
     [[nodiscard]] bool stillShowing(const Showing& showing) const;
     void setLines(std::vector<api::WorkspaceTranscriptLine> lines);
@@ -279,7 +279,7 @@ private:
 
     WorkspaceMeetingServices services_;
     // The service calls, over services_.client.
-    WorkspaceMeetingService service_;
+    velto::workspace::WorkspaceMeetingService service_;
     QString meetingId_;
     api::WorkspaceMeeting meeting_;
 
@@ -329,11 +329,11 @@ public:
     static WorkspaceEnvironment& shared();
     void setFactory(Factory factory) { factory_ = std::move(factory); }
     // The route's page model ({kind, id}), owned by `parent`; null without a factory or an id.
-    Q_INVOKABLE velto::workspace::WorkspaceMeetingPageModel* open(const QVariantMap& route, QObject* parent);
+    Q_INVOKABLE velto::ui::workspace::WorkspaceMeetingPageModel* open(const QVariantMap& route, QObject* parent);
 
 private:
     explicit WorkspaceEnvironment(QObject* parent = nullptr) : QObject(parent) {}
     Factory factory_;
 };
 
-}  // namespace velto::workspace
+}  // namespace velto::ui::workspace

@@ -7,7 +7,7 @@
 
 #include <QLoggingCategory>
 
-namespace velto::workspace {
+namespace velto::ui::workspace {
 
 Q_LOGGING_CATEGORY(lcOwnership, "velto.workspace.ownership")
 
@@ -95,7 +95,7 @@ QCoro::Task<void> NewOwnerPickerModel::runSearch(QPointer<NewOwnerPickerModel> s
     std::optional<std::vector<api::OrganizationMember>> answer;
     std::exception_ptr failure;
     try {
-        const WorkspaceDirectory directory(self->store_);
+        const velto::workspace::WorkspaceDirectory directory(self->store_);
         auto request = directory.searchMembers(query);
         answer = co_await request;
     } catch (...) {
@@ -304,4 +304,4 @@ void WorkspaceOwnershipModel::accountStateChanged() {
     setFailure(std::nullopt);
 }
 
-}  // namespace velto::workspace
+}  // namespace velto::ui::workspace

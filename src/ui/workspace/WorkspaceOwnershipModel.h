@@ -19,7 +19,7 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
-namespace velto::workspace {
+namespace velto::ui::workspace {
 
 // How many of the user's meetings of a workspace still wait for the service: finished cloud
 // meetings not yet uploaded and meetings whose recordings, screenshots, notes, notebook or
@@ -161,8 +161,8 @@ class WorkspaceOwnershipModel : public QObject {
     Q_PROPERTY(bool picking READ picking NOTIFY changed)
     Q_PROPERTY(bool deleting READ deleting NOTIFY changed)
     Q_PROPERTY(QString failure READ failureText NOTIFY changed)
-    Q_PROPERTY(velto::workspace::NewOwnerPickerModel* picker READ picker NOTIFY changed)
-    Q_PROPERTY(velto::workspace::DeleteWorkspaceModel* deleteSheet READ deleteSheet NOTIFY changed)
+    Q_PROPERTY(velto::ui::workspace::NewOwnerPickerModel* picker READ picker NOTIFY changed)
+    Q_PROPERTY(velto::ui::workspace::DeleteWorkspaceModel* deleteSheet READ deleteSheet NOTIFY changed)
 
 public:
     WorkspaceOwnershipModel(accounts::AccountStore& store, ui::shell::CaptureRecorder* recorder,
@@ -209,4 +209,4 @@ private:
     QPointer<DeleteWorkspaceModel> deleteSheet_;
 };
 
-}  // namespace velto::workspace
+}  // namespace velto::ui::workspace

@@ -10,7 +10,7 @@
 #include <QTextBoundaryFinder>
 #include <set>
 
-namespace velto::workspace {
+namespace velto::ui::workspace {
 
 Q_LOGGING_CATEGORY(lcWorkspaceSettings, "velto.workspace.settings")
 
@@ -242,7 +242,7 @@ QCoro::Task<void> WorkspaceSettingsModel::loadWorkspaceList(std::optional<Genera
     std::optional<std::vector<api::WorkspaceSummary>> answer;
     std::exception_ptr failure;
     try {
-        const WorkspaceDirectory directory(store_);
+        const velto::workspace::WorkspaceDirectory directory(store_);
         auto request = directory.workspaces();
         answer = co_await request;
     } catch (...) {
@@ -352,7 +352,7 @@ QCoro::Task<void> WorkspaceSettingsModel::loadMembers(bool more, std::optional<G
     std::optional<std::vector<api::WorkspaceSettingsMember>> answer;
     std::exception_ptr failure;
     try {
-        const WorkspaceDirectory directory(store_);
+        const velto::workspace::WorkspaceDirectory directory(store_);
         auto request = directory.members(page, query);
         answer = co_await request;
     } catch (...) {
@@ -403,7 +403,7 @@ QCoro::Task<void> WorkspaceSettingsModel::loadMyRole(Generation::Token task) {
     roleRequestId_ = request;
     std::optional<std::vector<api::WorkspaceSettingsMember>> answer;
     try {
-        const WorkspaceDirectory directory(store_);
+        const velto::workspace::WorkspaceDirectory directory(store_);
         if (!directory.connected()) co_return;
         auto request = directory.members(1, *user.email);
         answer = co_await request;
@@ -443,4 +443,4 @@ void WorkspaceSettingsEnvironment::setPage(WorkspaceSettingsModel* page) {
     emit pageChanged();
 }
 
-}  // namespace velto::workspace
+}  // namespace velto::ui::workspace

@@ -26,7 +26,7 @@ class QJSEngine;
 #include <qcoro/qcorotask.h>
 #include <vector>
 
-namespace velto::workspace {
+namespace velto::ui::workspace {
 
 class WorkspaceSettingsModel : public QObject {
     Q_OBJECT
@@ -54,8 +54,8 @@ class WorkspaceSettingsModel : public QObject {
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
     Q_PROPERTY(QString invitationSent READ invitationSentText NOTIFY changed)
     Q_PROPERTY(QString invitationNotice READ invitationNotice NOTIFY changed)
-    Q_PROPERTY(velto::workspace::WorkspaceRenameModel* renameSheet READ renameSheet NOTIFY changed)
-    Q_PROPERTY(velto::workspace::WorkspaceInviteModel* inviteSheet READ inviteSheet NOTIFY changed)
+    Q_PROPERTY(velto::ui::workspace::WorkspaceRenameModel* renameSheet READ renameSheet NOTIFY changed)
+    Q_PROPERTY(velto::ui::workspace::WorkspaceInviteModel* inviteSheet READ inviteSheet NOTIFY changed)
     Q_PROPERTY(bool renaming READ renaming WRITE setRenaming NOTIFY changed)
     Q_PROPERTY(bool inviting READ inviting WRITE setInviting NOTIFY changed)
 
@@ -186,8 +186,8 @@ class WorkspaceSettingsEnvironment : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(velto::workspace::WorkspaceSettingsModel* page READ page NOTIFY pageChanged)
-    Q_PROPERTY(velto::workspace::WorkspaceOwnershipModel* ownership READ ownership NOTIFY pageChanged)
+    Q_PROPERTY(velto::ui::workspace::WorkspaceSettingsModel* page READ page NOTIFY pageChanged)
+    Q_PROPERTY(velto::ui::workspace::WorkspaceOwnershipModel* ownership READ ownership NOTIFY pageChanged)
 public:
     static WorkspaceSettingsEnvironment* create(QQmlEngine*, QJSEngine*);
     static WorkspaceSettingsEnvironment& shared();
@@ -204,4 +204,4 @@ private:
     QPointer<WorkspaceOwnershipModel> ownership_;
 };
 
-}  // namespace velto::workspace
+}  // namespace velto::ui::workspace

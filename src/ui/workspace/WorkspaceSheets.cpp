@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QTextBoundaryFinder>
 
-namespace velto::workspace {
+namespace velto::ui::workspace {
 
 Q_LOGGING_CATEGORY(lcWorkspaceSheets, "velto.workspace.sheets")
 
@@ -111,7 +111,7 @@ QCoro::Task<void> WorkspaceInviteModel::loadRoles(std::optional<Generation::Toke
     std::optional<std::vector<api::WorkspaceSettingsRole>> answer;
     std::exception_ptr failure;
     try {
-        const WorkspaceDirectory directory(store_);
+        const velto::workspace::WorkspaceDirectory directory(store_);
         auto request = directory.roles();
         answer = co_await request;
     } catch (...) {
@@ -158,7 +158,7 @@ QCoro::Task<void> WorkspaceInviteModel::sendNow() {
     const QString email = email_.trimmed(), first = firstName_.trimmed(), last = lastName_.trimmed();
     std::exception_ptr failure;
     try {
-        const WorkspaceDirectory directory(store_);
+        const velto::workspace::WorkspaceDirectory directory(store_);
         auto request = directory.invite(email, first, last, roleId_);
         co_await request;
     } catch (...) {
@@ -219,7 +219,7 @@ QCoro::Task<void> WorkspaceRenameModel::saveNow() {
     emit changed();
     std::exception_ptr failure;
     try {
-        const WorkspaceDirectory directory(store_);
+        const velto::workspace::WorkspaceDirectory directory(store_);
         auto request = directory.rename(name_.trimmed());
         co_await request;
     } catch (...) {
@@ -245,4 +245,4 @@ QCoro::Task<void> WorkspaceRenameModel::saveNow() {
     emit changed();
 }
 
-}  // namespace velto::workspace
+}  // namespace velto::ui::workspace

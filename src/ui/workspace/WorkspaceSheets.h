@@ -15,7 +15,7 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
-namespace velto::workspace {
+namespace velto::ui::workspace {
 
 // User-perceived characters (grapheme clusters) of the text.
 int graphemeCount(const QString& text);
@@ -129,4 +129,4 @@ private:
     std::optional<QString> failure_;
 };
 
-}  // namespace velto::workspace
+}  // namespace velto::ui::workspace

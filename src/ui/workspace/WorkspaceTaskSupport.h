@@ -7,7 +7,7 @@
 #include <exception>
 #include <qcoro/qcorotask.h>
 
-namespace velto::workspace::detail {
+namespace velto::ui::workspace::detail {
 
 inline QString describe(const std::exception_ptr& error) {
     return api::failureText(error, strings::text("common.error"));
@@ -15,4 +15,4 @@ inline QString describe(const std::exception_ptr& error) {
 
 inline QCoro::Task<void> detached(QCoro::Task<void> task) { co_await std::move(task); }
 
-}  // namespace velto::workspace::detail
+}  // namespace velto::ui::workspace::detail

@@ -15,7 +15,7 @@
 #include "api/VeltoClient.h"
 
 using namespace velto;
-using namespace velto::workspace;
+using namespace velto::ui::workspace;
 using fakes::HttpResponse;
 using nlohmann::json;
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
-using namespace velto::workspace;
+using namespace velto::ui::workspace;
 using Kind = MeetingNote::Kind;
 using Block = WorkspaceNoteBlock::Kind;
 

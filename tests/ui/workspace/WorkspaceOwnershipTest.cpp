@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 
 using namespace velto;
-using namespace velto::workspace;
+using namespace velto::ui::workspace;
 using namespace std::chrono_literals;
 
 namespace {

@@ -4,7 +4,7 @@
 #include "WorkspaceFixture.h"
 
 using namespace velto;
-using namespace velto::workspace;
+using namespace velto::ui::workspace;
 using Recorder = ui::shell::CaptureRecorder::State;
 using namespace std::chrono_literals;
 
