@@ -17,8 +17,8 @@ using namespace velto;
 namespace {
 
 struct LongMeeting {
-    ui::MemoryMeetingPage services;
-    ui::MeetingCard card;
+    ui::meeting::MemoryMeetingPage services;
+    ui::meeting::MeetingCard card;
     LongMeeting() {
         const QUuid id = QUuid::createUuid();
         StoredMeeting meeting;
@@ -38,7 +38,7 @@ struct LongMeeting {
             s.speaker = SpeakerID{QString::fromLatin1(speakers[(i / 7) % 3])};
             transcript.segments.push_back(s);
         }
-        ui::MeetingContent content;
+        ui::meeting::MeetingContent content;
         content.transcript = transcript;
         for (int i = 0; i < 20; ++i) {
             store::MeetingScreenshot shot;
@@ -62,9 +62,9 @@ void BM_OpenLongMeeting(benchmark::State& state) {
     double longestStall = 0;
     int64_t entries = 0;
     for (auto _ : state) {
-        ui::MeetingDetailModel page(&fixture.services, fixture.card, std::nullopt);
+        ui::meeting::MeetingDetailModel page(&fixture.services, fixture.card, std::nullopt);
         QEventLoop loop;
-        QObject::connect(&page, &ui::MeetingDetailModel::loadFinished, &loop, &QEventLoop::quit);
+        QObject::connect(&page, &ui::meeting::MeetingDetailModel::loadFinished, &loop, &QEventLoop::quit);
         QElapsedTimer sinceTurn;
         QTimer turns;
         turns.setInterval(1);
@@ -81,7 +81,7 @@ void BM_OpenLongMeeting(benchmark::State& state) {
         entries = page.entries()->count();
         // Reading every row once, as a list scrolled through would.
         for (int row = 0; row < page.entries()->count(); ++row)
-            benchmark::DoNotOptimize(page.entries()->data(page.entries()->index(row), ui::TranscriptEntryModel::TextRole));
+            benchmark::DoNotOptimize(page.entries()->data(page.entries()->index(row), ui::meeting::TranscriptEntryModel::TextRole));
     }
     state.counters["stall_ms"] = longestStall;
     state.counters["entries"] = double(entries);

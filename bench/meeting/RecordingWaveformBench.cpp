@@ -43,7 +43,7 @@ QString recording(int minutes) {
 double measureOnce(int minutes) {
     const QString file = recording(minutes);
     const auto start = std::chrono::steady_clock::now();
-    auto levels = ui::measureWaveform({{file, minutes * 60.0}}, ui::kWaveformSampleCount, minutes * 60.0);
+    auto levels = ui::meeting::measureWaveform({{file, minutes * 60.0}}, ui::meeting::kWaveformSampleCount, minutes * 60.0);
     benchmark::DoNotOptimize(levels.data());
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -52,7 +52,7 @@ void BM_MeasureWaveform(benchmark::State& state) {
     const int minutes = int(state.range(0));
     recording(minutes);
     for (auto _ : state) {
-        auto levels = ui::measureWaveform({{recording(minutes), minutes * 60.0}}, ui::kWaveformSampleCount, minutes * 60.0);
+        auto levels = ui::meeting::measureWaveform({{recording(minutes), minutes * 60.0}}, ui::meeting::kWaveformSampleCount, minutes * 60.0);
         benchmark::DoNotOptimize(levels.data());
     }
     if (minutes != 10) {

@@ -183,12 +183,12 @@ TEST_F(VeltoAppTest, TheDelegateActivationAndTheShareControlReachTheIntegrations
     ASSERT_EQ(&graph->upcoming()->integrations(), static_cast<detection::calendar::CalendarIntegrations*>(&model));
 
     app::AppMeetingPage page(*graph, nullptr);
-    ui::ShareControlModel share;
+    ui::meeting::ShareControlModel share;
     page.prepare(share);
     share.setHasNote(true);
     EXPECT_FALSE(share.showsSendRecap());
     int shareChanges = 0;
-    QObject::connect(&share, &ui::ShareControlModel::changed, [&shareChanges] { ++shareChanges; });
+    QObject::connect(&share, &ui::meeting::ShareControlModel::changed, [&shareChanges] { ++shareChanges; });
 
     // With nothing waiting, the callback link reloads the catalogue; the delegate brings the
     // application forward.
@@ -271,7 +271,7 @@ TEST_F(VeltoAppTest, TheMeetingPagesExportMenuWritesAFileAndItsShareControlOpens
 
     app::AppViews views(*graph);
     app::AppMeetingPage& page = views.meetingPage();
-    ui::ExportMenuModel menu;
+    ui::meeting::ExportMenuModel menu;
     page.prepare(menu);
     menu.setMeeting(meeting);
     menu.exportFormat(0);
@@ -291,7 +291,7 @@ TEST_F(VeltoAppTest, TheMeetingPagesExportMenuWritesAFileAndItsShareControlOpens
     service.state["share_links"]["R1"] = nlohmann::json::array(
         {{{"id", "lnk_1"}, {"scope", "note"}, {"status", "active"}, {"expires_at", nullptr},
           {"url", "http://127.0.0.1/s/lnk_1"}, {"created_at", "2025-03-04T09:00:00Z"}}});
-    ui::ShareControlModel share;
+    ui::meeting::ShareControlModel share;
     page.prepare(share);
     share.setMeeting(meeting);
     EXPECT_TRUE(share.usesLinkDropdown());

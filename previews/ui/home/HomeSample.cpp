@@ -245,7 +245,7 @@ signin::VerificationReminderModel* HomeSample::verification() {
 }
 
 QString HomeSample::keyOf(const QString& title) {
-    for (const MeetingCard& card : model()->timelineCards())
+    for (const meeting::MeetingCard& card : model()->timelineCards())
         if (card.displayTitle(QString()) == title) return card.rowKey();
     return {};
 }

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <nlohmann/json.hpp>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 namespace {
 
@@ -195,4 +195,4 @@ QStringList MeetingPageSample::filings() const {
     return out;
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -15,13 +15,13 @@
 #include <memory>
 #include <qqmlintegration.h>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 class MeetingPageSample : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString kind MEMBER kind_ NOTIFY kindChanged)
-    Q_PROPERTY(velto::ui::MeetingDetailModel* model READ model NOTIFY modelChanged)
+    Q_PROPERTY(velto::ui::meeting::MeetingDetailModel* model READ model NOTIFY modelChanged)
 
 public:
     explicit MeetingPageSample(QObject* parent = nullptr);
@@ -46,4 +46,4 @@ private:
     QUuid id_;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 namespace {
 StoredMeeting sampleMeeting(bool published) {
@@ -141,4 +141,4 @@ DeleteMeetingModel* MeetingSamples::deleteDialog(bool cloud, bool serverCopy, in
     return model;
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

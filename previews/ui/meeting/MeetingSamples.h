@@ -11,7 +11,7 @@
 #include <QQmlEngine>
 #include <QTemporaryDir>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 class MeetingSamples : public QObject {
     Q_OBJECT
@@ -22,28 +22,28 @@ public:
 
     // "local", "cloud", "cloud-note" (with a note, a posting target and two active links),
     // "unpublished", "limited" (a policy that refuses sharing with a message), "copied", "busy".
-    Q_INVOKABLE velto::ui::ShareControlModel* shareControl(const QString& kind);
-    Q_INVOKABLE void failSharing(velto::ui::ShareControlModel* control, const QString& text);
-    Q_INVOKABLE int fileShares(velto::ui::ShareControlModel* control) const;
+    Q_INVOKABLE velto::ui::meeting::ShareControlModel* shareControl(const QString& kind);
+    Q_INVOKABLE void failSharing(velto::ui::meeting::ShareControlModel* control, const QString& text);
+    Q_INVOKABLE int fileShares(velto::ui::meeting::ShareControlModel* control) const;
     // The control's file shares write to the path, which nothing on the desktop can show.
-    Q_INVOKABLE void shareFilesUnshown(velto::ui::ShareControlModel* control, const QString& path);
+    Q_INVOKABLE void shareFilesUnshown(velto::ui::meeting::ShareControlModel* control, const QString& path);
 
-    Q_INVOKABLE velto::ui::ExportMenuModel* exportMenu(bool hasNote);
+    Q_INVOKABLE velto::ui::meeting::ExportMenuModel* exportMenu(bool hasNote);
     // The next exports of the menu fail with the text.
-    Q_INVOKABLE void failExports(velto::ui::ExportMenuModel* menu, const QString& text);
+    Q_INVOKABLE void failExports(velto::ui::meeting::ExportMenuModel* menu, const QString& text);
     // The menu's exports write there (the notice then tells of it); nothing folders can show.
-    Q_INVOKABLE void writeExports(velto::ui::ExportMenuModel* menu, const QString& path);
-    Q_INVOKABLE int exportCount(velto::ui::ExportMenuModel* menu) const;
+    Q_INVOKABLE void writeExports(velto::ui::meeting::ExportMenuModel* menu, const QString& path);
+    Q_INVOKABLE int exportCount(velto::ui::meeting::ExportMenuModel* menu) const;
 
     // A PNG file of the given size in the samples' folder.
     Q_INVOKABLE QString writePicture(int width, int height, const QString& color);
     Q_INVOKABLE QString writeFile(const QByteArray& bytes);
     Q_INVOKABLE bool removeFile(const QString& path);
     // Three screenshots: a local one, one waiting for its upload, one whose upload was refused.
-    Q_INVOKABLE velto::ui::ScreenshotListModel* screenshots();
+    Q_INVOKABLE velto::ui::meeting::ScreenshotListModel* screenshots();
 
     // A delete dialog's model for a local or cloud meeting whose summary is given.
-    Q_INVOKABLE velto::ui::DeleteMeetingModel* deleteDialog(bool cloud, bool serverCopy, int screenshots,
+    Q_INVOKABLE velto::ui::meeting::DeleteMeetingModel* deleteDialog(bool cloud, bool serverCopy, int screenshots,
                                                             bool recording);
 
 private:
@@ -51,4 +51,4 @@ private:
     int files_ = 0;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -13,7 +13,7 @@
 #include <optional>
 #include <set>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 class MemoryMeetingPage final : public MeetingPageServices {
 public:
@@ -125,4 +125,4 @@ public:
     }
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -7,7 +7,7 @@
 #include <map>
 #include <utility>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 namespace {
 
@@ -146,4 +146,4 @@ void RecordingFixture::showUpload(const QString& kind, const QString& reason) {
     else uploadLine_->showStatus(std::nullopt);
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -11,14 +11,14 @@
 #include <memory>
 #include <QtQml/qqmlregistration.h>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 class RecordingFixture : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(velto::ui::RecordingSectionModel* section READ section CONSTANT)
-    Q_PROPERTY(velto::ui::RecordingStripPlayback* playback READ playback CONSTANT)
-    Q_PROPERTY(velto::ui::RecordingUploadLine* uploadLine READ uploadLine CONSTANT)
+    Q_PROPERTY(velto::ui::meeting::RecordingSectionModel* section READ section CONSTANT)
+    Q_PROPERTY(velto::ui::meeting::RecordingStripPlayback* playback READ playback CONSTANT)
+    Q_PROPERTY(velto::ui::meeting::RecordingUploadLine* uploadLine READ uploadLine CONSTANT)
     Q_PROPERTY(int savedCount READ savedCount NOTIFY changed)
     Q_PROPERTY(int shownCount READ shownCount NOTIFY changed)
 
@@ -56,4 +56,4 @@ private:
     RecordingUploadLine* uploadLine_ = nullptr;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -1,6 +1,6 @@
 #include "ui/meeting/ScriptedPageNoteWriter.h"
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 std::optional<MeetingNote> ScriptedPageNoteWriter::draft(const QUuid& meetingId) const {
     const auto it = drafts_.find(meetingId);
@@ -56,4 +56,4 @@ void ScriptedPageNoteWriter::setPreview(const QUuid& meetingId, std::optional<ap
     emit changed();
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

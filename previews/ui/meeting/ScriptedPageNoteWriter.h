@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 // A note writer whose fields a preview or a test sets by hand. Its write records the meeting and
 // ends at once.
@@ -39,4 +39,4 @@ private:
     std::vector<std::pair<QUuid, std::optional<QString>>> writes_;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 class StandInMeetingSharing final : public MeetingSharingPort {
     Q_OBJECT
@@ -124,4 +124,4 @@ public:
     [[nodiscard]] bool hasPostingTargets() const override { return any; }
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

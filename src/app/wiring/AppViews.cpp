@@ -273,10 +273,10 @@ AppViews::AppViews(VeltoApp& graph)
       meetingPage_(graph, shell_.controller().router()),
       meetingPageHeld_(
           [this] {
-              ui::MeetingPageEnvironment::shared().setFactory(
+              ui::meeting::MeetingPageEnvironment::shared().setFactory(
                   [page = &meetingPage_](const QVariantMap& route, QObject* parent) { return page->makePage(route, parent); });
           },
-          [] { ui::MeetingPageEnvironment::shared().setFactory({}); }),
+          [] { ui::meeting::MeetingPageEnvironment::shared().setFactory({}); }),
       // The workspace meeting route's page, built for each route's meeting id.
       workspacePageHeld_([this] { ui::workspace::WorkspaceEnvironment::shared().setFactory(workspacePages(graph_, shell_.controller().router())); },
                          [] { ui::workspace::WorkspaceEnvironment::shared().setFactory({}); }),

@@ -7,20 +7,20 @@ namespace velto::app {
 
 namespace {
 
-exporting::ExportScope scopeOf(ui::ExportScope scope) {
+exporting::ExportScope scopeOf(ui::meeting::ExportScope scope) {
     switch (scope) {
-    case ui::ExportScope::note: return exporting::ExportScope::note;
-    case ui::ExportScope::transcript: return exporting::ExportScope::transcript;
-    case ui::ExportScope::both: return exporting::ExportScope::both;
+    case ui::meeting::ExportScope::note: return exporting::ExportScope::note;
+    case ui::meeting::ExportScope::transcript: return exporting::ExportScope::transcript;
+    case ui::meeting::ExportScope::both: return exporting::ExportScope::both;
     }
     return exporting::ExportScope::both;
 }
 
-exporting::MeetingExporter::Format formatOf(ui::ExportFormat format) {
+exporting::MeetingExporter::Format formatOf(ui::meeting::ExportFormat format) {
     switch (format) {
-    case ui::ExportFormat::markdown: return exporting::MeetingExporter::Format::markdown;
-    case ui::ExportFormat::plainText: return exporting::MeetingExporter::Format::plainText;
-    case ui::ExportFormat::pdf: return exporting::MeetingExporter::Format::pdf;
+    case ui::meeting::ExportFormat::markdown: return exporting::MeetingExporter::Format::markdown;
+    case ui::meeting::ExportFormat::plainText: return exporting::MeetingExporter::Format::plainText;
+    case ui::meeting::ExportFormat::pdf: return exporting::MeetingExporter::Format::pdf;
     }
     return exporting::MeetingExporter::Format::markdown;
 }
@@ -28,11 +28,11 @@ exporting::MeetingExporter::Format formatOf(ui::ExportFormat format) {
 }  // namespace
 
 SharingPortAdapter::SharingPortAdapter(exporting::MeetingSharing& sharing, QObject* parent)
-    : ui::MeetingSharingPort(parent), sharing_(&sharing) {
-    connect(&sharing, &exporting::MeetingSharing::changed, this, &ui::MeetingSharingPort::stateChanged);
+    : ui::meeting::MeetingSharingPort(parent), sharing_(&sharing) {
+    connect(&sharing, &exporting::MeetingSharing::changed, this, &ui::meeting::MeetingSharingPort::stateChanged);
 }
 
-std::optional<ui::ShareScope> SharingPortAdapter::copied() const { return sharing_ ? sharing_->copied() : std::nullopt; }
+std::optional<ui::meeting::ShareScope> SharingPortAdapter::copied() const { return sharing_ ? sharing_->copied() : std::nullopt; }
 std::optional<QString> SharingPortAdapter::failure() const { return sharing_ ? sharing_->failure() : std::nullopt; }
 bool SharingPortAdapter::busy() const { return sharing_ && sharing_->busy(); }
 
@@ -53,7 +53,7 @@ QCoro::Task<> SharingPortAdapter::loadLinks(StoredMeeting meeting) {
     co_await loading;
 }
 
-QCoro::Task<> SharingPortAdapter::copyLink(StoredMeeting meeting, ui::ShareScope scope) {
+QCoro::Task<> SharingPortAdapter::copyLink(StoredMeeting meeting, ui::meeting::ShareScope scope) {
     if (!sharing_) co_return;
     auto copying = sharing_->copyLink(std::move(meeting), scope);
     co_await copying;
@@ -74,19 +74,19 @@ void SharingPortAdapter::clearWrittenFile() {
 }
 
 ExporterPortAdapter::ExporterPortAdapter(exporting::MeetingExporter& exporter, QObject* parent)
-    : ui::MeetingExporterPort(parent), exporter_(&exporter) {
-    connect(&exporter, &exporting::MeetingExporter::failureChanged, this, &ui::MeetingExporterPort::failureChanged);
-    connect(&exporter, &exporting::MeetingExporter::written, this, &ui::MeetingExporterPort::written);
+    : ui::meeting::MeetingExporterPort(parent), exporter_(&exporter) {
+    connect(&exporter, &exporting::MeetingExporter::failureChanged, this, &ui::meeting::MeetingExporterPort::failureChanged);
+    connect(&exporter, &exporting::MeetingExporter::written, this, &ui::meeting::MeetingExporterPort::written);
 }
 
 std::optional<QString> ExporterPortAdapter::failure() const { return exporter_ ? exporter_->failure() : std::nullopt; }
 
-void ExporterPortAdapter::exportMeeting(const StoredMeeting& meeting, ui::ExportFormat format, ui::ExportScope scope,
+void ExporterPortAdapter::exportMeeting(const StoredMeeting& meeting, ui::meeting::ExportFormat format, ui::meeting::ExportScope scope,
                                         bool namedForPart) {
     if (exporter_) exporter_->exportMeeting(meeting, formatOf(format), scopeOf(scope), namedForPart);
 }
 
-QString ExporterPortAdapter::markdownText(const StoredMeeting& meeting, ui::ExportScope scope) const {
+QString ExporterPortAdapter::markdownText(const StoredMeeting& meeting, ui::meeting::ExportScope scope) const {
     return exporter_ ? exporter_->markdownText(meeting, scopeOf(scope)) : QString();
 }
 

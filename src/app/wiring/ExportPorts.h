@@ -12,17 +12,17 @@ class MeetingSharing;
 
 namespace velto::app {
 
-class SharingPortAdapter final : public ui::MeetingSharingPort {
+class SharingPortAdapter final : public ui::meeting::MeetingSharingPort {
     Q_OBJECT
 public:
     explicit SharingPortAdapter(exporting::MeetingSharing& sharing, QObject* parent = nullptr);
-    [[nodiscard]] std::optional<ui::ShareScope> copied() const override;
+    [[nodiscard]] std::optional<ui::meeting::ShareScope> copied() const override;
     [[nodiscard]] std::optional<QString> failure() const override;
     [[nodiscard]] bool busy() const override;
     [[nodiscard]] QList<api::MeetingShareLink> links(const QUuid& meetingId) const override;
     [[nodiscard]] bool isCloudMeeting(const StoredMeeting& meeting) const override;
     QCoro::Task<> loadLinks(StoredMeeting meeting) override;
-    QCoro::Task<> copyLink(StoredMeeting meeting, ui::ShareScope scope) override;
+    QCoro::Task<> copyLink(StoredMeeting meeting, ui::meeting::ShareScope scope) override;
     void shareFile(const StoredMeeting& meeting) override;
     void clearFailure() override;
     [[nodiscard]] std::optional<QString> writtenFile() const override;
@@ -32,14 +32,14 @@ private:
     QPointer<exporting::MeetingSharing> sharing_;
 };
 
-class ExporterPortAdapter final : public ui::MeetingExporterPort {
+class ExporterPortAdapter final : public ui::meeting::MeetingExporterPort {
     Q_OBJECT
 public:
     explicit ExporterPortAdapter(exporting::MeetingExporter& exporter, QObject* parent = nullptr);
     [[nodiscard]] std::optional<QString> failure() const override;
-    void exportMeeting(const StoredMeeting& meeting, ui::ExportFormat format, ui::ExportScope scope,
+    void exportMeeting(const StoredMeeting& meeting, ui::meeting::ExportFormat format, ui::meeting::ExportScope scope,
                        bool namedForPart = false) override;
-    [[nodiscard]] QString markdownText(const StoredMeeting& meeting, ui::ExportScope scope) const override;
+    [[nodiscard]] QString markdownText(const StoredMeeting& meeting, ui::meeting::ExportScope scope) const override;
     [[nodiscard]] bool holdsNotes(const StoredMeeting& meeting) const override;
     void clearFailure() override;
 

@@ -54,7 +54,7 @@ private:
 
 }  // namespace
 
-struct AppMeetingPage::Removal final : ui::WorkspaceMeetingRemoval {
+struct AppMeetingPage::Removal final : ui::meeting::WorkspaceMeetingRemoval {
     explicit Removal(folders::WorkspaceMeetings& list) : list(list) {}
     void removeWorkspaceMeeting(const QString& remoteId) override { list.remove(remoteId); }
     folders::WorkspaceMeetings& list;
@@ -145,12 +145,12 @@ void AppMeetingPage::syncFolderMemberships(const std::map<QString, std::vector<Q
     graph_.library().syncFolderMemberships(folders, leaveAlone);
 }
 
-QCoro::Task<ui::MeetingContent> AppMeetingPage::readContent(QUuid id, ui::ContentParts parts) {
+QCoro::Task<ui::meeting::MeetingContent> AppMeetingPage::readContent(QUuid id, ui::meeting::ContentParts parts) {
     store::MeetingLibrary* library = &graph_.library();
     store::AnnotationQueue* annotations = store::AnnotationQueue::of(*library);
     // One job on the database queue; the library's own reads run inside it, in the page's order.
     auto reading = library->database().queue().readAsync([library, annotations, id, parts](store::Database& db) {
-        ui::MeetingContent out;
+        ui::meeting::MeetingContent out;
         if (parts.transcript) {
             out.transcript = library->transcript(id);
             try {
@@ -180,7 +180,7 @@ QCoro::Task<ui::MeetingContent> AppMeetingPage::readContent(QUuid id, ui::Conten
     try {
         co_return co_await reading;
     } catch (const std::exception&) {
-        co_return ui::MeetingContent{};
+        co_return ui::meeting::MeetingContent{};
     }
 }
 
@@ -250,33 +250,33 @@ IntegrationPostingTargets::IntegrationPostingTargets(integrations::Integrations&
 
 bool IntegrationPostingTargets::hasPostingTargets() const { return model_ && !model_->postingTargets().empty(); }
 
-void AppMeetingPage::prepare(ui::ShareControlModel& share) {
+void AppMeetingPage::prepare(ui::meeting::ShareControlModel& share) {
     share.setSharing(&graph_.sharingPort());
     if (!postingTargets_) postingTargets_ = std::make_unique<IntegrationPostingTargets>(graph_.integrations());
-    const ui::PostingTargets* targets = postingTargets_.get();
+    const ui::meeting::PostingTargets* targets = postingTargets_.get();
     share.setPostingTargets(targets);
     // The control asks again whenever the catalogue changes (a messaging account connected or gone).
     QObject::connect(&graph_.integrations(), &integrations::Integrations::catalogChanged, &share,
                      [control = &share, targets] { control->setPostingTargets(targets); });
 }
 
-void AppMeetingPage::prepare(ui::ExportMenuModel& menu) {
+void AppMeetingPage::prepare(ui::meeting::ExportMenuModel& menu) {
     menu.setExporter(&graph_.exporterPort());
     menu.setClipboard(&ui::SystemClipboard::shared());
 }
 
-void AppMeetingPage::prepare(ui::DeleteMeetingModel& dialog) {
+void AppMeetingPage::prepare(ui::meeting::DeleteMeetingModel& dialog) {
     dialog.setLibrary(&graph_.library());
     dialog.setWorkspaceMeetings(removal_.get());
 }
 
-void AppMeetingPage::prepare(ui::RecordingSectionModel& section) {
+void AppMeetingPage::prepare(ui::meeting::RecordingSectionModel& section) {
     section.setLibrary(&graph_.library());
     section.setRecordings(&graph_.recordings());
 }
 
-ui::MeetingDetailModel* AppMeetingPage::makePage(const QVariantMap& route, QObject* parent) {
-    const auto id = ui::meetingIdFromText(route.value(QStringLiteral("meetingId")).toString());
+ui::meeting::MeetingDetailModel* AppMeetingPage::makePage(const QVariantMap& route, QObject* parent) {
+    const auto id = ui::meeting::meetingIdFromText(route.value(QStringLiteral("meetingId")).toString());
     if (!id) return nullptr;
     store::MeetingLibrary& library = graph_.library();
     const auto stored = library.storedMeeting(*id);
@@ -289,7 +289,7 @@ ui::MeetingDetailModel* AppMeetingPage::makePage(const QVariantMap& route, QObje
     }
     QStringList people;
     for (const auto& name : library.participants(*id)) people << name;
-    const auto card = ui::makeHomeCard(*stored, preview, people);
+    const auto card = ui::meeting::makeHomeCard(*stored, preview, people);
     auto text = [&](const char* key) -> std::optional<QString> {
         const QVariant value = route.value(QString::fromLatin1(key));
         if (!value.isValid() || value.isNull()) return std::nullopt;
@@ -297,7 +297,7 @@ ui::MeetingDetailModel* AppMeetingPage::makePage(const QVariantMap& route, QObje
     };
     std::optional<qint64> atMs;
     if (const QVariant at = route.value(QStringLiteral("focusAtMs")); at.isValid() && !at.isNull()) atMs = qint64(at.toDouble());
-    return new ui::MeetingDetailModel(this, card, ui::MeetingFocus::fromRoute(text("focusKind"), text("focusRef"), atMs),
+    return new ui::meeting::MeetingDetailModel(this, card, ui::meeting::MeetingFocus::fromRoute(text("focusKind"), text("focusRef"), atMs),
                                       parent);
 }
 

@@ -12,7 +12,7 @@
 namespace velto::ui::shell {
 class AppRouter;
 }
-namespace velto::ui {
+namespace velto::ui::meeting {
 class MeetingDetailModel;
 }
 namespace velto::transcript {
@@ -28,7 +28,7 @@ namespace velto::app {
 class VeltoApp;
 
 // Whether a recap can be posted: some connection of the integrations model takes messages.
-class IntegrationPostingTargets final : public ui::PostingTargets {
+class IntegrationPostingTargets final : public ui::meeting::PostingTargets {
 public:
     explicit IntegrationPostingTargets(integrations::Integrations& model);
     [[nodiscard]] bool hasPostingTargets() const override;
@@ -37,7 +37,7 @@ private:
     QPointer<integrations::Integrations> model_;
 };
 
-class AppMeetingPage final : public ui::MeetingPageServices {
+class AppMeetingPage final : public ui::meeting::MeetingPageServices {
     Q_OBJECT
 public:
     AppMeetingPage(VeltoApp& graph, ui::shell::AppRouter* router, QObject* parent = nullptr);
@@ -54,7 +54,7 @@ public:
     void applyGeneratedTitle(const api::WorkspaceMeeting& meeting, const QUuid& id) override;
     void syncFolderMemberships(const std::map<QString, std::vector<QString>>& folders,
                                const std::optional<QUuid>& leaveAlone) override;
-    QCoro::Task<ui::MeetingContent> readContent(QUuid id, ui::ContentParts parts) override;
+    QCoro::Task<ui::meeting::MeetingContent> readContent(QUuid id, ui::meeting::ContentParts parts) override;
     int recordingMixRevision(const QUuid& id) const override;
     std::set<QUuid> unmixableRecordings() const override;
     std::set<QUuid> unfinishedRecordings() const override;
@@ -72,25 +72,25 @@ public:
     QCoro::Task<api::WorkspaceMeeting> fetchWorkspaceMeeting(QString id) override;
     void updateWorkspaceMeeting(const api::WorkspaceMeeting& meeting) override;
     QCoro::Task<bool> setFiled(StoredMeeting meeting, QString folderId, bool filed) override;
-    ui::PageNoteWriter* noteWriter() const override { return writer_.get(); }
+    ui::meeting::PageNoteWriter* noteWriter() const override { return writer_.get(); }
     std::unique_ptr<velto::notes::views::MeetingTagsModel> makeTagsModel(const StoredMeeting& meeting, accounts::MeetingAccess access,
                                                            bool hasNote) override;
     void goBack() override;
     void openSettings(const QString& category, const QString& anchor) override;
     ui::transcript::CorrectionServices correctionServices() const override;
-    void prepare(ui::ShareControlModel& share) override;
-    void prepare(ui::ExportMenuModel& menu) override;
-    void prepare(ui::DeleteMeetingModel& dialog) override;
-    void prepare(ui::RecordingSectionModel& section) override;
+    void prepare(ui::meeting::ShareControlModel& share) override;
+    void prepare(ui::meeting::ExportMenuModel& menu) override;
+    void prepare(ui::meeting::DeleteMeetingModel& dialog) override;
+    void prepare(ui::meeting::RecordingSectionModel& section) override;
 
     // The page's model for a meeting route ({meetingId, focusKind, focusRef}); null when the
     // library no longer holds the meeting.
-    ui::MeetingDetailModel* makePage(const QVariantMap& route, QObject* parent);
+    ui::meeting::MeetingDetailModel* makePage(const QVariantMap& route, QObject* parent);
 
 private:
     VeltoApp& graph_;
     QPointer<ui::shell::AppRouter> router_;
-    std::unique_ptr<ui::PageNoteWriter> writer_;
+    std::unique_ptr<ui::meeting::PageNoteWriter> writer_;
     std::unique_ptr<transcript::TranscriptCorrections> corrections_;
     struct Removal;
     std::unique_ptr<Removal> removal_;

@@ -24,7 +24,7 @@ PageNoteWriterAdapter::PageNoteWriterAdapter(notes::writer::NoteWriter& writer, 
 std::optional<QUuid> PageNoteWriterAdapter::writing() const { return writer_ ? writer_->writing() : std::nullopt; }
 std::optional<QUuid> PageNoteWriterAdapter::pending() const { return writer_ ? writer_->pending() : std::nullopt; }
 
-ui::PageNoteWriter::State PageNoteWriterAdapter::state() const {
+ui::meeting::PageNoteWriter::State PageNoteWriterAdapter::state() const {
     if (!writer_) return State::idle;
     switch (writer_->state().kind) {
     case notes::writer::NoteWriter::State::Kind::writing:

@@ -21,7 +21,7 @@ private:
     notes::writer::NoteWriter& writer_;
 };
 
-class PageNoteWriterAdapter final : public ui::PageNoteWriter {
+class PageNoteWriterAdapter final : public ui::meeting::PageNoteWriter {
     Q_OBJECT
 public:
     explicit PageNoteWriterAdapter(notes::writer::NoteWriter& writer, QObject* parent = nullptr);

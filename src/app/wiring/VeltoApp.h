@@ -78,7 +78,7 @@ class ShareLinkService;
 namespace platform::files {
 class FileLocations;
 }
-namespace ui {
+namespace ui::meeting {
 class MeetingExporterPort;
 class MeetingSharingPort;
 }
@@ -263,8 +263,8 @@ public:
     // The one exporter and the one sharing model, and the meeting page's ports over them.
     [[nodiscard]] exporting::MeetingExporter& exporter() const { return *exporter_; }
     [[nodiscard]] exporting::MeetingSharing& sharing() const { return *sharing_; }
-    [[nodiscard]] ui::MeetingExporterPort& exporterPort() const { return *exporterPort_; }
-    [[nodiscard]] ui::MeetingSharingPort& sharingPort() const { return *sharingPort_; }
+    [[nodiscard]] ui::meeting::MeetingExporterPort& exporterPort() const { return *exporterPort_; }
+    [[nodiscard]] ui::meeting::MeetingSharingPort& sharingPort() const { return *sharingPort_; }
     // The service's share links, which the share-links sheet calls itself.
     [[nodiscard]] const std::shared_ptr<exporting::ShareLinkService>& shareLinks() const { return shareLinks_; }
     [[nodiscard]] folders::WorkspaceMeetings& workspaceMeetings() const { return *workspaceMeetings_; }
@@ -334,8 +334,8 @@ private:
     std::shared_ptr<exporting::ShareLinkService> shareLinks_;
     std::unique_ptr<exporting::MeetingExporter> exporter_;
     std::unique_ptr<exporting::MeetingSharing> sharing_;
-    std::unique_ptr<ui::MeetingExporterPort> exporterPort_;
-    std::unique_ptr<ui::MeetingSharingPort> sharingPort_;
+    std::unique_ptr<ui::meeting::MeetingExporterPort> exporterPort_;
+    std::unique_ptr<ui::meeting::MeetingSharingPort> sharingPort_;
     std::unique_ptr<folders::FolderStore> folderStore_;
     std::unique_ptr<folders::WorkspaceMeetings> workspaceMeetings_;
     std::shared_ptr<platform::notifications::DesktopNotifications> notifications_;

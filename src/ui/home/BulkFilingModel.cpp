@@ -62,7 +62,7 @@ private:
 };
 
 // The delete dialog's hold on the workspace list.
-class WorkspaceRemoval final : public ui::WorkspaceMeetingRemoval {
+class WorkspaceRemoval final : public ui::meeting::WorkspaceMeetingRemoval {
 public:
     explicit WorkspaceRemoval(folders::WorkspaceMeetings* workspace) : workspace_(workspace) {}
     void removeWorkspaceMeeting(const QString& remoteId) override {
@@ -79,14 +79,14 @@ BulkFilingModel::BulkFilingModel(HomeModel& home, Sources sources, QObject* pare
     : QObject(parent),
       home_(home),
       sources_(std::move(sources)),
-      rename_(new ui::RenameMeetingModel(this)),
-      delete_(new ui::DeleteMeetingModel(this)),
+      rename_(new ui::meeting::RenameMeetingModel(this)),
+      delete_(new ui::meeting::DeleteMeetingModel(this)),
       removal_(std::make_unique<WorkspaceRemoval>(sources_.workspaceMeetings)) {
     rename_->setLibrary(sources_.library);
     delete_->setLibrary(sources_.library);
     delete_->setWorkspaceMeetings(removal_.get());
     // Closing the rename alert lets its card go.
-    connect(rename_, &ui::RenameMeetingModel::presentedChanged, this, [this] {
+    connect(rename_, &ui::meeting::RenameMeetingModel::presentedChanged, this, [this] {
         if (!rename_->isPresented()) setMeetingToRename(std::nullopt);
     });
     if (!sources_.wait) sources_.wait = folders::FollowUndo::monotonicWait();
@@ -156,7 +156,7 @@ std::optional<api::WorkspaceMeeting> BulkFilingModel::serviceMeeting(const QStri
     return std::nullopt;
 }
 
-std::optional<BulkItem> BulkFilingModel::bulkItem(const MeetingCard& card) const {
+std::optional<BulkItem> BulkFilingModel::bulkItem(const meeting::MeetingCard& card) const {
     if (card.meetingId) {
         if (const StoredMeeting* stored = storedMeeting(*card.meetingId)) {
             BulkItem item;
@@ -196,7 +196,7 @@ std::vector<BulkItem> BulkFilingModel::selectedItems() const {
     const QSet<QString>& selected = home_.selected();
     if (selected.isEmpty()) return out;
     // Every card of the timeline, whatever the kind filter hides.
-    for (const MeetingCard& card : home_.timelineCards())
+    for (const meeting::MeetingCard& card : home_.timelineCards())
         if (selected.contains(card.rowKey()))
             if (auto item = bulkItem(card)) out.push_back(std::move(*item));
     return out;
@@ -205,7 +205,7 @@ std::vector<BulkItem> BulkFilingModel::selectedItems() const {
 // ---- Card control ----
 
 QVariantMap BulkFilingModel::cardState(const QString& rowKey) const {
-    const MeetingCard* card = home_.card(rowKey);
+    const meeting::MeetingCard* card = home_.card(rowKey);
     if (!card) return {};
     const bool selecting = home_.selecting();
     const std::optional<BulkItem> item = selecting ? bulkItem(*card) : std::nullopt;
@@ -242,15 +242,15 @@ QVariantMap BulkFilingModel::cardState(const QString& rowKey) const {
 }
 
 void BulkFilingModel::toggleCard(const QString& rowKey) {
-    const MeetingCard* card = home_.card(rowKey);
+    const meeting::MeetingCard* card = home_.card(rowKey);
     if (!card) return;
     // What a click can reach: a disabled control does nothing.
     if (!cardState(rowKey).value(QStringLiteral("enabled")).toBool()) return;
-    const MeetingCard copy = *card;
+    const meeting::MeetingCard copy = *card;
     toggleCard(copy, home_.selected().contains(rowKey), home_.selecting() ? bulkItem(copy) : std::nullopt);
 }
 
-void BulkFilingModel::toggleCard(const MeetingCard& card, bool selected, const std::optional<BulkItem>& item) {
+void BulkFilingModel::toggleCard(const meeting::MeetingCard& card, bool selected, const std::optional<BulkItem>& item) {
     if (!home_.selecting()) {
         home_.openCard(card);
         return;
@@ -266,7 +266,7 @@ void BulkFilingModel::toggleCard(const MeetingCard& card, bool selected, const s
     home_.insertSelected(card.rowKey());
 }
 
-QCoro::Task<void> BulkFilingModel::checkCard(MeetingCard card, QString remoteId) {
+QCoro::Task<void> BulkFilingModel::checkCard(meeting::MeetingCard card, QString remoteId) {
     const QString key = card.rowKey();
     if (checking_.contains(key) || !online() || !sources_.client) co_return;
     const QPointer<BulkFilingModel> self(this);
@@ -373,7 +373,7 @@ QCoro::Task<void> BulkFilingModel::fileSelection(std::vector<BulkItem> items, ap
     setWorking(true);
     std::vector<QUuid> locals;
     for (const QString& key : plan.local)
-        if (const MeetingCard* card = home_.card(key); card && card->meetingId) locals.push_back(*card->meetingId);
+        if (const meeting::MeetingCard* card = home_.card(key); card && card->meetingId) locals.push_back(*card->meetingId);
 
     std::vector<QString> changed;
     size_t serviceRefused = 0;
@@ -534,7 +534,7 @@ void BulkFilingModel::selectModeLeft() {
 // ---- Row menu ----
 
 QVariantList BulkFilingModel::rowMenu(const QString& rowKey) const {
-    const MeetingCard* card = home_.card(rowKey);
+    const meeting::MeetingCard* card = home_.card(rowKey);
     if (!card || home_.selecting() || !card->meetingId) return {};
     const StoredMeetingAccess lookup([this](const QUuid& id) { return isCloudMeeting(id); },
                         [this](const QUuid& id) { return storedMeeting(id); }, sources_.workspaceMeetings);
@@ -552,14 +552,14 @@ QVariantList BulkFilingModel::rowMenu(const QString& rowKey) const {
 }
 
 void BulkFilingModel::renameCard(const QString& rowKey) {
-    if (const MeetingCard* card = home_.card(rowKey)) setMeetingToRename(*card);
+    if (const meeting::MeetingCard* card = home_.card(rowKey)) setMeetingToRename(*card);
 }
 
 void BulkFilingModel::deleteCard(const QString& rowKey) {
-    if (const MeetingCard* card = home_.card(rowKey)) setMeetingToDelete(*card);
+    if (const meeting::MeetingCard* card = home_.card(rowKey)) setMeetingToDelete(*card);
 }
 
-void BulkFilingModel::setMeetingToRename(std::optional<MeetingCard> card) {
+void BulkFilingModel::setMeetingToRename(std::optional<meeting::MeetingCard> card) {
     if (!card && !meetingToRename_) return;
     meetingToRename_ = std::move(card);
     if (meetingToRename_) {
@@ -572,7 +572,7 @@ void BulkFilingModel::setMeetingToRename(std::optional<MeetingCard> card) {
     emit dialogsChanged();
 }
 
-void BulkFilingModel::setMeetingToDelete(std::optional<MeetingCard> card) {
+void BulkFilingModel::setMeetingToDelete(std::optional<meeting::MeetingCard> card) {
     if (!card && !meetingToDelete_) return;
     meetingToDelete_ = std::move(card);
     delete_->setMeetingId(meetingToDelete_ ? meetingToDelete_->meetingId : std::nullopt);
@@ -581,7 +581,7 @@ void BulkFilingModel::setMeetingToDelete(std::optional<MeetingCard> card) {
 }
 
 QString BulkFilingModel::renameMeetingId() const {
-    return meetingToRename_ ? ui::meetingIdText(meetingToRename_->meetingId) : QString();
+    return meetingToRename_ ? ui::meeting::meetingIdText(meetingToRename_->meetingId) : QString();
 }
 
 QString BulkFilingModel::renameTitle() const {
@@ -589,7 +589,7 @@ QString BulkFilingModel::renameTitle() const {
 }
 
 QString BulkFilingModel::deleteMeetingId() const {
-    return meetingToDelete_ ? ui::meetingIdText(meetingToDelete_->meetingId) : QString();
+    return meetingToDelete_ ? ui::meeting::meetingIdText(meetingToDelete_->meetingId) : QString();
 }
 
 QString BulkFilingModel::deleteTitle() const {

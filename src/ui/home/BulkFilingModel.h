@@ -49,7 +49,7 @@ class VeltoClient;
 namespace velto::ui::home {
 
 class HomeModel;
-using ui::MeetingCard;
+using ui::meeting::MeetingCard;
 
 using BulkItem = folders::BulkFiling::Item<QString>;
 
@@ -94,8 +94,8 @@ class BulkFilingModel : public QObject {
     Q_PROPERTY(QString deleteMeetingId READ deleteMeetingId NOTIFY dialogsChanged)
     Q_PROPERTY(QString deleteTitle READ deleteTitle NOTIFY dialogsChanged)
     // The dialogs' own models, over the library: filled from the card each time one is opened.
-    Q_PROPERTY(velto::ui::RenameMeetingModel* renameModel READ renameModel CONSTANT)
-    Q_PROPERTY(velto::ui::DeleteMeetingModel* deleteModel READ deleteModel CONSTANT)
+    Q_PROPERTY(velto::ui::meeting::RenameMeetingModel* renameModel READ renameModel CONSTANT)
+    Q_PROPERTY(velto::ui::meeting::DeleteMeetingModel* deleteModel READ deleteModel CONSTANT)
 
 public:
     using Wait = std::function<QCoro::Task<void>(std::chrono::milliseconds)>;
@@ -114,7 +114,7 @@ public:
     BulkFilingModel(HomeModel& home, Sources sources, QObject* parent = nullptr);
 
     // ---- Entries ----
-    [[nodiscard]] std::optional<BulkItem> bulkItem(const MeetingCard& card) const;
+    [[nodiscard]] std::optional<BulkItem> bulkItem(const meeting::MeetingCard& card) const;
     [[nodiscard]] std::vector<BulkItem> selectedItems() const;
     [[nodiscard]] const std::map<QString, api::WorkspaceMeeting>& checkedRows() const { return checkedRows_; }
     [[nodiscard]] const QSet<QString>& checking() const { return checking_; }
@@ -127,8 +127,8 @@ public:
     // The card's action: opens it, or in select mode unselects, checks or selects it; nothing
     // while its control is disabled.
     Q_INVOKABLE void toggleCard(const QString& rowKey);
-    void toggleCard(const MeetingCard& card, bool selected, const std::optional<BulkItem>& item);
-    QCoro::Task<void> checkCard(MeetingCard card, QString remoteId);
+    void toggleCard(const meeting::MeetingCard& card, bool selected, const std::optional<BulkItem>& item);
+    QCoro::Task<void> checkCard(meeting::MeetingCard card, QString remoteId);
     // Previews: the card shows as if its check were running.
     void showCheckingForPreview(const QString& rowKey) {
         checking_.insert(rowKey);
@@ -180,16 +180,16 @@ public:
     Q_INVOKABLE void deleteCard(const QString& rowKey);
     Q_INVOKABLE void dismissRename() { setMeetingToRename(std::nullopt); }
     Q_INVOKABLE void dismissDelete() { setMeetingToDelete(std::nullopt); }
-    [[nodiscard]] const std::optional<MeetingCard>& meetingToRename() const { return meetingToRename_; }
-    [[nodiscard]] const std::optional<MeetingCard>& meetingToDelete() const { return meetingToDelete_; }
+    [[nodiscard]] const std::optional<meeting::MeetingCard>& meetingToRename() const { return meetingToRename_; }
+    [[nodiscard]] const std::optional<meeting::MeetingCard>& meetingToDelete() const { return meetingToDelete_; }
     [[nodiscard]] bool renaming() const { return meetingToRename_.has_value(); }
     [[nodiscard]] QString renameMeetingId() const;
     [[nodiscard]] QString renameTitle() const;
     [[nodiscard]] bool deleting() const { return meetingToDelete_.has_value(); }
     [[nodiscard]] QString deleteMeetingId() const;
     [[nodiscard]] QString deleteTitle() const;
-    [[nodiscard]] ui::RenameMeetingModel* renameModel() const { return rename_; }
-    [[nodiscard]] ui::DeleteMeetingModel* deleteModel() const { return delete_; }
+    [[nodiscard]] ui::meeting::RenameMeetingModel* renameModel() const { return rename_; }
+    [[nodiscard]] ui::meeting::DeleteMeetingModel* deleteModel() const { return delete_; }
 
     // The owner's select mode began or ended through the timeline header.
     void selectModeEntered();
@@ -204,8 +204,8 @@ private:
     void touch();
     void setWorking(bool working);
     void setBulkDone(std::optional<BulkDone> done);
-    void setMeetingToRename(std::optional<MeetingCard> card);
-    void setMeetingToDelete(std::optional<MeetingCard> card);
+    void setMeetingToRename(std::optional<meeting::MeetingCard> card);
+    void setMeetingToDelete(std::optional<meeting::MeetingCard> card);
     [[nodiscard]] BulkDone failureToast(const api::Folder& folder, const std::exception& error) const;
     [[nodiscard]] std::optional<api::WorkspaceMeeting> serviceMeeting(const QString& remoteId) const;
     [[nodiscard]] const StoredMeeting* storedMeeting(const QUuid& id) const;
@@ -221,11 +221,11 @@ private:
     std::map<QString, api::WorkspaceMeeting> checkedRows_;
     bool working_ = false;
     std::optional<BulkDone> bulkDone_;
-    std::optional<MeetingCard> meetingToRename_;
-    std::optional<MeetingCard> meetingToDelete_;
-    ui::RenameMeetingModel* rename_;
-    ui::DeleteMeetingModel* delete_;
-    std::unique_ptr<ui::WorkspaceMeetingRemoval> removal_;
+    std::optional<meeting::MeetingCard> meetingToRename_;
+    std::optional<meeting::MeetingCard> meetingToDelete_;
+    ui::meeting::RenameMeetingModel* rename_;
+    ui::meeting::DeleteMeetingModel* delete_;
+    std::unique_ptr<ui::meeting::WorkspaceMeetingRemoval> removal_;
     // The library's meetings by id and whether each is stored as a cloud meeting, rebuilt after a
     // change of the list.
     mutable std::optional<QHash<QUuid, const StoredMeeting*>> byId_;

@@ -15,11 +15,11 @@ namespace velto::ui::home {
 
 void prepareFormats(const QLocale& locale, const QTimeZone& zone) {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const ui::CardClock clock{now, locale, zone};
+    const ui::meeting::CardClock clock{now, locale, zone};
     (void)strings::text("mac.meeting.participants.you");  // the text catalogue the cards read
-    (void)ui::homeCardTimeText(now.addDays(-1), clock);
-    (void)ui::homeCardTimeText(now.addDays(-30), clock);
-    (void)ui::homeCardDurationText(3900, locale);
+    (void)ui::meeting::homeCardTimeText(now.addDays(-1), clock);
+    (void)ui::meeting::homeCardTimeText(now.addDays(-30), clock);
+    (void)ui::meeting::homeCardDurationText(3900, locale);
     for (const char* s : {"EEEEMMMMd", "EEEEMMMd", "EEEEMMMdy", "jmm"}) (void)formats::skeleton(now, s, locale, zone);
     (void)formats::pattern(now, "a", locale, zone);
     (void)formats::shortTime(now, locale, zone);
@@ -30,7 +30,7 @@ void prepareFormats(const QLocale& locale, const QTimeZone& zone) {
     (void)formats::zoneName(zone, locale, now);
     // The page formats on the main thread: what was built here is its to take.
     formats::handOverFormats();
-    ui::handOverCardFormats();
+    ui::meeting::handOverCardFormats();
 }
 
 HomeModel::HomeModel(Sources sources, QObject* parent)
@@ -277,12 +277,12 @@ void HomeModel::loadMore() {
 }
 
 bool HomeModel::openCard(const QString& rowKey) {
-    for (const MeetingCard& card : timelineCards())
+    for (const meeting::MeetingCard& card : timelineCards())
         if (card.rowKey() == rowKey) return openCard(card);
     return false;
 }
 
-bool HomeModel::openCard(const MeetingCard& card) {
+bool HomeModel::openCard(const meeting::MeetingCard& card) {
     auto* router = sources_.router;
     if (card.meetingId) {
         if (sources_.trackMeetingOpened) sources_.trackMeetingOpened();
@@ -299,12 +299,12 @@ bool HomeModel::openCard(const MeetingCard& card) {
     return false;
 }
 
-const std::vector<MeetingCard>& HomeModel::timelineCards() const {
+const std::vector<meeting::MeetingCard>& HomeModel::timelineCards() const {
     if (!cards_) cards_ = buildCards();
     return *cards_;
 }
 
-const MeetingCard* HomeModel::card(const QString& rowKey) const {
+const meeting::MeetingCard* HomeModel::card(const QString& rowKey) const {
     const auto& cards = timelineCards();
     if (!cardIndex_) {
         cardIndex_.emplace();
@@ -318,7 +318,7 @@ const MeetingCard* HomeModel::card(const QString& rowKey) const {
     return it == cardIndex_->constEnd() ? nullptr : &cards[*it];
 }
 
-std::vector<MeetingCard> HomeModel::buildCards() const {
+std::vector<meeting::MeetingCard> HomeModel::buildCards() const {
     const auto account = sources_.account ? sources_.account() : std::nullopt;
     const std::optional<QString> userId = account ? std::optional<QString>(account->user.id) : std::nullopt;
     static const std::vector<StoredMeeting> noMeetings;
@@ -344,17 +344,17 @@ std::vector<MeetingCard> HomeModel::buildCards() const {
         locals, *remote, [](const StoredMeeting* m) { return m->remoteId; },
         [](const StoredMeeting* m) { return m->startedAt; });
 
-    const ui::CardClock clock{now(), sources_.locale, sources_.zone};
+    const ui::meeting::CardClock clock{now(), sources_.locale, sources_.zone};
     static const std::map<QUuid, store::MeetingLibrary::ListPreview> noPreviews;
     const auto& previews = sources_.library ? sources_.library->listPreviews() : noPreviews;
     const QString you = strings::text("mac.meeting.participants.you");
-    std::vector<MeetingCard> cards;
+    std::vector<meeting::MeetingCard> cards;
     cards.reserve(order.size());
     for (const api::WorkspaceMeetingPlace& place : order) {
         if (!place.isLocal) {
             const api::WorkspaceMeeting& workspace = (*remote)[place.index];
             const bool mine = userId && workspace.userId == *userId;
-            cards.push_back(ui::makeWorkspaceHomeCard(workspace, mine, clock));
+            cards.push_back(ui::meeting::makeWorkspaceHomeCard(workspace, mine, clock));
             continue;
         }
         const StoredMeeting& meeting = *locals[place.index];
@@ -368,7 +368,7 @@ std::vector<MeetingCard> HomeModel::buildCards() const {
                 for (const QString& name : it->second.participantNames) participants << name;
             }
         }
-        cards.push_back(ui::makeHomeCard(meeting, detail, participants, clock));
+        cards.push_back(ui::meeting::makeHomeCard(meeting, detail, participants, clock));
     }
     return cards;
 }
@@ -378,8 +378,8 @@ QDate HomeModel::dayOf(const std::optional<QDateTime>& at) const {
 }
 
 std::vector<HomeModel::DaySection> HomeModel::daySections() const {
-    std::map<QDate, std::vector<MeetingCard>, std::greater<>> days;
-    for (const MeetingCard& card : timelineCards())
+    std::map<QDate, std::vector<meeting::MeetingCard>, std::greater<>> days;
+    for (const meeting::MeetingCard& card : timelineCards())
         if (ui::conversationFilterKeeps(filter_, card.isVoiceNote)) days[dayOf(card.startedAt)].push_back(card);
     std::vector<DaySection> out;
     out.reserve(days.size());
@@ -398,7 +398,7 @@ QString HomeModel::dayLabel(const QDate& day) const {
 bool HomeModel::filterEmpty() const {
     const auto& cards = timelineCards();
     if (cards.empty()) return false;
-    for (const MeetingCard& card : cards)
+    for (const meeting::MeetingCard& card : cards)
         if (ui::conversationFilterKeeps(filter_, card.isVoiceNote)) return false;
     return true;
 }
@@ -413,7 +413,7 @@ QVariantList HomeModel::entries() const {
         out.push_back(QVariantMap{{QStringLiteral("kind"), QStringLiteral("day")},
                                   {QStringLiteral("key"), QStringLiteral("day:") + section.day.toString(Qt::ISODate)},
                                   {QStringLiteral("label"), dayLabel(section.day)}});
-        for (const MeetingCard& card : section.cards) {
+        for (const meeting::MeetingCard& card : section.cards) {
             std::optional<std::pair<QString, QDateTime>> change;
             if (card.meetingId)
                 if (const auto it = changes.find(*card.meetingId); it != changes.end())
@@ -425,7 +425,7 @@ QVariantList HomeModel::entries() const {
     return out;
 }
 
-QVariantMap HomeModel::rowEntry(const MeetingCard& card, const QString& startTime,
+QVariantMap HomeModel::rowEntry(const meeting::MeetingCard& card, const QString& startTime,
                                 const std::optional<std::pair<QString, QDateTime>>& change) {
     static const QString untitled = strings::text("mac.home.timeline.row.untitled");
     static const QString noTranscript = strings::text("mac.home.timeline.row.no_transcript");
@@ -439,7 +439,7 @@ QVariantMap HomeModel::rowEntry(const MeetingCard& card, const QString& startTim
         {QStringLiteral("participants"), card.participantNames.join(QStringLiteral(" & "))},
         {QStringLiteral("detail"), card.nothingTranscribed ? noTranscript : card.detail},
         {QStringLiteral("time"), startTime},
-        {QStringLiteral("duration"), card.state == MeetingCard::State::processing ? processing : card.duration},
+        {QStringLiteral("duration"), card.state == meeting::MeetingCard::State::processing ? processing : card.duration},
         {QStringLiteral("isVoiceNote"), card.isVoiceNote},
         {QStringLiteral("meetingId"), card.meetingId ? card.meetingId->toString(QUuid::WithoutBraces) : QString()},
         {QStringLiteral("changeTitle"), animates ? change->first : QString()},

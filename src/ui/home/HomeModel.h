@@ -51,7 +51,7 @@ class AppRouter;
 
 namespace velto::ui::home {
 
-using ui::MeetingCard;
+using ui::meeting::MeetingCard;
 class BulkFilingModel;
 class AgendaModel;
 
@@ -171,15 +171,15 @@ public:
     Q_INVOKABLE void loadMore();
     // Opens the card with that row key; false when there is none or it links to nothing.
     Q_INVOKABLE bool openCard(const QString& rowKey);
-    bool openCard(const MeetingCard& card);
+    bool openCard(const meeting::MeetingCard& card);
 
     // The merged, unfiltered card list, newest first (kept between changes of the sources).
-    [[nodiscard]] const std::vector<MeetingCard>& timelineCards() const;
+    [[nodiscard]] const std::vector<meeting::MeetingCard>& timelineCards() const;
     // The card of the timeline with that row key; none when it is not listed.
-    [[nodiscard]] const MeetingCard* card(const QString& rowKey) const;
+    [[nodiscard]] const meeting::MeetingCard* card(const QString& rowKey) const;
     struct DaySection {
         QDate day;
-        std::vector<MeetingCard> cards;
+        std::vector<meeting::MeetingCard> cards;
     };
     [[nodiscard]] std::vector<DaySection> daySections() const;
     [[nodiscard]] QString dayLabel(const QDate& day) const;
@@ -200,11 +200,11 @@ public:
     // One row of `entries` for a card: the display title, the participants joined with " & ", the
     // detail or the nothing-transcribed text, the start time, the duration or the processing text,
     // and the generated title's change (title and time), which only a local card is given.
-    static QVariantMap rowEntry(const MeetingCard& card, const QString& startTime,
+    static QVariantMap rowEntry(const meeting::MeetingCard& card, const QString& startTime,
                                 const std::optional<std::pair<QString, QDateTime>>& change);
 
     // Builds the cards of these sources (what timelineCards keeps); the benchmark calls it directly.
-    [[nodiscard]] std::vector<MeetingCard> buildCards() const;
+    [[nodiscard]] std::vector<meeting::MeetingCard> buildCards() const;
 
 public slots:
     void accountChanged();
@@ -244,7 +244,7 @@ private:
     bool refreshing_ = false;
     uint64_t refreshGeneration_ = 0;
     bool notifyPending_ = false;
-    mutable std::optional<std::vector<MeetingCard>> cards_;
+    mutable std::optional<std::vector<meeting::MeetingCard>> cards_;
     mutable std::optional<QVariantList> entries_;
     mutable std::optional<QHash<QString, size_t>> cardIndex_;
 };

@@ -241,7 +241,7 @@ void LiveMeetingPageModel::goBack() {
 
 namespace {
 QCoro::Task<void> renameRecording(QPointer<recorder::MeetingRecorder> recorder, QString title,
-                                  QPointer<EditableTitleModel> editor) {
+                                  QPointer<meeting::EditableTitleModel> editor) {
     if (!recorder) co_return;
     std::optional<QString> failure;
     try {
@@ -260,9 +260,9 @@ QCoro::Task<void> renameRecording(QPointer<recorder::MeetingRecorder> recorder, 
 }
 }  // namespace
 
-void LiveMeetingPageModel::rename(const QString& title, EditableTitleModel* editor) {
+void LiveMeetingPageModel::rename(const QString& title, meeting::EditableTitleModel* editor) {
     auto renaming = renameRecording(QPointer<recorder::MeetingRecorder>(&workspace_.recorder()), title,
-                                    QPointer<EditableTitleModel>(editor));
+                                    QPointer<meeting::EditableTitleModel>(editor));
     Q_UNUSED(renaming);
 }
 

@@ -147,7 +147,7 @@ public:
     // The ended card's Back button.
     Q_INVOKABLE void goBack();
     // Renames the recording meeting from the title editor; the editor shows a failure.
-    Q_INVOKABLE void rename(const QString& title, velto::ui::EditableTitleModel* editor);
+    Q_INVOKABLE void rename(const QString& title, velto::ui::meeting::EditableTitleModel* editor);
     // The Ask pane's citation: a transcript place of the live cloud meeting selects the
     // transcript tab at that place; everything else goes to the shell.
     void openCited(const LiveCitation& citation, const QString& session);

@@ -8,7 +8,7 @@
 #include <QSet>
 #include <QStringList>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 namespace {
 
 // Meetings whose deletion runs, across every dialog (all on the main thread): a second
@@ -57,7 +57,7 @@ void DeleteMeetingModel::setMeetingId(std::optional<QUuid> id) {
     }
 }
 
-QString DeleteMeetingModel::meetingIdText() const { return ui::meetingIdText(meetingId_); }
+QString DeleteMeetingModel::meetingIdText() const { return ui::meeting::meetingIdText(meetingId_); }
 
 void DeleteMeetingModel::setMeetingIdText(const QString& id) { setMeetingId(meetingIdFromText(id)); }
 
@@ -144,4 +144,4 @@ QCoro::Task<> DeleteMeetingModel::deleteMeeting() {
     }
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -12,7 +12,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 // The workspace's list of service meetings, as far as the dialog changes it.
 class WorkspaceMeetingRemoval {
@@ -80,4 +80,4 @@ private:
     std::optional<store::MeetingLibrary::DeletionSummary> previewSummary_;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <exception>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 EditableTitleModel::EditableTitleModel(QObject* parent) : QObject(parent) {}
 
 void EditableTitleModel::setTitle(const QString& title) {
@@ -179,4 +179,4 @@ void EditableTitleModel::failSave(const QString& message) {
     setSaving(false);
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -9,7 +9,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 class EditableTitleModel : public QObject {
     Q_OBJECT
@@ -97,4 +97,4 @@ private:
     Save save_;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 ExportMenuModel::ExportMenuModel(QObject* parent) : QObject(parent), showFiles_(&platform::files::showInFileManager) {
     noticeTimer_.setSingleShot(true);
@@ -111,4 +111,4 @@ void ExportMenuModel::dismissFailure() {
     if (exporter_) exporter_->clearFailure();
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <functional>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 class ExportMenuModel : public QObject {
     Q_OBJECT
@@ -87,4 +87,4 @@ private:
     bool exporting_ = false;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -2,7 +2,7 @@
 
 #include "ui/meeting/TitleTransition.h"
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 GeneratedTitleModel::GeneratedTitleModel(QObject* parent) : QObject(parent) {
     timer_.setTimerType(Qt::PreciseTimer);
@@ -140,4 +140,4 @@ void GeneratedTitleModel::advance() {
     setDisplayed(frames_.at(next_++));
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <optional>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 class GeneratedTitleModel : public QObject {
     Q_OBJECT
@@ -89,4 +89,4 @@ private:
     const Clock* clock_ = &Clock::system();
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -24,7 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 namespace {
 
 QString fromIcu(const icu::UnicodeString& text) {
@@ -450,4 +450,4 @@ std::optional<QUuid> meetingIdFromText(const QString& text) {
     return parsed;
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

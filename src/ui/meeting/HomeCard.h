@@ -13,7 +13,7 @@
 #include <QUuid>
 #include <optional>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 using api::WorkspaceMeeting;
 
@@ -74,4 +74,4 @@ MeetingCard makeWorkspaceHomeCard(const WorkspaceMeeting& meeting, bool isOwnMee
 // a "quick_thought") when untitled, else its title.
 QString workspaceMeetingDisplayTitle(const WorkspaceMeeting& meeting, const QString& fallback);
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -2,7 +2,7 @@
 
 #include "core/Strings.h"
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 HomeCardListModel::HomeCardListModel(QObject* parent)
     : QAbstractListModel(parent), fallbackTitle_(strings::appText("mac.home.timeline.row.untitled")) {}
@@ -68,4 +68,4 @@ QHash<int, QByteArray> HomeCardListModel::roleNames() const {
             {ProcessingRole, "processing"}};
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

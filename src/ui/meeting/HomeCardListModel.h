@@ -8,7 +8,7 @@
 #include <QQmlEngine>
 #include <vector>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 class HomeCardListModel : public QAbstractListModel {
     Q_OBJECT
@@ -56,4 +56,4 @@ private:
     QString fallbackTitle_;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 namespace {
 
@@ -677,4 +677,4 @@ void MeetingDetailModel::saveTitleFrom(const QString& title, EditableTitleModel*
     }(this, title, target);
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

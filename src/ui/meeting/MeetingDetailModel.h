@@ -27,7 +27,7 @@
 #include <QVariantList>
 #include <optional>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 class EditableTitleModel;
 
@@ -56,13 +56,13 @@ class MeetingDetailModel : public QObject {
     Q_PROPERTY(bool isVisible READ isVisible NOTIFY isVisibleChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY contentChanged)
     Q_PROPERTY(bool hasNote READ hasNote NOTIFY contentChanged)
-    Q_PROPERTY(velto::ui::RecordingStripPlayback* player READ player CONSTANT)
-    Q_PROPERTY(velto::ui::TranscriptEntryModel* entries READ entries CONSTANT)
-    Q_PROPERTY(velto::ui::NotesTabModel* notesTab READ notesTab CONSTANT)
-    Q_PROPERTY(velto::ui::ShareControlModel* shareControl READ shareControl CONSTANT)
-    Q_PROPERTY(velto::ui::ExportMenuModel* exportMenu READ exportMenu CONSTANT)
-    Q_PROPERTY(velto::ui::DeleteMeetingModel* deleteDialog READ deleteDialog CONSTANT)
-    Q_PROPERTY(velto::ui::RecordingSectionModel* recordingSection READ recordingSection CONSTANT)
+    Q_PROPERTY(velto::ui::meeting::RecordingStripPlayback* player READ player CONSTANT)
+    Q_PROPERTY(velto::ui::meeting::TranscriptEntryModel* entries READ entries CONSTANT)
+    Q_PROPERTY(velto::ui::meeting::NotesTabModel* notesTab READ notesTab CONSTANT)
+    Q_PROPERTY(velto::ui::meeting::ShareControlModel* shareControl READ shareControl CONSTANT)
+    Q_PROPERTY(velto::ui::meeting::ExportMenuModel* exportMenu READ exportMenu CONSTANT)
+    Q_PROPERTY(velto::ui::meeting::DeleteMeetingModel* deleteDialog READ deleteDialog CONSTANT)
+    Q_PROPERTY(velto::ui::meeting::RecordingSectionModel* recordingSection READ recordingSection CONSTANT)
     // Derived values.
     Q_PROPERTY(QString meetingId READ meetingIdText CONSTANT)
     Q_PROPERTY(bool hasStoredMeeting READ hasStoredMeeting NOTIFY changed)
@@ -133,7 +133,7 @@ public:
     [[nodiscard]] MeetingPageServices* services() const { return services_; }
 
     // ---- Derived values
-    [[nodiscard]] QString meetingIdText() const { return ui::meetingIdText(meeting_.meetingId); }
+    [[nodiscard]] QString meetingIdText() const { return ui::meeting::meetingIdText(meeting_.meetingId); }
     // The stored meeting (the recorder's while it finishes this one), read once per change of the
     // library or the recorder, not on each read.
     [[nodiscard]] const std::optional<StoredMeeting>& storedMeeting() const { return stored_; }
@@ -203,7 +203,7 @@ public:
     [[nodiscard]] QString entryId(const QString& reference) const;
     Q_INVOKABLE void requestDelete() { setConfirmsDelete(true); }
     // The title editor saves: the editor is told the outcome.
-    Q_INVOKABLE void saveTitleFrom(const QString& title, velto::ui::EditableTitleModel* editor);
+    Q_INVOKABLE void saveTitleFrom(const QString& title, velto::ui::meeting::EditableTitleModel* editor);
     Q_INVOKABLE void setFiled(const QString& folderId, bool filed);
     // A line's play action on the transcript: plays from it.
     Q_INVOKABLE void playLine(const QString& segmentId);
@@ -288,4 +288,4 @@ private:
     int landingClearMs_ = 4000;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

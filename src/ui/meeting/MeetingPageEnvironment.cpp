@@ -3,7 +3,7 @@
 #include <QJSEngine>
 #include <QQmlEngine>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 MeetingPageEnvironment& MeetingPageEnvironment::shared() {
     static auto* environment = new MeetingPageEnvironment;
@@ -23,4 +23,4 @@ MeetingDetailModel* MeetingPageEnvironment::open(const QVariantMap& route, QObje
     return model;
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -12,7 +12,7 @@
 class QQmlEngine;
 class QJSEngine;
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 class MeetingPageEnvironment : public QObject {
     Q_OBJECT
@@ -28,11 +28,11 @@ public:
     void setFactory(Factory factory) { factory_ = std::move(factory); }
 
     // The page's model, owned by the page; null without a factory.
-    Q_INVOKABLE velto::ui::MeetingDetailModel* open(const QVariantMap& route, QObject* parent);
+    Q_INVOKABLE velto::ui::meeting::MeetingDetailModel* open(const QVariantMap& route, QObject* parent);
 
 private:
     explicit MeetingPageEnvironment(QObject* parent = nullptr) : QObject(parent) {}
     Factory factory_;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -2,10 +2,10 @@
 
 #include "notes/views/MeetingTagsModel.h"
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 std::unique_ptr<velto::notes::views::MeetingTagsModel> MeetingPageServices::makeTagsModel(const StoredMeeting&, accounts::MeetingAccess, bool) {
     return nullptr;
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

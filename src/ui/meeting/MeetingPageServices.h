@@ -30,7 +30,7 @@ namespace velto::notes::views {
 class MeetingTagsModel;
 }
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 using recorder::RecorderState;
 
@@ -164,4 +164,4 @@ signals:
     void environmentChanged();
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

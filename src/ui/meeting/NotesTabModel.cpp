@@ -6,7 +6,7 @@
 
 #include <QPointer>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 NotesTabModel::NotesTabModel(MeetingDetailModel* page)
     : QObject(page), page_(page), screenshots_(new ScreenshotListModel(this)), noteView_(new velto::notes::views::GeneratedNoteModel(this)) {
@@ -189,4 +189,4 @@ QCoro::Task<> NotesTabModel::write(std::optional<QString> templateId) {
     co_await reading;
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

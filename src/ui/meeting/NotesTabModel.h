@@ -14,7 +14,7 @@
 #include <QVariantList>
 #include <optional>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 class MeetingDetailModel;
 
@@ -23,7 +23,7 @@ class NotesTabModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by the meeting page")
     Q_PROPERTY(bool showsScreenshots READ showsScreenshots NOTIFY changed)
-    Q_PROPERTY(velto::ui::ScreenshotListModel* screenshots READ screenshots CONSTANT)
+    Q_PROPERTY(velto::ui::meeting::ScreenshotListModel* screenshots READ screenshots CONSTANT)
     // "note" (the shown note), "noNote" (annotations and a prompt) or "none".
     Q_PROPERTY(QString body READ body NOTIFY changed)
     // Above the note: "checking" (a draft), "outdated" (corrected since) or "none".
@@ -115,4 +115,4 @@ private:
     std::unique_ptr<velto::notes::views::MeetingTagsModel> tags_;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 Q_LOGGING_CATEGORY(lcRecordingSection, "velto.recording.section")
 
@@ -202,4 +202,4 @@ void RecordingSectionModel::setFailure(std::optional<QString> failure) {
     emit failureChanged();
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

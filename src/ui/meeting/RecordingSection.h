@@ -19,7 +19,7 @@
 #include <optional>
 #include <vector>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 // The playable file of each take that has one on disk, in the order of the takes.
 QStringList recordingFiles(const std::vector<uploads::MeetingRecordingTake>& takes);
@@ -118,4 +118,4 @@ private:
     std::optional<QString> failure_;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <coroutine>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 Q_LOGGING_CATEGORY(lcStripPlayback, "velto.playback.strip")
 
@@ -342,4 +342,4 @@ void RecordingStripPlayback::setIndex(int value) {
     emit indexChanged();
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

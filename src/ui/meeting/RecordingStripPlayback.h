@@ -29,7 +29,7 @@
 #include <span>
 #include <vector>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 class RecordingStripPlayback : public QObject {
     Q_OBJECT
@@ -162,4 +162,4 @@ private:
     std::optional<bool> pendingSeekPlays_;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

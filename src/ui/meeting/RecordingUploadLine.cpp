@@ -5,7 +5,7 @@
 
 #include <QLocale>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 std::optional<AnnotationUploadError> annotationUploadError(const QString& raw) {
     if (raw == QLatin1String("file_missing")) return AnnotationUploadError::fileMissing;
@@ -169,4 +169,4 @@ void RecordingUploadLine::setPending(std::optional<RecordingUploadPending> pendi
     emit statusChanged();
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -16,7 +16,7 @@
 #include <QUuid>
 #include <optional>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 // The reason an upload stopped for good, as the takes store it.
 enum class AnnotationUploadError { fileMissing, meetingDeleted, refused };
@@ -91,4 +91,4 @@ private:
     std::optional<std::optional<uploads::RecordingUploadStatus>> shownStatus_;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

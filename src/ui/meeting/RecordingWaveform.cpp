@@ -8,7 +8,7 @@
 #include <memory>
 #include <numbers>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 Q_LOGGING_CATEGORY(lcWaveform, "velto.waveform")
 
@@ -150,4 +150,4 @@ double RecordingWaveformGeometry::hoverAt(double x, double width) const { return
 
 qint64 RecordingWaveformGeometry::seedOf(const QString& meetingId) const { return waveformSeed(QUuid::fromString(meetingId)); }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 struct WaveformSource {
     QString path;
@@ -83,4 +83,4 @@ public:
     Q_INVOKABLE qint64 seedOf(const QString& meetingId) const;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -2,7 +2,7 @@
 
 #include "ui/meeting/HomeCard.h"
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 RenameMeetingModel::RenameMeetingModel(QObject* parent) : QObject(parent) {}
 
@@ -13,7 +13,7 @@ void RenameMeetingModel::setMeetingId(std::optional<QUuid> id) {
     emit meetingIdChanged();
 }
 
-QString RenameMeetingModel::meetingIdText() const { return ui::meetingIdText(meetingId_); }
+QString RenameMeetingModel::meetingIdText() const { return ui::meeting::meetingIdText(meetingId_); }
 
 void RenameMeetingModel::setMeetingIdText(const QString& id) { setMeetingId(meetingIdFromText(id)); }
 
@@ -77,4 +77,4 @@ QCoro::Task<> RenameMeetingModel::rename() {
     }
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -12,7 +12,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 class RenameMeetingModel : public QObject {
     Q_OBJECT
@@ -68,4 +68,4 @@ private:
     std::optional<QString> failure_;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -13,7 +13,7 @@
 #include <QPointer>
 #include <cmath>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 namespace {
 SerialQueue& thumbnailQueue() {
@@ -170,4 +170,4 @@ void ScreenshotThumbnailImage::paint(QPainter* painter) {
     painter->drawImage(target, image_);
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -13,7 +13,7 @@
 #include <QQuickPaintedItem>
 #include <vector>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 using store::MeetingScreenshot;
 
@@ -118,4 +118,4 @@ private:
     quint64 generation_ = 0;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -3,7 +3,7 @@
 #include "core/Strings.h"
 
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 QString exportFormatTitle(ExportFormat format) {
     switch (format) {
@@ -162,4 +162,4 @@ void ShareControlModel::dismissWrittenFile() {
     if (sharing_) sharing_->clearWrittenFile();
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

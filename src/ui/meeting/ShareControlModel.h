@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 class ShareControlModel : public QObject {
     Q_OBJECT
@@ -108,4 +108,4 @@ private:
     bool sendingRecap_ = false;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

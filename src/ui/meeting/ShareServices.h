@@ -14,7 +14,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 using ShareScope = api::MeetingShareLink::Scope;
 // Which parts of a meeting an export holds.
@@ -80,4 +80,4 @@ public:
     [[nodiscard]] virtual bool hasPostingTargets() const = 0;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 namespace {
 
 // The code-unit offsets where each grapheme cluster ends.
@@ -54,4 +54,4 @@ QStringList MeetingTitleTransition::frames(const QString& oldTitle, const QStrin
     return out;
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

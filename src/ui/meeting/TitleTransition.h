@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 namespace MeetingTitleTransition {
 QStringList frames(const QString& oldTitle, const QString& newTitle);
@@ -16,4 +16,4 @@ QStringList frames(const QString& oldTitle, const QString& newTitle);
 qsizetype graphemeCount(const QString& text);
 QString graphemePrefix(const QString& text, qsizetype count);
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

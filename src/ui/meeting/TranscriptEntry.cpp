@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 QString referenceText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
@@ -81,4 +81,4 @@ std::vector<TurnFlags> turnFlags(const std::vector<std::optional<QString>>& keys
     return out;
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

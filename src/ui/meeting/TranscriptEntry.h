@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 struct TranscriptEntry {
     enum class Kind { passage, screenshot, note };
@@ -56,4 +56,4 @@ struct TurnFlags {
 };
 std::vector<TurnFlags> turnFlags(const std::vector<std::optional<QString>>& keys);
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <map>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 TranscriptEntryModel::TranscriptEntryModel(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -170,4 +170,4 @@ QHash<int, QByteArray> TranscriptEntryModel::roleNames() const {
             {UploadErrorRole, "uploadError"}};
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

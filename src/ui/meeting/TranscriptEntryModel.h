@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 
 class TranscriptEntryModel : public QAbstractListModel {
     Q_OBJECT
@@ -96,4 +96,4 @@ private:
     std::optional<QString> landedOn_, heard_;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -124,7 +124,7 @@ QString lineSpeakerKey(const api::WorkspaceTranscriptLine& line) {
 }
 
 QString passageTime(double seconds) {
-    const qint64 s = std::max<qint64>(0, ui::roundedSeconds(seconds));
+    const qint64 s = std::max<qint64>(0, ui::meeting::roundedSeconds(seconds));
     return QString::number(s / 60) + QLatin1Char(':') + QStringLiteral("%1").arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 

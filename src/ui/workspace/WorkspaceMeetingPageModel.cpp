@@ -123,7 +123,7 @@ QString WorkspaceMeetingPageModel::kindIcon() const {
     return isVoiceNote() ? QStringLiteral("sidebar-voicemail-bold") : QStringLiteral("waveform");
 }
 
-ui::MeetingCard WorkspaceMeetingPageModel::homeCard() const { return ui::makeWorkspaceHomeCard(meeting_, isOwnMeeting()); }
+ui::meeting::MeetingCard WorkspaceMeetingPageModel::homeCard() const { return ui::meeting::makeWorkspaceHomeCard(meeting_, isOwnMeeting()); }
 
 QString WorkspaceMeetingPageModel::timeLine() const {
     const auto card = homeCard();
@@ -132,7 +132,7 @@ QString WorkspaceMeetingPageModel::timeLine() const {
 
 QString WorkspaceMeetingPageModel::displayedTitle() const {
     if (renamedTo_) return *renamedTo_;
-    return ui::workspaceMeetingDisplayTitle(meeting_, strings::text("mac.home.detail.untitled"));
+    return ui::meeting::workspaceMeetingDisplayTitle(meeting_, strings::text("mac.home.detail.untitled"));
 }
 
 QString WorkspaceMeetingPageModel::editorName() const {

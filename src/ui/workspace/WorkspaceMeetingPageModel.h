@@ -150,7 +150,7 @@ public:
     [[nodiscard]] QString kindLabel() const;
     [[nodiscard]] QString kindIcon() const;
     [[nodiscard]] bool inPerson() const { return meeting_.inPerson; }
-    [[nodiscard]] ui::MeetingCard homeCard() const;
+    [[nodiscard]] ui::meeting::MeetingCard homeCard() const;
     [[nodiscard]] QString timeLine() const;
     [[nodiscard]] QString displayedTitle() const;
     [[nodiscard]] QString editorName() const;

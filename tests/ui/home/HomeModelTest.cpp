@@ -215,7 +215,7 @@ TEST_F(HomeModelTest, RowsJoinParticipantsShowProcessingAndOnlyLocalTitlesAnimat
     EXPECT_EQ(rows.front().toMap().value("time").toString(), QString::fromUtf8("8:00\u202FAM"));
 
     const auto change = std::make_optional(std::make_pair(QStringLiteral("Generated"), now));
-    MeetingCard local;
+    ui::meeting::MeetingCard local;
     local.meetingId = QUuid::createUuid();
     local.participantNames = {QStringLiteral("A"), QStringLiteral("B")};
     local.detail = QStringLiteral("We agreed");
@@ -227,13 +227,13 @@ TEST_F(HomeModelTest, RowsJoinParticipantsShowProcessingAndOnlyLocalTitlesAnimat
     EXPECT_EQ(row.value("changeTitle").toString(), "Generated");
     EXPECT_EQ(row.value("title").toString(), strings::text("mac.home.timeline.row.untitled"));
 
-    local.state = MeetingCard::State::processing;
+    local.state = ui::meeting::MeetingCard::State::processing;
     local.nothingTranscribed = true;
     row = HomeModel::rowEntry(local, QStringLiteral("9:00"), change);
     EXPECT_EQ(row.value("duration").toString(), strings::text("mac.home.timeline.row.processing"));
     EXPECT_EQ(row.value("detail").toString(), strings::text("mac.home.timeline.row.no_transcript"));
 
-    MeetingCard service = local;
+    ui::meeting::MeetingCard service = local;
     service.meetingId.reset();
     service.workspaceId = QStringLiteral("w1");
     row = HomeModel::rowEntry(service, QStringLiteral("9:00"), change);

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 namespace {
 
 using store::MeetingLibrary;
@@ -38,9 +38,9 @@ TEST(DeletionMessage, SentencesInOrder) {
 }
 
 }  // namespace
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 namespace {
 
 class RecordedRemoval final : public WorkspaceMeetingRemoval {
@@ -137,4 +137,4 @@ TEST_F(DeleteDialogTest, ASecondConfirmationWhileOneRunsDeletesNothingMore) {
 }
 
 }  // namespace
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 namespace {
 
 struct Editor {
@@ -120,4 +120,4 @@ TEST(EditableTitleModel, SaveOperation) {
 }
 
 }  // namespace
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

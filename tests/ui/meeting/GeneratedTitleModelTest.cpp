@@ -6,7 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 namespace {
 
 struct Title {
@@ -128,4 +128,4 @@ TEST(GeneratedTitleModel, FramesComeEvery25Milliseconds) {
 }
 
 }  // namespace
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -8,7 +8,7 @@
 #include <unicode/datefmt.h>
 #include <unicode/timezone.h>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 namespace {
 
 const QTimeZone kZone("Europe/Berlin");
@@ -233,4 +233,4 @@ TEST(HomeCard, RowKeys) {
 }
 
 }  // namespace
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -14,7 +14,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 namespace {
 
 using namespace std::chrono_literals;
@@ -659,4 +659,4 @@ TEST_F(MeetingPageTest, TwoPagesHaveTwoPlayers) {
 }
 
 }  // namespace
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <map>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 namespace {
 
 using namespace std::chrono_literals;
@@ -334,4 +334,4 @@ TEST_F(PlaybackTest, SettingAValueItAlreadyHoldsNotifiesNoOne) {
 }
 
 }  // namespace
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -16,7 +16,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 namespace {
 
 using namespace std::chrono_literals;
@@ -347,4 +347,4 @@ TEST(RecordingUploadPending, FirstKnownReasonAndEarliestAttemptOfTheOpenTakes) {
 }
 
 }  // namespace
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

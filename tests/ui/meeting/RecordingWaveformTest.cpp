@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <numbers>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 namespace {
 
 // Writes an M4A of `seconds` at 24 kHz: silence, with a 440 Hz tone over each [from, to) span.
@@ -170,4 +170,4 @@ TEST(WaveformBars, BarsAreCentredAndTakeTheirOpacities) {
 }
 
 }  // namespace
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

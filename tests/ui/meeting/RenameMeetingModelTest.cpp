@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 namespace {
 
 class RenameAlertTest : public test::LibraryTest {
@@ -69,4 +69,4 @@ TEST_F(RenameAlertTest, WithoutAMeetingNothingHappens) {
 }
 
 }  // namespace
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 namespace {
 
 QString writePicture(const QTemporaryDir& dir, const char* name, QSize size) {
@@ -104,4 +104,4 @@ TEST(HomeCardList, RowsKeyOnTheMeetingAndTitleWithTheFallback) {
 }
 
 }  // namespace
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 namespace {
 
 using accounts::MeetingAccess;
@@ -297,4 +297,4 @@ TEST(ExportMenu, AFailedExportShowsItsAlertUntilDismissed) {
 }
 
 }  // namespace
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace velto::ui {
+namespace velto::ui::meeting {
 namespace {
 
 std::vector<qsizetype> lengths(const QStringList& frames) {
@@ -69,4 +69,4 @@ TEST(MeetingTitleTransition, FramesArePrefixesOfWholeCharacters) {
 }
 
 }  // namespace
-}  // namespace velto::ui
+}  // namespace velto::ui::meeting
