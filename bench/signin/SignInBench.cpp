@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-using namespace velto::ui;
+using namespace velto::ui::signin;
 
 namespace {
 

@@ -14,7 +14,7 @@ set(PENDING
   permissions platform/accessibility
   platform/desktop platform/keychain platform/loginitem platform/system speakers/readers store/annotations
   store/model store/notebook store/pdf store/service transcription transcription/cloud
-  transcription/ondevice ui/kit ui/signin
+  transcription/ondevice ui/kit
 )
 
 set(declaration_pattern "^namespace[ \t]+(velto(::[A-Za-z_][A-Za-z0-9_]*)*)[ \t]*\\{")

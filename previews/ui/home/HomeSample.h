@@ -16,7 +16,7 @@ class Preferences;
 namespace store {
 class AppDatabase;
 }
-namespace signin {
+namespace ui::signin {
 class VerificationReminderModel;
 }
 }  // namespace velto
@@ -35,7 +35,7 @@ class HomeSample : public QObject {
     // The service's meeting list, with no meeting of this computer's: "" the seed's page at once,
     // "loading" asked of a loopback listener that never answers, "failed" of one that answers a cut list.
     Q_PROPERTY(QString list MEMBER list_ NOTIFY setupChanged)
-    Q_PROPERTY(velto::signin::VerificationReminderModel* verification READ verification NOTIFY modelChanged)
+    Q_PROPERTY(velto::ui::signin::VerificationReminderModel* verification READ verification NOTIFY modelChanged)
     Q_PROPERTY(velto::ui::home::HomeModel* model READ model NOTIFY modelChanged)
     Q_PROPERTY(int opened READ opened NOTIFY openedChanged)        // cards opened so far
     Q_PROPERTY(int settingsRequests READ settingsRequests NOTIFY openedChanged)  // the agenda's settings requests

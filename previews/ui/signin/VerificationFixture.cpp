@@ -4,7 +4,7 @@
 
 #include <qcoro/qcorosignal.h>
 
-namespace velto::signin {
+namespace velto::ui::signin {
 
 QCoro::Task<void> ScriptedVerification::resendVerificationEmail() {
     ++resends;
@@ -43,4 +43,4 @@ void VerificationFixture::setHoldVerification(bool hold) {
     emit stateChanged();
 }
 
-}  // namespace velto::signin
+}  // namespace velto::ui::signin

@@ -10,7 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
-namespace velto::signin {
+namespace velto::ui::signin {
 
 class ScriptedVerification final : public QObject, public EmailVerificationPort {
     Q_OBJECT
@@ -60,4 +60,4 @@ private:
     QString state_ = QStringLiteral("card");
 };
 
-}  // namespace velto::signin
+}  // namespace velto::ui::signin

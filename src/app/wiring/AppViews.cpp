@@ -175,7 +175,7 @@ AppViews::AppViews(VeltoApp& graph)
           [&graph] { ui::live::LivePanelSettingsModel::shared().attach(&graph.panelLayout(), livePanelActions(&graph.capture())); },
           [] { ui::live::LivePanelSettingsModel::shared().attach(nullptr, {}); }),
       // The home page's e-mail verification reminder, kept while the address waits for its confirmation.
-      verificationHost_(std::make_unique<signin::VerificationReminderHost>(graph.accounts(), graph.preferences())),
+      verificationHost_(std::make_unique<ui::signin::VerificationReminderHost>(graph.accounts(), graph.preferences())),
       verificationHeld_([this] { ui::home::HomeEnvironment::shared().setVerificationHost(verificationHost_.get()); },
                         [] { ui::home::HomeEnvironment::shared().setVerificationHost(nullptr); }),
       // The settings section's models.

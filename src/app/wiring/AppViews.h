@@ -29,7 +29,7 @@ namespace velto::integrations::views {
 class IntegrationsMessagePorts;
 class IntegrationsPageModel;
 }
-namespace velto::signin {
+namespace velto::ui::signin {
 class VerificationReminderHost;
 }
 namespace velto::ui::live {
@@ -82,7 +82,7 @@ private:
     std::unique_ptr<ui::live::LiveMeetingPageModel> livePage_;
     Hold liveHeld_;
     Hold livePanelHeld_;
-    std::unique_ptr<signin::VerificationReminderHost> verificationHost_;
+    std::unique_ptr<ui::signin::VerificationReminderHost> verificationHost_;
     Hold verificationHeld_;
     SettingsModels settings_;
     std::unique_ptr<integrations::views::IntegrationsPageModel> integrationsPage_;

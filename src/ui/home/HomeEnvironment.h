@@ -19,7 +19,7 @@ class HomeEnvironment : public QObject {
     QML_SINGLETON
     Q_PROPERTY(velto::ui::home::HomeModel* model READ model NOTIFY modelChanged)
     // The sign-in module's keeper of the e-mail verification reminder.
-    Q_PROPERTY(velto::signin::VerificationReminderHost* verificationHost READ verificationHost NOTIFY verificationHostChanged)
+    Q_PROPERTY(velto::ui::signin::VerificationReminderHost* verificationHost READ verificationHost NOTIFY verificationHostChanged)
 
 public:
     static HomeEnvironment* create(QQmlEngine*, QJSEngine*);

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <numbers>
 
-namespace velto::ui {
+namespace velto::ui::signin {
 namespace {
 
 std::function<double()>& testClock() {
@@ -250,4 +250,4 @@ QSGNode* AuthFlowingInk::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     return root;
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::signin

@@ -17,7 +17,7 @@
 #include <QTimer>
 #include <functional>
 
-namespace velto::ui {
+namespace velto::ui::signin {
 
 // The dots' ellipses as triangles, made with the dots; a frame copies the triangles of each level.
 class InkMesh {
@@ -128,4 +128,4 @@ private:
     int lastFillCount_ = 0;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::signin

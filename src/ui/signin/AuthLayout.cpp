@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace velto::ui {
+namespace velto::ui::signin {
 
 AuthLayout AuthLayout::forSize(double width, double height) {
     AuthLayout l;
@@ -36,4 +36,4 @@ void AuthLayoutModel::recompute() {
     emit changed();
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::signin

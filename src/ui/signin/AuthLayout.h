@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QQmlEngine>
 
-namespace velto::ui {
+namespace velto::ui::signin {
 
 struct AuthLayout {
     bool wide = false;
@@ -65,4 +65,4 @@ private:
     AuthLayout layout_ = AuthLayout::forSize(0, 0);
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::signin

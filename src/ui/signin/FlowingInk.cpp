@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace velto::ui {
+namespace velto::ui::signin {
 namespace {
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
@@ -123,4 +123,4 @@ StudioLayout StudioLayout::forSize(QSizeF size) {
     return s;
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::signin

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace velto::ui {
+namespace velto::ui::signin {
 
 enum class InkPattern { circulating, permissionWaves };
 
@@ -84,4 +84,4 @@ struct StudioIcon {
 };
 extern const std::array<StudioIcon, 5> studioIcons;
 
-}  // namespace velto::ui
+}  // namespace velto::ui::signin

@@ -2,7 +2,7 @@
 
 #include "accounts/AccountStore.h"
 
-namespace velto::signin {
+namespace velto::ui::signin {
 
 VerificationReminderHost::VerificationReminderHost(accounts::AccountStore& store, Preferences& devicePreferences,
                                                    Clock* clock, QObject* parent)
@@ -27,4 +27,4 @@ void VerificationReminderHost::follow() {
     emit reminderChanged();
 }
 
-}  // namespace velto::signin
+}  // namespace velto::ui::signin

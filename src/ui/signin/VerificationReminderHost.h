@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 
-namespace velto::signin {
+namespace velto::ui::signin {
 
 class VerificationReminderHost : public QObject {
     Q_OBJECT
@@ -35,4 +35,4 @@ private:
     QPointer<VerificationReminderModel> reminder_;
 };
 
-}  // namespace velto::signin
+}  // namespace velto::ui::signin

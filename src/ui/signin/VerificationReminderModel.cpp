@@ -13,7 +13,7 @@
 
 VELTO_LOGGING_CATEGORY(lcVerify, "velto.account")
 
-namespace velto::signin {
+namespace velto::ui::signin {
 
 using namespace std::chrono_literals;
 
@@ -323,4 +323,4 @@ void VerificationReminderModel::notify() {
     emit changed();
 }
 
-}  // namespace velto::signin
+}  // namespace velto::ui::signin

@@ -22,7 +22,7 @@ class AccountStore;
 }
 }  // namespace velto
 
-namespace velto::signin {
+namespace velto::ui::signin {
 
 // What the reminder asks of the account: the two verification requests of the signed-in session
 // and the account's reload once the address is verified.
@@ -170,4 +170,4 @@ private:
     QTimer ticker_;
 };
 
-}  // namespace velto::signin
+}  // namespace velto::ui::signin

@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-namespace velto::ui {
+namespace velto::ui::signin {
 namespace {
 
 struct LayoutCase {
@@ -61,4 +61,4 @@ TEST(AuthLayout, TheModelFollowsTheSizeAndSignalsOnlyRealChanges) {
 }
 
 }  // namespace
-}  // namespace velto::ui
+}  // namespace velto::ui::signin

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 #include <numbers>
 
-namespace velto::ui {
+namespace velto::ui::signin {
 namespace {
 
 TEST(FlowingInk, LevelsOfADot) {
@@ -253,9 +253,9 @@ TEST(InkMesh, PaintsEachLevelWithDotsOnce) {
 }
 
 }  // namespace
-}  // namespace velto::ui
+}  // namespace velto::ui::signin
 
-namespace velto::ui {
+namespace velto::ui::signin {
 namespace {
 
 TEST(AuthFlowingInkPalette, FollowsTheAppearanceUnlessGivenOne) {
@@ -275,4 +275,4 @@ TEST(AuthFlowingInkPalette, FollowsTheAppearanceUnlessGivenOne) {
 }
 
 }  // namespace
-}  // namespace velto::ui
+}  // namespace velto::ui::signin

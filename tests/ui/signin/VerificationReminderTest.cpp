@@ -23,7 +23,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
-using namespace velto::signin;
+using namespace velto::ui::signin;
 using namespace std::chrono_literals;
 
 namespace {
