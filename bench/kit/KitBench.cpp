@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 using namespace velto::ui;
+using namespace velto::ui::kit;
 
 namespace {
 

@@ -14,7 +14,7 @@ set(PENDING
   permissions platform/accessibility
   platform/desktop platform/keychain platform/loginitem platform/system speakers/readers store/annotations
   store/model store/notebook store/pdf store/service transcription transcription/cloud
-  transcription/ondevice ui/kit
+  transcription/ondevice
 )
 
 set(declaration_pattern "^namespace[ \t]+(velto(::[A-Za-z_][A-Za-z0-9_]*)*)[ \t]*\\{")
@@ -25,7 +25,7 @@ foreach(sample "namespace velto::ask::views {" "namespace velto {" "namespace ve
     message(FATAL_ERROR "the namespace pattern misses ${sample}")
   endif()
 endforeach()
-foreach(sample "namespace {" "    namespace velto::ui {" "using namespace velto::ui;" "namespace formats = ui::formats;")
+foreach(sample "namespace {" "    namespace velto::ui {" "using namespace velto::ui;" "namespace formats = ui::kit::formats;")
   if(sample MATCHES "${declaration_pattern}")
     message(FATAL_ERROR "the namespace pattern takes ${sample} for a declaration")
   endif()

@@ -14,7 +14,7 @@ using velto::PermissionCenter;
 using velto::permissions::views::PermissionReviewModel;
 using velto::permissions::views::SettingsPermissionsModel;
 using velto::platform::ProbeStatus;
-using velto::ui::VeltoPalette;
+using velto::ui::kit::VeltoPalette;
 using Status = PermissionCenter::Status;
 using Step = PermissionReviewModel::Step;
 
@@ -39,8 +39,8 @@ protected:
     velto::platform::FakePermissionProbes probes;
     velto::Preferences defaults;
     velto::test::FakeClock clock;
-    VeltoPalette light{velto::ui::Appearance::light};
-    VeltoPalette dark{velto::ui::Appearance::dark};
+    VeltoPalette light{velto::ui::kit::Appearance::light};
+    VeltoPalette dark{velto::ui::kit::Appearance::dark};
     std::unique_ptr<PermissionCenter> center;
     PermissionReviewModel review;
     SettingsPermissionsModel rows;

@@ -17,7 +17,7 @@ public:
     int deletes = 0;
 };
 
-class SampleClipboard final : public ui::TextClipboard {
+class SampleClipboard final : public ui::kit::TextClipboard {
 public:
     void clear() override { texts.clear(); }
     bool putText(const QString& text) override {

@@ -58,7 +58,7 @@ signals:
     void routeChanged();
 
 private:
-    struct Clipboard final : ui::TextClipboard {
+    struct Clipboard final : ui::kit::TextClipboard {
         WorkspaceActionsFixture* owner = nullptr;
         QStringList texts;
         void clear() override;

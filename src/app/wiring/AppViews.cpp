@@ -283,7 +283,7 @@ AppViews::AppViews(VeltoApp& graph)
       // The share-links sheet calls the service itself.
       exportHeld_(
           [&graph] {
-              exporting::views::ExportEnvironment::shared().setServices(graph.shareLinks(), &ui::SystemClipboard::shared(),
+              exporting::views::ExportEnvironment::shared().setServices(graph.shareLinks(), &ui::kit::SystemClipboard::shared(),
                                                                         nullptr);
           },
           [] { exporting::views::ExportEnvironment::shared().setServices(nullptr, nullptr, nullptr); }) {}

@@ -262,7 +262,7 @@ void AppMeetingPage::prepare(ui::meeting::ShareControlModel& share) {
 
 void AppMeetingPage::prepare(ui::meeting::ExportMenuModel& menu) {
     menu.setExporter(&graph_.exporterPort());
-    menu.setClipboard(&ui::SystemClipboard::shared());
+    menu.setClipboard(&ui::kit::SystemClipboard::shared());
 }
 
 void AppMeetingPage::prepare(ui::meeting::DeleteMeetingModel& dialog) {

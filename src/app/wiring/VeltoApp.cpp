@@ -418,8 +418,8 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     exporting::MeetingSharing::Environment sharingEnvironment;
     sharingEnvironment.files = files;
     sharingEnvironment.copyText = [](const QString& text) {
-        ui::SystemClipboard::shared().clear();
-        return ui::SystemClipboard::shared().putText(text);
+        ui::kit::SystemClipboard::shared().clear();
+        return ui::kit::SystemClipboard::shared().putText(text);
     };
     sharing_ = std::make_unique<exporting::MeetingSharing>(*library_, shareLinks_, templates_.get(),
                                                            std::move(sharingEnvironment));

@@ -84,7 +84,7 @@ velto::ask::cards::DocumentSave* ActionCardHost::saving() const {
 
 velto::ask::cards::CardHooks ActionCardHost::hooks() const {
     velto::ask::cards::CardHooks hooks;
-    hooks.copyText = [](const QString& text) { return ui::copyPlainText(ui::SystemClipboard::shared(), text); };
+    hooks.copyText = [](const QString& text) { return ui::kit::copyPlainText(ui::kit::SystemClipboard::shared(), text); };
     hooks.openUrl = [](const QUrl& url) {
         if (url.scheme() == QLatin1String("mailto")) return QDesktopServices::openUrl(url);
         auto* integrations = IntegrationsEnvironment::shared().integrations();

@@ -74,7 +74,7 @@ namespace {
 
 // Inserts the text from `from` on at the cursor, each stretch in its run's format.
 void insertFrom(QTextCursor& cursor, const AnswerText& text, int from, const QColor& ink, const QColor& linkInk) {
-    const QFont regular = ui::veltoFont(AnswerDocument::fontSize, QFont::Normal);
+    const QFont regular = ui::kit::veltoFont(AnswerDocument::fontSize, QFont::Normal);
     QTextCharFormat base;
     base.setFont(regular);
     base.setForeground(ink);
@@ -85,10 +85,10 @@ void insertFrom(QTextCursor& cursor, const AnswerText& text, int from, const QCo
         if (run.start > at) cursor.insertText(text.text.mid(at, run.start - at), base);
         QTextCharFormat format = base;
         QFont font = regular;
-        if (run.intents & AnswerRun::strong) font = ui::veltoFont(AnswerDocument::fontSize, QFont::Bold);
+        if (run.intents & AnswerRun::strong) font = ui::kit::veltoFont(AnswerDocument::fontSize, QFont::Bold);
         if (run.intents & AnswerRun::emphasis) font.setItalic(true);
         if (run.intents & AnswerRun::code)
-            font = ui::veltoFixedFont(AnswerDocument::fontSize, ui::FontWeight::regular, ui::FontDesign::monospaced);
+            font = ui::kit::veltoFixedFont(AnswerDocument::fontSize, ui::kit::FontWeight::regular, ui::kit::FontDesign::monospaced);
         format.setFont(font);
         if (!run.link.isEmpty()) {
             format.setAnchor(true);
@@ -118,7 +118,7 @@ bool extends(const AnswerText& shown, const AnswerText& next) {
 }  // namespace
 
 void AnswerDocument::fill(QTextDocument& document, const AnswerText& text, const QColor& ink, const QColor& linkInk) {
-    const QFont regular = ui::veltoFont(fontSize, QFont::Normal);
+    const QFont regular = ui::kit::veltoFont(fontSize, QFont::Normal);
     QTextCharFormat base;
     base.setFont(regular);
     base.setForeground(ink);

@@ -78,8 +78,8 @@ QVariantMap citationMap(const api::AskCitation& c) {
     if (c.meetingStartedAt.isValid()) {
         const QLocale locale;
         const QTimeZone zone = QTimeZone::systemTimeZone();
-        started = ui::formats::abbreviatedDate(c.meetingStartedAt, locale, zone) + QStringLiteral(", ") +
-                  ui::formats::shortTime(c.meetingStartedAt, locale, zone);
+        started = ui::kit::formats::abbreviatedDate(c.meetingStartedAt, locale, zone) + QStringLiteral(", ") +
+                  ui::kit::formats::shortTime(c.meetingStartedAt, locale, zone);
     }
     return {{QStringLiteral("number"), qint64(c.number)},
             {QStringLiteral("kind"), kindName(c.kind)},
@@ -309,7 +309,7 @@ bool AskConversationController::copyAnswer(int index) {
     if (!session_ || index < 0 || index >= turnCount()) return false;
     const auto& answer = session_->turns()[size_t(index)].answer;
     if (!answer || answer->isEmpty()) return false;
-    return ui::copyPlainText(clipboard_ ? *clipboard_ : ui::SystemClipboard::shared(), *answer);
+    return ui::kit::copyPlainText(clipboard_ ? *clipboard_ : ui::kit::SystemClipboard::shared(), *answer);
 }
 
 void AskConversationController::setFollowing(bool follows, bool scrolling) {

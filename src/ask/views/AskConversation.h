@@ -134,7 +134,7 @@ public:
     // The copy button: the turn's answer exactly as the service sent it, markers included.
     Q_INVOKABLE bool copyAnswer(int index);
     // The desktop's clipboard unless a test gives its own.
-    void setClipboard(ui::TextClipboard* clipboard) { clipboard_ = clipboard; }
+    void setClipboard(ui::kit::TextClipboard* clipboard) { clipboard_ = clipboard; }
 
     [[nodiscard]] bool followsLatest() const { return followsLatest_; }
     [[nodiscard]] bool userIsScrolling() const { return userIsScrolling_; }
@@ -171,7 +171,7 @@ private:
     bool followsLatest_ = true;
     bool userIsScrolling_ = false;
     bool nearBottom_ = true;
-    ui::TextClipboard* clipboard_ = nullptr;
+    ui::kit::TextClipboard* clipboard_ = nullptr;
 };
 
 }  // namespace velto::ask::views

@@ -14,7 +14,7 @@ class Clock;
 namespace velto::exporting {
 class ShareLinkService;
 }
-namespace velto::ui {
+namespace velto::ui::kit {
 class TextClipboard;
 }
 
@@ -29,15 +29,15 @@ public:
     static ExportEnvironment* create(QQmlEngine*, QJSEngine*);
     static ExportEnvironment& shared();
 
-    void setServices(std::shared_ptr<ShareLinkService> links, ui::TextClipboard* clipboard, Clock* clock);
+    void setServices(std::shared_ptr<ShareLinkService> links, ui::kit::TextClipboard* clipboard, Clock* clock);
     [[nodiscard]] const std::shared_ptr<ShareLinkService>& links() const { return links_; }
-    [[nodiscard]] ui::TextClipboard* clipboard() const { return clipboard_; }
+    [[nodiscard]] ui::kit::TextClipboard* clipboard() const { return clipboard_; }
     [[nodiscard]] Clock* clock() const { return clock_; }
 
 private:
     explicit ExportEnvironment(QObject* parent = nullptr) : QObject(parent) {}
     std::shared_ptr<ShareLinkService> links_;
-    ui::TextClipboard* clipboard_ = nullptr;
+    ui::kit::TextClipboard* clipboard_ = nullptr;
     Clock* clock_ = nullptr;
 };
 

@@ -22,11 +22,11 @@ ShareLinksSheetModel::ShareLinksSheetModel(QObject* parent)
     : ShareLinksSheetModel(ExportEnvironment::shared().links(), ExportEnvironment::shared().clipboard(),
                            ExportEnvironment::shared().clock(), parent) {}
 
-ShareLinksSheetModel::ShareLinksSheetModel(std::shared_ptr<ShareLinkService> service, ui::TextClipboard* clipboard,
+ShareLinksSheetModel::ShareLinksSheetModel(std::shared_ptr<ShareLinkService> service, ui::kit::TextClipboard* clipboard,
                                            Clock* clock, QObject* parent)
     : QObject(parent),
       service_(std::move(service)),
-      clipboard_(clipboard ? clipboard : &ui::SystemClipboard::shared()),
+      clipboard_(clipboard ? clipboard : &ui::kit::SystemClipboard::shared()),
       clock_(clock ? clock : &Clock::system()) {}
 
 ShareLinksSheetModel::~ShareLinksSheetModel() = default;
@@ -70,7 +70,7 @@ QVariantList ShareLinksSheetModel::rows() const {
         QVariantMap row;
         row[QStringLiteral("id")] = link.id;
         row[QStringLiteral("scopeName")] = scopeName(link.scope);
-        row[QStringLiteral("created")] = ui::formats::abbreviatedDate(link.createdAt);
+        row[QStringLiteral("created")] = ui::kit::formats::abbreviatedDate(link.createdAt);
         row[QStringLiteral("canCopy")] = link.url.has_value() && !revoking_;
         row[QStringLiteral("copyLabel")] = copyLabel(link.id);
         out << row;

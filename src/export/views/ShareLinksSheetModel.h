@@ -23,7 +23,7 @@ class Clock;
 namespace velto::exporting {
 class ShareLinkService;
 }
-namespace velto::ui {
+namespace velto::ui::kit {
 class TextClipboard;
 }
 
@@ -46,7 +46,7 @@ class ShareLinksSheetModel : public QObject {
 public:
     explicit ShareLinksSheetModel(QObject* parent = nullptr);
     // The sheet's services; without them the model takes ExportEnvironment's.
-    ShareLinksSheetModel(std::shared_ptr<ShareLinkService> service, ui::TextClipboard* clipboard, Clock* clock,
+    ShareLinksSheetModel(std::shared_ptr<ShareLinkService> service, ui::kit::TextClipboard* clipboard, Clock* clock,
                          QObject* parent = nullptr);
     ~ShareLinksSheetModel() override;
 
@@ -87,7 +87,7 @@ private:
     [[nodiscard]] const api::MeetingShareLink* find(const QString& id) const;
 
     std::shared_ptr<ShareLinkService> service_;
-    ui::TextClipboard* clipboard_ = nullptr;
+    ui::kit::TextClipboard* clipboard_ = nullptr;
     Clock* clock_ = nullptr;
     QString meetingId_;
     std::vector<api::MeetingShareLink> links_;

@@ -158,8 +158,8 @@ QVariantList FolderMeetingPickerModel::rowList() const {
         row.insert(QStringLiteral("id"), c.id);
         row.insert(QStringLiteral("title"), c.title);
         row.insert(QStringLiteral("line"), c.localId ? firstLines_.value(c.id) : QString());
-        row.insert(QStringLiteral("date"), ui::formats::abbreviatedDate(c.date) + QStringLiteral(", ") +
-                                               ui::formats::shortTime(c.date, QLocale(), QTimeZone::systemTimeZone()));
+        row.insert(QStringLiteral("date"), ui::kit::formats::abbreviatedDate(c.date) + QStringLiteral(", ") +
+                                               ui::kit::formats::shortTime(c.date, QLocale(), QTimeZone::systemTimeZone()));
         row.insert(QStringLiteral("enabled"), selectable(c) && !working_ && !checking_.contains(c.id) && online());
         row.insert(QStringLiteral("selected"), selected_.contains(c.id));
         row.insert(QStringLiteral("checking"), checking_.contains(c.id));

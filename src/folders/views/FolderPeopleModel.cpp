@@ -22,8 +22,8 @@ QString teammate(const std::optional<QString>& name) {
 
 bool FolderViewServices::online() const { return !connectivity || connectivity->isOnline(); }
 Clock& FolderViewServices::clockOrSystem() const { return clock ? *clock : Clock::system(); }
-ui::TextClipboard& FolderViewServices::clipboardOrSystem() const {
-    return clipboard ? *clipboard : ui::SystemClipboard::shared();
+ui::kit::TextClipboard& FolderViewServices::clipboardOrSystem() const {
+    return clipboard ? *clipboard : ui::kit::SystemClipboard::shared();
 }
 
 QStringList roleChoices() {
@@ -176,7 +176,7 @@ QString FolderPeopleModel::linkSummary(const api::FolderLink& link) {
                            : strings::format("mac.folders.link.uses", qlonglong(link.useCount)));
     if (link.expiresAt)
         parts << strings::format("mac.folders.link.expires",
-                                 {ui::formats::abbreviatedDate(*link.expiresAt)});
+                                 {ui::kit::formats::abbreviatedDate(*link.expiresAt)});
     return parts.join(dot);
 }
 

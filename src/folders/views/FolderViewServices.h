@@ -14,7 +14,7 @@ class Clock;
 namespace velto::platform::network {
 class Connectivity;
 }
-namespace velto::ui {
+namespace velto::ui::kit {
 class TextClipboard;
 }
 namespace velto::ui::shell {
@@ -39,7 +39,7 @@ struct FolderViewServices {
     ui::shell::AppRouter* router = nullptr;
     platform::network::Connectivity* connectivity = nullptr;  // none: online
     Clock* clock = nullptr;                                     // none: the system clock
-    ui::TextClipboard* clipboard = nullptr;                     // none: the desktop's clipboard
+    ui::kit::TextClipboard* clipboard = nullptr;                     // none: the desktop's clipboard
     // Where the picker finds people and groups; none (the application and the tests): the store's
     // service client and FolderStore::organizationGroups. Previews answer from the demo data.
     std::function<QCoro::Task<std::vector<api::OrganizationMember>>(QString)> searchPeople;
@@ -63,7 +63,7 @@ struct FolderViewServices {
     [[nodiscard]] std::optional<QString> myName() const { return userName ? userName() : std::nullopt; }
     [[nodiscard]] bool online() const;
     [[nodiscard]] Clock& clockOrSystem() const;
-    [[nodiscard]] ui::TextClipboard& clipboardOrSystem() const;
+    [[nodiscard]] ui::kit::TextClipboard& clipboardOrSystem() const;
 };
 
 // The role options of every role menu: viewer, then collaborator.

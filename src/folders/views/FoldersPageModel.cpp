@@ -96,7 +96,7 @@ QString FoldersPageModel::details(const api::Folder& folder) const {
             summary = it->second;
     QStringList parts{strings::format("mac.folders.page.row.meetings", qlonglong(summary.meetings))};
     if (summary.lastMeetingAt)
-        parts << strings::format("mac.folders.page.row.last", {ui::formats::abbreviatedDate(*summary.lastMeetingAt)});
+        parts << strings::format("mac.folders.page.row.last", {ui::kit::formats::abbreviatedDate(*summary.lastMeetingAt)});
     if (!folder.calendarUids.empty())
         parts << strings::format("mac.folders.page.row.follows", qlonglong(folder.calendarUids.size()));
     if (folder.audience) parts << *folder.audience;

@@ -43,7 +43,7 @@ int FromLastTimeModel::layout() const {
 }
 
 QString FromLastTimeModel::datedMeetingTitle(const QString& title, const QDateTime& at) {
-    const QString date = ui::formats::abbreviatedDate(at);
+    const QString date = ui::kit::formats::abbreviatedDate(at);
     if (title.contains(date, Qt::CaseSensitive)) return title;
     return title + QStringLiteral(" \u00B7 ") + date;
 }
@@ -94,7 +94,7 @@ QVariantList FromLastTimeModel::actionRows() const {
         row.insert(QStringLiteral("accessibleName"),
                    strings::text(done ? "mac.folders.action.mark_not_done" : "mac.folders.action.mark_done"));
         row.insert(QStringLiteral("meetingLine"), datedMeetingTitle(item.meetingTitle, item.meetingStartedAt));
-        row.insert(QStringLiteral("due"), item.dueAt ? strings::format("mac.folders.action.due", {ui::formats::abbreviatedDate(*item.dueAt)})
+        row.insert(QStringLiteral("due"), item.dueAt ? strings::format("mac.folders.action.due", {ui::kit::formats::abbreviatedDate(*item.dueAt)})
                                                      : QString());
         row.insert(QStringLiteral("message"), refused ? item.edit->message.value_or(QString()) : QString());
         out << row;

@@ -13,7 +13,7 @@ bool containsArabicScript(QStringView text) {
 }
 
 QFont NoteTextStyle::font(const QString& text, bool struckOut, bool italic) const {
-    QFont face = ui::veltoFont(ui::TextStyle::body);
+    QFont face = ui::kit::veltoFont(ui::kit::TextStyle::body);
     face.setStrikeOut(struckOut);
     face.setItalic(italic && !containsArabicScript(text));
     face.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing(text));
@@ -21,7 +21,7 @@ QFont NoteTextStyle::font(const QString& text, bool struckOut, bool italic) cons
 }
 
 QFont NoteTextStyle::editFont() const {
-    QFont face = ui::veltoFont(ui::TextStyle::body);
+    QFont face = ui::kit::veltoFont(ui::kit::TextStyle::body);
     face.setLetterSpacing(QFont::AbsoluteSpacing, 0);
     return face;
 }

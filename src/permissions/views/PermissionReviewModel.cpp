@@ -12,7 +12,7 @@ QColor withAlpha(QColor color, double alpha) {
     return color;
 }
 
-QColor pair(const ui::VeltoPalette& palette, const char* light, const char* dark) {
+QColor pair(const ui::kit::VeltoPalette& palette, const char* light, const char* dark) {
     return QColor(QLatin1String(palette.isDark() ? dark : light));
 }
 
@@ -111,14 +111,14 @@ PermissionReviewModel::Step PermissionReviewModel::currentStep() const {
 }
 
 PermissionReviewModel::CardLook PermissionReviewModel::cardLook(bool isActive, bool isOptional, bool allRequiredReady,
-                                                                bool granted, const ui::VeltoPalette& palette) {
+                                                                bool granted, const ui::kit::VeltoPalette& palette) {
     if (isActive) return {1.0, 1.0, palette.surface(), pair(palette, "#D0D7EC", "#3D4C73"), ActiveShadow};
     if (isOptional && allRequiredReady && !granted) return {0.92, 0.92, palette.surface(), palette.hairline(), SoftShadow};
     if (granted) return {0.74, 0.88, withAlpha(palette.surface(), 0.84), withAlpha(palette.hairline(), 0.72), NoShadow};
     return {0.48, 0.82, withAlpha(palette.surfaceSecondary(), 0.65), withAlpha(palette.hairline(), 0.55), NoShadow};
 }
 
-PermissionReviewModel::TileLook PermissionReviewModel::tileLook(bool isGranted, bool isActive, const ui::VeltoPalette& palette) {
+PermissionReviewModel::TileLook PermissionReviewModel::tileLook(bool isGranted, bool isActive, const ui::kit::VeltoPalette& palette) {
     if (isGranted)
         return {palette.successInk(), pair(palette, "#F2FBF3", "#243B2C"), pair(palette, "#E3F4E5", "#1C2E22"),
                 pair(palette, "#C5E6C8", "#2F523B"), Qt::transparent};

@@ -89,9 +89,9 @@ public:
     static Step stepFor(PermissionCenter::Status microphone, PermissionCenter::Status systemAudio,
                         PermissionCenter::Status accessibility);
     // The first row of the card table that applies.
-    static CardLook cardLook(bool isActive, bool isOptional, bool allRequiredReady, bool granted, const ui::VeltoPalette& palette);
+    static CardLook cardLook(bool isActive, bool isOptional, bool allRequiredReady, bool granted, const ui::kit::VeltoPalette& palette);
     // Granted first, then active.
-    static TileLook tileLook(bool isGranted, bool isActive, const ui::VeltoPalette& palette);
+    static TileLook tileLook(bool isGranted, bool isActive, const ui::kit::VeltoPalette& palette);
 
     // The button of card 0…3.
     Q_INVOKABLE void request(int card);

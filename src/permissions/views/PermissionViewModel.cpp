@@ -19,15 +19,15 @@ void PermissionViewModel::setCenter(PermissionCenter* center) {
     enteredCenter();
 }
 
-void PermissionViewModel::setPalette(ui::VeltoPalette* palette) {
+void PermissionViewModel::setPalette(ui::kit::VeltoPalette* palette) {
     if (palette_ == palette) return;
     palette_ = palette;
     emit paletteChanged();
     emit changed();
 }
 
-const ui::VeltoPalette& PermissionViewModel::colors() const {
-    return palette_ ? *palette_ : *ui::VeltoTheme::shared().current();
+const ui::kit::VeltoPalette& PermissionViewModel::colors() const {
+    return palette_ ? *palette_ : *ui::kit::VeltoTheme::shared().current();
 }
 
 }  // namespace velto::permissions::views

@@ -16,13 +16,13 @@ class PermissionViewModel : public QObject {
     QML_ANONYMOUS
     // The PermissionCenter (as a plain object for QML).
     Q_PROPERTY(QObject* center READ centerObject WRITE setCenterObject NOTIFY centerChanged)
-    Q_PROPERTY(velto::ui::VeltoPalette* palette READ palette WRITE setPalette NOTIFY paletteChanged)
+    Q_PROPERTY(velto::ui::kit::VeltoPalette* palette READ palette WRITE setPalette NOTIFY paletteChanged)
 
 public:
     [[nodiscard]] PermissionCenter* center() const { return center_; }
     void setCenter(PermissionCenter* center);
-    [[nodiscard]] ui::VeltoPalette* palette() const { return palette_; }
-    void setPalette(ui::VeltoPalette* palette);
+    [[nodiscard]] ui::kit::VeltoPalette* palette() const { return palette_; }
+    void setPalette(ui::kit::VeltoPalette* palette);
 
 signals:
     void centerChanged();
@@ -33,7 +33,7 @@ signals:
 protected:
     explicit PermissionViewModel(QObject* parent = nullptr) : QObject(parent) {}
     // The given palette, else the theme's current one.
-    [[nodiscard]] const ui::VeltoPalette& colors() const;
+    [[nodiscard]] const ui::kit::VeltoPalette& colors() const;
     // Around a change of centre: stop what runs on the old one, start it again on the new one.
     virtual void leavingCenter() {}
     virtual void enteredCenter() {}
@@ -43,7 +43,7 @@ private:
     void setCenterObject(QObject* center) { setCenter(qobject_cast<PermissionCenter*>(center)); }
 
     QPointer<PermissionCenter> center_;
-    QPointer<ui::VeltoPalette> palette_;
+    QPointer<ui::kit::VeltoPalette> palette_;
     std::vector<QMetaObject::Connection> connections_;
 };
 

@@ -35,7 +35,7 @@ QString dayTitle(const QDateTime& date, const QDateTime& now, const Calendar& ca
     const QDate today = now.toTimeZone(calendar.zone).date();
     if (day == today) return strings::text("mac.home.timeline.today");
     if (day == today.addDays(1)) return strings::text("mac.home.agenda.tomorrow");
-    return formats::skeleton(date, "EEEEMMMd", calendar.locale, calendar.zone);
+    return kit::formats::skeleton(date, "EEEEMMMd", calendar.locale, calendar.zone);
 }
 
 bool overlaps(const CalendarEvent& event, const std::vector<CalendarEvent>& allEvents) {
@@ -48,12 +48,12 @@ QString timeText(const CalendarEvent& event, const Calendar& calendar) {
     const QDate startDay = event.start.toTimeZone(calendar.zone).date();
     const QDate endDay = event.end.toTimeZone(calendar.zone).date();
     if (startDay == endDay) {
-        if (event.end < event.start) return formats::skeleton(event.start, "jmm", calendar.locale, calendar.zone);
-        return formats::interval(event.start, event.end, "jmm", calendar.locale, calendar.zone);
+        if (event.end < event.start) return kit::formats::skeleton(event.start, "jmm", calendar.locale, calendar.zone);
+        return kit::formats::interval(event.start, event.end, "jmm", calendar.locale, calendar.zone);
     }
     return strings::format("mac.home.agenda.row.next_day",
-                           {formats::shortTime(event.start, calendar.locale, calendar.zone),
-                            formats::shortTime(event.end, calendar.locale, calendar.zone)});
+                           {kit::formats::shortTime(event.start, calendar.locale, calendar.zone),
+                            kit::formats::shortTime(event.end, calendar.locale, calendar.zone)});
 }
 
 QString attendeeSummary(const CalendarEvent& event) {
@@ -68,16 +68,16 @@ QString attendeeSummary(const CalendarEvent& event) {
 }
 
 std::optional<QString> dayPeriodText(const CalendarEvent& event, const Calendar& calendar) {
-    if (!formats::usesDayPeriod(calendar.locale)) return std::nullopt;
-    return formats::pattern(event.start, "a", calendar.locale, calendar.zone);
+    if (!kit::formats::usesDayPeriod(calendar.locale)) return std::nullopt;
+    return kit::formats::pattern(event.start, "a", calendar.locale, calendar.zone);
 }
 
 QString startText(const CalendarEvent& event, const Calendar& calendar) {
-    return formats::hourAndMinute(event.start, calendar.locale, calendar.zone);
+    return kit::formats::hourAndMinute(event.start, calendar.locale, calendar.zone);
 }
 
 QString durationText(const CalendarEvent& event, const Calendar& calendar) {
-    return formats::hoursAndMinutes(std::max<qint64>(0, event.start.secsTo(event.end)), calendar.locale);
+    return kit::formats::hoursAndMinutes(std::max<qint64>(0, event.start.secsTo(event.end)), calendar.locale);
 }
 
 bool isOpenableJoinLink(const std::optional<QUrl>& link) {
@@ -394,7 +394,7 @@ qreal AgendaModel::popoverHeight() const { return std::clamp(availableSize_.heig
 
 QString AgendaModel::timeZoneText() const {
     const QString name =
-        formats::zoneName(sources_.zone, sources_.locale, clock_.now()).value_or(QString::fromUtf8(sources_.zone.id()));
+        kit::formats::zoneName(sources_.zone, sources_.locale, clock_.now()).value_or(QString::fromUtf8(sources_.zone.id()));
     return strings::format("mac.home.agenda.timezone", {name});
 }
 

@@ -20,16 +20,16 @@ void prepareFormats(const QLocale& locale, const QTimeZone& zone) {
     (void)ui::meeting::homeCardTimeText(now.addDays(-1), clock);
     (void)ui::meeting::homeCardTimeText(now.addDays(-30), clock);
     (void)ui::meeting::homeCardDurationText(3900, locale);
-    for (const char* s : {"EEEEMMMMd", "EEEEMMMd", "EEEEMMMdy", "jmm"}) (void)formats::skeleton(now, s, locale, zone);
-    (void)formats::pattern(now, "a", locale, zone);
-    (void)formats::shortTime(now, locale, zone);
-    (void)formats::hourAndMinute(now, locale, zone);
-    (void)formats::interval(now, now.addSecs(3600), "jmm", locale, zone);
-    (void)formats::usesDayPeriod(locale);
-    (void)formats::hoursAndMinutes(5400, locale);
-    (void)formats::zoneName(zone, locale, now);
+    for (const char* s : {"EEEEMMMMd", "EEEEMMMd", "EEEEMMMdy", "jmm"}) (void)kit::formats::skeleton(now, s, locale, zone);
+    (void)kit::formats::pattern(now, "a", locale, zone);
+    (void)kit::formats::shortTime(now, locale, zone);
+    (void)kit::formats::hourAndMinute(now, locale, zone);
+    (void)kit::formats::interval(now, now.addSecs(3600), "jmm", locale, zone);
+    (void)kit::formats::usesDayPeriod(locale);
+    (void)kit::formats::hoursAndMinutes(5400, locale);
+    (void)kit::formats::zoneName(zone, locale, now);
     // The page formats on the main thread: what was built here is its to take.
-    formats::handOverFormats();
+    kit::formats::handOverFormats();
     ui::meeting::handOverCardFormats();
 }
 
@@ -100,7 +100,7 @@ QString HomeModel::greetingText() const {
 }
 
 QString HomeModel::dateLine() const {
-    return sources_.locale.toUpper(formats::skeleton(now(), "EEEEMMMMd", sources_.locale, sources_.zone));
+    return sources_.locale.toUpper(kit::formats::skeleton(now(), "EEEEMMMMd", sources_.locale, sources_.zone));
 }
 
 bool HomeModel::reduceMotion() const { return sources_.router && sources_.router->reduceMotion(); }
@@ -220,7 +220,7 @@ void HomeModel::notifyTimeline() {
         Qt::QueuedConnection);
 }
 
-void HomeModel::setConversationFilter(ui::ConversationFilter filter) {
+void HomeModel::setConversationFilter(ui::kit::ConversationFilter filter) {
     if (filter_ == filter) return;
     filter_ = filter;
     entries_.reset();
@@ -229,8 +229,8 @@ void HomeModel::setConversationFilter(ui::ConversationFilter filter) {
 }
 
 void HomeModel::setConversationFilterNumber(int filter) {
-    if (filter < 0 || filter > int(ui::ConversationFilter::voiceNotes)) return;
-    setConversationFilter(ui::ConversationFilter(filter));
+    if (filter < 0 || filter > int(ui::kit::ConversationFilter::voiceNotes)) return;
+    setConversationFilter(ui::kit::ConversationFilter(filter));
 }
 
 void HomeModel::enterSelectMode() {
@@ -380,7 +380,7 @@ QDate HomeModel::dayOf(const std::optional<QDateTime>& at) const {
 std::vector<HomeModel::DaySection> HomeModel::daySections() const {
     std::map<QDate, std::vector<meeting::MeetingCard>, std::greater<>> days;
     for (const meeting::MeetingCard& card : timelineCards())
-        if (ui::conversationFilterKeeps(filter_, card.isVoiceNote)) days[dayOf(card.startedAt)].push_back(card);
+        if (ui::kit::conversationFilterKeeps(filter_, card.isVoiceNote)) days[dayOf(card.startedAt)].push_back(card);
     std::vector<DaySection> out;
     out.reserve(days.size());
     for (auto& [day, cards] : days) out.push_back({day, std::move(cards)});
@@ -392,14 +392,14 @@ QString HomeModel::dayLabel(const QDate& day) const {
     if (day == today) return strings::text("mac.home.timeline.today");
     if (day == today.addDays(-1)) return strings::text("mac.home.timeline.yesterday");
     const QDateTime noon(day, QTime(12, 0), sources_.zone);
-    return formats::skeleton(noon, day.year() == today.year() ? "EEEEMMMd" : "EEEEMMMdy", sources_.locale, sources_.zone);
+    return kit::formats::skeleton(noon, day.year() == today.year() ? "EEEEMMMd" : "EEEEMMMdy", sources_.locale, sources_.zone);
 }
 
 bool HomeModel::filterEmpty() const {
     const auto& cards = timelineCards();
     if (cards.empty()) return false;
     for (const meeting::MeetingCard& card : cards)
-        if (ui::conversationFilterKeeps(filter_, card.isVoiceNote)) return false;
+        if (ui::kit::conversationFilterKeeps(filter_, card.isVoiceNote)) return false;
     return true;
 }
 
@@ -418,7 +418,7 @@ QVariantList HomeModel::entries() const {
             if (card.meetingId)
                 if (const auto it = changes.find(*card.meetingId); it != changes.end())
                     change = std::make_pair(it->second.title, it->second.createdAt);
-            out.push_back(rowEntry(card, formats::shortTime(card.startedAt.value_or(current), sources_.locale, sources_.zone), change));
+            out.push_back(rowEntry(card, kit::formats::shortTime(card.startedAt.value_or(current), sources_.locale, sources_.zone), change));
         }
     }
     entries_ = out;

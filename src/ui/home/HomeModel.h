@@ -151,11 +151,11 @@ public:
     [[nodiscard]] bool refreshing() const { return refreshing_; }
 
     // ---- Timeline ----
-    [[nodiscard]] ui::ConversationFilter conversationFilter() const { return filter_; }
-    void setConversationFilter(ui::ConversationFilter filter);
+    [[nodiscard]] ui::kit::ConversationFilter conversationFilter() const { return filter_; }
+    void setConversationFilter(ui::kit::ConversationFilter filter);
     [[nodiscard]] int conversationFilterNumber() const { return int(filter_); }
     void setConversationFilterNumber(int filter);
-    Q_INVOKABLE void resetConversationFilter() { setConversationFilter(ui::ConversationFilter::all); }
+    Q_INVOKABLE void resetConversationFilter() { setConversationFilter(ui::kit::ConversationFilter::all); }
     [[nodiscard]] bool selecting() const { return selecting_; }
     [[nodiscard]] const QSet<QString>& selected() const { return selected_; }
     [[nodiscard]] int selectedCount() const { return int(selected_.size()); }
@@ -236,7 +236,7 @@ private:
     TopicFilter* topics_;
     BulkFilingModel* bulk_ = nullptr;
     AgendaModel* agenda_ = nullptr;
-    ui::ConversationFilter filter_ = ui::ConversationFilter::all;
+    ui::kit::ConversationFilter filter_ = ui::kit::ConversationFilter::all;
     bool appeared_ = false;
     bool selecting_ = false;
     QSet<QString> selected_;

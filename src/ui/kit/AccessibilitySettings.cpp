@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 AccessibilitySettings::AccessibilitySettings() {
     if (!QCoreApplication::instance()) return;
@@ -61,4 +61,4 @@ void AccessibilitySettings::update(bool motionBefore, bool transparencyBefore) {
     if (reduceTransparency() != transparencyBefore) emit reduceTransparencyChanged();
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

@@ -9,7 +9,7 @@
 #include <QQmlEngine>
 #include <optional>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 class AccessibilitySettings : public QObject {
     Q_OBJECT
@@ -50,4 +50,4 @@ private:
     bool increasedContrast_ = false;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

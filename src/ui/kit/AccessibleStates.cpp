@@ -13,7 +13,7 @@
 #include <deque>
 #include <type_traits>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 namespace {
 
 // The items that have attached states, by object.
@@ -437,4 +437,4 @@ void VeltoAccessibleAttached::announce(QObject* near, const QString& text) {
     scheduleNext(0);
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

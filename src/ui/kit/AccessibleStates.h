@@ -20,7 +20,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 class VeltoAccessibleAttached : public QObject {
     Q_OBJECT
@@ -92,4 +92,4 @@ public:
     static VeltoAccessibleAttached* qmlAttachedProperties(QObject* item) { return new VeltoAccessibleAttached(item); }
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

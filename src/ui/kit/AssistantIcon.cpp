@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 // ---- Animator -------------------------------------------------------------------------------
 
@@ -286,4 +286,4 @@ QSGNode* VeltoAssistantIcon::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     return strokeNodeFor(window(), old, vertices);
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

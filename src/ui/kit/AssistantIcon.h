@@ -22,7 +22,7 @@
 
 #include <optional>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 
 
@@ -102,7 +102,7 @@ class VeltoAssistantIcon : public QQuickItem {
     // Follows AccessibilitySettings.reduceMotion until set.
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
     // The palette whose ink draws the strokes; the theme's current one when none.
-    Q_PROPERTY(velto::ui::VeltoPalette* palette READ palette WRITE setPalette NOTIFY paletteChanged)
+    Q_PROPERTY(velto::ui::kit::VeltoPalette* palette READ palette WRITE setPalette NOTIFY paletteChanged)
     Q_PROPERTY(bool windowVisible READ windowVisible NOTIFY animationChanged)
     Q_PROPERTY(bool running READ running NOTIFY animationChanged)
     Q_PROPERTY(bool ticking READ ticking NOTIFY animationChanged)
@@ -169,4 +169,4 @@ private:
     bool lastWriting_ = false;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

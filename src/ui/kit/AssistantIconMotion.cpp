@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 namespace {
 
 constexpr double pi = std::numbers::pi;
@@ -227,4 +227,4 @@ IconFigure assistantWritingPose(double elapsed) {
     return out;
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

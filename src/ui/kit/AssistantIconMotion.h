@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 enum class AssistantIconState { idle, listening, thinking, writing, notListening };
 
@@ -82,4 +82,4 @@ const std::array<IconFigure, writingFrameCount>& assistantWritingFrames();
 // evaluated).
 IconFigure assistantWritingPose(double elapsed);
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

@@ -2,7 +2,7 @@
 
 #include "ui/kit/Theme.h"
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 namespace {
 
@@ -196,4 +196,4 @@ double VeltoButtons::rowTint(bool highlightsOnHover, bool selected, bool enabled
     return rowTintOpacity(highlightsOnHover, selected, {enabled, hovered, pressed});
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

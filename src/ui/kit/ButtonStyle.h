@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 
 enum class ButtonKind { primary, secondary, quiet, link, destructive, destructiveQuiet, destructiveSecondary };
@@ -68,10 +68,10 @@ public:
 
     explicit VeltoButtons(QObject* parent = nullptr) : QObject(parent) {}
     Q_INVOKABLE QVariantMap look(int kind, bool destructiveRole, const QVariant& color, bool enabled, bool hovered,
-                                 bool pressed, bool reduceMotion, velto::ui::VeltoPalette* palette) const;
+                                 bool pressed, bool reduceMotion, velto::ui::kit::VeltoPalette* palette) const;
     Q_INVOKABLE double horizontalPadding(int size) const;
     Q_INVOKABLE double minHeight(int size) const;
     Q_INVOKABLE double rowTint(bool highlightsOnHover, bool selected, bool enabled, bool hovered, bool pressed) const;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

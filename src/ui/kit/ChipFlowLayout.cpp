@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 FlowArrangement arrangeFlow(const std::vector<FlowMeasure>& items, double maxWidth, double spacing) {
     FlowArrangement out;
@@ -90,4 +90,4 @@ void ChipFlowLayout::updatePolish() {
     setImplicitSize(arranged.total.width(), arranged.total.height());
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 struct FlowArrangement {
     std::vector<QPointF> origins;
@@ -59,4 +59,4 @@ private:
     bool trailing_ = false;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

@@ -2,7 +2,7 @@
 
 #include "core/Strings.h"
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 QString conversationFilterRawValue(ConversationFilter filter) {
     switch (filter) {
@@ -78,4 +78,4 @@ bool VeltoConversationFilter::keeps(int filter, bool isVoiceNote) const {
     return f && conversationFilterKeeps(*f, isVoiceNote);
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

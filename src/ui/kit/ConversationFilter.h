@@ -9,7 +9,7 @@
 #include <array>
 #include <optional>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 enum class ConversationFilter { all, meetings, voiceNotes };
 
@@ -49,4 +49,4 @@ public:
     Q_INVOKABLE bool keeps(int filter, bool isVoiceNote) const;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 namespace {
 
@@ -67,4 +67,4 @@ QSGNode* VeltoCornerBackdrop::updatePaintNode(QSGNode* old, UpdatePaintNodeData*
     return imageOfOwnPixels(old, look_, true, [this](qreal scale) { return cornerBackdropImage(look_, size(), scale); });
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

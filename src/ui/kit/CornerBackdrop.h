@@ -10,7 +10,7 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 struct CornerBackdropLook {
     int corner = 0;  // 0 top left, 1 top right, 2 bottom left, 3 bottom right
@@ -63,4 +63,4 @@ private:
     CornerBackdropLook look_;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

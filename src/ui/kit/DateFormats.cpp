@@ -19,7 +19,7 @@
 #include <tuple>
 #include <vector>
 
-namespace velto::ui::formats {
+namespace velto::ui::kit::formats {
 
 namespace {
 
@@ -262,4 +262,4 @@ void handOverFormats() {
     FormatCache<icu::DateIntervalFormat>::handOver();
 }
 
-}  // namespace velto::ui::formats
+}  // namespace velto::ui::kit::formats

@@ -8,7 +8,7 @@
 #include <QTimeZone>
 #include <optional>
 
-namespace velto::ui::formats {
+namespace velto::ui::kit::formats {
 
 // The instant with the locale's best pattern for an ICU skeleton ("EEEEMMMMd", "Jmm", …).
 QString skeleton(const QDateTime& at, const char* skeleton, const QLocale& locale, const QTimeZone& zone);
@@ -35,4 +35,4 @@ std::optional<QString> zoneName(const QTimeZone& zone, const QLocale& locale, co
 // thread that builds them at start-up spares the first frame that shows them the cost.
 void handOverFormats();
 
-}  // namespace velto::ui::formats
+}  // namespace velto::ui::kit::formats

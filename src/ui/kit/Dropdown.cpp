@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QUuid>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 DropdownEscapeRegistry& DropdownEscapeRegistry::shared() {
     static auto* registry = new DropdownEscapeRegistry;
@@ -71,4 +71,4 @@ void VeltoEscape::remove(const QString& id) {
 
 QString VeltoEscape::newId() const { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 class DropdownEscapeRegistry : public QObject {
     Q_OBJECT
@@ -69,4 +69,4 @@ private:
     int raised_ = 0;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

@@ -12,6 +12,6 @@ asm(".section .rodata.velto_fonts,\"a\"\n"
 
 extern "C" const unsigned char velto_fonts_rcc[];
 
-namespace velto::ui::detail {
+namespace velto::ui::kit::detail {
 const unsigned char* fontsResourceData() { return velto_fonts_rcc; }
-}  // namespace velto::ui::detail
+}  // namespace velto::ui::kit::detail

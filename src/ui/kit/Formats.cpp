@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <cmath>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 QString VeltoStrings::text(const QString& key) const {
     const QByteArray utf8 = key.toUtf8();
@@ -42,4 +42,4 @@ QString fileSizeText(qint64 bytes) {
 
 QString VeltoStrings::integer(qint64 number) const { return QLocale().toString(number); }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

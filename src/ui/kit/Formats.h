@@ -8,7 +8,7 @@
 #include <QQmlEngine>
 #include <QString>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 // A byte count as file sizes are written: decimal units (1 KB is 1,000 bytes), the unit chosen by
 // the size, bytes and kilobytes whole, megabytes with one decimal, larger units with two (trailing
@@ -28,4 +28,4 @@ public:
     Q_INVOKABLE QString fileSize(qint64 bytes) const { return fileSizeText(bytes); }
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

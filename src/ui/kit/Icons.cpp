@@ -8,7 +8,7 @@
 
 static void initIconResources() { Q_INIT_RESOURCE(velto_icons); }
 
-namespace velto::ui {
+namespace velto::ui::kit {
 namespace {
 
 struct Entry {
@@ -85,4 +85,4 @@ PhIcons* PhIcons::create(QQmlEngine* engine, QJSEngine*) {
     return new PhIcons(nullptr);
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

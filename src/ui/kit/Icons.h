@@ -11,7 +11,7 @@
 #include <QQuickImageProvider>
 #include <QString>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 struct PhIcon {
     // The icon-set name of a symbol name (exact, case-sensitive); others come back unchanged.
@@ -52,4 +52,4 @@ private:
 // Installs the kit's image provider into an engine (PhIcons does it on first use).
 void installIconProvider(QQmlEngine& engine);
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

@@ -4,7 +4,7 @@
 
 #include <QKeyEvent>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 namespace {
 
@@ -121,4 +121,4 @@ bool VeltoKeysAttached::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

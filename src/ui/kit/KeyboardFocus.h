@@ -29,7 +29,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 class VeltoKeysAttached : public QObject {
     Q_OBJECT
@@ -84,4 +84,4 @@ public:
     static VeltoKeysAttached* qmlAttachedProperties(QObject* item) { return new VeltoKeysAttached(item); }
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

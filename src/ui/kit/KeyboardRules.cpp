@@ -14,7 +14,7 @@
 
 #include <vector>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 namespace {
 
@@ -363,4 +363,4 @@ bool KeyboardRules::deliverReturn(QQuickWindow* window, QKeyEvent* key) {
     return true;
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

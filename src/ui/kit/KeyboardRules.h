@@ -35,7 +35,7 @@ class QKeyEvent;
 class QQuickItem;
 class QQuickWindow;
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 // An Escape of the window that no item took; see above. An item without a size of its own.
 class VeltoPageEscape : public QQuickItem {
@@ -136,4 +136,4 @@ private:
     bool pointerLed_ = false;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

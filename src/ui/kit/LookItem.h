@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 // A clear image of `size` item units at `scale` pixels per unit (at least one pixel each way), its
 // device pixel ratio `scale`, to paint an item's picture on.
@@ -79,4 +79,4 @@ protected:
     }
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

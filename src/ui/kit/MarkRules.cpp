@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 bool listeningDotAnimating(bool active, bool reduceMotion, bool visible, bool windowVisible, bool applicationActive) {
     if (!active) return false;
@@ -125,4 +125,4 @@ std::vector<TextureDot> dotTextureDots(double width, double height) {
     return dots;
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 // ---- When marks move -----------------------------------------------------------------------
 
@@ -100,4 +100,4 @@ inline constexpr double textureDotSize = 1.4;
 std::vector<TextureDot> dotTextureDots(double width, double height);
 double dotTextureOpacity(double x, double width);
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 namespace {
 const VeltoPalette* paletteOrCurrent(const QPointer<VeltoPalette>& p) {
     return p ? p.data() : VeltoTheme::shared().current();
@@ -488,4 +488,4 @@ QSGNode* VeltoDotTexture::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     return node;
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

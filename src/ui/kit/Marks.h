@@ -14,7 +14,7 @@
 
 #include <functional>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 // A timer that beats with every other one: all of them time out together, on one shared timer of
 // markRedrawIntervalMs that runs while any of them is started. Marks that move by it redraw in
@@ -102,7 +102,7 @@ public:
     }
     Q_INVOKABLE static bool auroraRunning(bool composer, bool reduceMotion, bool visible, bool windowVisible,
                                           bool applicationActive) {
-        return velto::ui::auroraRunning(composer ? AuroraPlacement::composer : AuroraPlacement::capture, reduceMotion,
+        return velto::ui::kit::auroraRunning(composer ? AuroraPlacement::composer : AuroraPlacement::capture, reduceMotion,
                                         visible, windowVisible, applicationActive);
     }
     Q_INVOKABLE static bool lineRunning(bool active, bool reduceMotion) {
@@ -148,7 +148,7 @@ class AnimatedListeningLine : public QQuickItem {
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(double level READ level WRITE setLevel NOTIFY levelChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
-    Q_PROPERTY(velto::ui::VeltoPalette* palette READ palette WRITE setPalette NOTIFY paletteChanged)
+    Q_PROPERTY(velto::ui::kit::VeltoPalette* palette READ palette WRITE setPalette NOTIFY paletteChanged)
     Q_PROPERTY(bool running READ running NOTIFY drawn)
     Q_PROPERTY(int strokeCount READ strokeCount NOTIFY drawn)
     Q_PROPERTY(int redraws READ redraws NOTIFY drawn)
@@ -292,7 +292,7 @@ private:
 class VeltoDotTexture : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(velto::ui::VeltoPalette* palette READ palette WRITE setPalette NOTIFY paletteChanged)
+    Q_PROPERTY(velto::ui::kit::VeltoPalette* palette READ palette WRITE setPalette NOTIFY paletteChanged)
     Q_PROPERTY(int dotCount READ dotCount NOTIFY dotCountChanged)
 
 public:
@@ -317,4 +317,4 @@ private:
     int dotCount_ = 0;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

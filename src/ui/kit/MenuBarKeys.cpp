@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QQuickWindow>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 bool MenuBarKeyRule::feed(Event event, int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {
     // The keypad flag comes with some keys; it is no modifier a person holds.
@@ -72,4 +72,4 @@ bool VeltoMenuBarKeys::eventFilter(QObject* watched, QEvent* event) {
     return take && isEnabled();
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

@@ -16,7 +16,7 @@
 class QEvent;
 class QQuickWindow;
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 // The rule alone: fed the window's key and mouse events in order, it says which ones ask for
 // the menu bar.
@@ -52,4 +52,4 @@ private:
     MenuBarKeyRule rule_;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

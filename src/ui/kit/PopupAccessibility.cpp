@@ -10,7 +10,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 VeltoPopupAccessible::VeltoPopupAccessible(QObject* parent) : QObject(parent) {
     connect(this, &VeltoPopupAccessible::changed, this, &VeltoPopupAccessible::apply);
@@ -151,4 +151,4 @@ void VeltoPopupAccessible::apply() {
     }
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

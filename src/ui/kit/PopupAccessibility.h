@@ -18,7 +18,7 @@
 #include <QQuickItem>
 #include <QString>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 class VeltoPopupAccessible : public QObject {
     Q_OBJECT
@@ -68,4 +68,4 @@ private:
     bool rereading_ = false;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

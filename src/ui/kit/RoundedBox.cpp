@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 namespace {
 
@@ -55,4 +55,4 @@ QSGNode* VeltoRoundedBox::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     return imageOfOwnPixels(old, look_, drawn, [this](qreal scale) { return roundedBoxImage(look_, size(), scale); });
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

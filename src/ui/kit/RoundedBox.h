@@ -10,7 +10,7 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 struct RoundedBoxLook {
     qreal topLeft = 0, topRight = 0, bottomRight = 0, bottomLeft = 0;
@@ -60,4 +60,4 @@ private:
     RoundedBoxLook look_;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <vector>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 namespace {
 
@@ -295,9 +295,9 @@ QSGNode* VeltoGlow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     return node;
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 namespace {
 
@@ -421,4 +421,4 @@ QSGNode* VeltoRectangularGlow::updatePaintNode(QSGNode* old, UpdatePaintNodeData
     return node;
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

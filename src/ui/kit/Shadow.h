@@ -12,7 +12,7 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 // The pre-rendered shadow of a rounded rectangle and the inset at which the scene graph may
 // stretch it: the image's middle row and column are the shadow under the shape's flat inside.
@@ -177,4 +177,4 @@ private:
     RectangularGlowLook look_;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

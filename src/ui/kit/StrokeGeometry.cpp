@@ -11,7 +11,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 namespace {
 
 struct Rgba {
@@ -246,4 +246,4 @@ QSGNode* strokeNodeFor(QQuickWindow* window, QSGNode* old, const StrokeVertices&
     return node;
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

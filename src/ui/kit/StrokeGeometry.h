@@ -16,7 +16,7 @@ class QSGGeometryNode;
 class QSGNode;
 class QQuickWindow;
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 using StrokeVertices = std::vector<QSGGeometry::ColoredPoint2D>;
 
@@ -44,4 +44,4 @@ QSGNode* strokeNodeFor(QQuickWindow* window, QSGNode* old, const StrokeVertices&
 // Whether `window` is painted in software. Such a window paints again only the parts of it that
 // changed, where a graphics API draws the whole window in every frame.
 bool paintsInSoftware(const QQuickWindow* window);
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

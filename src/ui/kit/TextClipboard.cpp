@@ -3,7 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 void SystemClipboard::clear() {
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) app->clipboard()->clear();
@@ -26,4 +26,4 @@ bool copyPlainText(TextClipboard& clipboard, const QString& text) {
     return clipboard.putText(text);
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 class TextClipboard {
 public:
@@ -25,4 +25,4 @@ public:
 // Clears the clipboard, then writes the text; true when it took it.
 bool copyPlainText(TextClipboard& clipboard, const QString& text);
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

@@ -5,7 +5,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 void TextLineSpacing::setDocument(QQuickTextDocument* document) {
     if (document == document_) return;
@@ -48,4 +48,4 @@ double TextLineSpacing::appliedSpacing() const {
     return format.lineHeightType() == QTextBlockFormat::LineDistanceHeight ? format.lineHeight() : 0;
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

@@ -8,7 +8,7 @@
 #include <QQmlEngine>
 #include <QQuickTextDocument>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 class TextLineSpacing : public QObject {
     Q_OBJECT
@@ -37,4 +37,4 @@ private:
     bool applying_ = false;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

@@ -11,7 +11,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 namespace {
 const std::string appearanceKey = "app.appearance";
@@ -256,12 +256,12 @@ void VeltoTheme::recompute() {
     if (dark == dark_current_) return;
     dark_current_ = dark;
     for (QWindow* window : QGuiApplication::topLevelWindows())
-        if (auto* quick = qobject_cast<QQuickWindow*>(window)) velto::ui::paintControls(quick, dark, *current());
+        if (auto* quick = qobject_cast<QQuickWindow*>(window)) velto::ui::kit::paintControls(quick, dark, *current());
     emit currentChanged();
 }
 
 void VeltoTheme::paintControls(QObject* target) const {
-    if (target) velto::ui::paintControls(target, isDark(), *current());
+    if (target) velto::ui::kit::paintControls(target, isDark(), *current());
 }
 
 QStringList VeltoTheme::tokenNames() const {
@@ -277,4 +277,4 @@ QFont VeltoTheme::headline() const {
     return veltoFixedFont(size, FontWeight::semibold);
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

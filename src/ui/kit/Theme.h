@@ -19,7 +19,7 @@ namespace velto {
 class Preferences;
 }
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 // One appearance's colours, a property per token.
 class VeltoPalette : public QObject {
@@ -137,9 +137,9 @@ class VeltoTheme : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(velto::ui::VeltoPalette* light READ light CONSTANT)
-    Q_PROPERTY(velto::ui::VeltoPalette* dark READ dark CONSTANT)
-    Q_PROPERTY(velto::ui::VeltoPalette* current READ current NOTIFY currentChanged)
+    Q_PROPERTY(velto::ui::kit::VeltoPalette* light READ light CONSTANT)
+    Q_PROPERTY(velto::ui::kit::VeltoPalette* dark READ dark CONSTANT)
+    Q_PROPERTY(velto::ui::kit::VeltoPalette* current READ current NOTIFY currentChanged)
     Q_PROPERTY(bool isDark READ isDark NOTIFY currentChanged)
     // "light", "dark" or "system": the preference "app.appearance" as it stands.
     Q_PROPERTY(QString appearance READ appearance WRITE setAppearance NOTIFY appearanceChanged)
@@ -172,7 +172,7 @@ public:
     Q_INVOKABLE QColor pick(bool isDark, const QColor& dark, const QColor& light) const {
         return pickColor(isDark, dark, light);
     }
-    Q_INVOKABLE velto::ui::VeltoPalette* palette(bool dark) const { return dark ? dark_ : light_; }
+    Q_INVOKABLE velto::ui::kit::VeltoPalette* palette(bool dark) const { return dark ? dark_ : light_; }
     // Gives the standard controls of a popup the appearance's colours. Windows get them as they are
     // shown, but a popup's header and footer do not inherit its window's palette.
     Q_INVOKABLE void paintControls(QObject* target) const;
@@ -198,4 +198,4 @@ private:
     mutable QString appearanceSeen_;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

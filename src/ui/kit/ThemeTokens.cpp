@@ -1,6 +1,6 @@
 #include "ui/kit/ThemeTokens.h"
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 const std::array<ThemeToken, themeTokenCount>& themeTokens() {
     using K = ThemeToken::Kind;
@@ -68,4 +68,4 @@ QColor themeColor(const ThemeToken& token, Appearance appearance) {
     return QColor::fromRgb(appearance == Appearance::dark ? t->dark : t->light);
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

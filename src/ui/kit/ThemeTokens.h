@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 enum class Appearance { light, dark };
 
@@ -34,4 +34,4 @@ QColor themeColor(const ThemeToken& token, Appearance appearance);
 // One of two colours for an appearance: dark when it is dark, light otherwise.
 inline QColor pickColor(bool isDark, const QColor& dark, const QColor& light) { return isDark ? dark : light; }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

@@ -10,12 +10,12 @@
 #include <atomic>
 #include <mutex>
 
-namespace velto::ui::detail {
+namespace velto::ui::kit::detail {
 const unsigned char* fontsResourceData();  // FontsData.cpp
 }
-static void initFontResources() { QResource::registerResource(velto::ui::detail::fontsResourceData()); }
+static void initFontResources() { QResource::registerResource(velto::ui::kit::detail::fontsResourceData()); }
 
-namespace velto::ui {
+namespace velto::ui::kit {
 namespace {
 
 constexpr std::array<const char*, 9> faceSuffixes = {"Thin", "Extralight", "Light", "Regular", "Medium",
@@ -248,4 +248,4 @@ QFont VeltoType::relative(double size, int weight, const QString& textStyle) con
 
 QString VeltoType::fontName(int weight) const { return veltoFontName(weightOfInt(weight)); }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

@@ -16,7 +16,7 @@
 #include <QString>
 #include <optional>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 // The weights a view names, lightest first.
 enum class FontWeight { ultraLight, thin, light, regular, medium, semibold, bold, heavy, black };
@@ -95,4 +95,4 @@ signals:
     void textScaleChanged();
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

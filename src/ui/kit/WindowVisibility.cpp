@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 namespace {
 std::atomic<int> liveRegistrations{0};
 }
@@ -77,4 +77,4 @@ void VeltoWindowVisibility::itemChange(ItemChange change, const ItemChangeData& 
     }
 }
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

@@ -16,7 +16,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 
 class WindowVisibilityWatch : public QObject {
     Q_OBJECT
@@ -76,4 +76,4 @@ private:
     bool windowVisible_ = true;
 };
 
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

@@ -42,9 +42,9 @@ CapsuleControls capsuleControls(const CapsuleInputs& in) {
     // Ending acts only on a recording meeting (a preparing one has nothing to end yet).
     const QString finish = QStringLiteral("mac.panel.capsule.finish_meeting");
     c.finish = {live && in.state == StateKind::recording, QStringLiteral("stop.fill"), finish, finish};
-    if (in.isPreparingTranscription) c.transcriptIcon = AssistantIconState::thinking;
-    else if (live && !in.isPaused) c.transcriptIcon = AssistantIconState::listening;
-    else c.transcriptIcon = AssistantIconState::notListening;
+    if (in.isPreparingTranscription) c.transcriptIcon = kit::AssistantIconState::thinking;
+    else if (live && !in.isPaused) c.transcriptIcon = kit::AssistantIconState::listening;
+    else c.transcriptIcon = kit::AssistantIconState::notListening;
     c.microphonePercent = int(std::trunc(in.microphoneLevel * 100));
     return c;
 }

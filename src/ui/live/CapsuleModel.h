@@ -50,7 +50,7 @@ struct CapsuleControls {
     CapsuleControl screenshot;
     CapsuleControl pause;
     CapsuleControl finish;
-    AssistantIconState transcriptIcon = AssistantIconState::notListening;
+    kit::AssistantIconState transcriptIcon = kit::AssistantIconState::notListening;
     // The microphone level × 100, truncated toward zero.
     int microphonePercent = 0;
     bool operator==(const CapsuleControls&) const = default;

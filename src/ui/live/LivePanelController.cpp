@@ -205,7 +205,7 @@ void LivePanelController::moveWindow(const QPoint& origin, const QSize& size, bo
         frameAnimation_ = nullptr;
     }
     movedItself_ = true;
-    if (!animate || !isVisible() || AccessibilitySettings::shared().reduceMotion() || window_->geometry() == target) {
+    if (!animate || !isVisible() || kit::AccessibilitySettings::shared().reduceMotion() || window_->geometry() == target) {
         setFrame(target);
         movedItself_ = false;
         return;

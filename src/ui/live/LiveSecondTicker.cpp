@@ -12,7 +12,7 @@ LiveSecondTicker& LiveSecondTicker::shared() {
 }
 
 LiveSecondTicker::LiveSecondTicker() : clock_(&Clock::system()) {
-    connect(&timer_, &SecondBeat::timeout, this, &LiveSecondTicker::ticked);
+    connect(&timer_, &kit::SecondBeat::timeout, this, &LiveSecondTicker::ticked);
 }
 
 void LiveSecondTicker::setClock(Clock* clock) {

@@ -40,7 +40,7 @@ signals:
 private:
     LiveSecondTicker();
     Clock* clock_;
-    SecondBeat timer_;  // with the sidebar's seconds and the marks' frames
+    kit::SecondBeat timer_;  // with the sidebar's seconds and the marks' frames
     int holders_ = 0;
 };
 

@@ -138,7 +138,7 @@ private:
     std::vector<Line> lines_;
     LiveLineListModel* lineModel_ = nullptr;
     // Lines come faster than a frame is worth: they show on the marks' next beat.
-    OnMarkBeat linesOnBeat_{[this] { refreshLines(); }};
+    kit::OnMarkBeat linesOnBeat_{[this] { refreshLines(); }};
 };
 
 // The display lines as a list: roles lineId, speaker, text, isMe, isFinal, start, end,

@@ -33,7 +33,7 @@ public:
     explicit ExportMenuModel(QObject* parent = nullptr);
 
     void setExporter(MeetingExporterPort* exporter);
-    void setClipboard(TextClipboard* clipboard) { clipboard_ = clipboard; }
+    void setClipboard(kit::TextClipboard* clipboard) { clipboard_ = clipboard; }
     void setMeeting(const StoredMeeting& meeting) { meeting_ = meeting; }
 
     [[nodiscard]] bool hasNote() const { return hasNote_; }
@@ -80,7 +80,7 @@ private:
     QString noticePath_;
     QTimer noticeTimer_;
     std::function<bool(const QStringList&)> showFiles_;
-    TextClipboard* clipboard_ = &SystemClipboard::shared();
+    kit::TextClipboard* clipboard_ = &kit::SystemClipboard::shared();
     StoredMeeting meeting_;
     bool hasNote_ = false;
     // An export of this page's is under way (its written file is told here).

@@ -317,7 +317,7 @@ QString homeCardTimeText(const QDateTime& start, const CardClock& clock) {
     }
     const QDateTime local = start.toTimeZone(clock.zone);
     const QDateTime now = localNow(clock);
-    const auto t = [&] { return formats::shortTime(start, clock.locale, clock.zone); };
+    const auto t = [&] { return kit::formats::shortTime(start, clock.locale, clock.zone); };
     const qint64 dayGap = local.date().daysTo(now.date());
     if (dayGap == 0) {
         return AppStrings::homeCardTimeToday(t());

@@ -114,7 +114,7 @@ QString RecordingUploadLine::text() const {
     if (key == QLatin1String("mac.recording.upload.waiting_retry")) {
         const auto& next = *std::get<uploads::RecordingUploadStatus::WaitingToRetry>(s->value).next;
         return strings::format("mac.recording.upload.waiting_retry",
-                               {formats::shortTime(next, QLocale(), QTimeZone::systemTimeZone())});
+                               {kit::formats::shortTime(next, QLocale(), QTimeZone::systemTimeZone())});
     }
     return strings::text(key.toStdString());
 }

@@ -155,7 +155,7 @@ bool ShareControlModel::hasWrittenFile() const { return sharing_ && sharing_->wr
 
 bool ShareControlModel::copyWrittenPath() {
     const QString path = writtenFile();
-    return !path.isEmpty() && clipboard_ && copyPlainText(*clipboard_, path);
+    return !path.isEmpty() && clipboard_ && kit::copyPlainText(*clipboard_, path);
 }
 
 void ShareControlModel::dismissWrittenFile() {

@@ -41,7 +41,7 @@ public:
     explicit ShareControlModel(QObject* parent = nullptr);
 
     void setSharing(MeetingSharingPort* sharing);
-    void setClipboard(TextClipboard* clipboard) { clipboard_ = clipboard; }
+    void setClipboard(kit::TextClipboard* clipboard) { clipboard_ = clipboard; }
     void setPostingTargets(const PostingTargets* targets);
     void setMeeting(const StoredMeeting& meeting);
     void setAccess(const accounts::MeetingAccess& access);
@@ -100,7 +100,7 @@ private:
     QPointer<MeetingSharingPort> sharing_;
     QMetaObject::Connection sharingConnection_;
     const PostingTargets* targets_ = nullptr;
-    TextClipboard* clipboard_ = &SystemClipboard::shared();
+    kit::TextClipboard* clipboard_ = &kit::SystemClipboard::shared();
     StoredMeeting meeting_;
     accounts::MeetingAccess access_ = accounts::MeetingAccess::own();
     bool hasNote_ = false;

@@ -5,7 +5,7 @@
 
 namespace velto::ui::settings {
 
-void applyStoredAppearance() { ui::VeltoTheme::shared().setAppearance(AppAppearance::stored().storedText()); }
+void applyStoredAppearance() { ui::kit::VeltoTheme::shared().setAppearance(AppAppearance::stored().storedText()); }
 
 AppearanceSettingsModel::AppearanceSettingsModel(QObject* parent)
     : AppearanceSettingsModel(Preferences::shared(), &applyStoredAppearance, parent) {}

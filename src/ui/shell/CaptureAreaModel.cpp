@@ -13,7 +13,7 @@ namespace velto::ui::shell {
 
 CaptureAreaModel::CaptureAreaModel(Models models, QObject* parent) : QObject(parent), m_(std::move(models)) {
     if (!m_.clock) m_.clock = &Clock::system();
-    connect(&timer_, &ui::SecondBeat::timeout, this, &CaptureAreaModel::tick);
+    connect(&timer_, &ui::kit::SecondBeat::timeout, this, &CaptureAreaModel::tick);
     if (auto* r = recorder()) {
         connect(r, &CaptureRecorder::changed, this, [this] {
             emit recorderChanged();

@@ -101,7 +101,7 @@ private:
     Models m_;
     QDateTime startedAt() const;
     QDateTime tickedStart_;  // the start the shown time counts from
-    ui::SecondBeat timer_;  // with the live page's seconds and the marks' frames
+    ui::kit::SecondBeat timer_;  // with the live page's seconds and the marks' frames
     bool viewVisible_ = true;
     QString elapsed_;
 };

@@ -90,24 +90,24 @@ int InkMesh::paint(InkFrame& frame, const std::vector<InkDot>& dots, double t, b
     return fills;
 }
 
-AuthFlowingInk::AuthFlowingInk(QQuickItem* parent) : QQuickItem(parent), palette_(VeltoTheme::shared().current()) {
+AuthFlowingInk::AuthFlowingInk(QQuickItem* parent) : QQuickItem(parent), palette_(kit::VeltoTheme::shared().current()) {
     setFlag(ItemHasContents, true);
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
     setClip(true);
-    connect(&timer_, &MarkBeat::timeout, this, &AuthFlowingInk::tick);
-    connect(&watch_, &WindowVisibilityWatch::reported, this, [this](bool visible) {
+    connect(&timer_, &kit::MarkBeat::timeout, this, &AuthFlowingInk::tick);
+    connect(&watch_, &kit::WindowVisibilityWatch::reported, this, [this](bool visible) {
         windowVisible_ = visible;
         updateRunning();
     });
-    connect(&AccessibilitySettings::shared(), &AccessibilitySettings::reduceMotionChanged, this, [this] {
+    connect(&kit::AccessibilitySettings::shared(), &kit::AccessibilitySettings::reduceMotionChanged, this, [this] {
         updateRunning();
         update();
     });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &AuthFlowingInk::updateRunning);
     // Without a palette of its own the field follows the current appearance.
-    connect(&VeltoTheme::shared(), &VeltoTheme::currentChanged, this, [this] {
-        if (!ownPalette_) palette_ = VeltoTheme::shared().current();
+    connect(&kit::VeltoTheme::shared(), &kit::VeltoTheme::currentChanged, this, [this] {
+        if (!ownPalette_) palette_ = kit::VeltoTheme::shared().current();
         update();
     });
     // Made with a parent already in a window: the scene change came before this class was built.
@@ -127,7 +127,7 @@ double AuthFlowingInk::now() {
 void AuthFlowingInk::setClockForTesting(std::function<double()> clock) { testClock() = std::move(clock); }
 void AuthFlowingInk::setApplicationActiveForTesting(std::optional<bool> active) { testActive() = active; }
 
-bool AuthFlowingInk::reduceMotion() const { return AccessibilitySettings::shared().reduceMotion(); }
+bool AuthFlowingInk::reduceMotion() const { return kit::AccessibilitySettings::shared().reduceMotion(); }
 
 bool AuthFlowingInk::applicationActive() const {
     if (testActive()) return *testActive();
@@ -141,9 +141,9 @@ void AuthFlowingInk::setPattern(Pattern pattern) {
     emit patternChanged();
 }
 
-void AuthFlowingInk::setPalette(VeltoPalette* palette) {
+void AuthFlowingInk::setPalette(kit::VeltoPalette* palette) {
     ownPalette_ = palette != nullptr;
-    if (!palette) palette = VeltoTheme::shared().current();
+    if (!palette) palette = kit::VeltoTheme::shared().current();
     if (palette == palette_) return;
     palette_ = palette;
     update();
@@ -207,7 +207,7 @@ QSGNode* AuthFlowingInk::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         // in its colour, filled into an image.
         std::vector<InkMesh::Vertex> level;
         QColor levelColor;
-        StrokeVertices vertices;
+        kit::StrokeVertices vertices;
         const auto flush = [&] {
             const double a = levelColor.alphaF();
             const auto channel = [a](double v) { return uchar(std::lround(v * a * 255)); };
@@ -227,7 +227,7 @@ QSGNode* AuthFlowingInk::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         flush();
         ++frames_;
         QMetaObject::invokeMethod(this, &AuthFlowingInk::painted, Qt::QueuedConnection);
-        return strokeNodeFor(window(), old, vertices);
+        return kit::strokeNodeFor(window(), old, vertices);
     }
     auto* root = static_cast<InkRootNode*>(old);
     if (!root) root = new InkRootNode;

@@ -47,7 +47,7 @@ class AuthFlowingInk : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Pattern pattern READ pattern WRITE setPattern NOTIFY patternChanged)
-    Q_PROPERTY(velto::ui::VeltoPalette* palette READ palette WRITE setPalette NOTIFY paletteChanged)
+    Q_PROPERTY(velto::ui::kit::VeltoPalette* palette READ palette WRITE setPalette NOTIFY paletteChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY runningChanged)
     Q_PROPERTY(bool windowVisible READ windowVisible NOTIFY runningChanged)
     Q_PROPERTY(bool applicationActive READ applicationActive NOTIFY runningChanged)
@@ -68,8 +68,8 @@ public:
 
     Pattern pattern() const { return pattern_; }
     void setPattern(Pattern pattern);
-    VeltoPalette* palette() const { return palette_; }
-    void setPalette(VeltoPalette* palette);
+    kit::VeltoPalette* palette() const { return palette_; }
+    void setPalette(kit::VeltoPalette* palette);
 
     bool reduceMotion() const;
     bool windowVisible() const { return windowVisible_; }
@@ -111,13 +111,13 @@ private:
     void tick();
 
     Pattern pattern_ = Circulating;
-    QPointer<VeltoPalette> palette_;
+    QPointer<kit::VeltoPalette> palette_;
     bool ownPalette_ = false;
-    WindowVisibilityWatch watch_;
+    kit::WindowVisibilityWatch watch_;
     bool windowVisible_ = false;
     bool running_ = false;
     InkClock clock_;
-    MarkBeat timer_;
+    kit::MarkBeat timer_;
     std::vector<InkDot> dots_;
     InkMesh mesh_;
     bool meshDirty_ = true;

@@ -21,7 +21,7 @@ void DownloadProgress::setTotal(qint64 total) {
 double DownloadProgress::fraction() const { return downloadFraction(bytes_, total_); }
 
 QString DownloadProgress::amounts() const {
-    return AppStrings::settingsModelsProgress(ui::fileSizeText(bytes_), ui::fileSizeText(total_));
+    return AppStrings::settingsModelsProgress(ui::kit::fileSizeText(bytes_), ui::kit::fileSizeText(total_));
 }
 
 QString DownloadProgress::percent() const { return visiblePercent(fraction()); }
@@ -31,7 +31,7 @@ int DownloadProgress::spokenPercent() const { return speechmodels::spokenPercent
 QString DownloadProgress::spokenValue() const { return AppStrings::settingsModelsPercentA11y(spokenPercent()); }
 
 QString DownloadProgress::readinessAmounts() const {
-    return AppStrings::readinessProgress(ui::fileSizeText(bytes_), ui::fileSizeText(total_));
+    return AppStrings::readinessProgress(ui::kit::fileSizeText(bytes_), ui::kit::fileSizeText(total_));
 }
 
 double DownloadProgress::fillWidth(double barWidth) const { return speechmodels::fillWidth(barWidth, fraction()); }

@@ -77,7 +77,7 @@ QString ModelsSettingsModel::languageName() const { return speechmodels::languag
 
 namespace {
 QString variantName(const QString& variant) { return whisperVariantTitle(variant); }
-QString bytesText(qint64 bytes) { return ui::fileSizeText(bytes); }
+QString bytesText(qint64 bytes) { return ui::kit::fileSizeText(bytes); }
 // The share of this machine's processor time a two-sided call takes with the variant, as "12 %"
 // in the current locale; empty for a variant this build does not know.
 QString shareText(const QString& variant, int processors) {

@@ -67,7 +67,7 @@ QString ReadinessModel::rowDetail() const {
         if (r.fallback && s.appleAvailable) return AppStrings::readinessWhisperOnly(name);
         // The variant chosen for this machine and its size, as Settings → Meetings offers it.
         if (!s.whisperKeepsUp) return strings::text("mac.settings.models.enhanced_too_slow");
-        return strings::format("mac.models.whisper.offer", {ui::fileSizeText(offeredWhisperBytes(s))});
+        return strings::format("mac.models.whisper.offer", {ui::kit::fileSizeText(offeredWhisperBytes(s))});
     }
     return {};
 }

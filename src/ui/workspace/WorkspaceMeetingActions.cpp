@@ -45,8 +45,8 @@ QString WorkspaceMeetingPageModel::deleteTitle() const {
     return AppStrings::workspaceDetailActionsDeleteTitle(displayedTitle());
 }
 
-ui::TextClipboard& WorkspaceMeetingPageModel::clipboard() const {
-    return services_.clipboard ? *services_.clipboard : ui::SystemClipboard::shared();
+ui::kit::TextClipboard& WorkspaceMeetingPageModel::clipboard() const {
+    return services_.clipboard ? *services_.clipboard : ui::kit::SystemClipboard::shared();
 }
 
 // ---- The sheets and the dialog

@@ -39,7 +39,7 @@ std::vector<notes::review::KindSection> workspaceKindSections() {
 QString ownerDueLine(const MeetingNote::Item& item, const RowLocale& where) {
     QStringList parts;
     if (const auto owner = item.ownerLabel()) parts << *owner;
-    if (item.dueAt) parts << AppStrings::workspaceDetailDue(ui::formats::abbreviatedDate(*item.dueAt, where.locale, where.zone));
+    if (item.dueAt) parts << AppStrings::workspaceDetailDue(ui::kit::formats::abbreviatedDate(*item.dueAt, where.locale, where.zone));
     return parts.join(QStringLiteral(" \u00B7 "));
 }
 

@@ -57,7 +57,7 @@ class Connectivity;
 namespace velto::ui::shell {
 class AppRouter;
 }
-namespace velto::ui {
+namespace velto::ui::kit {
 class TextClipboard;
 }
 
@@ -77,7 +77,7 @@ struct WorkspaceMeetingServices {
     // The filing sheet's folder store (none: no series is followed and nothing reloads after the
     // sheet) and the clipboard of the link copies (none: the desktop's).
     folders::FolderStore* folders = nullptr;
-    ui::TextClipboard* clipboard = nullptr;
+    ui::kit::TextClipboard* clipboard = nullptr;
 };
 
 class WorkspaceMeetingPageModel : public QObject {
@@ -275,7 +275,7 @@ private:
     [[nodiscard]] std::optional<std::vector<QString>> templateTitles() const;
     [[nodiscard]] Clock& clock() const;
     QCoro::Task<void> resetLinkCopied(Generation::Token reset);
-    [[nodiscard]] ui::TextClipboard& clipboard() const;
+    [[nodiscard]] ui::kit::TextClipboard& clipboard() const;
 
     WorkspaceMeetingServices services_;
     // The service calls, over services_.client.

@@ -43,11 +43,11 @@ TEST(AnswerDocument, EveryRunIsDrawnAtTheAnswersSizeInItsFace) {
         EXPECT_EQ(QFontInfo(s.font).pixelSize(), size) << s.text.toStdString();
     }
     EXPECT_EQ(QFontInfo(document.defaultFont()).pixelSize(), size);
-    EXPECT_EQ(font("Run ").family(), ui::veltoFamily());
+    EXPECT_EQ(font("Run ").family(), ui::kit::veltoFamily());
     EXPECT_EQ(font("Run ").weight(), QFont::Normal);
-    EXPECT_EQ(font("make test").family(), ui::veltoMonospaceFamily());
+    EXPECT_EQ(font("make test").family(), ui::kit::veltoMonospaceFamily());
     EXPECT_EQ(font("make test").weight(), QFont::Normal);
-    EXPECT_EQ(font("now").family(), ui::veltoFamily());
+    EXPECT_EQ(font("now").family(), ui::kit::veltoFamily());
     EXPECT_EQ(font("now").weight(), QFont::Bold);
     EXPECT_TRUE(font("then").italic());
     EXPECT_FALSE(font(", ").italic());

@@ -157,7 +157,7 @@ TEST_F(ConversationTest, OneEvidencePopoverAtATime) {
     EXPECT_TRUE(conversation.source().isEmpty());
 }
 
-class RecordingClipboard final : public ui::TextClipboard {
+class RecordingClipboard final : public ui::kit::TextClipboard {
 public:
     void clear() override { text.clear(); }
     bool putText(const QString& t) override {

@@ -24,11 +24,11 @@ QByteArray picture(const char* format) {
 }
 
 TEST(ComposerEditorRules, TheHeightIsOneLinePlusSixBetweenItsBounds) {
-    const QFont font = ui::veltoFixedFont(14, ui::FontWeight::regular);
+    const QFont font = ui::kit::veltoFixedFont(14, ui::kit::FontWeight::regular);
     const qreal line = std::ceil(QFontMetricsF(font).height()) + 6;
     EXPECT_EQ(composerHeight(QString(), 300, font, 100), std::max<qreal>(24, line));
     EXPECT_EQ(composerHeight(QString(), 10, font, 100), composerHeight(QString(), 40, font, 100)) << "measured 40 wide";
-    EXPECT_EQ(composerHeight(QString(), 300, ui::veltoFixedFont(6, ui::FontWeight::regular), 100), 24);
+    EXPECT_EQ(composerHeight(QString(), 300, ui::kit::veltoFixedFont(6, ui::kit::FontWeight::regular), 100), 24);
     EXPECT_GT(composerHeight(QStringLiteral("one\ntwo"), 300, font, 100), line);
     EXPECT_EQ(composerHeight(QString(40, QLatin1Char('\n')), 300, font, 64), 64);
 }

@@ -27,7 +27,7 @@ json link(const char* id, const char* status = "active", bool url = true) {
     return l;
 }
 
-class Clipboard final : public ui::TextClipboard {
+class Clipboard final : public ui::kit::TextClipboard {
 public:
     void clear() override {}
     bool putText(const QString& text) override {
@@ -111,7 +111,7 @@ TEST_F(ShareLinksSheetModelTest, ListsOnlyActiveLinksAndALinkWithoutAnAddressCan
     EXPECT_EQ(ShareLinksSheetModel::scopeName(Scope::noteAndTranscript), strings::appText("mac.share.link.copy_both"));
     // A row's date reads as the kit's abbreviated date, as every page writes a day.
     EXPECT_EQ(model->rows().value(0).toMap().value(QStringLiteral("created")).toString(),
-              ui::formats::abbreviatedDate(QDateTime(QDate(2025, 3, 4), QTime(9, 0), QTimeZone::utc())));
+              ui::kit::formats::abbreviatedDate(QDateTime(QDate(2025, 3, 4), QTime(9, 0), QTimeZone::utc())));
 
     // Only turned-off links: the empty text.
     fake.service.state["share_links"]["R1"] = json::array({link("gone", "revoked")});

@@ -703,7 +703,7 @@ TEST_F(FolderPagesTest, FromLastTimesLayoutsAndTexts) {
     {
         SCOPED_TRACE("a title holding its date shows it once; the test is case-sensitive");
         const QDateTime at = QDateTime::fromString("2026-12-08T09:00:00Z", Qt::ISODate);
-        const QString date = ui::formats::abbreviatedDate(at);
+        const QString date = ui::kit::formats::abbreviatedDate(at);
         EXPECT_EQ(FromLastTimeModel::datedMeetingTitle("Standup " + date, at), "Standup " + date);
         EXPECT_EQ(FromLastTimeModel::datedMeetingTitle("Standup " + date.toUpper(), at),
                   "Standup " + date.toUpper() + QStringLiteral(" \u00B7 ") + date);

@@ -56,7 +56,7 @@ json linkJson(json extra = json::object()) {
     return l;
 }
 
-class RecordingClipboard final : public ui::TextClipboard {
+class RecordingClipboard final : public ui::kit::TextClipboard {
 public:
     void clear() override { text.clear(); }
     bool putText(const QString& value) override {

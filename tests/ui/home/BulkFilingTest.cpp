@@ -189,7 +189,7 @@ TEST_F(BulkFilingTest, FilingWritesWhatItCanCountsOnlyThatAndUndoesIt) {
     EXPECT_EQ(model->selectedCount(), 4);  // the voice note cannot be selected
     EXPECT_EQ(bulk().cardState(key(note))[QStringLiteral("tooltip")].toString(), strings::text("mac.home.bulk.voice_note"));
     // Hidden by the kind filter, still selected, counted and filed.
-    model->setConversationFilter(ui::ConversationFilter::voiceNotes);
+    model->setConversationFilter(ui::kit::ConversationFilter::voiceNotes);
     EXPECT_EQ(bulk().barCount(), 4);
 
     finish(bulk().fileSelection(bulk().selectedItems(), folder("f1", "Plans")));

@@ -132,7 +132,7 @@ TEST_F(HomeModelTest, DaySectionsAreNewestFirstAndLabelledByDistance) {
                                    "Wednesday, Mar 4", "Monday, Nov 3, 2025"}));
     EXPECT_EQ(model->daySections()[0].cards.size(), 2u);
 
-    model->setConversationFilter(ui::ConversationFilter::voiceNotes);
+    model->setConversationFilter(ui::kit::ConversationFilter::voiceNotes);
     ASSERT_EQ(model->daySections().size(), 1u);
     EXPECT_FALSE(model->filterEmpty());
     model->resetConversationFilter();

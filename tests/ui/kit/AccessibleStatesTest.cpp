@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 namespace {
 
 class AccessibleStates : public ::testing::Test {
@@ -85,4 +85,4 @@ TEST_F(AccessibleStates, GoingByIdTakesTheWrappedOneAlong) {
 }
 
 }  // namespace
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 namespace {
 
 // What a screen reader is told to present: each notification shown, by its name.
@@ -138,4 +138,4 @@ TEST_F(Announcements, ASayingFollowedByABurstIsSaidOnceMore) {
 }
 
 }  // namespace
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

@@ -8,7 +8,7 @@
 #include <limits>
 #include <numbers>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 namespace {
 
 using S = AssistantIconState;
@@ -355,4 +355,4 @@ TEST(AssistantIconAnimation, WritingInAHiddenWindowStartsOnlyWhenShown) {
 }
 
 }  // namespace
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

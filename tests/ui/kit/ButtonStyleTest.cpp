@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
-using namespace velto::ui;
+using namespace velto::ui::kit;
 using Paint = ButtonLook::Paint;
 
 namespace {

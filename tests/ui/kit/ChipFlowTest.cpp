@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-using namespace velto::ui;
+using namespace velto::ui::kit;
 
 namespace {
 

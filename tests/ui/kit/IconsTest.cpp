@@ -4,7 +4,7 @@
 #include <QTextStream>
 #include <gtest/gtest.h>
 
-using velto::ui::PhIcon;
+using velto::ui::kit::PhIcon;
 
 TEST(IconMap, SymbolNamesTranslateExactly) {
     const std::pair<const char*, const char*> cases[] = {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 namespace {
 
 TEST(MarkBeat, StartedBeatsTimeOutTogetherAndTheTimerStopsWithTheLast) {
@@ -135,4 +135,4 @@ TEST(MarkBeat, SecondsAndWaitingWorkComeOnTheBeat) {
 }
 
 }  // namespace
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

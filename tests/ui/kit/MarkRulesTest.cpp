@@ -9,7 +9,7 @@
 #include <limits>
 #include <numbers>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 namespace {
 
 TEST(MarkGates, ListeningDotFirstClosedGateDecides) {
@@ -288,4 +288,4 @@ TEST(ConversationFilterValues, TitlesAndMeaning) {
 }
 
 }  // namespace
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-using velto::ui::MenuBarKeyRule;
+using velto::ui::kit::MenuBarKeyRule;
 using Event = MenuBarKeyRule::Event;
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace velto::ui;
+using namespace velto::ui::kit;
 
 TEST(RoundedBoxImage, EachCornerItsOwnRadiusAndTheOutlineInsideTheEdge) {
     const QColor fill(40, 60, 200), outline(250, 250, 250);

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace velto::ui;
+using namespace velto::ui::kit;
 
 TEST(ShadowImage, FadesFromTheColourToNothingAndIsDrawnOnce) {
     struct Case {

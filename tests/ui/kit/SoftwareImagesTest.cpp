@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace velto::ui;
+using namespace velto::ui::kit;
 
 namespace {
 QSGGeometry::ColoredPoint2D point(float x, float y, uchar grey, uchar alpha) {

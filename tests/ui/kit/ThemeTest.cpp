@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-using namespace velto::ui;
+using namespace velto::ui::kit;
 
 namespace {
 

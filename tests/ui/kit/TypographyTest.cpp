@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-using namespace velto::ui;
+using namespace velto::ui::kit;
 
 TEST(Typography, FaceNamesOfWeights) {
     const std::pair<FontWeight, const char*> cases[] = {

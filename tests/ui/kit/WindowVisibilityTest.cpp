@@ -5,7 +5,7 @@
 #include <QQuickWindow>
 #include <gtest/gtest.h>
 
-namespace velto::ui {
+namespace velto::ui::kit {
 namespace {
 
 TEST(WindowVisibilityWatch, AReportQueuedWhenTheWatchGoesIsDropped) {
@@ -59,4 +59,4 @@ TEST(WindowVisibilityWatch, AWindowThatGoesAwayIsLeft) {
 }
 
 }  // namespace
-}  // namespace velto::ui
+}  // namespace velto::ui::kit

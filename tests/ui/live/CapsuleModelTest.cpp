@@ -16,7 +16,7 @@ namespace {
 using recorder::testing::InMeetingTest;
 using recorder::testing::spinUntil;
 using K = recorder::RecorderState::Kind;
-using Icon = AssistantIconState;
+using Icon = kit::AssistantIconState;
 
 TEST(CapsuleControlsTest, EachRecorderRowEnablesItsControls) {
     struct Row {

@@ -73,7 +73,7 @@ TEST(HomeCardTimeText, TheTimeOfDayIsTheKitsShortTime) {
     for (const QLocale& locale : {QLocale::c(), QLocale(QStringLiteral("en_GB")), QLocale(QStringLiteral("de_DE"))}) {
         const CardClock clock{kNow.toUTC(), locale, kZone};
         const QDateTime today = QDateTime(QDate(2025, 3, 12), QTime(9, 5, 0), kZone).toUTC();
-        const QString time = formats::shortTime(today, locale, kZone);
+        const QString time = kit::formats::shortTime(today, locale, kZone);
         EXPECT_EQ(homeCardTimeText(today, clock), AppStrings::homeCardTimeToday(time)) << locale.name().toStdString();
         EXPECT_EQ(homeCardTimeText(today.addDays(-1), clock), AppStrings::homeCardTimeYesterday(time));
         EXPECT_FALSE(homeCardTimeText(today, clock).contains(QStringLiteral("05:00"))) << "seconds shown";

@@ -138,7 +138,7 @@ TEST(ShareControl, TheFailureAlertClearsTheModelsFailure) {
     EXPECT_FALSE(f.sharing.failure());
 }
 
-class ScriptedClipboard final : public TextClipboard {
+class ScriptedClipboard final : public kit::TextClipboard {
 public:
     bool accepts = true;
     int clears = 0;

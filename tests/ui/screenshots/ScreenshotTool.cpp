@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
         const QString base = QString::fromLatin1(v.area) + QLatin1Char('-') + QString::fromLatin1(v.name);
         if (!only.isEmpty() && !only.contains(base)) continue;
         for (const char* appearance : {"light", "dark"}) {
-            velto::ui::VeltoTheme::shared().setAppearance(QString::fromLatin1(appearance));
+            velto::ui::kit::VeltoTheme::shared().setAppearance(QString::fromLatin1(appearance));
             const qsizetype warningsBefore = warnings.size();
             QQuickView view(&engine, nullptr);
             view.setResizeMode(QQuickView::SizeRootObjectToView);

@@ -61,7 +61,7 @@ class AppearanceRow : public ::testing::Test {
 protected:
     AppearanceRow() {
         Preferences::setShared(&preferences);
-        ui::VeltoTheme::shared().setSystemColorScheme(2);  // the desktop is light
+        ui::kit::VeltoTheme::shared().setSystemColorScheme(2);  // the desktop is light
     }
     ~AppearanceRow() override { Preferences::setShared(nullptr); }
     Preferences preferences;
@@ -73,7 +73,7 @@ TEST_F(AppearanceRow, OnlyAChangeOfTheChoiceIsApplied) {
         ++applied;
         applyStoredAppearance();
     });
-    auto& theme = ui::VeltoTheme::shared();
+    auto& theme = ui::kit::VeltoTheme::shared();
     // A fresh installation: the system's tile, nothing applied on showing.
     EXPECT_EQ(row.appearance(), QStringLiteral("system"));
     EXPECT_EQ(applied, 0);
@@ -105,8 +105,8 @@ TEST_F(AppearanceRow, AStoredTextInAnotherCaseCountsAsTheSystemsForTheRowAndAtLa
     AppearanceSettingsModel row(preferences, [this] { ++applied; });
     EXPECT_EQ(row.appearance(), QStringLiteral("system"));
     applyStoredAppearance();  // the launch
-    EXPECT_FALSE(ui::VeltoTheme::shared().isDark());
-    EXPECT_EQ(ui::VeltoTheme::shared().appearance(), QStringLiteral("system"));
+    EXPECT_FALSE(ui::kit::VeltoTheme::shared().isDark());
+    EXPECT_EQ(ui::kit::VeltoTheme::shared().appearance(), QStringLiteral("system"));
     // The system's tile is the current choice: pressing it stores its text and applies nothing.
     row.choose(QStringLiteral("system"));
     EXPECT_EQ(preferences.stringValue("app.appearance"), "system");

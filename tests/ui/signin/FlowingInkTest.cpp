@@ -160,7 +160,7 @@ protected:
         window.reset();
         AuthFlowingInk::setClockForTesting({});
         AuthFlowingInk::setApplicationActiveForTesting(std::nullopt);
-        AccessibilitySettings::shared().followDesktop();
+        kit::AccessibilitySettings::shared().followDesktop();
     }
     void show() {
         window->show();
@@ -209,7 +209,7 @@ TEST_F(InkInWindow, AnInactiveApplicationPausesTheField) {
 }
 
 TEST_F(InkInWindow, UnderReduceMotionNothingIsAskedForAfterTheFirstFrame) {
-    AccessibilitySettings::shared().setReduceMotion(true);
+    kit::AccessibilitySettings::shared().setReduceMotion(true);
     show();
     EXPECT_FALSE(inkItem->running());
     const int frames = inkItem->frames();
@@ -218,7 +218,7 @@ TEST_F(InkInWindow, UnderReduceMotionNothingIsAskedForAfterTheFirstFrame) {
     EXPECT_EQ(inkItem->frames(), frames);
     EXPECT_DOUBLE_EQ(inkItem->frameTime(), 0);
     // Turning it off starts the clock.
-    AccessibilitySettings::shared().setReduceMotion(false);
+    kit::AccessibilitySettings::shared().setReduceMotion(false);
     EXPECT_TRUE(inkItem->running());
 }
 
@@ -259,7 +259,7 @@ namespace velto::ui::signin {
 namespace {
 
 TEST(AuthFlowingInkPalette, FollowsTheAppearanceUnlessGivenOne) {
-    VeltoTheme& theme = VeltoTheme::shared();
+    kit::VeltoTheme& theme = kit::VeltoTheme::shared();
     theme.setSystemColorScheme(2);
     AuthFlowingInk field;
     ASSERT_FALSE(theme.isDark());

@@ -89,7 +89,7 @@ TEST_F(OverTheLibrary, WithoutTheBuiltInRecogniserOnlyTheEnhancedSectionShows) {
     EXPECT_FALSE(screen->appleAvailable());
     // It names the variant the library downloads, at its pinned size.
     EXPECT_EQ(screen->rowTitle(), QStringLiteral("Whisper Tiny Test"));
-    EXPECT_EQ(screen->rowDetail(), strings::format("mac.models.whisper.offer", {ui::fileSizeText(content.size())}));
+    EXPECT_EQ(screen->rowDetail(), strings::format("mac.models.whisper.offer", {ui::kit::fileSizeText(content.size())}));
     EXPECT_TRUE(screen->continueEnabled());
 }
 

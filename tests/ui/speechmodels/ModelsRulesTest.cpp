@@ -185,7 +185,7 @@ TEST(ModelRules, FileSizesAreDecimalWithZeroAsAWord) {
         {1499, "1 KB"},          {999999, "1 MB"},      {1500000, "1.5 MB"},     {1638463474, "1.64 GB"},
         {2000000000, "2 GB"},    {-1600, "-2 KB"},
     };
-    for (const auto& [bytes, text] : cases) EXPECT_EQ(ui::fileSizeText(bytes), QString::fromUtf8(text)) << bytes;
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(ui::kit::fileSizeText(bytes), QString::fromUtf8(text)) << bytes;
 }
 
 TEST(Readiness, TheOrderOfTheRules) {

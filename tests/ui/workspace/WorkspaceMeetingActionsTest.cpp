@@ -29,7 +29,7 @@ using Scope = api::MeetingShareLink::Scope;
 
 namespace {
 
-class ScriptedClipboard final : public ui::TextClipboard {
+class ScriptedClipboard final : public ui::kit::TextClipboard {
 public:
     bool accepts = true;
     int clears = 0;
