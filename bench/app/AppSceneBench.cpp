@@ -241,7 +241,7 @@ public:
     // The figures by scene; empty when the walk to a scene failed (said on stderr).
     QMap<QString, Figures> go() {
         if (!home_.isValid()) return fail("no temporary folder");
-        accounts::KeychainTokenStore(keychain::Keychain::system(), QStringLiteral("velto.mac")).clear();
+        accounts::KeychainTokenStore(platform::keychain::Keychain::system(), QStringLiteral("velto.mac")).clear();
         bus_ = std::make_unique<Driver>();
         velto_ = std::make_unique<AppProcess>(QStringLiteral(VELTO_SOURCE_DIR "/scripts/run-app"),
                                               QStringList{options_.build}, environment());

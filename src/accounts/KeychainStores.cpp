@@ -5,8 +5,8 @@
 
 namespace velto::accounts {
 
-using keychain::Change;
-using keychain::ReadResult;
+using platform::keychain::Change;
+using platform::keychain::ReadResult;
 
 QByteArray encodeTokens(const api::SessionTokens& tokens) { return QByteArray::fromStdString(tokens.toJson().dump()); }
 
@@ -22,7 +22,7 @@ std::optional<api::SessionTokens> decodeTokens(const QByteArray& data) {
 
 // ---- KeychainTokenStore
 
-KeychainTokenStore::KeychainTokenStore(keychain::Keychain& keychain, const QString& service)
+KeychainTokenStore::KeychainTokenStore(platform::keychain::Keychain& keychain, const QString& service)
     : keychain_(keychain), slot_{service, kSessionAccount} {}
 
 void KeychainTokenStore::retryPendingLocked() {
@@ -71,7 +71,7 @@ void KeychainTokenStore::clear() {
     std::lock_guard lock(mutex_);
     cached_.reset();
     loaded_ = true;
-    if (keychain_.remove(slot_) == keychain::DeleteStatus::failure) {
+    if (keychain_.remove(slot_) == platform::keychain::DeleteStatus::failure) {
         unsaved_ = Change::removing();
     } else {
         unsaved_.reset();
@@ -94,7 +94,7 @@ bool KeychainTokenStore::hasPendingChange() const {
 
 // ---- KeychainDeviceKeyStore
 
-KeychainDeviceKeyStore::KeychainDeviceKeyStore(keychain::Keychain& keychain, const QString& service)
+KeychainDeviceKeyStore::KeychainDeviceKeyStore(platform::keychain::Keychain& keychain, const QString& service)
     : keychain_(keychain), slot_{service, kDeviceKeyAccount} {}
 
 api::KeyItemDeviceKeyStore::ItemRead KeychainDeviceKeyStore::readItem() {

@@ -21,7 +21,7 @@ inline const QString kDeviceKeyAccount = QStringLiteral("device-key");
 
 class KeychainTokenStore final : public api::TokenStore {
 public:
-    KeychainTokenStore(keychain::Keychain& keychain, const QString& service);
+    KeychainTokenStore(platform::keychain::Keychain& keychain, const QString& service);
 
     std::optional<api::SessionTokens> load() override;
     void save(const api::SessionTokens& tokens) override;
@@ -29,34 +29,34 @@ public:
     // Compares with the tokens in memory only: before the first load (or save) it answers false.
     bool replaceIfCurrent(const QString& expectedRefreshToken, const api::SessionTokens& tokens) override;
 
-    [[nodiscard]] const keychain::Slot& slot() const { return slot_; }
+    [[nodiscard]] const platform::keychain::Slot& slot() const { return slot_; }
     [[nodiscard]] bool hasPendingChange() const;
 
 private:
     void retryPendingLocked();
     void writeLocked(const QByteArray& json);
 
-    keychain::Keychain& keychain_;
-    keychain::Slot slot_;
+    platform::keychain::Keychain& keychain_;
+    platform::keychain::Slot slot_;
     mutable std::mutex mutex_;
     bool loaded_ = false;
     std::optional<api::SessionTokens> cached_;
-    std::optional<keychain::Change> unsaved_;
+    std::optional<platform::keychain::Change> unsaved_;
 };
 
 // The device key in the keychain item "device-key", as UTF-8 text. An item whose bytes are not
 // valid UTF-8 gives no key, every time, and is never replaced by a new key.
 class KeychainDeviceKeyStore final : public api::KeyItemDeviceKeyStore {
 public:
-    KeychainDeviceKeyStore(keychain::Keychain& keychain, const QString& service);
+    KeychainDeviceKeyStore(platform::keychain::Keychain& keychain, const QString& service);
 
 protected:
     ItemRead readItem() override;
     bool saveItem(const QByteArray& bytes) override;
 
 private:
-    keychain::Keychain& keychain_;
-    keychain::Slot slot_;
+    platform::keychain::Keychain& keychain_;
+    platform::keychain::Slot slot_;
 };
 
 // The session tokens as the item holds them: {"access_token": …, "refresh_token": …}.

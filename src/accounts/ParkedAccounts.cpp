@@ -5,8 +5,8 @@
 
 namespace velto::accounts {
 
-using keychain::Change;
-using keychain::ReadResult;
+using platform::keychain::Change;
+using platform::keychain::ReadResult;
 using nlohmann::json;
 using nlohmann::ordered_json;
 using namespace record;
@@ -82,7 +82,7 @@ std::optional<std::vector<ParkedAccount>> decodeParkedAccounts(const QByteArray&
 
 // ---- KeychainParkedAccountStore
 
-KeychainParkedAccountStore::KeychainParkedAccountStore(keychain::Keychain& keychain, const QString& service)
+KeychainParkedAccountStore::KeychainParkedAccountStore(platform::keychain::Keychain& keychain, const QString& service)
     : keychain_(keychain), slot_{service, kParkedAccountsAccount} {}
 
 void KeychainParkedAccountStore::loadLocked() {
@@ -113,7 +113,7 @@ void KeychainParkedAccountStore::saveLocked(const std::vector<ParkedAccount>& ac
         } else {
             unsaved_ = Change::writing(data);
         }
-    } else if (keychain_.remove(slot_) == keychain::DeleteStatus::failure) {
+    } else if (keychain_.remove(slot_) == platform::keychain::DeleteStatus::failure) {
         unsaved_ = Change::removing();
     } else {
         unsaved_.reset();

@@ -58,25 +58,25 @@ public:
 // retried before each later load; an empty list is stored as no item.
 class KeychainParkedAccountStore final : public ParkedAccountStore {
 public:
-    KeychainParkedAccountStore(keychain::Keychain& keychain, const QString& service);
+    KeychainParkedAccountStore(platform::keychain::Keychain& keychain, const QString& service);
 
     std::vector<ParkedAccount> load() override;
     void save(const std::vector<ParkedAccount>& accounts) override;
     bool update(const Edit& edit) override;
 
-    [[nodiscard]] const keychain::Slot& slot() const { return slot_; }
+    [[nodiscard]] const platform::keychain::Slot& slot() const { return slot_; }
     [[nodiscard]] bool hasPendingChange() const;
 
 private:
     void loadLocked();
     void saveLocked(const std::vector<ParkedAccount>& accounts);
 
-    keychain::Keychain& keychain_;
-    keychain::Slot slot_;
+    platform::keychain::Keychain& keychain_;
+    platform::keychain::Slot slot_;
     mutable std::mutex mutex_;
     bool loaded_ = false;
     std::vector<ParkedAccount> cached_;
-    std::optional<keychain::Change> unsaved_;
+    std::optional<platform::keychain::Change> unsaved_;
 };
 
 class MemoryParkedAccountStore final : public ParkedAccountStore {

@@ -46,14 +46,14 @@ QByteArray LegacyCalendarTokens::revocationBody(const QString& token) {
     return QByteArrayLiteral("token=") + QUrl::toPercentEncoding(token);
 }
 
-QCoro::Task<> LegacyCalendarTokens::cleanUp(keychain::Keychain& keychain, QString appId, QUrl endpoint,
+QCoro::Task<> LegacyCalendarTokens::cleanUp(platform::keychain::Keychain& keychain, QString appId, QUrl endpoint,
                                             QNetworkAccessManager& network) {
     QPointer<QNetworkAccessManager> alive(&network);
     for (const QString& service : services(appId)) {
         for (const QString& account : keychain.accounts(service)) {
-            const keychain::Slot slot{service, account};
-            const keychain::ReadResult read = keychain.read(slot);
-            if (read.status == keychain::ReadResult::Status::failure) continue;
+            const platform::keychain::Slot slot{service, account};
+            const platform::keychain::ReadResult read = keychain.read(slot);
+            if (read.status == platform::keychain::ReadResult::Status::failure) continue;
             if (const auto token = read.hasData() ? storedToken(read.data) : std::nullopt) {
                 if (!alive) co_return;
                 const bool revoked = co_await revoke(network, endpoint, *token);

@@ -30,7 +30,7 @@ public:
     // The form body of a revocation: "token=<the token, percent-encoded>".
     [[nodiscard]] static QByteArray revocationBody(const QString& token);
     // Handles every item of both services, one at a time; never fails.
-    static QCoro::Task<> cleanUp(keychain::Keychain& keychain, QString appId, QUrl endpoint,
+    static QCoro::Task<> cleanUp(platform::keychain::Keychain& keychain, QString appId, QUrl endpoint,
                                  QNetworkAccessManager& network);
 };
 

@@ -6,8 +6,8 @@
 using namespace velto;
 using namespace velto::accounts;
 using api::SessionTokens;
-using keychain::FakeKeychain;
-using keychain::Slot;
+using platform::keychain::FakeKeychain;
+using platform::keychain::Slot;
 
 namespace {
 const QString kService = QStringLiteral("velto.test");

@@ -8,8 +8,8 @@
 using namespace velto;
 using namespace velto::accounts;
 using api::SessionTokens;
-using keychain::FakeKeychain;
-using keychain::Slot;
+using platform::keychain::FakeKeychain;
+using platform::keychain::Slot;
 using nlohmann::json;
 
 namespace {

@@ -9,7 +9,7 @@ using namespace velto;
 using namespace velto::accounts;
 
 TEST(SecretServiceStores, ItemsOutliveTheStoresThatWroteThem) {
-    keychain::Keychain& keychain = keychain::Keychain::system();
+    platform::keychain::Keychain& keychain = platform::keychain::Keychain::system();
     const QString service = QStringLiteral("velto.test.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const api::SessionTokens tokens{QStringLiteral("access"), QStringLiteral("refresh")};
 
@@ -35,7 +35,7 @@ TEST(SecretServiceStores, ItemsOutliveTheStoresThatWroteThem) {
 
     session.clear();
     parked.save({});
-    EXPECT_EQ(keychain.read(session.slot()).status, keychain::ReadResult::Status::noItem);
-    EXPECT_EQ(keychain.read(parked.slot()).status, keychain::ReadResult::Status::noItem);
-    EXPECT_EQ(keychain.remove({service, kDeviceKeyAccount}), keychain::DeleteStatus::success);
+    EXPECT_EQ(keychain.read(session.slot()).status, platform::keychain::ReadResult::Status::noItem);
+    EXPECT_EQ(keychain.read(parked.slot()).status, platform::keychain::ReadResult::Status::noItem);
+    EXPECT_EQ(keychain.remove({service, kDeviceKeyAccount}), platform::keychain::DeleteStatus::success);
 }

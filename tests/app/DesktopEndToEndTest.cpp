@@ -63,7 +63,7 @@ void screenshot(const QString& name) {
 // A user of the service signed in already, past the permission review and the readiness screen.
 void signInStored(fakes::FakeVeltoService& service, const QString& email) {
     const auto issued = service.issueTokens(service.addUser(email).id);
-    accounts::KeychainTokenStore tokens(keychain::Keychain::system(), QStringLiteral("velto.mac"));
+    accounts::KeychainTokenStore tokens(platform::keychain::Keychain::system(), QStringLiteral("velto.mac"));
     tokens.save({issued.accessToken, issued.refreshToken});
     Preferences preferences(paths::configDirectory() + QStringLiteral("/preferences.json"));
     preferences.setValue("setup.readinessReviewed", true);
@@ -432,7 +432,7 @@ TEST(DesktopEndToEnd, GoogleInTheBrowserSignsInThroughTheLinkTheBrowserHandsBack
     service.state["browser_user"] = user.toStdString();
     {
         // Signed out, past the permission review and the readiness screen.
-        accounts::KeychainTokenStore(keychain::Keychain::system(), QStringLiteral("velto.mac")).clear();
+        accounts::KeychainTokenStore(platform::keychain::Keychain::system(), QStringLiteral("velto.mac")).clear();
         Preferences preferences(paths::configDirectory() + QStringLiteral("/preferences.json"));
         preferences.setValue("setup.readinessReviewed", true);
         preferences.setValue("permissions.hasCompletedReview", true);

@@ -52,7 +52,7 @@ protected:
         clock.start();
         ASSERT_TRUE(home.isValid());
         // Signed out: the session's keyring holds no tokens of an earlier run.
-        accounts::KeychainTokenStore(keychain::Keychain::system(), QStringLiteral("velto.mac")).clear();
+        accounts::KeychainTokenStore(platform::keychain::Keychain::system(), QStringLiteral("velto.mac")).clear();
         bus = std::make_unique<atspi::Driver>();
     }
 

@@ -80,7 +80,7 @@ TEST_F(SyncAfterSignIn, AVoiceNoteEndsFromItsCardAndAMeetingFromTheSidebarReache
     ASSERT_TRUE(bus->press(end));
 
     // ---- The service lists it among the workspace's meetings, as the signed-in user's.
-    const auto tokens = accounts::KeychainTokenStore(keychain::Keychain::system(), QStringLiteral("velto.mac")).load();
+    const auto tokens = accounts::KeychainTokenStore(platform::keychain::Keychain::system(), QStringLiteral("velto.mac")).load();
     ASSERT_TRUE(tokens) << "no session in the keyring";
     nlohmann::json listed;
     const auto uploaded = [&] {

@@ -10,8 +10,8 @@
 namespace velto::integrations {
 namespace {
 
-using keychain::FakeKeychain;
-using keychain::Slot;
+using platform::keychain::FakeKeychain;
+using platform::keychain::Slot;
 
 const QString calendars = QStringLiteral("velto.test.calendars");
 const QString google = QStringLiteral("velto.test.google-calendar");

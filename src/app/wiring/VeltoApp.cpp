@@ -328,10 +328,10 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     trace("apiBaseURL");
 
     tokens_ = options_.tokens ? options_.tokens
-                              : std::make_shared<accounts::KeychainTokenStore>(keychain::Keychain::system(), bundle);
+                              : std::make_shared<accounts::KeychainTokenStore>(platform::keychain::Keychain::system(), bundle);
     deviceKey_ = options_.deviceKey
                      ? options_.deviceKey
-                     : std::make_shared<accounts::KeychainDeviceKeyStore>(keychain::Keychain::system(), bundle);
+                     : std::make_shared<accounts::KeychainDeviceKeyStore>(platform::keychain::Keychain::system(), bundle);
     trace("keychainStores");
     client_ = std::make_shared<api::VeltoClient>(root, tokens_, api::VeltoClient::sharedSession(), deviceKey_,
                                                  api::AppLanguage::current());
@@ -369,7 +369,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     // The account and its settings.
     parked_ = options_.parkedAccounts
                   ? options_.parkedAccounts
-                  : std::make_shared<accounts::KeychainParkedAccountStore>(keychain::Keychain::system(), bundle);
+                  : std::make_shared<accounts::KeychainParkedAccountStore>(platform::keychain::Keychain::system(), bundle);
     accountService_ = std::make_unique<accounts::ClientAccountService>(*client_);
     accountPlatform_ = std::make_unique<accounts::LinuxAccountPlatform>(accounts::ServerSignInFlow::shared(bundle), nullptr,
                                                                       client_->baseURL().host());
@@ -466,9 +466,9 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     }
     // Calendar tokens that earlier versions kept in the keychain: revoked, then deleted. Only in
     // the keyring the session lives in (tests that give their own stores give their own keychain).
-    if (keychain::Keychain* legacy = options_.legacyKeychain ? options_.legacyKeychain
+    if (platform::keychain::Keychain* legacy = options_.legacyKeychain ? options_.legacyKeychain
                                      : options_.tokens ? nullptr
-                                                       : &keychain::Keychain::system()) {
+                                                       : &platform::keychain::Keychain::system()) {
         const QUrl revocation(AppConfig::infoString(QStringLiteral("VeltoLegacyTokenRevocationURL"))
                                   .value_or(QString::fromLatin1(integrations::LegacyCalendarTokens::defaultRevocationUrl)));
         legacyNetwork_ = std::make_unique<QNetworkAccessManager>();

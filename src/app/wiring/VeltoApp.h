@@ -24,7 +24,7 @@
 class QNetworkAccessManager;
 
 namespace velto {
-namespace keychain {
+namespace platform::keychain {
 class Keychain;
 }
 namespace ax {
@@ -208,7 +208,7 @@ public:
         std::function<bool(const QUrl&)> openUrl;
         // Where calendar tokens of earlier versions are looked for at start-up; the keyring's when
         // null and `tokens` is null too (otherwise none).
-        keychain::Keychain* legacyKeychain = nullptr;
+        platform::keychain::Keychain* legacyKeychain = nullptr;
         // The save dialog and the file manager of exports and shared files; the desktop's when null.
         platform::files::FileLocations* fileLocations = nullptr;
     };

@@ -1,6 +1,6 @@
 #include "platform/keychain/Keychain.h"
 
-namespace velto::keychain {
+namespace velto::platform::keychain {
 
 bool Keychain::apply(const Slot& slot, const Change& change) {
     if (change.kind == Change::Kind::write) return write(slot, change.data);
@@ -85,4 +85,4 @@ int FakeKeychain::deletes() const {
     return deletes_;
 }
 
-}  // namespace velto::keychain
+}  // namespace velto::platform::keychain

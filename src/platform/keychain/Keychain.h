@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace velto::keychain {
+namespace velto::platform::keychain {
 
 // What names one item.
 struct Slot {
@@ -105,4 +105,4 @@ private:
     int reads_ = 0, writes_ = 0, deletes_ = 0;
 };
 
-}  // namespace velto::keychain
+}  // namespace velto::platform::keychain

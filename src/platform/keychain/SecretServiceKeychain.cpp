@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace velto::keychain {
+namespace velto::platform::keychain {
 
 VELTO_LOGGING_CATEGORY(lcKeychain, "velto.keychain")
 
@@ -121,4 +121,4 @@ std::vector<QString> SecretServiceKeychain::accounts(const QString& service) {
     return out;
 }
 
-}  // namespace velto::keychain
+}  // namespace velto::platform::keychain

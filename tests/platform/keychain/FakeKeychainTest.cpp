@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace velto::keychain;
+using namespace velto::platform::keychain;
 
 TEST(FakeKeychain, BehavesLikeTheKeychainAndFailsOnRequest) {
     FakeKeychain keychain;

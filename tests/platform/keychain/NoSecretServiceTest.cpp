@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace velto::keychain;
+using namespace velto::platform::keychain;
 
 TEST(SecretServiceKeychain, FailsWithoutAServiceAndWritesNoFile) {
     QTemporaryDir home;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-using namespace velto::keychain;
+using namespace velto::platform::keychain;
 
 namespace {
 Slot uniqueSlot(const QString& account) {
