@@ -197,7 +197,7 @@ void SettingsRowsFixture::setLocale(const QString& value) {
 }
 
 void SettingsRowsFixture::setLoginStatus(const QString& status) {
-    using S = platform::LoginItemStatus;
+    using S = platform::loginitem::LoginItemStatus;
     service_.setStatus(status == QLatin1String("enabled")            ? S::enabled
                        : status == QLatin1String("requiresApproval") ? S::requiresApproval
                        : status == QLatin1String("notFound")         ? S::notFound

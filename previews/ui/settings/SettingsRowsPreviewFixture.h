@@ -86,7 +86,7 @@ public:
 private:
     void readAccountAgain();
 
-    platform::FakeLoginItemService service_;
+    platform::loginitem::FakeLoginItemService service_;
     Preferences defaults_;
     std::unique_ptr<api::VeltoClient> client_;
     std::unique_ptr<accounts::AssistSettings> assist_;

@@ -97,7 +97,7 @@ private:
     ui::workspace::WorkspaceOwnershipModel ownership_;
     Hold ownershipHeld_;
     Hold settingsHeld_;
-    platform::XdgAutostartService autostart_;
+    platform::loginitem::XdgAutostartService autostart_;
     ui::settings::LoginItem loginItem_;
     ui::settings::AccountStoreLanguage language_;
     std::unique_ptr<ui::settings::SettingsUpdater> updater_;

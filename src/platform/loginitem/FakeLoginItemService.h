@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace velto::platform {
+namespace velto::platform::loginitem {
 
 class FakeLoginItemService final : public LoginItemService {
 public:
@@ -35,4 +35,4 @@ private:
     LoginItemStatus status_ = LoginItemStatus::notRegistered;
 };
 
-}  // namespace velto::platform
+}  // namespace velto::platform::loginitem

@@ -12,7 +12,7 @@
 
 VELTO_LOGGING_CATEGORY(lcLoginItem, "velto.loginitem")
 
-namespace velto::platform {
+namespace velto::platform::loginitem {
 
 namespace {
 
@@ -144,4 +144,4 @@ void XdgAutostartService::openLoginItemsSettings() {
     qCInfo(lcLoginItem, "No login items settings to open on this desktop");
 }
 
-}  // namespace velto::platform
+}  // namespace velto::platform::loginitem

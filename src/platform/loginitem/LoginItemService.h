@@ -11,7 +11,7 @@
 #include <QString>
 #include <stdexcept>
 
-namespace velto::platform {
+namespace velto::platform::loginitem {
 
 enum class LoginItemStatus { notRegistered, enabled, requiresApproval, notFound };
 
@@ -80,4 +80,4 @@ private:
     Options options_;
 };
 
-}  // namespace velto::platform
+}  // namespace velto::platform::loginitem

@@ -9,9 +9,9 @@ VELTO_LOGGING_CATEGORY(lcLoginItemModel, "velto.settings")
 
 namespace velto::ui::settings {
 
-using platform::LoginItemStatus;
+using platform::loginitem::LoginItemStatus;
 
-LoginItem::LoginItem(platform::LoginItemService& service, Preferences& defaults, QString executablePath, QObject* parent)
+LoginItem::LoginItem(platform::loginitem::LoginItemService& service, Preferences& defaults, QString executablePath, QObject* parent)
     : QObject(parent), service_(service), defaults_(&defaults), executablePath_(std::move(executablePath)) {
     refreshLoginItemStatus();
 }
@@ -35,7 +35,7 @@ void LoginItem::setLoginItemEnabled(bool enabled) {
         if (enabled) service_.registerItem();
         else service_.unregisterItem();
         setErrorMessage(std::nullopt);
-    } catch (const platform::LoginItemError& error) {
+    } catch (const platform::loginitem::LoginItemError& error) {
         qCWarning(lcLoginItemModel, "Launch at login could not be %s", enabled ? "turned on" : "turned off");
         setErrorMessage(error.localizedDescription());
     }

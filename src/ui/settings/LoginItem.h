@@ -31,7 +31,7 @@ public:
     static constexpr const char* defaultAppliedKey = "loginItem.defaultApplied";
 
     // `executablePath`: the running program, as the first-run default judges it.
-    LoginItem(platform::LoginItemService& service, Preferences& defaults, QString executablePath,
+    LoginItem(platform::loginitem::LoginItemService& service, Preferences& defaults, QString executablePath,
               QObject* parent = nullptr);
 
     [[nodiscard]] bool isEnabled() const { return isEnabled_; }
@@ -57,7 +57,7 @@ signals:
 private:
     void setErrorMessage(std::optional<QString> message);
 
-    platform::LoginItemService& service_;
+    platform::loginitem::LoginItemService& service_;
     QPointer<Preferences> defaults_;
     QString executablePath_;
     bool isEnabled_ = false;

@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using velto::platform::LoginItemError;
-using velto::platform::LoginItemStatus;
-using velto::platform::XdgAutostartService;
+using velto::platform::loginitem::LoginItemError;
+using velto::platform::loginitem::LoginItemStatus;
+using velto::platform::loginitem::XdgAutostartService;
 
 namespace {
 

@@ -28,8 +28,8 @@
 using namespace velto;
 using namespace velto::ui::settings;
 using namespace std::chrono_literals;
-using platform::FakeLoginItemService;
-using platform::LoginItemStatus;
+using platform::loginitem::FakeLoginItemService;
+using platform::loginitem::LoginItemStatus;
 
 namespace {
 
@@ -403,14 +403,14 @@ TEST(LaunchAtLoginEntry, TheFirstInstalledLaunchWritesTheAutostartEntryOnce) {
     Preferences defaults;
     {
         // A launch from the build tree.
-        platform::XdgAutostartService autostart({QStringLiteral("velto.mac"), QStringLiteral("/work/velto/build/src/app/velto"),
+        platform::loginitem::XdgAutostartService autostart({QStringLiteral("velto.mac"), QStringLiteral("/work/velto/build/src/app/velto"),
                                                 QStringLiteral("Velto"), config.path()});
         LoginItem item(autostart, defaults, QStringLiteral("/work/velto/build/src/app/velto"));
         item.applyLoginItemDefault();
         EXPECT_FALSE(QFile::exists(entry));
         EXPECT_FALSE(defaults.contains(LoginItem::defaultAppliedKey));
     }
-    platform::XdgAutostartService autostart({QStringLiteral("velto.mac"), QStringLiteral("/usr/bin/velto"),
+    platform::loginitem::XdgAutostartService autostart({QStringLiteral("velto.mac"), QStringLiteral("/usr/bin/velto"),
                                             QStringLiteral("Velto"), config.path()});
     LoginItem item(autostart, defaults, QStringLiteral("/usr/bin/velto"));
     item.applyLoginItemDefault();
