@@ -54,7 +54,7 @@ PromptPanelWindow::~PromptPanelWindow() {
     if (actions_) delete actions_.data();
 }
 
-void PromptPanelWindow::keepOnEveryDesktop() { platform::keepOnEveryDesktop(*window_); }
+void PromptPanelWindow::keepOnEveryDesktop() { platform::desktop::keepOnEveryDesktop(*window_); }
 
 void PromptPanelWindow::takeDown() {
     // Menus first: their panels are windows of their own and could still take a click.

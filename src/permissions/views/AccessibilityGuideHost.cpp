@@ -103,7 +103,7 @@ void AccessibilityGuideHost::present() {
     }
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
     window->create();
-    platform::keepOnEveryDesktop(*window);
+    platform::desktop::keepOnEveryDesktop(*window);
     window_ = window;
     if (!compositorPlaces()) {
         // The text wraps once laid out: the panel keeps its bottom edge where it belongs.

@@ -6,7 +6,7 @@
 #include <QDBusPendingReply>
 #include <QLoggingCategory>
 
-namespace velto::platform {
+namespace velto::platform::desktop {
 namespace {
 
 Q_LOGGING_CATEGORY(lcDesktop, "velto.desktop")
@@ -113,4 +113,4 @@ double DesktopSettings::textScale() const {
     return ok && scale >= 0.5 && scale <= 3.0 ? scale : 1.0;
 }
 
-}  // namespace velto::platform
+}  // namespace velto::platform::desktop

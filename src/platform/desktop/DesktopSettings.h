@@ -12,7 +12,7 @@
 #include <QVariant>
 #include <optional>
 
-namespace velto::platform {
+namespace velto::platform::desktop {
 
 class DesktopSettings : public QObject {
     Q_OBJECT
@@ -51,4 +51,4 @@ private:
     QHash<QString, QVariant> values_;  // "<namespace>\n<key>"
 };
 
-}  // namespace velto::platform
+}  // namespace velto::platform::desktop

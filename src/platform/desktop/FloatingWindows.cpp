@@ -7,7 +7,7 @@
 #include <cstring>
 #include <xcb/xcb.h>
 
-namespace velto::platform {
+namespace velto::platform::desktop {
 
 void keepOnEveryDesktop(QWindow& window) {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -29,4 +29,4 @@ void keepOnEveryDesktop(QWindow& window) {
     xcb_flush(c);
 }
 
-}  // namespace velto::platform
+}  // namespace velto::platform::desktop

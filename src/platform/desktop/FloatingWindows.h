@@ -4,9 +4,9 @@
 // Wayland the compositor decides, and nothing is set.
 class QWindow;
 
-namespace velto::platform {
+namespace velto::platform::desktop {
 
 // The window must be created (winId) and not yet shown.
 void keepOnEveryDesktop(QWindow& window);
 
-}  // namespace velto::platform
+}  // namespace velto::platform::desktop

@@ -8,9 +8,9 @@ namespace velto::ui::kit {
 
 AccessibilitySettings::AccessibilitySettings() {
     if (!QCoreApplication::instance()) return;
-    auto& desktop = platform::DesktopSettings::shared();
+    auto& desktop = platform::desktop::DesktopSettings::shared();
     desktopReducedMotion_ = desktop.reducedMotion();
-    connect(&desktop, &platform::DesktopSettings::settingChanged, this,
+    connect(&desktop, &platform::desktop::DesktopSettings::settingChanged, this,
             [this, &desktop] { setDesktopReducedMotion(desktop.reducedMotion()); });
 }
 

@@ -169,7 +169,7 @@ VeltoTheme::VeltoTheme()
     watchStore();
     // The desktop's colour scheme and text scale, as the portal reports them.
     if (QCoreApplication::instance()) {
-        auto& desktop = platform::DesktopSettings::shared();
+        auto& desktop = platform::desktop::DesktopSettings::shared();
         auto follow = [this, &desktop] {
             setSystemColorScheme(desktop.colorScheme());
             if (!qFuzzyCompare(textScale(), desktop.textScale())) {
@@ -177,7 +177,7 @@ VeltoTheme::VeltoTheme()
                 emit headlineChanged();
             }
         };
-        connect(&desktop, &platform::DesktopSettings::settingChanged, this, follow);
+        connect(&desktop, &platform::desktop::DesktopSettings::settingChanged, this, follow);
         systemColorScheme_ = desktop.colorScheme();
     }
     dark_current_ = isDark();

@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-using velto::platform::DesktopSettings;
+using velto::platform::desktop::DesktopSettings;
 
 namespace {
 
