@@ -32,7 +32,7 @@ namespace {
 
 struct Window {
     QProcess process;
-    ax::Element element;
+    platform::accessibility::Element element;
 
     explicit Window(int tiles) : Window({QStringLiteral("--tiles"), QString::number(tiles)}) {}
     // `program` runs the test window under another executable name (a copy of it).
@@ -44,7 +44,7 @@ struct Window {
         process.setProcessEnvironment(env);
         process.start(program, args + QStringList{QStringLiteral("--window-title"), title});
         process.waitForStarted();
-        auto& ax = ax::AtspiAccessibility::shared();
+        auto& ax = platform::accessibility::AtspiAccessibility::shared();
         for (int i = 0; i < 100 && element.isNull(); ++i) {
             for (auto& app : ax.runningApplications()) {
                 if (app.pid != process.processId()) continue;
@@ -63,12 +63,12 @@ struct Window {
 };
 
 void BM_PageWalk(benchmark::State& state) {
-    auto& ax = ax::AtspiAccessibility::shared();
+    auto& ax = platform::accessibility::AtspiAccessibility::shared();
     if (!ax.busReachable()) {
         state.SkipWithError("no accessibility bus");
         return;
     }
-    ax::EnabledScope on(ax);
+    platform::accessibility::EnabledScope on(ax);
     Window window(static_cast<int>(state.range(0)));
     if (window.element.isNull()) {
         state.SkipWithError("window not on the bus");
@@ -150,12 +150,12 @@ void timeLooks(benchmark::State& state, qint64 windowPid, Look look, Right right
 int tilesFor(int64_t elements) { return static_cast<int>(elements / 3); }
 
 void BM_ZoomAppLook(benchmark::State& state) {
-    auto& ax = ax::AtspiAccessibility::shared();
+    auto& ax = platform::accessibility::AtspiAccessibility::shared();
     if (!ax.busReachable()) {
         state.SkipWithError("no accessibility bus");
         return;
     }
-    ax::EnabledScope on(ax);
+    platform::accessibility::EnabledScope on(ax);
     // The reader knows the client by its executable name.
     QTemporaryDir dir;
     const auto program = dir.filePath(QStringLiteral("zoom"));
@@ -178,12 +178,12 @@ void BM_ZoomAppLook(benchmark::State& state) {
 BENCHMARK(BM_ZoomAppLook)->Arg(5000)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_TeamsAppLook(benchmark::State& state) {
-    auto& ax = ax::AtspiAccessibility::shared();
+    auto& ax = platform::accessibility::AtspiAccessibility::shared();
     if (!ax.busReachable()) {
         state.SkipWithError("no accessibility bus");
         return;
     }
-    ax::EnabledScope on(ax);
+    platform::accessibility::EnabledScope on(ax);
     Window window({QStringLiteral("--roster-page"), QString::number(tilesFor(state.range(0)))});
     if (window.element.isNull()) {
         state.SkipWithError("window not on the bus");

@@ -30,9 +30,9 @@ namespace {
 // and gives none when it cannot.
 struct OpenPage {
     std::unique_ptr<test::ChromiumCallPage> browser;
-    ax::Element page;
+    platform::accessibility::Element page;
 };
-std::optional<OpenPage> openPage(benchmark::State& state, ax::Accessibility& ax, const std::string& parameters) {
+std::optional<OpenPage> openPage(benchmark::State& state, platform::accessibility::Accessibility& ax, const std::string& parameters) {
     OpenPage open{std::make_unique<test::ChromiumCallPage>(parameters), {}};
     if (!open.browser->error().empty()) {
         state.SkipWithError(open.browser->error().c_str());
@@ -48,22 +48,22 @@ std::optional<OpenPage> openPage(benchmark::State& state, ax::Accessibility& ax,
 }
 
 void BM_PageWalk(benchmark::State& state) {
-    auto& ax = ax::AtspiAccessibility::shared();
+    auto& ax = platform::accessibility::AtspiAccessibility::shared();
     if (!ax.busReachable()) {
         state.SkipWithError("no accessibility bus");
         return;
     }
-    ax::EnabledScope on(ax);
+    platform::accessibility::EnabledScope on(ax);
     const int tiles = static_cast<int>(state.range(0));
     auto open = openPage(state, ax, "tiles=" + std::to_string(tiles));
     if (!open) return;
     const auto* page = &open->page;
     // The page is laid out once its last tile's name is on the bus.
     const auto last = test::ChromiumCallPage::tileName(tiles - 1);
-    std::vector<ax::TreeNode> nodes;
+    std::vector<platform::accessibility::TreeNode> nodes;
     for (int i = 0; i < 100; ++i) {
         nodes.clear();
-        if (page->readTree(20000, nodes) && std::any_of(nodes.begin(), nodes.end(), [&](const ax::TreeNode& n) {
+        if (page->readTree(20000, nodes) && std::any_of(nodes.begin(), nodes.end(), [&](const platform::accessibility::TreeNode& n) {
                 return n.value == last || n.title == last;
             })) {
             break;
@@ -92,12 +92,12 @@ void BM_PageWalk(benchmark::State& state) {
 BENCHMARK(BM_PageWalk)->Arg(833)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_MeetLook(benchmark::State& state) {
-    auto& ax = ax::AtspiAccessibility::shared();
+    auto& ax = platform::accessibility::AtspiAccessibility::shared();
     if (!ax.busReachable()) {
         state.SkipWithError("no accessibility bus");
         return;
     }
-    ax::EnabledScope on(ax);
+    platform::accessibility::EnabledScope on(ax);
     const int tiles = static_cast<int>(state.range(0));
     auto open = openPage(state, ax, "tiles=" + std::to_string(tiles) + "&every=2000&speakers=6");
     if (!open) return;

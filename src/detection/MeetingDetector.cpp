@@ -41,7 +41,7 @@ std::optional<Trigger> triggerFromText(QStringView text) {
 
 // --- Scanner ---
 
-Scanner::Scanner(MicrophoneUsers microphoneUsers, ax::Accessibility& accessibility, std::string ownIdentifier)
+Scanner::Scanner(MicrophoneUsers microphoneUsers, platform::accessibility::Accessibility& accessibility, std::string ownIdentifier)
     : microphoneUsers_(std::move(microphoneUsers)),
       accessibility_(accessibility),
       ownIdentifier_(std::move(ownIdentifier)),

@@ -57,7 +57,7 @@ struct ScanResult {
 class Scanner {
 public:
     using MicrophoneUsers = std::function<std::set<std::string>()>;
-    Scanner(MicrophoneUsers microphoneUsers, ax::Accessibility& accessibility, std::string ownIdentifier);
+    Scanner(MicrophoneUsers microphoneUsers, platform::accessibility::Accessibility& accessibility, std::string ownIdentifier);
 
     // Call applications first, in identifier order, then the browsers' meeting pages. Pages are
     // probed for their call buttons only when `probePages`; otherwise an open page counts as is.
@@ -67,7 +67,7 @@ public:
 
 private:
     MicrophoneUsers microphoneUsers_;
-    ax::Accessibility& accessibility_;
+    platform::accessibility::Accessibility& accessibility_;
     std::string ownIdentifier_;
     speakers::BrowserMeetingPages pages_;
 };
@@ -83,7 +83,7 @@ public:
         // The identifiers on the microphone (see runningAudioInputIdentifiers); called on the
         // scanner's queue.
         Scanner::MicrophoneUsers microphoneUsers;
-        ax::Accessibility* accessibility = nullptr;
+        platform::accessibility::Accessibility* accessibility = nullptr;
         Clock* clock = &Clock::system();
         // Identifiers that begin with it are this application's own; appBundleIdentifier() when empty.
         std::string ownIdentifier;

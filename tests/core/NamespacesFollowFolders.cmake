@@ -11,7 +11,7 @@ cmake_minimum_required(VERSION 3.25)
 set(PENDING
   accounts/model app/desktop app/lifecycle app/updates app/wiring core
   diagnostics
-  permissions platform/accessibility
+  permissions
   platform/system speakers/readers store/annotations
   store/model store/notebook store/pdf store/service transcription transcription/cloud
   transcription/ondevice

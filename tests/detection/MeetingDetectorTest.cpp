@@ -21,10 +21,10 @@
 using namespace velto;
 using namespace velto::detection;
 using namespace std::chrono_literals;
-using velto::ax::FakeAccessibility;
-using velto::ax::FakeNode;
-using velto::ax::Role;
-using velto::ax::makeNode;
+using velto::platform::accessibility::FakeAccessibility;
+using velto::platform::accessibility::FakeNode;
+using velto::platform::accessibility::Role;
+using velto::platform::accessibility::makeNode;
 using velto::platform::audio::FakeSoundServer;
 using velto::platform::audio::RecordingClient;
 

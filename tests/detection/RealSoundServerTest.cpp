@@ -81,7 +81,7 @@ TEST(RealSoundServer, OurOwnCaptureIsNoMicrophoneUser) {
 
 TEST(RealSoundServer, TheDetectorOffersARecorderThatNamesItselfZoom) {
     auto server = platform::audio::connectSoundServer("Velto detection test");
-    ax::FakeAccessibility ax;
+    platform::accessibility::FakeAccessibility ax;
     Preferences store;
     CallDetectionPreferences prefs(store);
     MeetingDetector::Environment env;

@@ -23,9 +23,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto tree = nlohmann::json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
     if (tree.is_discarded()) return 0;
-    std::unique_ptr<ax::FakeAccessibility> ax;
+    std::unique_ptr<platform::accessibility::FakeAccessibility> ax;
     try {
-        ax = ax::FakeAccessibility::fromJson(tree);
+        ax = platform::accessibility::FakeAccessibility::fromJson(tree);
     } catch (const std::exception&) {
         return 0;  // not a tree of the fake's form
     }

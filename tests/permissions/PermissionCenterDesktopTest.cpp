@@ -13,7 +13,7 @@ using velto::PermissionCenter;
 using Status = PermissionCenter::Status;
 
 TEST(PermissionCenterOnThisDesktop, AMeetingStartsWithTheFlagOffAndTheMonitorTurnsItOn) {
-    auto& accessibility = velto::ax::AtspiAccessibility::shared();
+    auto& accessibility = velto::platform::accessibility::AtspiAccessibility::shared();
     ASSERT_TRUE(accessibility.setEnabled(false));
     velto::platform::LinuxPermissionProbes probes;
     velto::Preferences defaults;
@@ -23,7 +23,7 @@ TEST(PermissionCenterOnThisDesktop, AMeetingStartsWithTheFlagOffAndTheMonitorTur
     // What the capture coordinator requires before it starts a meeting.
     EXPECT_TRUE(center.essentialsGranted());
     {
-        velto::ax::EnabledScope meeting(accessibility);  // as the speaker monitor holds it
+        velto::platform::accessibility::EnabledScope meeting(accessibility);  // as the speaker monitor holds it
         EXPECT_EQ(accessibility.enabled(), true);
         EXPECT_TRUE(accessibility.trusted());
         center.refreshPermissions();

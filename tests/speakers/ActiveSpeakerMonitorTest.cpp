@@ -13,7 +13,7 @@ using velto::CallApp;
 
 namespace {
 struct Monitor : ReaderEnv {
-    std::unique_ptr<velto::ax::FakeAccessibility> ax;
+    std::unique_ptr<velto::platform::accessibility::FakeAccessibility> ax;
     std::shared_ptr<velto::audio::MicGate> gate = std::make_shared<velto::audio::MicGate>();
     std::vector<CallApp> seen;
     std::mutex seenLock;
@@ -102,7 +102,7 @@ TEST(ActiveSpeakerMonitor, MeetIsAskedFirstAndFeedsTheMuteGate) {
     meet["applications"].push_back(teams["applications"][0]);
     velto::test::LogCapture logs;
     Monitor m("meet-call.json");
-    m.ax = velto::ax::FakeAccessibility::fromJson(meet);
+    m.ax = velto::platform::accessibility::FakeAccessibility::fromJson(meet);
     m.monitor = std::make_unique<ActiveSpeakerMonitor>(m.gate, [&m](CallApp app) { m.seen.push_back(app); },
                                                        ActiveSpeakerMonitor::Services{m.ax.get(), nullptr, &m.clock,
                                                                                       &m.preferences});

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto::speakers;
-using namespace velto::ax;
+using namespace velto::platform::accessibility;
 
 TEST(BrowserMeetingPages, ClassifiesMeetingAddresses) {
     const std::vector<std::pair<std::string, std::optional<MeetingService>>> cases{

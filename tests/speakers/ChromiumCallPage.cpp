@@ -164,7 +164,7 @@ ChromiumCallPage::~ChromiumCallPage() {
     }
 }
 
-std::optional<ax::Element> ChromiumCallPage::waitForPage(ax::Accessibility& accessibility, double seconds) {
+std::optional<platform::accessibility::Element> ChromiumCallPage::waitForPage(platform::accessibility::Accessibility& accessibility, double seconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     BrowserMeetingPages pages(accessibility);
     while (std::chrono::steady_clock::now() < until) {
@@ -184,7 +184,7 @@ std::string ChromiumCallPage::tileName(int i) {
     return name;
 }
 
-std::optional<ChromiumCallPage::Shown> ChromiumCallPage::shown(const ax::Element& page) {
+std::optional<ChromiumCallPage::Shown> ChromiumCallPage::shown(const platform::accessibility::Element& page) {
     const auto title = page.title();
     if (!title) return std::nullopt;
     static const QRegularExpression pattern(QStringLiteral("^speaker (\\d+) mic (on|off) tiles (\\d+)$"));

@@ -29,7 +29,7 @@ public:
     [[nodiscard]] static std::string address() { return "https://meet.google.com/abc-defg-hij"; }
 
     // The page's web area once the browser shows it on the accessibility bus (waits up to `seconds`).
-    std::optional<ax::Element> waitForPage(ax::Accessibility& accessibility, double seconds);
+    std::optional<platform::accessibility::Element> waitForPage(platform::accessibility::Accessibility& accessibility, double seconds);
 
     // The participant name of tile `index`, as the page makes it.
     static std::string tileName(int index);
@@ -40,7 +40,7 @@ public:
         int tiles = 0;
         friend bool operator==(const Shown&, const Shown&) = default;
     };
-    static std::optional<Shown> shown(const ax::Element& page);
+    static std::optional<Shown> shown(const platform::accessibility::Element& page);
 
 private:
     std::string error_;

@@ -20,8 +20,8 @@ using namespace velto::speakers;
 using namespace std::chrono_literals;
 
 TEST(ChromiumCallPage, TheMeetReaderFollowsTilesSpeakerAndMicrophoneOnARealBrowser) {
-    auto& ax = ax::AtspiAccessibility::shared();
-    ax::EnabledScope on(ax);
+    auto& ax = platform::accessibility::AtspiAccessibility::shared();
+    platform::accessibility::EnabledScope on(ax);
     ASSERT_TRUE(ax.trusted());
     test::ChromiumCallPage browser("tiles=6&every=2000&micEvery=3000&join=5000");
     ASSERT_EQ(browser.error(), "");
@@ -78,27 +78,27 @@ TEST(ChromiumCallPage, TheMeetReaderFollowsTilesSpeakerAndMicrophoneOnARealBrows
 
 
 TEST(ChromiumCallPage, TheBulkReadOfAPageGivesWhatReadingItAttributeByAttributeGives) {
-    auto& ax = ax::AtspiAccessibility::shared();
-    ax::EnabledScope on(ax);
+    auto& ax = platform::accessibility::AtspiAccessibility::shared();
+    platform::accessibility::EnabledScope on(ax);
     ASSERT_TRUE(ax.trusted());
     test::ChromiumCallPage browser("tiles=6&every=0");
     ASSERT_EQ(browser.error(), "");
     const auto page = browser.waitForPage(ax, 60);
     ASSERT_TRUE(page) << "the call page never showed on the accessibility bus";
     // The page is whole once its last tile's name shows.
-    std::vector<ax::TreeNode> bulk;
+    std::vector<platform::accessibility::TreeNode> bulk;
     for (int i = 0; i < 100; ++i) {
         bulk.clear();
         ASSERT_TRUE(page->readTree(5000, bulk));
-        const bool whole = std::any_of(bulk.begin(), bulk.end(), [](const ax::TreeNode& n) {
+        const bool whole = std::any_of(bulk.begin(), bulk.end(), [](const platform::accessibility::TreeNode& n) {
             return n.value == test::ChromiumCallPage::tileName(5) || n.title == test::ChromiumCallPage::tileName(5);
         });
         if (whole) break;
         std::this_thread::sleep_for(100ms);
     }
-    std::vector<ax::TreeNode> single;
-    ax::reference::walkAttributeByAttribute(*page, std::nullopt, single);
-    velto::ax::reference::expectSameNodes(bulk, single);
-    const auto withClasses = std::count_if(bulk.begin(), bulk.end(), [](const ax::TreeNode& n) { return !n.classes.empty(); });
+    std::vector<platform::accessibility::TreeNode> single;
+    platform::accessibility::reference::walkAttributeByAttribute(*page, std::nullopt, single);
+    velto::platform::accessibility::reference::expectSameNodes(bulk, single);
+    const auto withClasses = std::count_if(bulk.begin(), bulk.end(), [](const platform::accessibility::TreeNode& n) { return !n.classes.empty(); });
     EXPECT_GE(withClasses, 6) << "the tiles' DOM classes are read";
 }

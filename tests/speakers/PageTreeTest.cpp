@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto::speakers;
-using namespace velto::ax;
+using namespace velto::platform::accessibility;
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 namespace velto::speakers::test {
 
-inline std::unique_ptr<ax::FakeAccessibility> loadFixture(const std::string& name) {
+inline std::unique_ptr<platform::accessibility::FakeAccessibility> loadFixture(const std::string& name) {
     const char* root = std::getenv("VELTO_TEST_SOURCE_DIR");
-    return ax::FakeAccessibility::fromFile(std::string(root ? root : ".") + "/tests/speakers/fixtures/" + name);
+    return platform::accessibility::FakeAccessibility::fromFile(std::string(root ? root : ".") + "/tests/speakers/fixtures/" + name);
 }
 
 struct ReaderEnv {

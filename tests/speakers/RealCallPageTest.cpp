@@ -14,8 +14,8 @@ using namespace velto;
 using namespace velto::speakers;
 
 TEST(RealCallPage, TheTeamsRulesReadTilesAndTheUsersNameOverAtSpi) {
-    auto& ax = ax::AtspiAccessibility::shared();
-    ax::EnabledScope on(ax);
+    auto& ax = platform::accessibility::AtspiAccessibility::shared();
+    platform::accessibility::EnabledScope on(ax);
     ASSERT_TRUE(ax.trusted());
 
     QProcess window;
@@ -49,8 +49,8 @@ TEST(RealCallPage, TheTeamsRulesReadTilesAndTheUsersNameOverAtSpi) {
 }
 
 TEST(RealCallPage, TheZoomClientReaderFollowsItsTalkingLabelOverAtSpi) {
-    auto& ax = ax::AtspiAccessibility::shared();
-    ax::EnabledScope on(ax);
+    auto& ax = platform::accessibility::AtspiAccessibility::shared();
+    platform::accessibility::EnabledScope on(ax);
     ASSERT_TRUE(ax.trusted());
 
     // The reader knows the client by its executable name: the test window runs as "zoom", its

@@ -5,11 +5,11 @@
 
 using namespace velto::speakers;
 using namespace velto::speakers::test;
-using velto::ax::FakeNode;
+using velto::platform::accessibility::FakeNode;
 
 namespace {
 struct Meet : ReaderEnv {
-    std::unique_ptr<velto::ax::FakeAccessibility> ax = loadFixture("meet-call.json");
+    std::unique_ptr<velto::platform::accessibility::FakeAccessibility> ax = loadFixture("meet-call.json");
     WebCallReader reader{WebCallReader::Surface::meet(), *ax, clock, preferences};
     std::optional<CallSample> look() {
         advance(0.2);
@@ -25,7 +25,7 @@ struct Meet : ReaderEnv {
     }
 };
 struct Teams : ReaderEnv {
-    std::unique_ptr<velto::ax::FakeAccessibility> ax = loadFixture("teams-call.json");
+    std::unique_ptr<velto::platform::accessibility::FakeAccessibility> ax = loadFixture("teams-call.json");
     WebCallReader reader{WebCallReader::Surface::teams(), *ax, clock, preferences};
     std::optional<CallSample> look() {
         advance(0.2);

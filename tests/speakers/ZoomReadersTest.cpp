@@ -6,7 +6,7 @@
 
 using namespace velto::speakers;
 using namespace velto::speakers::test;
-using namespace velto::ax;
+using namespace velto::platform::accessibility;
 
 namespace {
 

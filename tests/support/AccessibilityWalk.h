@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace velto::ax::reference {
+namespace velto::platform::accessibility::reference {
 
 inline void walkAttributeByAttribute(const Element& e, std::optional<size_t> parent, std::vector<TreeNode>& out) {
     auto role = e.role();
@@ -33,4 +33,4 @@ inline void expectSameNodes(const std::vector<TreeNode>& read, const std::vector
     }
 }
 
-}  // namespace velto::ax::reference
+}  // namespace velto::platform::accessibility::reference

@@ -541,7 +541,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
         trace("callDetection");
         detection::MeetingDetector::Environment detectorEnvironment;
         if (soundServer_) detectorEnvironment.microphoneUsers = detection::MeetingDetector::soundServerUsers(soundServer_);
-        detectorEnvironment.accessibility = &ax::AtspiAccessibility::shared();
+        detectorEnvironment.accessibility = &platform::accessibility::AtspiAccessibility::shared();
         detector_ = std::make_unique<detection::MeetingDetector>(*callPreferences_, std::move(detectorEnvironment));
         trace("detector");
         auto panel = std::make_unique<detection::prompts::MeetingPromptPanel>(
@@ -611,7 +611,7 @@ void VeltoApp::buildRecorder() {
     // The session's accessibility flag is switched on while a meeting's call window is read, and
     // put back after.
     services.monitorServices.sessionSwitch =
-        options_.accessibilitySwitch ? options_.accessibilitySwitch : &ax::AtspiAccessibility::shared();
+        options_.accessibilitySwitch ? options_.accessibilitySwitch : &platform::accessibility::AtspiAccessibility::shared();
     services.followSystemSleep = options_.followSystemSleep;
     // The stop's notebook, audio takes and uploads; screenshots and the notebook draft.
     auto finishing = std::make_shared<recorder::LibraryRecorderFinishing>(*library_, *recordings_, diagnostics_.get());

@@ -27,7 +27,7 @@ namespace velto {
 namespace platform::keychain {
 class Keychain;
 }
-namespace ax {
+namespace platform::accessibility {
 class AccessibilitySwitch;
 }
 class DiagnosticsQueue;
@@ -193,7 +193,7 @@ public:
         bool detector = true;          // the meeting detector and the prompt coordinator
         bool upcomingMeetings = true;  // calendar events, reminders and their 300 s poll
         bool speakerMonitor = true;    // the call window's active-speaker monitor in meetings
-        ax::AccessibilitySwitch* accessibilitySwitch = nullptr;  // the session's (AT-SPI) when null
+        platform::accessibility::AccessibilitySwitch* accessibilitySwitch = nullptr;  // the session's (AT-SPI) when null
         bool followSystemSleep = true;
         bool uploadPasses = true;      // the library's passes on activation and every 300 s
         // Screenshots: the display grabber and the shutter sound (the desktop's when null) and

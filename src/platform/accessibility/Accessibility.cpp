@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-namespace velto::ax {
+namespace velto::platform::accessibility {
 
 namespace {
 constexpr std::array<std::pair<Role, std::string_view>, 15> kRoleNames{{
@@ -139,4 +139,4 @@ EnabledScope::~EnabledScope() {
     if (restore_) flag_.setEnabled(false);
 }
 
-}  // namespace velto::ax
+}  // namespace velto::platform::accessibility

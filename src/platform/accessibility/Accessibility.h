@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velto::ax {
+namespace velto::platform::accessibility {
 
 enum class Role {
     other,
@@ -228,4 +228,4 @@ private:
     bool restore_ = false;
 };
 
-}  // namespace velto::ax
+}  // namespace velto::platform::accessibility

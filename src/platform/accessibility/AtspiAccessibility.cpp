@@ -25,7 +25,7 @@
 #include <string>
 #include <unordered_map>
 
-namespace velto::ax {
+namespace velto::platform::accessibility {
 
 namespace {
 
@@ -1626,6 +1626,6 @@ bool AtspiAccessibility::enableManualAccessibility(const Application&) {
     return false;
 }
 
-}  // namespace velto::ax
+}  // namespace velto::platform::accessibility
 
 #include "AtspiAccessibility.moc"

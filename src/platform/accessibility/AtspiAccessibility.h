@@ -13,7 +13,7 @@
 #include <chrono>
 #include <mutex>
 
-namespace velto::ax {
+namespace velto::platform::accessibility {
 
 class AtspiAccessibility final : public Accessibility, public AccessibilitySwitch {
 public:
@@ -42,4 +42,4 @@ private:
     bool trustedCache_ = false;
 };
 
-}  // namespace velto::ax
+}  // namespace velto::platform::accessibility

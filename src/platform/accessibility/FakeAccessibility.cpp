@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-namespace velto::ax {
+namespace velto::platform::accessibility {
 
 class FakeElementImpl final : public detail::ElementImpl {
 public:
@@ -196,4 +196,4 @@ bool FakeAccessibility::enableManualAccessibility(const Application& application
     return true;
 }
 
-}  // namespace velto::ax
+}  // namespace velto::platform::accessibility

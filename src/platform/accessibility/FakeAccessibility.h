@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace velto::ax {
+namespace velto::platform::accessibility {
 
 struct FakeNode {
     std::string id;
@@ -87,4 +87,4 @@ private:
     friend class FakeElementImpl;
 };
 
-}  // namespace velto::ax
+}  // namespace velto::platform::accessibility

@@ -13,7 +13,7 @@ constexpr double kTick = 0.2;
 
 ActiveSpeakerMonitor::ActiveSpeakerMonitor(std::shared_ptr<audio::MicGate> micGate,
                                            std::function<void(CallApp)> onCallSeen, Services services)
-    : accessibility_(services.accessibility ? *services.accessibility : ax::AtspiAccessibility::shared()),
+    : accessibility_(services.accessibility ? *services.accessibility : platform::accessibility::AtspiAccessibility::shared()),
       sessionSwitch_(services.sessionSwitch),
       clock_(services.clock ? *services.clock : Clock::system()),
       preferences_(services.preferences ? *services.preferences : Preferences::shared()),
@@ -45,7 +45,7 @@ double ActiveSpeakerMonitor::secondsSince(const QDateTime& from) const {
 void ActiveSpeakerMonitor::start(const QDateTime& at) {
     // Toolkits build their trees only while the session's accessibility flag is on; it is held on
     // for the meeting and put back as it was when the monitor stops.
-    if (sessionSwitch_) enabledScope_ = std::make_unique<ax::EnabledScope>(*sessionSwitch_);
+    if (sessionSwitch_) enabledScope_ = std::make_unique<platform::accessibility::EnabledScope>(*sessionSwitch_);
     if (!accessibility_.trusted()) {
         enabledScope_.reset();
         qCInfo(lcSpeakers, "no Accessibility: speakers won't be named");

@@ -32,9 +32,9 @@ namespace velto::speakers {
 
 // What a monitor reads and writes through; null members take the process's own.
 struct MonitorServices {
-    ax::Accessibility* accessibility = nullptr;  // the AT-SPI service when null
+    platform::accessibility::Accessibility* accessibility = nullptr;  // the AT-SPI service when null
     // The session accessibility flag, held on while the monitor runs; none leaves it alone.
-    ax::AccessibilitySwitch* sessionSwitch = nullptr;
+    platform::accessibility::AccessibilitySwitch* sessionSwitch = nullptr;
     Clock* clock = nullptr;              // the system clock when null
     Preferences* preferences = nullptr;  // the shared store when null
 };
@@ -72,8 +72,8 @@ private:
     void logSummary();
     [[nodiscard]] double secondsSince(const QDateTime& from) const;
 
-    ax::Accessibility& accessibility_;
-    ax::AccessibilitySwitch* sessionSwitch_;
+    platform::accessibility::Accessibility& accessibility_;
+    platform::accessibility::AccessibilitySwitch* sessionSwitch_;
     Clock& clock_;
     Preferences& preferences_;
 
@@ -97,7 +97,7 @@ private:
     int64_t looksByMarker_ = 0;
     int64_t mostTiles_ = 0;
     QDateTime lastReport_;
-    std::unique_ptr<ax::EnabledScope> enabledScope_;
+    std::unique_ptr<platform::accessibility::EnabledScope> enabledScope_;
 
     // The 0.2 s timer: a thread that hands a tick to the queue unless one is still waiting there.
     std::mutex timerMutex_;

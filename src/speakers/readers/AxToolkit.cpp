@@ -38,13 +38,13 @@ bool plausibleName(const std::string& name) {
     return n >= 2 && n <= 60;
 }
 
-std::optional<ax::Element> findInLevels(int levels, const ax::Element& root, const ax::NodeTest& match) {
-    return root.searchLevels(levels, -1, match, [](const ax::TreeNode& n) {
-        return n.role != ax::Role::tabGroup && n.role != ax::Role::toolbar;
+std::optional<platform::accessibility::Element> findInLevels(int levels, const platform::accessibility::Element& root, const platform::accessibility::NodeTest& match) {
+    return root.searchLevels(levels, -1, match, [](const platform::accessibility::TreeNode& n) {
+        return n.role != platform::accessibility::Role::tabGroup && n.role != platform::accessibility::Role::toolbar;
     });
 }
 
-bool readFlat(const ax::Element& root, size_t maxNodes, FlatTree& tree) {
+bool readFlat(const platform::accessibility::Element& root, size_t maxNodes, FlatTree& tree) {
     tree.nodes.clear();
     tree.depth.clear();
     if (!root.readTree(maxNodes, tree.nodes) || tree.nodes.empty()) return false;
@@ -58,7 +58,7 @@ void setDepths(FlatTree& tree) {
 }
 
 std::optional<size_t> searchFlatLevels(const FlatTree& tree, int maxLevels, int64_t budget,
-                                       const std::function<bool(const ax::TreeNode&)>& match) {
+                                       const std::function<bool(const platform::accessibility::TreeNode&)>& match) {
     // Nodes of one depth, in list order, are that level in breadth-first order.
     std::vector<std::vector<size_t>> levels;
     for (size_t i = 0; i < tree.nodes.size(); ++i) {
@@ -78,10 +78,10 @@ std::optional<size_t> searchFlatLevels(const FlatTree& tree, int maxLevels, int6
     return std::nullopt;
 }
 
-std::optional<ax::Element> elementOf(const ax::Element& root, const FlatTree& tree, size_t node) {
+std::optional<platform::accessibility::Element> elementOf(const platform::accessibility::Element& root, const FlatTree& tree, size_t node) {
     std::vector<size_t> path;
     for (size_t i = node; tree.nodes[i].parent; i = *tree.nodes[i].parent) path.push_back(tree.nodes[i].indexInParent);
-    std::optional<ax::Element> current = root;
+    std::optional<platform::accessibility::Element> current = root;
     for (auto it = path.rbegin(); it != path.rend() && current; ++it) current = current->child(*it);
     return current;
 }

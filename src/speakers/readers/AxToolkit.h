@@ -23,24 +23,24 @@ bool plausibleName(const std::string& name);
 
 // The first element matching within `levels` levels of `root` (level 1), breadth first, read in
 // bulk a level at a time; tab groups and toolbars are not entered.
-std::optional<ax::Element> findInLevels(int levels, const ax::Element& root, const ax::NodeTest& match);
+std::optional<platform::accessibility::Element> findInLevels(int levels, const platform::accessibility::Element& root, const platform::accessibility::NodeTest& match);
 
 // A subtree read in one go, with each node's depth below the root.
 struct FlatTree {
-    std::vector<ax::TreeNode> nodes;
+    std::vector<platform::accessibility::TreeNode> nodes;
     std::vector<int> depth;
 };
 // Fills in the depths of a tree whose nodes are set (a subtree kept between reads).
 void setDepths(FlatTree& tree);
 // Reads the subtree of `root` (at most `maxNodes` nodes); false when the root cannot be read.
-bool readFlat(const ax::Element& root, size_t maxNodes, FlatTree& tree);
+bool readFlat(const platform::accessibility::Element& root, size_t maxNodes, FlatTree& tree);
 // walkLevels over a tree read in one go: nodes by level (root = level 1), at most `maxLevels`
 // levels, a level begun only while fewer than `budget` nodes were visited before it. The first
 // node matching, or none.
 std::optional<size_t> searchFlatLevels(const FlatTree& tree, int maxLevels, int64_t budget,
-                                       const std::function<bool(const ax::TreeNode&)>& match);
+                                       const std::function<bool(const platform::accessibility::TreeNode&)>& match);
 // The element of a node of a tree read from `root`, found again by its positions among children.
-std::optional<ax::Element> elementOf(const ax::Element& root, const FlatTree& tree, size_t node);
+std::optional<platform::accessibility::Element> elementOf(const platform::accessibility::Element& root, const FlatTree& tree, size_t node);
 
 namespace CallMicLabel {
 // Google Meet: "Turn on microphone…" → muted, "Turn off microphone…" → not muted.

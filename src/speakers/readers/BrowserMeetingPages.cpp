@@ -11,7 +11,7 @@ namespace {
 std::string lower(const QString& s) { return s.toLower().toStdString(); }
 }  // namespace
 
-BrowserMeetingPages::BrowserMeetingPages(ax::Accessibility& accessibility) : accessibility_(accessibility) {}
+BrowserMeetingPages::BrowserMeetingPages(platform::accessibility::Accessibility& accessibility) : accessibility_(accessibility) {}
 
 const std::vector<BrowserMeetingPages::Browser>& BrowserMeetingPages::browsers() {
     // Executable names of the browsers on Linux. The Chromium family only builds its tree when
@@ -57,17 +57,17 @@ std::optional<MeetingService> BrowserMeetingPages::classifyMeetingURL(const std:
     return std::nullopt;
 }
 
-std::optional<ax::Element> BrowserMeetingPages::findWebArea(int levels, const ax::Element& root) {
-    return findInLevels(levels, root, ax::NodeTest([](const ax::TreeNode& n) { return n.role == ax::Role::webArea; }));
+std::optional<platform::accessibility::Element> BrowserMeetingPages::findWebArea(int levels, const platform::accessibility::Element& root) {
+    return findInLevels(levels, root, platform::accessibility::NodeTest([](const platform::accessibility::TreeNode& n) { return n.role == platform::accessibility::Role::webArea; }));
 }
 
-std::optional<ax::Element> BrowserMeetingPages::findMainLandmark(int levels, const ax::Element& root) {
-    return findInLevels(levels, root, ax::NodeTest([](const ax::TreeNode& n) { return n.subrole == ax::kMainLandmark; }));
+std::optional<platform::accessibility::Element> BrowserMeetingPages::findMainLandmark(int levels, const platform::accessibility::Element& root) {
+    return findInLevels(levels, root, platform::accessibility::NodeTest([](const platform::accessibility::TreeNode& n) { return n.subrole == platform::accessibility::kMainLandmark; }));
 }
 
-std::optional<ax::Element> BrowserMeetingPages::findParticipantsList(int levels, const ax::Element& root) {
-    return findInLevels(levels, root, ax::NodeTest([](const ax::TreeNode& n) {
-        if (n.role != ax::Role::list) return false;
+std::optional<platform::accessibility::Element> BrowserMeetingPages::findParticipantsList(int levels, const platform::accessibility::Element& root) {
+    return findInLevels(levels, root, platform::accessibility::NodeTest([](const platform::accessibility::TreeNode& n) {
+        if (n.role != platform::accessibility::Role::list) return false;
         return n.description == "Participants" || n.title == "Participants";
     }));
 }
@@ -75,12 +75,12 @@ std::optional<ax::Element> BrowserMeetingPages::findParticipantsList(int levels,
 namespace {
 // findInLevels over a tree read in one go: the shallowest node within `levels` levels that matches,
 // the first of its level; nothing inside a tab group or toolbar is searched.
-std::optional<size_t> firstInLevels(int levels, const FlatTree& tree, const std::function<bool(const ax::TreeNode&)>& match) {
+std::optional<size_t> firstInLevels(int levels, const FlatTree& tree, const std::function<bool(const platform::accessibility::TreeNode&)>& match) {
     const auto& nodes = tree.nodes;
     std::vector<bool> hidden(nodes.size(), false);
     for (size_t i = 1; i < nodes.size(); ++i) {
         const auto& parent = nodes[*nodes[i].parent];
-        hidden[i] = hidden[*nodes[i].parent] || parent.role == ax::Role::tabGroup || parent.role == ax::Role::toolbar;
+        hidden[i] = hidden[*nodes[i].parent] || parent.role == platform::accessibility::Role::tabGroup || parent.role == platform::accessibility::Role::toolbar;
     }
     std::optional<size_t> found;
     for (size_t i = 0; i < nodes.size(); ++i) {
@@ -92,22 +92,22 @@ std::optional<size_t> firstInLevels(int levels, const FlatTree& tree, const std:
 }  // namespace
 
 std::optional<size_t> BrowserMeetingPages::findParticipantsList(int levels, const FlatTree& tree) {
-    return firstInLevels(levels, tree, [](const ax::TreeNode& n) {
-        return n.role == ax::Role::list && (n.description == "Participants" || n.title == "Participants");
+    return firstInLevels(levels, tree, [](const platform::accessibility::TreeNode& n) {
+        return n.role == platform::accessibility::Role::list && (n.description == "Participants" || n.title == "Participants");
     });
 }
 
 std::optional<size_t> BrowserMeetingPages::findMainLandmark(int levels, const FlatTree& tree) {
-    return firstInLevels(levels, tree, [](const ax::TreeNode& n) { return n.subrole == ax::kMainLandmark; });
+    return firstInLevels(levels, tree, [](const platform::accessibility::TreeNode& n) { return n.subrole == platform::accessibility::kMainLandmark; });
 }
 
-std::optional<std::string> BrowserMeetingPages::pageURL(const ax::Element& element) {
+std::optional<std::string> BrowserMeetingPages::pageURL(const platform::accessibility::Element& element) {
     auto url = element.url();
     if (!url || !QUrl(QString::fromStdString(*url)).isValid()) return std::nullopt;
     return url;
 }
 
-std::optional<bool> BrowserMeetingPages::findCallControlButton(const ax::Element& page) {
+std::optional<bool> BrowserMeetingPages::findCallControlButton(const platform::accessibility::Element& page) {
     enum class Kind { none, leave, microphone };
     auto classify = [](const std::optional<std::string>& label) {
         if (!label) return Kind::none;
@@ -117,8 +117,8 @@ std::optional<bool> BrowserMeetingPages::findCallControlButton(const ax::Element
         return Kind::none;
     };
     bool sawMicrophone = false;
-    const auto leave = page.searchLevels(40, 6000, [&](const ax::TreeNode& n) {
-        if (n.role != ax::Role::button) return false;
+    const auto leave = page.searchLevels(40, 6000, [&](const platform::accessibility::TreeNode& n) {
+        if (n.role != platform::accessibility::Role::button) return false;
         auto kind = classify(n.description);
         if (kind == Kind::none) kind = classify(n.title);
         if (kind == Kind::microphone) sawMicrophone = true;
@@ -129,7 +129,7 @@ std::optional<bool> BrowserMeetingPages::findCallControlButton(const ax::Element
     return std::nullopt;
 }
 
-std::vector<ax::Element> BrowserMeetingPages::collectWindows(const ax::Application& application) {
+std::vector<platform::accessibility::Element> BrowserMeetingPages::collectWindows(const platform::accessibility::Application& application) {
     auto windows = accessibility_.windows(application.element);
     if (auto focused = accessibility_.focusedWindow(application.element)) {
         bool listed = false;

@@ -18,12 +18,12 @@ enum class MeetingService { googleMeet, zoom, teams, slack, webex, faceTime, dis
 
 struct MeetingPage {
     MeetingService service;
-    ax::Element page;  // the browser window's web area
+    platform::accessibility::Element page;  // the browser window's web area
 };
 
 class BrowserMeetingPages {
 public:
-    explicit BrowserMeetingPages(ax::Accessibility& accessibility);
+    explicit BrowserMeetingPages(platform::accessibility::Accessibility& accessibility);
 
     // The meeting pages of every running browser, in the order of the applications and their
     // windows; empty (and `enabled` forgotten) when accessibility is not available.
@@ -31,19 +31,19 @@ public:
 
     // The service of a meeting address; none for anything else.
     static std::optional<MeetingService> classifyMeetingURL(const std::optional<std::string>& url);
-    static std::optional<ax::Element> findWebArea(int levels, const ax::Element& root);
-    static std::optional<ax::Element> findMainLandmark(int levels, const ax::Element& root);
-    static std::optional<ax::Element> findParticipantsList(int levels, const ax::Element& root);
+    static std::optional<platform::accessibility::Element> findWebArea(int levels, const platform::accessibility::Element& root);
+    static std::optional<platform::accessibility::Element> findMainLandmark(int levels, const platform::accessibility::Element& root);
+    static std::optional<platform::accessibility::Element> findParticipantsList(int levels, const platform::accessibility::Element& root);
     // The same searches in a subtree already read; the index of the node found.
     static std::optional<size_t> findMainLandmark(int levels, const FlatTree& tree);
     static std::optional<size_t> findParticipantsList(int levels, const FlatTree& tree);
     // True when the page shows a leave button, false when it shows a microphone button but no
     // leave button, none otherwise.
-    static std::optional<bool> findCallControlButton(const ax::Element& page);
-    static std::optional<std::string> pageURL(const ax::Element& element);
+    static std::optional<bool> findCallControlButton(const platform::accessibility::Element& page);
+    static std::optional<std::string> pageURL(const platform::accessibility::Element& element);
 
     // The application's windows, then its focused window when not listed already.
-    std::vector<ax::Element> collectWindows(const ax::Application& application);
+    std::vector<platform::accessibility::Element> collectWindows(const platform::accessibility::Application& application);
 
     // Executable-name prefixes of the browsers, for telling a browser among the processes that use
     // the microphone: the Chromium family, then Firefox and WebKit.
@@ -58,7 +58,7 @@ private:
         bool manualAccessibility;
     };
     static const std::vector<Browser>& browsers();
-    ax::Accessibility& accessibility_;
+    platform::accessibility::Accessibility& accessibility_;
 };
 
 }  // namespace velto::speakers

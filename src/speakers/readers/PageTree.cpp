@@ -7,7 +7,7 @@
 
 namespace velto::speakers {
 
-bool collectNodes(const ax::Element& element, std::optional<size_t> parent, bool isRoot, std::vector<PageNode>& nodes) {
+bool collectNodes(const platform::accessibility::Element& element, std::optional<size_t> parent, bool isRoot, std::vector<PageNode>& nodes) {
     if (nodes.size() >= kMaxPageNodes) return true;
     // The whole walk in one go where the back end can read a subtree faster than element by element.
     if (isRoot && !parent) return element.readTree(kMaxPageNodes, nodes);
@@ -32,7 +32,7 @@ bool insideButton(const std::vector<PageNode>& nodes, size_t node, size_t ancest
     std::optional<size_t> current = node;
     while (current && *current != ancestor) {
         const auto role = nodes[*current].role;
-        if (role == ax::Role::button || role == ax::Role::popUpButton) return true;
+        if (role == platform::accessibility::Role::button || role == platform::accessibility::Role::popUpButton) return true;
         current = nodes[*current].parent;
     }
     return false;
@@ -60,12 +60,12 @@ std::vector<Tile> tilesFromLabels(const std::vector<PageNode>& nodes) {
     std::vector<std::string> buttonLabels;
     for (size_t i = 0; i < nodes.size(); ++i) {
         const auto& n = nodes[i];
-        if (n.role == ax::Role::staticText && n.value && n.value->find('\n') == std::string::npos &&
+        if (n.role == platform::accessibility::Role::staticText && n.value && n.value->find('\n') == std::string::npos &&
             plausibleName(*n.value) && !insideButton(nodes, i, 0)) {
             labels.push_back(i);
         }
         // Browsers put a button's label in its accessible name or its description.
-        if (n.role == ax::Role::button || n.role == ax::Role::popUpButton) {
+        if (n.role == platform::accessibility::Role::button || n.role == platform::accessibility::Role::popUpButton) {
             if (n.title) buttonLabels.push_back(*n.title);
             if (n.description) buttonLabels.push_back(*n.description);
         }

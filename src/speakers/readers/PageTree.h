@@ -13,7 +13,7 @@
 namespace velto::speakers {
 
 // One element of a walked page: role, title, description, value, DOM classes, parent, subtree end.
-using PageNode = ax::TreeNode;
+using PageNode = platform::accessibility::TreeNode;
 
 struct Tile {
     std::string name;
@@ -32,7 +32,7 @@ inline constexpr size_t kMaxPageNodes = 5000;
 
 // Appends the element's subtree (at most kMaxPageNodes nodes in all); false only when the walk's
 // root itself cannot be read.
-bool collectNodes(const ax::Element& element, std::optional<size_t> parent, bool isRoot, std::vector<PageNode>& nodes);
+bool collectNodes(const platform::accessibility::Element& element, std::optional<size_t> parent, bool isRoot, std::vector<PageNode>& nodes);
 
 // Whether a node between `node` (included) and its ancestor `ancestor` (excluded) is a button.
 bool insideButton(const std::vector<PageNode>& nodes, size_t node, size_t ancestor);

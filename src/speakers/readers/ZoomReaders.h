@@ -23,7 +23,7 @@ class ZoomWebReader {
 public:
     static constexpr const char* kMarkerKey = "speakers.zoom_web.marker";
 
-    ZoomWebReader(ax::Accessibility& accessibility, Clock& clock = Clock::system(),
+    ZoomWebReader(platform::accessibility::Accessibility& accessibility, Clock& clock = Clock::system(),
                   Preferences& preferences = Preferences::shared());
 
     // One reading; none when no Zoom meeting page is open.
@@ -36,7 +36,7 @@ private:
     };
     // The page is read in one go, then walked as a tree of indices into that list.
     struct Page {
-        std::vector<ax::TreeNode> nodes;
+        std::vector<platform::accessibility::TreeNode> nodes;
         std::vector<std::vector<size_t>> children;
     };
     void collectTiles(const Page& page, size_t node, int depth, std::vector<Tile>& tiles);
@@ -45,19 +45,19 @@ private:
     static std::optional<std::string> staticTextName(const Page& page, size_t node);
     static bool isVideoTile(const std::vector<std::string>& classes);
     // The searches run over the page as read in this look (none when it could not be read).
-    std::optional<bool> micState(const ax::Element& page, const FlatTree* tree);
+    std::optional<bool> micState(const platform::accessibility::Element& page, const FlatTree* tree);
     std::optional<std::string> findSelfName(const FlatTree* tree, const std::set<std::string>& current);
-    static std::optional<std::string> profileName(const ax::TreeNode& node);
-    static std::optional<bool> buttonState(const ax::Element& button);
+    static std::optional<std::string> profileName(const platform::accessibility::TreeNode& node);
+    static std::optional<bool> buttonState(const platform::accessibility::Element& button);
     ReaderTime now() const { return clock_.monotonic(); }
 
-    ax::Accessibility& accessibility_;
+    platform::accessibility::Accessibility& accessibility_;
     Clock& clock_;
     Preferences& preferences_;
-    std::optional<ax::Element> page_;
-    std::unique_ptr<ax::LiveTree> pageTree_;  // the page's subtree, kept between looks
+    std::optional<platform::accessibility::Element> page_;
+    std::unique_ptr<platform::accessibility::LiveTree> pageTree_;  // the page's subtree, kept between looks
     ReaderTime nextSearch_ = kDistantPast;
-    std::optional<ax::Element> micButton_;
+    std::optional<platform::accessibility::Element> micButton_;
     ReaderTime nextMicSearch_ = kDistantPast;
     struct MicReading {
         bool muted;
@@ -80,12 +80,12 @@ public:
     // The Zoom desktop client's executable name.
     static constexpr const char* kAppPrefix = "zoom";
 
-    explicit ZoomAppReader(ax::Accessibility& accessibility, Clock& clock = Clock::system());
+    explicit ZoomAppReader(platform::accessibility::Accessibility& accessibility, Clock& clock = Clock::system());
 
     // One reading; none when no meeting window is open.
     std::optional<CallSample> readActiveSpeaker();
-    std::optional<ax::Element> findMeetingWindow();
-    static std::optional<std::string> findTalkingLabel(const ax::Element& window);
+    std::optional<platform::accessibility::Element> findMeetingWindow();
+    static std::optional<std::string> findTalkingLabel(const platform::accessibility::Element& window);
     // The same search over a window already read.
     static std::optional<std::string> findTalkingLabel(const FlatTree& window);
 
@@ -95,10 +95,10 @@ public:
 private:
     ReaderTime now() const { return clock_.monotonic(); }
 
-    ax::Accessibility& accessibility_;
+    platform::accessibility::Accessibility& accessibility_;
     Clock& clock_;
-    std::optional<ax::Element> window_;
-    std::unique_ptr<ax::LiveTree> windowTree_;  // the window's subtree, kept between readings
+    std::optional<platform::accessibility::Element> window_;
+    std::unique_ptr<platform::accessibility::LiveTree> windowTree_;  // the window's subtree, kept between readings
     ReaderTime nextSearch_ = kDistantPast;
     ReaderTime nextRead_ = kDistantPast;
     std::optional<CallSample> last_;

@@ -257,7 +257,7 @@ namespace {
 class CoordinatorTest : public ::testing::Test {
 protected:
     test::FakeClock clock;
-    ax::FakeAccessibility ax;
+    platform::accessibility::FakeAccessibility ax;
     Preferences store;
     detection::CallDetectionPreferences prefs{store};
     std::unique_ptr<MeetingDetector> detector;

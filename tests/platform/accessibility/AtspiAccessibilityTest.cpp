@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-using namespace velto::ax;
+using namespace velto::platform::accessibility;
 
 namespace {
 
@@ -96,13 +96,13 @@ TEST(AtspiAccessibility, ReadsAQtWindowFromAnotherProcess) {
         // (The reference goes attribute by attribute over QtDBus; the bulk reads over connections of
         // the reading thread's own.)
         std::vector<TreeNode> single;
-        velto::ax::reference::walkAttributeByAttribute(*frame, std::nullopt, single);
+        velto::platform::accessibility::reference::walkAttributeByAttribute(*frame, std::nullopt, single);
         ASSERT_GE(bulk.size(), 5u);
-        velto::ax::reference::expectSameNodes(bulk, single);
+        velto::platform::accessibility::reference::expectSameNodes(bulk, single);
         // Another thread reads over connections of its own, with the same result.
         std::vector<TreeNode> elsewhere;
         std::thread([&] { EXPECT_TRUE(frame->readTree(5000, elsewhere)); }).join();
-        velto::ax::reference::expectSameNodes(elsewhere, bulk);
+        velto::platform::accessibility::reference::expectSameNodes(elsewhere, bulk);
         std::vector<TreeNode> capped;
         ASSERT_TRUE(frame->readTree(3, capped));
         ASSERT_EQ(capped.size(), 3u);
@@ -131,7 +131,7 @@ TEST(AtspiAccessibility, ReadsAQtWindowFromAnotherProcess) {
         std::vector<TreeNode> listRead;
         ASSERT_TRUE(list->readTree(5000, listRead));
         ASSERT_GE(listRead.size(), 2u) << "the list and its row";
-        velto::ax::reference::expectSameNodes(part, listRead);
+        velto::platform::accessibility::reference::expectSameNodes(part, listRead);
         // The bulk search by levels finds what the element-by-element search finds.
         EXPECT_EQ(frame->searchLevels(40, 6000, [](const TreeNode& n) { return n.role == Role::button; }), button);
         EXPECT_FALSE(frame->searchLevels(1, 6000, [](const TreeNode& n) { return n.role == Role::button; }));

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-using namespace velto::ax;
+using namespace velto::platform::accessibility;
 
 TEST(FakeAccessibility, LoadsAFixtureAndReadsItLikeARealTree) {
     auto fake = FakeAccessibility::fromJson(nlohmann::json::parse(R"({

@@ -7,7 +7,7 @@
 #include <deque>
 #include <gtest/gtest.h>
 
-using namespace velto::ax;
+using namespace velto::platform::accessibility;
 
 namespace {
 
