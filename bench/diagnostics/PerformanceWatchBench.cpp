@@ -12,7 +12,7 @@
 namespace {
 
 velto::MeetingPerformance& watch() {
-    static velto::platform::FakeSystemInfo system;
+    static velto::platform::system::FakeSystemInfo system;
     static velto::MeetingPerformance* instance = [] {
         velto::MeetingPerformance::Environment environment;
         environment.system = &system;

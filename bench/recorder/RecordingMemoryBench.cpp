@@ -49,14 +49,14 @@ struct Fixture {
     // The folder lists and the glossary that the graph reads once signed in: the user has none,
     // and the service answers so (an empty list), as it does for any signed-in user.
     fakes::FolderRoutes folders{service};
-    platform::FakePermissionProbes probes;
+    platform::system::FakePermissionProbes probes;
     std::unique_ptr<app::VeltoApp> graph;
     QString speechFile;
     QString problem;
 
     Fixture() {
-        probes.microphoneStatus = platform::ProbeStatus::granted;
-        probes.systemAudioStatus = platform::ProbeStatus::granted;
+        probes.microphoneStatus = platform::system::ProbeStatus::granted;
+        probes.systemAudioStatus = platform::system::ProbeStatus::granted;
         if (!service.listen()) {
             problem = QStringLiteral("the fake service does not listen");
             return;
@@ -128,7 +128,7 @@ void BM_GraphResidentIdle(benchmark::State& state) {
         spinFor(3000);  // what start-up left to do settles
         resident = residentMB();
         velto::bench::dumpMappings("idle");
-        footprint = platform::SystemInfo::real().footprintMB();
+        footprint = platform::system::SystemInfo::real().footprintMB();
         state.SetIterationTime(3.0);
     }
     if (!f.graph->models().whisper()) state.SkipWithError("the model is not loaded");
@@ -170,7 +170,7 @@ void BM_GraphResidentRecording(benchmark::State& state) {
             const double now = residentMB();
             if (now > peak) velto::bench::dumpMappings("recording-peak");
             peak = std::max(peak, now);
-            footprintPeak = std::max(footprintPeak, platform::SystemInfo::real().footprintMB());
+            footprintPeak = std::max(footprintPeak, platform::system::SystemInfo::real().footprintMB());
             sum += now;
             ++samples;
         }

@@ -26,7 +26,7 @@ std::optional<QString> environmentSetting(const char* name) {
 Environment completed(Environment e) {
     if (!e.client) e.client = std::make_shared<HttpAnalyticsClient>();
     if (!e.setting) e.setting = environmentSetting;
-    if (!e.system) e.system = &platform::SystemInfo::real();
+    if (!e.system) e.system = &platform::system::SystemInfo::real();
     if (!e.appLanguage) e.appLanguage = [] { return api::AppLanguage::current(); };
     return e;
 }
@@ -113,7 +113,7 @@ int64_t memoryGigabytes(uint64_t bytes) {
     return static_cast<int64_t>(std::llround(static_cast<double>(bytes) / static_cast<double>(uint64_t(1) << 30)));
 }
 
-json deviceSuperProperties(const platform::SystemInfo& system) {
+json deviceSuperProperties(const platform::system::SystemInfo& system) {
     json p = json::object();
     p["mac_model"] = system.machineModel().value_or("unknown");
     p["memory_gb"] = memoryGigabytes(system.physicalMemoryBytes().value_or(0));

@@ -13,7 +13,7 @@
 #include <optional>
 
 namespace velto {
-namespace platform {
+namespace platform::system {
 class SystemInfo;
 }
 
@@ -52,7 +52,7 @@ struct Environment {
     // A configuration setting by name; by default the process environment variable of that name.
     std::function<std::optional<QString>(const char*)> setting;
     // The machine readings for the super properties.
-    const platform::SystemInfo* system = nullptr;
+    const platform::system::SystemInfo* system = nullptr;
     // The application's language tag.
     std::function<QString()> appLanguage;
 };
@@ -144,7 +144,7 @@ int64_t wholeSeconds(double seconds);
 int64_t memoryGigabytes(uint64_t bytes);
 // The device super properties: "mac_model" (the machine's model name, "unknown" when unreadable),
 // "memory_gb", "cpu_cores", "low_power_mode".
-nlohmann::json deviceSuperProperties(const platform::SystemInfo& system);
+nlohmann::json deviceSuperProperties(const platform::system::SystemInfo& system);
 
 }  // namespace analytics
 }  // namespace velto

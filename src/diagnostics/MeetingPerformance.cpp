@@ -100,7 +100,7 @@ void MeetingPerformance::Counts::merge(const Counts& w) {
 }
 
 struct MeetingPerformance::Impl : std::enable_shared_from_this<MeetingPerformance::Impl> {
-    Impl(Clock& c, const platform::SystemInfo& s, std::function<void(std::function<void()>)> post, bool timer)
+    Impl(Clock& c, const platform::system::SystemInfo& s, std::function<void(std::function<void()>)> post, bool timer)
         : clock(c), system(s), postToMain(std::move(post)), usesTimer(timer) {}
 
     ~Impl() {
@@ -109,7 +109,7 @@ struct MeetingPerformance::Impl : std::enable_shared_from_this<MeetingPerformanc
     }
 
     Clock& clock;
-    const platform::SystemInfo& system;
+    const platform::system::SystemInfo& system;
     std::function<void(std::function<void()>)> postToMain;
     const bool usesTimer;
 
@@ -252,7 +252,7 @@ MeetingPerformance::MeetingPerformance() : MeetingPerformance(Environment{}) {}
 
 MeetingPerformance::MeetingPerformance(Environment environment) {
     Clock& clock = environment.clock ? *environment.clock : Clock::system();
-    const platform::SystemInfo& system = environment.system ? *environment.system : platform::SystemInfo::real();
+    const platform::system::SystemInfo& system = environment.system ? *environment.system : platform::system::SystemInfo::real();
     auto post = environment.postToMain ? std::move(environment.postToMain) : postToApplication;
     impl_ = std::make_shared<Impl>(clock, system, std::move(post), environment.timer);
 }

@@ -22,7 +22,7 @@
 VELTO_DECLARE_LOGGING_CATEGORY(lcPerf)
 
 namespace velto {
-namespace platform {
+namespace platform::system {
 class SystemInfo;
 }
 
@@ -56,7 +56,7 @@ public:
         // Clock for the monotonic ping times and the wall-clock report times; the system clock by default.
         Clock* clock = nullptr;
         // Memory and CPU readings; the process's own by default.
-        const platform::SystemInfo* system = nullptr;
+        const platform::system::SystemInfo* system = nullptr;
         // Runs a ping on the main thread; by default a queued call on the application object's thread.
         std::function<void(std::function<void()>)> postToMain;
         // With false, no timer runs and ticks come only from tick() (tests drive them on fake time).

@@ -7,7 +7,7 @@ namespace velto {
 namespace {
 
 using Status = PermissionCenter::Status;
-using platform::ProbeStatus;
+using platform::system::ProbeStatus;
 
 Status fromProbe(ProbeStatus status) {
     switch (status) {
@@ -20,23 +20,23 @@ Status fromProbe(ProbeStatus status) {
 
 }  // namespace
 
-PermissionCenter::Status preflightSystemAudioAccess(platform::PermissionProbes& probes) {
+PermissionCenter::Status preflightSystemAudioAccess(platform::system::PermissionProbes& probes) {
     return fromProbe(probes.systemAudio());
 }
 
-PermissionCenter::Status preflightSystemAudioAccess() { return preflightSystemAudioAccess(platform::PermissionProbes::shared()); }
+PermissionCenter::Status preflightSystemAudioAccess() { return preflightSystemAudioAccess(platform::system::PermissionProbes::shared()); }
 
-QCoro::Task<> requestSystemAudioAccess(platform::PermissionProbes& probes) {
+QCoro::Task<> requestSystemAudioAccess(platform::system::PermissionProbes& probes) {
     auto request = probes.requestSystemAudio();
     co_await request;
 }
 
-bool openPrivacySettings(const QString& pane) { return platform::PermissionProbes::shared().openPrivacySettings(pane); }
+bool openPrivacySettings(const QString& pane) { return platform::system::PermissionProbes::shared().openPrivacySettings(pane); }
 
 PermissionCenter::PermissionCenter(QObject* parent)
-    : PermissionCenter(platform::PermissionProbes::shared(), Preferences::shared(), Clock::system(), parent) {}
+    : PermissionCenter(platform::system::PermissionProbes::shared(), Preferences::shared(), Clock::system(), parent) {}
 
-PermissionCenter::PermissionCenter(platform::PermissionProbes& probes, Preferences& defaults, Clock& clock, QObject* parent)
+PermissionCenter::PermissionCenter(platform::system::PermissionProbes& probes, Preferences& defaults, Clock& clock, QObject* parent)
     : QObject(parent), probes_(probes), defaults_(defaults), clock_(clock), guide_(new AccessibilityGuide(this)) {
     hasCompletedReview_ = defaults_.boolValue(completedReviewKey).value_or(false);
     refreshPermissions();

@@ -15,7 +15,7 @@
 
 namespace velto {
 class Preferences;
-namespace platform {
+namespace platform::system {
 class PermissionProbes;
 }
 
@@ -51,7 +51,7 @@ public:
 
     // The process's probes, the shared preferences and the system clock.
     explicit PermissionCenter(QObject* parent = nullptr);
-    PermissionCenter(platform::PermissionProbes& probes, Preferences& defaults, Clock& clock, QObject* parent = nullptr);
+    PermissionCenter(platform::system::PermissionProbes& probes, Preferences& defaults, Clock& clock, QObject* parent = nullptr);
     ~PermissionCenter() override;
 
     [[nodiscard]] Status microphone() const { return microphone_; }
@@ -115,7 +115,7 @@ private:
     void setFlag(bool PermissionCenter::*field, bool value, void (PermissionCenter::*changed)());
     static QCoro::Task<> poll(QPointer<PermissionCenter> center, Clock* clock, std::shared_ptr<PollTask> task);
 
-    platform::PermissionProbes& probes_;
+    platform::system::PermissionProbes& probes_;
     Preferences& defaults_;
     Clock& clock_;
     Status microphone_ = Status::notAsked;
@@ -132,9 +132,9 @@ private:
 
 // The system-audio status as the desktop reports it; callable from any thread.
 PermissionCenter::Status preflightSystemAudioAccess();
-PermissionCenter::Status preflightSystemAudioAccess(platform::PermissionProbes& probes);
+PermissionCenter::Status preflightSystemAudioAccess(platform::system::PermissionProbes& probes);
 // Asks for system audio; returns when the desktop has answered.
-QCoro::Task<> requestSystemAudioAccess(platform::PermissionProbes& probes);
+QCoro::Task<> requestSystemAudioAccess(platform::system::PermissionProbes& probes);
 // Opens one settings pane ("Privacy_Microphone", "Privacy_AudioCapture", "Privacy_Accessibility",
 // "Privacy_ScreenCapture") where the desktop has one; false when nothing opened.
 bool openPrivacySettings(const QString& pane);

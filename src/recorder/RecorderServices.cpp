@@ -6,7 +6,7 @@
 
 namespace velto::recorder {
 
-bool ProbedMicrophonePermission::isAuthorized() { return probes_.microphone() == platform::ProbeStatus::granted; }
+bool ProbedMicrophonePermission::isAuthorized() { return probes_.microphone() == platform::system::ProbeStatus::granted; }
 
 bool AccountRecordingPolicy::canRecordMeetings() {
     // The store answers yes while signed out (nothing to ask); a recording needs an account.

@@ -33,7 +33,7 @@ namespace velto::accounts {
 class AccountStore;
 class AssistSettings;
 }
-namespace velto::platform {
+namespace velto::platform::system {
 class PermissionProbes;
 }
 
@@ -294,11 +294,11 @@ public:
 // The desktop's answer for the microphone (a capture source is offered).
 class ProbedMicrophonePermission final : public MicrophonePermission {
 public:
-    explicit ProbedMicrophonePermission(platform::PermissionProbes& probes) : probes_(probes) {}
+    explicit ProbedMicrophonePermission(platform::system::PermissionProbes& probes) : probes_(probes) {}
     bool isAuthorized() override;
 
 private:
-    platform::PermissionProbes& probes_;
+    platform::system::PermissionProbes& probes_;
 };
 
 // The account store and the assist settings.

@@ -160,7 +160,7 @@ TEST(AppCommands, CloseClosesTheWindowWhileIdleAndAsksWhileARecordingIsBusy) {
 namespace {
 
 struct RootFixture {
-    platform::FakePermissionProbes probes;
+    platform::system::FakePermissionProbes probes;
     Preferences preferences;
     std::unique_ptr<PermissionCenter> center;
     RootViewModel::AccountStatus status = RootViewModel::AccountStatus::signedIn;
@@ -170,8 +170,8 @@ struct RootFixture {
     std::unique_ptr<RootViewModel> model;
 
     explicit RootFixture(bool accessibility) {
-        probes.microphoneStatus = platform::ProbeStatus::granted;
-        probes.systemAudioStatus = platform::ProbeStatus::granted;
+        probes.microphoneStatus = platform::system::ProbeStatus::granted;
+        probes.systemAudioStatus = platform::system::ProbeStatus::granted;
         probes.accessibility = accessibility;
         center = std::make_unique<PermissionCenter>(probes, preferences, Clock::system());
         center->refreshPermissions();
@@ -255,7 +255,7 @@ TEST(RootViewModel, SheetActivationAndTheWindowAction) {
 // A start that set an unreadable database aside says so once, naming where the file went; a start
 // that opened its database says nothing.
 TEST(RootViewModel, TheDatabaseNoticeNamesTheFileSetAsideUntilClosed) {
-    platform::FakePermissionProbes probes;
+    platform::system::FakePermissionProbes probes;
     Preferences preferences;
     PermissionCenter center(probes, preferences, Clock::system());
     const QString setAside = QStringLiteral("/home/dana/.local/share/Velto/velto-unreadable-1734480000000.sqlite");

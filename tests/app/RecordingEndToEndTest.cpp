@@ -103,14 +103,14 @@ protected:
     std::shared_ptr<CountingRecognition> speech =
         std::make_shared<CountingRecognition>(platform::speech::SpeechRecognition::system());
     std::unique_ptr<app::VeltoApp> graph;
-    platform::FakePermissionProbes probes;
+    platform::system::FakePermissionProbes probes;
     std::shared_ptr<platform::screen::FakeScreenGrabber> grabber = std::make_shared<platform::screen::FakeScreenGrabber>();
     QProcess speaker;  // plays speech into the virtual microphone
     QString speechFile;
 
     void SetUp() override {
-        probes.microphoneStatus = platform::ProbeStatus::granted;
-        probes.systemAudioStatus = platform::ProbeStatus::granted;
+        probes.microphoneStatus = platform::system::ProbeStatus::granted;
+        probes.systemAudioStatus = platform::system::ProbeStatus::granted;
         if (QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty() ||
             QStandardPaths::findExecutable(QStringLiteral("paplay")).isEmpty())
             GTEST_SKIP() << "espeak-ng or paplay missing";
@@ -369,12 +369,12 @@ TEST_F(RecordingEndToEndTest, StartsThatCannotRecordEndInTheirStateAndMessage) {
     };
 
     // The microphone is not allowed.
-    probes.microphoneStatus = platform::ProbeStatus::denied;
+    probes.microphoneStatus = platform::system::ProbeStatus::denied;
     ASSERT_TRUE(runToEnd(recorder.start()));
     EXPECT_EQ(recorder.state().kind, Kind::failed);
     EXPECT_EQ(recorder.state().message,
               audio::MicrophoneCaptureError(audio::MicrophoneCaptureError::Kind::denied).localizedDescription());
-    probes.microphoneStatus = platform::ProbeStatus::granted;
+    probes.microphoneStatus = platform::system::ProbeStatus::granted;
 
     // The organisation does not allow recording: the half-made row is deleted. A policy fetch the
     // account follower began is let finish first, so that the start's own fetch reads the change.

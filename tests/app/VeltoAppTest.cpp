@@ -82,7 +82,7 @@ protected:
     test::TempDir temp;
     Preferences preferences;
     fakes::FakeVeltoService service;
-    platform::FakePermissionProbes probes;
+    platform::system::FakePermissionProbes probes;
     std::unique_ptr<app::VeltoApp> graph;
 
     QString userId;
@@ -487,8 +487,8 @@ TEST_F(VeltoAppTest, TheCaptureCoordinatorStartsTheRecorderOnlyWhenItMay) {
     auto& capture = graph->capture();
 
     // Accessibility missing: refused, and the permission review is asked for.
-    probes.microphoneStatus = platform::ProbeStatus::granted;
-    probes.systemAudioStatus = platform::ProbeStatus::granted;
+    probes.microphoneStatus = platform::system::ProbeStatus::granted;
+    probes.systemAudioStatus = platform::system::ProbeStatus::granted;
     probes.accessibility = false;
     EXPECT_FALSE(capture.startMeeting(QStringLiteral("Standup"), false, std::nullopt));
     EXPECT_TRUE(graph->permissions().reviewRequested());

@@ -12,7 +12,7 @@ set(PENDING
   accounts/model app/desktop app/lifecycle app/updates app/wiring core
   diagnostics
   permissions
-  platform/system speakers/readers store/annotations
+  speakers/readers store/annotations
   store/model store/notebook store/pdf store/service transcription transcription/cloud
   transcription/ondevice
 )

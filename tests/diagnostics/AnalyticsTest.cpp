@@ -44,7 +44,7 @@ protected:
     }
 
     std::map<std::string, QString> settings;
-    velto::platform::FakeSystemInfo system;
+    velto::platform::system::FakeSystemInfo system;
     std::shared_ptr<a::RecordingAnalyticsClient> client;
 };
 

@@ -17,7 +17,7 @@ namespace {
 // A watch on fake time whose main thread is the test: pings wait until the test answers them.
 struct Watch {
     velto::test::FakeClock clock;
-    velto::platform::FakeSystemInfo system;
+    velto::platform::system::FakeSystemInfo system;
     std::mutex mutex;
     std::vector<std::function<void()>> pings;
     MeetingPerformance watch{{&clock, &system,

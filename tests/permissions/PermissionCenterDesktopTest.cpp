@@ -15,7 +15,7 @@ using Status = PermissionCenter::Status;
 TEST(PermissionCenterOnThisDesktop, AMeetingStartsWithTheFlagOffAndTheMonitorTurnsItOn) {
     auto& accessibility = velto::platform::accessibility::AtspiAccessibility::shared();
     ASSERT_TRUE(accessibility.setEnabled(false));
-    velto::platform::LinuxPermissionProbes probes;
+    velto::platform::system::LinuxPermissionProbes probes;
     velto::Preferences defaults;
     velto::test::FakeClock clock;
     PermissionCenter center(probes, defaults, clock);

@@ -13,7 +13,7 @@
 using namespace std::chrono_literals;
 using velto::PermissionCenter;
 using Status = PermissionCenter::Status;
-using velto::platform::ProbeStatus;
+using velto::platform::system::ProbeStatus;
 
 namespace {
 
@@ -21,7 +21,7 @@ class PermissionCenterTest : public ::testing::Test {
 protected:
     std::unique_ptr<PermissionCenter> make() { return std::make_unique<PermissionCenter>(probes, defaults, clock); }
 
-    velto::platform::FakePermissionProbes probes;
+    velto::platform::system::FakePermissionProbes probes;
     velto::Preferences defaults;  // in memory
     velto::test::FakeClock clock;
 };
@@ -225,8 +225,8 @@ TEST_F(PermissionCenterTest, PollOutlivingTheCentreOnlyStopsRefreshing) {
 TEST_F(PermissionCenterTest, PreflightOfSystemAudioUsesTheProbes) {
     probes.systemAudioStatus = ProbeStatus::granted;
     EXPECT_EQ(velto::preflightSystemAudioAccess(probes), Status::granted);
-    velto::platform::PermissionProbes::setShared(&probes);
+    velto::platform::system::PermissionProbes::setShared(&probes);
     probes.systemAudioStatus = ProbeStatus::denied;
     EXPECT_EQ(velto::preflightSystemAudioAccess(), Status::denied);
-    velto::platform::PermissionProbes::setShared(nullptr);
+    velto::platform::system::PermissionProbes::setShared(nullptr);
 }

@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 using velto::PermissionCenter;
 using velto::permissions::views::PermissionReviewModel;
 using velto::permissions::views::SettingsPermissionsModel;
-using velto::platform::ProbeStatus;
+using velto::platform::system::ProbeStatus;
 using velto::ui::kit::VeltoPalette;
 using Status = PermissionCenter::Status;
 using Step = PermissionReviewModel::Step;
@@ -36,7 +36,7 @@ protected:
         center->refreshPermissions();
     }
 
-    velto::platform::FakePermissionProbes probes;
+    velto::platform::system::FakePermissionProbes probes;
     velto::Preferences defaults;
     velto::test::FakeClock clock;
     VeltoPalette light{velto::ui::kit::Appearance::light};

@@ -4,7 +4,7 @@
 
 namespace velto::permissions::views {
 
-using platform::ProbeStatus;
+using platform::system::ProbeStatus;
 
 PermissionsFixture::PermissionsFixture(QObject* parent) : QObject(parent) {
     center_ = std::make_unique<PermissionCenter>(probes_, defaults_, Clock::system());

@@ -38,7 +38,7 @@ signals:
     void stateChanged();
 
 private:
-    platform::FakePermissionProbes probes_;
+    platform::system::FakePermissionProbes probes_;
     Preferences defaults_;
     std::unique_ptr<PermissionCenter> center_;
     QString state_;

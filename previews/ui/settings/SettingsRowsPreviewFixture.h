@@ -90,7 +90,7 @@ private:
     Preferences defaults_;
     std::unique_ptr<api::VeltoClient> client_;
     std::unique_ptr<accounts::AssistSettings> assist_;
-    platform::FakePermissionProbes probes_;
+    platform::system::FakePermissionProbes probes_;
     std::unique_ptr<PermissionCenter> permissions_;
     std::unique_ptr<detection::CallDetectionPreferences> callDetection_;
     MemorySettingsStatus status_;

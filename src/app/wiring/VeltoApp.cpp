@@ -597,7 +597,7 @@ void VeltoApp::buildRecorder() {
     soundServer_ = options_.soundServer ? options_.soundServer : std::make_shared<LazySoundServer>("Velto");
     recorderStore_ = std::make_shared<LibraryRecorderStore>(*library_, diagnostics_.get());
     engines_ = std::make_shared<DeviceTranscriptionEngines>(*models_, speech_, grants_, glossary_.get());
-    probes_ = options_.permissionProbes ? options_.permissionProbes : &platform::PermissionProbes::shared();
+    probes_ = options_.permissionProbes ? options_.permissionProbes : &platform::system::PermissionProbes::shared();
     recorder::MeetingRecorder::Services services;
     services.soundServer = soundServer_;
     services.preferences = &preferences_;
@@ -649,7 +649,7 @@ void VeltoApp::buildDictation() {
 
 QCoro::Task<bool> VeltoApp::microphoneAuthorized(QPointer<VeltoApp> self) {
     if (!self) co_return false;
-    if (!self->permissions_) co_return self->probes_->microphone() == platform::ProbeStatus::granted;
+    if (!self->permissions_) co_return self->probes_->microphone() == platform::system::ProbeStatus::granted;
     using Status = PermissionCenter::Status;
     if (self->permissions_->microphone() == Status::notAsked) self->permissions_->refreshPermissions();
     co_return self->permissions_->microphone() == Status::granted;

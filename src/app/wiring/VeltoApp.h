@@ -87,7 +87,9 @@ class CallDetectionPreferences;
 class MeetingDetector;
 }  // namespace detection
 namespace platform {
+namespace system {
 class PermissionProbes;
+}
 namespace audio {
 class SoundServer;
 }
@@ -179,7 +181,7 @@ public:
         // builds the graph: recordings then fail with the capture's message).
         std::shared_ptr<platform::audio::SoundServer> soundServer;
         // The desktop's permission probes; the process's when null.
-        platform::PermissionProbes* permissionProbes = nullptr;
+        platform::system::PermissionProbes* permissionProbes = nullptr;
         // The speech models' folder and engines (tests give a small model and a slow factory).
         QString modelsRoot;
         ondevice::ModelLibrary::EngineFactory whisperFactory;  // whisper.cpp when empty and built
@@ -297,7 +299,7 @@ private:
     Preferences& preferences_;
     std::vector<QString> trace_;
     std::unique_ptr<crash::LocalCrashReporter> crashReporter_;
-    platform::PermissionProbes* probes_ = nullptr;
+    platform::system::PermissionProbes* probes_ = nullptr;
     std::shared_ptr<api::TokenStore> tokens_;
     std::shared_ptr<api::DeviceKeyStore> deviceKey_;
     std::shared_ptr<accounts::ParkedAccountStore> parked_;

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <functional>
 
-namespace velto::platform {
+namespace velto::platform::system {
 
 class FakePermissionProbes final : public PermissionProbes {
 public:
@@ -51,4 +51,4 @@ public:
     QStringList missingPanes;
 };
 
-}  // namespace velto::platform
+}  // namespace velto::platform::system

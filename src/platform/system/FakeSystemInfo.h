@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-namespace velto::platform {
+namespace velto::platform::system {
 
 class FakeSystemInfo final : public SystemInfo {
 public:
@@ -24,4 +24,4 @@ public:
     bool lowPower = false;
 };
 
-}  // namespace velto::platform
+}  // namespace velto::platform::system

@@ -12,7 +12,7 @@
 #include <chrono>
 #include <mutex>
 
-namespace velto::platform {
+namespace velto::platform::system {
 namespace {
 
 std::atomic<PermissionProbes*> replacement{nullptr};
@@ -182,4 +182,4 @@ bool LinuxPermissionProbes::openPrivacySettings(const QString& pane) {
     return QProcess::startDetached(program, command->second);
 }
 
-}  // namespace velto::platform
+}  // namespace velto::platform::system

@@ -21,7 +21,7 @@
 
 class QDBusConnection;
 
-namespace velto::platform {
+namespace velto::platform::system {
 
 enum class ProbeStatus { notAsked, granted, denied };
 
@@ -90,4 +90,4 @@ private:
     std::unique_ptr<Cache> cache_;
 };
 
-}  // namespace velto::platform
+}  // namespace velto::platform::system

@@ -7,7 +7,7 @@
 #include <cctype>
 #include <sstream>
 
-namespace velto::platform {
+namespace velto::platform::system {
 namespace {
 
 std::optional<std::string> readSmallFile(const QString& path) {
@@ -140,4 +140,4 @@ bool LinuxSystemInfo::lowPowerMode() const {
     return profile && trimmed(*profile) == "low-power";
 }
 
-}  // namespace velto::platform
+}  // namespace velto::platform::system

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-namespace velto::platform {
+namespace velto::platform::system {
 
 class SystemInfo {
 public:
@@ -53,4 +53,4 @@ private:
     QString sys_;
 };
 
-}  // namespace velto::platform
+}  // namespace velto::platform::system

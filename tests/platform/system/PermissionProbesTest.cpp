@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using velto::platform::LinuxPermissionProbes;
-using velto::platform::ProbeStatus;
+using velto::platform::system::LinuxPermissionProbes;
+using velto::platform::system::ProbeStatus;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-using velto::platform::LinuxSystemInfo;
+using velto::platform::system::LinuxSystemInfo;
 
 namespace {
 
@@ -68,7 +68,7 @@ TEST(SystemInfo, MissingReadingsFallBack) {
 }
 
 TEST(SystemInfo, RealReadingsOfThisProcess) {
-    const auto& info = velto::platform::SystemInfo::real();
+    const auto& info = velto::platform::system::SystemInfo::real();
     std::vector<char> block(32 * 1024 * 1024, 1);  // dirty anonymous memory shows in the footprint
     EXPECT_GT(info.footprintMB(), 32.0);
     EXPECT_GE(info.cpuSeconds(), 0.0);

@@ -185,7 +185,7 @@ protected:
     Preferences defaults;
     test::FakeClock clock;
     std::unique_ptr<accounts::AssistSettings> assist;
-    platform::FakePermissionProbes probes;
+    platform::system::FakePermissionProbes probes;
     std::unique_ptr<PermissionCenter> permissions;
     MemorySettingsStatus status;
     MemoryCalendarIntegrations integrations;
@@ -289,7 +289,7 @@ TEST_F(MeetingRows, TheScreenNoticeAndItsButtonFollowTheSwitchAndThePermission) 
         {"on, refused, no settings to open", true, false, true, true, false, true, false, open},
     };
     for (const Case& c : cases) {
-        platform::FakePermissionProbes desktop;
+        platform::system::FakePermissionProbes desktop;
         desktop.screenCapture = c.granted;
         desktop.screenCaptureAskable = c.askable;
         if (!c.paneExists) desktop.missingPanes = {QStringLiteral("Privacy_ScreenCapture")};
