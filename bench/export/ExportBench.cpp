@@ -62,7 +62,7 @@ BENCHMARK(BM_Markdown2000Lines)->Iterations(30)->UseRealTime()->Unit(benchmark::
 
 void BM_Pdf2000Lines(benchmark::State& state) {
     const QString text = markdown();
-    for (auto _ : state) benchmark::DoNotOptimize(MeetingPDF::render(text));
+    for (auto _ : state) benchmark::DoNotOptimize(store::pdf::render(text));
 }
 BENCHMARK(BM_Pdf2000Lines)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -180,7 +180,7 @@ QCoro::Task<> MeetingExporter::exportMeeting(StoredMeeting meeting, Format forma
         const QString text = MeetingExport::markdown(in.meeting, in.note, in.transcript, scope, in.personalNotes,
                                                      in.notebookText, in.templateSections, QLocale());
         if (format == Format::pdf) {
-            const auto pdf = MeetingPDF::render(text, in.meeting.title);
+            const auto pdf = store::pdf::render(text, in.meeting.title);
             if (!pdf) {
                 setFailure(strings::appText("mac.export.pdf_layout_failed"));
                 co_return;

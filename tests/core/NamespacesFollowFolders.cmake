@@ -13,7 +13,7 @@ set(PENDING
   diagnostics
   permissions
   speakers/readers store/annotations
-  store/model store/notebook store/pdf store/service transcription transcription/cloud
+  store/model store/notebook store/service transcription transcription/cloud
   transcription/ondevice
 )
 

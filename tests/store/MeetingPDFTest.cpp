@@ -15,7 +15,7 @@
 #include <map>
 
 using namespace velto;
-using MeetingPDF::LineKind;
+using store::pdf::LineKind;
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST(MeetingPDF, EachLineGetsItsKindAndShownText) {
         {"   ", LineKind::empty, ""},
     };
     for (const auto& c : cases) {
-        const auto lines = MeetingPDF::styledLines(QString::fromUtf8(c.input));
+        const auto lines = store::pdf::styledLines(QString::fromUtf8(c.input));
         ASSERT_EQ(lines.size(), 1u) << c.input;
         EXPECT_EQ(lines[0].kind, c.kind) << c.input;
         EXPECT_EQ(lines[0].text, QString::fromUtf8(c.shown)) << c.input;
@@ -47,14 +47,14 @@ TEST(MeetingPDF, EachLineGetsItsKindAndShownText) {
 }
 
 TEST(MeetingPDF, StylesAreFixedBlackAndGrey) {
-    const auto title = MeetingPDF::styleOf(LineKind::title);
+    const auto title = store::pdf::styleOf(LineKind::title);
     EXPECT_EQ(title.pointSize, 22);
     EXPECT_TRUE(title.semibold);
     EXPECT_EQ(title.color, QColor(Qt::black));
-    const auto item = MeetingPDF::styleOf(LineKind::listItem);
+    const auto item = store::pdf::styleOf(LineKind::listItem);
     EXPECT_EQ(item.firstLineIndent, 14);
     EXPECT_EQ(item.otherLinesIndent, 28);
-    const auto aside = MeetingPDF::styleOf(LineKind::aside);
+    const auto aside = store::pdf::styleOf(LineKind::aside);
     EXPECT_EQ(aside.pointSize, 10);
     EXPECT_NE(aside.color, QColor(Qt::black));
     EXPECT_NE(aside.color, QColor(Qt::white));
@@ -62,8 +62,8 @@ TEST(MeetingPDF, StylesAreFixedBlackAndGrey) {
 }
 
 TEST(MeetingPDF, StyledTextHasOneBlockPerLineAndATrailingFeedGivesAnEmptyLine) {
-    EXPECT_EQ(MeetingPDF::styledLines(QString()).size(), 1u);
-    const auto doc = MeetingPDF::styledText(QStringLiteral("# Title\n- item\n"));
+    EXPECT_EQ(store::pdf::styledLines(QString()).size(), 1u);
+    const auto doc = store::pdf::styledText(QStringLiteral("# Title\n- item\n"));
     ASSERT_EQ(doc->blockCount(), 3);
     const QTextBlock title = doc->firstBlock();
     EXPECT_EQ(title.text(), QStringLiteral("Title"));
@@ -107,7 +107,7 @@ TEST(MeetingPDF, ALongTextFlowsOntoSeveralA4PagesWithTheSameMargins) {
     for (int i = 0; i < 400; ++i)
         text += QStringLiteral("- **Speaker %1** said something that takes a little room on the line, "
                                "sometimes more than one line of the page.\n").arg(i);
-    const auto pdf = MeetingPDF::render(text);
+    const auto pdf = store::pdf::render(text);
     ASSERT_TRUE(pdf.has_value());
     EXPECT_TRUE(pdf->startsWith("%PDF"));
 
@@ -154,7 +154,7 @@ TEST(MeetingPDF, EveryWordOfALongTextIsInTheTextLayerExactlyOnce) {
         }
         text += QLatin1Char('\n');
     }
-    const auto pdf = MeetingPDF::render(text);
+    const auto pdf = store::pdf::render(text);
     ASSERT_TRUE(pdf.has_value());
     const QStringList pages = extractPages(*pdf);
     ASSERT_GE(pages.size(), 4);
@@ -179,7 +179,7 @@ TEST(MeetingPDF, EveryWordOfALongTextIsInTheTextLayerExactlyOnce) {
 }
 
 TEST(MeetingPDF, AnEmptyTextIsOneBlankPage) {
-    const auto pdf = MeetingPDF::render(QString());
+    const auto pdf = store::pdf::render(QString());
     ASSERT_TRUE(pdf.has_value());
     const auto pages = rasterize(*pdf);
     ASSERT_EQ(pages.size(), 1u);
@@ -188,7 +188,7 @@ TEST(MeetingPDF, AnEmptyTextIsOneBlankPage) {
 
 TEST(MeetingPDF, AnUnbreakableRunWiderThanThePageIsBrokenNotDropped) {
     const QString unbreakable = QStringLiteral("# ") + QString(4000, u'W');
-    const auto pdf = MeetingPDF::render(unbreakable);
+    const auto pdf = store::pdf::render(unbreakable);
     ASSERT_TRUE(pdf.has_value());
     EXPECT_GE(rasterize(*pdf).size(), 2u);
 }

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace velto::MeetingPDF {
+namespace velto::store::pdf {
 
 namespace {
 
@@ -192,4 +192,4 @@ std::optional<QByteArray> render(const QString& text, const QString& title) {
     return bytes;
 }
 
-}  // namespace velto::MeetingPDF
+}  // namespace velto::store::pdf

@@ -14,7 +14,7 @@
 
 class QTextDocument;
 
-namespace velto::MeetingPDF {
+namespace velto::store::pdf {
 
 // Page geometry in PDF points.
 inline constexpr double pageWidth = 595;
@@ -58,4 +58,4 @@ std::unique_ptr<QTextDocument> styledText(const QString& text);
 // QGuiApplication.
 std::optional<QByteArray> render(const QString& text, const QString& title = {});
 
-}  // namespace velto::MeetingPDF
+}  // namespace velto::store::pdf
