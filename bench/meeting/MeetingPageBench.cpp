@@ -41,11 +41,11 @@ struct LongMeeting {
         ui::meeting::MeetingContent content;
         content.transcript = transcript;
         for (int i = 0; i < 20; ++i) {
-            store::MeetingScreenshot shot;
+            store::annotations::MeetingScreenshot shot;
             shot.id = QUuid::createUuid();
             shot.at = i * 330.0;
             content.screenshots.push_back(shot);
-            store::PersonalNote note;
+            store::annotations::PersonalNote note;
             note.id = QUuid::createUuid();
             note.at = i * 330.0 + 7;
             note.text = QStringLiteral("note");

@@ -96,7 +96,7 @@ ExportInput MeetingExporter::gather(const store::MeetingLibrary& library, const 
     input.transcript = {std::move(transcript.segments), std::move(transcript.speakers)};
     auto& queue = library.database().queue();
     try {
-        for (const auto& note : queue.read([&](store::Database& db) { return store::AnnotationQueue::personalNotes(db, id); }))
+        for (const auto& note : queue.read([&](store::Database& db) { return store::annotations::AnnotationQueue::personalNotes(db, id); }))
             input.personalNotes.push_back({note.at, note.text});
     } catch (const std::exception& error) {
         qCWarning(lcExport) << "Exporting a meeting without its personal notes, which could not be read:" << error.what();

@@ -81,7 +81,7 @@ ParkedAccountUploads::Library& ParkedAccountUploads::library(const ParkedSession
         slot->meetings = std::make_unique<store::MeetingLibrary>(
             database_, std::make_shared<store::ClientMeetingService>(session.client), preferences_);
         slot->meetings->setClock(clock_);
-        slot->annotations = &store::AnnotationQueue::attach(*slot->meetings, session.client);
+        slot->annotations = &store::annotations::AnnotationQueue::attach(*slot->meetings, session.client);
         slot->annotations->setClock(clock_);
         slot->recordings = std::make_unique<RecordingLibrary>(*slot->meetings, std::make_shared<ClientRecordingService>(*session.client));
         slot->recordings->setClock(clock_);

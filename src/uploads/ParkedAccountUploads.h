@@ -40,7 +40,7 @@ public:
     struct Library {
         std::shared_ptr<api::VeltoClient> client;
         std::unique_ptr<store::MeetingLibrary> meetings;
-        store::AnnotationQueue* annotations = nullptr;  // the library's own (with its notebook)
+        store::annotations::AnnotationQueue* annotations = nullptr;  // the library's own (with its notebook)
         std::unique_ptr<RecordingLibrary> recordings;
     };
     // An upload step of one account's library; it handles its own errors and retry times.

@@ -237,8 +237,8 @@ TEST_F(VeltoAppTest, StartsHeadlessAndFollowsTheAccount) {
     ASSERT_NE(graph->detector(), nullptr);
     EXPECT_TRUE(graph->detector()->isStarted());
     // The library keeps its notebooks and annotations, and the parked accounts' uploads run on.
-    ASSERT_NE(store::AnnotationQueue::of(graph->library()), nullptr);
-    EXPECT_NE(store::AnnotationQueue::of(graph->library())->notebooks(), nullptr);
+    ASSERT_NE(store::annotations::AnnotationQueue::of(graph->library()), nullptr);
+    EXPECT_NE(store::annotations::AnnotationQueue::of(graph->library())->notebooks(), nullptr);
     EXPECT_TRUE(graph->parkedUploads().started());
 
     waitForEvents([] { return false; }, 300);  // lets the first passes run

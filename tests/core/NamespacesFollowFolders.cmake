@@ -12,7 +12,7 @@ set(PENDING
   accounts/model app/desktop app/lifecycle app/updates app/wiring core
   diagnostics
   permissions
-  speakers/readers store/annotations
+  speakers/readers
   store/model store/notebook store/service transcription transcription/cloud
   transcription/ondevice
 )

@@ -138,13 +138,13 @@ void MeetingPageSample::build() {
         painter.fillRect(40, 190, 420, 24, QColor(QStringLiteral("#9fb3de")));
         painter.end();
         image.save(picture);
-        store::MeetingScreenshot shot;
+        store::annotations::MeetingScreenshot shot;
         shot.id = QUuid::createUuid();
         shot.at = at + 12;
         shot.fileURL = QUrl::fromLocalFile(picture);
         shot.takenAt = meeting.startedAt.addSecs(qint64(shot.at));
         content.screenshots = {shot};
-        store::PersonalNote personal;
+        store::annotations::PersonalNote personal;
         personal.id = QUuid::createUuid();
         personal.at = at + 14;
         personal.text = QStringLiteral("Ask Sam for the slide deck.");

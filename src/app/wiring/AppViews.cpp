@@ -255,7 +255,7 @@ AppViews::AppViews(VeltoApp& graph)
               notes.setReview(&graph.noteReview());
               notes.setFolders(&graph.folderStore());
               notes.setAssist(&graph.assist());
-              if (auto* annotations = store::AnnotationQueue::of(graph.library())) notes.setNotebooks(annotations->notebooks());
+              if (auto* annotations = store::annotations::AnnotationQueue::of(graph.library())) notes.setNotebooks(annotations->notebooks());
               notes.setOpenSettings([capture = &graph.capture()](const QString& anchor, const QString& category) {
                   capture->open(detection::prompts::SettingsDestination{category, anchor});
               });

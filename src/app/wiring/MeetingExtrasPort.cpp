@@ -15,8 +15,8 @@ namespace velto::app {
 
 namespace {
 
-store::MeetingScreenshot storedScreenshot(const recorder::MeetingScreenshot& shot) {
-    store::MeetingScreenshot stored;
+store::annotations::MeetingScreenshot storedScreenshot(const recorder::MeetingScreenshot& shot) {
+    store::annotations::MeetingScreenshot stored;
     stored.id = shot.id;
     stored.at = shot.at;
     stored.fileURL = QUrl::fromLocalFile(shot.filePath);
@@ -30,14 +30,14 @@ store::MeetingScreenshot storedScreenshot(const recorder::MeetingScreenshot& sho
 
 LibraryMeetingExtras::LibraryMeetingExtras(store::MeetingLibrary& library, std::shared_ptr<api::VeltoClient> client)
     : library_(library) {
-    store::AnnotationQueue::attach(library_, std::move(client));
+    store::annotations::AnnotationQueue::attach(library_, std::move(client));
 }
 
 void LibraryMeetingExtras::insertScreenshot(const recorder::MeetingScreenshot& screenshot, const QUuid& meetingId) {
-    const store::MeetingScreenshot stored = storedScreenshot(screenshot);
+    const store::annotations::MeetingScreenshot stored = storedScreenshot(screenshot);
     try {
         library_.database().queue().write(
-            [&](store::Database& db) { store::AnnotationQueue::insertScreenshot(db, stored, meetingId); });
+            [&](store::Database& db) { store::annotations::AnnotationQueue::insertScreenshot(db, stored, meetingId); });
     } catch (const std::exception& error) {
         qCWarning(lcMeetingExtras, "A screenshot could not be stored: %s", error.what());
         throw;
@@ -45,7 +45,7 @@ void LibraryMeetingExtras::insertScreenshot(const recorder::MeetingScreenshot& s
 }
 
 QCoro::Task<void> LibraryMeetingExtras::uploadPendingAnnotations(std::optional<QUuid> meetingId, bool ignoringSchedule) {
-    QPointer<store::AnnotationQueue> queue(store::AnnotationQueue::of(library_));
+    QPointer<store::annotations::AnnotationQueue> queue(store::annotations::AnnotationQueue::of(library_));
     if (!queue) co_return;
     auto uploading = queue->uploadPendingAnnotations(meetingId, ignoringSchedule);
     co_await uploading;
@@ -53,7 +53,7 @@ QCoro::Task<void> LibraryMeetingExtras::uploadPendingAnnotations(std::optional<Q
 
 void LibraryMeetingExtras::saveNotebook(const QString& text, const QUuid& meetingId,
                                         std::function<void(std::optional<QString>)> done) {
-    store::AnnotationQueue* queue = store::AnnotationQueue::of(library_);
+    store::annotations::AnnotationQueue* queue = store::annotations::AnnotationQueue::of(library_);
     store::MeetingNotebooks* notebooks = queue ? queue->notebooks() : nullptr;
     if (!notebooks) {
         if (done) done(QStringLiteral("The notebook store is not available"));

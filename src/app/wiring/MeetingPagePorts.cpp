@@ -147,7 +147,7 @@ void AppMeetingPage::syncFolderMemberships(const std::map<QString, std::vector<Q
 
 QCoro::Task<ui::meeting::MeetingContent> AppMeetingPage::readContent(QUuid id, ui::meeting::ContentParts parts) {
     store::MeetingLibrary* library = &graph_.library();
-    store::AnnotationQueue* annotations = store::AnnotationQueue::of(*library);
+    store::annotations::AnnotationQueue* annotations = store::annotations::AnnotationQueue::of(*library);
     // One job on the database queue; the library's own reads run inside it, in the page's order.
     auto reading = library->database().queue().readAsync([library, annotations, id, parts](store::Database& db) {
         ui::meeting::MeetingContent out;
@@ -168,7 +168,7 @@ QCoro::Task<ui::meeting::MeetingContent> AppMeetingPage::readContent(QUuid id, u
             }
         if (parts.screenshots && annotations) out.screenshots = annotations->screenshots(id);
         if (parts.personalNotes) try {
-                out.personalNotes = store::AnnotationQueue::personalNotes(db, id);
+                out.personalNotes = store::annotations::AnnotationQueue::personalNotes(db, id);
             } catch (const std::exception&) {
             }
         if (parts.takes) try {

@@ -121,7 +121,7 @@ QCoro::Task<void> pushNotebooksOf(QPointer<store::MeetingNotebooks> notebooks, Q
 }
 
 QCoro::Task<void> finalizeNotebookOf(QPointer<store::MeetingLibrary> library, QString text, QUuid meetingId) {
-    store::AnnotationQueue* annotations = library ? store::AnnotationQueue::of(*library) : nullptr;
+    store::annotations::AnnotationQueue* annotations = library ? store::annotations::AnnotationQueue::of(*library) : nullptr;
     store::MeetingNotebooks* notebooks = annotations ? annotations->notebooks() : nullptr;
     if (!notebooks) co_return;
     auto finalizing = notebooks->finalizeNotebook(std::move(text), meetingId);
@@ -259,7 +259,7 @@ public:
             break;
         }
         case Step::uploadPendingAnnotations:
-            if (auto* annotations = store::AnnotationQueue::of(*a.library_)) {
+            if (auto* annotations = store::annotations::AnnotationQueue::of(*a.library_)) {
                 auto uploading = annotations->uploadPendingAnnotations();
                 co_await uploading;
             }
@@ -587,7 +587,7 @@ void VeltoApp::buildLibrary() {
     {
         // The notebooks and annotations belong to the library; the notebooks are pushed at the
         // start of every annotations pass and around each meeting's upload.
-        store::AnnotationQueue& annotations = store::AnnotationQueue::attach(*library_, client_);
+        store::annotations::AnnotationQueue& annotations = store::annotations::AnnotationQueue::attach(*library_, client_);
         QPointer<store::MeetingNotebooks> notebooks(annotations.notebooks());
         library_->setNotebookPush([notebooks](QUuid id) { return pushNotebooksOf(notebooks, id); });
     }

@@ -441,7 +441,7 @@ QCoro::Task<NoteWriter::Outcome> NoteWriter::runWrite(StoredMeeting meeting, std
         std::optional<QString> notebook;
         try {
             const auto notes = library_.database().queue().read(
-                [&](store::Database& db) { return store::AnnotationQueue::personalNotes(db, id); });
+                [&](store::Database& db) { return store::annotations::AnnotationQueue::personalNotes(db, id); });
             for (const auto& n : notes) personalNotes.push_back(n.text);
         } catch (const std::exception& e) {
             qCWarning(lcNoteWriter) << "Could not read the personal notes of a meeting:" << e.what();
@@ -478,7 +478,7 @@ QCoro::Task<NoteWriter::Outcome> NoteWriter::runWrite(StoredMeeting meeting, std
         if (!stored || stored->uploadState != StoredMeeting::UploadState::uploaded || !stored->remoteId)
             co_return fail(strings::text("mac.notes_writer.upload_pending"));
         const QString remoteId = *stored->remoteId;
-        if (auto* queue = store::AnnotationQueue::of(library_)) {
+        if (auto* queue = store::annotations::AnnotationQueue::of(library_)) {
             if (auto* notebooks = queue->notebooks()) {
                 auto push = notebooks->pushPendingNotebooks(id);
                 co_await push;

@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace velto::store {
+namespace velto::store::annotations {
 
 namespace {
 
@@ -340,4 +340,4 @@ QCoro::Task<> AnnotationQueue::uploadPendingAnnotations(std::optional<QUuid> mee
     if (self) setDraining(false);
 }
 
-}  // namespace velto::store
+}  // namespace velto::store::annotations

@@ -30,9 +30,11 @@ class VeltoClient;
 }
 
 namespace velto::store {
-
 class MeetingLibrary;
 class MeetingNotebooks;
+}  // namespace velto::store
+
+namespace velto::store::annotations {
 
 // The final failure of an annotation upload: "file_missing", "meeting_deleted", "refused".
 enum class AnnotationUploadError { fileMissing, meetingDeleted, refused };
@@ -128,4 +130,4 @@ private:
     bool draining_ = false;
 };
 
-}  // namespace velto::store
+}  // namespace velto::store::annotations

@@ -7,7 +7,7 @@
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
 
-namespace velto::store {
+namespace velto::store::annotations {
 
 namespace {
 
@@ -72,4 +72,4 @@ QString positionalTimeLabel(double seconds, const QLocale& locale) {
 
 QString PersonalNote::timeLabel() const { return positionalTimeLabel(at); }
 
-}  // namespace velto::store
+}  // namespace velto::store::annotations

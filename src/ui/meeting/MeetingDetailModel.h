@@ -114,8 +114,8 @@ public:
     [[nodiscard]] const std::optional<MeetingTranscript>& transcript() const { return transcript_; }
     [[nodiscard]] const std::optional<QString>& notes() const { return notes_; }
     [[nodiscard]] const std::optional<MeetingNote>& note() const { return note_; }
-    [[nodiscard]] const std::vector<store::MeetingScreenshot>& screenshots() const { return screenshots_; }
-    [[nodiscard]] const std::vector<store::PersonalNote>& personalNotes() const { return personalNotes_; }
+    [[nodiscard]] const std::vector<store::annotations::MeetingScreenshot>& screenshots() const { return screenshots_; }
+    [[nodiscard]] const std::vector<store::annotations::PersonalNote>& personalNotes() const { return personalNotes_; }
     [[nodiscard]] const std::vector<uploads::MeetingRecordingTake>& recordingTakes() const { return takes_; }
     [[nodiscard]] const std::optional<QDateTime>& latestCorrection() const { return latestCorrection_; }
     [[nodiscard]] RecordingStripPlayback* player() const { return player_; }
@@ -261,8 +261,8 @@ private:
     std::optional<MeetingTranscript> transcript_;
     std::optional<QString> notes_;
     std::optional<MeetingNote> note_;
-    std::vector<store::MeetingScreenshot> screenshots_;
-    std::vector<store::PersonalNote> personalNotes_;
+    std::vector<store::annotations::MeetingScreenshot> screenshots_;
+    std::vector<store::annotations::PersonalNote> personalNotes_;
     std::vector<uploads::MeetingRecordingTake> takes_;
     RecordingStripPlayback* player_;
     bool confirmsDelete_ = false;

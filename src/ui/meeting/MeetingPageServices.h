@@ -59,8 +59,8 @@ struct MeetingContent {
     std::optional<QDateTime> latestCorrection;
     std::optional<QString> notebookText;
     std::optional<MeetingNote> note;
-    std::vector<store::MeetingScreenshot> screenshots;
-    std::vector<store::PersonalNote> personalNotes;
+    std::vector<store::annotations::MeetingScreenshot> screenshots;
+    std::vector<store::annotations::PersonalNote> personalNotes;
     std::vector<uploads::MeetingRecordingTake> takes;
 };
 

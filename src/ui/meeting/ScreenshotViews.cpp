@@ -47,11 +47,11 @@ QString screenshotTimeLabel(double at) {
     return QString::asprintf("%lld:%02lld:%02lld", hours, minutes, seconds);
 }
 
-QString uploadErrorText(store::AnnotationUploadError error) {
+QString uploadErrorText(store::annotations::AnnotationUploadError error) {
     switch (error) {
-    case store::AnnotationUploadError::fileMissing: return strings::appText("mac.screenshots.upload.file_missing");
-    case store::AnnotationUploadError::meetingDeleted: return strings::appText("mac.screenshots.upload.meeting_deleted");
-    case store::AnnotationUploadError::refused: return strings::appText("mac.screenshots.upload.refused");
+    case store::annotations::AnnotationUploadError::fileMissing: return strings::appText("mac.screenshots.upload.file_missing");
+    case store::annotations::AnnotationUploadError::meetingDeleted: return strings::appText("mac.screenshots.upload.meeting_deleted");
+    case store::annotations::AnnotationUploadError::refused: return strings::appText("mac.screenshots.upload.refused");
     }
     return {};
 }
@@ -117,7 +117,7 @@ void ScreenshotListModel::append(const QString& path, double at, bool waitingFor
     shot.at = at;
     shot.fileURL = QUrl::fromLocalFile(path);
     shot.belongsToCloudMeeting = waitingForUpload;
-    shot.uploadError = store::annotationUploadErrorFromText(uploadError.isEmpty() ? std::nullopt : std::optional(uploadError));
+    shot.uploadError = store::annotations::annotationUploadErrorFromText(uploadError.isEmpty() ? std::nullopt : std::optional(uploadError));
     beginInsertRows({}, count(), count());
     screenshots_.push_back(shot);
     endInsertRows();

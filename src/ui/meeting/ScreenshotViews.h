@@ -15,7 +15,7 @@
 
 namespace velto::ui::meeting {
 
-using store::MeetingScreenshot;
+using store::annotations::MeetingScreenshot;
 
 // The picture of a screenshot file scaled to at most the given size on its longer side, turned as
 // the file says; a null image when the file is missing or unreadable.
@@ -23,7 +23,7 @@ QImage loadThumbnail(const QString& path, int greatestPixelSize);
 // The offset to the nearest second: "m:ss", or "h:mm:ss" from an hour on.
 QString screenshotTimeLabel(double at);
 // The localized reason an upload was given up.
-QString uploadErrorText(store::AnnotationUploadError error);
+QString uploadErrorText(store::annotations::AnnotationUploadError error);
 
 class ScreenshotFiles : public QObject {
     Q_OBJECT

@@ -28,8 +28,8 @@ std::optional<QString> TranscriptEntry::speakerKey(const std::vector<MeetingSpea
 }
 
 std::vector<TranscriptEntry> TranscriptEntry::build(const std::vector<TranscriptSegment>& segments,
-                                                    const std::vector<store::MeetingScreenshot>& screenshots,
-                                                    const std::vector<store::PersonalNote>& notes,
+                                                    const std::vector<store::annotations::MeetingScreenshot>& screenshots,
+                                                    const std::vector<store::annotations::PersonalNote>& notes,
                                                     const std::vector<MeetingSpeaker>& speakers) {
     struct Extra {
         double at;

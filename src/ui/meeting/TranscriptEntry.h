@@ -16,17 +16,17 @@ namespace velto::ui::meeting {
 
 struct TranscriptEntry {
     enum class Kind { passage, screenshot, note };
-    using Payload = std::variant<std::vector<TranscriptSegment>, store::MeetingScreenshot, store::PersonalNote>;
+    using Payload = std::variant<std::vector<TranscriptSegment>, store::annotations::MeetingScreenshot, store::annotations::PersonalNote>;
     Payload payload;
 
     [[nodiscard]] Kind kind() const { return Kind(payload.index()); }
     [[nodiscard]] const std::vector<TranscriptSegment>* segments() const {
         return std::get_if<std::vector<TranscriptSegment>>(&payload);
     }
-    [[nodiscard]] const store::MeetingScreenshot* screenshot() const {
-        return std::get_if<store::MeetingScreenshot>(&payload);
+    [[nodiscard]] const store::annotations::MeetingScreenshot* screenshot() const {
+        return std::get_if<store::annotations::MeetingScreenshot>(&payload);
     }
-    [[nodiscard]] const store::PersonalNote* note() const { return std::get_if<store::PersonalNote>(&payload); }
+    [[nodiscard]] const store::annotations::PersonalNote* note() const { return std::get_if<store::annotations::PersonalNote>(&payload); }
 
     // A passage: its first line's identifier; a screenshot "screenshot-<ID>"; a note "note-<ID>"
     // (identifiers upper case, 8-4-4-4-12).
@@ -41,8 +41,8 @@ struct TranscriptEntry {
     // there. Lines between extras are grouped by speaker key and language, with the passage
     // ranges of the transcript views.
     static std::vector<TranscriptEntry> build(const std::vector<TranscriptSegment>& segments,
-                                              const std::vector<store::MeetingScreenshot>& screenshots,
-                                              const std::vector<store::PersonalNote>& notes,
+                                              const std::vector<store::annotations::MeetingScreenshot>& screenshots,
+                                              const std::vector<store::annotations::PersonalNote>& notes,
                                               const std::vector<MeetingSpeaker>& speakers);
 };
 

@@ -13,8 +13,8 @@
 
 using namespace velto;
 using namespace velto::test;
-using store::AnnotationQueue;
-using store::AnnotationUploadError;
+using store::annotations::AnnotationQueue;
+using store::annotations::AnnotationUploadError;
 using json = nlohmann::json;
 
 namespace {

@@ -33,16 +33,16 @@ TranscriptSegment line(double start, double end, const QString& speaker, std::op
     return s;
 }
 
-store::MeetingScreenshot shot(double at) {
-    store::MeetingScreenshot s;
+store::annotations::MeetingScreenshot shot(double at) {
+    store::annotations::MeetingScreenshot s;
     s.id = QUuid::createUuid();
     s.at = at;
     s.fileURL = QUrl::fromLocalFile(QStringLiteral("/tmp/shot.png"));
     return s;
 }
 
-store::PersonalNote personal(double at) {
-    store::PersonalNote n;
+store::annotations::PersonalNote personal(double at) {
+    store::annotations::PersonalNote n;
     n.id = QUuid::createUuid();
     n.at = at;
     n.text = QStringLiteral("note");
@@ -66,8 +66,8 @@ TEST(TranscriptEntryTest, ExtrasTakeTheirPlacesBetweenPassages) {
     struct Case {
         const char* name;
         std::vector<TranscriptSegment> lines;
-        std::vector<store::MeetingScreenshot> shots;
-        std::vector<store::PersonalNote> notes;
+        std::vector<store::annotations::MeetingScreenshot> shots;
+        std::vector<store::annotations::PersonalNote> notes;
         QString expected;
     } cases[] = {
         {"no lines: the extras in time order", {}, {shot(5)}, {personal(1), personal(9)}, "n s n"},

@@ -5,8 +5,8 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
-using velto::store::AnnotationUploadError;
-using velto::store::PersonalNote;
+using velto::store::annotations::AnnotationUploadError;
+using velto::store::annotations::PersonalNote;
 
 namespace {
 
@@ -30,8 +30,8 @@ TEST(PersonalNote, TheTimeLabelRoundsDownAndPicksItsPatternBeforeRounding) {
 
 TEST(PersonalNote, TheSeparatorsAreTheLocalesPositionalOnes) {
     // Finnish writes times with full stops.
-    EXPECT_EQ(velto::store::positionalTimeLabel(3725, QLocale(QStringLiteral("fi_FI"))), QStringLiteral("1.02.05"));
-    EXPECT_EQ(velto::store::positionalTimeLabel(65, QLocale(QStringLiteral("de_DE"))), QStringLiteral("1:05"));
+    EXPECT_EQ(velto::store::annotations::positionalTimeLabel(3725, QLocale(QStringLiteral("fi_FI"))), QStringLiteral("1.02.05"));
+    EXPECT_EQ(velto::store::annotations::positionalTimeLabel(65, QLocale(QStringLiteral("de_DE"))), QStringLiteral("1:05"));
 }
 
 TEST(PersonalNote, OnlyACloudNoteWithNeitherUploadNorErrorWaits) {

@@ -67,7 +67,7 @@ TEST(ScreenshotList, RowsOfTheScreenshots) {
     waiting.belongsToCloudMeeting = true;
     refused.at = 59.5;
     refused.belongsToCloudMeeting = true;
-    refused.uploadError = store::AnnotationUploadError::refused;
+    refused.uploadError = store::annotations::AnnotationUploadError::refused;
     ScreenshotListModel list;
     list.setScreenshots({local, waiting, refused});
     const auto role = [&](int row, ScreenshotListModel::Role r) { return list.data(list.index(row), r); };
