@@ -102,7 +102,7 @@ ExportInput MeetingExporter::gather(const store::MeetingLibrary& library, const 
         qCWarning(lcExport) << "Exporting a meeting without its personal notes, which could not be read:" << error.what();
     }
     try {
-        input.notebookText = queue.read([&](store::Database& db) { return store::MeetingNotebooks::notebookText(db, id); });
+        input.notebookText = queue.read([&](store::Database& db) { return store::notebook::MeetingNotebooks::notebookText(db, id); });
     } catch (const std::exception& error) {
         qCWarning(lcExport) << "Exporting a meeting without its notebook, which could not be read:" << error.what();
     }

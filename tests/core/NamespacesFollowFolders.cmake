@@ -13,7 +13,7 @@ set(PENDING
   diagnostics
   permissions
   speakers/readers
-  store/model store/notebook store/service transcription transcription/cloud
+  store/model store/service transcription transcription/cloud
   transcription/ondevice
 )
 

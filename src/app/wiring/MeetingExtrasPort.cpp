@@ -54,7 +54,7 @@ QCoro::Task<void> LibraryMeetingExtras::uploadPendingAnnotations(std::optional<Q
 void LibraryMeetingExtras::saveNotebook(const QString& text, const QUuid& meetingId,
                                         std::function<void(std::optional<QString>)> done) {
     store::annotations::AnnotationQueue* queue = store::annotations::AnnotationQueue::of(library_);
-    store::MeetingNotebooks* notebooks = queue ? queue->notebooks() : nullptr;
+    store::notebook::MeetingNotebooks* notebooks = queue ? queue->notebooks() : nullptr;
     if (!notebooks) {
         if (done) done(QStringLiteral("The notebook store is not available"));
         return;

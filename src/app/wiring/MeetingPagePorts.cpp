@@ -159,7 +159,7 @@ QCoro::Task<ui::meeting::MeetingContent> AppMeetingPage::readContent(QUuid id, u
             }
         }
         if (parts.notebook) try {
-                out.notebookText = store::MeetingNotebooks::notebookText(db, id);
+                out.notebookText = store::notebook::MeetingNotebooks::notebookText(db, id);
             } catch (const std::exception&) {
             }
         if (parts.note) try {

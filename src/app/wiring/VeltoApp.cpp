@@ -114,7 +114,7 @@ ondevice::ModelLibrary::EngineFactory whisperFactory(ondevice::ModelLibrary::Eng
 #endif
 }
 
-QCoro::Task<void> pushNotebooksOf(QPointer<store::MeetingNotebooks> notebooks, QUuid meetingId) {
+QCoro::Task<void> pushNotebooksOf(QPointer<store::notebook::MeetingNotebooks> notebooks, QUuid meetingId) {
     if (!notebooks) co_return;
     auto pushing = notebooks->pushPendingNotebooks(meetingId);
     co_await pushing;
@@ -122,7 +122,7 @@ QCoro::Task<void> pushNotebooksOf(QPointer<store::MeetingNotebooks> notebooks, Q
 
 QCoro::Task<void> finalizeNotebookOf(QPointer<store::MeetingLibrary> library, QString text, QUuid meetingId) {
     store::annotations::AnnotationQueue* annotations = library ? store::annotations::AnnotationQueue::of(*library) : nullptr;
-    store::MeetingNotebooks* notebooks = annotations ? annotations->notebooks() : nullptr;
+    store::notebook::MeetingNotebooks* notebooks = annotations ? annotations->notebooks() : nullptr;
     if (!notebooks) co_return;
     auto finalizing = notebooks->finalizeNotebook(std::move(text), meetingId);
     co_await finalizing;
@@ -588,7 +588,7 @@ void VeltoApp::buildLibrary() {
         // The notebooks and annotations belong to the library; the notebooks are pushed at the
         // start of every annotations pass and around each meeting's upload.
         store::annotations::AnnotationQueue& annotations = store::annotations::AnnotationQueue::attach(*library_, client_);
-        QPointer<store::MeetingNotebooks> notebooks(annotations.notebooks());
+        QPointer<store::notebook::MeetingNotebooks> notebooks(annotations.notebooks());
         library_->setNotebookPush([notebooks](QUuid id) { return pushNotebooksOf(notebooks, id); });
     }
 }

@@ -11,15 +11,15 @@ namespace velto::notes::views {
 QObject* MeetingNotebookSyncStatus::notebooksObject() const { return notebooks_.data(); }
 
 void MeetingNotebookSyncStatus::setNotebooksObject(QObject* notebooks) {
-    setNotebooks(qobject_cast<store::MeetingNotebooks*>(notebooks));
+    setNotebooks(qobject_cast<store::notebook::MeetingNotebooks*>(notebooks));
 }
 
-void MeetingNotebookSyncStatus::setNotebooks(store::MeetingNotebooks* notebooks) {
+void MeetingNotebookSyncStatus::setNotebooks(store::notebook::MeetingNotebooks* notebooks) {
     if (notebooks_ == notebooks) return;
     disconnect(revisionConnection_);
     notebooks_ = notebooks;
     if (notebooks)
-        revisionConnection_ = connect(notebooks, &store::MeetingNotebooks::notebookSyncRevisionChanged, this,
+        revisionConnection_ = connect(notebooks, &store::notebook::MeetingNotebooks::notebookSyncRevisionChanged, this,
                                       [this](const QUuid& id) {
                                           if (id == QUuid::fromString(meetingId_)) refresh();
                                       });
@@ -70,11 +70,11 @@ void MeetingNotebookSyncStatus::refresh() {
 }
 
 QCoro::Task<> MeetingNotebookSyncStatus::read(QPointer<MeetingNotebookSyncStatus> self,
-                                              QPointer<store::MeetingNotebooks> notebooks, QUuid meetingId,
+                                              QPointer<store::notebook::MeetingNotebooks> notebooks, QUuid meetingId,
                                               Generation::Token token) {
     bool failed = false;
     QString failure;
-    store::MeetingNotebooks::SyncState state;
+    store::notebook::MeetingNotebooks::SyncState state;
     try {
         state = co_await notebooks->notebookSyncError(meetingId);
     } catch (const std::exception& error) {

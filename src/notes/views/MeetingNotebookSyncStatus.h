@@ -12,7 +12,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
-namespace velto::store {
+namespace velto::store::notebook {
 class MeetingNotebooks;
 }
 
@@ -21,7 +21,7 @@ namespace velto::notes::views {
 class MeetingNotebookSyncStatus : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The library's notebooks (a store::MeetingNotebooks); none shows nothing.
+    // The library's notebooks (a store::notebook::MeetingNotebooks); none shows nothing.
     Q_PROPERTY(QObject* notebooks READ notebooksObject WRITE setNotebooksObject NOTIFY inputsChanged)
     // The meeting's id as text; empty shows nothing.
     Q_PROPERTY(QString meetingId READ meetingId WRITE setMeetingId NOTIFY inputsChanged)
@@ -37,7 +37,7 @@ public:
 
     [[nodiscard]] QObject* notebooksObject() const;
     void setNotebooksObject(QObject* notebooks);
-    void setNotebooks(store::MeetingNotebooks* notebooks);
+    void setNotebooks(store::notebook::MeetingNotebooks* notebooks);
     [[nodiscard]] QString meetingId() const { return meetingId_; }
     void setMeetingId(const QString& id);
     [[nodiscard]] bool shown() const { return shown_; }
@@ -58,11 +58,11 @@ private:
     // The meeting and its push counter; empty while nothing is to be read.
     [[nodiscard]] QString currentKey() const;
     void refresh();
-    static QCoro::Task<> read(QPointer<MeetingNotebookSyncStatus> self, QPointer<store::MeetingNotebooks> notebooks,
+    static QCoro::Task<> read(QPointer<MeetingNotebookSyncStatus> self, QPointer<store::notebook::MeetingNotebooks> notebooks,
                               QUuid meetingId, Generation::Token token);
     void set(bool pending, const QString& problem);
 
-    QPointer<store::MeetingNotebooks> notebooks_;
+    QPointer<store::notebook::MeetingNotebooks> notebooks_;
     QMetaObject::Connection revisionConnection_;
     QString meetingId_;
     bool shown_ = false;

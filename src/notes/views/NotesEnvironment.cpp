@@ -55,7 +55,7 @@ void NotesEnvironment::setAssist(accounts::AssistSettings* assist) {
 
 QObject* NotesEnvironment::notebooksObject() const { return notebooks_.data(); }
 
-void NotesEnvironment::setNotebooks(store::MeetingNotebooks* notebooks) {
+void NotesEnvironment::setNotebooks(store::notebook::MeetingNotebooks* notebooks) {
     if (notebooks_ == notebooks) return;
     notebooks_ = notebooks;
     emit notebooksChanged();

@@ -18,7 +18,7 @@ class FolderStore;
 namespace velto::accounts {
 class AssistSettings;
 }
-namespace velto::store {
+namespace velto::store::notebook {
 class MeetingNotebooks;
 }
 
@@ -63,7 +63,7 @@ public:
     [[nodiscard]] QObject* assistObject() const;
     void setAssist(accounts::AssistSettings* assist);
     [[nodiscard]] QObject* notebooksObject() const;
-    void setNotebooks(store::MeetingNotebooks* notebooks);
+    void setNotebooks(store::notebook::MeetingNotebooks* notebooks);
     void setOpenSettings(OpenSettings open) { openSettings_ = std::move(open); }
 
     // The templates anchor of the templates category; settingsRequested tells who asked.
@@ -83,7 +83,7 @@ private:
     QPointer<review::NoteReview> review_;
     QPointer<folders::FolderStore> folders_;
     QPointer<accounts::AssistSettings> assist_;
-    QPointer<store::MeetingNotebooks> notebooks_;
+    QPointer<store::notebook::MeetingNotebooks> notebooks_;
     OpenSettings openSettings_;
 };
 

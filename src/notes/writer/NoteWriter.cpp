@@ -448,7 +448,7 @@ QCoro::Task<NoteWriter::Outcome> NoteWriter::runWrite(StoredMeeting meeting, std
         }
         try {
             notebook = library_.database().queue().read(
-                [&](store::Database& db) { return store::MeetingNotebooks::notebookText(db, id); });
+                [&](store::Database& db) { return store::notebook::MeetingNotebooks::notebookText(db, id); });
         } catch (const std::exception& e) {
             qCWarning(lcNoteWriter) << "Could not read the notebook of a meeting:" << e.what();
         }

@@ -102,7 +102,7 @@ std::optional<AnnotationUploadError> annotationUploadErrorFromText(const std::op
 }
 
 AnnotationQueue::AnnotationQueue(MeetingLibrary& library, std::shared_ptr<api::VeltoClient> client,
-                                 MeetingNotebooks* notebooks, QObject* parent)
+                                 notebook::MeetingNotebooks* notebooks, QObject* parent)
     : QObject(parent), library_(&library), client_(std::move(client)), notebooks_(notebooks) {}
 
 AnnotationQueue::~AnnotationQueue() = default;
@@ -115,7 +115,7 @@ void AnnotationQueue::installAsLibraryPass() {
 
 AnnotationQueue& AnnotationQueue::attach(MeetingLibrary& library, std::shared_ptr<api::VeltoClient> client) {
     if (AnnotationQueue* attached = of(library)) return *attached;
-    auto* notebooks = new MeetingNotebooks(library, client, &library);
+    auto* notebooks = new notebook::MeetingNotebooks(library, client, &library);
     auto* queue = new AnnotationQueue(library, std::move(client), notebooks, &library);
     queue->installAsLibraryPass();
     return *queue;
@@ -125,7 +125,7 @@ AnnotationQueue* AnnotationQueue::of(const MeetingLibrary& library) {
     return library.findChild<AnnotationQueue*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-MeetingNotebooks* AnnotationQueue::notebooks() const { return notebooks_.data(); }
+notebook::MeetingNotebooks* AnnotationQueue::notebooks() const { return notebooks_.data(); }
 
 int AnnotationQueue::retryDelaySeconds(int64_t attempt) {
     if (attempt <= 1) return 60;

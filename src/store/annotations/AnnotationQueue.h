@@ -31,8 +31,11 @@ class VeltoClient;
 
 namespace velto::store {
 class MeetingLibrary;
-class MeetingNotebooks;
 }  // namespace velto::store
+
+namespace velto::store::notebook {
+class MeetingNotebooks;
+}  // namespace velto::store::notebook
 
 namespace velto::store::annotations {
 
@@ -79,7 +82,7 @@ class AnnotationQueue : public QObject {
 
 public:
     // notebooks: pushed at the start of every pass (may be null).
-    AnnotationQueue(MeetingLibrary& library, std::shared_ptr<api::VeltoClient> client, MeetingNotebooks* notebooks,
+    AnnotationQueue(MeetingLibrary& library, std::shared_ptr<api::VeltoClient> client, notebook::MeetingNotebooks* notebooks,
                     QObject* parent = nullptr);
     ~AnnotationQueue() override;
 
@@ -107,7 +110,7 @@ public:
     static AnnotationQueue& attach(MeetingLibrary& library, std::shared_ptr<api::VeltoClient> client);
     // The queue attached to the library, if any.
     static AnnotationQueue* of(const MeetingLibrary& library);
-    [[nodiscard]] MeetingNotebooks* notebooks() const;
+    [[nodiscard]] notebook::MeetingNotebooks* notebooks() const;
 
     // The wait after the n-th failed attempt: 60, 300, 900, then 3600 s.
     static int retryDelaySeconds(int64_t attempt);
@@ -125,7 +128,7 @@ private:
 
     QPointer<MeetingLibrary> library_;
     std::shared_ptr<api::VeltoClient> client_;
-    QPointer<MeetingNotebooks> notebooks_;
+    QPointer<notebook::MeetingNotebooks> notebooks_;
     const Clock* clock_ = &Clock::system();
     bool draining_ = false;
 };

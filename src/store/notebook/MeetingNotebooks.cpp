@@ -7,7 +7,7 @@
 
 #include <qcoro/qcorosignal.h>
 
-namespace velto::store {
+namespace velto::store::notebook {
 
 VELTO_LOGGING_CATEGORY(lcNotebook, "velto.MeetingNotebook")
 
@@ -294,4 +294,4 @@ void MeetingNotebooks::bumpNotebookSyncRevision(const QUuid& meetingId) {
     emit notebookSyncRevisionChanged(meetingId);
 }
 
-}  // namespace velto::store
+}  // namespace velto::store::notebook

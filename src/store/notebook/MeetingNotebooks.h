@@ -30,8 +30,10 @@ class VeltoClient;
 }
 
 namespace velto::store {
-
 class MeetingLibrary;
+}  // namespace velto::store
+
+namespace velto::store::notebook {
 
 // A running push of one meeting, for the passes that find it running and wait for it.
 class NotebookPush : public QObject {
@@ -111,4 +113,4 @@ private:
     std::map<QUuid, std::shared_ptr<NotebookPush>> syncing_;
 };
 
-}  // namespace velto::store
+}  // namespace velto::store::notebook

@@ -27,7 +27,7 @@ protected:
         settle(status);
     }
 
-    store::MeetingNotebooks notebooks{*library, client};
+    store::notebook::MeetingNotebooks notebooks{*library, client};
 };
 
 TEST_F(NotebookSyncStatus, PendingThenFailedThenNothingOnceSynced) {

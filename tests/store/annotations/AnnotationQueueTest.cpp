@@ -66,7 +66,7 @@ protected:
         fake.http().script("POST", fake.v1(QString::fromLatin1(route)), std::move(response), times);
     }
 
-    store::MeetingNotebooks notebooks{*library, client};
+    store::notebook::MeetingNotebooks notebooks{*library, client};
     AnnotationQueue queue{*library, client, &notebooks};
     int created_ = 0;
 };

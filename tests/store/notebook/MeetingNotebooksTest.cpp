@@ -8,7 +8,7 @@
 
 using namespace velto;
 using namespace velto::test;
-using store::MeetingNotebooks;
+using store::notebook::MeetingNotebooks;
 using json = nlohmann::json;
 
 namespace {
