@@ -79,7 +79,7 @@ ParkedAccountUploads::Library& ParkedAccountUploads::library(const ParkedSession
         slot = std::make_unique<Library>();
         slot->client = session.client;
         slot->meetings = std::make_unique<store::MeetingLibrary>(
-            database_, std::make_shared<store::ClientMeetingService>(session.client), preferences_);
+            database_, std::make_shared<store::service::ClientMeetingService>(session.client), preferences_);
         slot->meetings->setClock(clock_);
         slot->annotations = &store::annotations::AnnotationQueue::attach(*slot->meetings, session.client);
         slot->annotations->setClock(clock_);

@@ -13,7 +13,7 @@ set(PENDING
   diagnostics
   permissions
   speakers/readers
-  store/model store/service transcription transcription/cloud
+  store/model transcription transcription/cloud
   transcription/ondevice
 )
 

@@ -14,7 +14,7 @@ namespace {
 class ClientMeetingServiceTest : public api::testing::ClientTest {
 protected:
     std::shared_ptr<api::VeltoClient> shared{client.get(), [](api::VeltoClient*) {}};
-    store::ClientMeetingService adapter{shared};
+    store::service::ClientMeetingService adapter{shared};
     void SetUp() override { signIn(); }
 };
 
@@ -68,13 +68,13 @@ TEST(ClientMeetingServiceErrors, ClientFailuresKeepTheirKindStatusAndDescription
                           {api::APIError::unauthorized(), Kind::unauthorized, 0},
                           {api::APIError::signInExpired(), Kind::unauthorized, 0}};
     for (const auto& c : cases) {
-        const auto e = store::ClientMeetingService::serviceError(c.error);
+        const auto e = store::service::ClientMeetingService::serviceError(c.error);
         EXPECT_EQ(e.kind(), c.kind) << c.error.what();
         EXPECT_EQ(e.status(), c.status) << c.error.what();
         EXPECT_EQ(e.localizedDescription(), c.error.localizedDescription());
     }
-    EXPECT_TRUE(store::ClientMeetingService::serviceError(api::APIError::server(409)).refusesCreation());
-    EXPECT_FALSE(store::ClientMeetingService::serviceError(api::APIError::server(409)).afterCreation().refusesCreation());
+    EXPECT_TRUE(store::service::ClientMeetingService::serviceError(api::APIError::server(409)).refusesCreation());
+    EXPECT_FALSE(store::service::ClientMeetingService::serviceError(api::APIError::server(409)).afterCreation().refusesCreation());
 }
 
 // The library over the real client and the fake service.
@@ -89,7 +89,7 @@ protected:
 
     void SetUp() override {
         signIn();
-        library = std::make_unique<store::MeetingLibrary>(db, std::make_shared<store::ClientMeetingService>(shared),
+        library = std::make_unique<store::MeetingLibrary>(db, std::make_shared<store::service::ClientMeetingService>(shared),
                                                           &preferences);
         library->setClock(&clock);
         library->setOwnerId(QString("u"));

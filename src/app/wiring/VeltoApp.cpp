@@ -569,7 +569,7 @@ void VeltoApp::trace(const char* step) {
 void VeltoApp::slot(const char* step) { trace_.push_back(QStringLiteral("slot:") + QString::fromLatin1(step)); }
 
 void VeltoApp::buildLibrary() {
-    library_ = std::make_unique<store::MeetingLibrary>(database_, std::make_shared<store::ClientMeetingService>(client_),
+    library_ = std::make_unique<store::MeetingLibrary>(database_, std::make_shared<store::service::ClientMeetingService>(client_),
                                                        &preferences_);
     store::MeetingLibrary* library = library_.get();
     diagnostics_ = std::make_unique<DiagnosticsQueue>(

@@ -6,7 +6,7 @@
 #include "core/Strings.h"
 #include "store/model/CallApp.h"
 
-namespace velto::store {
+namespace velto::store::service {
 
 namespace {
 
@@ -159,4 +159,4 @@ QCoro::Task<MeetingService::RequestOutcome> ClientMeetingService::reportMeetingT
     co_return RequestOutcome::accepted;
 }
 
-}  // namespace velto::store
+}  // namespace velto::store::service

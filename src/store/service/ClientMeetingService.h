@@ -12,7 +12,7 @@ class VeltoClient;
 struct MeetingUpload;
 }
 
-namespace velto::store {
+namespace velto::store::service {
 
 class ClientMeetingService : public MeetingService {
 public:
@@ -36,4 +36,4 @@ private:
     std::shared_ptr<api::VeltoClient> client_;
 };
 
-}  // namespace velto::store
+}  // namespace velto::store::service
