@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 using namespace velto;
+using namespace velto::store::model;
 using namespace velto::audio;
 
 namespace {

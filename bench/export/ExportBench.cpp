@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 using namespace velto;
+using namespace velto::store::model;
 using namespace velto::exporting;
 
 namespace {

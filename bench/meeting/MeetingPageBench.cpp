@@ -13,6 +13,7 @@
 #include <algorithm>
 
 using namespace velto;
+using namespace velto::store::model;
 
 namespace {
 

@@ -17,7 +17,7 @@ std::vector<Line> liveLines(int count) {
     for (int i = 0; i < count; ++i) {
         Line l;
         l.id = QUuid::createUuid();
-        l.channel = i % 7 == 0 ? velto::AudioChannel::microphone : velto::AudioChannel::system;
+        l.channel = i % 7 == 0 ? velto::store::model::AudioChannel::microphone : velto::store::model::AudioChannel::system;
         l.speaker = speakers[(i / 4) % 3];
         l.language = QStringLiteral("en");
         l.start = i * 1.5;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 using namespace velto;
+using namespace velto::store::model;
 
 namespace {
 

@@ -48,6 +48,7 @@
 #include <QFileInfo>
 
 using namespace velto;
+using namespace velto::store::model;
 using velto::bench::residentMB;
 using namespace velto::ondevice;
 using Clock = std::chrono::steady_clock;

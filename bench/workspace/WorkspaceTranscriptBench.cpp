@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 using namespace velto;
+using namespace velto::store::model;
 
 namespace {
 

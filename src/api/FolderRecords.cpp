@@ -10,6 +10,8 @@
 
 namespace velto::api {
 
+using store::model::noteKindFromText;
+
 namespace {
 using wire::json;
 using ojson = nlohmann::ordered_json;

@@ -184,7 +184,7 @@ struct FolderDetail {
     };
     struct Item {
         QString id;
-        MeetingNote::Kind kind = MeetingNote::Kind::keyPoint;
+        store::model::MeetingNote::Kind kind = store::model::MeetingNote::Kind::keyPoint;
         QString text;
         std::optional<QString> ownerName;
         std::optional<QDateTime> dueAt;

@@ -25,7 +25,7 @@ public:
     // naming, then PATCH meetings/{id} with the finish body; one after the other, stopping at a failure.
     QCoro::Task<void> syncMeeting(QString meetingId, MeetingUpload upload);
     QCoro::Task<void> updateMeeting(QString meetingId, QString title);  // PATCH meetings/{id} {"title"}
-    QCoro::Task<void> patchMeeting(QString meetingId, CallApp callApp);  // PATCH meetings/{id} {"call_app"}
+    QCoro::Task<void> patchMeeting(QString meetingId, store::model::CallApp callApp);  // PATCH meetings/{id} {"call_app"}
 
     // ---- Share links and diagnostics (ShareEndpoints.cpp) ----
     // GET meetings/{id}/share-links

@@ -10,6 +10,11 @@
 
 namespace velto::api {
 
+using store::model::AudioChannel;
+using store::model::CallApp;
+using store::model::MeetingSpeaker;
+using store::model::TranscriptSegment;
+
 QString wireValue(MeetingKind kind) {
     return kind == MeetingKind::meeting ? QStringLiteral("meeting") : QStringLiteral("quick_thought");
 }
@@ -40,7 +45,7 @@ int64_t milliseconds(double seconds) {
 
 std::string date(const QDateTime& value) { return dates::formatInternetDateTime(value); }
 
-bool isNumberedSpeaker(const QString& id) { return RoomSpeaker::number(id).has_value(); }
+bool isNumberedSpeaker(const QString& id) { return store::model::RoomSpeaker::number(id).has_value(); }
 
 bool hasText(const QString& text) {
     for (const QChar c : text)
@@ -140,8 +145,8 @@ ojson syncSpeakers(const std::vector<MeetingSpeaker>& speakers, const QSet<QStri
     if (keys.contains(QStringLiteral("others"))) list.push_back(speaker("others", "Others", "probable", std::nullopt));
     for (const MeetingSpeaker& m : speakers) {
         if (!keys.contains(m.id)) continue;
-        if (auto number = RoomSpeaker::number(m.id))
-            list.push_back(speaker(m.id, SpeakerLabel::numbered(*number), m.personId ? "certain" : "ambiguous", m.personId));
+        if (auto number = store::model::RoomSpeaker::number(m.id))
+            list.push_back(speaker(m.id, store::model::SpeakerLabel::numbered(*number), m.personId ? "certain" : "ambiguous", m.personId));
         else
             list.push_back(speaker(m.id, m.name, m.personId ? "certain" : "probable", m.personId));
     }
@@ -152,7 +157,7 @@ std::vector<SpeakerNaming> speakerNamings(const MeetingUpload& upload, const QSe
     std::vector<SpeakerNaming> namings;
     bool markedMe = false;
     for (const MeetingSpeaker& m : upload.speakers) {
-        const auto number = RoomSpeaker::number(m.id);
+        const auto number = store::model::RoomSpeaker::number(m.id);
         if (!number) continue;
         if (m.name == QLatin1String("Me")) {
             markedMe = true;

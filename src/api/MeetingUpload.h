@@ -46,14 +46,14 @@ struct MeetingUpload {
     QDateTime endedAt;
     QString transcriberId;
     bool transcriberIsLocal = false;
-    std::vector<TranscriptSegment> segments;
-    std::vector<MeetingSpeaker> speakers;
+    std::vector<store::model::TranscriptSegment> segments;
+    std::vector<store::model::MeetingSpeaker> speakers;
     std::optional<QString> seriesUid;
     MeetingSource source = MeetingSource::macOS;
-    std::vector<AudioChannel> channels;
+    std::vector<store::model::AudioChannel> channels;
     std::optional<QUuid> clientId;
     std::optional<RecordedBy> recordedBy;
-    std::optional<CallApp> callApp;
+    std::optional<store::model::CallApp> callApp;
 };
 
 struct LiveLine {
@@ -61,7 +61,7 @@ struct LiveLine {
     int64_t startMs = 0;
     int64_t endMs = 0;
     QString text;
-    AudioChannel channel = AudioChannel::microphone;
+    store::model::AudioChannel channel = store::model::AudioChannel::microphone;
     std::optional<QString> language;
     bool operator==(const LiveLine&) const = default;
 };
@@ -96,17 +96,17 @@ struct CreateMeeting {
     std::optional<QString> folderId;
     std::optional<QString> seriesUid;
     MeetingSource source = MeetingSource::macOS;
-    std::vector<AudioChannel> channels;
+    std::vector<store::model::AudioChannel> channels;
     std::optional<QUuid> clientId;
-    std::optional<CallApp> callApp;
+    std::optional<store::model::CallApp> callApp;
 };
 ojson createMeetingBody(const CreateMeeting& meeting);
 CreateMeeting createFromUpload(const MeetingUpload& upload);
 ojson deviceTimesBody(const QUuid& clientId, const QDateTime& start, const QDateTime& end);
 ojson appendBody(const std::vector<LiveLine>& lines, const std::vector<QString>& removed);
-ojson syncSegment(const TranscriptSegment& segment, const std::vector<MeetingSpeaker>& speakers);
+ojson syncSegment(const store::model::TranscriptSegment& segment, const std::vector<store::model::MeetingSpeaker>& speakers);
 // The fixed "me" and "others" speakers, then the upload's, keeping those among `keys`.
-ojson syncSpeakers(const std::vector<MeetingSpeaker>& speakers, const QSet<QString>& keys);
+ojson syncSpeakers(const std::vector<store::model::MeetingSpeaker>& speakers, const QSet<QString>& keys);
 std::vector<SpeakerNaming> speakerNamings(const MeetingUpload& upload, const QSet<QString>& keys);
 ojson finishBody(const QDateTime& endedAt, const QDateTime& processedAt);
 

@@ -14,11 +14,11 @@ class NoteClient : public virtual ServiceConnection {
 public:
     // ---- A meeting's stored note and its notebook (NoteEndpoints.cpp) ----
     // GET meetings/{id}/note; a meeting without a note answers APIError::notFound.
-    QCoro::Task<MeetingNote> meetingNote(QString meetingId, std::shared_ptr<RequestCancel> cancel = {});
+    QCoro::Task<store::model::MeetingNote> meetingNote(QString meetingId, std::shared_ptr<RequestCancel> cancel = {});
     // The note, or none when the service answers not found; every other failure passes through.
-    QCoro::Task<std::optional<MeetingNote>> meetingNoteIfPresent(QString meetingId, std::shared_ptr<RequestCancel> cancel = {});
+    QCoro::Task<std::optional<store::model::MeetingNote>> meetingNoteIfPresent(QString meetingId, std::shared_ptr<RequestCancel> cancel = {});
     // PATCH meetings/{id}/note/items/{item} {"completed"} → the meeting's stored note.
-    QCoro::Task<MeetingNote> completeNoteItem(QString meetingId, QString itemId, bool completed);
+    QCoro::Task<store::model::MeetingNote> completeNoteItem(QString meetingId, QString itemId, bool completed);
     // PUT meetings/{id}/notebook {"text", "revision"} with a 15 s time-out → the service's notebook.
     // The revision is sent as given: what a stale one means is up to the service.
     QCoro::Task<MeetingNotebook> saveMeetingNotebook(QString meetingId, QString text, int64_t revision);
@@ -61,7 +61,7 @@ public:
     QCoro::Task<void> streamNotePreview(QString meetingId, NotePreviewHandler onPreview, std::shared_ptr<RequestCancel> stop,
                                         Clock& clock = Clock::system());
     // POST meetings/{id}/note/generate {"template_id"?}, 600 s → the stored note.
-    QCoro::Task<MeetingNote> generateNote(QString meetingId, std::optional<QString> templateId);
+    QCoro::Task<store::model::MeetingNote> generateNote(QString meetingId, std::optional<QString> templateId);
     // POST meetings/{id}/note/generate/start {"template_id"?}; any 2xx, the body unread.
     QCoro::Task<void> startNoteGeneration(QString meetingId, std::optional<QString> templateId);
 
@@ -74,7 +74,7 @@ public:
     // and awaited; at the end an error line wins (APIError::server 503), else the last note,
     // else APIError::network naming "notes/write/stream"; a 404 on the stream sends the same body
     // once to POST notes/write. Without `progress`: POST notes/write. 600 s either way.
-    QCoro::Task<MeetingNote> writeNote(std::optional<QString> title, std::optional<QDateTime> startedAt,
+    QCoro::Task<store::model::MeetingNote> writeNote(std::optional<QString> title, std::optional<QDateTime> startedAt,
                                        std::vector<NoteSourceLine> lines, std::vector<QString> personalNotes,
                                        std::optional<QString> notebook, std::optional<QString> templateId,
                                        NotePreviewHandler progress = {});
@@ -82,22 +82,22 @@ public:
     QCoro::Task<SuggestedTopics> suggestTopics(std::vector<NoteSourceLine> lines);
 
     // Review and item edits; each answers the meeting's whole stored note.
-    QCoro::Task<MeetingNote> reviewNote(QString meetingId);                             // POST …/note/review
-    QCoro::Task<MeetingNote> updateNoteOverview(QString meetingId, QString overview);   // PATCH …/note {"overview"}
+    QCoro::Task<store::model::MeetingNote> reviewNote(QString meetingId);                             // POST …/note/review
+    QCoro::Task<store::model::MeetingNote> updateNoteOverview(QString meetingId, QString overview);   // PATCH …/note {"overview"}
     // POST …/note/items; the due date as its local calendar day (dueDateString).
-    QCoro::Task<MeetingNote> addNoteItem(QString meetingId, MeetingNote::Kind kind, QString text,
+    QCoro::Task<store::model::MeetingNote> addNoteItem(QString meetingId, store::model::MeetingNote::Kind kind, QString text,
                                          std::optional<QString> ownerName, std::optional<QDateTime> dueAt,
                                          std::optional<QString> section);
-    QCoro::Task<MeetingNote> editNoteItem(QString meetingId, QString itemId, QString text);  // PATCH {"text"}
+    QCoro::Task<store::model::MeetingNote> editNoteItem(QString meetingId, QString itemId, QString text);  // PATCH {"text"}
     // PATCH …/note/items/{item}: an outer none leaves the member out (unchanged), an inner none
     // sends null (cleared).
-    QCoro::Task<MeetingNote> setNoteItemOwnerAndDue(QString meetingId, QString itemId,
+    QCoro::Task<store::model::MeetingNote> setNoteItemOwnerAndDue(QString meetingId, QString itemId,
                                                     std::optional<std::optional<QString>> owner,
                                                     std::optional<std::optional<QDateTime>> dueAt);
-    QCoro::Task<MeetingNote> deleteNoteItem(QString meetingId, QString itemId);  // DELETE …/note/items/{item}
+    QCoro::Task<store::model::MeetingNote> deleteNoteItem(QString meetingId, QString itemId);  // DELETE …/note/items/{item}
 
 private:
-    QCoro::Task<MeetingNote> storedNoteCall(SendRequest request);
+    QCoro::Task<store::model::MeetingNote> storedNoteCall(SendRequest request);
 protected:
     NoteClient() = default;
 };

@@ -13,6 +13,10 @@
 
 namespace velto::api {
 
+using store::model::MeetingNote;
+using store::model::NoteTemplateSummary;
+using store::model::noteKindFromText;
+
 namespace {
 using ordered_json = nlohmann::ordered_json;
 

@@ -37,7 +37,7 @@ struct MeetingNotebook {
 };
 
 // {"id", "name", "icon", "color", "slug"?, "deleted"}.
-NoteTemplateSummary decodeNoteTemplateSummary(const wire::json& value);
+store::model::NoteTemplateSummary decodeNoteTemplateSummary(const wire::json& value);
 
 struct StoredNoteResponse {
     struct Evidence {
@@ -47,7 +47,7 @@ struct StoredNoteResponse {
     };
     struct Item {
         QString id;
-        MeetingNote::Kind kind = MeetingNote::Kind::keyPoint;
+        store::model::MeetingNote::Kind kind = store::model::MeetingNote::Kind::keyPoint;
         QString text;
         std::optional<QString> ownerName;
         std::optional<QDateTime> dueAt;
@@ -65,11 +65,11 @@ struct StoredNoteResponse {
     std::optional<QDateTime> reviewedAt;
     std::optional<QDateTime> editedAt;
     std::vector<Item> items;
-    std::optional<NoteTemplateSummary> templateSummary;
+    std::optional<store::model::NoteTemplateSummary> templateSummary;
 
     static StoredNoteResponse fromJson(const wire::json& value);
     // Suggested tags empty; tag status, tag error and language absent.
-    [[nodiscard]] MeetingNote meetingNote() const;
+    [[nodiscard]] store::model::MeetingNote meetingNote() const;
 };
 
 // The local calendar day of a moment in the system's time zone, "%04d-%02d-%02d".
@@ -88,7 +88,7 @@ struct NoteSourceLine {
     std::optional<int64_t> endMs;
     std::optional<QString> language;
     QString text;
-    AudioChannel channel = AudioChannel::microphone;
+    store::model::AudioChannel channel = store::model::AudioChannel::microphone;
     std::optional<QString> speaker;
     bool operator==(const NoteSourceLine&) const = default;
 };
@@ -102,7 +102,7 @@ struct WriteNoteBody {
         std::optional<int64_t> endMs;
         std::optional<QString> language;
         QString text;
-        AudioChannel channel = AudioChannel::microphone;
+        store::model::AudioChannel channel = store::model::AudioChannel::microphone;
         std::optional<QString> speaker;
         static Line from(const NoteSourceLine& line);
         [[nodiscard]] nlohmann::ordered_json toJson() const;
@@ -118,7 +118,7 @@ struct WriteNoteBody {
 
 // {"kind", "text", "owner_name"?, "due_at"? (a local day), "section"?}
 struct AddItemBody {
-    MeetingNote::Kind kind = MeetingNote::Kind::keyPoint;
+    store::model::MeetingNote::Kind kind = store::model::MeetingNote::Kind::keyPoint;
     QString text;
     std::optional<QString> ownerName;
     std::optional<QString> dueAt;
@@ -163,7 +163,7 @@ struct NotePreview {
 
 struct WrittenNoteResponse {
     struct Item {
-        MeetingNote::Kind kind = MeetingNote::Kind::keyPoint;
+        store::model::MeetingNote::Kind kind = store::model::MeetingNote::Kind::keyPoint;
         QString text;
         std::optional<QString> ownerName;
         std::optional<QDateTime> dueAt;
@@ -178,7 +178,7 @@ struct WrittenNoteResponse {
     QDateTime generatedAt;
     std::vector<Item> items;
     std::optional<std::vector<QString>> tags;  // missing or null: absent
-    std::optional<NoteTemplateSummary> templateSummary;
+    std::optional<store::model::NoteTemplateSummary> templateSummary;
     std::optional<QString> tagsStatus;
     std::optional<QString> tagsError;
     std::optional<QString> language;
@@ -186,7 +186,7 @@ struct WrittenNoteResponse {
     static WrittenNoteResponse fromJson(const wire::json& value);
     // No review or edit time, no completion times; absent tags become an empty list; every item a
     // new upper-case UUID (the service's own item ids are only in a stored note).
-    [[nodiscard]] MeetingNote meetingNote() const;
+    [[nodiscard]] store::model::MeetingNote meetingNote() const;
 };
 
 // {"tags", "status"}, both required.

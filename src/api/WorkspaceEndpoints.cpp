@@ -5,6 +5,8 @@
 
 namespace velto::api {
 
+using store::model::AudioChannel;
+
 namespace {
 
 struct SegmentPayload {

@@ -6,6 +6,9 @@
 
 namespace velto::api {
 
+using store::model::CallApp;
+using store::model::callAppFromText;
+
 namespace {
 using wire::json;
 using wire::lenientText;

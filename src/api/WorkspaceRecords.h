@@ -78,7 +78,7 @@ struct WorkspaceMeeting {
     std::optional<std::vector<QString>> folderIds;
     bool inPerson = false;
     std::vector<MeetingStage> stages;
-    std::optional<CallApp> callApp;
+    std::optional<store::model::CallApp> callApp;
 
     bool operator==(const WorkspaceMeeting&) const = default;
     [[nodiscard]] WorkspaceMeeting withFolderIds(std::optional<std::vector<QString>> ids) const {
@@ -182,7 +182,7 @@ struct WorkspaceTranscriptLine {
     double start = 0;
     QString text;
     std::optional<QString> speaker;
-    AudioChannel channel = AudioChannel::system;
+    store::model::AudioChannel channel = store::model::AudioChannel::system;
     bool operator==(const WorkspaceTranscriptLine&) const = default;
 };
 

@@ -22,6 +22,9 @@
 
 namespace velto::audio {
 
+using store::model::AudioChannel;
+using store::model::TranscriptSegment;
+
 QString RecordingTakeFiles::mixedFileLocation() const {
     const auto upper = [](const QUuid& u) { return u.toString(QUuid::WithoutBraces).toUpper(); };
     return QDir(paths::appSupportDirectory()).filePath(QStringLiteral("Recordings/%1/%2-mixed.m4a").arg(upper(meetingId), upper(id)));

@@ -54,7 +54,7 @@ using Span = std::pair<double, double>;  // seconds from the take's start
 
 // The user's speech in the take: microphone and room lines, widened by 0.25 s and merged when
 // less than 0.5 s apart.
-[[nodiscard]] std::vector<Span> speechSpans(const RecordingTakeFiles& take, std::span<const TranscriptSegment> segments);
+[[nodiscard]] std::vector<Span> speechSpans(const RecordingTakeFiles& take, std::span<const store::model::TranscriptSegment> segments);
 // RMS of a file over its 0.1 s buffers inside the spans, or over its non-silent buffers without
 // spans; 0 when the file cannot be read.
 [[nodiscard]] float trackLevel(const QString& location, const std::optional<std::vector<Span>>& spans);
@@ -62,7 +62,7 @@ using Span = std::pair<double, double>;  // seconds from the take's start
 [[nodiscard]] float mixGain(double sumSquares, std::int64_t count, float peak);
 // Writes the take's mixed file at `destination` (the take's mixed location when empty).
 // Throws MixError or TrackFileError.
-void mix(const RecordingTakeFiles& take, std::span<const TranscriptSegment> segments,
+void mix(const RecordingTakeFiles& take, std::span<const store::model::TranscriptSegment> segments,
          const QString& destination = {});
 
 }  // namespace RecordingMixer

@@ -2,6 +2,8 @@
 
 namespace velto::detection {
 
+using store::model::CallApp;
+
 QString displayName(MeetingService service) {
     switch (service) {
     case MeetingService::googleMeet: return QStringLiteral("Google Meet");

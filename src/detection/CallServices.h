@@ -34,7 +34,7 @@ QString displayName(MeetingService service);
 std::optional<MeetingService> meetingServiceFromText(QStringView text);
 
 // The call application of a call of `service`, held in a web page or in the desktop application.
-CallApp callAppForService(MeetingService service, bool webPage);
+store::model::CallApp callAppForService(MeetingService service, bool webPage);
 
 namespace CallJoin {
 // A call-control button by its label: true for a leave button ("leave call…"), false for a

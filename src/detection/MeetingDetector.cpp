@@ -12,6 +12,8 @@ VELTO_LOGGING_CATEGORY(lcDetection, "velto.detection")
 
 namespace velto::detection {
 
+using store::model::CallApp;
+
 namespace {
 const QString kPagePrefix = QStringLiteral("page:");
 

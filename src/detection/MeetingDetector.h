@@ -107,7 +107,7 @@ public:
     // The call-end watch knows which programs carry the recorded call.
     [[nodiscard]] bool followsCall() const { return followsCall_; }
     // The call application of the recorded call, set once per recording.
-    [[nodiscard]] std::optional<CallApp> followedCall() const { return followedCall_; }
+    [[nodiscard]] std::optional<store::model::CallApp> followedCall() const { return followedCall_; }
     [[nodiscard]] const CallEndWatch& callWatch() const { return callWatch_; }
     // Dismissed calls by source, with when each was last dismissed or seen again (boot-time seconds).
     [[nodiscard]] const std::map<QString, double>& dismissed() const { return dismissed_; }
@@ -143,7 +143,7 @@ private:
     void setOffer(std::optional<Meeting> offer);
     void setCallEnded(bool ended);
     void setFollowsCall(bool follows);
-    void setFollowedCall(std::optional<CallApp> app);
+    void setFollowedCall(std::optional<store::model::CallApp> app);
     void setDismissed(std::map<QString, double> dismissed);
 
     CallDetectionPreferences& preferences_;
@@ -153,7 +153,7 @@ private:
     std::optional<Meeting> offer_;
     bool callEnded_ = false;
     bool followsCall_ = false;
-    std::optional<CallApp> followedCall_;
+    std::optional<store::model::CallApp> followedCall_;
     CallEndWatch callWatch_;
     std::map<QString, double> dismissed_;
     std::optional<QCoro::Task<>> poller_;

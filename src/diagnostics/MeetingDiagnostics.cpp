@@ -4,6 +4,8 @@
 #include <cmath>
 
 namespace velto {
+
+using store::model::AudioChannel;
 namespace {
 
 using nlohmann::json;

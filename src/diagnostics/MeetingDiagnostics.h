@@ -62,7 +62,7 @@ struct MeetingDiagnostics {
     };
 
     struct WhisperChannel {
-        AudioChannel channel = AudioChannel::microphone;
+        store::model::AudioChannel channel = store::model::AudioChannel::microphone;
         int64_t gaveUp = 0;
         int64_t recoveredOnRetry = 0;
         int64_t recoveredInOtherLanguage = 0;
@@ -73,7 +73,7 @@ struct MeetingDiagnostics {
         double lostWhileFarEndSpokeSeconds = 0;
         int64_t redecoded = 0;
         WhisperChannel() = default;
-        explicit WhisperChannel(AudioChannel c) : channel(c) {}
+        explicit WhisperChannel(store::model::AudioChannel c) : channel(c) {}
         bool operator==(const WhisperChannel&) const = default;
     };
 

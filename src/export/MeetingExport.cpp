@@ -19,6 +19,9 @@
 
 namespace velto::exporting {
 
+using store::model::MeetingNote;
+using store::model::TranscriptSegment;
+
 QString rawValue(ExportScope scope) {
     switch (scope) {
     case ExportScope::note: return QStringLiteral("note");
@@ -125,7 +128,7 @@ QString itemLineWith(const MeetingNote::Item& item, const QHash<QString, double>
     QString line = item.text;
     if (item.kind == MeetingNote::Kind::actionItem) {
         line += QStringLiteral(" — ");
-        line += item.ownerName && !item.ownerName->isEmpty() ? SpeakerLabel::localizedName(*item.ownerName)
+        line += item.ownerName && !item.ownerName->isEmpty() ? store::model::SpeakerLabel::localizedName(*item.ownerName)
                                                              : strings::coreText("core.export.item.unassigned");
     }
     if (item.dueAt) {

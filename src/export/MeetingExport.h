@@ -36,8 +36,8 @@ struct ExportMeeting {
 };
 
 struct ExportTranscript {
-    std::vector<TranscriptSegment> segments;  // by start time
-    std::vector<MeetingSpeaker> speakers;
+    std::vector<store::model::TranscriptSegment> segments;  // by start time
+    std::vector<store::model::MeetingSpeaker> speakers;
 };
 
 // One timestamped note of the user, seconds from the meeting's start.
@@ -50,9 +50,9 @@ struct ExportPersonalNote {
 namespace MeetingExport {
 
 // A line of the transcript part: a transcript line or a personal note.
-using TimelineEntry = std::variant<TranscriptSegment, ExportPersonalNote>;
+using TimelineEntry = std::variant<store::model::TranscriptSegment, ExportPersonalNote>;
 // A titled group of note items.
-using NoteGroup = std::pair<QString, std::vector<MeetingNote::Item>>;
+using NoteGroup = std::pair<QString, std::vector<store::model::MeetingNote::Item>>;
 
 // "mm:ss" of the seconds rounded half away from zero (negative counts as 0); minutes do not wrap.
 QString clockText(double seconds);
@@ -62,20 +62,20 @@ std::vector<ExportPersonalNote> sortedNotes(std::vector<ExportPersonalNote> note
 QString dateLine(const ExportMeeting& meeting, const QLocale& locale);
 QString lengthText(double duration);
 // Who wrote the note, when, and when it was reviewed ("dMMMy" dates).
-QString standingLine(const MeetingNote& note, const QLocale& locale);
+QString standingLine(const store::model::MeetingNote& note, const QLocale& locale);
 // The note's items in titled groups: by the template's sections when the note uses them, else by kind.
-std::vector<NoteGroup> noteGroups(const MeetingNote& note, const std::vector<QString>& templateSections);
+std::vector<NoteGroup> noteGroups(const store::model::MeetingNote& note, const std::vector<QString>& templateSections);
 // The item's text with its owner (action items), due date and evidence times.
-QString itemLine(const MeetingNote::Item& item, const ExportTranscript* transcript, const QLocale& locale);
+QString itemLine(const store::model::MeetingNote::Item& item, const ExportTranscript* transcript, const QLocale& locale);
 // Transcript lines in the given order, each preceded by the notes written strictly before it.
-std::vector<TimelineEntry> timeline(const std::vector<TranscriptSegment>& segments,
+std::vector<TimelineEntry> timeline(const std::vector<store::model::TranscriptSegment>& segments,
                                     const std::vector<ExportPersonalNote>& sortedNotes);
 
-QString markdown(const ExportMeeting& meeting, const std::optional<MeetingNote>& note,
+QString markdown(const ExportMeeting& meeting, const std::optional<store::model::MeetingNote>& note,
                  const std::optional<ExportTranscript>& transcript, ExportScope scope,
                  const std::vector<ExportPersonalNote>& personalNotes, const std::optional<QString>& notebookText,
                  const std::vector<QString>& templateSections, const QLocale& locale);
-QString plainText(const ExportMeeting& meeting, const std::optional<MeetingNote>& note,
+QString plainText(const ExportMeeting& meeting, const std::optional<store::model::MeetingNote>& note,
                   const std::optional<ExportTranscript>& transcript, ExportScope scope,
                   const std::vector<ExportPersonalNote>& personalNotes, const std::optional<QString>& notebookText,
                   const std::vector<QString>& templateSections, const QLocale& locale);

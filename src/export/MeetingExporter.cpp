@@ -17,6 +17,9 @@ VELTO_LOGGING_CATEGORY(lcExport, "velto.export")
 
 namespace velto::exporting {
 
+using store::model::MeetingTranscript;
+using store::model::StoredMeeting;
+
 QString MeetingExporter::rawValue(Format format) {
     switch (format) {
     case Format::markdown: return QStringLiteral("markdown");

@@ -12,7 +12,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-namespace velto {
+namespace velto::store::model {
 struct StoredMeeting;
 }
 namespace velto::store {
@@ -30,7 +30,7 @@ namespace velto::exporting {
 // Everything a document of one meeting is made from.
 struct ExportInput {
     ExportMeeting meeting;
-    std::optional<MeetingNote> note;
+    std::optional<store::model::MeetingNote> note;
     ExportTranscript transcript;
     std::vector<ExportPersonalNote> personalNotes;
     std::optional<QString> notebookText;
@@ -65,18 +65,18 @@ public:
     // Asks where to save, renders and writes the file atomically (a file there is replaced), and
     // records the export. Cancelling the dialog does nothing. The dialog offers the meeting's file
     // name, or with `namedForPart` the part's (MeetingExport::fileName of the scope).
-    QCoro::Task<> exportMeeting(StoredMeeting meeting, Format format, ExportScope scope, bool namedForPart = false);
-    [[nodiscard]] QString markdownText(const StoredMeeting& meeting, ExportScope scope) const;
+    QCoro::Task<> exportMeeting(store::model::StoredMeeting meeting, Format format, ExportScope scope, bool namedForPart = false);
+    [[nodiscard]] QString markdownText(const store::model::StoredMeeting& meeting, ExportScope scope) const;
     // Whether the store holds notes of the meeting: its written note, notebook text or personal notes.
-    [[nodiscard]] bool holdsNotes(const StoredMeeting& meeting) const;
+    [[nodiscard]] bool holdsNotes(const store::model::StoredMeeting& meeting) const;
 
     // The meeting's parts as the store holds them.
     [[nodiscard]] static ExportInput gather(const store::MeetingLibrary& library, const notes::templates::TemplateStore* templates,
-                                            const StoredMeeting& meeting);
+                                            const store::model::StoredMeeting& meeting);
     // Both parts when the input holds any notes (a note, notebook text, personal notes), else the transcript.
     [[nodiscard]] static ExportScope fullScope(const ExportInput& input);
     // Title and length of the head: the display title ("mac.home.detail.untitled" as fallback).
-    [[nodiscard]] static ExportMeeting exportMeetingOf(const StoredMeeting& meeting);
+    [[nodiscard]] static ExportMeeting exportMeetingOf(const store::model::StoredMeeting& meeting);
 
 signals:
     void failureChanged();

@@ -22,6 +22,8 @@ VELTO_LOGGING_CATEGORY(lcSharing, "velto.sharing")
 
 namespace velto::exporting {
 
+using store::model::StoredMeeting;
+
 namespace {
 
 constexpr auto kCopiedFor = std::chrono::milliseconds(3000);

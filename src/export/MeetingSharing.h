@@ -29,8 +29,10 @@
 
 namespace velto {
 class Clock;
-struct StoredMeeting;
 }  // namespace velto
+namespace velto::store::model {
+struct StoredMeeting;
+}
 namespace velto::store {
 class MeetingLibrary;
 }
@@ -78,17 +80,17 @@ public:
     // The meeting's links as last fetched or updated; empty when none were kept.
     [[nodiscard]] std::vector<api::MeetingShareLink> links(const QUuid& meetingId) const;
     // The link guard: a cloud meeting with a remote id.
-    [[nodiscard]] bool canHaveLinks(const StoredMeeting& meeting) const;
-    [[nodiscard]] bool isCloudMeeting(const StoredMeeting& meeting) const;
+    [[nodiscard]] bool canHaveLinks(const store::model::StoredMeeting& meeting) const;
+    [[nodiscard]] bool isCloudMeeting(const store::model::StoredMeeting& meeting) const;
 
-    QCoro::Task<> loadLinks(StoredMeeting meeting);
-    QCoro::Task<> copyLink(StoredMeeting meeting, Scope scope);
+    QCoro::Task<> loadLinks(store::model::StoredMeeting meeting);
+    QCoro::Task<> copyLink(store::model::StoredMeeting meeting, Scope scope);
     // Writes the Markdown file and shows it; a failure goes to `failure`, a file nothing could
     // show to `writtenFile`.
-    void shareFile(const StoredMeeting& meeting);
+    void shareFile(const store::model::StoredMeeting& meeting);
     // Writes the meeting's Markdown into a new share folder; returns the file's path. Throws
     // ShareFileError.
-    QString shareText(const StoredMeeting& meeting);
+    QString shareText(const store::model::StoredMeeting& meeting);
     void clearFailure();
 
     // Whether the link may be reused for the scope: active, of that scope, without expiry, with an address.

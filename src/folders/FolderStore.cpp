@@ -16,6 +16,10 @@
 
 namespace velto::folders {
 
+using store::model::StoredMeeting;
+using store::model::normalizedMeetingTitle;
+using store::model::noteKindFromText;
+
 namespace {
 
 std::optional<api::APIError::Kind> apiKind(const std::exception& error) {

@@ -49,7 +49,7 @@ struct FolderContinuity {
     };
     struct Item {
         QString id;
-        MeetingNote::Kind kind = MeetingNote::Kind::actionItem;
+        store::model::MeetingNote::Kind kind = store::model::MeetingNote::Kind::actionItem;
         QString text;
         std::optional<QDateTime> dueAt;
         std::optional<QDateTime> completedAt;
@@ -199,7 +199,7 @@ public:
     // Whether the service deleted the folder.
     QCoro::Task<bool> deleteFolder(Folder folder);
     // False when the service refused, or when the local write failed.
-    QCoro::Task<bool> setFiled(StoredMeeting meeting, QString folderId, bool filed);
+    QCoro::Task<bool> setFiled(store::model::StoredMeeting meeting, QString folderId, bool filed);
     QCoro::Task<void> offerFollow(QString remoteId, QString folderId, std::optional<QString> title,
                                   std::optional<QString> seriesUid);
     void skipOccurrence(const detection::calendar::CalendarEvent& event, bool skip);

@@ -19,6 +19,9 @@ VELTO_LOGGING_CATEGORY(lcRecorder, "velto.recorder")
 
 namespace velto::recorder {
 
+using store::model::AudioChannel;
+using store::model::CallApp;
+
 using namespace std::chrono_literals;
 
 // ---- Values

@@ -182,7 +182,7 @@ public:
     QCoro::Task<void> start(std::optional<QString> title = std::nullopt, RecordingKind kind = RecordingKind::meeting,
                             std::optional<QString> folderId = std::nullopt,
                             std::optional<QString> seriesUid = std::nullopt,
-                            std::optional<CallApp> callApp = std::nullopt);
+                            std::optional<store::model::CallApp> callApp = std::nullopt);
 
     // Stops everything that captures, listens or transcribes, within bounded waits. `budget`
     // bounds the uploader's and the transcribers' time, `setupWait` a transcriber setup in flight.
@@ -200,8 +200,8 @@ public:
 
     // What the end of a meeting stores: sorted segments, the speakers they refer to, the report.
     struct EndReport {
-        std::vector<TranscriptSegment> segments;
-        std::vector<MeetingSpeaker> speakers;
+        std::vector<store::model::TranscriptSegment> segments;
+        std::vector<store::model::MeetingSpeaker> speakers;
         MeetingDiagnostics diagnostics;
     };
     EndReport endOfMeetingReport(const std::optional<speakers::SpeakerTimeline>& timeline,
@@ -258,7 +258,7 @@ public:
     void reportInPersonFinished(const QDateTime& startedAt, const QDateTime& end);
 
     // The call application was recognised during the meeting; the first one known stays.
-    void noteCall(CallApp app);
+    void noteCall(store::model::CallApp app);
 
     // ---- State
     [[nodiscard]] const RecorderState& state() const { return state_; }
@@ -279,7 +279,7 @@ public:
     [[nodiscard]] QString titleText() const { return title_.value_or(QString()); }
     [[nodiscard]] const std::vector<QString>& folderIds() const { return folderIds_; }
     [[nodiscard]] const std::optional<QString>& seriesUid() const { return seriesUid_; }
-    [[nodiscard]] const std::optional<CallApp>& callApp() const { return callApp_; }
+    [[nodiscard]] const std::optional<store::model::CallApp>& callApp() const { return callApp_; }
     [[nodiscard]] bool isOnlineCall() const { return isOnlineCall_; }
     // What the recording says beside its state, and how it runs, each as one value.
     [[nodiscard]] const RecorderNotices& notices() const { return notices_; }
@@ -308,13 +308,13 @@ public:
     [[nodiscard]] std::vector<Line> visibleLines() const;
     [[nodiscard]] const QSet<QUuid>& heldBack() const { return heldBack_; }
     [[nodiscard]] const std::optional<QString>& confirmedLocalSpeaker() const { return confirmedLocalSpeaker_; }
-    [[nodiscard]] const std::map<AudioChannel, QString>& channelLanguages() const { return channelLanguages_; }
+    [[nodiscard]] const std::map<store::model::AudioChannel, QString>& channelLanguages() const { return channelLanguages_; }
 
     // ---- Live lines
     // Turns one update of the transcriber serving `source` into the live lines: previews replaced
     // in place by their replacement key, finals stored and sent, echo of the far end hidden,
     // held back and dropped, system lines named from the call window's speaker timeline.
-    void handleUpdate(const TranscriptUpdate& update, AudioChannel source);
+    void handleUpdate(const TranscriptUpdate& update, store::model::AudioChannel source);
     // Removes final microphone lines that repeat final system lines: those hidden or near `line`,
     // or every final microphone line when there is none (the last pass of a finished meeting).
     void dropEchoLines(const std::optional<Line>& line);
@@ -325,14 +325,14 @@ public:
     // The names that stand for this computer's user in the timeline (at most one).
     std::set<std::string> localSpeakerNames(const speakers::SpeakerTimeline& timeline);
     // The ranges start…max(start, end) of the visible final lines of one channel, in list order.
-    [[nodiscard]] std::vector<speakers::TimeSpan> spokenRanges(AudioChannel channel) const;
+    [[nodiscard]] std::vector<speakers::TimeSpan> spokenRanges(store::model::AudioChannel channel) const;
 
     // ---- Room speakers (in-room cloud streams that tell speakers apart)
     void registerRoomSpeaker(const std::optional<QString>& id);
     // Gives a registered speaker a person's name, or "Me"; a blank name or unknown id does nothing.
     void nameSpeaker(const QString& id, const QString& name);
-    [[nodiscard]] std::optional<MeetingSpeaker> roomSpeaker(const std::optional<QString>& id) const;
-    [[nodiscard]] const std::vector<MeetingSpeaker>& roomSpeakers() const { return roomSpeakers_; }
+    [[nodiscard]] std::optional<store::model::MeetingSpeaker> roomSpeaker(const std::optional<QString>& id) const;
+    [[nodiscard]] const std::vector<store::model::MeetingSpeaker>& roomSpeakers() const { return roomSpeakers_; }
 
     // ---- In-person mode (the room heard through the microphone, its speakers told apart)
     struct InPersonChange {
@@ -348,7 +348,7 @@ public:
     // While recording, whole seconds since the start (never negative); 0 in every other state.
     [[nodiscard]] int elapsedSeconds() const;
     // Sets the call application when none is known and records it on the stored meeting.
-    void adoptCallApp(CallApp app);
+    void adoptCallApp(store::model::CallApp app);
     [[nodiscard]] bool isInPerson() const { return modes_.inPerson; }
     [[nodiscard]] bool isSwitchingInPerson() const { return modes_.switchingInPerson; }
     [[nodiscard]] const std::optional<QString>& inPersonProblem() const { return notices_.inPersonProblem; }
@@ -489,7 +489,7 @@ private:
     void setTranscriptionBehind(bool value);
     void checkWhisperBacklog();
     void setTranscribesInCloud(bool value);
-    void setCallApp(std::optional<CallApp> app);
+    void setCallApp(std::optional<store::model::CallApp> app);
     void setTranscriberId(QString id);
     void setUploader(std::unique_ptr<uploads::LiveTranscriptUploader> uploader);
 
@@ -500,7 +500,7 @@ private:
     // meeting recorded nothing). False when the recorder went away meanwhile.
     QCoro::Task<bool> discardStart(std::optional<QUuid> meetingId);
     QCoro::Task<void> abandonStart(QUuid meetingId, QString message);
-    void confirmCallApp(std::optional<CallApp> sent, const QUuid& meetingId);
+    void confirmCallApp(std::optional<store::model::CallApp> sent, const QUuid& meetingId);
     void enterRecording(const QDateTime& startedAt, double captureSeconds, std::shared_ptr<TranscriberSlot> micSlot,
                         std::shared_ptr<TranscriberSlot> systemSlot);
     QCoro::Task<void> failStartAfterCapture(QString message, QUuid unstored);
@@ -515,12 +515,12 @@ private:
     QCoro::Task<void> setUpTranscription(std::shared_ptr<TranscriberSlot> micSlot,
                                          std::shared_ptr<TranscriberSlot> systemSlot, QUuid session);
     QCoro::Task<void> buildAndPrepare(std::vector<std::shared_ptr<LiveTranscriber>>& made, bool hasSystem);
-    std::shared_ptr<CloudChannel> makeCloudTranscriber(AudioChannel channel, const std::shared_ptr<CloudSessions>& sessions);
-    std::shared_ptr<ondevice::WhisperChannelTranscriber> makeWhisper(AudioChannel channel,
+    std::shared_ptr<CloudChannel> makeCloudTranscriber(store::model::AudioChannel channel, const std::shared_ptr<CloudSessions>& sessions);
+    std::shared_ptr<ondevice::WhisperChannelTranscriber> makeWhisper(store::model::AudioChannel channel,
                                                                      std::shared_ptr<ondevice::WhisperEngine> engine,
                                                                      std::shared_ptr<ondevice::WhisperPipeline> pipeline,
                                                                      double offset);
-    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeFallback(AudioChannel channel, double offset);
+    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeFallback(store::model::AudioChannel channel, double offset);
     void handleFallback();
     void readUpdates(const std::shared_ptr<LiveTranscriber>& transcriber);
 
@@ -549,7 +549,7 @@ private:
     std::optional<QString> title_;
     std::vector<QString> folderIds_;
     std::optional<QString> seriesUid_;
-    std::optional<CallApp> callApp_;
+    std::optional<store::model::CallApp> callApp_;
     bool isOnlineCall_ = false;
     std::optional<QString> accountName_;
     double microphoneLevel_ = 0;
@@ -563,9 +563,9 @@ private:
     FinishedMeeting finishedMeeting(const QUuid& id, const QDateTime& startedAt, const QDateTime& end) const;
     std::optional<QDateTime> pausedAt_;
     std::optional<QDateTime> lastEchoPreview_;  // none stands for the distant past
-    std::map<AudioChannel, QString> channelLanguages_;
+    std::map<store::model::AudioChannel, QString> channelLanguages_;
     std::optional<QString> confirmedLocalSpeaker_;
-    std::vector<MeetingSpeaker> roomSpeakers_;
+    std::vector<store::model::MeetingSpeaker> roomSpeakers_;
     std::optional<QString> forcedLanguage_;
 
     // The audio path.

@@ -14,6 +14,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcRecorder)
 
 namespace velto::recorder {
 
+using store::model::AudioChannel;
+
 QCoro::Task<void> MeetingService::fileMeeting(QString, QString) {
     throw std::runtime_error("this service files no meetings");
     co_return;

@@ -19,6 +19,11 @@
 
 namespace velto::recorder {
 
+using store::model::AudioChannel;
+using store::model::MeetingSpeaker;
+using store::model::SpeakerID;
+using store::model::TranscriptSegment;
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcFinish, "velto.recorder")

@@ -12,6 +12,9 @@
 
 namespace velto::recorder {
 
+using store::model::AudioChannel;
+using store::model::CallApp;
+
 QCoro::Task<std::shared_ptr<CloudSessions>> CloudSessions::inPersonSessions() {
     throw std::runtime_error("room sessions are not available");
     co_return std::shared_ptr<CloudSessions>{};

@@ -18,6 +18,12 @@
 
 namespace velto::recorder {
 
+using store::model::AudioChannel;
+using store::model::MeetingSpeaker;
+using store::model::SpeakerID;
+using store::model::TranscriptSegment;
+using store::model::firstSpeaker;
+
 namespace {
 
 constexpr double echoWindow = 3.0;       // seconds either side of a line
@@ -365,10 +371,10 @@ void MeetingRecorder::noteChannelLanguage(const TranscriptUpdate& update) {
 
 void MeetingRecorder::registerRoomSpeaker(const std::optional<QString>& id) {
     if (!id) return;
-    const auto number = RoomSpeaker::number(*id);
+    const auto number = store::model::RoomSpeaker::number(*id);
     if (!number) return;
     if (firstSpeaker(roomSpeakers_, *id)) return;
-    MeetingSpeaker speaker{*id, SpeakerLabel::numbered(*number), std::nullopt};
+    MeetingSpeaker speaker{*id, store::model::SpeakerLabel::numbered(*number), std::nullopt};
     roomSpeakers_.push_back(speaker);
     emit roomSpeakersChanged();
     if (meetingId_) services_.library->saveSpeakersLater(*meetingId_, {speaker});

@@ -9,6 +9,8 @@
 
 namespace velto::recorder {
 
+using store::model::AudioChannel;
+
 using K = RecorderState::Kind;
 
 DictationMicrophone MeetingRecorder::dictationMicrophone() const {

@@ -108,31 +108,31 @@ public:
     // Inserts the meeting's row for the signed-in owner, in the current organisation and folders.
     // Throws RecorderLibraryError (signed out) or the database's error.
     virtual void assignWorkspaceAndFolders(const NewMeeting& meeting) = 0;
-    virtual void setCallApp(CallApp app, const QUuid& meetingId) = 0;
+    virtual void setCallApp(store::model::CallApp app, const QUuid& meetingId) = 0;
     virtual void markCloud(const QUuid& meetingId) = 0;
     virtual void markLocal(const QUuid& meetingId) = 0;
     virtual void setTranscriberIdLater(const QString& transcriberId, const QUuid& meetingId) = 0;
     virtual void setRemoteIdLater(const QString& remoteId, const QUuid& meetingId) = 0;
-    virtual void clearCallAppPending(const QUuid& meetingId, CallApp app) = 0;
+    virtual void clearCallAppPending(const QUuid& meetingId, store::model::CallApp app) = 0;
     virtual void pushPendingCallApps() = 0;
     // Deletes a meeting that is neither completed nor on the service, with its files.
     virtual void deleteUnfinishedMeeting(const QUuid& meetingId) = 0;
-    virtual void appendSegmentLater(const QUuid& meetingId, const TranscriptSegment& segment) = 0;
+    virtual void appendSegmentLater(const QUuid& meetingId, const store::model::TranscriptSegment& segment) = 0;
     // A live line that has just become final, stored before anyone is shown it as final: waits
     // until the write is committed, so a line the user saw survives the process being killed.
     // Its failure is the store's own.
-    virtual void appendFinalSegment(const QUuid& meetingId, const TranscriptSegment& segment) = 0;
+    virtual void appendFinalSegment(const QUuid& meetingId, const store::model::TranscriptSegment& segment) = 0;
     virtual void deleteSegmentLater(const QUuid& segmentId) = 0;
     // Stores the finished meeting's row, folders and workspace and replaces its segments and
     // speakers, in one write. Throws when it cannot.
-    virtual void claimMeetingForWorkspace(const FinishedMeeting& meeting, const std::vector<TranscriptSegment>& segments,
-                                          const std::vector<MeetingSpeaker>& speakers) = 0;
+    virtual void claimMeetingForWorkspace(const FinishedMeeting& meeting, const std::vector<store::model::TranscriptSegment>& segments,
+                                          const std::vector<store::model::MeetingSpeaker>& speakers) = 0;
     virtual void keepDiagnostics(const MeetingDiagnostics& report, const QUuid& meetingId) = 0;
     // Keeps a meeting whose finished form could not be stored for the recovery at the next launch.
     virtual void markForRecovery(const QUuid& meetingId) = 0;
     // Hands the finished meeting to the upload queue (not waited for).
     virtual void uploadMeetingLater(const QUuid& meetingId) = 0;
-    virtual void saveSpeakersLater(const QUuid& meetingId, const std::vector<MeetingSpeaker>& speakers) = 0;
+    virtual void saveSpeakersLater(const QUuid& meetingId, const std::vector<store::model::MeetingSpeaker>& speakers) = 0;
 };
 
 // The service's side of a cloud meeting's start.
@@ -145,8 +145,8 @@ struct CreateMeetingRequest {
     bool transcriberIsLocal = true;
     std::optional<QString> folderId;
     std::optional<QString> seriesUid;
-    std::vector<AudioChannel> channels;
-    std::optional<CallApp> callApp;
+    std::vector<store::model::AudioChannel> channels;
+    std::optional<store::model::CallApp> callApp;
 };
 
 class MeetingService {
@@ -189,14 +189,14 @@ public:
 };
 
 // Builds the on-device transcriber that takes a channel over from `offset` seconds on.
-using FallbackFactory = std::function<QCoro::Task<std::shared_ptr<LiveTranscriber>>(AudioChannel channel, double offset)>;
+using FallbackFactory = std::function<QCoro::Task<std::shared_ptr<LiveTranscriber>>(store::model::AudioChannel channel, double offset)>;
 
 struct CloudChannelSetup {
     CloudStreamOptions options;
     std::function<QStringList()> liveTerms;
     FallbackFactory fallback;
     double silenceSeconds = 15;
-    std::function<void(AudioChannel)> onFallback;
+    std::function<void(store::model::AudioChannel)> onFallback;
 };
 
 // The speech models and engines.
@@ -210,10 +210,10 @@ public:
     // The loaded on-device Whisper model (one load for the application). Throws when missing.
     virtual QCoro::Task<std::shared_ptr<ondevice::WhisperEngine>> loadWhisper() = 0;
     // The system's own recogniser for one channel; throws its set-up error.
-    virtual QCoro::Task<std::shared_ptr<LiveTranscriber>> makeBuiltIn(AudioChannel channel, MeetingLanguage language) = 0;
+    virtual QCoro::Task<std::shared_ptr<LiveTranscriber>> makeBuiltIn(store::model::AudioChannel channel, MeetingLanguage language) = 0;
     // New sessions for a meeting; throws the service's error.
     virtual QCoro::Task<std::shared_ptr<CloudSessions>> createCloudSessions() = 0;
-    virtual std::shared_ptr<CloudChannel> makeCloudChannel(AudioChannel channel, std::shared_ptr<CloudSessions> sessions,
+    virtual std::shared_ptr<CloudChannel> makeCloudChannel(store::model::AudioChannel channel, std::shared_ptr<CloudSessions> sessions,
                                                            CloudChannelSetup setup) = 0;
     // The glossary's terms for cloud streams, and its refresh (not waited for).
     [[nodiscard]] virtual QStringList glossaryTerms() { return {}; }

@@ -36,7 +36,7 @@ enum class RecordingKind { meeting, voiceNote };
 // One live transcript line.
 struct Line {
     QUuid id;
-    AudioChannel channel = AudioChannel::microphone;
+    store::model::AudioChannel channel = store::model::AudioChannel::microphone;
     QString text;
     double start = 0;
     double end = 0;

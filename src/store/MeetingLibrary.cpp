@@ -11,6 +11,12 @@
 
 namespace velto::store {
 
+using store::model::MeetingKind;
+using store::model::MeetingTranscript;
+using store::model::RecordedBy;
+using store::model::StoredMeeting;
+using store::model::normalizedMeetingTitle;
+
 VELTO_LOGGING_CATEGORY(lcStore, "velto.store")
 
 LibraryError::LibraryError(Kind kind) : std::runtime_error("signed out"), kind_(kind) {}

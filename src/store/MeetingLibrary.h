@@ -158,8 +158,8 @@ public:
     void setSyncEnabled(bool enabled);
     [[nodiscard]] bool reportsMeetingTimes() const { return reportsMeetingTimes_; }
     void setReportsMeetingTimes(bool reports);
-    [[nodiscard]] const std::optional<RecordedBy>& recordedBy() const { return recordedBy_; }
-    void setRecordedBy(std::optional<RecordedBy> recordedBy);
+    [[nodiscard]] const std::optional<store::model::RecordedBy>& recordedBy() const { return recordedBy_; }
+    void setRecordedBy(std::optional<store::model::RecordedBy> recordedBy);
 
     // The organisation part of the scope for a column ("organization_id" or "m.organization_id").
     [[nodiscard]] Scope scopeClause(const QString& column) const;
@@ -168,7 +168,7 @@ public:
     [[nodiscard]] bool organizationIdOfMeeting(const QUuid& meetingId) const;
 
     // The list.
-    [[nodiscard]] const std::vector<StoredMeeting>& meetings() const { return meetings_; }
+    [[nodiscard]] const std::vector<store::model::StoredMeeting>& meetings() const { return meetings_; }
     [[nodiscard]] const std::map<QUuid, ListPreview>& listPreviews() const { return listPreviews_; }
     [[nodiscard]] const std::map<QUuid, GeneratedTitleChange>& generatedTitleChanges() const {
         return generatedTitleChanges_;
@@ -183,36 +183,36 @@ public:
                            const ChangeSet& changes);
     // Has the connection keep the meetings named by the changed rows of the list's tables.
     static void trackListChanges(Database& db);
-    static StoredMeeting storedMeetingFromRecord(const MeetingRecord& record, std::vector<QString> folderIds);
+    static store::model::StoredMeeting storedMeetingFromRecord(const MeetingRecord& record, std::vector<QString> folderIds);
 
     // One meeting (of the owner).
-    [[nodiscard]] std::optional<StoredMeeting> storedMeeting(const QUuid& id) const;
+    [[nodiscard]] std::optional<store::model::StoredMeeting> storedMeeting(const QUuid& id) const;
     [[nodiscard]] bool isCloudMeeting(const QUuid& id) const;
     [[nodiscard]] std::vector<QString> participants(const QUuid& id) const;
     static std::optional<QString> firstTranscriptLine(Database& db, const QUuid& id);
-    [[nodiscard]] MeetingTranscript transcript(const QUuid& id) const;
+    [[nodiscard]] store::model::MeetingTranscript transcript(const QUuid& id) const;
     static std::vector<QString> participantNames(const std::vector<SpeakerRecord>& speakersByClientId);
 
     // Writes while a meeting records.
-    void insertMeeting(const StoredMeeting& meeting);
-    QCoro::Task<> completeMeeting(StoredMeeting meeting, std::vector<TranscriptSegment> segments,
-                                  std::vector<MeetingSpeaker> speakers);
+    void insertMeeting(const store::model::StoredMeeting& meeting);
+    QCoro::Task<> completeMeeting(store::model::StoredMeeting meeting, std::vector<store::model::TranscriptSegment> segments,
+                                  std::vector<store::model::MeetingSpeaker> speakers);
     static void markCloud(Database& db, const QUuid& id);
     static void markLocal(Database& db, const QUuid& id);
     static void setRemoteId(Database& db, const QString& remoteId, const QUuid& id);
     static void setTranscriberId(Database& db, const QString& transcriberId, const QUuid& id);
-    static void appendSegments(Database& db, const QUuid& meetingId, const TranscriptSegment& segment,
+    static void appendSegments(Database& db, const QUuid& meetingId, const store::model::TranscriptSegment& segment,
                                const QDateTime& now);
-    static void saveSpeakers(Database& db, const QUuid& meetingId, const MeetingSpeaker& speaker);
+    static void saveSpeakers(Database& db, const QUuid& meetingId, const store::model::MeetingSpeaker& speaker);
     static void deleteSegment(Database& db, const QUuid& segmentId);
     // keepEdits: store the lines' edit marks too (the legacy import keeps a user's corrections).
-    static void replaceTranscript(Database& db, const QUuid& meetingId, const std::vector<TranscriptSegment>& segments,
-                                  const std::vector<MeetingSpeaker>& speakers, bool keepEdits = false);
+    static void replaceTranscript(Database& db, const QUuid& meetingId, const std::vector<store::model::TranscriptSegment>& segments,
+                                  const std::vector<store::model::MeetingSpeaker>& speakers, bool keepEdits = false);
     // The recorder's asynchronous line write: queued, failure dropped.
-    void appendSegmentLater(const QUuid& meetingId, const TranscriptSegment& segment);
+    void appendSegmentLater(const QUuid& meetingId, const store::model::TranscriptSegment& segment);
     // The same write, waited for: committed when it returns (a failure is logged and dropped).
-    void appendSegmentNow(const QUuid& meetingId, const TranscriptSegment& segment);
-    void saveSpeakerLater(const QUuid& meetingId, const MeetingSpeaker& speaker);
+    void appendSegmentNow(const QUuid& meetingId, const store::model::TranscriptSegment& segment);
+    void saveSpeakerLater(const QUuid& meetingId, const store::model::MeetingSpeaker& speaker);
 
     // Unfinished meetings.
     std::vector<QUuid> recoverUnfinishedMeetings(const std::optional<QUuid>& leaveAlone);
@@ -226,7 +226,7 @@ public:
     QCoro::Task<> deleteMeeting(QUuid id);
 
     // Folder memberships.
-    static void insertFolderMemberships(Database& db, const StoredMeeting& meeting);
+    static void insertFolderMemberships(Database& db, const store::model::StoredMeeting& meeting);
     static void setFolderMembership(Database& db, bool filed, const QUuid& meetingId, const QString& folderId);
     static std::vector<QString> folderIds(Database& db, const QUuid& meetingId);
     void syncFolderMemberships(const std::map<QString, std::vector<QString>>& folderIdsByRemoteId,
@@ -257,15 +257,15 @@ public:
     void removeTag(const QString& name, const QUuid& meetingId);
 
     // Stored notes.
-    void storeNote(const MeetingNote& note, const QUuid& meetingId, bool modelIsLocal);
-    [[nodiscard]] std::optional<MeetingNote> note(const QUuid& meetingId) const;
+    void storeNote(const store::model::MeetingNote& note, const QUuid& meetingId, bool modelIsLocal);
+    [[nodiscard]] std::optional<store::model::MeetingNote> note(const QUuid& meetingId) const;
     [[nodiscard]] std::optional<QString> previousTemplateInSeries(const QUuid& meetingId) const;
     void markNoteReviewed(const QUuid& meetingId, const QDateTime& at);
     void updateNoteOverview(const QUuid& meetingId, const QString& overview);
     void updateNoteItemText(const QString& itemId, const QString& text);
     void updateNoteItemOwnerAndDue(const QString& itemId, const std::optional<QString>& owner,
                                    const std::optional<QDateTime>& due);
-    void addNoteItem(const QUuid& meetingId, const MeetingNote::Item& item);
+    void addNoteItem(const QUuid& meetingId, const store::model::MeetingNote::Item& item);
     void setNoteItemCompleted(const QString& itemId, const std::optional<QDateTime>& at);
     void deleteNoteItem(const QString& itemId);
 
@@ -293,8 +293,8 @@ public:
 
     // Call application: stored once per meeting of the owner (nothing without one), pushed to the
     // service for cloud meetings.
-    void setCallApp(CallApp app, const QUuid& meetingId);
-    [[nodiscard]] std::optional<CallApp> callApp(const QUuid& meetingId) const;
+    void setCallApp(store::model::CallApp app, const QUuid& meetingId);
+    [[nodiscard]] std::optional<store::model::CallApp> callApp(const QUuid& meetingId) const;
     QCoro::Task<> pushPendingCallApps();
 
     // Start and end of completed local meetings of the last 31 days, reported once each.
@@ -325,12 +325,12 @@ public:
     // Whether the meeting has any transcript line (inside the caller's read).
     static bool segmentsForNote(Database& db, const QUuid& meetingId);
     // The upload body of a stored meeting.
-    static MeetingUpload uploadBody(const MeetingRecord& record, MeetingTranscript transcript,
-                                    const std::optional<RecordedBy>& recordedBy, const std::optional<CallApp>& callApp);
+    static MeetingUpload uploadBody(const MeetingRecord& record, store::model::MeetingTranscript transcript,
+                                    const std::optional<store::model::RecordedBy>& recordedBy, const std::optional<store::model::CallApp>& callApp);
     // Whether a stored transcriber identifier names an on-device engine.
     static bool isLocalTranscriber(const QString& transcriberId);
     // The meeting's transcript, or the read's failure (never an empty transcript in its place).
-    static MeetingTranscript readTranscript(Database& db, const QString& meetingKey);
+    static store::model::MeetingTranscript readTranscript(Database& db, const QString& meetingKey);
     // The notebook push of one meeting, awaited before and after its upload; installed by the
     // notebook's owner. Its failures are ignored.
     void setNotebookPush(std::function<QCoro::Task<>(QUuid)> push) { notebookPush_ = std::move(push); }
@@ -383,7 +383,7 @@ private:
     Preferences* preferences_;
     const Clock* clock_ = &Clock::system();
 
-    std::vector<StoredMeeting> meetings_;
+    std::vector<store::model::StoredMeeting> meetings_;
     std::map<QUuid, GeneratedTitleChange> generatedTitleChanges_;
     std::map<QUuid, ListPreview> listPreviews_;
     bool syncEnabled_ = false;
@@ -400,7 +400,7 @@ private:
     bool watchingConnectivity_ = false;
     bool activationArmed_ = false;
     uint64_t retryLoopGeneration_ = 0;
-    std::optional<RecordedBy> recordedBy_;
+    std::optional<store::model::RecordedBy> recordedBy_;
     std::optional<QString> ownerId_;
     std::optional<QString> organizationId_;
     std::shared_ptr<ObservationHandle> observation_;

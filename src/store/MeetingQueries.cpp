@@ -14,6 +14,18 @@
 
 namespace velto::store {
 
+using store::model::JsonDateForm;
+using store::model::MeetingNote;
+using store::model::MeetingSpeaker;
+using store::model::NoteTemplateSummary;
+using store::model::TranscriptDecodeError;
+using store::model::TranscriptSegment;
+using store::model::dateFromJson;
+using store::model::meetingSpeakerFromJson;
+using store::model::normalizedMeetingTitle;
+using store::model::noteKindFromText;
+using store::model::segmentFromJson;
+
 namespace {
 // The owner condition for statements that name a meeting by id or an item by id.
 constexpr const char* kOwnedMeeting = "meeting_id IN (SELECT id FROM meetings WHERE owner_user_id = ?)";

@@ -53,18 +53,18 @@ private:
 // One finished meeting as it is sent to the service in one upload.
 struct MeetingUpload {
     std::optional<QString> title;  // none for a placeholder title
-    MeetingKind kind = MeetingKind::meeting;
+    store::model::MeetingKind kind = store::model::MeetingKind::meeting;
     QDateTime startedAt;
     QDateTime endedAt;
     QString transcriberId;
     bool transcriberIsLocal = false;
-    std::vector<TranscriptSegment> segments;  // by start
-    std::vector<MeetingSpeaker> speakers;
+    std::vector<store::model::TranscriptSegment> segments;  // by start
+    std::vector<store::model::MeetingSpeaker> speakers;
     std::optional<QString> seriesUid;
-    std::vector<AudioChannel> channels;
+    std::vector<store::model::AudioChannel> channels;
     std::optional<QUuid> clientId;
-    std::optional<RecordedBy> recordedBy;
-    std::optional<CallApp> callApp;
+    std::optional<store::model::RecordedBy> recordedBy;
+    std::optional<store::model::CallApp> callApp;
 };
 
 class MeetingService {

@@ -10,6 +10,11 @@
 
 namespace velto::store {
 
+using store::model::CallApp;
+using store::model::MeetingKind;
+using store::model::callAppFromText;
+using store::model::normalizedMeetingTitle;
+
 namespace {
 
 using Outcome = MeetingService::RequestOutcome;

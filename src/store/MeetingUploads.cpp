@@ -14,6 +14,13 @@
 
 namespace velto::store {
 
+using store::model::AudioChannel;
+using store::model::CallApp;
+using store::model::MeetingKind;
+using store::model::MeetingTranscript;
+using store::model::RecordedBy;
+using store::model::normalizedMeetingTitle;
+
 namespace {
 
 // The on-device engines: the system speech transcriber and the Whisper large-v3 turbo model (under

@@ -15,6 +15,10 @@
 
 namespace velto::store {
 
+using store::model::MeetingSpeaker;
+using store::model::StoredMeeting;
+using store::model::TranscriptSegment;
+
 namespace {
 
 MeetingRecord insertionRecord(const StoredMeeting& m, const QString& owner, const QDateTime& now) {

@@ -4,6 +4,11 @@
 
 namespace velto::store {
 
+using store::model::AudioChannel;
+using store::model::MeetingSpeaker;
+using store::model::SpeakerID;
+using store::model::TranscriptSegment;
+
 SegmentRecord segmentRecord(const TranscriptSegment& s, const QString& meetingId) {
     SegmentRecord r;
     r.id = ids::upper(s.id);

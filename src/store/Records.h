@@ -209,14 +209,14 @@ struct NoteEvidenceRecord {
 
 // The stored form of a line: the id upper case, the channel's raw text, the speaker's text. The
 // user's edit marks (originalText, editedAt, speakerCorrectedAt) are not carried.
-SegmentRecord segmentRecord(const TranscriptSegment& segment, const QString& meetingId);
+SegmentRecord segmentRecord(const store::model::TranscriptSegment& segment, const QString& meetingId);
 // As above, but keeping the edit marks (for callers that store an edited line as it stands).
-SegmentRecord segmentRecordKeepingEdits(const TranscriptSegment& segment, const QString& meetingId);
+SegmentRecord segmentRecordKeepingEdits(const store::model::TranscriptSegment& segment, const QString& meetingId);
 // A line read back: an id that is no UUID gets a fresh one; "microphone" and "room" are those
 // channels, any other text a system line.
-TranscriptSegment transcriptSegment(const SegmentRecord& record);
+store::model::TranscriptSegment transcriptSegment(const SegmentRecord& record);
 
-SpeakerRecord speakerRecord(const MeetingSpeaker& speaker, const QString& meetingId);
-MeetingSpeaker meetingSpeaker(const SpeakerRecord& record);
+SpeakerRecord speakerRecord(const store::model::MeetingSpeaker& speaker, const QString& meetingId);
+store::model::MeetingSpeaker meetingSpeaker(const SpeakerRecord& record);
 
 }  // namespace velto::store

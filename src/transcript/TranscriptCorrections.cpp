@@ -17,6 +17,11 @@
 
 namespace velto::transcript {
 
+using store::model::MeetingTranscript;
+using store::model::RecordedBy;
+using store::model::StoredMeeting;
+using store::model::TranscriptSegment;
+
 CorrectionError::CorrectionError(Kind kind, QString message)
     : std::runtime_error(kind == Kind::server ? ("correction refused by the service: " + message.toStdString())
                                               : std::string("line not on the service")),

@@ -82,15 +82,15 @@ public:
     // The clock that stamps the corrections; tests pass a fake one.
     void setClock(const Clock* clock) { clock_ = clock ? clock : &Clock::system(); }
 
-    QCoro::Task<> correctLineText(QString text, TranscriptSegment line, StoredMeeting meeting);
-    QCoro::Task<> restoreOriginalText(TranscriptSegment line, StoredMeeting meeting);
-    QCoro::Task<> reassignLineSpeaker(SpeakerChoice choice, TranscriptSegment line, StoredMeeting meeting);
+    QCoro::Task<> correctLineText(QString text, store::model::TranscriptSegment line, store::model::StoredMeeting meeting);
+    QCoro::Task<> restoreOriginalText(store::model::TranscriptSegment line, store::model::StoredMeeting meeting);
+    QCoro::Task<> reassignLineSpeaker(SpeakerChoice choice, store::model::TranscriptSegment line, store::model::StoredMeeting meeting);
     // Gives every line of a passage to the choice: one read of the service copy and one service
     // speaker for all of them, then the lines in order, each on the service and then locally. Stops
     // at the first failure and throws it; the lines before it keep the new speaker.
-    QCoro::Task<> reassignPassageSpeaker(SpeakerChoice choice, std::vector<TranscriptSegment> lines, StoredMeeting meeting);
-    QCoro::Task<> nameSpeaker(QString key, QString name, StoredMeeting meeting);
-    QCoro::Task<> linkSpeakerToPerson(QString key, api::DirectoryPerson person, StoredMeeting meeting);
+    QCoro::Task<> reassignPassageSpeaker(SpeakerChoice choice, std::vector<store::model::TranscriptSegment> lines, store::model::StoredMeeting meeting);
+    QCoro::Task<> nameSpeaker(QString key, QString name, store::model::StoredMeeting meeting);
+    QCoro::Task<> linkSpeakerToPerson(QString key, api::DirectoryPerson person, store::model::StoredMeeting meeting);
     // Inside a read: the latest edit or speaker correction of the meeting's lines, or none.
     static std::optional<QDateTime> latestCorrectionDate(store::Database& db, const QUuid& meetingId);
 
@@ -98,7 +98,7 @@ public:
     // also when the reads fail.
     [[nodiscard]] std::optional<QString> syncedRemoteId(const QUuid& meetingId) const;
     // The service's speaker for a local speaker key (adds the speaker's person first when it has one).
-    QCoro::Task<std::optional<QString>> remoteSpeakerId(QString key, MeetingTranscript transcript,
+    QCoro::Task<std::optional<QString>> remoteSpeakerId(QString key, store::model::MeetingTranscript transcript,
                                                         api::ServerTranscript server, QString remoteId);
     // Inside a write: the meeting's speaker for the person, added when there is none.
     static QString speakerForPerson(store::Database& db, const QUuid& meetingId, const api::DirectoryPerson& person);
@@ -106,12 +106,12 @@ public:
 private:
     // Runs the job after every correction of the meeting asked for before it has ended.
     QCoro::Task<> serialized(QUuid meetingId, std::function<QCoro::Task<>()> job);
-    QCoro::Task<> correctLineTextNow(QString text, TranscriptSegment line, StoredMeeting meeting);
-    QCoro::Task<> restoreNow(TranscriptSegment line, StoredMeeting meeting);
-    QCoro::Task<> reassignNow(SpeakerChoice choice, std::vector<TranscriptSegment> lines, StoredMeeting meeting);
+    QCoro::Task<> correctLineTextNow(QString text, store::model::TranscriptSegment line, store::model::StoredMeeting meeting);
+    QCoro::Task<> restoreNow(store::model::TranscriptSegment line, store::model::StoredMeeting meeting);
+    QCoro::Task<> reassignNow(SpeakerChoice choice, std::vector<store::model::TranscriptSegment> lines, store::model::StoredMeeting meeting);
     QCoro::Task<> writeSpeaker(SpeakerChoice choice, std::vector<QUuid> lines, QUuid meetingId, QDateTime at);
-    QCoro::Task<> nameNow(QString key, QString name, StoredMeeting meeting);
-    QCoro::Task<> linkNow(QString key, api::DirectoryPerson person, StoredMeeting meeting);
+    QCoro::Task<> nameNow(QString key, QString name, store::model::StoredMeeting meeting);
+    QCoro::Task<> linkNow(QString key, api::DirectoryPerson person, store::model::StoredMeeting meeting);
     QDateTime now() const;
 
     struct Lane;

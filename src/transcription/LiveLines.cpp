@@ -8,6 +8,8 @@
 
 namespace velto {
 
+using store::model::AudioChannel;
+
 QString cleanedUpdateText(const QString& raw, const std::vector<GlossaryTerm>& glossary) {
     const QString trimmedText = text::trimmed(raw);
     bool hasWord = false;

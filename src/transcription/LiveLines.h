@@ -29,7 +29,7 @@ UpdateAction decideUpdate(bool textIsEmpty, bool isFinal, bool hasPreviewLine);
 
 struct LiveLine {
     QUuid id;
-    AudioChannel channel = AudioChannel::microphone;
+    store::model::AudioChannel channel = store::model::AudioChannel::microphone;
     QString text;
     double start = 0;
     double end = 0;
@@ -49,7 +49,7 @@ struct LiveLineChange {
 class LiveLines {
 public:
     // Applies one update of the engine serving `source`.
-    LiveLineChange apply(const TranscriptUpdate& update, AudioChannel source,
+    LiveLineChange apply(const TranscriptUpdate& update, store::model::AudioChannel source,
                          const std::vector<GlossaryTerm>& glossary = {});
 
     [[nodiscard]] const std::vector<LiveLine>& lines() const { return lines_; }

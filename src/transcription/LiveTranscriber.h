@@ -18,7 +18,7 @@ public:
     virtual ~LiveTranscriber() = default;
 
     // The channel the engine serves, fixed at construction.
-    [[nodiscard]] virtual AudioChannel channel() const = 0;
+    [[nodiscard]] virtual store::model::AudioChannel channel() const = 0;
     // Readies the engine before audio is appended; raises the engine's set-up failure.
     virtual QCoro::Task<void> prepare() = 0;
     // The engine's update stream; the caller asks once and reads it with one reader.

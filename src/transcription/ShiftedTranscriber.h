@@ -13,7 +13,7 @@ public:
     // `offset` seconds are added to the start and end of every update; positive moves lines later.
     ShiftedTranscriber(std::shared_ptr<LiveTranscriber> inner, double offset);
 
-    [[nodiscard]] AudioChannel channel() const override { return inner_->channel(); }
+    [[nodiscard]] store::model::AudioChannel channel() const override { return inner_->channel(); }
     QCoro::Task<void> prepare() override;
     // A new stream on each call, fed by a task that reads the inner stream; it ends as the inner one
     // ends (with its error, if any), and the task stops when the reader terminates it.

@@ -16,13 +16,13 @@ namespace velto {
 struct TranscriptUpdate {
     // Names one preview place: the emitting engine's channel, the update's channel and its stream.
     struct ReplacementKey {
-        AudioChannel source;
-        AudioChannel channel;
+        store::model::AudioChannel source;
+        store::model::AudioChannel channel;
         std::optional<QUuid> streamID;
         bool operator==(const ReplacementKey&) const = default;
     };
 
-    AudioChannel channel = AudioChannel::microphone;
+    store::model::AudioChannel channel = store::model::AudioChannel::microphone;
     QString text;
     double start = 0;
     double end = 0;
@@ -32,7 +32,7 @@ struct TranscriptUpdate {
     std::optional<QUuid> streamID;
 
     TranscriptUpdate() = default;
-    TranscriptUpdate(AudioChannel channel, QString text, double start, double end, bool isFinal,
+    TranscriptUpdate(store::model::AudioChannel channel, QString text, double start, double end, bool isFinal,
                      std::optional<QString> language = std::nullopt, std::optional<QString> speaker = std::nullopt)
         : channel(channel), text(std::move(text)), start(start), end(end), isFinal(isFinal),
           language(std::move(language)), speaker(std::move(speaker)) {}
@@ -43,7 +43,7 @@ struct TranscriptUpdate {
         copy.end += offset;
         return copy;
     }
-    [[nodiscard]] TranscriptUpdate withChannel(AudioChannel other) const {
+    [[nodiscard]] TranscriptUpdate withChannel(store::model::AudioChannel other) const {
         TranscriptUpdate copy = *this;
         copy.channel = other;
         return copy;
@@ -54,7 +54,7 @@ struct TranscriptUpdate {
         return copy;
     }
     // The key under `source`, the channel of the engine that emitted the update.
-    [[nodiscard]] ReplacementKey replacementKey(AudioChannel source) const { return {source, channel, streamID}; }
+    [[nodiscard]] ReplacementKey replacementKey(store::model::AudioChannel source) const { return {source, channel, streamID}; }
 
     bool operator==(const TranscriptUpdate&) const = default;
 };

@@ -37,7 +37,7 @@ struct LiveLine {
     std::int64_t startMs = 0;
     std::int64_t endMs = 0;
     QString text;
-    AudioChannel channel = AudioChannel::microphone;
+    store::model::AudioChannel channel = store::model::AudioChannel::microphone;
     std::optional<QString> language;
 
     // Milliseconds of a time in seconds, halves away from zero (1.0625 s → 1063 ms).

@@ -7,6 +7,8 @@
 
 namespace velto::uploads {
 
+using store::model::RecordedBy;
+
 using accounts::ParkedSession;
 
 ParkedAccountUploads::ParkedAccountUploads(std::shared_ptr<store::AppDatabase> database, accounts::AccountStore& account,

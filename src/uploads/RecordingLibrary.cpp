@@ -15,6 +15,8 @@
 
 namespace velto::uploads {
 
+using store::model::TranscriptSegment;
+
 using api::RecordingTrack;
 
 namespace {

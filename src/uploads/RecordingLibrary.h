@@ -76,7 +76,7 @@ class RecordingLibrary : public QObject {
 
 public:
     // The mixing of one take (run off the main thread, one take at a time).
-    using Mixer = std::function<void(const audio::RecordingTakeFiles&, std::span<const TranscriptSegment>)>;
+    using Mixer = std::function<void(const audio::RecordingTakeFiles&, std::span<const store::model::TranscriptSegment>)>;
     // Finishes a track's working file into its ".m4a" (run off the main thread).
     using TrackFinisher = std::function<void(const QString& m4aPath)>;
 

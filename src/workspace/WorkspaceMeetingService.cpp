@@ -10,6 +10,8 @@
 
 namespace velto::workspace {
 
+using store::model::MeetingNote;
+
 // Each call holds its own reference to the client for its waits, so that a page that goes
 // meanwhile leaves the call unharmed; nothing of the service is read after the first wait.
 

@@ -40,7 +40,7 @@ public:
     // `cancel` (here and below) ends the request early; it then fails with RequestCancelled.
     QCoro::Task<api::WorkspaceMeeting> meeting(QString meetingId, std::shared_ptr<api::RequestCancel> cancel = {}) const;
     // None when the meeting has no note yet.
-    QCoro::Task<std::optional<MeetingNote>> note(QString meetingId, std::shared_ptr<api::RequestCancel> cancel) const;
+    QCoro::Task<std::optional<store::model::MeetingNote>> note(QString meetingId, std::shared_ptr<api::RequestCancel> cancel) const;
     QCoro::Task<std::vector<api::WorkspaceTranscriptLine>> transcript(QString meetingId,
                                                                       std::shared_ptr<api::RequestCancel> cancel) const;
     // A meeting without a notebook fails with APIError::notFound.

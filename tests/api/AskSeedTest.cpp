@@ -7,6 +7,7 @@
 #include <fstream>
 
 using namespace velto;
+using namespace velto::store::model;
 using namespace velto::api;
 using namespace velto::api::testing;
 

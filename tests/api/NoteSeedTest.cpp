@@ -9,6 +9,7 @@
 #include <fstream>
 
 using namespace velto;
+using namespace velto::store::model;
 using namespace velto::api;
 using namespace velto::api::testing;
 using json = nlohmann::json;

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 
 using namespace velto;
+using namespace velto::store::model;
 using namespace velto::api;
 using namespace velto::api::testing;
 using nlohmann::json;

@@ -21,9 +21,9 @@ public:
     recorder::RecordingKind kind() const override { return recordingKind; }
     std::optional<QUuid> meetingId() const override { return std::nullopt; }
     std::optional<QUuid> lastFinished() const override { return std::nullopt; }
-    void noteCallApp(CallApp) override {}
+    void noteCallApp(store::model::CallApp) override {}
     QCoro::Task<> start(std::optional<QString>, recorder::RecordingKind kind, std::optional<QString>,
-                        std::optional<QString>, std::optional<CallApp>) override {
+                        std::optional<QString>, std::optional<store::model::CallApp>) override {
         recordingKind = kind;
         set(Kind::recording);
         co_return;

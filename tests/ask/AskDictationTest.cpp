@@ -14,6 +14,8 @@
 #include <qcoro/qcorosignal.h>
 
 namespace velto::ask::dictation {
+
+using store::model::AudioChannel;
 namespace {
 
 using Microphone = recorder::DictationMicrophone;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace velto::ask::dictation {
+
+using store::model::AudioChannel;
 namespace {
 
 const QUuid streamA = QUuid::fromString(QStringLiteral("{00000000-0000-0000-0000-00000000000a}"));

@@ -16,6 +16,8 @@
 #include <memory>
 
 namespace velto::ask::dictation {
+
+using store::model::AudioChannel;
 namespace {
 
 class FreeMicrophone final : public DictationRecorder {

@@ -11,6 +11,7 @@
 #include <numbers>
 
 using namespace velto;
+using namespace velto::store::model;
 using namespace velto::audio;
 using RecordingMixer::Span;
 

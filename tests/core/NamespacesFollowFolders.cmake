@@ -13,7 +13,7 @@ set(PENDING
   diagnostics
   permissions
   speakers/readers
-  store/model transcription transcription/cloud
+  transcription transcription/cloud
   transcription/ondevice
 )
 

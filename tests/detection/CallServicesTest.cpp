@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::store::model;
 using namespace velto::detection;
 
 TEST(CallServices, ServiceDisplayNamesAreTheirTextForm) {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-using velto::AudioChannel;
+using velto::store::model::AudioChannel;
 using velto::DiagnosticsError;
 using velto::MeetingDiagnostics;
 using nlohmann::json;
@@ -27,12 +27,12 @@ MeetingDiagnostics sample() {
     r.speakers.peopleSeen = 4;
     r.speakers.farEndLines = 9;
     r.speakers.quickSwitches = 2;
-    MeetingDiagnostics::WhisperChannel w(AudioChannel::system);
+    MeetingDiagnostics::WhisperChannel w(velto::store::model::AudioChannel::system);
     w.gaveUp = 2;
     w.lostSpeechSeconds = 3.5;
     w.recoveredBySplit = 1;
     r.whisper.push_back(w);
-    r.whisper.emplace_back(AudioChannel::room);
+    r.whisper.emplace_back(velto::store::model::AudioChannel::room);
     r.echo = MeetingDiagnostics::Echo({3, 10, 6}, 480);
     return r;
 }
@@ -79,7 +79,7 @@ TEST(MeetingDiagnostics, LenientSectionsReadMissingKeysAsZero) {
     withChannel["whisper"] = json::array({{{"channel", "system"}}});
     const auto channels = MeetingDiagnostics::fromJson(withChannel).whisper;
     ASSERT_EQ(channels.size(), 1u);
-    EXPECT_EQ(channels[0], MeetingDiagnostics::WhisperChannel(AudioChannel::system));
+    EXPECT_EQ(channels[0], MeetingDiagnostics::WhisperChannel(velto::store::model::AudioChannel::system));
 }
 
 TEST(MeetingDiagnostics, StrictKeysRefuseTheWholeReport) {

@@ -15,6 +15,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 using namespace velto;
+using namespace velto::store::model;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 using namespace velto;
+using namespace velto::store::model;
 using namespace velto::api;
 
 namespace {

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 using namespace velto;
+using namespace velto::store::model;
 using json = nlohmann::json;
 
 namespace {

@@ -79,7 +79,7 @@ protected:
     }
 
     // A meeting transcribed in the cloud, recorded as a cloud meeting on the service.
-    void startCloudTranscribed(std::optional<CallApp> app = std::nullopt) {
+    void startCloudTranscribed(std::optional<store::model::CallApp> app = std::nullopt) {
         policy->mode = RecordingPolicy::Mode::cloud;
         engines->cloudPreferred = true;
         policy->cloudTranscription = true;
@@ -89,7 +89,7 @@ protected:
         ASSERT_EQ(engines->cloud.size(), 2u);
     }
     void start(std::optional<QString> title = QStringLiteral("Plan"), RecordingKind kind = RecordingKind::meeting,
-               std::optional<CallApp> app = std::nullopt) {
+               std::optional<store::model::CallApp> app = std::nullopt) {
         runToEnd(recorder->start(title, kind, QStringLiteral("folder-1"), QStringLiteral("series-1"), app));
         ASSERT_EQ(recorder->state().kind, RecorderState::Kind::recording);
     }
@@ -97,7 +97,7 @@ protected:
         ASSERT_TRUE(spinUntil([&] { return !recorder->isPreparingTranscription(); })) << "transcribers never attached";
     }
     void advance(double seconds) { clock.advance(std::chrono::milliseconds(std::llround(seconds * 1000))); }
-    void send(AudioChannel channel, const QString& text, double start, double end, bool isFinal,
+    void send(store::model::AudioChannel channel, const QString& text, double start, double end, bool isFinal,
               std::optional<QString> language = std::nullopt) {
         TranscriptUpdate update(channel, text, start, end, isFinal, std::move(language), std::nullopt);
         recorder->handleUpdate(update, channel);

@@ -6,6 +6,7 @@
 #include "diagnostics/RecordingAnalyticsClient.h"
 
 using namespace velto;
+using namespace velto::store::model;
 using namespace velto::recorder;
 using namespace velto::recorder::testing;
 using Availability = MeetingRecorder::InPersonAvailability::Kind;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::store::model;
 using namespace velto::recorder;
 using namespace velto::recorder::testing;
 using Kind = RecorderState::Kind;

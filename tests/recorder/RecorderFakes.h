@@ -94,34 +94,34 @@ public:
     std::vector<QUuid> deleted;
     std::vector<QUuid> markedCloud, markedLocal;
     std::vector<std::pair<QString, QUuid>> transcriberIds, remoteIds;
-    std::vector<std::pair<CallApp, QUuid>> callApps;
-    std::vector<std::pair<QUuid, CallApp>> clearedPending;
+    std::vector<std::pair<store::model::CallApp, QUuid>> callApps;
+    std::vector<std::pair<QUuid, store::model::CallApp>> clearedPending;
     int pushes = 0;
-    std::vector<TranscriptSegment> segments;
+    std::vector<store::model::TranscriptSegment> segments;
 
     void assignWorkspaceAndFolders(const NewMeeting& meeting) override {
         if (signedOutMessage) throw RecorderLibraryError(*signedOutMessage);
         inserted.push_back(meeting);
     }
-    void setCallApp(CallApp app, const QUuid& id) override { callApps.emplace_back(app, id); }
+    void setCallApp(store::model::CallApp app, const QUuid& id) override { callApps.emplace_back(app, id); }
     void markCloud(const QUuid& id) override { markedCloud.push_back(id); }
     void markLocal(const QUuid& id) override { markedLocal.push_back(id); }
     void setTranscriberIdLater(const QString& value, const QUuid& id) override { transcriberIds.emplace_back(value, id); }
     void setRemoteIdLater(const QString& value, const QUuid& id) override { remoteIds.emplace_back(value, id); }
-    void clearCallAppPending(const QUuid& id, CallApp app) override { clearedPending.emplace_back(id, app); }
+    void clearCallAppPending(const QUuid& id, store::model::CallApp app) override { clearedPending.emplace_back(id, app); }
     void pushPendingCallApps() override { ++pushes; }
     void deleteUnfinishedMeeting(const QUuid& id) override { deleted.push_back(id); }
-    void appendSegmentLater(const QUuid&, const TranscriptSegment& segment) override { segments.push_back(segment); }
-    void appendFinalSegment(const QUuid&, const TranscriptSegment& segment) override { segments.push_back(segment); }
+    void appendSegmentLater(const QUuid&, const store::model::TranscriptSegment& segment) override { segments.push_back(segment); }
+    void appendFinalSegment(const QUuid&, const store::model::TranscriptSegment& segment) override { segments.push_back(segment); }
     int claimFailures = 0;  // the next claims that throw
     std::vector<FinishedMeeting> finished;
-    std::vector<std::vector<TranscriptSegment>> finishedSegments;
-    std::vector<std::vector<MeetingSpeaker>> finishedSpeakers;
+    std::vector<std::vector<store::model::TranscriptSegment>> finishedSegments;
+    std::vector<std::vector<store::model::MeetingSpeaker>> finishedSpeakers;
     std::vector<QUuid> recovering;
     std::vector<QUuid> diagnosticsKept;
     std::vector<QUuid> uploads;
-    void claimMeetingForWorkspace(const FinishedMeeting& meeting, const std::vector<TranscriptSegment>& segs,
-                                  const std::vector<MeetingSpeaker>& speakers) override {
+    void claimMeetingForWorkspace(const FinishedMeeting& meeting, const std::vector<store::model::TranscriptSegment>& segs,
+                                  const std::vector<store::model::MeetingSpeaker>& speakers) override {
         if (claimFailures > 0) {
             --claimFailures;
             throw std::runtime_error("disk I/O error");
@@ -134,12 +134,12 @@ public:
     void markForRecovery(const QUuid& id) override { recovering.push_back(id); }
     void uploadMeetingLater(const QUuid& id) override { uploads.push_back(id); }
     std::vector<QUuid> deletedSegments;
-    std::vector<MeetingSpeaker> savedSpeakers;
+    std::vector<store::model::MeetingSpeaker> savedSpeakers;
     void deleteSegmentLater(const QUuid& id) override {
         deletedSegments.push_back(id);
-        std::erase_if(segments, [&](const TranscriptSegment& s) { return s.id == id; });
+        std::erase_if(segments, [&](const store::model::TranscriptSegment& s) { return s.id == id; });
     }
-    void saveSpeakersLater(const QUuid&, const std::vector<MeetingSpeaker>& speakers) override {
+    void saveSpeakersLater(const QUuid&, const std::vector<store::model::MeetingSpeaker>& speakers) override {
         savedSpeakers.insert(savedSpeakers.end(), speakers.begin(), speakers.end());
     }
 };
@@ -174,8 +174,8 @@ public:
 // A transcriber that counts what it receives and emits what the test tells it to.
 class FakeTranscriber final : public CloudChannel {
 public:
-    explicit FakeTranscriber(AudioChannel channel) : channel_(channel) {}
-    AudioChannel channel() const override { return channel_; }
+    explicit FakeTranscriber(store::model::AudioChannel channel) : channel_(channel) {}
+    store::model::AudioChannel channel() const override { return channel_; }
     QCoro::Task<void> prepare() override {
         ++prepared;
         if (prepareFailure) throw std::runtime_error(prepareFailure->toStdString());
@@ -229,7 +229,7 @@ public:
     std::optional<CloudChannelSetup> setup;
 
 private:
-    AudioChannel channel_;
+    store::model::AudioChannel channel_;
     TranscriptUpdates stream_ = TranscriptUpdateStream::make();
     mutable std::mutex lock_;
     double frames_ = 0;
@@ -282,7 +282,7 @@ public:
         throw std::runtime_error("no model");
         co_return std::shared_ptr<ondevice::WhisperEngine>{};
     }
-    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeBuiltIn(AudioChannel channel, MeetingLanguage) override {
+    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeBuiltIn(store::model::AudioChannel channel, MeetingLanguage) override {
         auto keep = shared_from_this();  // a make still waiting outlives the test that began it
         if (builtInDelayMs > 0) {
             auto pause = sleepFor(builtInDelayMs);
@@ -301,7 +301,7 @@ public:
         sessions = made;
         co_return made;
     }
-    std::shared_ptr<CloudChannel> makeCloudChannel(AudioChannel channel, std::shared_ptr<CloudSessions>,
+    std::shared_ptr<CloudChannel> makeCloudChannel(store::model::AudioChannel channel, std::shared_ptr<CloudSessions>,
                                                    CloudChannelSetup setup) override {
         auto transcriber = std::make_shared<FakeTranscriber>(channel);
         transcriber->setup = std::move(setup);

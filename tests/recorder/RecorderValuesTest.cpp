@@ -2,6 +2,7 @@
 #include "InMeetingFixture.h"
 
 using namespace velto;
+using namespace velto::store::model;
 using namespace velto::recorder;
 using namespace velto::recorder::testing;
 using Mic = DictationMicrophone;

@@ -31,12 +31,12 @@ inline bool signInForCloudMeetings(app::VeltoApp& graph) {
 // sentence; the audio, the store and everything after the lines stay the application's own.
 class PacedRecogniser final : public LiveTranscriber {
 public:
-    explicit PacedRecogniser(AudioChannel channel) : channel_(channel) {}
-    AudioChannel channel() const override { return channel_; }
+    explicit PacedRecogniser(store::model::AudioChannel channel) : channel_(channel) {}
+    store::model::AudioChannel channel() const override { return channel_; }
     QCoro::Task<void> prepare() override { co_return; }
     TranscriptUpdates updates() override { return stream_; }
     void append(const audio::PcmBuffer& buffer) override {
-        if (channel_ != AudioChannel::microphone) return;
+        if (channel_ != store::model::AudioChannel::microphone) return;
         std::lock_guard guard(lock_);
         heard_ += buffer.duration();
         while (heard_ >= double(lines_ + 1)) {
@@ -52,7 +52,7 @@ public:
     void forceLanguage(std::optional<QString>) override {}
 
 private:
-    AudioChannel channel_;
+    store::model::AudioChannel channel_;
     TranscriptUpdates stream_ = TranscriptUpdateStream::make();
     std::mutex lock_;
     double heard_ = 0;
@@ -68,13 +68,13 @@ public:
     bool prefersCloud() override { return engines_.prefersCloud(); }
     bool isModelReady(TranscriptionModel model) override { return engines_.isModelReady(model); }
     QCoro::Task<std::shared_ptr<ondevice::WhisperEngine>> loadWhisper() override { return engines_.loadWhisper(); }
-    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeBuiltIn(AudioChannel channel, MeetingLanguage) override {
+    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeBuiltIn(store::model::AudioChannel channel, MeetingLanguage) override {
         co_return std::make_shared<PacedRecogniser>(channel);
     }
     QCoro::Task<std::shared_ptr<recorder::CloudSessions>> createCloudSessions() override {
         return engines_.createCloudSessions();
     }
-    std::shared_ptr<recorder::CloudChannel> makeCloudChannel(AudioChannel channel,
+    std::shared_ptr<recorder::CloudChannel> makeCloudChannel(store::model::AudioChannel channel,
                                                              std::shared_ptr<recorder::CloudSessions> sessions,
                                                              recorder::CloudChannelSetup setup) override {
         return engines_.makeCloudChannel(channel, std::move(sessions), std::move(setup));

@@ -9,19 +9,19 @@
 
 using namespace velto::speakers;
 using namespace velto::speakers::test;
-using velto::CallApp;
+using velto::store::model::CallApp;
 
 namespace {
 struct Monitor : ReaderEnv {
     std::unique_ptr<velto::platform::accessibility::FakeAccessibility> ax;
     std::shared_ptr<velto::audio::MicGate> gate = std::make_shared<velto::audio::MicGate>();
-    std::vector<CallApp> seen;
+    std::vector<velto::store::model::CallApp> seen;
     std::mutex seenLock;
     std::unique_ptr<ActiveSpeakerMonitor> monitor;
     explicit Monitor(const std::string& fixture) : ax(loadFixture(fixture)) {
         monitor = std::make_unique<ActiveSpeakerMonitor>(
             gate,
-            [this](CallApp app) {
+            [this](velto::store::model::CallApp app) {
                 std::lock_guard guard(seenLock);
                 seen.push_back(app);
             },
@@ -88,7 +88,7 @@ TEST(ActiveSpeakerMonitor, LogsVisibilityOncePerChangeReportsTheCallOnceAndSumma
     EXPECT_EQ(lines[2], QStringLiteral("last 30s: call visible 99% of 150 looks, someone speaking in 0% of those, "
                                        "read from the app's speaking marker in 100%, tiles changed shape in 0 (not "
                                        "speech), up to 2 tiles, 3 people seen, mic muted 0 s so far"));
-    EXPECT_EQ(m.seen, (std::vector<CallApp>{CallApp::teamsApp}));
+    EXPECT_EQ(m.seen, (std::vector<velto::store::model::CallApp>{velto::store::model::CallApp::teamsApp}));
     const auto t = m.monitor->timeline();
     EXPECT_EQ(t.localParticipant, "Sam Lee");
     EXPECT_EQ(t.visible.at("Dana Reyes").spans(), (std::vector<TimeSpan>{{0.0, 29.8}}));
@@ -103,12 +103,12 @@ TEST(ActiveSpeakerMonitor, MeetIsAskedFirstAndFeedsTheMuteGate) {
     velto::test::LogCapture logs;
     Monitor m("meet-call.json");
     m.ax = velto::platform::accessibility::FakeAccessibility::fromJson(meet);
-    m.monitor = std::make_unique<ActiveSpeakerMonitor>(m.gate, [&m](CallApp app) { m.seen.push_back(app); },
+    m.monitor = std::make_unique<ActiveSpeakerMonitor>(m.gate, [&m](velto::store::model::CallApp app) { m.seen.push_back(app); },
                                                        ActiveSpeakerMonitor::Services{m.ax.get(), nullptr, &m.clock,
                                                                                       &m.preferences});
     m.ax->find("mic")->description = "Turn on microphone";
     for (int i = 0; i < 10; ++i) m.tick();
-    EXPECT_EQ(m.seen, (std::vector<CallApp>{CallApp::googleMeet}));
+    EXPECT_EQ(m.seen, (std::vector<velto::store::model::CallApp>{velto::store::model::CallApp::googleMeet}));
     const auto t = m.monitor->timeline();
     EXPECT_EQ(t.roster, (std::vector<std::string>{"Ann Example", "Bob Stone"}));
     // Muted from the first look at 0.2 s; the gate counts it from 1.2 s.

@@ -43,7 +43,7 @@ TEST(WebCallReader, MeetPageGivesTilesMicrophoneAndTheUsersTile) {
     EXPECT_FALSE(s->byMarker) << "no marker learned yet";
     EXPECT_EQ(s->micMuted, std::optional<bool>(false));
     EXPECT_EQ(s->localParticipant, "Ann Example");
-    EXPECT_EQ(m.reader.callApp(), velto::CallApp::googleMeet);
+    EXPECT_EQ(m.reader.callApp(), velto::store::model::CallApp::googleMeet);
 }
 
 TEST(WebCallReader, MeetAdoptsARememberedMarkerAfterOneToggle) {
@@ -113,7 +113,7 @@ TEST(WebCallReader, TeamsReadsTilesTheFixedSpeakingClassAndTheUsersName) {
     Teams t;
     auto s = t.look();
     ASSERT_TRUE(s);
-    EXPECT_EQ(t.reader.callApp(), velto::CallApp::teamsApp);
+    EXPECT_EQ(t.reader.callApp(), velto::store::model::CallApp::teamsApp);
     EXPECT_EQ(s->names, (std::vector<std::string>{"Dana Reyes", "Myself video, Sam Lee, camera on"}));
     EXPECT_EQ(s->localParticipant, "Sam Lee");
     EXPECT_EQ(s->micMuted, std::nullopt);

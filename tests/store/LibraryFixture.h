@@ -149,8 +149,8 @@ protected:
 
     static QDateTime at(const char* text) { return *dates::parseDatabaseDate(text); }
 
-    StoredMeeting meeting(const char* title = "Planning", const char* start = "2025-03-04 09:00:00.000") {
-        StoredMeeting m;
+    store::model::StoredMeeting meeting(const char* title = "Planning", const char* start = "2025-03-04 09:00:00.000") {
+        store::model::StoredMeeting m;
         m.id = ids::newUuid();
         if (title) m.title = QString::fromUtf8(title);
         m.startedAt = m.endedAt = at(start);
@@ -158,8 +158,8 @@ protected:
         return m;
     }
 
-    static TranscriptSegment line(const char* text, double start = 0, AudioChannel channel = AudioChannel::system) {
-        TranscriptSegment s;
+    static store::model::TranscriptSegment line(const char* text, double start = 0, store::model::AudioChannel channel = store::model::AudioChannel::system) {
+        store::model::TranscriptSegment s;
         s.id = ids::newUuid();
         s.start = start;
         s.end = start + 1;
@@ -198,8 +198,8 @@ protected:
             QCoreApplication::processEvents();
         }
     }
-    void complete(const StoredMeeting& m, std::vector<TranscriptSegment> lines = {},
-                  std::vector<MeetingSpeaker> speakers = {}) {
+    void complete(const store::model::StoredMeeting& m, std::vector<store::model::TranscriptSegment> lines = {},
+                  std::vector<store::model::MeetingSpeaker> speakers = {}) {
         QCoro::waitFor(library->completeMeeting(m, std::move(lines), std::move(speakers)));
     }
 };

@@ -11,6 +11,13 @@
 #include <QRegularExpression>
 
 namespace velto::transcript {
+
+using store::model::AudioChannel;
+using store::model::MeetingSpeaker;
+using store::model::RecordedBy;
+using store::model::SpeakerID;
+using store::model::StoredMeeting;
+using store::model::TranscriptSegment;
 namespace {
 
 using velto::test::waitOrThrow;

@@ -11,7 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 using namespace std::chrono_literals;
-using velto::AudioChannel;
+using velto::store::model::AudioChannel;
 using velto::api::APIError;
 using velto::test::FakeClock;
 using velto::uploads::LiveLine;
@@ -49,7 +49,7 @@ private:
 
 LiveLine line(int n, double start = 0) {
     return {QStringLiteral("LINE-%1").arg(n), LiveLine::milliseconds(start), LiveLine::milliseconds(start + 1),
-            QStringLiteral("text %1").arg(n), AudioChannel::microphone, std::nullopt};
+            QStringLiteral("text %1").arg(n), velto::store::model::AudioChannel::microphone, std::nullopt};
 }
 
 std::vector<QString> ids(const std::vector<LiveLine>& lines) {
@@ -253,8 +253,8 @@ TEST(VeltoLiveSegmentsTest, PostsTheServiceBodyAndStopsOnARefusal) {
     LiveTranscriptUploader uploader(std::make_shared<velto::uploads::VeltoLiveSegments>(*remote.client), QStringLiteral("m/1"),
                                     clock);
     uploader.append({QStringLiteral("AAAA"), LiveLine::milliseconds(1.0625), LiveLine::milliseconds(0.5),
-                     QStringLiteral("Hello"), AudioChannel::system, QStringLiteral("en")});
-    uploader.append({QStringLiteral("BBBB"), 2000, 2500, QStringLiteral("Gone"), AudioChannel::room, std::nullopt});
+                     QStringLiteral("Hello"), velto::store::model::AudioChannel::system, QStringLiteral("en")});
+    uploader.append({QStringLiteral("BBBB"), 2000, 2500, QStringLiteral("Gone"), velto::store::model::AudioChannel::room, std::nullopt});
     uploader.remove(QStringLiteral("BBBB"));
     velto::test::settle(uploader.flush(), 10000);
 

@@ -13,6 +13,8 @@
 
 namespace velto::ask::views {
 
+using store::model::AudioChannel;
+
 using velto::ask::AskSession;
 using velto::ask::dictation::DictationSink;
 using Microphone = recorder::DictationMicrophone;

@@ -11,6 +11,8 @@
 
 namespace velto::folders::views {
 
+using store::model::MeetingNote;
+
 namespace {
 
 // A folder of the seed as the service lists it: its parent's name, its meeting count, and the

@@ -8,6 +8,8 @@
 
 namespace velto::notes::views {
 
+using store::model::StoredMeeting;
+
 MeetingTagsSample::MeetingTagsSample(QObject* parent) : QObject(parent) {}
 MeetingTagsSample::~MeetingTagsSample() = default;
 

@@ -13,9 +13,9 @@ class ScriptedTagNoteWriter final : public TagNoteWriter {
     Q_OBJECT
 public:
     using TagNoteWriter::TagNoteWriter;
-    using Suggest = std::function<QCoro::Task<std::vector<api::MeetingTag>>(StoredMeeting)>;
+    using Suggest = std::function<QCoro::Task<std::vector<api::MeetingTag>>(store::model::StoredMeeting)>;
 
-    QCoro::Task<std::vector<api::MeetingTag>> suggestTags(StoredMeeting meeting) override;
+    QCoro::Task<std::vector<api::MeetingTag>> suggestTags(store::model::StoredMeeting meeting) override;
     [[nodiscard]] int tagRevision() const override { return revision_; }
     [[nodiscard]] std::optional<QString> tagProblem(const QUuid& meetingId) const override;
     [[nodiscard]] bool hasEmptyTopics(const QUuid& meetingId) const override { return empty_.contains(meetingId); }

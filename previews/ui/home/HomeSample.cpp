@@ -25,6 +25,9 @@
 
 namespace velto::ui::home {
 
+using store::model::MeetingKind;
+using store::model::StoredMeeting;
+
 namespace {
 
 const QDateTime sampleNow = QDateTime(QDate(2026, 12, 16), QTime(9, 30), QTimeZone::utc());

@@ -7,6 +7,15 @@
 
 namespace velto::ui::meeting {
 
+using store::model::AudioChannel;
+using store::model::MeetingKind;
+using store::model::MeetingNote;
+using store::model::MeetingTranscript;
+using store::model::NoteTemplateSummary;
+using store::model::SpeakerID;
+using store::model::StoredMeeting;
+using store::model::TranscriptSegment;
+
 namespace {
 
 struct DemoMeeting {

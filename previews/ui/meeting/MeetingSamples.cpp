@@ -8,6 +8,8 @@
 
 namespace velto::ui::meeting {
 
+using store::model::StoredMeeting;
+
 namespace {
 StoredMeeting sampleMeeting(bool published) {
     StoredMeeting meeting;

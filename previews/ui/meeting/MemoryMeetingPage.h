@@ -17,13 +17,13 @@ namespace velto::ui::meeting {
 
 class MemoryMeetingPage final : public MeetingPageServices {
 public:
-    std::map<QUuid, StoredMeeting> stored;
+    std::map<QUuid, store::model::StoredMeeting> stored;
     std::map<QUuid, MeetingContent> content;
     std::set<QUuid> cloud;
     std::map<QUuid, QString> remoteIds;
     std::map<QString, api::WorkspaceMeeting> workspace;  // the list
     std::map<QString, api::WorkspaceMeeting> service;    // what a fetch answers
-    std::optional<StoredMeeting> finishing;
+    std::optional<store::model::StoredMeeting> finishing;
     std::optional<QUuid> finished;
     RecorderState state;
     std::optional<QUuid> recording;
@@ -46,12 +46,12 @@ public:
     std::vector<std::pair<QString, bool>> filings;
     bool filingSucceeds = true;
 
-    std::optional<StoredMeeting> storedMeeting(const QUuid& id) const override {
+    std::optional<store::model::StoredMeeting> storedMeeting(const QUuid& id) const override {
         ++storeReads;
         const auto it = stored.find(id);
-        return it == stored.end() ? std::nullopt : std::optional<StoredMeeting>(it->second);
+        return it == stored.end() ? std::nullopt : std::optional<store::model::StoredMeeting>(it->second);
     }
-    std::optional<StoredMeeting> listedMeeting(const QUuid& id) const override { return storedMeeting(id); }
+    std::optional<store::model::StoredMeeting> listedMeeting(const QUuid& id) const override { return storedMeeting(id); }
     bool isCloudMeeting(const QUuid& id) const override {
         ++storeReads;
         return cloud.contains(id);
@@ -77,7 +77,7 @@ public:
     QCoro::Task<MeetingContent> readContent(QUuid id, ContentParts parts) override {
         ++reads;
         MeetingContent found = content.contains(id) ? content[id] : MeetingContent{};
-        if (!found.transcript) found.transcript = MeetingTranscript{};
+        if (!found.transcript) found.transcript = store::model::MeetingTranscript{};
         co_await yieldOnce();
         (void)parts;
         co_return found;
@@ -87,7 +87,7 @@ public:
     std::set<QUuid> unfinishedRecordings() const override { return unfinished; }
     bool isMixingRecording(const QUuid& take) const override { return mixing.contains(take); }
     void mixedRecording(const QUuid& id) override { mixed.push_back(id); }
-    std::optional<StoredMeeting> finishingMeeting() const override { return finishing; }
+    std::optional<store::model::StoredMeeting> finishingMeeting() const override { return finishing; }
     std::optional<QUuid> lastFinished() const override { return finished; }
     RecorderState recorderState() const override { return state; }
     std::optional<QUuid> recordingMeetingId() const override { return recording; }
@@ -107,7 +107,7 @@ public:
         co_return it->second;
     }
     void updateWorkspaceMeeting(const api::WorkspaceMeeting& meeting) override { workspace[meeting.id] = meeting; }
-    QCoro::Task<bool> setFiled(StoredMeeting, QString folderId, bool filed) override {
+    QCoro::Task<bool> setFiled(store::model::StoredMeeting, QString folderId, bool filed) override {
         filings.emplace_back(folderId, filed);
         co_return filingSucceeds;
     }

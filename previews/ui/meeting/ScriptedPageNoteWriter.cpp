@@ -2,6 +2,9 @@
 
 namespace velto::ui::meeting {
 
+using store::model::MeetingNote;
+using store::model::StoredMeeting;
+
 std::optional<MeetingNote> ScriptedPageNoteWriter::draft(const QUuid& meetingId) const {
     const auto it = drafts_.find(meetingId);
     return it == drafts_.end() ? std::nullopt : std::optional<MeetingNote>(it->second);

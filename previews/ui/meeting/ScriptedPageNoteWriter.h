@@ -18,15 +18,15 @@ public:
     State state() const override { return state_; }
     QString failureMessage() const override { return message_; }
     std::optional<QUuid> failedMeeting() const override { return failedMeeting_; }
-    std::optional<MeetingNote> draft(const QUuid& meetingId) const override;
+    std::optional<store::model::MeetingNote> draft(const QUuid& meetingId) const override;
     std::optional<api::NotePreview> preview(const QUuid& meetingId) const override;
-    QCoro::Task<> write(StoredMeeting meeting, std::optional<QString> templateId) override;
+    QCoro::Task<> write(store::model::StoredMeeting meeting, std::optional<QString> templateId) override;
     void clearFailure() override;
 
     void setWriting(std::optional<QUuid> id);
     void setPending(std::optional<QUuid> id);
     void fail(std::optional<QUuid> meeting, QString message);
-    void setDraft(const QUuid& meetingId, std::optional<MeetingNote> note);
+    void setDraft(const QUuid& meetingId, std::optional<store::model::MeetingNote> note);
     void setPreview(const QUuid& meetingId, std::optional<api::NotePreview> preview);
     [[nodiscard]] const std::vector<std::pair<QUuid, std::optional<QString>>>& writes() const { return writes_; }
 
@@ -34,7 +34,7 @@ private:
     std::optional<QUuid> writing_, pending_, failedMeeting_;
     State state_ = State::idle;
     QString message_;
-    std::map<QUuid, MeetingNote> drafts_;
+    std::map<QUuid, store::model::MeetingNote> drafts_;
     std::map<QUuid, api::NotePreview> previews_;
     std::vector<std::pair<QUuid, std::optional<QString>>> writes_;
 };

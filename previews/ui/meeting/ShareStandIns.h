@@ -39,8 +39,8 @@ public:
         const auto found = linkLists.find(id);
         return found == linkLists.end() ? QList<api::MeetingShareLink>() : found->second;
     }
-    [[nodiscard]] bool isCloudMeeting(const StoredMeeting&) const override { return cloud; }
-    QCoro::Task<> loadLinks(StoredMeeting meeting) override {
+    [[nodiscard]] bool isCloudMeeting(const store::model::StoredMeeting&) const override { return cloud; }
+    QCoro::Task<> loadLinks(store::model::StoredMeeting meeting) override {
         ++loads;
         if (cloud && meeting.remoteId && serviceLinks) {
             linkLists[meeting.id] = *serviceLinks;
@@ -48,14 +48,14 @@ public:
         }
         co_return;
     }
-    QCoro::Task<> copyLink(StoredMeeting, ShareScope scope) override {
+    QCoro::Task<> copyLink(store::model::StoredMeeting, ShareScope scope) override {
         copies.push_back(scope);
         co_return;
     }
     // The path a file share says it wrote (none: something showed the file).
     std::optional<QString> writesUnshown;
     std::optional<QString> written;
-    void shareFile(const StoredMeeting&) override {
+    void shareFile(const store::model::StoredMeeting&) override {
         ++fileShares;
         if (writesUnshown) {
             written = writesUnshown;
@@ -98,7 +98,7 @@ public:
     // Each export's naming, and where an export writes (none: nothing is written).
     std::vector<bool> namedForPart;
     std::optional<QString> writes;
-    void exportMeeting(const StoredMeeting&, ExportFormat format, ExportScope scope, bool partName = false) override {
+    void exportMeeting(const store::model::StoredMeeting&, ExportFormat format, ExportScope scope, bool partName = false) override {
         exports.push_back({format, scope});
         namedForPart.push_back(partName);
         if (writes && !failWith) emit written(*writes);
@@ -106,11 +106,11 @@ public:
         failureText = failWith;
         if (before != failureText) emit failureChanged();
     }
-    [[nodiscard]] QString markdownText(const StoredMeeting&, ExportScope scope) const override {
+    [[nodiscard]] QString markdownText(const store::model::StoredMeeting&, ExportScope scope) const override {
         markdownScopes.push_back(scope);
         return markdown;
     }
-    [[nodiscard]] bool holdsNotes(const StoredMeeting&) const override { return storeHoldsNotes; }
+    [[nodiscard]] bool holdsNotes(const store::model::StoredMeeting&) const override { return storeHoldsNotes; }
     void clearFailure() override {
         if (!failureText) return;
         failureText.reset();

@@ -19,6 +19,12 @@
 
 namespace velto::ui::transcript {
 
+using store::model::AudioChannel;
+using store::model::MeetingSpeaker;
+using store::model::MeetingTranscript;
+using store::model::SpeakerID;
+using store::model::TranscriptSegment;
+
 CorrectionSample::CorrectionSample(QObject* parent) : QObject(parent) {}
 
 CorrectionSample::~CorrectionSample() {

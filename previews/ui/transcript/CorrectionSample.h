@@ -89,7 +89,7 @@ private:
     int held_ = 0;
     std::shared_ptr<api::VeltoClient> client_;
     std::unique_ptr<TranscriptCorrections> corrections_;
-    StoredMeeting meeting_;
+    store::model::StoredMeeting meeting_;
     std::vector<QUuid> lineIds_;
     std::unique_ptr<CorrectablePassageModel> passage_;
     std::unique_ptr<CorrectableLineModel> line_;

@@ -11,6 +11,8 @@ VELTO_LOGGING_CATEGORY(lcCapturePorts, "velto.app.capture")
 
 namespace velto::app {
 
+using store::model::CallApp;
+
 // ---- Calendar events
 
 QCoro::Task<detection::calendar::CalendarEventsPage> ClientCalendarEvents::calendarEvents() {

@@ -44,9 +44,9 @@ public:
     [[nodiscard]] recorder::RecordingKind kind() const override;
     [[nodiscard]] std::optional<QUuid> meetingId() const override;
     [[nodiscard]] std::optional<QUuid> lastFinished() const override;
-    void noteCallApp(CallApp app) override;
+    void noteCallApp(store::model::CallApp app) override;
     QCoro::Task<> start(std::optional<QString> title, recorder::RecordingKind kind, std::optional<QString> folderId,
-                        std::optional<QString> seriesId, std::optional<CallApp> callApp) override;
+                        std::optional<QString> seriesId, std::optional<store::model::CallApp> callApp) override;
     QCoro::Task<> stop(bool userStop) override;
     QCoro::Task<> endPreparation() override;
 

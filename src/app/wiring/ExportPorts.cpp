@@ -5,6 +5,8 @@
 
 namespace velto::app {
 
+using store::model::StoredMeeting;
+
 namespace {
 
 exporting::ExportScope scopeOf(ui::meeting::ExportScope scope) {

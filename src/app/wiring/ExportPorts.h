@@ -20,10 +20,10 @@ public:
     [[nodiscard]] std::optional<QString> failure() const override;
     [[nodiscard]] bool busy() const override;
     [[nodiscard]] QList<api::MeetingShareLink> links(const QUuid& meetingId) const override;
-    [[nodiscard]] bool isCloudMeeting(const StoredMeeting& meeting) const override;
-    QCoro::Task<> loadLinks(StoredMeeting meeting) override;
-    QCoro::Task<> copyLink(StoredMeeting meeting, ui::meeting::ShareScope scope) override;
-    void shareFile(const StoredMeeting& meeting) override;
+    [[nodiscard]] bool isCloudMeeting(const store::model::StoredMeeting& meeting) const override;
+    QCoro::Task<> loadLinks(store::model::StoredMeeting meeting) override;
+    QCoro::Task<> copyLink(store::model::StoredMeeting meeting, ui::meeting::ShareScope scope) override;
+    void shareFile(const store::model::StoredMeeting& meeting) override;
     void clearFailure() override;
     [[nodiscard]] std::optional<QString> writtenFile() const override;
     void clearWrittenFile() override;
@@ -37,10 +37,10 @@ class ExporterPortAdapter final : public ui::meeting::MeetingExporterPort {
 public:
     explicit ExporterPortAdapter(exporting::MeetingExporter& exporter, QObject* parent = nullptr);
     [[nodiscard]] std::optional<QString> failure() const override;
-    void exportMeeting(const StoredMeeting& meeting, ui::meeting::ExportFormat format, ui::meeting::ExportScope scope,
+    void exportMeeting(const store::model::StoredMeeting& meeting, ui::meeting::ExportFormat format, ui::meeting::ExportScope scope,
                        bool namedForPart = false) override;
-    [[nodiscard]] QString markdownText(const StoredMeeting& meeting, ui::meeting::ExportScope scope) const override;
-    [[nodiscard]] bool holdsNotes(const StoredMeeting& meeting) const override;
+    [[nodiscard]] QString markdownText(const store::model::StoredMeeting& meeting, ui::meeting::ExportScope scope) const override;
+    [[nodiscard]] bool holdsNotes(const store::model::StoredMeeting& meeting) const override;
     void clearFailure() override;
 
 private:

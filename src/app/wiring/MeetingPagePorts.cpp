@@ -30,6 +30,8 @@
 
 namespace velto::app {
 
+using store::model::StoredMeeting;
+
 namespace {
 
 // What the access rules read: the library's mode and remote id, and the workspace list.

@@ -43,8 +43,8 @@ public:
     AppMeetingPage(VeltoApp& graph, ui::shell::AppRouter* router, QObject* parent = nullptr);
     ~AppMeetingPage() override;
 
-    std::optional<StoredMeeting> storedMeeting(const QUuid& id) const override;
-    std::optional<StoredMeeting> listedMeeting(const QUuid& id) const override;
+    std::optional<store::model::StoredMeeting> storedMeeting(const QUuid& id) const override;
+    std::optional<store::model::StoredMeeting> listedMeeting(const QUuid& id) const override;
     bool isCloudMeeting(const QUuid& id) const override;
     std::optional<QString> workspaceId(const QUuid& id) const override;
     std::optional<QString> generatedTitle(const QUuid& id) const override;
@@ -60,7 +60,7 @@ public:
     std::set<QUuid> unfinishedRecordings() const override;
     bool isMixingRecording(const QUuid& takeId) const override;
     void mixedRecording(const QUuid& id) override;
-    std::optional<StoredMeeting> finishingMeeting() const override;
+    std::optional<store::model::StoredMeeting> finishingMeeting() const override;
     std::optional<QUuid> lastFinished() const override;
     recorder::RecorderState recorderState() const override;
     std::optional<QUuid> recordingMeetingId() const override;
@@ -71,9 +71,9 @@ public:
     std::optional<api::WorkspaceMeeting> workspaceMeeting(const QString& id) const override;
     QCoro::Task<api::WorkspaceMeeting> fetchWorkspaceMeeting(QString id) override;
     void updateWorkspaceMeeting(const api::WorkspaceMeeting& meeting) override;
-    QCoro::Task<bool> setFiled(StoredMeeting meeting, QString folderId, bool filed) override;
+    QCoro::Task<bool> setFiled(store::model::StoredMeeting meeting, QString folderId, bool filed) override;
     ui::meeting::PageNoteWriter* noteWriter() const override { return writer_.get(); }
-    std::unique_ptr<velto::notes::views::MeetingTagsModel> makeTagsModel(const StoredMeeting& meeting, accounts::MeetingAccess access,
+    std::unique_ptr<velto::notes::views::MeetingTagsModel> makeTagsModel(const store::model::StoredMeeting& meeting, accounts::MeetingAccess access,
                                                            bool hasNote) override;
     void goBack() override;
     void openSettings(const QString& category, const QString& anchor) override;

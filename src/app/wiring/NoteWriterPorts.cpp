@@ -4,6 +4,9 @@
 
 namespace velto::app {
 
+using store::model::MeetingNote;
+using store::model::StoredMeeting;
+
 QCoro::Task<> CaptureNoteWriter::writeAfterMeeting(QUuid meetingId) {
     auto writing = writer_.writeAfterMeeting(meetingId);
     co_await writing;

@@ -30,10 +30,10 @@ public:
     State state() const override;
     QString failureMessage() const override;
     std::optional<QUuid> failedMeeting() const override;
-    std::optional<MeetingNote> draft(const QUuid& meetingId) const override;
+    std::optional<store::model::MeetingNote> draft(const QUuid& meetingId) const override;
     // The streamed preview as text: the overview, then each item on its own line.
     std::optional<api::NotePreview> preview(const QUuid& meetingId) const override;
-    QCoro::Task<> write(StoredMeeting meeting, std::optional<QString> templateId) override;
+    QCoro::Task<> write(store::model::StoredMeeting meeting, std::optional<QString> templateId) override;
     void clearFailure() override;
 
 private:
@@ -44,7 +44,7 @@ class TagNoteWriterAdapter final : public velto::notes::views::TagNoteWriter {
     Q_OBJECT
 public:
     explicit TagNoteWriterAdapter(notes::writer::NoteWriter& writer, QObject* parent = nullptr);
-    QCoro::Task<std::vector<api::MeetingTag>> suggestTags(StoredMeeting meeting) override;
+    QCoro::Task<std::vector<api::MeetingTag>> suggestTags(store::model::StoredMeeting meeting) override;
     int tagRevision() const override;
     std::optional<QString> tagProblem(const QUuid& meetingId) const override;
     bool hasEmptyTopics(const QUuid& meetingId) const override;

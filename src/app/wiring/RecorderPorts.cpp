@@ -19,6 +19,14 @@ VELTO_LOGGING_CATEGORY(lcRecorderPorts, "velto.app.recorder")
 
 namespace velto::app {
 
+using store::model::AudioChannel;
+using store::model::CallApp;
+using store::model::MeetingKind;
+using store::model::MeetingSpeaker;
+using store::model::StoredMeeting;
+using store::model::TranscriptSegment;
+using store::model::normalizedMeetingTitle;
+
 using store::Database;
 
 namespace {

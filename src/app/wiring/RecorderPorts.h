@@ -44,28 +44,28 @@ public:
     std::function<void(const QUuid&)> uploadMeeting;
 
     void assignWorkspaceAndFolders(const recorder::NewMeeting& meeting) override;
-    void setCallApp(CallApp app, const QUuid& meetingId) override;
+    void setCallApp(store::model::CallApp app, const QUuid& meetingId) override;
     void markCloud(const QUuid& meetingId) override;
     void markLocal(const QUuid& meetingId) override;
     void setTranscriberIdLater(const QString& transcriberId, const QUuid& meetingId) override;
     void setRemoteIdLater(const QString& remoteId, const QUuid& meetingId) override;
-    void clearCallAppPending(const QUuid& meetingId, CallApp app) override;
+    void clearCallAppPending(const QUuid& meetingId, store::model::CallApp app) override;
     void pushPendingCallApps() override;
     void deleteUnfinishedMeeting(const QUuid& meetingId) override;
-    void appendSegmentLater(const QUuid& meetingId, const TranscriptSegment& segment) override;
-    void appendFinalSegment(const QUuid& meetingId, const TranscriptSegment& segment) override;
+    void appendSegmentLater(const QUuid& meetingId, const store::model::TranscriptSegment& segment) override;
+    void appendFinalSegment(const QUuid& meetingId, const store::model::TranscriptSegment& segment) override;
     void deleteSegmentLater(const QUuid& segmentId) override;
     // One synchronous write of the meeting's row (completed now), its folders, its workspace and
     // its transcript. Throws RecorderLibraryError when signed out, or the database's error.
-    void claimMeetingForWorkspace(const recorder::FinishedMeeting& meeting, const std::vector<TranscriptSegment>& segments,
-                                  const std::vector<MeetingSpeaker>& speakers) override;
+    void claimMeetingForWorkspace(const recorder::FinishedMeeting& meeting, const std::vector<store::model::TranscriptSegment>& segments,
+                                  const std::vector<store::model::MeetingSpeaker>& speakers) override;
     void keepDiagnostics(const MeetingDiagnostics& report, const QUuid& meetingId) override;
     void markForRecovery(const QUuid& meetingId) override;
     void uploadMeetingLater(const QUuid& meetingId) override;
-    void saveSpeakersLater(const QUuid& meetingId, const std::vector<MeetingSpeaker>& speakers) override;
+    void saveSpeakersLater(const QUuid& meetingId, const std::vector<store::model::MeetingSpeaker>& speakers) override;
 
     // The stored form of a meeting the recorder makes.
-    static StoredMeeting storedMeeting(const recorder::NewMeeting& meeting, const std::optional<QString>& remoteId);
+    static store::model::StoredMeeting storedMeeting(const recorder::NewMeeting& meeting, const std::optional<QString>& remoteId);
 
 private:
     store::MeetingLibrary& library_;
@@ -115,7 +115,7 @@ private:
 class CloudChannelPort final : public recorder::CloudChannel {
 public:
     explicit CloudChannelPort(std::shared_ptr<CloudChannelTranscriber> engine) : engine_(std::move(engine)) {}
-    [[nodiscard]] AudioChannel channel() const override;
+    [[nodiscard]] store::model::AudioChannel channel() const override;
     QCoro::Task<void> prepare() override;
     TranscriptUpdates updates() override;
     void append(const audio::PcmBuffer& buffer) override;
@@ -150,9 +150,9 @@ public:
     bool prefersCloud() override;
     bool isModelReady(TranscriptionModel model) override;
     QCoro::Task<std::shared_ptr<ondevice::WhisperEngine>> loadWhisper() override;
-    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeBuiltIn(AudioChannel channel, MeetingLanguage language) override;
+    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeBuiltIn(store::model::AudioChannel channel, MeetingLanguage language) override;
     QCoro::Task<std::shared_ptr<recorder::CloudSessions>> createCloudSessions() override;
-    std::shared_ptr<recorder::CloudChannel> makeCloudChannel(AudioChannel channel,
+    std::shared_ptr<recorder::CloudChannel> makeCloudChannel(store::model::AudioChannel channel,
                                                              std::shared_ptr<recorder::CloudSessions> sessions,
                                                              recorder::CloudChannelSetup setup) override;
     QStringList glossaryTerms() override;

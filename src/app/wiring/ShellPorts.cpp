@@ -19,6 +19,8 @@
 
 namespace velto::app {
 
+using store::model::StoredMeeting;
+
 namespace {
 
 class StoreAccount : public ui::shell::ShellAccount {

@@ -94,6 +94,8 @@ VELTO_LOGGING_CATEGORY(lcApp, "velto.app")
 
 namespace velto::app {
 
+using store::model::RecordedBy;
+
 namespace {
 
 QUrl serviceAddress(const QUrl& given) {

@@ -19,6 +19,8 @@ VELTO_LOGGING_CATEGORY(lcDictationPorts, "velto.dictation")
 
 namespace velto::ask::dictation {
 
+using store::model::AudioChannel;
+
 // ---- The recorder
 
 RecorderDictation::RecorderDictation(recorder::MeetingRecorder& recorder) : recorder_(&recorder) {

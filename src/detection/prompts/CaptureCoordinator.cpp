@@ -2,6 +2,8 @@
 
 namespace velto::detection::prompts {
 
+using store::model::CallApp;
+
 using recorder::RecorderState;
 using recorder::RecordingKind;
 

@@ -75,7 +75,7 @@ public:
     // start waits for the recording that is finishing (it is launched once that one has finished).
     // `panelKeptOut`: the live panel is not shown for it at all (as keepPanelOut()), for a start
     // whose page shows the meeting.
-    bool startMeeting(std::optional<QString> title, bool activate, std::optional<CallApp> callApp, bool panelKeptOut = false);
+    bool startMeeting(std::optional<QString> title, bool activate, std::optional<store::model::CallApp> callApp, bool panelKeptOut = false);
     // Orders the live panel out and keeps it out when the meeting just launched begins to record:
     // a start from the main window, whose live page shows the meeting (a floating panel there
     // would lie over the page's controls). The next start shows the panel again.
@@ -102,14 +102,14 @@ private:
     bool signedInNow() const { return signedIn && signedIn(); }
     static QCoro::Task<> runMeetingStart(QPointer<CaptureCoordinator> self, RecorderPort* recorder,
                                          std::optional<QString> title, std::optional<QString> folderId,
-                                         std::optional<QString> seriesId, std::optional<CallApp> callApp);
+                                         std::optional<QString> seriesId, std::optional<store::model::CallApp> callApp);
     static QCoro::Task<> runVoiceNoteStart(RecorderPort* recorder);
     static QCoro::Task<> runFinish(QPointer<CaptureCoordinator> self, RecorderPort* recorder);
 
     struct PendingStart {
         std::optional<QString> title;
         bool activate = false;
-        std::optional<CallApp> callApp;
+        std::optional<store::model::CallApp> callApp;
         bool keepPanelOut = false;
     };
     void setPending(bool stopAfterStart, std::optional<PendingStart> startAfterFinish);

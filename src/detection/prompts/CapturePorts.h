@@ -23,10 +23,10 @@ public:
     // The meeting the last finished recording stored.
     [[nodiscard]] virtual std::optional<QUuid> lastFinished() const = 0;
     // The call application of the recorded meeting was recognised.
-    virtual void noteCallApp(CallApp app) = 0;
+    virtual void noteCallApp(store::model::CallApp app) = 0;
     virtual QCoro::Task<> start(std::optional<QString> title, recorder::RecordingKind kind,
                                 std::optional<QString> folderId, std::optional<QString> seriesId,
-                                std::optional<CallApp> callApp) = 0;
+                                std::optional<store::model::CallApp> callApp) = 0;
     // `userStop`: the longer waits of a stop the user asked for (quitting passes false).
     virtual QCoro::Task<> stop(bool userStop) = 0;
     // Quitting: ends a start that is still preparing, which a stop leaves alone.

@@ -7,6 +7,8 @@
 
 namespace velto::detection::prompts {
 
+using store::model::CallApp;
+
 using analytics::PromptAnswer;
 
 MeetingPromptCoordinator::MeetingPromptCoordinator(detection::MeetingDetector& detector, RecorderPort& recorder,

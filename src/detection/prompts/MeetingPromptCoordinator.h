@@ -52,7 +52,7 @@ public:
     [[nodiscard]] const std::optional<QString>& counted() const { return counted_; }
 
     // The call application of an offer, and the name of its service in the ignore entry.
-    static CallApp callAppOf(const detection::Meeting& offer);
+    static store::model::CallApp callAppOf(const detection::Meeting& offer);
     static QString ignoreTitle(detection::MeetingService service);
 
     // The answers, usable after the coordinator is gone.

@@ -17,6 +17,9 @@
 
 namespace velto::folders::views {
 
+using store::model::MeetingKind;
+using store::model::StoredMeeting;
+
 namespace {
 
 std::optional<accounts::PolicyFeature> fileAction(const api::WorkspaceMeeting& meeting) {

@@ -6,6 +6,9 @@
 
 namespace velto::notes::review {
 
+using store::model::MeetingKind;
+using store::model::MeetingNote;
+
 namespace {
 
 using Kind = MeetingNote::Kind;

@@ -18,7 +18,7 @@
 namespace velto::notes::review {
 
 // A kind of item and the title of its section, in the kind-section layout.
-using KindSection = std::pair<MeetingNote::Kind, QString>;
+using KindSection = std::pair<store::model::MeetingNote::Kind, QString>;
 
 // The five kind sections the meeting page passes, their titles looked up in the catalogue:
 // key points, decisions, action items, open questions, risks (no moments).
@@ -28,12 +28,12 @@ struct NoteBlock {
     enum class Kind { tags, templateBar, summary, personalNotes, addedNotes, section, actionItems, addForm, followUp, review };
     Kind kind = Kind::summary;
     QString title;                      // the item blocks' heading, already looked up
-    std::vector<MeetingNote::Item> items;  // the item blocks' items, in the order shown
+    std::vector<store::model::MeetingNote::Item> items;  // the item blocks' items, in the order shown
     friend bool operator==(const NoteBlock&, const NoteBlock&) = default;
 };
 
 struct NoteLayoutInput {
-    MeetingKind meetingKind = MeetingKind::meeting;
+    store::model::MeetingKind meetingKind = store::model::MeetingKind::meeting;
     bool isDraft = false;
     bool canEdit = false;
     bool canRewrite = false;
@@ -55,7 +55,7 @@ struct NoteLayout {
     [[nodiscard]] std::vector<NoteBlock> itemBlocks() const;
 };
 
-NoteLayout layOut(const MeetingNote& note, const NoteLayoutInput& input);
+NoteLayout layOut(const store::model::MeetingNote& note, const NoteLayoutInput& input);
 
 // One line of the streamed preview: its text and, where the section changes, the heading above it.
 struct PreviewLine {

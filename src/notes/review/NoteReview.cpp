@@ -13,6 +13,9 @@ Q_LOGGING_CATEGORY(lcNoteReview, "velto.notes.review")
 
 namespace velto::notes::review {
 
+using store::model::MeetingNote;
+using store::model::StoredMeeting;
+
 namespace {
 
 // The database's own description of a failed local write.

@@ -42,20 +42,20 @@ public:
     [[nodiscard]] QString savingText() const { return saving_.value_or(QString()); }
 
     // The meeting's id on the service: its remote id when it has one and is a cloud meeting.
-    [[nodiscard]] std::optional<QString> serviceId(const StoredMeeting& meeting) const;
+    [[nodiscard]] std::optional<QString> serviceId(const store::model::StoredMeeting& meeting) const;
 
-    QCoro::Task<> saveOverview(QString text, MeetingNote note, StoredMeeting meeting);
-    QCoro::Task<> markReviewed(StoredMeeting meeting);
-    QCoro::Task<> deleteItem(MeetingNote::Item item, StoredMeeting meeting);
-    QCoro::Task<> rewordItem(MeetingNote::Item item, QString text, StoredMeeting meeting);
+    QCoro::Task<> saveOverview(QString text, store::model::MeetingNote note, store::model::StoredMeeting meeting);
+    QCoro::Task<> markReviewed(store::model::StoredMeeting meeting);
+    QCoro::Task<> deleteItem(store::model::MeetingNote::Item item, store::model::StoredMeeting meeting);
+    QCoro::Task<> rewordItem(store::model::MeetingNote::Item item, QString text, store::model::StoredMeeting meeting);
     // The owner is trimmed (empty: no owner); a due date on the item's own calendar day (current
     // zone) counts as unchanged. Only the changed members are sent; a removed one as cleared.
-    QCoro::Task<> setOwnerAndDue(MeetingNote::Item item, std::optional<QString> owner, std::optional<QDateTime> dueAt,
-                                 StoredMeeting meeting);
+    QCoro::Task<> setOwnerAndDue(store::model::MeetingNote::Item item, std::optional<QString> owner, std::optional<QDateTime> dueAt,
+                                 store::model::StoredMeeting meeting);
     // Owner and due date only for action items. Answers whether the item was stored locally (an
     // empty text stores nothing); the service's answered note then replaces the stored one.
-    QCoro::Task<bool> addItem(MeetingNote::Kind kind, QString text, std::optional<QString> owner,
-                              std::optional<QDateTime> dueAt, std::optional<QString> section, StoredMeeting meeting);
+    QCoro::Task<bool> addItem(store::model::MeetingNote::Kind kind, QString text, std::optional<QString> owner,
+                              std::optional<QDateTime> dueAt, std::optional<QString> section, store::model::StoredMeeting meeting);
 
     // Trimming: white space and line breaks at both ends.
     static QString trimmed(const QString& text) { return text.trimmed(); }

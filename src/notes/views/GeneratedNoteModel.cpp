@@ -16,6 +16,12 @@
 
 namespace velto::notes::views {
 
+using store::model::MeetingKind;
+using store::model::MeetingNote;
+using store::model::NoteTemplateSummary;
+using store::model::StoredMeeting;
+using store::model::noteKindFromText;
+
 namespace {
 
 QString blockName(review::NoteBlock::Kind kind) {

@@ -62,13 +62,13 @@ public:
 
     explicit GeneratedNoteModel(QObject* parent = nullptr);
 
-    void setNote(std::optional<MeetingNote> note);
-    void setMeeting(std::optional<StoredMeeting> meeting);
+    void setNote(std::optional<store::model::MeetingNote> note);
+    void setMeeting(std::optional<store::model::StoredMeeting> meeting);
     void setFlags(Flags flags);
     void setLandedOn(std::optional<QString> itemId);
     void setReload(Reload reload) { reload_ = std::move(reload); }
 
-    [[nodiscard]] const std::optional<MeetingNote>& note() const { return note_; }
+    [[nodiscard]] const std::optional<store::model::MeetingNote>& note() const { return note_; }
     [[nodiscard]] review::NoteLayout layout() const;
     [[nodiscard]] bool hasNote() const { return note_.has_value(); }
     [[nodiscard]] QString overview() const { return note_ ? note_->overview : QString(); }
@@ -87,13 +87,13 @@ public:
     [[nodiscard]] bool canEdit() const { return flags_.canEdit; }
     [[nodiscard]] bool canRewrite() const { return flags_.canRewrite; }
     [[nodiscard]] bool isDraft() const { return flags_.isDraft; }
-    [[nodiscard]] bool isVoiceNote() const { return meeting_ && meeting_->kind == MeetingKind::voiceNote; }
+    [[nodiscard]] bool isVoiceNote() const { return meeting_ && meeting_->kind == store::model::MeetingKind::voiceNote; }
     [[nodiscard]] QVariant noteTemplate() const;
     [[nodiscard]] QString landedOn() const { return landedOn_.value_or(QString()); }
     [[nodiscard]] int reloads() const { return reloads_; }
 
     // An item as the views read it.
-    static QVariantMap itemMap(const MeetingNote::Item& item);
+    static QVariantMap itemMap(const store::model::MeetingNote::Item& item);
     // An abbreviated date without time, in the current locale and zone.
     static QString dateText(const QDateTime& at);
     // An abbreviated date with a shortened time.
@@ -133,11 +133,11 @@ signals:
 
 private:
     void relayOut();
-    [[nodiscard]] std::optional<MeetingNote::Item> item(const QString& id) const;
+    [[nodiscard]] std::optional<store::model::MeetingNote::Item> item(const QString& id) const;
     QCoro::Task<> reload();
 
-    std::optional<MeetingNote> note_;
-    std::optional<StoredMeeting> meeting_;
+    std::optional<store::model::MeetingNote> note_;
+    std::optional<store::model::StoredMeeting> meeting_;
     Flags flags_;
     std::optional<QString> landedOn_;
     review::NoteLayout layout_;

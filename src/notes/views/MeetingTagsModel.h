@@ -50,7 +50,7 @@ class MeetingTagsModel : public QObject {
 
 public:
     struct Inputs {
-        StoredMeeting meeting;
+        store::model::StoredMeeting meeting;
         bool hasNote = false;
         accounts::MeetingAccess access = accounts::MeetingAccess::own();
         int maxTags = 6;

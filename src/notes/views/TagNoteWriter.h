@@ -18,7 +18,7 @@ class TagNoteWriter : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    virtual QCoro::Task<std::vector<api::MeetingTag>> suggestTags(StoredMeeting meeting) = 0;
+    virtual QCoro::Task<std::vector<api::MeetingTag>> suggestTags(store::model::StoredMeeting meeting) = 0;
     [[nodiscard]] virtual int tagRevision() const = 0;
     [[nodiscard]] virtual std::optional<QString> tagProblem(const QUuid& meetingId) const = 0;
     [[nodiscard]] virtual bool hasEmptyTopics(const QUuid& meetingId) const = 0;

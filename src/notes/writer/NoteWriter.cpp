@@ -22,6 +22,13 @@ VELTO_LOGGING_CATEGORY(lcNoteWriter, "velto.notes")
 
 namespace velto::notes::writer {
 
+using store::model::MeetingNote;
+using store::model::MeetingSpeaker;
+using store::model::MeetingTranscript;
+using store::model::SpeakerID;
+using store::model::StoredMeeting;
+using store::model::TranscriptSegment;
+
 using Feature = accounts::AssistSettings::Feature;
 using namespace std::chrono_literals;
 

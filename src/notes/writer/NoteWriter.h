@@ -104,7 +104,7 @@ public:
     Q_ENUM(StateKind)
 
     // A note the service generated, with its record of the meeting.
-    using ServiceNote = std::pair<MeetingNote, api::WorkspaceMeeting>;
+    using ServiceNote = std::pair<store::model::MeetingNote, api::WorkspaceMeeting>;
 
     static constexpr const char* pendingKeyPrefix = "notes.pending.";
     static constexpr int serviceWaitSeconds = 600;     // the deadline of a generation
@@ -126,13 +126,13 @@ public:
     [[nodiscard]] int tagRevision() const { return tagRevision_; }
     [[nodiscard]] const std::set<QUuid>& emptyTopics() const { return emptyTopics_; }
     [[nodiscard]] const std::map<QUuid, QString>& tagProblems() const { return tagProblems_; }
-    [[nodiscard]] const std::map<QUuid, MeetingNote>& drafts() const { return drafts_; }
+    [[nodiscard]] const std::map<QUuid, store::model::MeetingNote>& drafts() const { return drafts_; }
     [[nodiscard]] const std::map<QUuid, api::NotePreview>& previews() const { return previews_; }
     [[nodiscard]] bool resuming() const { return resuming_; }
     [[nodiscard]] const std::optional<QUuid>& finishing() const { return finishing_; }
 
     // Per-meeting lookups for views.
-    [[nodiscard]] std::optional<MeetingNote> draft(const QUuid& meetingId) const;
+    [[nodiscard]] std::optional<store::model::MeetingNote> draft(const QUuid& meetingId) const;
     [[nodiscard]] std::optional<api::NotePreview> preview(const QUuid& meetingId) const;
     [[nodiscard]] std::optional<QString> tagProblem(const QUuid& meetingId) const;
     [[nodiscard]] bool hasEmptyTopics(const QUuid& meetingId) const { return emptyTopics_.contains(meetingId); }
@@ -146,7 +146,7 @@ public:
     [[nodiscard]] std::vector<QString> pendingList(const QString& key) const;
 
     // Writes the meeting's notes; the template none when the user chose none. Never throws.
-    QCoro::Task<> write(StoredMeeting meeting, std::optional<QString> templateId = std::nullopt);
+    QCoro::Task<> write(store::model::StoredMeeting meeting, std::optional<QString> templateId = std::nullopt);
     // The same for a view: the meeting by its id, an empty template id for none.
     Q_INVOKABLE void writeMeeting(const QString& meetingId, const QString& templateId = {});
 
@@ -164,7 +164,7 @@ public:
 
     // Topic suggestions: the meeting's tags after the suggestion; throws NoteWriterRefusal, the
     // service's error or the store's.
-    QCoro::Task<std::vector<api::MeetingTag>> suggestTags(StoredMeeting meeting);
+    QCoro::Task<std::vector<api::MeetingTag>> suggestTags(store::model::StoredMeeting meeting);
 
     // Service generation, previews and the small steps of a write.
     void finishWrite(const QUuid& meetingId);
@@ -172,7 +172,7 @@ public:
                                                              std::optional<QString> templateId, QString accountKey);
     void showPreview(const std::optional<api::NotePreview>& preview, const QUuid& meetingId, const QString& accountKey);
     [[nodiscard]] std::optional<QString> defaultTemplateId(const QUuid& meetingId) const;
-    static api::NoteSourceLine sourceLine(const TranscriptSegment& segment, const std::vector<MeetingSpeaker>& speakers);
+    static api::NoteSourceLine sourceLine(const store::model::TranscriptSegment& segment, const std::vector<store::model::MeetingSpeaker>& speakers);
 
 signals:
     void stateChanged();
@@ -193,7 +193,7 @@ private:
         Exit exit = Exit::quiet;
         QString message;
     };
-    QCoro::Task<Outcome> runWrite(StoredMeeting meeting, std::optional<QString> templateId, QString key);
+    QCoro::Task<Outcome> runWrite(store::model::StoredMeeting meeting, std::optional<QString> templateId, QString key);
     QCoro::Task<std::optional<ServiceNote>> waitForServiceNote(QUuid meetingId, QString remoteId, QString accountKey);
     QCoro::Task<> streamPreviews(QString remoteId, std::shared_ptr<bool> acceptsPreviews, QUuid meetingId,
                                  QString accountKey, std::shared_ptr<api::RequestCancel> stop);
@@ -205,7 +205,7 @@ private:
     [[nodiscard]] bool accountUnchanged(const QString& key) const;
     [[nodiscard]] QString refusalMessage() const;
     void storeList(const QString& key, const std::vector<QString>& list);
-    void storeTags(const MeetingNote& note, const QUuid& meetingId);
+    void storeTags(const store::model::MeetingNote& note, const QUuid& meetingId);
 
     void setState(State state);
     void setWriting(std::optional<QUuid> id);
@@ -216,7 +216,7 @@ private:
     void raiseTagRevision();
     void setTagProblem(const QUuid& meetingId, std::optional<QString> problem);
     void setEmptyTopics(const QUuid& meetingId, bool empty);
-    void setDraft(const QUuid& meetingId, std::optional<MeetingNote> note);
+    void setDraft(const QUuid& meetingId, std::optional<store::model::MeetingNote> note);
     void setPreview(const QUuid& meetingId, std::optional<api::NotePreview> preview);
 
     [[nodiscard]] int stateKindValue() const { return int(state_.kind); }
@@ -240,7 +240,7 @@ private:
     int tagRevision_ = 0;
     std::set<QUuid> emptyTopics_;
     std::map<QUuid, QString> tagProblems_;
-    std::map<QUuid, MeetingNote> drafts_;
+    std::map<QUuid, store::model::MeetingNote> drafts_;
     std::map<QUuid, api::NotePreview> previews_;
     bool resuming_ = false;
     std::optional<QUuid> finishing_;

@@ -7,6 +7,8 @@ VELTO_LOGGING_CATEGORY(lcSpeakers, "velto.speakers")
 
 namespace velto::speakers {
 
+using store::model::CallApp;
+
 namespace {
 constexpr double kTick = 0.2;
 }  // namespace

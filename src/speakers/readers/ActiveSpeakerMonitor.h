@@ -43,7 +43,7 @@ class ActiveSpeakerMonitor {
 public:
     using Services = MonitorServices;
 
-    ActiveSpeakerMonitor(std::shared_ptr<audio::MicGate> micGate, std::function<void(CallApp)> onCallSeen,
+    ActiveSpeakerMonitor(std::shared_ptr<audio::MicGate> micGate, std::function<void(store::model::CallApp)> onCallSeen,
                          MonitorServices services = MonitorServices());
     ~ActiveSpeakerMonitor();
     ActiveSpeakerMonitor(const ActiveSpeakerMonitor&) = delete;
@@ -68,7 +68,7 @@ public:
 private:
     void makeTimer();
     void tick();
-    void countLook(const std::optional<CallSample>& reading, CallApp call);
+    void countLook(const std::optional<CallSample>& reading, store::model::CallApp call);
     void logSummary();
     [[nodiscard]] double secondsSince(const QDateTime& from) const;
 
@@ -87,7 +87,7 @@ private:
     ZoomAppReader zoomApp_;
     std::shared_ptr<audio::MicGate> micGate_;
     QDateTime startedAt_;
-    std::function<void(CallApp)> onCallSeen_;
+    std::function<void(store::model::CallApp)> onCallSeen_;
     bool reportedCall_ = false;
     bool callVisible_ = false;
     int64_t looks_ = 0;

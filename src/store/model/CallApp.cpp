@@ -1,6 +1,6 @@
 #include "store/model/CallApp.h"
 
-namespace velto {
+namespace velto::store::model {
 
 QString rawText(CallApp app) {
     switch (app) {
@@ -27,4 +27,4 @@ std::optional<CallApp> callAppFromText(QStringView text) {
     return std::nullopt;
 }
 
-}  // namespace velto
+}  // namespace velto::store::model

@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-namespace velto {
+namespace velto::store::model {
 
 enum class CallApp {
     googleMeet,
@@ -34,4 +34,4 @@ QString rawText(CallApp app);
 // The case whose text is equal; none for any other text.
 std::optional<CallApp> callAppFromText(QStringView text);
 
-}  // namespace velto
+}  // namespace velto::store::model

@@ -1,6 +1,6 @@
 #include "store/model/MeetingNote.h"
 
-namespace velto {
+namespace velto::store::model {
 
 QString rawText(MeetingNote::Kind kind) {
     switch (kind) {
@@ -21,14 +21,14 @@ std::optional<MeetingNote::Kind> noteKindFromText(QStringView text) {
     return std::nullopt;
 }
 
-}  // namespace velto
+}  // namespace velto::store::model
 
 #include "core/Dates.h"
 #include "core/Strings.h"
 
 #include <algorithm>
 
-namespace velto {
+namespace velto::store::model {
 
 namespace {
 using json = nlohmann::json;
@@ -228,4 +228,4 @@ MeetingNote MeetingNote::fromJson(const json& value) {
     return note;
 }
 
-}  // namespace velto
+}  // namespace velto::store::model

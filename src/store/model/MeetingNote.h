@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace velto {
+namespace velto::store::model {
 
 struct NoteTemplateSummary {
     QString id;
@@ -97,4 +97,4 @@ inline constexpr MeetingNote::Kind allNoteKinds[] = {MeetingNote::Kind::keyPoint
                                                      MeetingNote::Kind::actionItem,   MeetingNote::Kind::openQuestion,
                                                      MeetingNote::Kind::risk,         MeetingNote::Kind::moment};
 
-}  // namespace velto
+}  // namespace velto::store::model

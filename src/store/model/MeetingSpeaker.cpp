@@ -2,7 +2,7 @@
 
 #include "store/model/Transcript.h"
 
-namespace velto {
+namespace velto::store::model {
 
 const MeetingSpeaker* firstSpeaker(const std::vector<MeetingSpeaker>& speakers, QStringView id) {
     for (const auto& speaker : speakers)
@@ -45,4 +45,4 @@ std::optional<long long> number(QStringView id) {
 }
 }  // namespace RoomSpeaker
 
-}  // namespace velto
+}  // namespace velto::store::model

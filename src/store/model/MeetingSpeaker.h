@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace velto {
+namespace velto::store::model {
 
 struct MeetingSpeaker {
     QString id;    // the speaker's SpeakerID text: "me", "others", "s1", or a named speaker's id
@@ -29,4 +29,4 @@ namespace RoomSpeaker {
 std::optional<long long> number(QStringView id);
 }  // namespace RoomSpeaker
 
-}  // namespace velto
+}  // namespace velto::store::model

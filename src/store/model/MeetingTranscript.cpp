@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace velto {
+namespace velto::store::model {
 
 bool MeetingTranscript::hasRoomSpeech() const {
     return std::any_of(segments.begin(), segments.end(),
@@ -27,4 +27,4 @@ bool MeetingTranscript::isUnnamedRoomSpeaker(QStringView id) const {
     return first->name == SpeakerLabel::numbered(*n) && !first->personId;
 }
 
-}  // namespace velto
+}  // namespace velto::store::model

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace velto {
+namespace velto::store::model {
 
 struct MeetingTranscript {
     std::vector<TranscriptSegment> segments;
@@ -21,4 +21,4 @@ struct MeetingTranscript {
     [[nodiscard]] bool isUnnamedRoomSpeaker(QStringView id) const;
 };
 
-}  // namespace velto
+}  // namespace velto::store::model

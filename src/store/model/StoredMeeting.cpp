@@ -2,7 +2,7 @@
 
 #include "core/Strings.h"
 
-namespace velto {
+namespace velto::store::model {
 
 QString rawText(MeetingKind kind) {
     return kind == MeetingKind::voiceNote ? QStringLiteral("quick_thought") : QStringLiteral("meeting");
@@ -22,4 +22,4 @@ std::optional<QString> normalizedMeetingTitle(const QString& title) {
     return title;
 }
 
-}  // namespace velto
+}  // namespace velto::store::model

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace velto {
+namespace velto::store::model {
 
 // "meeting" or "quick_thought" (a voice note).
 enum class MeetingKind { meeting, voiceNote };
@@ -43,4 +43,4 @@ struct StoredMeeting {
 // (after trimming) with "Meeting · " or "Voice note · ". A kept title is returned untrimmed.
 std::optional<QString> normalizedMeetingTitle(const QString& title);
 
-}  // namespace velto
+}  // namespace velto::store::model

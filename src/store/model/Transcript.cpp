@@ -5,7 +5,7 @@
 #include "core/CoreStrings.h"
 #include "core/Strings.h"
 
-namespace velto {
+namespace velto::store::model {
 
 QString rawText(AudioChannel channel) {
     switch (channel) {
@@ -173,4 +173,4 @@ TranscriptSegment segmentFromJson(const json& value, JsonDateForm form) {
     return s;
 }
 
-}  // namespace velto
+}  // namespace velto::store::model

@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace velto {
+namespace velto::store::model {
 
 enum class AudioChannel { microphone, system, room };
 
@@ -90,9 +90,9 @@ TranscriptSegment segmentFromJson(const nlohmann::json& value, JsonDateForm date
 // A date text in the given form; throws TranscriptDecodeError.
 QDateTime dateFromJson(const nlohmann::json& value, const char* key, JsonDateForm dates = JsonDateForm::internet);
 
-}  // namespace velto
+}  // namespace velto::store::model
 
 template <>
-struct std::hash<velto::SpeakerID> {
-    size_t operator()(const velto::SpeakerID& id) const noexcept { return qHash(id.rawValue); }
+struct std::hash<velto::store::model::SpeakerID> {
+    size_t operator()(const velto::store::model::SpeakerID& id) const noexcept { return qHash(id.rawValue); }
 };

@@ -8,6 +8,9 @@
 
 namespace velto::store::service {
 
+using store::model::MeetingKind;
+using store::model::callAppFromText;
+
 namespace {
 
 MeetingService::RequestOutcome outcomeOf(const api::APIError& error) {

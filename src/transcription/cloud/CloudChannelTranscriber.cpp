@@ -19,6 +19,8 @@
 
 namespace velto {
 
+using store::model::AudioChannel;
+
 Q_LOGGING_CATEGORY(cloudTranscriptionLog, "velto.cloud-transcription")
 
 namespace {

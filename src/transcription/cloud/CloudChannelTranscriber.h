@@ -63,8 +63,8 @@ public:
 
     using LiveTerms = std::function<QStringList()>;
     // Builds the on-device transcriber that takes over, fed from the given channel time on.
-    using MakeFallback = std::function<QCoro::Task<std::shared_ptr<LiveTranscriber>>(AudioChannel, double start)>;
-    using OnFallback = std::function<void(AudioChannel)>;
+    using MakeFallback = std::function<QCoro::Task<std::shared_ptr<LiveTranscriber>>(store::model::AudioChannel, double start)>;
+    using OnFallback = std::function<void(store::model::AudioChannel)>;
 
     using Tuning = CloudTranscriberTuning;
 
@@ -75,14 +75,14 @@ public:
     static constexpr double maxStreamDuration = 17400;       // 4 h 50 min
     static constexpr double keepAliveIdle = 10;              // seconds
 
-    static std::shared_ptr<CloudChannelTranscriber> make(AudioChannel channel,
+    static std::shared_ptr<CloudChannelTranscriber> make(store::model::AudioChannel channel,
                                                          std::shared_ptr<CloudTranscriptionSessions> sessions,
                                                          CloudStreamOptions options, LiveTerms liveTerms,
                                                          MakeFallback makeFallback, double silenceSpan,
                                                          OnFallback onFallback, Tuning tuning = {});
     ~CloudChannelTranscriber() override;
 
-    [[nodiscard]] AudioChannel channel() const override { return channel_; }
+    [[nodiscard]] store::model::AudioChannel channel() const override { return channel_; }
     QCoro::Task<void> prepare() override;
     TranscriptUpdates updates() override { return stream_; }
     void append(const audio::PcmBuffer& buffer) override;
@@ -109,12 +109,12 @@ public:
     struct State;
 
 private:
-    CloudChannelTranscriber(AudioChannel channel, std::shared_ptr<CloudTranscriptionSessions> sessions,
+    CloudChannelTranscriber(store::model::AudioChannel channel, std::shared_ptr<CloudTranscriptionSessions> sessions,
                             CloudStreamOptions options, LiveTerms liveTerms, MakeFallback makeFallback,
                             double silenceSpan, OnFallback onFallback, Tuning tuning);
     void post(std::function<void(State&)> job) const;
 
-    AudioChannel channel_;
+    store::model::AudioChannel channel_;
     TranscriptUpdates stream_;
     std::unique_ptr<State> state_;
 
@@ -124,7 +124,7 @@ private:
 
     mutable std::mutex stateLock_;
     bool movedToDevice_ = false;
-    AudioChannel deviceChannel_;
+    store::model::AudioChannel deviceChannel_;
 
     friend struct State;
 };

@@ -47,7 +47,7 @@ public:
         double end = 0;
     };
 
-    DeepgramLineAssembler(AudioChannel channel, StreamClock clock, std::optional<QString> language);
+    DeepgramLineAssembler(store::model::AudioChannel channel, StreamClock clock, std::optional<QString> language);
 
     std::vector<TranscriptUpdate> ingest(const DeepgramMessage& message);
     std::optional<TranscriptUpdate> flush();
@@ -60,7 +60,7 @@ private:
     std::optional<TranscriptUpdate> preview(const std::vector<Part>& parts);
     bool shouldBreak() const;
 
-    AudioChannel channel_;
+    store::model::AudioChannel channel_;
     StreamClock clock_;
     std::optional<QString> language_;
     std::vector<Part> finals_;

@@ -4,6 +4,8 @@
 
 namespace velto {
 
+using store::model::AudioChannel;
+
 namespace {
 
 using json = nlohmann::json;

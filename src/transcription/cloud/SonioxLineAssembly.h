@@ -55,7 +55,7 @@ class SonioxLineAssembler {
 public:
     using Token = SonioxResponse::Token;
 
-    SonioxLineAssembler(AudioChannel channel, StreamClock clock,
+    SonioxLineAssembler(store::model::AudioChannel channel, StreamClock clock,
                         std::optional<RoomSpeakerNumbering::Stream> speakers = std::nullopt);
 
     std::vector<TranscriptUpdate> ingest(const std::vector<Token>& tokens, std::optional<std::int64_t> finalAudioProcMs);
@@ -76,7 +76,7 @@ private:
     bool shouldBreak() const;
     void flushInto(std::vector<TranscriptUpdate>& out);
 
-    AudioChannel channel_;
+    store::model::AudioChannel channel_;
     StreamClock clock_;
     std::optional<RoomSpeakerNumbering::Stream> speakers_;
     std::vector<Token> finals_;

@@ -9,6 +9,8 @@ VELTO_LOGGING_CATEGORY(lcPocketSphinx, "velto.pocketsphinx")
 
 namespace velto::ondevice {
 
+using store::model::AudioChannel;
+
 using platform::speech::RecognitionResult;
 using platform::speech::SpeechRecognition;
 

@@ -33,7 +33,7 @@ public:
     // Set-up: throws SetupError (unsupported language, language not installed, no audio format)
     // or the recogniser's own error.
     static QCoro::Task<std::shared_ptr<PocketSphinxChannelTranscriber>> create(
-        AudioChannel channel, QString locale, bool fallbackToDictation,
+        store::model::AudioChannel channel, QString locale, bool fallbackToDictation,
         std::shared_ptr<platform::speech::SpeechRecognition> recognition = platform::speech::SpeechRecognition::system());
 
     // The recogniser for a supported locale, as set-up builds it (the model library asks about
@@ -46,7 +46,7 @@ public:
     [[nodiscard]] Model model() const { return model_; }
     [[nodiscard]] const QString& language() const { return language_; }
 
-    [[nodiscard]] AudioChannel channel() const override { return channel_; }
+    [[nodiscard]] store::model::AudioChannel channel() const override { return channel_; }
     QCoro::Task<void> prepare() override;
     TranscriptUpdates updates() override;
     void append(const audio::PcmBuffer& buffer) override;
@@ -54,14 +54,14 @@ public:
     void forceLanguage(std::optional<QString>) override {}
 
 private:
-    PocketSphinxChannelTranscriber(AudioChannel channel, Model model, QString language, double sampleRate,
+    PocketSphinxChannelTranscriber(store::model::AudioChannel channel, Model model, QString language, double sampleRate,
                                    std::shared_ptr<platform::speech::SpeechRecognizer> recognizer);
 
     void analyse(std::vector<float> samples);
     void deliver(const std::vector<platform::speech::RecognitionResult>& results);
     void endStreams(std::exception_ptr error);
 
-    const AudioChannel channel_;
+    const store::model::AudioChannel channel_;
     const Model model_;
     const QString language_;
     const audio::PcmFormat analyzerFormat_;

@@ -10,6 +10,8 @@ VELTO_LOGGING_CATEGORY(lcWhisper, "velto.whisper")
 
 namespace velto::ondevice {
 
+using store::model::AudioChannel;
+
 namespace {
 
 constexpr double sampleRate = 16000.0;

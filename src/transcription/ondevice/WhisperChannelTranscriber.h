@@ -39,7 +39,7 @@ namespace velto::ondevice {
 // Counters of the recovery ladder for the meeting's diagnostics report (the same fields as the
 // report's per-channel Whisper section).
 struct WhisperOutcomeCounts {
-    AudioChannel channel = AudioChannel::microphone;
+    store::model::AudioChannel channel = store::model::AudioChannel::microphone;
     int64_t gaveUp = 0;
     int64_t recoveredOnRetry = 0;
     int64_t recoveredInOtherLanguage = 0;
@@ -61,14 +61,14 @@ public:
 
     // A start offset (seconds, negative counts as 0) times the lines of a transcriber that takes
     // over in the middle of a meeting.
-    static std::shared_ptr<WhisperChannelTranscriber> create(AudioChannel channel, std::shared_ptr<WhisperEngine> whisper,
+    static std::shared_ptr<WhisperChannelTranscriber> create(store::model::AudioChannel channel, std::shared_ptr<WhisperEngine> whisper,
                                                              std::shared_ptr<WhisperPipeline> pipeline,
                                                              std::optional<QString> forcedLanguage,
                                                              MeetingLanguage meetingLanguage, double startOffset = 0,
                                                              ChunkRecorder recordChunk = {});
     ~WhisperChannelTranscriber() override;
 
-    [[nodiscard]] AudioChannel channel() const override { return channel_; }
+    [[nodiscard]] store::model::AudioChannel channel() const override { return channel_; }
     QCoro::Task<void> prepare() override;
     TranscriptUpdates updates() override { return stream_; }
     void append(const audio::PcmBuffer& buffer) override;
@@ -84,7 +84,7 @@ public:
     void drainChunker();
 
     // The name of a channel in log lines: "microphone", "system", "room".
-    static QString channelName(AudioChannel channel);
+    static QString channelName(store::model::AudioChannel channel);
 
     static constexpr float voiceThreshold = 0.006f;
     static constexpr int preRollSamples = 4800;
@@ -100,7 +100,7 @@ public:
     static constexpr double minimumSpeechSeconds = 0.4;
 
 private:
-    WhisperChannelTranscriber(AudioChannel channel, std::shared_ptr<WhisperEngine> whisper,
+    WhisperChannelTranscriber(store::model::AudioChannel channel, std::shared_ptr<WhisperEngine> whisper,
                               std::shared_ptr<WhisperPipeline> pipeline, std::optional<QString> forcedLanguage,
                               MeetingLanguage meetingLanguage, double startOffset, ChunkRecorder recordChunk);
 
@@ -135,7 +135,7 @@ private:
     void applyForcedLanguage(const std::optional<QString>& code);
     void count(const std::function<void(WhisperOutcomeCounts&)>& change);
 
-    const AudioChannel channel_;
+    const store::model::AudioChannel channel_;
     const std::shared_ptr<WhisperEngine> whisper_;
     const std::shared_ptr<WhisperPipeline> pipeline_;
     LanguageLock lock_;  // read and changed only inside pipeline jobs

@@ -22,6 +22,9 @@ Q_LOGGING_CATEGORY(lcBulkFiling, "velto.home.bulk")
 
 namespace velto::ui::home {
 
+using store::model::MeetingKind;
+using store::model::StoredMeeting;
+
 namespace {
 
 std::optional<accounts::PolicyFeature> fileRight(const api::WorkspaceMeeting& meeting) {

@@ -208,7 +208,7 @@ private:
     void setMeetingToDelete(std::optional<meeting::MeetingCard> card);
     [[nodiscard]] BulkDone failureToast(const api::Folder& folder, const std::exception& error) const;
     [[nodiscard]] std::optional<api::WorkspaceMeeting> serviceMeeting(const QString& remoteId) const;
-    [[nodiscard]] const StoredMeeting* storedMeeting(const QUuid& id) const;
+    [[nodiscard]] const store::model::StoredMeeting* storedMeeting(const QUuid& id) const;
     [[nodiscard]] bool isCloudMeeting(const QUuid& id) const;
     // The folders, then the selected topic's lists, after a filing or its undo.
     QCoro::Task<void> reloadAfterFiling();
@@ -228,7 +228,7 @@ private:
     std::unique_ptr<ui::meeting::WorkspaceMeetingRemoval> removal_;
     // The library's meetings by id and whether each is stored as a cloud meeting, rebuilt after a
     // change of the list.
-    mutable std::optional<QHash<QUuid, const StoredMeeting*>> byId_;
+    mutable std::optional<QHash<QUuid, const store::model::StoredMeeting*>> byId_;
     mutable QHash<QUuid, bool> cloud_;
 };
 

@@ -13,6 +13,8 @@
 
 namespace velto::ui::home {
 
+using store::model::StoredMeeting;
+
 void prepareFormats(const QLocale& locale, const QTimeZone& zone) {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const ui::meeting::CardClock clock{now, locale, zone};

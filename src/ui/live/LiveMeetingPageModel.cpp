@@ -14,6 +14,8 @@ Q_LOGGING_CATEGORY(lcLivePage, "velto.live.page")
 
 namespace velto::ui::live {
 
+using store::model::StoredMeeting;
+
 using StateKind = recorder::RecorderState::Kind;
 
 LiveMeetingLayout LiveMeetingLayout::of(double width, double height) {

@@ -96,7 +96,7 @@ class LiveMeetingPageModel : public QObject {
 public:
     struct Ports {
         // The stored meeting of an identifier, none when it is not stored.
-        std::function<std::optional<StoredMeeting>(const QUuid&)> storedMeeting;
+        std::function<std::optional<store::model::StoredMeeting>(const QUuid&)> storedMeeting;
         // The router's way back, for the ended card.
         std::function<void()> goBack;
         // The shell's handler of a cited source (citation, Ask session).
@@ -186,7 +186,7 @@ private:
     int selectedTab_ = 0;
     std::optional<double> sourceTime_;
     bool notesFocused_ = false;
-    std::optional<StoredMeeting> stored_;
+    std::optional<store::model::StoredMeeting> stored_;
     bool holdsTicker_ = false;
 };
 

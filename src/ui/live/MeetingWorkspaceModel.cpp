@@ -8,6 +8,8 @@
 
 namespace velto::ui::live {
 
+using store::model::AudioChannel;
+
 using StateKind = recorder::RecorderState::Kind;
 
 QString MeetingWorkspaceModel::Line::passageKey() const {
@@ -180,14 +182,14 @@ MeetingWorkspaceModel::Line MeetingWorkspaceModel::makeLine(const recorder::Line
             out.speaker = others;
             break;
         }
-        if (speaker->name == SpeakerLabel::meDefault) {
+        if (speaker->name == store::model::SpeakerLabel::meDefault) {
             out.speaker = you;
             out.isMe = true;
         } else {
-            out.speaker = SpeakerLabel::localizedName(speaker->name);
+            out.speaker = store::model::SpeakerLabel::localizedName(speaker->name);
         }
-        const auto number = line.speakerId ? RoomSpeaker::number(*line.speakerId) : std::nullopt;
-        out.isUnnamedVoice = number && speaker->name == SpeakerLabel::numbered(*number);
+        const auto number = line.speakerId ? store::model::RoomSpeaker::number(*line.speakerId) : std::nullopt;
+        out.isUnnamedVoice = number && speaker->name == store::model::SpeakerLabel::numbered(*number);
         break;
     }
     }

@@ -34,7 +34,7 @@ public:
 
     void setExporter(MeetingExporterPort* exporter);
     void setClipboard(kit::TextClipboard* clipboard) { clipboard_ = clipboard; }
-    void setMeeting(const StoredMeeting& meeting) { meeting_ = meeting; }
+    void setMeeting(const store::model::StoredMeeting& meeting) { meeting_ = meeting; }
 
     [[nodiscard]] bool hasNote() const { return hasNote_; }
     void setHasNote(bool hasNote);
@@ -81,7 +81,7 @@ private:
     QTimer noticeTimer_;
     std::function<bool(const QStringList&)> showFiles_;
     kit::TextClipboard* clipboard_ = &kit::SystemClipboard::shared();
-    StoredMeeting meeting_;
+    store::model::StoredMeeting meeting_;
     bool hasNote_ = false;
     // An export of this page's is under way (its written file is told here).
     bool exporting_ = false;

@@ -25,6 +25,9 @@
 #include <vector>
 
 namespace velto::ui::meeting {
+
+using store::model::MeetingKind;
+using store::model::StoredMeeting;
 namespace {
 
 QString fromIcu(const icu::UnicodeString& text) {

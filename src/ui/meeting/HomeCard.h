@@ -65,7 +65,7 @@ void handOverCardFormats();
 // Seconds to the nearest whole second, halves away from zero.
 qint64 roundedSeconds(double seconds);
 
-MeetingCard makeHomeCard(const StoredMeeting& meeting, const std::optional<QString>& preview,
+MeetingCard makeHomeCard(const store::model::StoredMeeting& meeting, const std::optional<QString>& preview,
                             const QStringList& participantNames, const CardClock& clock = {});
 MeetingCard makeWorkspaceHomeCard(const WorkspaceMeeting& meeting, bool isOwnMeeting,
                                      const CardClock& clock = {});

@@ -19,6 +19,13 @@
 
 namespace velto::ui::meeting {
 
+using store::model::AudioChannel;
+using store::model::MeetingKind;
+using store::model::MeetingNote;
+using store::model::MeetingSpeaker;
+using store::model::MeetingTranscript;
+using store::model::TranscriptSegment;
+
 namespace {
 
 QString untitledText() { return strings::text("mac.home.detail.untitled"); }

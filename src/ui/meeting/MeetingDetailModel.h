@@ -111,9 +111,9 @@ public:
     void setSelectedTab(int tab);
     [[nodiscard]] const std::optional<QString>& landedOn() const { return landedOn_; }
     [[nodiscard]] QString landedOnText() const { return landedOn_.value_or(QString()); }
-    [[nodiscard]] const std::optional<MeetingTranscript>& transcript() const { return transcript_; }
+    [[nodiscard]] const std::optional<store::model::MeetingTranscript>& transcript() const { return transcript_; }
     [[nodiscard]] const std::optional<QString>& notes() const { return notes_; }
-    [[nodiscard]] const std::optional<MeetingNote>& note() const { return note_; }
+    [[nodiscard]] const std::optional<store::model::MeetingNote>& note() const { return note_; }
     [[nodiscard]] const std::vector<store::annotations::MeetingScreenshot>& screenshots() const { return screenshots_; }
     [[nodiscard]] const std::vector<store::annotations::PersonalNote>& personalNotes() const { return personalNotes_; }
     [[nodiscard]] const std::vector<uploads::MeetingRecordingTake>& recordingTakes() const { return takes_; }
@@ -136,7 +136,7 @@ public:
     [[nodiscard]] QString meetingIdText() const { return ui::meeting::meetingIdText(meeting_.meetingId); }
     // The stored meeting (the recorder's while it finishes this one), read once per change of the
     // library or the recorder, not on each read.
-    [[nodiscard]] const std::optional<StoredMeeting>& storedMeeting() const { return stored_; }
+    [[nodiscard]] const std::optional<store::model::StoredMeeting>& storedMeeting() const { return stored_; }
     [[nodiscard]] bool hasStoredMeeting() const { return stored_.has_value(); }
     // Whether it is kept in the cloud, and the workspace of a cloud meeting on the service, read
     // with the stored meeting.
@@ -148,7 +148,7 @@ public:
     [[nodiscard]] std::optional<QString> finishFailure() const;
     [[nodiscard]] QString finishFailureText() const { return finishFailure().value_or(QString()); }
     [[nodiscard]] bool isWritingNotes() const;
-    [[nodiscard]] std::optional<MeetingNote> draftNote() const;
+    [[nodiscard]] std::optional<store::model::MeetingNote> draftNote() const;
     [[nodiscard]] bool showsFinishing() const;
     [[nodiscard]] QString finishingText() const;
     [[nodiscard]] QString displayedTitle() const;
@@ -251,16 +251,16 @@ private:
     QPointer<MeetingPageServices> services_;
     MeetingCard meeting_;
     std::optional<MeetingFocus> focus_;
-    std::optional<StoredMeeting> stored_;
+    std::optional<store::model::StoredMeeting> stored_;
     std::optional<QString> workspaceId_;
     bool cloud_ = false;
     // State, in the page's order.
     std::optional<api::WorkspaceMeeting> serverMeeting_;
     int selectedTab_ = 0;
     std::optional<QString> landedOn_;
-    std::optional<MeetingTranscript> transcript_;
+    std::optional<store::model::MeetingTranscript> transcript_;
     std::optional<QString> notes_;
-    std::optional<MeetingNote> note_;
+    std::optional<store::model::MeetingNote> note_;
     std::vector<store::annotations::MeetingScreenshot> screenshots_;
     std::vector<store::annotations::PersonalNote> personalNotes_;
     std::vector<uploads::MeetingRecordingTake> takes_;

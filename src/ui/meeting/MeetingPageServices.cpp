@@ -4,6 +4,8 @@
 
 namespace velto::ui::meeting {
 
+using store::model::StoredMeeting;
+
 std::unique_ptr<velto::notes::views::MeetingTagsModel> MeetingPageServices::makeTagsModel(const StoredMeeting&, accounts::MeetingAccess, bool) {
     return nullptr;
 }

@@ -55,10 +55,10 @@ struct ContentParts {
 
 // What one read found; a failed read of a part leaves it empty.
 struct MeetingContent {
-    std::optional<MeetingTranscript> transcript;
+    std::optional<store::model::MeetingTranscript> transcript;
     std::optional<QDateTime> latestCorrection;
     std::optional<QString> notebookText;
-    std::optional<MeetingNote> note;
+    std::optional<store::model::MeetingNote> note;
     std::vector<store::annotations::MeetingScreenshot> screenshots;
     std::vector<store::annotations::PersonalNote> personalNotes;
     std::vector<uploads::MeetingRecordingTake> takes;
@@ -76,11 +76,11 @@ public:
     [[nodiscard]] virtual State state() const = 0;
     [[nodiscard]] virtual QString failureMessage() const = 0;
     [[nodiscard]] virtual std::optional<QUuid> failedMeeting() const = 0;
-    [[nodiscard]] virtual std::optional<MeetingNote> draft(const QUuid& meetingId) const = 0;
+    [[nodiscard]] virtual std::optional<store::model::MeetingNote> draft(const QUuid& meetingId) const = 0;
     // The streamed preview of the note being written; none without one.
     [[nodiscard]] virtual std::optional<api::NotePreview> preview(const QUuid& meetingId) const = 0;
     // Writes the meeting's notes with the template (none: without one); never throws.
-    virtual QCoro::Task<> write(StoredMeeting meeting, std::optional<QString> templateId) = 0;
+    virtual QCoro::Task<> write(store::model::StoredMeeting meeting, std::optional<QString> templateId) = 0;
     // A failed state becomes idle.
     virtual void clearFailure() = 0;
 
@@ -95,9 +95,9 @@ public:
     using QObject::QObject;
 
     // ---- Library
-    [[nodiscard]] virtual std::optional<StoredMeeting> storedMeeting(const QUuid& id) const = 0;
+    [[nodiscard]] virtual std::optional<store::model::StoredMeeting> storedMeeting(const QUuid& id) const = 0;
     // The entry of the library's published list.
-    [[nodiscard]] virtual std::optional<StoredMeeting> listedMeeting(const QUuid& id) const = 0;
+    [[nodiscard]] virtual std::optional<store::model::StoredMeeting> listedMeeting(const QUuid& id) const = 0;
     [[nodiscard]] virtual bool isCloudMeeting(const QUuid& id) const = 0;
     // The workspace identifier of a cloud meeting that has a remote id.
     [[nodiscard]] virtual std::optional<QString> workspaceId(const QUuid& id) const = 0;
@@ -119,7 +119,7 @@ public:
     virtual void mixedRecording(const QUuid& id) = 0;
 
     // ---- Recorder
-    [[nodiscard]] virtual std::optional<StoredMeeting> finishingMeeting() const = 0;
+    [[nodiscard]] virtual std::optional<store::model::StoredMeeting> finishingMeeting() const = 0;
     [[nodiscard]] virtual std::optional<QUuid> lastFinished() const = 0;
     [[nodiscard]] virtual RecorderState recorderState() const = 0;
     [[nodiscard]] virtual std::optional<QUuid> recordingMeetingId() const = 0;
@@ -136,13 +136,13 @@ public:
     // Throws on any failure.
     virtual QCoro::Task<api::WorkspaceMeeting> fetchWorkspaceMeeting(QString id) = 0;
     virtual void updateWorkspaceMeeting(const api::WorkspaceMeeting& meeting) = 0;
-    virtual QCoro::Task<bool> setFiled(StoredMeeting meeting, QString folderId, bool filed) = 0;
+    virtual QCoro::Task<bool> setFiled(store::model::StoredMeeting meeting, QString folderId, bool filed) = 0;
 
     // ---- Note writer and navigation
     [[nodiscard]] virtual PageNoteWriter* noteWriter() const = 0;
     // The model of the tags row under a meeting's note (6 tags at most); none where the page
     // shows no tags row.
-    [[nodiscard]] virtual std::unique_ptr<velto::notes::views::MeetingTagsModel> makeTagsModel(const StoredMeeting& meeting,
+    [[nodiscard]] virtual std::unique_ptr<velto::notes::views::MeetingTagsModel> makeTagsModel(const store::model::StoredMeeting& meeting,
                                                                                 accounts::MeetingAccess access, bool hasNote);
     virtual void goBack() = 0;
     // Opens the settings section on a category, scrolled to one of its groups and highlighting it.

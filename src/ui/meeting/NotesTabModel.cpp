@@ -8,6 +8,10 @@
 
 namespace velto::ui::meeting {
 
+using store::model::MeetingKind;
+using store::model::MeetingNote;
+using store::model::NoteTemplateSummary;
+
 NotesTabModel::NotesTabModel(MeetingDetailModel* page)
     : QObject(page), page_(page), screenshots_(new ScreenshotListModel(this)), noteView_(new velto::notes::views::GeneratedNoteModel(this)) {
     connect(page_, &MeetingDetailModel::changed, this, &NotesTabModel::changed);

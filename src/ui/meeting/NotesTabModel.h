@@ -63,7 +63,7 @@ public:
     explicit NotesTabModel(MeetingDetailModel* page);
     ~NotesTabModel() override;
 
-    [[nodiscard]] std::optional<MeetingNote> shownNote() const;
+    [[nodiscard]] std::optional<store::model::MeetingNote> shownNote() const;
     [[nodiscard]] bool showsScreenshots() const;
     [[nodiscard]] ScreenshotListModel* screenshots() const { return screenshots_; }
     [[nodiscard]] QString body() const;

@@ -15,6 +15,8 @@
 
 namespace velto::ui::meeting {
 
+using store::model::TranscriptSegment;
+
 Q_LOGGING_CATEGORY(lcStripPlayback, "velto.playback.strip")
 
 namespace {

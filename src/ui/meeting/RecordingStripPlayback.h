@@ -100,9 +100,9 @@ public:
     Q_INVOKABLE void skip(double seconds) { seek(position_ + seconds, std::nullopt); }
     Q_INVOKABLE void cycleSpeed();
 
-    [[nodiscard]] std::optional<QUuid> currentSegmentId(std::span<const TranscriptSegment> segments) const;
-    [[nodiscard]] bool canPlay(const TranscriptSegment& segment) const;
-    void playFromSegment(const TranscriptSegment& segment, bool autoplay);
+    [[nodiscard]] std::optional<QUuid> currentSegmentId(std::span<const store::model::TranscriptSegment> segments) const;
+    [[nodiscard]] bool canPlay(const store::model::TranscriptSegment& segment) const;
+    void playFromSegment(const store::model::TranscriptSegment& segment, bool autoplay);
 
     // Previews: samples shown in place of a measurement.
     void showWaveform(std::vector<double> samples) { setWaveform(std::move(samples)); }

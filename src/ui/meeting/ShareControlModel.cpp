@@ -5,6 +5,8 @@
 
 namespace velto::ui::meeting {
 
+using store::model::StoredMeeting;
+
 QString exportFormatTitle(ExportFormat format) {
     switch (format) {
     case ExportFormat::markdown: return strings::appText("mac.export.format.markdown");

@@ -43,9 +43,9 @@ public:
     void setSharing(MeetingSharingPort* sharing);
     void setClipboard(kit::TextClipboard* clipboard) { clipboard_ = clipboard; }
     void setPostingTargets(const PostingTargets* targets);
-    void setMeeting(const StoredMeeting& meeting);
+    void setMeeting(const store::model::StoredMeeting& meeting);
     void setAccess(const accounts::MeetingAccess& access);
-    [[nodiscard]] const StoredMeeting& meeting() const { return meeting_; }
+    [[nodiscard]] const store::model::StoredMeeting& meeting() const { return meeting_; }
 
     [[nodiscard]] bool hasNote() const { return hasNote_; }
     void setHasNote(bool hasNote);
@@ -101,7 +101,7 @@ private:
     QMetaObject::Connection sharingConnection_;
     const PostingTargets* targets_ = nullptr;
     kit::TextClipboard* clipboard_ = &kit::SystemClipboard::shared();
-    StoredMeeting meeting_;
+    store::model::StoredMeeting meeting_;
     accounts::MeetingAccess access_ = accounts::MeetingAccess::own();
     bool hasNote_ = false;
     bool managingLinks_ = false;

@@ -37,11 +37,11 @@ public:
     // The links last loaded for the local meeting; empty when none were loaded.
     [[nodiscard]] virtual QList<api::MeetingShareLink> links(const QUuid& meetingId) const = 0;
     // The meeting was stored in cloud mode.
-    [[nodiscard]] virtual bool isCloudMeeting(const StoredMeeting& meeting) const = 0;
-    virtual QCoro::Task<> loadLinks(StoredMeeting meeting) = 0;
-    virtual QCoro::Task<> copyLink(StoredMeeting meeting, ShareScope scope) = 0;
+    [[nodiscard]] virtual bool isCloudMeeting(const store::model::StoredMeeting& meeting) const = 0;
+    virtual QCoro::Task<> loadLinks(store::model::StoredMeeting meeting) = 0;
+    virtual QCoro::Task<> copyLink(store::model::StoredMeeting meeting, ShareScope scope) = 0;
     // Writes the meeting's Markdown to a file of its own and hands it to the desktop.
-    virtual void shareFile(const StoredMeeting& meeting) = 0;
+    virtual void shareFile(const store::model::StoredMeeting& meeting) = 0;
     virtual void clearFailure() = 0;
     // The file a share wrote when nothing on the desktop could show it.
     [[nodiscard]] virtual std::optional<QString> writtenFile() const { return std::nullopt; }
@@ -60,11 +60,11 @@ public:
     // Asks for the file's place, writes it and records the export; a failure stays in failure().
     // `namedForPart`: the file is offered under the part's own name (the summary or the
     // transcript alone), not the meeting's.
-    virtual void exportMeeting(const StoredMeeting& meeting, ExportFormat format, ExportScope scope,
+    virtual void exportMeeting(const store::model::StoredMeeting& meeting, ExportFormat format, ExportScope scope,
                                bool namedForPart = false) = 0;
-    [[nodiscard]] virtual QString markdownText(const StoredMeeting& meeting, ExportScope scope) const = 0;
+    [[nodiscard]] virtual QString markdownText(const store::model::StoredMeeting& meeting, ExportScope scope) const = 0;
     // The store holds notes of the meeting now (its written note, notebook text or personal notes).
-    [[nodiscard]] virtual bool holdsNotes(const StoredMeeting&) const { return false; }
+    [[nodiscard]] virtual bool holdsNotes(const store::model::StoredMeeting&) const { return false; }
     virtual void clearFailure() = 0;
 
 signals:

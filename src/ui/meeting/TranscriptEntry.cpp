@@ -6,6 +6,9 @@
 
 namespace velto::ui::meeting {
 
+using store::model::MeetingSpeaker;
+using store::model::TranscriptSegment;
+
 QString referenceText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
 QString TranscriptEntry::id() const {

@@ -16,12 +16,12 @@ namespace velto::ui::meeting {
 
 struct TranscriptEntry {
     enum class Kind { passage, screenshot, note };
-    using Payload = std::variant<std::vector<TranscriptSegment>, store::annotations::MeetingScreenshot, store::annotations::PersonalNote>;
+    using Payload = std::variant<std::vector<store::model::TranscriptSegment>, store::annotations::MeetingScreenshot, store::annotations::PersonalNote>;
     Payload payload;
 
     [[nodiscard]] Kind kind() const { return Kind(payload.index()); }
-    [[nodiscard]] const std::vector<TranscriptSegment>* segments() const {
-        return std::get_if<std::vector<TranscriptSegment>>(&payload);
+    [[nodiscard]] const std::vector<store::model::TranscriptSegment>* segments() const {
+        return std::get_if<std::vector<store::model::TranscriptSegment>>(&payload);
     }
     [[nodiscard]] const store::annotations::MeetingScreenshot* screenshot() const {
         return std::get_if<store::annotations::MeetingScreenshot>(&payload);
@@ -34,16 +34,16 @@ struct TranscriptEntry {
     // A passage: one of its lines has that identifier; a screenshot or note: its id is the reference.
     [[nodiscard]] bool matches(const QString& reference) const;
     // A passage: its first line's speaker key; none for a screenshot or note.
-    [[nodiscard]] std::optional<QString> speakerKey(const std::vector<MeetingSpeaker>& speakers) const;
+    [[nodiscard]] std::optional<QString> speakerKey(const std::vector<store::model::MeetingSpeaker>& speakers) const;
 
     // The extras (screenshots, then notes) stably sorted by time are placed between the lines: an
     // extra comes before the first line that starts strictly after it, and splits the passage
     // there. Lines between extras are grouped by speaker key and language, with the passage
     // ranges of the transcript views.
-    static std::vector<TranscriptEntry> build(const std::vector<TranscriptSegment>& segments,
+    static std::vector<TranscriptEntry> build(const std::vector<store::model::TranscriptSegment>& segments,
                                               const std::vector<store::annotations::MeetingScreenshot>& screenshots,
                                               const std::vector<store::annotations::PersonalNote>& notes,
-                                              const std::vector<MeetingSpeaker>& speakers);
+                                              const std::vector<store::model::MeetingSpeaker>& speakers);
 };
 
 // A segment's or entry's identifier text: upper case, without braces.

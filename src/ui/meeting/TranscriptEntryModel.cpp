@@ -136,7 +136,7 @@ QVariant TranscriptEntryModel::data(const QModelIndex& index, int role) const {
     case MarkedRole: return rows_[i].marked;
     case PassageRole: return QVariant::fromValue(passageAt(index.row()));
     case SpeakerRole:
-        return segments ? SpeakerLabel::localizedName(segments->front().speakerName(inputs_.transcript.speakers))
+        return segments ? store::model::SpeakerLabel::localizedName(segments->front().speakerName(inputs_.transcript.speakers))
                         : QVariant();
     case TimeRole:
         if (segments) return transcript::lineTime(segments->front().start);

@@ -44,10 +44,10 @@ public:
 
     struct Inputs {
         std::vector<TranscriptEntry> entries;
-        MeetingTranscript transcript;
-        std::optional<StoredMeeting> meeting;  // none: read-only lines
+        store::model::MeetingTranscript transcript;
+        std::optional<store::model::StoredMeeting> meeting;  // none: read-only lines
         bool canCorrect = false;
-        std::function<std::function<void()>(const TranscriptSegment&)> play;
+        std::function<std::function<void()>(const store::model::TranscriptSegment&)> play;
     };
 
     explicit TranscriptEntryModel(QObject* parent = nullptr);

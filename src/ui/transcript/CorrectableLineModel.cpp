@@ -4,6 +4,9 @@
 
 namespace velto::ui::transcript {
 
+using store::model::StoredMeeting;
+using store::model::TranscriptSegment;
+
 CorrectableLineModel::CorrectableLineModel(CorrectableLineInputs inputs, CorrectionServices services, QObject* parent)
     : CorrectionViewModel(std::move(services), parent), inputs_(std::move(inputs)) {
     setTranscript(inputs_.meeting, inputs_.transcript);
@@ -33,7 +36,7 @@ QString CorrectableLineModel::editedTooltip() const {
 QString CorrectableLineModel::speakerKey() const { return inputs_.segment.speakerKey(inputs_.transcript.speakers); }
 
 QString CorrectableLineModel::speakerName() const {
-    return SpeakerLabel::localizedName(inputs_.segment.speakerName(inputs_.transcript.speakers));
+    return store::model::SpeakerLabel::localizedName(inputs_.segment.speakerName(inputs_.transcript.speakers));
 }
 
 void CorrectableLineModel::setDraft(const QString& draft) {

@@ -9,9 +9,9 @@
 namespace velto::ui::transcript {
 
 struct CorrectableLineInputs {
-    StoredMeeting meeting;
-    TranscriptSegment segment;
-    MeetingTranscript transcript;
+    store::model::StoredMeeting meeting;
+    store::model::TranscriptSegment segment;
+    store::model::MeetingTranscript transcript;
     QString time;
     std::function<void()> play;  // none when the line cannot be played
     bool isPlaying = false;

@@ -7,6 +7,9 @@
 
 namespace velto::ui::transcript {
 
+using store::model::StoredMeeting;
+using store::model::TranscriptSegment;
+
 QString lineTime(double start) { return elapsedText(std::round(start)); }
 
 CorrectablePassageModel::CorrectablePassageModel(CorrectablePassageInputs inputs, CorrectionServices services, QObject* parent)
@@ -31,7 +34,7 @@ QString CorrectablePassageModel::speakerKey() const {
 QString CorrectablePassageModel::speakerName() const {
     return inputs_.segments.empty()
                ? QString()
-               : SpeakerLabel::localizedName(inputs_.segments.front().speakerName(inputs_.transcript.speakers));
+               : store::model::SpeakerLabel::localizedName(inputs_.segments.front().speakerName(inputs_.transcript.speakers));
 }
 
 bool CorrectablePassageModel::needsName() const { return inputs_.canCorrect && CorrectionViewModel::needsName(); }

@@ -11,11 +11,11 @@
 namespace velto::ui::transcript {
 
 struct CorrectablePassageInputs {
-    StoredMeeting meeting;
-    std::vector<TranscriptSegment> segments;  // the passage's lines in order; never empty
-    MeetingTranscript transcript;
+    store::model::StoredMeeting meeting;
+    std::vector<store::model::TranscriptSegment> segments;  // the passage's lines in order; never empty
+    store::model::MeetingTranscript transcript;
     // The action that plays the recording from a line; none when that line cannot be played.
-    std::function<std::function<void()>(const TranscriptSegment&)> play;
+    std::function<std::function<void()>(const store::model::TranscriptSegment&)> play;
     bool canCorrect = false;
     bool startsTurn = true;
     bool endsTurn = true;
@@ -81,7 +81,7 @@ protected:
     [[nodiscard]] bool assignsLineByLine() const override { return true; }
 
 private:
-    CorrectableLineInputs lineInputs(const TranscriptSegment& segment) const;
+    CorrectableLineInputs lineInputs(const store::model::TranscriptSegment& segment) const;
     void syncLines();
 
     CorrectablePassageInputs inputs_;

@@ -7,6 +7,9 @@
 
 namespace velto::ui::transcript {
 
+using store::model::MeetingTranscript;
+using store::model::StoredMeeting;
+
 CorrectionViewModel::CorrectionViewModel(CorrectionServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
     menu_.pick = [this](PickerPurpose purpose) { setPicker(std::move(purpose)); };

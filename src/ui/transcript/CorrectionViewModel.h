@@ -47,8 +47,8 @@ public:
     void setHovering(bool on);
     [[nodiscard]] bool isSaving() const { return isSaving_; }
     [[nodiscard]] const QString& failure() const { return failure_; }
-    [[nodiscard]] const StoredMeeting& meeting() const { return meeting_; }
-    [[nodiscard]] const MeetingTranscript& transcript() const { return transcript_; }
+    [[nodiscard]] const store::model::StoredMeeting& meeting() const { return meeting_; }
+    [[nodiscard]] const store::model::MeetingTranscript& transcript() const { return transcript_; }
     [[nodiscard]] virtual QString speakerKey() const = 0;
     [[nodiscard]] virtual QString speakerName() const = 0;
     [[nodiscard]] virtual bool needsName() const;
@@ -89,7 +89,7 @@ protected:
     void runCorrection(std::function<QCoro::Task<>()> work, bool reloadAfterFailure = false);
     void setEditing(bool on);
     void setFailure(const QString& failure);
-    void setTranscript(StoredMeeting meeting, MeetingTranscript transcript);
+    void setTranscript(store::model::StoredMeeting meeting, store::model::MeetingTranscript transcript);
     // Refreshes the speaker menu from the current speaker.
     void updateMenu();
     [[nodiscard]] TranscriptCorrections& store() const { return *services_.corrections; }
@@ -101,8 +101,8 @@ private:
     QCoro::Task<> runNaming(QString key, QString name, QPointer<NameSpeakerFormModel> form);
     void setSaving(bool on);
 
-    StoredMeeting meeting_;
-    MeetingTranscript transcript_;
+    store::model::StoredMeeting meeting_;
+    store::model::MeetingTranscript transcript_;
     bool isEditing_ = false;
     bool isHovering_ = false;
     bool isSaving_ = false;

@@ -14,7 +14,7 @@ QString elapsedText(double seconds) {
 
 PassageRow passageRow(const Passage<recorder::Line>& p) {
     return {p.id(), p.text, p.isFinal, p.presentationKey(), p.first.speaker.value_or(QString()),
-            p.first.speakerId.value_or(QString()), p.first.channel == velto::AudioChannel::microphone,
+            p.first.speakerId.value_or(QString()), p.first.channel == velto::store::model::AudioChannel::microphone,
             p.startsTurn, p.endsTurn, elapsedText(p.first.start)};
 }
 

@@ -14,6 +14,8 @@
 
 namespace velto::ui::transcript {
 
+using store::model::StoredMeeting;
+
 using Attendee = detection::calendar::CalendarEvent::Attendee;
 
 void CorrectionServices::copyText(const QString& text) const {
@@ -92,7 +94,7 @@ PeoplePickerModel::~PeoplePickerModel() = default;
 
 QString PeoplePickerModel::title() const {
     if (purpose_.kind == PickerPurpose::Kind::speaker)
-        return strings::format("mac.transcript.picker.title_speaker", {SpeakerLabel::localizedName(purpose_.name)});
+        return strings::format("mac.transcript.picker.title_speaker", {store::model::SpeakerLabel::localizedName(purpose_.name)});
     return strings::text("mac.transcript.picker.title_line");
 }
 

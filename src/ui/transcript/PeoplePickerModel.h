@@ -55,7 +55,7 @@ QString failureText(std::exception_ptr error);
 std::optional<detection::calendar::CalendarEvent> bestOverlappingEvent(const std::vector<detection::calendar::CalendarEvent>& events,
                                                             const QDateTime& start, const QDateTime& end);
 // The meeting's span for matching: its start, and its end but at least a minute after the start.
-std::pair<QDateTime, QDateTime> matchingSpan(const StoredMeeting& meeting);
+std::pair<QDateTime, QDateTime> matchingSpan(const store::model::StoredMeeting& meeting);
 
 class PeoplePickerModel : public QObject {
     Q_OBJECT
@@ -76,7 +76,7 @@ public:
     using Pick = std::function<QCoro::Task<>(api::DirectoryPerson)>;
     static constexpr std::chrono::milliseconds searchPause{250};
 
-    PeoplePickerModel(StoredMeeting meeting, PickerPurpose purpose, CorrectionServices services, Pick pick,
+    PeoplePickerModel(store::model::StoredMeeting meeting, PickerPurpose purpose, CorrectionServices services, Pick pick,
                       QObject* parent = nullptr);
     ~PeoplePickerModel() override;
 
@@ -128,7 +128,7 @@ private:
     void setWorking(bool on);
     void setFailure(const QString& failure);
 
-    StoredMeeting meeting_;
+    store::model::StoredMeeting meeting_;
     PickerPurpose purpose_;
     CorrectionServices services_;
     Pick pick_;

@@ -4,6 +4,8 @@
 
 namespace velto::ui::transcript {
 
+using store::model::MeetingTranscript;
+
 QString PickerPurpose::identifier() const {
     switch (kind) {
     case Kind::line: return QStringLiteral("line");
@@ -29,7 +31,7 @@ std::vector<SpeakerMenuItem> speakerMenuItems(const MeetingTranscript& transcrip
     choice(strings::text("mac.transcript.speaker_menu.me"), QStringLiteral("me"), SpeakerChoice::me());
     const auto listed = transcript.namedSpeakers();
     for (const auto& speaker : listed)
-        choice(SpeakerLabel::localizedName(speaker.name), speaker.id, SpeakerChoice::speaker(speaker.id));
+        choice(store::model::SpeakerLabel::localizedName(speaker.name), speaker.id, SpeakerChoice::speaker(speaker.id));
     choice(strings::text("mac.transcript.speaker_menu.others"), QStringLiteral("others"), SpeakerChoice::others());
     items.push_back({Item::Kind::divider, {}, {}, false, {}, {}});
     items.push_back({Item::Kind::pick, strings::text("mac.transcript.speaker_menu.someone_else"),
@@ -41,7 +43,7 @@ std::vector<SpeakerMenuItem> speakerMenuItems(const MeetingTranscript& transcrip
         for (const auto& speaker : listed) {
             if (speaker.id != speakerKey) continue;
             items.push_back({Item::Kind::pick,
-                             strings::format("mac.transcript.speaker_menu.rename", {SpeakerLabel::localizedName(speaker.name)}),
+                             strings::format("mac.transcript.speaker_menu.rename", {store::model::SpeakerLabel::localizedName(speaker.name)}),
                              QStringLiteral("pencil"), false, {}, PickerPurpose::speaker(speaker.id, speaker.name)});
             break;
         }

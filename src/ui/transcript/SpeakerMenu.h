@@ -51,7 +51,7 @@ struct SpeakerMenuItem {
 
 // The menu's items for a transcript and the current speaker key: the heading, "me", the listed
 // speakers, "others", a divider, "someone else" and at most one naming item.
-std::vector<SpeakerMenuItem> speakerMenuItems(const MeetingTranscript& transcript, const QString& speakerKey);
+std::vector<SpeakerMenuItem> speakerMenuItems(const store::model::MeetingTranscript& transcript, const QString& speakerKey);
 
 class SpeakerMenuModel : public QObject {
     Q_OBJECT
@@ -65,7 +65,7 @@ class SpeakerMenuModel : public QObject {
 public:
     explicit SpeakerMenuModel(QObject* parent = nullptr) : QObject(parent) {}
 
-    void setSpeaker(const MeetingTranscript& transcript, const QString& key, const QString& name);
+    void setSpeaker(const store::model::MeetingTranscript& transcript, const QString& key, const QString& name);
     std::function<void(SpeakerChoice)> assign;
     std::function<void(PickerPurpose)> pick;
 

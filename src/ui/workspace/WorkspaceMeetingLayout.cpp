@@ -12,6 +12,9 @@
 
 namespace velto::ui::workspace {
 
+using store::model::AudioChannel;
+using store::model::MeetingNote;
+
 namespace {
 
 using Kind = MeetingNote::Kind;
@@ -120,7 +123,7 @@ std::vector<WorkspaceNoteBlock> notesTabBlocks(const NotesTabState& state, const
 
 QString lineSpeakerKey(const api::WorkspaceTranscriptLine& line) {
     if (line.speaker) return *line.speaker;
-    return line.channel == AudioChannel::microphone ? SpeakerLabel::meDefault : SpeakerLabel::othersDefault;
+    return line.channel == AudioChannel::microphone ? store::model::SpeakerLabel::meDefault : store::model::SpeakerLabel::othersDefault;
 }
 
 QString passageTime(double seconds) {
@@ -177,12 +180,12 @@ std::vector<TranscriptPassageRow> transcriptPassages(const std::vector<api::Work
         texts.clear();
         for (size_t i = first; i < end; ++i) texts << lines[i].text;
         row.text = TranscriptPassages::joinedText(texts);
-        const bool isMeKey = key == SpeakerLabel::meDefault;
+        const bool isMeKey = key == store::model::SpeakerLabel::meDefault;
         row.isMe = isOwnMeeting && isMeKey;
         if (isMeKey) row.speaker = me;
         else {
             const auto& speaker = lines[first].speaker;
-            row.speaker = speaker && *speaker != SpeakerLabel::othersDefault ? *speaker : othersText;
+            row.speaker = speaker && *speaker != store::model::SpeakerLabel::othersDefault ? *speaker : othersText;
         }
         row.topInset = row.startsTurn ? 16 : 0;
         out.push_back(std::move(row));

@@ -37,7 +37,7 @@ struct WorkspaceNoteBlock {
     QString title;                               // headings; the warning's and the notebook's text
     QString text;                                // the summary's overview; the no-notes text
     std::vector<NoteItemRow> rows;               // the item blocks
-    std::optional<NoteTemplateSummary> chip;     // the template chip
+    std::optional<store::model::NoteTemplateSummary> chip;     // the template chip
     std::optional<api::NotePreview> preview;     // the preview block
     friend bool operator==(const WorkspaceNoteBlock&, const WorkspaceNoteBlock&) = default;
 };
@@ -49,17 +49,17 @@ struct RowLocale {
 };
 
 // The owner label and "Due <date>" (abbreviated date, no time), the present ones joined by " · ".
-QString ownerDueLine(const MeetingNote::Item& item, const RowLocale& where = {});
+QString ownerDueLine(const store::model::MeetingNote::Item& item, const RowLocale& where = {});
 
 // The note's blocks: summary, added notes, the template chip, then the sections by the template's
 // titles (none: the store lacks the template) when the note uses them, with the loose action items
 // last; else by kind.
-std::vector<WorkspaceNoteBlock> noteSections(const MeetingNote& note, const std::optional<std::vector<QString>>& templateTitles,
+std::vector<WorkspaceNoteBlock> noteSections(const store::model::MeetingNote& note, const std::optional<std::vector<QString>>& templateTitles,
                                              const std::vector<notes::review::KindSection>& sections = workspaceKindSections(),
                                              const RowLocale& where = {});
 
 struct NotesTabState {
-    std::optional<MeetingNote> note;
+    std::optional<store::model::MeetingNote> note;
     std::optional<QString> notebook;
     std::optional<QString> notebookProblem;
     std::optional<api::NotePreview> preview;

@@ -18,6 +18,8 @@ Q_LOGGING_CATEGORY(lcWorkspaceMeeting, "velto.workspace.meeting")
 
 namespace velto::ui::workspace {
 
+using store::model::MeetingNote;
+
 namespace {
 
 bool isNotFound(const std::exception_ptr& error) {

@@ -179,7 +179,7 @@ public:
     [[nodiscard]] QString status() const;
     [[nodiscard]] bool writingNotes() const { return writingNotes_; }
     [[nodiscard]] bool checkingNotes() const { return checkingNotes_; }
-    [[nodiscard]] const std::optional<MeetingNote>& note() const { return note_; }
+    [[nodiscard]] const std::optional<store::model::MeetingNote>& note() const { return note_; }
     [[nodiscard]] const std::optional<QString>& notebook() const { return notebook_; }
     [[nodiscard]] const std::optional<QString>& notebookProblem() const { return notebookProblem_; }
     [[nodiscard]] const std::optional<std::vector<api::WorkspaceTranscriptLine>>& lines() const { return lines_; }
@@ -284,7 +284,7 @@ private:
     api::WorkspaceMeeting meeting_;
 
     int selectedTab_ = 0;
-    std::optional<MeetingNote> note_;
+    std::optional<store::model::MeetingNote> note_;
     std::optional<QString> notebook_;
     std::optional<QString> notebookProblem_;
     std::optional<std::vector<api::WorkspaceTranscriptLine>> lines_;

@@ -27,6 +27,10 @@
 
 namespace velto::notes::views {
 
+using store::model::MeetingKind;
+using store::model::MeetingNote;
+using store::model::StoredMeeting;
+
 class TemplateStoreFixture : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject* store READ store CONSTANT)

@@ -12,6 +12,7 @@
 #include <cmath>
 
 using namespace velto;
+using namespace velto::store::model;
 using fakes::FakeSpeechServer;
 
 namespace {

@@ -15,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 using namespace velto;
+using namespace velto::store::model;
 using namespace velto::ondevice;
 using platform::speech::FakeSpeechRecognition;
 using platform::speech::RecognitionResult;

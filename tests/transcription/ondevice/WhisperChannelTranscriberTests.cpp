@@ -13,6 +13,7 @@
 #include <thread>
 
 using namespace velto;
+using namespace velto::store::model;
 using namespace velto::ondevice;
 using velto::test::FakeWhisperEngine;
 

@@ -151,7 +151,7 @@ TEST_F(WhisperCppEngineTest, TheTranscriberDecodesSpeechWithTheAppsOptions) {
     auto pipeline = std::make_shared<WhisperPipeline>();
     std::vector<double> chunks;
     auto transcriber = WhisperChannelTranscriber::create(
-        velto::AudioChannel::microphone, engine, pipeline, std::nullopt, velto::MeetingLanguage::english, 0,
+        velto::store::model::AudioChannel::microphone, engine, pipeline, std::nullopt, velto::MeetingLanguage::english, 0,
         [&](double audioSeconds, double decodeSeconds, double) {
             chunks.push_back(audioSeconds);
             EXPECT_GE(decodeSeconds, 0.0);
@@ -177,7 +177,7 @@ TEST_F(WhisperCppEngineTest, TheTranscriberDecodesSpeechWithTheAppsOptions) {
         EXPECT_GE(update.start, 0.0) << update.text.toStdString();
         EXPECT_LE(update.start, update.end);
         EXPECT_LE(update.end, total + 0.5);
-        EXPECT_EQ(update.channel, velto::AudioChannel::microphone);
+        EXPECT_EQ(update.channel, velto::store::model::AudioChannel::microphone);
     }
     const auto counts = transcriber->outcomeCounts();
     const auto finals = std::count_if(seen.begin(), seen.end(), [](const auto& u) { return u.isFinal; });

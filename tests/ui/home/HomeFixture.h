@@ -63,9 +63,9 @@ protected:
         return {{"id", id}, {"user_id", user}, {"owner_name", "Sam Lee"}, {"title", title}, {"kind", "meeting"},
                 {"started_at", started}, {"duration_seconds", 600}, {"has_note", true}, {"segment_count", 3}};
     }
-    StoredMeeting stored(const char* title, const QDateTime& start, std::optional<QString> remote = std::nullopt,
-                         MeetingKind kind = MeetingKind::meeting) {
-        StoredMeeting m = meeting(title);
+    store::model::StoredMeeting stored(const char* title, const QDateTime& start, std::optional<QString> remote = std::nullopt,
+                         store::model::MeetingKind kind = store::model::MeetingKind::meeting) {
+        store::model::StoredMeeting m = meeting(title);
         m.startedAt = start;
         m.endedAt = start.addSecs(600);
         m.remoteId = remote;

@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 
 namespace velto::ui::live {
+
+using store::model::AudioChannel;
+using store::model::StoredMeeting;
 namespace {
 
 using recorder::testing::InMeetingTest;

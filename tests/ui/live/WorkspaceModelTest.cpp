@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 namespace velto::ui::live {
+
+using store::model::AudioChannel;
 namespace {
 
 using recorder::testing::InMeetingTest;
@@ -83,7 +85,7 @@ TEST_F(WorkspaceModelTest, MakeLineLabelsEachChannelAndRoomVoice) {
         {"system unnamed", line(AudioChannel::system), others, false, false, std::nullopt},
         {"room without id", line(AudioChannel::room), others, false, false, std::nullopt},
         {"room unknown id", line(AudioChannel::room, std::nullopt, QStringLiteral("s9")), others, false, false, QStringLiteral("s9")},
-        {"room numbered", line(AudioChannel::room, std::nullopt, QStringLiteral("s1")), SpeakerLabel::localizedName(QStringLiteral("Speaker 1")), false, true, QStringLiteral("s1")},
+        {"room numbered", line(AudioChannel::room, std::nullopt, QStringLiteral("s1")), store::model::SpeakerLabel::localizedName(QStringLiteral("Speaker 1")), false, true, QStringLiteral("s1")},
         {"room named", line(AudioChannel::room, std::nullopt, QStringLiteral("s2")), QStringLiteral("Ana"), false, false, QStringLiteral("s2")},
         {"room me", line(AudioChannel::room, std::nullopt, QStringLiteral("s3")), you, true, false, QStringLiteral("s3")},
     };

@@ -41,6 +41,8 @@ TEST(DeletionMessage, SentencesInOrder) {
 }  // namespace velto::ui::meeting
 
 namespace velto::ui::meeting {
+
+using store::model::StoredMeeting;
 namespace {
 
 class RecordedRemoval final : public WorkspaceMeetingRemoval {

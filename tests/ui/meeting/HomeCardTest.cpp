@@ -9,6 +9,9 @@
 #include <unicode/timezone.h>
 
 namespace velto::ui::meeting {
+
+using store::model::MeetingKind;
+using store::model::StoredMeeting;
 namespace {
 
 const QTimeZone kZone("Europe/Berlin");

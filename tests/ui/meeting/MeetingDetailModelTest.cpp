@@ -15,6 +15,15 @@
 #include <gtest/gtest.h>
 
 namespace velto::ui::meeting {
+
+using store::model::AudioChannel;
+using store::model::MeetingKind;
+using store::model::MeetingNote;
+using store::model::MeetingTranscript;
+using store::model::NoteTemplateSummary;
+using store::model::SpeakerID;
+using store::model::StoredMeeting;
+using store::model::TranscriptSegment;
 namespace {
 
 using namespace std::chrono_literals;

@@ -14,6 +14,8 @@
 #include <map>
 
 namespace velto::ui::meeting {
+
+using store::model::TranscriptSegment;
 namespace {
 
 using namespace std::chrono_literals;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace velto::ui::meeting {
+
+using store::model::StoredMeeting;
 namespace {
 
 class RenameAlertTest : public test::LibraryTest {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 namespace velto::ui::meeting {
+
+using store::model::StoredMeeting;
 namespace {
 
 using accounts::MeetingAccess;

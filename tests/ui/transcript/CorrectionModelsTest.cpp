@@ -11,6 +11,13 @@
 #include <QSignalSpy>
 
 namespace velto::ui::transcript {
+
+using store::model::AudioChannel;
+using store::model::MeetingSpeaker;
+using store::model::MeetingTranscript;
+using store::model::SpeakerID;
+using store::model::StoredMeeting;
+using store::model::TranscriptSegment;
 namespace {
 
 using velto::test::waitOrThrow;

@@ -99,7 +99,7 @@ TEST(PassageListModel, RedrawsThePassageWhoseTurnEndMovesAndEveryChangedRow) {
 }
 
 TEST(PassageListModel, RowsCarryWhatTheBubbleShows) {
-    auto ls = lines({{.speaker = "Ana", .start = 65, .end = 66, .channel = velto::AudioChannel::microphone}});
+    auto ls = lines({{.speaker = "Ana", .start = 65, .end = 66, .channel = velto::store::model::AudioChannel::microphone}});
     PassageListModel model;
     model.apply(rowsOf(ls));
     const QModelIndex i = model.index(0);

@@ -15,7 +15,7 @@ struct L {
     QString text = QStringLiteral("x");
     bool isFinal = true;
     QString language = QStringLiteral("en");
-    velto::AudioChannel channel = velto::AudioChannel::system;
+    velto::store::model::AudioChannel channel = velto::store::model::AudioChannel::system;
 };
 
 inline std::vector<recorder::Line> lines(std::initializer_list<L> specs) {
