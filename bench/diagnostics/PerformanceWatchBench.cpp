@@ -11,14 +11,14 @@
 
 namespace {
 
-velto::MeetingPerformance& watch() {
+velto::diagnostics::MeetingPerformance& watch() {
     static velto::platform::system::FakeSystemInfo system;
-    static velto::MeetingPerformance* instance = [] {
-        velto::MeetingPerformance::Environment environment;
+    static velto::diagnostics::MeetingPerformance* instance = [] {
+        velto::diagnostics::MeetingPerformance::Environment environment;
         environment.system = &system;
         environment.postToMain = [](std::function<void()>) {};
         environment.timer = false;
-        auto* w = new velto::MeetingPerformance(std::move(environment));
+        auto* w = new velto::diagnostics::MeetingPerformance(std::move(environment));
         w->start();
         w->waitForQueue();
         return w;
@@ -45,12 +45,12 @@ void BM_RecordListBuild(benchmark::State& state) {
 BENCHMARK(BM_RecordListBuild);
 
 void BM_ReportJsonRoundTrip(benchmark::State& state) {
-    velto::MeetingDiagnostics report;
+    velto::diagnostics::MeetingDiagnostics report;
     report.whisper.resize(4);
-    report.echo = velto::MeetingDiagnostics::Echo({3, 10, 6, 8}, 0);
+    report.echo = velto::diagnostics::MeetingDiagnostics::Echo({3, 10, 6, 8}, 0);
     for (auto _ : state) {
         auto text = report.sanitized().toJsonText();
-        benchmark::DoNotOptimize(velto::MeetingDiagnostics::fromJsonText(text));
+        benchmark::DoNotOptimize(velto::diagnostics::MeetingDiagnostics::fromJsonText(text));
     }
 }
 BENCHMARK(BM_ReportJsonRoundTrip);

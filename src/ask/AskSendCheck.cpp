@@ -9,11 +9,11 @@ namespace velto::ask {
 
 namespace {
 
-analytics::AskScope eventScope(const std::optional<QString>& meetingId, const AskSession* session) {
-    if (meetingId) return analytics::AskScope::meeting;
-    if (session && !session->scope().meetingIds.empty()) return analytics::AskScope::meeting;
-    if (session && !session->scope().folderIds.empty()) return analytics::AskScope::folder;
-    return analytics::AskScope::all;
+diagnostics::analytics::AskScope eventScope(const std::optional<QString>& meetingId, const AskSession* session) {
+    if (meetingId) return diagnostics::analytics::AskScope::meeting;
+    if (session && !session->scope().meetingIds.empty()) return diagnostics::analytics::AskScope::meeting;
+    if (session && !session->scope().folderIds.empty()) return diagnostics::analytics::AskScope::folder;
+    return diagnostics::analytics::AskScope::all;
 }
 
 QCoro::Task<std::optional<QString>> check(QPointer<accounts::AssistSettings> settings, QPointer<AskSession> session,
@@ -23,7 +23,7 @@ QCoro::Task<std::optional<QString>> check(QPointer<accounts::AssistSettings> set
     const bool allowed = co_await settings->refreshPolicyIfStale(accounts::AssistSettings::Feature::ask);
     if (!settings) co_return unconfirmed;
     if (allowed) {
-        analytics::trackAskSent(eventScope(meetingId, session.data()));
+        diagnostics::analytics::trackAskSent(eventScope(meetingId, session.data()));
         co_return std::nullopt;
     }
     if (settings->couldNotCheckPolicy()) co_return unconfirmed;

@@ -7,7 +7,7 @@
 #include <QtGlobal>
 #include <cmath>
 
-namespace velto::analytics {
+namespace velto::diagnostics::analytics {
 namespace {
 
 using nlohmann::json;
@@ -294,4 +294,4 @@ int64_t wholeSeconds(double seconds) {
     return static_cast<int64_t>(seconds);
 }
 
-}  // namespace velto::analytics
+}  // namespace velto::diagnostics::analytics

@@ -12,12 +12,11 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-namespace velto {
-namespace platform::system {
+namespace velto::platform::system {
 class SystemInfo;
 }
 
-namespace analytics {
+namespace velto::diagnostics::analytics {
 
 // The client that carries events to the analytics service (HttpAnalyticsClient), or a test's recorder.
 class AnalyticsClient {
@@ -146,5 +145,4 @@ int64_t memoryGigabytes(uint64_t bytes);
 // "memory_gb", "cpu_cores", "low_power_mode".
 nlohmann::json deviceSuperProperties(const platform::system::SystemInfo& system);
 
-}  // namespace analytics
-}  // namespace velto
+}  // namespace velto::diagnostics::analytics

@@ -2,7 +2,7 @@
 
 #include "diagnostics/Analytics.h"
 
-namespace velto::crash {
+namespace velto::diagnostics::crash {
 
 void configureCrashReporter(CrashReporterOptions& options, const QString& endpoint, const SettingLookup& setting) {
     options.endpoint = endpoint;
@@ -26,4 +26,4 @@ bool startCrashReporterIfConfigured(CrashReporter& reporter, const SettingLookup
     return true;
 }
 
-}  // namespace velto::crash
+}  // namespace velto::diagnostics::crash

@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-namespace velto::crash {
+namespace velto::diagnostics::crash {
 
 enum class ProfileLifecycle { manual, trace };
 
@@ -46,4 +46,4 @@ void configureCrashReporter(CrashReporterOptions& options, const QString& endpoi
 // Starts the reporter when the endpoint setting is present and not empty; returns whether it did.
 bool startCrashReporterIfConfigured(CrashReporter& reporter, const SettingLookup& setting);
 
-}  // namespace velto::crash
+}  // namespace velto::diagnostics::crash

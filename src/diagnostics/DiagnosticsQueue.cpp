@@ -10,7 +10,7 @@
 
 VELTO_LOGGING_CATEGORY(lcDiagnostics, "velto.diagnostics")
 
-namespace velto {
+namespace velto::diagnostics {
 namespace {
 
 // What the service is told about where a report comes from; a fixed wire value it may rely on.
@@ -231,4 +231,4 @@ QCoro::Task<> DiagnosticsQueue::uploadPendingDiagnostics() {
     if (self) setDraining(false);
 }
 
-}  // namespace velto
+}  // namespace velto::diagnostics

@@ -25,14 +25,15 @@
 
 VELTO_DECLARE_LOGGING_CATEGORY(lcDiagnostics)
 
-namespace velto {
-namespace api {
+namespace velto::api {
 class VeltoClient;
 }
-namespace store {
+namespace velto::store {
 class AppDatabase;
 class Database;
-}  // namespace store
+}  // namespace velto::store
+
+namespace velto::diagnostics {
 
 // The body of the diagnostics upload: the sanitised report's five keys, then "meeting_id" (when
 // given), "source" and "app_version".
@@ -97,4 +98,4 @@ private:
     bool draining_ = false;
 };
 
-}  // namespace velto
+}  // namespace velto::diagnostics

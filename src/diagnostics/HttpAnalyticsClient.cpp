@@ -10,7 +10,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-namespace velto::analytics {
+namespace velto::diagnostics::analytics {
 namespace {
 
 using nlohmann::json;
@@ -84,4 +84,4 @@ void HttpAnalyticsClient::send(const QString& event, json properties) {
     connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }
 
-}  // namespace velto::analytics
+}  // namespace velto::diagnostics::analytics

@@ -13,7 +13,7 @@
 
 class QNetworkAccessManager;
 
-namespace velto::analytics {
+namespace velto::diagnostics::analytics {
 
 class HttpAnalyticsClient final : public QObject, public AnalyticsClient {
     Q_OBJECT
@@ -40,4 +40,4 @@ private:
     QString distinctId_;
 };
 
-}  // namespace velto::analytics
+}  // namespace velto::diagnostics::analytics

@@ -23,7 +23,7 @@
 #include <time.h>
 #include <unistd.h>
 
-namespace velto::crash {
+namespace velto::diagnostics::crash {
 namespace {
 
 // Prepared at start so the handlers only copy bytes and call write(2).
@@ -194,4 +194,4 @@ void LocalCrashReporter::sendPendingReports() {
     }
 }
 
-}  // namespace velto::crash
+}  // namespace velto::diagnostics::crash

@@ -13,7 +13,7 @@
 
 class QNetworkAccessManager;
 
-namespace velto::crash {
+namespace velto::diagnostics::crash {
 
 class LocalCrashReporter final : public QObject, public CrashReporter {
     Q_OBJECT
@@ -43,4 +43,4 @@ private:
     QNetworkAccessManager* network_ = nullptr;
 };
 
-}  // namespace velto::crash
+}  // namespace velto::diagnostics::crash

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace velto {
+namespace velto::diagnostics {
 
 using store::model::AudioChannel;
 namespace {
@@ -264,4 +264,4 @@ MeetingDiagnostics MeetingDiagnostics::fromJsonText(std::string_view text) {
     return fromJson(parsed);
 }
 
-}  // namespace velto
+}  // namespace velto::diagnostics

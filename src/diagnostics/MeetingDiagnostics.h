@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velto {
+namespace velto::diagnostics {
 
 // A report that cannot be read back or written out.
 class DiagnosticsError : public std::runtime_error {
@@ -119,4 +119,4 @@ struct MeetingDiagnostics {
     static MeetingDiagnostics fromJsonText(std::string_view text);
 };
 
-}  // namespace velto
+}  // namespace velto::diagnostics

@@ -15,7 +15,7 @@
 
 VELTO_LOGGING_CATEGORY(lcPerf, "velto.perf")
 
-namespace velto {
+namespace velto::diagnostics {
 namespace {
 
 constexpr auto kTickInterval = std::chrono::milliseconds(100);
@@ -354,4 +354,4 @@ bool MeetingPerformance::isRunning() const {
     return impl_->running;
 }
 
-}  // namespace velto
+}  // namespace velto::diagnostics

@@ -21,10 +21,11 @@
 
 VELTO_DECLARE_LOGGING_CATEGORY(lcPerf)
 
-namespace velto {
-namespace platform::system {
+namespace velto::platform::system {
 class SystemInfo;
 }
+
+namespace velto::diagnostics {
 
 class MeetingPerformance {
 public:
@@ -101,4 +102,4 @@ private:
     std::shared_ptr<Impl> impl_;
 };
 
-}  // namespace velto
+}  // namespace velto::diagnostics

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace velto::analytics {
+namespace velto::diagnostics::analytics {
 
 class RecordingAnalyticsClient final : public AnalyticsClient {
 public:
@@ -47,4 +47,4 @@ public:
     std::vector<Call> calls;
 };
 
-}  // namespace velto::analytics
+}  // namespace velto::diagnostics::analytics

@@ -199,7 +199,7 @@ QCoro::Task<> MeetingExporter::exportMeeting(StoredMeeting meeting, Format forma
         setFailure(file.errorString());
         co_return;
     }
-    analytics::trackNotesExported(analytics::NotesExportDestination::file);
+    diagnostics::analytics::trackNotesExported(diagnostics::analytics::NotesExportDestination::file);
     emit written(path);
 }
 

@@ -141,7 +141,7 @@ QCoro::Task<> MeetingSharing::copyLink(StoredMeeting meeting, Scope scope) {
         finishCopy(std::nullopt);
         co_return;
     }
-    analytics::trackMeetingShared();
+    diagnostics::analytics::trackMeetingShared();
     copied_ = scope;
     busy_ = false;
     std::vector<api::MeetingShareLink> rebuilt{*chosen};

@@ -543,7 +543,7 @@ QCoro::Task<std::optional<Folder>> FolderStore::createFolder(QString name, std::
         setProblem(strings::format("mac.folders.error.create", {api::describeError(error)}));
         co_return std::nullopt;
     }
-    analytics::trackFolderCreated();
+    diagnostics::analytics::trackFolderCreated();
     co_await refresh();
     if (!self) co_return std::nullopt;
     if (auto known = folder(created.id)) co_return known;

@@ -8,7 +8,7 @@
 namespace velto::recorder {
 
 LibraryRecorderFinishing::LibraryRecorderFinishing(store::MeetingLibrary& library, uploads::RecordingLibrary& recordings,
-                                                   DiagnosticsQueue* diagnostics)
+                                                   diagnostics::DiagnosticsQueue* diagnostics)
     : library_(&library), recordings_(&recordings), diagnostics_(diagnostics) {}
 
 uploads::MeetingRecordingTake LibraryRecorderFinishing::storedTake(const RecorderTake& take) {

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-namespace velto {
+namespace velto::diagnostics {
 class DiagnosticsQueue;
 }
 namespace velto::store {
@@ -26,7 +26,7 @@ namespace velto::recorder {
 class LibraryRecorderFinishing final : public RecorderFinishing {
 public:
     LibraryRecorderFinishing(store::MeetingLibrary& library, uploads::RecordingLibrary& recordings,
-                             DiagnosticsQueue* diagnostics = nullptr);
+                             diagnostics::DiagnosticsQueue* diagnostics = nullptr);
 
     // Stores the notebook text as final (the notebook's store). Throws its error.
     std::function<QCoro::Task<void>(QString text, QUuid meetingId)> notebookFinalizer;
@@ -51,7 +51,7 @@ public:
 private:
     QPointer<store::MeetingLibrary> library_;
     QPointer<uploads::RecordingLibrary> recordings_;
-    QPointer<DiagnosticsQueue> diagnostics_;
+    QPointer<diagnostics::DiagnosticsQueue> diagnostics_;
 };
 
 }  // namespace velto::recorder

@@ -80,8 +80,8 @@ QCoro::Task<void> sleepThenClaim(Clock* clock, std::chrono::milliseconds limit, 
     latch->claim(false);
 }
 
-analytics::RecordingKind analyticsKind(RecordingKind kind) {
-    return kind == RecordingKind::voiceNote ? analytics::RecordingKind::voiceNote : analytics::RecordingKind::meeting;
+diagnostics::analytics::RecordingKind analyticsKind(RecordingKind kind) {
+    return kind == RecordingKind::voiceNote ? diagnostics::analytics::RecordingKind::voiceNote : diagnostics::analytics::RecordingKind::meeting;
 }
 
 // Tenths of a second, never negative.
@@ -307,7 +307,7 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
 
     auto micSlot = std::make_shared<TranscriberSlot>();
     auto systemSlot = std::make_shared<TranscriberSlot>();
-    MeetingPerformance::shared().start();
+    diagnostics::MeetingPerformance::shared().start();
 
     micGate_.reset();
     if (meeting && services_.speakerMonitor) {
@@ -568,12 +568,12 @@ void MeetingRecorder::enterRecording(const QDateTime& startedAt, double captureS
     setState(RecorderState::recording(startedAt));
     const QDateTime flowing = clock_.now();
     audioFlowingAt_ = flowing;
-    const auto model = cloudSessions_ ? analytics::TranscriptionModel::cloud
-                       : model_ == TranscriptionModel::whisperLargeTurbo ? analytics::TranscriptionModel::whisper
-                                                                         : analytics::TranscriptionModel::apple;
-    analytics::trackMeetingStarted(analyticsKind(modes_.kind),
-                                   modes_.policy == Mode::cloud ? analytics::RecordingMode::cloud : analytics::RecordingMode::local,
-                                   cloudSessions_ ? analytics::TranscriberKind::cloud : analytics::TranscriberKind::onDevice,
+    const auto model = cloudSessions_ ? diagnostics::analytics::TranscriptionModel::cloud
+                       : model_ == TranscriptionModel::whisperLargeTurbo ? diagnostics::analytics::TranscriptionModel::whisper
+                                                                         : diagnostics::analytics::TranscriptionModel::apple;
+    diagnostics::analytics::trackMeetingStarted(analyticsKind(modes_.kind),
+                                   modes_.policy == Mode::cloud ? diagnostics::analytics::RecordingMode::cloud : diagnostics::analytics::RecordingMode::local,
+                                   cloudSessions_ ? diagnostics::analytics::TranscriberKind::cloud : diagnostics::analytics::TranscriberKind::onDevice,
                                    model, tenths(secondsBetween(startedAt, flowing)), tenths(captureSeconds));
 
     deviceWatcher_ = std::make_unique<audio::AudioDeviceWatcher>(
@@ -861,12 +861,12 @@ QCoro::Task<void> MeetingRecorder::setUpTranscription(std::shared_ptr<Transcribe
     micSlot->attach(made[0]);
     if (systemSlot && made.size() > 1) systemSlot->attach(made[1]);
     setPreparingTranscription(false);
-    const auto model = cloudSessions_ ? analytics::TranscriptionModel::cloud
-                       : model_ == TranscriptionModel::whisperLargeTurbo ? analytics::TranscriptionModel::whisper
-                                                                         : analytics::TranscriptionModel::apple;
+    const auto model = cloudSessions_ ? diagnostics::analytics::TranscriptionModel::cloud
+                       : model_ == TranscriptionModel::whisperLargeTurbo ? diagnostics::analytics::TranscriptionModel::whisper
+                                                                         : diagnostics::analytics::TranscriptionModel::apple;
     std::optional<double> wait;
     if (audioFlowingAt_) wait = std::max(0.0, secondsBetween(*audioFlowingAt_, clock_.now()));
-    analytics::trackTranscriptionReady(analyticsKind(modes_.kind), model, wait);
+    diagnostics::analytics::trackTranscriptionReady(analyticsKind(modes_.kind), model, wait);
 }
 
 QCoro::Task<void> MeetingRecorder::buildAndPrepare(std::vector<std::shared_ptr<LiveTranscriber>>& made, bool hasSystem) {
@@ -922,7 +922,7 @@ std::shared_ptr<ondevice::WhisperChannelTranscriber> MeetingRecorder::makeWhispe
     return ondevice::WhisperChannelTranscriber::create(
         channel, std::move(engine), std::move(pipeline), forcedLanguage_, language_, offset,
         [](double audioSeconds, double decodeSeconds, double queueWait) {
-            MeetingPerformance::shared().recordWhisperChunk(audioSeconds, decodeSeconds, queueWait);
+            diagnostics::MeetingPerformance::shared().recordWhisperChunk(audioSeconds, decodeSeconds, queueWait);
         });
 }
 
@@ -1051,7 +1051,7 @@ QCoro::Task<TeardownCounts> MeetingRecorder::tearDown(double budget, double setu
         speakers_.reset();
     }
     {
-        auto finishing = MeetingPerformance::shared().finish();
+        auto finishing = diagnostics::MeetingPerformance::shared().finish();
         counts.performance = co_await finishing;
     }
     if (!self) co_return counts;

@@ -74,7 +74,7 @@ private:
 
 // What the teardown measured, for the meeting's diagnostics.
 struct TeardownCounts {
-    std::optional<MeetingDiagnostics::Performance> performance;
+    std::optional<diagnostics::MeetingDiagnostics::Performance> performance;
     std::vector<ondevice::WhisperOutcomeCounts> whisper;
     std::optional<audio::EchoDiagnostics> echo;
 };
@@ -202,7 +202,7 @@ public:
     struct EndReport {
         std::vector<store::model::TranscriptSegment> segments;
         std::vector<store::model::MeetingSpeaker> speakers;
-        MeetingDiagnostics diagnostics;
+        diagnostics::MeetingDiagnostics diagnostics;
     };
     EndReport endOfMeetingReport(const std::optional<speakers::SpeakerTimeline>& timeline,
                                  const TeardownCounts& counts, const QDateTime& startedAt, const QDateTime& end);

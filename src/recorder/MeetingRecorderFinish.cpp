@@ -357,8 +357,8 @@ void MeetingRecorder::reportInPersonFinished(const QDateTime& startedAt, const Q
     if (inPersonSeconds_ > 0) {
         const auto named = std::count_if(roomSpeakers_.begin(), roomSpeakers_.end(),
                                          [](const MeetingSpeaker& speaker) { return !isDefaultRoomSpeakerName(speaker.name); });
-        analytics::trackInPersonMeetingFinished(analytics::wholeSeconds(secondsFrom(startedAt, end)),
-                                                analytics::wholeSeconds(inPersonSeconds_), int64_t(roomSpeakers_.size()),
+        diagnostics::analytics::trackInPersonMeetingFinished(diagnostics::analytics::wholeSeconds(secondsFrom(startedAt, end)),
+                                                diagnostics::analytics::wholeSeconds(inPersonSeconds_), int64_t(roomSpeakers_.size()),
                                                 int64_t(named));
     }
     setInPersonSeconds(0);
@@ -412,7 +412,7 @@ MeetingRecorder::EndReport MeetingRecorder::endOfMeetingReport(const std::option
     }
 
     std::vector<NamingTrace> traces;
-    std::vector<MeetingDiagnostics::FarEndLine> switches;
+    std::vector<diagnostics::MeetingDiagnostics::FarEndLine> switches;
     int64_t namedCount = 0, nobodyCount = 0, tooLittleCount = 0;
     std::set<QString> roomIds;
     for (const auto& line : kept) {
@@ -429,12 +429,12 @@ MeetingRecorder::EndReport MeetingRecorder::endOfMeetingReport(const std::option
             const double windowEnd = std::max(line.start, line.end);
             std::optional<std::string> speakerId;
             if (!timeline) {
-                naming.count(MeetingDiagnostics::NamingOutcome::unnamedNoIndicator);
+                naming.count(diagnostics::MeetingDiagnostics::NamingOutcome::unnamedNoIndicator);
             } else {
                 const auto decision = timeline->attribute(local, steady, line.start, windowEnd);
                 traces.push_back({line.start, line.end, decision, timeline->evidence(local, line.start, windowEnd)});
                 if (const auto* named = std::get_if<speakers::Named>(&decision)) {
-                    using Outcome = MeetingDiagnostics::NamingOutcome;
+                    using Outcome = diagnostics::MeetingDiagnostics::NamingOutcome;
                     naming.count(named->basis == speakers::NamingBasis::clear   ? Outcome::namedClear
                                  : named->basis == speakers::NamingBasis::close ? Outcome::namedClose
                                                                                 : Outcome::namedOnlyOtherPerson);
@@ -451,10 +451,10 @@ MeetingRecorder::EndReport MeetingRecorder::endOfMeetingReport(const std::option
                 } else {
                     const auto reason = std::get<speakers::Unnamed>(decision).reason;
                     if (reason == speakers::UnnamedReason::tooLittle) {
-                        naming.count(MeetingDiagnostics::NamingOutcome::unnamedTooLittle);
+                        naming.count(diagnostics::MeetingDiagnostics::NamingOutcome::unnamedTooLittle);
                         ++tooLittleCount;
                     } else {
-                        naming.count(MeetingDiagnostics::NamingOutcome::unnamedNoIndicator);
+                        naming.count(diagnostics::MeetingDiagnostics::NamingOutcome::unnamedNoIndicator);
                         ++nobodyCount;
                     }
                 }
@@ -467,7 +467,7 @@ MeetingRecorder::EndReport MeetingRecorder::endOfMeetingReport(const std::option
         }
         report.segments.push_back(segment);
     }
-    naming.quickSwitches = MeetingDiagnostics::countQuickSwitches(std::move(switches));
+    naming.quickSwitches = diagnostics::MeetingDiagnostics::countQuickSwitches(std::move(switches));
     for (const auto& speaker : roomSpeakers_)
         if (roomIds.count(speaker.id)) report.speakers.push_back(speaker);
 
@@ -485,7 +485,7 @@ MeetingRecorder::EndReport MeetingRecorder::endOfMeetingReport(const std::option
     report.diagnostics.durationSeconds = std::max<int64_t>(0, std::llround(secondsFrom(startedAt, end)));
     if (counts.performance) report.diagnostics.performance = *counts.performance;
     for (const auto& channel : counts.whisper) {
-        MeetingDiagnostics::WhisperChannel section(channel.channel);
+        diagnostics::MeetingDiagnostics::WhisperChannel section(channel.channel);
         section.gaveUp = channel.gaveUp;
         section.recoveredOnRetry = channel.recoveredOnRetry;
         section.recoveredInOtherLanguage = channel.recoveredInOtherLanguage;
@@ -503,15 +503,15 @@ MeetingRecorder::EndReport MeetingRecorder::endOfMeetingReport(const std::option
         report.diagnostics.echo.passedThroughSamples = counts.echo->passedThroughSamples;
     }
 
-    std::optional<analytics::MeetingPerformanceTotals> totals;
+    std::optional<diagnostics::analytics::MeetingPerformanceTotals> totals;
     if (counts.performance) {
-        totals = analytics::MeetingPerformanceTotals{counts.performance->stalls, counts.performance->worstWaitMs,
+        totals = diagnostics::analytics::MeetingPerformanceTotals{counts.performance->stalls, counts.performance->worstWaitMs,
                                                      counts.performance->lagAverageSeconds,
                                                      counts.performance->lagWorstSeconds, counts.performance->peakMemoryMb};
     }
-    analytics::trackMeetingEnded(modes_.kind == RecordingKind::voiceNote ? analytics::RecordingKind::voiceNote
-                                                                   : analytics::RecordingKind::meeting,
-                                 modes_.policy == Mode::cloud ? analytics::RecordingMode::cloud : analytics::RecordingMode::local,
+    diagnostics::analytics::trackMeetingEnded(modes_.kind == RecordingKind::voiceNote ? diagnostics::analytics::RecordingKind::voiceNote
+                                                                   : diagnostics::analytics::RecordingKind::meeting,
+                                 modes_.policy == Mode::cloud ? diagnostics::analytics::RecordingMode::cloud : diagnostics::analytics::RecordingMode::local,
                                  double(report.diagnostics.durationSeconds), int64_t(report.segments.size()), totals,
                                  std::max(0.0, secondsFrom(end, clock_.now())));
     return report;

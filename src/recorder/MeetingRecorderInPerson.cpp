@@ -69,7 +69,7 @@ void MeetingRecorder::recordInPersonChange(bool enabled) {
         lastInPersonChange_ = change;
         emit inPersonChanged();
     }
-    analytics::trackInPersonMeetingToggled(enabled, double(elapsedSeconds()));
+    diagnostics::analytics::trackInPersonMeetingToggled(enabled, double(elapsedSeconds()));
 }
 
 QCoro::Task<void> MeetingRecorder::setInPerson(bool enabled) {

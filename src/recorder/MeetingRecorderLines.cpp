@@ -67,7 +67,7 @@ void MeetingRecorder::handleUpdate(const TranscriptUpdate& update, AudioChannel 
     const auto key = update.replacementKey(source);
     if (update.isFinal && !update.text.isEmpty() && state_.kind == RecorderState::Kind::recording) {
         const double elapsed = double(state_.startedAt.msecsTo(clock_.now())) / 1000.0;
-        MeetingPerformance::shared().recordLine(elapsed - update.end);
+        diagnostics::MeetingPerformance::shared().recordLine(elapsed - update.end);
     }
     std::vector<GlossaryTerm> glossary;
     for (const auto& term : services_.engines ? services_.engines->glossaryTerms() : QStringList())
@@ -388,7 +388,7 @@ void MeetingRecorder::nameSpeaker(const QString& id, const QString& name) {
     *it = MeetingSpeaker{id, *normalized, std::nullopt};
     const MeetingSpeaker named = *it;
     emit roomSpeakersChanged();
-    analytics::trackMeetingSpeakerNamed(analytics::NamingTiming::live, *normalized == QStringLiteral("Me"));
+    diagnostics::analytics::trackMeetingSpeakerNamed(diagnostics::analytics::NamingTiming::live, *normalized == QStringLiteral("Me"));
     if (meetingId_) services_.library->saveSpeakersLater(*meetingId_, {named});
 }
 

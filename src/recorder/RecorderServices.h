@@ -127,7 +127,7 @@ public:
     // speakers, in one write. Throws when it cannot.
     virtual void claimMeetingForWorkspace(const FinishedMeeting& meeting, const std::vector<store::model::TranscriptSegment>& segments,
                                           const std::vector<store::model::MeetingSpeaker>& speakers) = 0;
-    virtual void keepDiagnostics(const MeetingDiagnostics& report, const QUuid& meetingId) = 0;
+    virtual void keepDiagnostics(const diagnostics::MeetingDiagnostics& report, const QUuid& meetingId) = 0;
     // Keeps a meeting whose finished form could not be stored for the recovery at the next launch.
     virtual void markForRecovery(const QUuid& meetingId) = 0;
     // Hands the finished meeting to the upload queue (not waited for).

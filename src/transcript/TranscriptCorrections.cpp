@@ -287,7 +287,7 @@ QCoro::Task<> TranscriptCorrections::writeSpeaker(SpeakerChoice choice, std::vec
             db.cached("UPDATE transcript_segments SET speaker_client_id = ?, speaker_corrected_at = ? WHERE id = ?")
                 .bind(clientId, at, ids::upper(segmentId))
                 .execute();
-        DiagnosticsQueue::markDiagnosticsChanged(db, ids::upper(meetingId), at);
+        diagnostics::DiagnosticsQueue::markDiagnosticsChanged(db, ids::upper(meetingId), at);
     });
     co_await write;
 }
@@ -366,7 +366,7 @@ QCoro::Task<> TranscriptCorrections::nameNow(QString key, QString name, StoredMe
     const auto normalized = speakers::normalizedSpeakerName(name, strings::text("core.transcript.speaker.me"));
     if (!normalized) co_return;
     const bool isMe = *normalized == u"Me";
-    analytics::trackMeetingSpeakerNamed(analytics::NamingTiming::after, isMe);
+    diagnostics::analytics::trackMeetingSpeakerNamed(diagnostics::analytics::NamingTiming::after, isMe);
 
     const MeetingTranscript transcript = library_.transcript(meeting.id);
     const std::vector<QUuid> lines = linesOfSpeaker(transcript, key);
@@ -404,7 +404,7 @@ QCoro::Task<> TranscriptCorrections::nameNow(QString key, QString name, StoredMe
             .bind(stored, personId, meetingId, key)
             .execute();
         markSpeakerLines(db, lines, key, at);
-        DiagnosticsQueue::markDiagnosticsChanged(db, meetingId, at);
+        diagnostics::DiagnosticsQueue::markDiagnosticsChanged(db, meetingId, at);
     });
     co_await write;
 }
@@ -437,7 +437,7 @@ QCoro::Task<> TranscriptCorrections::linkNow(QString key, api::DirectoryPerson p
             .bind(person.displayName, person.id, meetingId, key)
             .execute();
         markSpeakerLines(db, lines, key, at);
-        DiagnosticsQueue::markDiagnosticsChanged(db, meetingId, at);
+        diagnostics::DiagnosticsQueue::markDiagnosticsChanged(db, meetingId, at);
     });
     co_await write;
 }

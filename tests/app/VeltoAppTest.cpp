@@ -465,14 +465,14 @@ TEST_F(VeltoAppTest, AParkedAccountsDiagnosticsAreUploadedThroughItsOwnSession) 
     // Ada, parked now, has a finished local meeting whose report was never sent.
     const QUuid meeting = ids::newUuid();
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    MeetingDiagnostics report;
+    diagnostics::MeetingDiagnostics report;
     report.durationSeconds = 60;
     graph->database().queue().write([&](store::Database& db) {
         db.cached("INSERT INTO meetings (id, owner_user_id, title, started_at, ended_at, transcriber_id, created_at, "
                   "updated_at, completed_at, mode) VALUES (?, ?, 'Parked', ?, ?, 'whisper', ?, ?, ?, 'local')")
             .bind(ids::upper(meeting), userId, now, now, now, now, now)
             .execute();
-        DiagnosticsQueue::storeDiagnosticsReport(db, meeting, report.toJsonText(), now);
+        diagnostics::DiagnosticsQueue::storeDiagnosticsReport(db, meeting, report.toJsonText(), now);
     });
     // Grace's own queue leaves Ada's meetings alone: only Ada's parked pass can send it.
     graph->parkedUploads().schedule();
@@ -597,9 +597,9 @@ TEST_F(VeltoAppTest, ADatabaseThatCannotBeOpenedStopsTheGraphWithItsMessage) {
 }
 
 TEST_F(VeltoAppTest, AnalyticsStartsWithTheGraphAndIdentifiesTheSignedInUser) {
-    auto client = std::make_shared<analytics::RecordingAnalyticsClient>();
-    analytics::setEnvironment({.client = client, .setting = [](const char* name) -> std::optional<QString> {
-        if (QLatin1String(name) == QLatin1String(analytics::kAnalyticsKeySetting)) return QStringLiteral("dev-key");
+    auto client = std::make_shared<diagnostics::analytics::RecordingAnalyticsClient>();
+    diagnostics::analytics::setEnvironment({.client = client, .setting = [](const char* name) -> std::optional<QString> {
+        if (QLatin1String(name) == QLatin1String(diagnostics::analytics::kAnalyticsKeySetting)) return QStringLiteral("dev-key");
         return std::nullopt;
     }});
     reporting = true;
@@ -608,7 +608,7 @@ TEST_F(VeltoAppTest, AnalyticsStartsWithTheGraphAndIdentifiesTheSignedInUser) {
     waitForEvents([&] { return !client->of("identify").empty(); }, 10000);  // the follower's next look
     const auto organization = graph->accounts().state()->organization;
     graph.reset();
-    analytics::setEnvironment({});
+    diagnostics::analytics::setEnvironment({});
     ASSERT_FALSE(client->of("setup").empty());
     EXPECT_EQ(client->of("setup").front().name, "dev-key");
     const auto identified = client->of("identify");

@@ -233,12 +233,12 @@ TEST_F(CardsFixture, StatusLinePrecedenceAndTheDocumentsAddress) {
 }
 
 TEST_F(CardsFixture, NotesExportedOnlyForMeetingSavesThatDidNotFail) {
-    auto recorder = std::make_shared<analytics::RecordingAnalyticsClient>();
-    analytics::setEnvironment({recorder, [](const char* name) -> std::optional<QString> {
-                                   if (std::string(name) == analytics::kAnalyticsKeySetting) return QStringLiteral("key");
+    auto recorder = std::make_shared<diagnostics::analytics::RecordingAnalyticsClient>();
+    diagnostics::analytics::setEnvironment({recorder, [](const char* name) -> std::optional<QString> {
+                                   if (std::string(name) == diagnostics::analytics::kAnalyticsKeySetting) return QStringLiteral("key");
                                    return std::nullopt;
                                }});
-    analytics::configureAnalytics();
+    diagnostics::analytics::configureAnalytics();
     const auto exported = [&] {
         std::vector<std::string> out;
         for (const auto& call : recorder->of(QStringLiteral("capture")))
@@ -271,7 +271,7 @@ TEST_F(CardsFixture, NotesExportedOnlyForMeetingSavesThatDidNotFail) {
         drain();
         EXPECT_EQ(exported(), c.events);
     }
-    analytics::setEnvironment({std::make_shared<analytics::RecordingAnalyticsClient>(),
+    diagnostics::analytics::setEnvironment({std::make_shared<diagnostics::analytics::RecordingAnalyticsClient>(),
                                [](const char*) { return std::optional<QString>(); }});
 }
 

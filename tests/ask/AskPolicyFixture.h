@@ -23,15 +23,15 @@ inline nlohmann::json askPolicy(const nlohmann::json& ask) {
 class RecordedAnalytics {
 public:
     RecordedAnalytics() {
-        analytics::setEnvironment({events, [](const char* name) -> std::optional<QString> {
-                                       if (std::string(name) == analytics::kAnalyticsKeySetting) return QStringLiteral("key");
+        diagnostics::analytics::setEnvironment({events, [](const char* name) -> std::optional<QString> {
+                                       if (std::string(name) == diagnostics::analytics::kAnalyticsKeySetting) return QStringLiteral("key");
                                        return std::nullopt;
                                    }});
-        analytics::configureAnalytics();
+        diagnostics::analytics::configureAnalytics();
         events->calls.clear();
     }
     ~RecordedAnalytics() {
-        analytics::setEnvironment({std::make_shared<analytics::RecordingAnalyticsClient>(),
+        diagnostics::analytics::setEnvironment({std::make_shared<diagnostics::analytics::RecordingAnalyticsClient>(),
                                    [](const char*) { return std::optional<QString>(); }});
     }
     RecordedAnalytics(const RecordedAnalytics&) = delete;
@@ -48,7 +48,7 @@ public:
     void clear() { events->calls.clear(); }
 
 private:
-    std::shared_ptr<analytics::RecordingAnalyticsClient> events = std::make_shared<analytics::RecordingAnalyticsClient>();
+    std::shared_ptr<diagnostics::analytics::RecordingAnalyticsClient> events = std::make_shared<diagnostics::analytics::RecordingAnalyticsClient>();
 };
 
 }  // namespace velto::ask::testing

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <map>
 
-namespace a = velto::analytics;
+namespace a = velto::diagnostics::analytics;
 using nlohmann::json;
 
 namespace {

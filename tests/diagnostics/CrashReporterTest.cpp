@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <map>
 
-namespace c = velto::crash;
+namespace c = velto::diagnostics::crash;
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <qcoro/qcorotimer.h>
 
 using namespace std::chrono_literals;
-using velto::DiagnosticsQueue;
-using velto::MeetingDiagnostics;
+using velto::diagnostics::DiagnosticsQueue;
+using velto::diagnostics::MeetingDiagnostics;
 using velto::api::APIError;
 using velto::store::Database;
 
@@ -405,7 +405,7 @@ TEST(DiagnosticsUpload, RequestThroughTheServiceClient) {
     const QUuid id = QUuid::fromString(QStringLiteral("8F1C2D3E-4A5B-4C6D-8E9F-0A1B2C3D4E5F"));
     MeetingDiagnostics report = sampleReport();
     report.performance.peakMemoryMb = -1;
-    QCoro::waitFor(velto::uploadDiagnostics(client, id, QStringLiteral("remote-7"), QStringLiteral("1.4.0 (812)"), report));
+    QCoro::waitFor(velto::diagnostics::uploadDiagnostics(client, id, QStringLiteral("remote-7"), QStringLiteral("1.4.0 (812)"), report));
     const auto requests = service.http().requests("PUT", service.v1("diagnostics/meetings/{id}"));
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].path, service.v1("diagnostics/meetings/8f1c2d3e-4a5b-4c6d-8e9f-0a1b2c3d4e5f"));
@@ -419,7 +419,7 @@ TEST(DiagnosticsUpload, RequestThroughTheServiceClient) {
     EXPECT_EQ(body["app_version"], "1.4.0 (812)");
     EXPECT_EQ(body["performance"]["peak_memory_mb"], 0);  // sent sanitised
 
-    QCoro::waitFor(velto::uploadDiagnostics(client, id, std::nullopt, QStringLiteral("1"), report));
+    QCoro::waitFor(velto::diagnostics::uploadDiagnostics(client, id, std::nullopt, QStringLiteral("1"), report));
     const auto plain = nlohmann::json::parse(service.http().requests().last().body.toStdString());
     EXPECT_FALSE(plain.contains("meeting_id"));
 }

@@ -5,8 +5,8 @@
 #include <limits>
 
 using velto::store::model::AudioChannel;
-using velto::DiagnosticsError;
-using velto::MeetingDiagnostics;
+using velto::diagnostics::DiagnosticsError;
+using velto::diagnostics::MeetingDiagnostics;
 using nlohmann::json;
 
 namespace {

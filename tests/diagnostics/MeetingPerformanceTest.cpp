@@ -10,7 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 using namespace std::chrono_literals;
-using velto::MeetingPerformance;
+using velto::diagnostics::MeetingPerformance;
 
 namespace {
 
@@ -57,7 +57,7 @@ struct Watch {
         clock.advance(delay);
         answer();
     }
-    std::optional<velto::MeetingDiagnostics::Performance> finish() { return QCoro::waitFor(watch.finish()); }
+    std::optional<velto::diagnostics::MeetingDiagnostics::Performance> finish() { return QCoro::waitFor(watch.finish()); }
 };
 
 }  // namespace

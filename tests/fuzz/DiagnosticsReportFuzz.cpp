@@ -14,14 +14,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    MeetingDiagnostics report;
+    diagnostics::MeetingDiagnostics report;
     try {
-        report = MeetingDiagnostics::fromJsonText(std::string_view(reinterpret_cast<const char*>(data), size));
-    } catch (const DiagnosticsError&) {
+        report = diagnostics::MeetingDiagnostics::fromJsonText(std::string_view(reinterpret_cast<const char*>(data), size));
+    } catch (const diagnostics::DiagnosticsError&) {
         return 0;
     }
-    const MeetingDiagnostics clean = report.sanitized();
+    const diagnostics::MeetingDiagnostics clean = report.sanitized();
     const std::string text = clean.toJsonText();
-    VELTO_FUZZ_CHECK(MeetingDiagnostics::fromJsonText(text) == clean);
+    VELTO_FUZZ_CHECK(diagnostics::MeetingDiagnostics::fromJsonText(text) == clean);
     return 0;
 }

@@ -153,12 +153,12 @@ TEST_F(InPersonTest, AvailabilityFollowsStateKindModeAndPolicy) {
 }
 
 TEST_F(InPersonTest, EachSwitchIsSentWithTheWholeSecondsSinceTheStart) {
-    auto client = std::make_shared<analytics::RecordingAnalyticsClient>();
-    analytics::setEnvironment({client, [](const char* name) -> std::optional<QString> {
-                                   if (std::string(name) == analytics::kAnalyticsKeySetting) return QStringLiteral("key");
+    auto client = std::make_shared<diagnostics::analytics::RecordingAnalyticsClient>();
+    diagnostics::analytics::setEnvironment({client, [](const char* name) -> std::optional<QString> {
+                                   if (std::string(name) == diagnostics::analytics::kAnalyticsKeySetting) return QStringLiteral("key");
                                    return std::nullopt;
                                }});
-    analytics::configureAnalytics();
+    diagnostics::analytics::configureAnalytics();
     startCloudTranscribed();
     client->calls.clear();
     advance(65.9);
@@ -170,7 +170,7 @@ TEST_F(InPersonTest, EachSwitchIsSentWithTheWholeSecondsSinceTheStart) {
         if (call.kind == QStringLiteral("capture") && call.name == QStringLiteral("in_person_meeting_toggled"))
             toggles.push_back(call.properties);
     }
-    analytics::setEnvironment({std::make_shared<analytics::RecordingAnalyticsClient>(),
+    diagnostics::analytics::setEnvironment({std::make_shared<diagnostics::analytics::RecordingAnalyticsClient>(),
                                [](const char*) { return std::optional<QString>(); }});
     ASSERT_EQ(toggles.size(), 2u);
     EXPECT_EQ(toggles[0]["enabled"], true);

@@ -276,7 +276,7 @@ TEST_F(LiveLinesTest, FarEndLinesAreNamedFromTheTimelineInTheOrderTheirPeopleFir
     EXPECT_EQ(report.segments[1].speaker, SpeakerID{"p2"});
     EXPECT_EQ(report.segments[2].speaker, SpeakerID{"p1"});
     EXPECT_EQ(report.diagnostics.speakers.farEndLines, 3);
-    EXPECT_EQ(report.diagnostics.performance, MeetingDiagnostics::Performance{}) << "no performance data gives zeros";
+    EXPECT_EQ(report.diagnostics.performance, diagnostics::MeetingDiagnostics::Performance{}) << "no performance data gives zeros";
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ public:
         finishedSegments.push_back(segs);
         finishedSpeakers.push_back(speakers);
     }
-    void keepDiagnostics(const MeetingDiagnostics&, const QUuid& id) override { diagnosticsKept.push_back(id); }
+    void keepDiagnostics(const diagnostics::MeetingDiagnostics&, const QUuid& id) override { diagnosticsKept.push_back(id); }
     void markForRecovery(const QUuid& id) override { recovering.push_back(id); }
     void uploadMeetingLater(const QUuid& id) override { uploads.push_back(id); }
     std::vector<QUuid> deletedSegments;

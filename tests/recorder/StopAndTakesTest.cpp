@@ -23,7 +23,7 @@ using namespace velto::store::model;
 using namespace velto::recorder;
 using namespace velto::recorder::testing;
 using platform::audio::FakeSoundServer;
-namespace a = velto::analytics;
+namespace a = velto::diagnostics::analytics;
 
 namespace {
 
@@ -502,7 +502,7 @@ TEST_F(StopAndTakesTest, MeetingEndedWithoutPerformanceDataReportsZeros) {
     EXPECT_TRUE(p["stalls"].is_number_integer());
     EXPECT_TRUE(p["lag_worst_seconds"].is_number_float());
     EXPECT_EQ(p["platform"], a::kPlatform);
-    EXPECT_EQ(report.diagnostics.echo, MeetingDiagnostics::Echo{});
+    EXPECT_EQ(report.diagnostics.echo, diagnostics::MeetingDiagnostics::Echo{});
     EXPECT_TRUE(report.diagnostics.whisper.empty());
     EXPECT_FALSE(report.diagnostics.speakers.callSeen);
 }

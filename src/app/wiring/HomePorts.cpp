@@ -41,7 +41,7 @@ std::unique_ptr<ui::home::HomeModel> makeHomeModel(VeltoApp& graph, ui::shell::A
     sources.cloudAllowed = [assist] { return !assist->policy().blocksCloudMeetings(); };
     sources.refreshUpcoming = [upcoming] { return refreshUpcomingOf(QPointer<detection::calendar::UpcomingMeetings>(upcoming)); };
     sources.recordingMeetingId = [recorder] { return recorder->meetingId(); };
-    sources.trackMeetingOpened = [] { analytics::trackMeetingOpened(analytics::MeetingOpenSource::list); };
+    sources.trackMeetingOpened = [] { diagnostics::analytics::trackMeetingOpened(diagnostics::analytics::MeetingOpenSource::list); };
     sources.folders = &graph.folderStore();
     sources.upcoming = upcoming;
     detection::prompts::CaptureCoordinator* capture = &graph.capture();

@@ -55,7 +55,7 @@ void writeLater(store::MeetingLibrary& library, const char* what, std::function<
 
 // ---- The meeting store
 
-LibraryRecorderStore::LibraryRecorderStore(store::MeetingLibrary& library, DiagnosticsQueue* diagnostics)
+LibraryRecorderStore::LibraryRecorderStore(store::MeetingLibrary& library, diagnostics::DiagnosticsQueue* diagnostics)
     : library_(library), diagnostics_(diagnostics) {}
 
 StoredMeeting LibraryRecorderStore::storedMeeting(const recorder::NewMeeting& meeting,
@@ -166,7 +166,7 @@ void LibraryRecorderStore::claimMeetingForWorkspace(const recorder::FinishedMeet
     });
 }
 
-void LibraryRecorderStore::keepDiagnostics(const MeetingDiagnostics& report, const QUuid& meetingId) {
+void LibraryRecorderStore::keepDiagnostics(const diagnostics::MeetingDiagnostics& report, const QUuid& meetingId) {
     if (!diagnostics_) {
         qCInfo(lcRecorderPorts, "No diagnostics queue: the meeting's report is not kept");
         return;

@@ -11,7 +11,9 @@
 #include <memory>
 
 namespace velto {
+namespace diagnostics {
 class DiagnosticsQueue;
+}
 class Glossary;
 class TranscriptionGrants;
 class CloudTranscriptionSessions;
@@ -38,7 +40,7 @@ namespace velto::app {
 class LibraryRecorderStore final : public recorder::RecorderLibrary {
 public:
     // `diagnostics` keeps the finished meetings' reports; without it they are dropped (logged).
-    explicit LibraryRecorderStore(store::MeetingLibrary& library, DiagnosticsQueue* diagnostics = nullptr);
+    explicit LibraryRecorderStore(store::MeetingLibrary& library, diagnostics::DiagnosticsQueue* diagnostics = nullptr);
 
     // Hands a finished meeting to the meeting upload; the library's own upload when unset.
     std::function<void(const QUuid&)> uploadMeeting;
@@ -59,7 +61,7 @@ public:
     // its transcript. Throws RecorderLibraryError when signed out, or the database's error.
     void claimMeetingForWorkspace(const recorder::FinishedMeeting& meeting, const std::vector<store::model::TranscriptSegment>& segments,
                                   const std::vector<store::model::MeetingSpeaker>& speakers) override;
-    void keepDiagnostics(const MeetingDiagnostics& report, const QUuid& meetingId) override;
+    void keepDiagnostics(const diagnostics::MeetingDiagnostics& report, const QUuid& meetingId) override;
     void markForRecovery(const QUuid& meetingId) override;
     void uploadMeetingLater(const QUuid& meetingId) override;
     void saveSpeakersLater(const QUuid& meetingId, const std::vector<store::model::MeetingSpeaker>& speakers) override;
@@ -69,7 +71,7 @@ public:
 
 private:
     store::MeetingLibrary& library_;
-    DiagnosticsQueue* diagnostics_;
+    diagnostics::DiagnosticsQueue* diagnostics_;
 };
 
 // POST "meetings" through the service client.

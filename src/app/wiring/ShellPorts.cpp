@@ -230,7 +230,7 @@ ui::shell::SearchModels searchModels(ui::shell::ShellAccount* account, ui::shell
     m.openSettings = [&capture](const QString& category, const QString& anchor) {
         capture.open(detection::prompts::SettingsDestination{category, anchor});
     };
-    m.trackMeetingOpened = [] { analytics::trackMeetingOpened(analytics::MeetingOpenSource::search); };
+    m.trackMeetingOpened = [] { diagnostics::analytics::trackMeetingOpened(diagnostics::analytics::MeetingOpenSource::search); };
     return m;
 }
 
@@ -256,7 +256,7 @@ ShellModels::ShellModels(Sources sources)
     models.meetingWorkspace = meetingWorkspace_.get();
     models.capture = &sources.capture;
     models.preferences = &Preferences::shared();
-    models.trackMeetingOpened = [] { analytics::trackMeetingOpened(analytics::MeetingOpenSource::other); };
+    models.trackMeetingOpened = [] { diagnostics::analytics::trackMeetingOpened(diagnostics::analytics::MeetingOpenSource::other); };
     models.search = searchModels(account_.get(), library_.get(), sources.library, sources.capture, sources.client,
                                  sources.assist, &sources.workspaceMeetings);
     controller_ = std::make_unique<ui::shell::ShellController>(std::move(models));

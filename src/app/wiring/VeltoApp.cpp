@@ -137,7 +137,7 @@ QCoro::Task<void> uploadMeetingOf(QPointer<store::MeetingLibrary> library, QUuid
 }
 
 // The current account's diagnostics pass, then a pass of the parked accounts' uploads.
-QCoro::Task<void> diagnosticsThenParked(DiagnosticsQueue* diagnostics, QPointer<uploads::ParkedAccountUploads> parked) {
+QCoro::Task<void> diagnosticsThenParked(diagnostics::DiagnosticsQueue* diagnostics, QPointer<uploads::ParkedAccountUploads> parked) {
     auto uploading = diagnostics->uploadPendingDiagnostics();
     co_await uploading;
     if (parked) parked->schedule();
@@ -148,8 +148,8 @@ QCoro::Task<> parkedDiagnostics(std::shared_ptr<store::AppDatabase> database,
                                 uploads::ParkedAccountUploads::Library& parked) {
     store::MeetingLibrary* library = parked.meetings.get();
     if (!library || !parked.client) co_return;
-    DiagnosticsQueue queue(std::move(database), DiagnosticsQueue::uploadThrough(*parked.client),
-                           DiagnosticsQueue::LibraryScope{[library] { return library->ownerId(); },
+    diagnostics::DiagnosticsQueue queue(std::move(database), diagnostics::DiagnosticsQueue::uploadThrough(*parked.client),
+                           diagnostics::DiagnosticsQueue::LibraryScope{[library] { return library->ownerId(); },
                                                           [library] { return library->organizationId(); },
                                                           [library] { return library->syncEnabled(); }},
                            AppConfig::versionString());
@@ -187,10 +187,10 @@ public:
         app_.library_->setOrganizationId(organization);
     }
     void groupAnalytics(const QString& organization) override {
-        if (analytics::isConfigured()) analytics::groupAnalyticsUser(QStringLiteral("organization"), organization);
+        if (diagnostics::analytics::isConfigured()) diagnostics::analytics::groupAnalyticsUser(QStringLiteral("organization"), organization);
     }
     void resetTemplates() override { app_.templates_->reset(); }
-    void identifyAnalytics(const std::optional<QString>& user) override { analytics::identifyAnalyticsUser(user); }
+    void identifyAnalytics(const std::optional<QString>& user) override { diagnostics::analytics::identifyAnalyticsUser(user); }
     void setCrashReporterUser(const std::optional<QString>& user) override {
         if (app_.crashReporter_) app_.crashReporter_->setUser(user);
     }
@@ -317,11 +317,11 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     asks_ = std::make_unique<ask::AskDockStore>();
     trace("asks");
     if (options_.startReporting) {
-        crashReporter_ = std::make_unique<crash::LocalCrashReporter>();
-        crash::startCrashReporterIfConfigured(
+        crashReporter_ = std::make_unique<diagnostics::crash::LocalCrashReporter>();
+        diagnostics::crash::startCrashReporterIfConfigured(
             *crashReporter_, [](const char* key) { return AppConfig::infoString(QString::fromLatin1(key)); });
         trace("crashReporter");
-        analytics::configureAnalytics();
+        diagnostics::analytics::configureAnalytics();
         trace("analytics");
     }
     const QString bundle = AppConfig::appBundleIdentifier();
@@ -528,7 +528,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     // The parked accounts' uploads follow each pass of the current account's.
     parkedUploads_ = std::make_unique<uploads::ParkedAccountUploads>(database_, *accounts_, &preferences_);
     QPointer<uploads::ParkedAccountUploads> parkedUploads(parkedUploads_.get());
-    DiagnosticsQueue* diagnostics = diagnostics_.get();
+    diagnostics::DiagnosticsQueue* diagnostics = diagnostics_.get();
     library_->setQueuePass(store::MeetingLibrary::QueuePass::diagnostics, [diagnostics, parkedUploads] {
         return diagnosticsThenParked(diagnostics, parkedUploads);
     });
@@ -574,9 +574,9 @@ void VeltoApp::buildLibrary() {
     library_ = std::make_unique<store::MeetingLibrary>(database_, std::make_shared<store::service::ClientMeetingService>(client_),
                                                        &preferences_);
     store::MeetingLibrary* library = library_.get();
-    diagnostics_ = std::make_unique<DiagnosticsQueue>(
-        database_, DiagnosticsQueue::uploadThrough(*client_),
-        DiagnosticsQueue::LibraryScope{[library] { return library->ownerId(); },
+    diagnostics_ = std::make_unique<diagnostics::DiagnosticsQueue>(
+        database_, diagnostics::DiagnosticsQueue::uploadThrough(*client_),
+        diagnostics::DiagnosticsQueue::LibraryScope{[library] { return library->ownerId(); },
                                        [library] { return library->organizationId(); },
                                        [library] { return library->syncEnabled(); }},
         AppConfig::versionString());

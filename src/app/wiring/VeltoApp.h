@@ -30,15 +30,17 @@ class Keychain;
 namespace platform::accessibility {
 class AccessibilitySwitch;
 }
-class DiagnosticsQueue;
 class Glossary;
 class GlossaryTermsSource;
 class PermissionCenter;
 class Preferences;
 class TranscriptionGrants;
+namespace diagnostics {
+class DiagnosticsQueue;
 namespace crash {
 class LocalCrashReporter;
 }
+}  // namespace diagnostics
 namespace accounts {
 class AccountService;
 class LinuxAccountPlatform;
@@ -298,7 +300,7 @@ private:
     Options options_;
     Preferences& preferences_;
     std::vector<QString> trace_;
-    std::unique_ptr<crash::LocalCrashReporter> crashReporter_;
+    std::unique_ptr<diagnostics::crash::LocalCrashReporter> crashReporter_;
     platform::system::PermissionProbes* probes_ = nullptr;
     std::shared_ptr<api::TokenStore> tokens_;
     std::shared_ptr<api::DeviceKeyStore> deviceKey_;
@@ -306,7 +308,7 @@ private:
     std::shared_ptr<api::VeltoClient> client_;
     std::shared_ptr<store::AppDatabase> database_;
     std::unique_ptr<store::MeetingLibrary> library_;
-    std::unique_ptr<DiagnosticsQueue> diagnostics_;
+    std::unique_ptr<diagnostics::DiagnosticsQueue> diagnostics_;
     std::unique_ptr<uploads::RecordingLibrary> recordings_;
     std::unique_ptr<accounts::AccountService> accountService_;
     std::unique_ptr<accounts::LinuxAccountPlatform> accountPlatform_;

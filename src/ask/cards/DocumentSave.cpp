@@ -115,8 +115,8 @@ QCoro::Task<> DocumentSave::run(QPointer<DocumentSave> self, QPointer<ActionCard
         ports, clock, *result.action, current, [self](IntegrationAction action) { self->setAction(std::move(action)); });
     if (!co_await following) co_return;
     if (body.meetingId && self->action_->status() != IntegrationAction::Status::failed) {
-        if (const auto destination = analytics::notesExportDestination(choice.integrationSlug))
-            analytics::trackNotesExported(*destination);
+        if (const auto destination = diagnostics::analytics::notesExportDestination(choice.integrationSlug))
+            diagnostics::analytics::trackNotesExported(*destination);
     }
     self->setBusy(false);
 }

@@ -103,7 +103,7 @@ QCoro::Task<std::optional<QString>> quickActionCheck(QPointer<accounts::AssistSe
         co_await flushing;
     }
     if (!source || source->liveCloudMeetingId() != liveId) co_return strings::text("mac.panel.ask.no_meeting");
-    analytics::trackAskSent(analytics::AskScope::meeting);
+    diagnostics::analytics::trackAskSent(diagnostics::analytics::AskScope::meeting);
     co_return std::nullopt;
 }
 

@@ -9,7 +9,7 @@ namespace velto::detection::prompts {
 
 using store::model::CallApp;
 
-using analytics::PromptAnswer;
+using diagnostics::analytics::PromptAnswer;
 
 MeetingPromptCoordinator::MeetingPromptCoordinator(detection::MeetingDetector& detector, RecorderPort& recorder,
                                                    std::function<bool()> signedIn, QObject* accountStore,

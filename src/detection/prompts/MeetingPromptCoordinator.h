@@ -27,9 +27,9 @@ class MeetingPromptCoordinator : public QObject {
     Q_OBJECT
 public:
     struct Analytics {
-        std::function<void(const QString& callApp)> shown = analytics::trackMeetingPromptShown;
-        std::function<void(const QString& callApp, analytics::PromptAnswer)> answered =
-            analytics::trackMeetingPromptAnswered;
+        std::function<void(const QString& callApp)> shown = diagnostics::analytics::trackMeetingPromptShown;
+        std::function<void(const QString& callApp, diagnostics::analytics::PromptAnswer)> answered =
+            diagnostics::analytics::trackMeetingPromptAnswered;
     };
 
     // `signedIn` says whether an account is signed in; `accountChanged` is a signal source that

@@ -113,7 +113,7 @@ void ShareLinksSheetModel::copyURL(const QString& linkId) {
     if (!link || !link->url || revoking_) return;
     clipboard_->clear();
     if (!clipboard_->putText(link->url->toString(QUrl::FullyEncoded))) return;
-    analytics::trackMeetingShared();
+    diagnostics::analytics::trackMeetingShared();
     copied_ = linkId;
     emit changed();
     clearCopiedLater(copyReset_.advance());

@@ -300,7 +300,7 @@ void FolderPageModel::openMeeting(const QString& meetingId) {
     };
     auto track = [this] {
         if (services_.trackMeetingOpened) services_.trackMeetingOpened();
-        else analytics::trackMeetingOpened(analytics::MeetingOpenSource::folder);
+        else diagnostics::analytics::trackMeetingOpened(diagnostics::analytics::MeetingOpenSource::folder);
     };
     if (!meeting->localId) {
         if (!online()) return fail(strings::text("mac.folders.detail.load_offline"));
@@ -339,7 +339,7 @@ QCoro::Task<void> FolderPageModel::fetchWorkspaceMeeting(QString meetingId, Gene
     if (fetched) {
         if (services_.workspaceMeetings) services_.workspaceMeetings->remember({*fetched});
         if (services_.trackMeetingOpened) services_.trackMeetingOpened();
-        else analytics::trackMeetingOpened(analytics::MeetingOpenSource::folder);
+        else diagnostics::analytics::trackMeetingOpened(diagnostics::analytics::MeetingOpenSource::folder);
         if (auto* router = services_.router) {
             const QString id = fetched->id;
             router->withAnimation([&] { router->openWorkspaceMeeting(id); });

@@ -18,7 +18,7 @@ std::vector<LivePassage> recentLivePassages(const std::vector<MeetingWorkspaceMo
     auto passages = makeLivePassages(lines, recentPassageLimit);
     const auto elapsed = std::chrono::steady_clock::now() - begin;
     const double milliseconds = double(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) / 1e6;
-    MeetingPerformance::shared().recordListBuild(int64_t(lines.size()), milliseconds);
+    diagnostics::MeetingPerformance::shared().recordListBuild(int64_t(lines.size()), milliseconds);
     return passages;
 }
 

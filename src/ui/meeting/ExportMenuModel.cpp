@@ -102,7 +102,7 @@ bool ExportMenuModel::copy() {
     clipboard_->clear();
     const QString text = exporter_->markdownText(meeting_, fullScope());
     if (!clipboard_->putText(text)) return false;
-    analytics::trackNotesExported(analytics::NotesExportDestination::copy);
+    diagnostics::analytics::trackNotesExported(diagnostics::analytics::NotesExportDestination::copy);
     setNotice(strings::appText("mac.export.notice.copied"), {});
     return true;
 }

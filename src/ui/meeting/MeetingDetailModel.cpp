@@ -481,7 +481,7 @@ QCoro::Task<> MeetingDetailModel::runLoad(QUuid meetingId, ContentParts parts, b
                                     QString::number(entries_->count()) + QStringLiteral(" rows; read ") +
                                     QString::number(readMs) + QStringLiteral(" ms, grouped ") +
                                     QString::number((builtNs - readNs) / 1000000) + QStringLiteral(" ms");
-            MeetingPerformance::logIfSlow(QStringLiteral("meeting page"), message, double(builtNs) / 1e6);
+            diagnostics::MeetingPerformance::logIfSlow(QStringLiteral("meeting page"), message, double(builtNs) / 1e6);
         }
         chooseTabAndLand();
     }

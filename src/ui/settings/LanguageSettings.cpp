@@ -22,7 +22,7 @@ QCoro::Task<void> AccountStoreLanguage::setLanguage(std::optional<QString> code)
 }
 
 LanguageSettingsModel::LanguageSettingsModel(QObject* parent)
-    : LanguageSettingsModel(nullptr, api::AppLanguage::shipped(), &analytics::trackLanguageChanged, parent) {}
+    : LanguageSettingsModel(nullptr, api::AppLanguage::shipped(), &diagnostics::analytics::trackLanguageChanged, parent) {}
 
 LanguageSettingsModel::LanguageSettingsModel(AccountLanguage* account, QStringList languages, Track track, QObject* parent)
     : QObject(parent), languages_(std::move(languages)), track_(std::move(track)) {

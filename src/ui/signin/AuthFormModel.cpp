@@ -5,8 +5,8 @@
 
 namespace velto::ui::signin {
 
-using Method = analytics::SignInMethod;
-using Reason = analytics::SignInFailureReason;
+using Method = diagnostics::analytics::SignInMethod;
+using Reason = diagnostics::analytics::SignInFailureReason;
 
 AuthFormModel::AuthFormModel(accounts::AccountStore* store, SignInAnalytics analytics, QObject* parent)
     : QObject(parent), store_(store), analytics_(std::move(analytics)) {}

@@ -137,7 +137,7 @@ signals:
 private:
     friend struct SignInPreviewAccess;
     // The common sorting of a failed flow; `method` none for the e-mail lookup, which records nothing.
-    void sortFailure(std::exception_ptr error, std::optional<analytics::SignInMethod> method, bool twoStepOpens = true);
+    void sortFailure(std::exception_ptr error, std::optional<diagnostics::analytics::SignInMethod> method, bool twoStepOpens = true);
     void setFocus(Field field);
     // Rebuilds the follow-up screen's model when the chosen screen changed, then notifies.
     void update();

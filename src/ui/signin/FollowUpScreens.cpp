@@ -5,8 +5,8 @@
 
 namespace velto::ui::signin {
 
-using Method = analytics::SignInMethod;
-using Reason = analytics::SignInFailureReason;
+using Method = diagnostics::analytics::SignInMethod;
+using Reason = diagnostics::analytics::SignInFailureReason;
 
 // ---- EmailCodeSignInModel
 

@@ -52,11 +52,11 @@ inline QCoro::Task<CallOutcome> failureOf(QCoro::Task<void> call) {
 QString describeSignInError(std::exception_ptr error);
 
 struct SignInAnalytics {
-    using Method = analytics::SignInMethod;
-    using Reason = analytics::SignInFailureReason;
-    std::function<void(Method)> started = [](Method method) { analytics::trackSignInStarted(method); };
+    using Method = diagnostics::analytics::SignInMethod;
+    using Reason = diagnostics::analytics::SignInFailureReason;
+    std::function<void(Method)> started = [](Method method) { diagnostics::analytics::trackSignInStarted(method); };
     std::function<void(Method, Reason)> failed = [](Method method, Reason reason) {
-        analytics::trackSignInFailed(method, reason);
+        diagnostics::analytics::trackSignInFailed(method, reason);
     };
 };
 

@@ -291,18 +291,18 @@ void VerificationReminderModel::finish(Run& run, Outcome outcome, const QString&
     const double seconds = secondsSince(run.start);
     switch (outcome) {
     case Outcome::done:
-        analytics::trackEmailVerificationSubmitted(analytics::EmailVerificationOutcome::verified, seconds);
+        diagnostics::analytics::trackEmailVerificationSubmitted(diagnostics::analytics::EmailVerificationOutcome::verified, seconds);
         showingCode_ = false;
         verified_ = true;
         break;
     case Outcome::timedOut:
         qCCritical(lcVerify, "verify timed out after %f s", seconds);
-        analytics::trackEmailVerificationSubmitted(analytics::EmailVerificationOutcome::timedOut, seconds);
+        diagnostics::analytics::trackEmailVerificationSubmitted(diagnostics::analytics::EmailVerificationOutcome::timedOut, seconds);
         verificationError_ = strings::text("mac.account.verify.timed_out");
         break;
     case Outcome::failed:
         qCCritical(lcVerify, "verify failed after %f s: %s", seconds, qUtf8Printable(failure));
-        analytics::trackEmailVerificationSubmitted(analytics::EmailVerificationOutcome::failed, seconds);
+        diagnostics::analytics::trackEmailVerificationSubmitted(diagnostics::analytics::EmailVerificationOutcome::failed, seconds);
         verificationError_ = failure;
         break;
     }

@@ -149,7 +149,7 @@ QCoro::Task<void> WorkspaceMeetingPageModel::copyLink(Scope scope) {
         stop(std::nullopt);
         co_return;
     }
-    analytics::trackMeetingShared();
+    diagnostics::analytics::trackMeetingShared();
     std::erase_if(fresh, [&](const auto& link) { return link.id == taken->id; });
     fresh.push_back(*taken);
     shareLinks_ = std::move(fresh);

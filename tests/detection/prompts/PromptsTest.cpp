@@ -291,7 +291,7 @@ protected:
         coordinator = std::make_unique<MeetingPromptCoordinator>(*detector, recorder, [this] { return signedIn; },
                                                                  nullptr, nullptr, prefs, std::move(panel), capture);
         coordinator->analytics.shown = [this](const QString& app) { shown << app; };
-        coordinator->analytics.answered = [this](const QString& app, analytics::PromptAnswer a) {
+        coordinator->analytics.answered = [this](const QString& app, diagnostics::analytics::PromptAnswer a) {
             answered << app + ":" + QString::number(int(a));
         };
         coordinator->start();

@@ -170,24 +170,24 @@ TEST(ShareControl, AFileNothingCouldShowIsSaidWithItsPathToCopy) {
 }
 
 struct ExportFixture {
-    std::shared_ptr<analytics::RecordingAnalyticsClient> analytics = std::make_shared<analytics::RecordingAnalyticsClient>();
+    std::shared_ptr<diagnostics::analytics::RecordingAnalyticsClient> analytics = std::make_shared<diagnostics::analytics::RecordingAnalyticsClient>();
     StandInMeetingExporter exporter;
     ScriptedClipboard clipboard;
     ExportMenuModel menu;
 
     explicit ExportFixture(bool hasNote) {
-        analytics::setEnvironment({analytics, [](const char* name) -> std::optional<QString> {
-                                       if (std::string(name) == analytics::kAnalyticsKeySetting) return QStringLiteral("key");
+        diagnostics::analytics::setEnvironment({analytics, [](const char* name) -> std::optional<QString> {
+                                       if (std::string(name) == diagnostics::analytics::kAnalyticsKeySetting) return QStringLiteral("key");
                                        return std::nullopt;
                                    }});
-        analytics::configureAnalytics();
+        diagnostics::analytics::configureAnalytics();
         analytics->calls.clear();
         menu.setExporter(&exporter);
         menu.setClipboard(&clipboard);
         menu.setHasNote(hasNote);
     }
     ~ExportFixture() {
-        analytics::setEnvironment({std::make_shared<analytics::RecordingAnalyticsClient>(),
+        diagnostics::analytics::setEnvironment({std::make_shared<diagnostics::analytics::RecordingAnalyticsClient>(),
                                    [](const char*) { return std::optional<QString>(); }});
     }
     [[nodiscard]] std::vector<nlohmann::json> exportsRecorded() const {

@@ -260,20 +260,20 @@ TEST_F(LanguageRow, AChangeOutlivesItsRowAndIsStillReported) {
 }
 
 TEST_F(LanguageRow, TheEventFromNoValueCarriesAutomatic) {
-    auto client = std::make_shared<analytics::RecordingAnalyticsClient>();
-    analytics::setEnvironment({client, [](const char* name) -> std::optional<QString> {
-                                   if (std::string_view(name) == analytics::kAnalyticsKeySetting) return QStringLiteral("phc_test");
+    auto client = std::make_shared<diagnostics::analytics::RecordingAnalyticsClient>();
+    diagnostics::analytics::setEnvironment({client, [](const char* name) -> std::optional<QString> {
+                                   if (std::string_view(name) == diagnostics::analytics::kAnalyticsKeySetting) return QStringLiteral("phc_test");
                                    return std::nullopt;
                                }});
-    analytics::configureAnalytics();
-    LanguageSettingsModel row(&account, {QStringLiteral("en"), QStringLiteral("de")}, &analytics::trackLanguageChanged);
+    diagnostics::analytics::configureAnalytics();
+    LanguageSettingsModel row(&account, {QStringLiteral("en"), QStringLiteral("de")}, &diagnostics::analytics::trackLanguageChanged);
     row.choose(QStringLiteral("de"));
     const auto events = client->of(QStringLiteral("capture"));
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].name, QStringLiteral("language_changed"));
     EXPECT_EQ(events[0].properties.value("from", ""), "automatic");
     EXPECT_EQ(events[0].properties.value("to", ""), "de");
-    analytics::setEnvironment({std::make_shared<analytics::RecordingAnalyticsClient>(), [](const char*) {
+    diagnostics::analytics::setEnvironment({std::make_shared<diagnostics::analytics::RecordingAnalyticsClient>(), [](const char*) {
                                    return std::optional<QString>();
                                }});
 }

@@ -22,8 +22,8 @@ namespace velto::test {
 
 class SignInFixture : public ::testing::Test {
 protected:
-    using Method = analytics::SignInMethod;
-    using Reason = analytics::SignInFailureReason;
+    using Method = diagnostics::analytics::SignInMethod;
+    using Reason = diagnostics::analytics::SignInFailureReason;
     static inline const QString kScheme = QStringLiteral("velto.test");
 
     SignInFixture()

@@ -72,22 +72,22 @@ private:
 class VerificationReminderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        analytics::setEnvironment({events, [](const char* name) -> std::optional<QString> {
-                                       if (QLatin1String(name) == QLatin1String(analytics::kAnalyticsKeySetting))
+        diagnostics::analytics::setEnvironment({events, [](const char* name) -> std::optional<QString> {
+                                       if (QLatin1String(name) == QLatin1String(diagnostics::analytics::kAnalyticsKeySetting))
                                            return QStringLiteral("key");
                                        return std::nullopt;
                                    }});
-        analytics::configureAnalytics();
+        diagnostics::analytics::configureAnalytics();
         events->calls.clear();
     }
-    void TearDown() override { analytics::setEnvironment({}); }
+    void TearDown() override { diagnostics::analytics::setEnvironment({}); }
 
     std::unique_ptr<VerificationReminderModel> make(const QString& email = QStringLiteral("ada@example.com")) {
         return std::make_unique<VerificationReminderModel>(email, port, preferences, &clock);
     }
     // The one verification event sent, as (outcome, seconds).
     std::pair<std::string, double> submission() {
-        std::vector<analytics::RecordingAnalyticsClient::Call> found;
+        std::vector<diagnostics::analytics::RecordingAnalyticsClient::Call> found;
         for (const auto& c : events->calls)
             if (c.kind == QLatin1String("capture") && c.name == QLatin1String("email_verification_submitted")) found.push_back(c);
         EXPECT_EQ(found.size(), 1u);
@@ -99,7 +99,7 @@ protected:
     test::FakeClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 0, 0), Qt::UTC)};
     Preferences preferences;
     std::shared_ptr<TimedVerification> port = std::make_shared<TimedVerification>(clock);
-    std::shared_ptr<analytics::RecordingAnalyticsClient> events = std::make_shared<analytics::RecordingAnalyticsClient>();
+    std::shared_ptr<diagnostics::analytics::RecordingAnalyticsClient> events = std::make_shared<diagnostics::analytics::RecordingAnalyticsClient>();
 };
 
 }  // namespace

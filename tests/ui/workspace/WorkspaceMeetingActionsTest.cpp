@@ -67,15 +67,15 @@ protected:
         services.clock = &clock;
         services.router = &router;
         services.clipboard = &clipboard;
-        analytics::setEnvironment({recorder, [](const char* name) -> std::optional<QString> {
-                                       if (std::string(name) == analytics::kAnalyticsKeySetting) return QStringLiteral("key");
+        diagnostics::analytics::setEnvironment({recorder, [](const char* name) -> std::optional<QString> {
+                                       if (std::string(name) == diagnostics::analytics::kAnalyticsKeySetting) return QStringLiteral("key");
                                        return std::nullopt;
                                    }});
-        analytics::configureAnalytics();
+        diagnostics::analytics::configureAnalytics();
         recorder->calls.clear();
     }
     ~WorkspaceMeetingActionsTest() override {
-        analytics::setEnvironment({std::make_shared<analytics::RecordingAnalyticsClient>(),
+        diagnostics::analytics::setEnvironment({std::make_shared<diagnostics::analytics::RecordingAnalyticsClient>(),
                                    [](const char*) { return std::optional<QString>(); }});
         test::spinUntil([] { return false; }, 20);
     }
@@ -121,7 +121,7 @@ protected:
     folders::WorkspaceMeetings meetings{client};
     ui::shell::AppRouter router;
     ScriptedClipboard clipboard;
-    std::shared_ptr<analytics::RecordingAnalyticsClient> recorder = std::make_shared<analytics::RecordingAnalyticsClient>();
+    std::shared_ptr<diagnostics::analytics::RecordingAnalyticsClient> recorder = std::make_shared<diagnostics::analytics::RecordingAnalyticsClient>();
     WorkspaceMeetingServices services;
 };
 
