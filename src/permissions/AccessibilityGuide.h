@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-namespace velto {
+namespace velto::permissions {
 
 class AccessibilityGuide : public QObject {
     Q_OBJECT
@@ -37,4 +37,4 @@ private:
     bool showing_ = false;
 };
 
-}  // namespace velto
+}  // namespace velto::permissions

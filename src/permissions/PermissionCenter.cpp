@@ -3,7 +3,7 @@
 #include "core/Preferences.h"
 #include "platform/system/PermissionProbes.h"
 
-namespace velto {
+namespace velto::permissions {
 namespace {
 
 using Status = PermissionCenter::Status;
@@ -180,4 +180,4 @@ QCoro::Task<> PermissionCenter::poll(QPointer<PermissionCenter> center, Clock* c
     }
 }
 
-}  // namespace velto
+}  // namespace velto::permissions

@@ -15,9 +15,12 @@
 
 namespace velto {
 class Preferences;
-namespace platform::system {
+}
+namespace velto::platform::system {
 class PermissionProbes;
 }
+
+namespace velto::permissions {
 
 class PermissionCenter : public QObject {
     Q_OBJECT
@@ -31,7 +34,7 @@ class PermissionCenter : public QObject {
     Q_PROPERTY(bool requestingMicrophone READ requestingMicrophone NOTIFY requestingMicrophoneChanged)
     Q_PROPERTY(bool requestingSystemAudio READ requestingSystemAudio NOTIFY requestingSystemAudioChanged)
     Q_PROPERTY(bool polling READ isPolling NOTIFY pollerChanged)
-    Q_PROPERTY(velto::AccessibilityGuide* accessibilityGuide READ accessibilityGuidePointer CONSTANT)
+    Q_PROPERTY(velto::permissions::AccessibilityGuide* accessibilityGuide READ accessibilityGuidePointer CONSTANT)
 
 public:
     enum class Status { notAsked, granted, denied };
@@ -139,4 +142,4 @@ QCoro::Task<> requestSystemAudioAccess(platform::system::PermissionProbes& probe
 // "Privacy_ScreenCapture") where the desktop has one; false when nothing opened.
 bool openPrivacySettings(const QString& pane);
 
-}  // namespace velto
+}  // namespace velto::permissions

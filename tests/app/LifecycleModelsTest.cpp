@@ -162,7 +162,7 @@ namespace {
 struct RootFixture {
     platform::system::FakePermissionProbes probes;
     Preferences preferences;
-    std::unique_ptr<PermissionCenter> center;
+    std::unique_ptr<permissions::PermissionCenter> center;
     RootViewModel::AccountStatus status = RootViewModel::AccountStatus::signedIn;
     std::optional<QString> sso;
     int reloads = 0, permissionRefreshes = 0, dismissed = 0;
@@ -173,7 +173,7 @@ struct RootFixture {
         probes.microphoneStatus = platform::system::ProbeStatus::granted;
         probes.systemAudioStatus = platform::system::ProbeStatus::granted;
         probes.accessibility = accessibility;
-        center = std::make_unique<PermissionCenter>(probes, preferences, Clock::system());
+        center = std::make_unique<permissions::PermissionCenter>(probes, preferences, Clock::system());
         center->refreshPermissions();
         RootViewModel::Ports ports;
         ports.status = [this] { return status; };
@@ -257,7 +257,7 @@ TEST(RootViewModel, SheetActivationAndTheWindowAction) {
 TEST(RootViewModel, TheDatabaseNoticeNamesTheFileSetAsideUntilClosed) {
     platform::system::FakePermissionProbes probes;
     Preferences preferences;
-    PermissionCenter center(probes, preferences, Clock::system());
+    permissions::PermissionCenter center(probes, preferences, Clock::system());
     const QString setAside = QStringLiteral("/home/dana/.local/share/Velto/velto-unreadable-1734480000000.sqlite");
     for (const QString& moved : {QString(), setAside}) {
         RootViewModel::Ports ports;

@@ -13,7 +13,7 @@
 
 #include "GuidePlugins.inc"
 
-using velto::AccessibilityGuide;
+using velto::permissions::AccessibilityGuide;
 using velto::permissions::views::AccessibilityGuideHost;
 
 namespace {

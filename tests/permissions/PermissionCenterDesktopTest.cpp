@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-using velto::PermissionCenter;
+using velto::permissions::PermissionCenter;
 using Status = PermissionCenter::Status;
 
 TEST(PermissionCenterOnThisDesktop, AMeetingStartsWithTheFlagOffAndTheMonitorTurnsItOn) {

@@ -11,7 +11,7 @@
 #include <qcoro/qcorotimer.h>
 
 using namespace std::chrono_literals;
-using velto::PermissionCenter;
+using velto::permissions::PermissionCenter;
 using Status = PermissionCenter::Status;
 using velto::platform::system::ProbeStatus;
 
@@ -155,7 +155,7 @@ TEST_F(PermissionCenterTest, DeniedRequestsOpenTheirPane) {
 
 TEST_F(PermissionCenterTest, AccessibilityFlowAndTheGuide) {
     auto center = make();
-    QSignalSpy orderedOut(&center->accessibilityGuide(), &velto::AccessibilityGuide::orderedOut);
+    QSignalSpy orderedOut(&center->accessibilityGuide(), &velto::permissions::AccessibilityGuide::orderedOut);
     center->requestAccessibility();
     EXPECT_EQ(probes.openedPanes, QStringList{"Privacy_Accessibility"});
     EXPECT_TRUE(center->accessibilityGuide().isShowing());
@@ -224,9 +224,9 @@ TEST_F(PermissionCenterTest, PollOutlivingTheCentreOnlyStopsRefreshing) {
 
 TEST_F(PermissionCenterTest, PreflightOfSystemAudioUsesTheProbes) {
     probes.systemAudioStatus = ProbeStatus::granted;
-    EXPECT_EQ(velto::preflightSystemAudioAccess(probes), Status::granted);
+    EXPECT_EQ(velto::permissions::preflightSystemAudioAccess(probes), Status::granted);
     velto::platform::system::PermissionProbes::setShared(&probes);
     probes.systemAudioStatus = ProbeStatus::denied;
-    EXPECT_EQ(velto::preflightSystemAudioAccess(), Status::denied);
+    EXPECT_EQ(velto::permissions::preflightSystemAudioAccess(), Status::denied);
     velto::platform::system::PermissionProbes::setShared(nullptr);
 }

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
-using velto::PermissionCenter;
+using velto::permissions::PermissionCenter;
 using velto::permissions::views::PermissionReviewModel;
 using velto::permissions::views::SettingsPermissionsModel;
 using velto::platform::system::ProbeStatus;

@@ -91,7 +91,7 @@ private:
     std::unique_ptr<api::VeltoClient> client_;
     std::unique_ptr<accounts::AssistSettings> assist_;
     platform::system::FakePermissionProbes probes_;
-    std::unique_ptr<PermissionCenter> permissions_;
+    std::unique_ptr<permissions::PermissionCenter> permissions_;
     std::unique_ptr<detection::CallDetectionPreferences> callDetection_;
     MemorySettingsStatus status_;
     MemoryCalendarIntegrations integrations_;

@@ -6,14 +6,14 @@
 
 namespace velto::app {
 
-RootViewModel::RootViewModel(Ports ports, PermissionCenter& permissions, Preferences& preferences, QObject* parent)
+RootViewModel::RootViewModel(Ports ports, permissions::PermissionCenter& permissions, Preferences& preferences, QObject* parent)
     : QObject(parent), ports_(std::move(ports)), permissions_(permissions), preferences_(preferences) {
-    connect(&permissions_, &PermissionCenter::reviewRequestedChanged, this, [this] {
+    connect(&permissions_, &permissions::PermissionCenter::reviewRequestedChanged, this, [this] {
         if (permissions_.reviewRequested()) showPermissions_ = true;
         refresh();
     });
-    connect(&permissions_, &PermissionCenter::hasCompletedReviewChanged, this, &RootViewModel::refresh);
-    connect(&permissions_, &PermissionCenter::essentialsGrantedChanged, this, &RootViewModel::refresh);
+    connect(&permissions_, &permissions::PermissionCenter::hasCompletedReviewChanged, this, &RootViewModel::refresh);
+    connect(&permissions_, &permissions::PermissionCenter::essentialsGrantedChanged, this, &RootViewModel::refresh);
     if (const QString setAside = ports_.databaseSetAside ? ports_.databaseSetAside() : QString(); !setAside.isEmpty())
         databaseNotice_ = strings::format("mac.database.set_aside.message", {setAside});
     refresh();

@@ -8,7 +8,9 @@
 #include <optional>
 
 namespace velto {
+namespace permissions {
 class PermissionCenter;
+}
 class Preferences;
 }  // namespace velto
 
@@ -46,7 +48,7 @@ public:
         std::function<QString()> databaseSetAside;
     };
 
-    RootViewModel(Ports ports, PermissionCenter& permissions, Preferences& preferences, QObject* parent = nullptr);
+    RootViewModel(Ports ports, permissions::PermissionCenter& permissions, Preferences& preferences, QObject* parent = nullptr);
 
     [[nodiscard]] Screen screen() const { return screen_; }
     [[nodiscard]] bool singleSignOnSheet() const;
@@ -81,7 +83,7 @@ private:
     [[nodiscard]] Screen decide() const;
 
     Ports ports_;
-    PermissionCenter& permissions_;
+    permissions::PermissionCenter& permissions_;
     Preferences& preferences_;
     std::optional<bool> showPermissions_;
     Screen screen_ = Screen::progress;

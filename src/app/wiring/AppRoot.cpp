@@ -154,7 +154,7 @@ RootViewModel::Ports rootViewPorts(VeltoApp& graph, DesktopShell& desktop) {
     RootViewModel::Ports ports;
     accounts::AccountStore* accountStore = &graph.accounts();
     accounts::AssistSettings* assist = &graph.assist();
-    PermissionCenter* permissions = &graph.permissions();
+    permissions::PermissionCenter* permissions = &graph.permissions();
     notes::writer::NoteWriter* noteWriter = &graph.noteWriter();
     detection::prompts::CaptureCoordinator* capture = &graph.capture();
     ports.status = [accountStore] {

@@ -76,7 +76,7 @@ QCoro::Task<> RecorderPortAdapter::endPreparation() {
 void CenterPermissionGate::refreshPermissions() { center_.refreshPermissions(); }
 bool CenterPermissionGate::essentialsGranted() const { return center_.essentialsGranted(); }
 bool CenterPermissionGate::microphoneGranted() const {
-    return center_.microphone() == PermissionCenter::Status::granted;
+    return center_.microphone() == permissions::PermissionCenter::Status::granted;
 }
 void CenterPermissionGate::setReviewRequested(bool requested) { center_.setReviewRequested(requested); }
 

@@ -13,7 +13,9 @@
 #include <vector>
 
 namespace velto {
+namespace permissions {
 class PermissionCenter;
+}
 class Preferences;
 namespace api {
 class VeltoClient;
@@ -57,14 +59,14 @@ private:
 // The permission centre as the capture coordinator asks it.
 class CenterPermissionGate final : public detection::prompts::PermissionGate {
 public:
-    explicit CenterPermissionGate(PermissionCenter& center) : center_(center) {}
+    explicit CenterPermissionGate(permissions::PermissionCenter& center) : center_(center) {}
     void refreshPermissions() override;
     [[nodiscard]] bool essentialsGranted() const override;
     [[nodiscard]] bool microphoneGranted() const override;
     void setReviewRequested(bool requested) override;
 
 private:
-    PermissionCenter& center_;
+    permissions::PermissionCenter& center_;
 };
 
 // Stands in for the live panel where no window can exist (a core application without a GUI):

@@ -18,8 +18,8 @@ class AppSettingsStatus : public ui::settings::SettingsStatus {
 public:
     explicit AppSettingsStatus(SettingsModels::Sources s) : s_(s) {
         auto changed = [this] { emit this->changed(); };
-        if (s_.permissions) connect(s_.permissions, &PermissionCenter::essentialsGrantedChanged, this, changed);
-        if (s_.permissions) connect(s_.permissions, &PermissionCenter::reviewRequestedChanged, this, changed);
+        if (s_.permissions) connect(s_.permissions, &permissions::PermissionCenter::essentialsGrantedChanged, this, changed);
+        if (s_.permissions) connect(s_.permissions, &permissions::PermissionCenter::reviewRequestedChanged, this, changed);
         if (s_.models) {
             connect(s_.models, &ondevice::ModelLibrary::statesChanged, this, changed);
             connect(s_.models, &ondevice::ModelLibrary::selectedChanged, this, changed);

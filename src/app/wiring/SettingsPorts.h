@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace velto {
+namespace velto::permissions {
 class PermissionCenter;
 }
 namespace velto::accounts {
@@ -34,7 +34,7 @@ namespace velto::app {
 class SettingsModels {
 public:
     struct Sources {
-        PermissionCenter* permissions = nullptr;
+        permissions::PermissionCenter* permissions = nullptr;
         ondevice::ModelLibrary* models = nullptr;
         accounts::AssistSettings* assist = nullptr;
         detection::calendar::UpcomingMeetings* upcoming = nullptr;

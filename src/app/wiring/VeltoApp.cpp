@@ -490,7 +490,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
         trace("upcoming");
     }
     trace("microphoneMute");  // the recorder follows the input mute from its start
-    permissions_ = std::make_unique<PermissionCenter>(*probes_, preferences_, Clock::system());
+    permissions_ = std::make_unique<permissions::PermissionCenter>(*probes_, preferences_, Clock::system());
     trace("permissions");
     panelLayout_ = std::make_unique<ui::live::LivePanelLayout>(preferences_);
     trace("panelLayout");
@@ -652,7 +652,7 @@ void VeltoApp::buildDictation() {
 QCoro::Task<bool> VeltoApp::microphoneAuthorized(QPointer<VeltoApp> self) {
     if (!self) co_return false;
     if (!self->permissions_) co_return self->probes_->microphone() == platform::system::ProbeStatus::granted;
-    using Status = PermissionCenter::Status;
+    using Status = permissions::PermissionCenter::Status;
     if (self->permissions_->microphone() == Status::notAsked) self->permissions_->refreshPermissions();
     co_return self->permissions_->microphone() == Status::granted;
 }
@@ -709,9 +709,9 @@ std::optional<QString> webAppBaseURL() {
 velto::notes::views::TagNoteWriter& VeltoApp::tagNoteWriter() const { return *tagNoteWriter_; }
 
 platform::screen::PointerCaptureDevices VeltoApp::pointerCaptureDevices() const {
-    QPointer<PermissionCenter> permissions(permissions_.get());
+    QPointer<permissions::PermissionCenter> permissions(permissions_.get());
     return {screenGrabber_.get(), ownWindows_.get(), [permissions] {
-                return permissions && permissions->screenRecording() == PermissionCenter::Status::granted;
+                return permissions && permissions->screenRecording() == permissions::PermissionCenter::Status::granted;
             }};
 }
 

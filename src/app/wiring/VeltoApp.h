@@ -32,7 +32,9 @@ class AccessibilitySwitch;
 }
 class Glossary;
 class GlossaryTermsSource;
+namespace permissions {
 class PermissionCenter;
+}
 class Preferences;
 class TranscriptionGrants;
 namespace diagnostics {
@@ -254,7 +256,7 @@ public:
     [[nodiscard]] ui::live::MeetingWorkspaceModel& workspace() const { return *workspace_; }
     // The floating live panel's settings and state, shared by the panel and its settings rows.
     [[nodiscard]] ui::live::LivePanelLayout& panelLayout() const { return *panelLayout_; }
-    [[nodiscard]] PermissionCenter& permissions() const { return *permissions_; }
+    [[nodiscard]] permissions::PermissionCenter& permissions() const { return *permissions_; }
     [[nodiscard]] DeviceTranscriptionEngines& engines() const { return *engines_; }
     [[nodiscard]] LibraryRecorderStore& recorderStore() const { return *recorderStore_; }
     [[nodiscard]] detection::prompts::CaptureCoordinator& capture() const { return *capture_; }
@@ -327,7 +329,7 @@ private:
     std::shared_ptr<platform::screen::OwnWindows> ownWindows_;
     std::unique_ptr<ui::live::MeetingWorkspaceModel> workspace_;
     std::unique_ptr<ui::live::LivePanelLayout> panelLayout_;
-    std::unique_ptr<PermissionCenter> permissions_;
+    std::unique_ptr<permissions::PermissionCenter> permissions_;
     std::unique_ptr<CenterPermissionGate> permissionGate_;
     std::unique_ptr<notes::writer::NoteWriter> noteWriterModel_;
     std::unique_ptr<CaptureNoteWriter> noteWriter_;  // the capture coordinator's view of the model

@@ -10,9 +10,9 @@
 #include <QRect>
 #include <QtQml/qqmlregistration.h>
 
-namespace velto {
+namespace velto::permissions {
 class AccessibilityGuide;
-}  // namespace velto
+}  // namespace velto::permissions
 
 namespace velto::permissions::views {
 

@@ -8,9 +8,9 @@
 class QQmlEngine;
 class QJSEngine;
 
-namespace velto {
+namespace velto::permissions {
 class PermissionCenter;
-}  // namespace velto
+}  // namespace velto::permissions
 
 namespace velto::permissions::views {
 

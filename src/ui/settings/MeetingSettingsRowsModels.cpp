@@ -10,20 +10,20 @@ namespace velto::ui::settings {
 
 namespace {
 using Feature = accounts::OrganizationPolicy::Feature;
-using Status = PermissionCenter::Status;
+using Status = permissions::PermissionCenter::Status;
 const QString kScreenPane = QStringLiteral("Privacy_ScreenCapture");
 }  // namespace
 
 // ---- Live assist
 
-LiveAssistRowsModel::LiveAssistRowsModel(accounts::AssistSettings* assist, PermissionCenter* permissions, QObject* parent)
+LiveAssistRowsModel::LiveAssistRowsModel(accounts::AssistSettings* assist, permissions::PermissionCenter* permissions, QObject* parent)
     : QObject(parent), assist_(assist), permissions_(permissions) {
     if (assist) {
         using A = accounts::AssistSettings;
         for (auto signal : {&A::policyChanged, &A::includesScreenWithQuestionChanged, &A::preferencesChanged})
             connect(assist, signal, this, &LiveAssistRowsModel::changed);
     }
-    if (permissions) connect(permissions, &PermissionCenter::screenRecordingChanged, this, &LiveAssistRowsModel::changed);
+    if (permissions) connect(permissions, &permissions::PermissionCenter::screenRecordingChanged, this, &LiveAssistRowsModel::changed);
 }
 
 bool LiveAssistRowsModel::blocked() const { return assist_ && assist_->policy().blocks(Feature::liveAssist); }

@@ -19,7 +19,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-namespace velto {
+namespace velto::permissions {
 class PermissionCenter;
 }
 
@@ -38,7 +38,7 @@ class LiveAssistRowsModel : public QObject {
     Q_PROPERTY(QString noticeButtonTitle READ noticeButtonTitle NOTIFY changed)
 
 public:
-    LiveAssistRowsModel(accounts::AssistSettings* assist, PermissionCenter* permissions, QObject* parent = nullptr);
+    LiveAssistRowsModel(accounts::AssistSettings* assist, permissions::PermissionCenter* permissions, QObject* parent = nullptr);
 
     [[nodiscard]] bool blocked() const;
     [[nodiscard]] QString blockedText() const;
@@ -55,7 +55,7 @@ signals:
 
 private:
     QPointer<accounts::AssistSettings> assist_;
-    QPointer<PermissionCenter> permissions_;
+    QPointer<permissions::PermissionCenter> permissions_;
 };
 
 class CallDetectionRowsModel : public QObject {

@@ -53,7 +53,7 @@ public:
         SettingsStatus* status = nullptr;
         detection::calendar::UpcomingMeetings* upcoming = nullptr;
         detection::calendar::CalendarIntegrations* integrations = nullptr;
-        PermissionCenter* permissions = nullptr;
+        permissions::PermissionCenter* permissions = nullptr;
         detection::CallDetectionPreferences* callDetection = nullptr;
         Preferences* device = nullptr;
     };

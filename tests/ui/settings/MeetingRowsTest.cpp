@@ -161,7 +161,7 @@ protected:
             api::VeltoClient::sharedSession(), nullptr, QStringLiteral("en"));
         assist = std::make_unique<accounts::AssistSettings>(*client, &defaults, &clock);
         probes.screenCapture = false;
-        permissions = std::make_unique<PermissionCenter>(probes, defaults, clock);
+        permissions = std::make_unique<permissions::PermissionCenter>(probes, defaults, clock);
         assist->adoptAccount(user, QStringLiteral("org_a"));
     }
     // The service answers with this policy; the settings fetch it.
@@ -186,7 +186,7 @@ protected:
     test::FakeClock clock;
     std::unique_ptr<accounts::AssistSettings> assist;
     platform::system::FakePermissionProbes probes;
-    std::unique_ptr<PermissionCenter> permissions;
+    std::unique_ptr<permissions::PermissionCenter> permissions;
     MemorySettingsStatus status;
     MemoryCalendarIntegrations integrations;
 };
@@ -293,7 +293,7 @@ TEST_F(MeetingRows, TheScreenNoticeAndItsButtonFollowTheSwitchAndThePermission) 
         desktop.screenCapture = c.granted;
         desktop.screenCaptureAskable = c.askable;
         if (!c.paneExists) desktop.missingPanes = {QStringLiteral("Privacy_ScreenCapture")};
-        PermissionCenter center(desktop, defaults, clock);
+        permissions::PermissionCenter center(desktop, defaults, clock);
         if (c.refused) center.requestScreenRecording();
         LiveAssistRowsModel model(assist.get(), &center);
         model.setIncludesScreen(c.on);
