@@ -80,8 +80,8 @@ void BM_PageWalk(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         const double ownBefore = bench::ownCpuMs();
         const double appBefore = bench::processCpuMs(window.process.processId());
-        std::vector<speakers::PageNode> list;
-        speakers::collectNodes(window.element, std::nullopt, true, list);
+        std::vector<speakers::readers::PageNode> list;
+        speakers::readers::collectNodes(window.element, std::nullopt, true, list);
         nodes = list.size();
         benchmark::DoNotOptimize(list.data());
         wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -110,7 +110,7 @@ BENCHMARK(BM_PageWalk)->Arg(100)->Arg(700)->Arg(1667)->Unit(benchmark::kMillisec
 template <typename Look, typename Right>
 void timeLooks(benchmark::State& state, qint64 windowPid, Look look, Right right) {
     using Wall = std::chrono::steady_clock;
-    std::optional<speakers::CallSample> first;
+    std::optional<speakers::readers::CallSample> first;
     const double windowBefore = bench::processCpuMs(windowPid);
     const auto begun = Wall::now();
     int firstLooks = 0;
@@ -170,8 +170,8 @@ void BM_ZoomAppLook(benchmark::State& state) {
         state.SkipWithError("window not on the bus");
         return;
     }
-    speakers::ZoomAppReader reader(ax);
-    timeLooks(state, window.process.processId(), [&] { return reader.readActiveSpeaker(); }, [](const speakers::CallSample& s) {
+    speakers::readers::ZoomAppReader reader(ax);
+    timeLooks(state, window.process.processId(), [&] { return reader.readActiveSpeaker(); }, [](const speakers::readers::CallSample& s) {
         return s.active == std::set<std::string>{"Ann Example"} || s.active == std::set<std::string>{"Person 1"};
     });
 }
@@ -189,11 +189,11 @@ void BM_TeamsAppLook(benchmark::State& state) {
         state.SkipWithError("window not on the bus");
         return;
     }
-    auto surface = speakers::WebCallReader::Surface::teams();
+    auto surface = speakers::readers::WebCallReader::Surface::teams();
     surface.appBundlePrefix = "velto_ax_test_window";  // the test window stands in for the Teams client
     Preferences preferences;
-    speakers::WebCallReader reader(surface, ax, Clock::system(), preferences);
-    timeLooks(state, window.process.processId(), [&] { return reader.read(); }, [](const speakers::CallSample& s) {
+    speakers::readers::WebCallReader reader(surface, ax, Clock::system(), preferences);
+    timeLooks(state, window.process.processId(), [&] { return reader.read(); }, [](const speakers::readers::CallSample& s) {
         return s.names == std::vector<std::string>{"Dana Reyes"} && !s.localParticipant;
     });
 }

@@ -22,6 +22,7 @@
 
 using namespace velto;
 using namespace velto::speakers;
+using namespace velto::speakers::readers;
 using Wall = std::chrono::steady_clock;
 
 namespace {

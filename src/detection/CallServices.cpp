@@ -41,8 +41,8 @@ namespace CallJoin {
 std::optional<bool> classifyButton(const std::optional<std::string>& label) {
     if (!label) return std::nullopt;
     const auto lower = QString::fromStdString(*label).toLower().toStdString();
-    if (speakers::startsWith(lower, "leave call")) return true;
-    if (speakers::startsWith(lower, "turn on microphone") || speakers::startsWith(lower, "turn off microphone"))
+    if (speakers::readers::startsWith(lower, "leave call")) return true;
+    if (speakers::readers::startsWith(lower, "turn on microphone") || speakers::readers::startsWith(lower, "turn off microphone"))
         return false;
     return std::nullopt;
 }

@@ -20,7 +20,7 @@
 
 namespace velto::detection {
 
-using speakers::MeetingService;
+using speakers::readers::MeetingService;
 
 inline constexpr std::array allMeetingServices{
     MeetingService::googleMeet, MeetingService::zoom,     MeetingService::teams,   MeetingService::slack,
@@ -46,7 +46,7 @@ bool hasJoined(std::optional<bool> buttonOutcome, bool browserHoldsMicrophone);
 }  // namespace CallJoin
 
 // Mute state of Google Meet and Zoom web microphone buttons.
-namespace CallMicLabel = speakers::CallMicLabel;
+namespace CallMicLabel = speakers::readers::CallMicLabel;
 
 using audio::MicMuteDebounce;
 // How long a raw mute must last, without a break, before it counts.

@@ -83,7 +83,7 @@ ScanResult Scanner::scan(const std::set<MeetingService>& ignored, bool probePage
         if (!probePages) {
             trigger = Trigger::pageOpen;
         } else if (page.service == MeetingService::googleMeet) {
-            const auto buttons = speakers::BrowserMeetingPages::findCallControlButton(page.page);
+            const auto buttons = speakers::readers::BrowserMeetingPages::findCallControlButton(page.page);
             if (!CallJoin::hasJoined(buttons, browserOnMicrophone)) continue;
             trigger = buttons == std::optional<bool>(true) ? Trigger::leaveButton : Trigger::pageWithMicrophone;
         } else if (browserOnMicrophone) {
@@ -92,7 +92,7 @@ ScanResult Scanner::scan(const std::set<MeetingService>& ignored, bool probePage
             continue;
         }
         QString source = kPagePrefix;
-        if (const auto url = speakers::BrowserMeetingPages::pageURL(page.page)) {
+        if (const auto url = speakers::readers::BrowserMeetingPages::pageURL(page.page)) {
             source += QUrl(QString::fromStdString(*url)).path(QUrl::FullyEncoded);
         } else {
             source += displayName(page.service);

@@ -63,13 +63,13 @@ public:
     // probed for their call buttons only when `probePages`; otherwise an open page counts as is.
     ScanResult scan(const std::set<MeetingService>& ignored, bool probePages);
 
-    [[nodiscard]] speakers::BrowserMeetingPages& pages() { return pages_; }
+    [[nodiscard]] speakers::readers::BrowserMeetingPages& pages() { return pages_; }
 
 private:
     MicrophoneUsers microphoneUsers_;
     platform::accessibility::Accessibility& accessibility_;
     std::string ownIdentifier_;
-    speakers::BrowserMeetingPages pages_;
+    speakers::readers::BrowserMeetingPages pages_;
 };
 
 class MeetingDetector : public QObject {

@@ -31,7 +31,7 @@ const std::vector<CallAppPrefix>& callAppPrefixes() {
 
 const std::vector<std::string>& browserMicrophonePrefixes() {
     static const std::vector<std::string> prefixes = [] {
-        auto list = speakers::BrowserMeetingPages::browserBundleIDs();
+        auto list = speakers::readers::BrowserMeetingPages::browserBundleIDs();
         for (const char* id : {"com.google.Chrome", "org.chromium.Chromium", "com.microsoft.Edge", "com.brave.Browser",
                                "com.vivaldi.Vivaldi", "com.opera.Opera", "org.mozilla.firefox"})
             if (std::find(list.begin(), list.end(), id) == list.end()) list.emplace_back(id);

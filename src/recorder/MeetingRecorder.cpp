@@ -312,7 +312,7 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
     micGate_.reset();
     if (meeting && services_.speakerMonitor) {
         micGate_ = std::make_shared<audio::MicGate>();
-        speakers_ = std::make_shared<speakers::ActiveSpeakerMonitor>(
+        speakers_ = std::make_shared<speakers::readers::ActiveSpeakerMonitor>(
             micGate_,
             [this](CallApp app) {
                 QMetaObject::invokeMethod(this, [this, app] { noteCall(app); }, Qt::QueuedConnection);
@@ -928,7 +928,7 @@ std::shared_ptr<ondevice::WhisperChannelTranscriber> MeetingRecorder::makeWhispe
 
 std::shared_ptr<CloudChannel> MeetingRecorder::makeCloudTranscriber(AudioChannel channel,
                                                                     const std::shared_ptr<CloudSessions>& sessions) {
-    std::weak_ptr<speakers::ActiveSpeakerMonitor> monitor = speakers_;
+    std::weak_ptr<speakers::readers::ActiveSpeakerMonitor> monitor = speakers_;
     CloudChannelSetup setup{
         CloudStreamOptions::forMeeting(forcedLanguage_, language_, services_.engines->glossaryTerms(),
                                        CloudStreamOptions::systemPreferredLanguages()),

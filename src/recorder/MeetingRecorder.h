@@ -153,7 +153,7 @@ public:
         audio::SystemAudioCapture::Preflight systemAudioAllowed;
         // The call window reader's services (accessibility, clock…); a meeting without
         // `speakerMonitor` set to false gets a monitor.
-        speakers::MonitorServices monitorServices;
+        speakers::readers::MonitorServices monitorServices;
         bool speakerMonitor = true;
         // The device watcher follows logind's wake signal.
         bool followSystemSleep = true;
@@ -585,7 +585,7 @@ private:
     std::shared_ptr<audio::RecordingTrack> systemTrack_;
     std::shared_ptr<audio::LiveEchoCanceller> echoCanceller_;
     std::unique_ptr<audio::AudioDeviceWatcher> deviceWatcher_;
-    std::shared_ptr<speakers::ActiveSpeakerMonitor> speakers_;
+    std::shared_ptr<speakers::readers::ActiveSpeakerMonitor> speakers_;
 
     // Transcription.
     std::vector<std::shared_ptr<TranscriberSlot>> slots_;

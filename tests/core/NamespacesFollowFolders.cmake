@@ -10,7 +10,6 @@ cmake_minimum_required(VERSION 3.25)
 
 set(PENDING
   accounts/model app/desktop app/lifecycle app/updates app/wiring core
-  speakers/readers
   transcription transcription/cloud
   transcription/ondevice
 )

@@ -63,7 +63,7 @@ TEST(MicrophoneUsers, CallApplicationTableKeepsItsOrderAndBothWebexIdentifiers) 
     EXPECT_EQ(table[4].service, MeetingService::webex);
     // Every browser executable of the page reader is among the browser prefixes.
     const auto& browsers = browserMicrophonePrefixes();
-    for (const auto& id : velto::speakers::BrowserMeetingPages::browserBundleIDs())
+    for (const auto& id : velto::speakers::readers::BrowserMeetingPages::browserBundleIDs())
         EXPECT_NE(std::find(browsers.begin(), browsers.end(), id), browsers.end()) << id;
     EXPECT_NE(std::find(browsers.begin(), browsers.end(), "com.google.Chrome"), browsers.end());
 }

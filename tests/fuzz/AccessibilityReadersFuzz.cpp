@@ -31,10 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     test::FakeClock clock;
     Preferences preferences;
-    speakers::ZoomAppReader zoomApp(*ax, clock);
-    speakers::ZoomWebReader zoomWeb(*ax, clock, preferences);
-    speakers::WebCallReader meet(speakers::WebCallReader::Surface::meet(), *ax, clock, preferences);
-    speakers::WebCallReader teams(speakers::WebCallReader::Surface::teams(), *ax, clock, preferences);
+    speakers::readers::ZoomAppReader zoomApp(*ax, clock);
+    speakers::readers::ZoomWebReader zoomWeb(*ax, clock, preferences);
+    speakers::readers::WebCallReader meet(speakers::readers::WebCallReader::Surface::meet(), *ax, clock, preferences);
+    speakers::readers::WebCallReader teams(speakers::readers::WebCallReader::Surface::teams(), *ax, clock, preferences);
     for (int look = 0; look < 3; ++look) {
         (void)zoomApp.readActiveSpeaker();
         (void)zoomWeb.readWebSpeakers();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto::speakers;
+using namespace velto::speakers::readers;
 using namespace velto::speakers::test;
 using velto::store::model::CallApp;
 

@@ -166,10 +166,10 @@ ChromiumCallPage::~ChromiumCallPage() {
 
 std::optional<platform::accessibility::Element> ChromiumCallPage::waitForPage(platform::accessibility::Accessibility& accessibility, double seconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    BrowserMeetingPages pages(accessibility);
+    readers::BrowserMeetingPages pages(accessibility);
     while (std::chrono::steady_clock::now() < until) {
         for (const auto& p : pages.meetingPages()) {
-            if (p.service == MeetingService::googleMeet && shown(p.page)) return p.page;
+            if (p.service == readers::MeetingService::googleMeet && shown(p.page)) return p.page;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }

@@ -18,6 +18,7 @@
 using namespace velto;
 using namespace velto::store::model;
 using namespace velto::speakers;
+using namespace velto::speakers::readers;
 using namespace std::chrono_literals;
 
 TEST(ChromiumCallPage, TheMeetReaderFollowsTilesSpeakerAndMicrophoneOnARealBrowser) {

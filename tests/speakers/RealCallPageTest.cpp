@@ -13,6 +13,7 @@
 using namespace velto;
 using namespace velto::store::model;
 using namespace velto::speakers;
+using namespace velto::speakers::readers;
 
 TEST(RealCallPage, TheTeamsRulesReadTilesAndTheUsersNameOverAtSpi) {
     auto& ax = platform::accessibility::AtspiAccessibility::shared();

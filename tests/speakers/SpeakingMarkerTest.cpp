@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto::speakers;
+using namespace velto::speakers::readers;
 
 namespace {
 // Two tiles; `lit` (when set) carries the class "talk".

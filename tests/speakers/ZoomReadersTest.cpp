@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 using namespace velto::speakers;
+using namespace velto::speakers::readers;
 using namespace velto::speakers::test;
 using namespace velto::platform::accessibility;
 

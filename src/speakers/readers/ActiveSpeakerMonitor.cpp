@@ -5,7 +5,7 @@
 
 VELTO_LOGGING_CATEGORY(lcSpeakers, "velto.speakers")
 
-namespace velto::speakers {
+namespace velto::speakers::readers {
 
 using store::model::CallApp;
 
@@ -182,4 +182,4 @@ std::vector<std::string> ActiveSpeakerMonitor::roster() const {
     return recorded_.roster;
 }
 
-}  // namespace velto::speakers
+}  // namespace velto::speakers::readers

@@ -28,7 +28,7 @@
 #include <optional>
 #include <thread>
 
-namespace velto::speakers {
+namespace velto::speakers::readers {
 
 // What a monitor reads and writes through; null members take the process's own.
 struct MonitorServices {
@@ -110,4 +110,4 @@ private:
     SerialQueue queue_{QStringLiteral("velto.active-speaker")};  // last: destroyed first, running what is left
 };
 
-}  // namespace velto::speakers
+}  // namespace velto::speakers::readers

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace velto::speakers {
+namespace velto::speakers::readers {
 
 int64_t graphemeCount(const std::string& text) {
     const QString s = QString::fromStdString(text);
@@ -110,4 +110,4 @@ std::optional<bool> zoomWebMuted(const std::optional<std::string>& label) {
 
 }  // namespace CallMicLabel
 
-}  // namespace velto::speakers
+}  // namespace velto::speakers::readers

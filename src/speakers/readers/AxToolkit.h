@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace velto::speakers {
+namespace velto::speakers::readers {
 
 // Characters as the user sees them (extended grapheme clusters).
 int64_t graphemeCount(const std::string& text);
@@ -49,4 +49,4 @@ std::optional<bool> meetMuted(const std::optional<std::string>& label);
 std::optional<bool> zoomWebMuted(const std::optional<std::string>& label);
 }  // namespace CallMicLabel
 
-}  // namespace velto::speakers
+}  // namespace velto::speakers::readers

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QUrl>
 
-namespace velto::speakers {
+namespace velto::speakers::readers {
 
 namespace {
 std::string lower(const QString& s) { return s.toLower().toStdString(); }
@@ -167,4 +167,4 @@ std::vector<MeetingPage> BrowserMeetingPages::meetingPages() {
     return pages;
 }
 
-}  // namespace velto::speakers
+}  // namespace velto::speakers::readers

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace velto::speakers {
+namespace velto::speakers::readers {
 
 // The call services whose pages are told apart by their addresses.
 enum class MeetingService { googleMeet, zoom, teams, slack, webex, faceTime, discord };
@@ -61,4 +61,4 @@ private:
     platform::accessibility::Accessibility& accessibility_;
 };
 
-}  // namespace velto::speakers
+}  // namespace velto::speakers::readers

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace velto::speakers {
+namespace velto::speakers::readers {
 
 struct CallSample {
     std::vector<std::string> names;  // tile names in tile order, each once
@@ -24,4 +24,4 @@ struct CallSample {
 using ReaderTime = std::chrono::nanoseconds;
 inline constexpr ReaderTime kDistantPast = ReaderTime::min();
 
-}  // namespace velto::speakers
+}  // namespace velto::speakers::readers

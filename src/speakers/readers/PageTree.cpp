@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-namespace velto::speakers {
+namespace velto::speakers::readers {
 
 bool collectNodes(const platform::accessibility::Element& element, std::optional<size_t> parent, bool isRoot, std::vector<PageNode>& nodes) {
     if (nodes.size() >= kMaxPageNodes) return true;
@@ -164,4 +164,4 @@ std::optional<std::string> localFromTiles(const TileRules& rules, const std::vec
     return std::nullopt;
 }
 
-}  // namespace velto::speakers
+}  // namespace velto::speakers::readers

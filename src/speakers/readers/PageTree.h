@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace velto::speakers {
+namespace velto::speakers::readers {
 
 // One element of a walked page: role, title, description, value, DOM classes, parent, subtree end.
 using PageNode = platform::accessibility::TreeNode;
@@ -43,4 +43,4 @@ std::vector<Tile> tilesFromLabels(const std::vector<PageNode>& nodes);
 std::optional<std::string> localFromTiles(const TileRules& rules, const std::vector<PageNode>& nodes,
                                           const std::vector<Tile>& tiles);
 
-}  // namespace velto::speakers
+}  // namespace velto::speakers::readers

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace velto::speakers {
+namespace velto::speakers::readers {
 
 namespace {
 template <class Map>
@@ -90,4 +90,4 @@ void TileActivity::update(const std::map<std::string, Look>& looks) {
     previous_ = looks;
 }
 
-}  // namespace velto::speakers
+}  // namespace velto::speakers::readers

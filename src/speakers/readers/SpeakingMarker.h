@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-namespace velto::speakers {
+namespace velto::speakers::readers {
 
 using TileClasses = std::map<std::string, std::set<std::string>>;
 
@@ -59,4 +59,4 @@ private:
     int64_t reshaped_ = 0;
 };
 
-}  // namespace velto::speakers
+}  // namespace velto::speakers::readers

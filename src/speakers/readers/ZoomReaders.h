@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace velto::speakers {
+namespace velto::speakers::readers {
 
 class ZoomWebReader {
 public:
@@ -105,4 +105,4 @@ private:
     std::vector<std::string> names_;
 };
 
-}  // namespace velto::speakers
+}  // namespace velto::speakers::readers
