@@ -82,7 +82,7 @@ struct Fixture {
         s.library = library.get();
         s.workspaceMeetings = &workspace;
         s.account = [] {
-            accounts::AccountState state;
+            accounts::model::AccountState state;
             state.user.id = QStringLiteral("owner");
             return std::optional(state);
         };

@@ -109,13 +109,13 @@ QCoro::Task<Result> throughSheet(QCoro::Task<Result> ceremony) {
 }
 }  // namespace
 
-QCoro::Task<Passkey::Assertion> LinuxAccountPlatform::assertPasskey(Passkey::SignInOptions options) {
+QCoro::Task<model::Passkey::Assertion> LinuxAccountPlatform::assertPasskey(model::Passkey::SignInOptions options) {
     platform::passkeys::PasskeySheet sheet(*authenticator_, serviceHost_);
     auto ceremony = throughSheet(sheet.requestAssertion(std::move(options)));
     co_return co_await ceremony;
 }
 
-QCoro::Task<Passkey::Registration> LinuxAccountPlatform::registerPasskey(Passkey::RegistrationOptions options) {
+QCoro::Task<model::Passkey::Registration> LinuxAccountPlatform::registerPasskey(model::Passkey::RegistrationOptions options) {
     platform::passkeys::PasskeySheet sheet(*authenticator_, serviceHost_);
     auto ceremony = throughSheet(sheet.requestRegistration(std::move(options)));
     co_return co_await ceremony;

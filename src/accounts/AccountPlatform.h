@@ -63,8 +63,8 @@ public:
     virtual QCoro::Task<QUrl> open(QUrl address) = 0;
     // Ends a pending open with SignInCancelled; nothing pending, nothing happens.
     virtual void cancelOpen() = 0;
-    virtual QCoro::Task<Passkey::Assertion> assertPasskey(Passkey::SignInOptions options) = 0;
-    virtual QCoro::Task<Passkey::Registration> registerPasskey(Passkey::RegistrationOptions options) = 0;
+    virtual QCoro::Task<model::Passkey::Assertion> assertPasskey(model::Passkey::SignInOptions options) = 0;
+    virtual QCoro::Task<model::Passkey::Registration> registerPasskey(model::Passkey::RegistrationOptions options) = 0;
     // Whether a passkey ceremony can run here at all; the screens offer passkeys only then.
     [[nodiscard]] virtual bool passkeysAvailable() const { return false; }
 };
@@ -128,8 +128,8 @@ public:
     [[nodiscard]] QString passkeyDeviceName() const override;
     QCoro::Task<QUrl> open(QUrl address) override;
     void cancelOpen() override;
-    QCoro::Task<Passkey::Assertion> assertPasskey(Passkey::SignInOptions options) override;
-    QCoro::Task<Passkey::Registration> registerPasskey(Passkey::RegistrationOptions options) override;
+    QCoro::Task<model::Passkey::Assertion> assertPasskey(model::Passkey::SignInOptions options) override;
+    QCoro::Task<model::Passkey::Registration> registerPasskey(model::Passkey::RegistrationOptions options) override;
     [[nodiscard]] bool passkeysAvailable() const override;
 
     // The name of a new passkey for a given host name (empty: none).

@@ -31,11 +31,11 @@ public:
     // The current session's token store.
     [[nodiscard]] virtual api::TokenStore& tokens() = 0;
     // GET "state".
-    virtual QCoro::Task<AccountState> accountState() = 0;
+    virtual QCoro::Task<model::AccountState> accountState() = 0;
     // GET "organizations".
     virtual QCoro::Task<std::vector<WorkspaceSummary>> workspaces() = 0;
     // POST "auth/select-organization": stores the workspace's tokens and returns its state.
-    virtual QCoro::Task<AccountState> selectWorkspace(QString organizationId) = 0;
+    virtual QCoro::Task<model::AccountState> selectWorkspace(QString organizationId) = 0;
     // POST "auth/logout" with the stored token when there is one; the store is cleared whatever the answer.
     virtual QCoro::Task<void> signOut() = 0;
     // POST "auth/device/sign-out-all" bearing the refresh token, with the device key; fails without one.
@@ -45,20 +45,20 @@ public:
 
     // Sign-in (no bearer token; a completed sign-in stores the tokens and returns the state;
     // "mfa_required" raises TwoStepSignInRequired).
-    virtual QCoro::Task<AccountState> signIn(QString email, QString password) = 0;
+    virtual QCoro::Task<model::AccountState> signIn(QString email, QString password) = 0;
     // POST "auth/signup"; the answer is not read.
-    virtual QCoro::Task<void> createAccount(SignupRequest request) = 0;
+    virtual QCoro::Task<void> createAccount(model::SignupRequest request) = 0;
     virtual QCoro::Task<void> requestPasswordReset(QString email) = 0;
     virtual QCoro::Task<void> sendSignInCode(QString email) = 0;
-    virtual QCoro::Task<AccountState> verifySignInCode(QString email, QString code) = 0;
-    virtual QCoro::Task<AccountState> verifyTwoStep(QString pendingToken, QString code) = 0;
+    virtual QCoro::Task<model::AccountState> verifySignInCode(QString email, QString code) = 0;
+    virtual QCoro::Task<model::AccountState> verifyTwoStep(QString pendingToken, QString code) = 0;
     virtual QCoro::Task<void> verifyEmail(QString code) = 0;
     virtual QCoro::Task<void> resendVerificationEmail() = 0;
     // POST "auth/handoff" {"code", "code_verifier"}: the code of a browser round trip for a session.
-    virtual QCoro::Task<AccountState> handoff(QString code, QString codeVerifier) = 0;
+    virtual QCoro::Task<model::AccountState> handoff(QString code, QString codeVerifier) = 0;
     // POST "auth/apple": the credential of Sign in with Apple for a session; the name only when
     // one of its parts is given.
-    virtual QCoro::Task<AccountState> signInWithApple(QString identityToken, std::optional<QString> authorizationCode,
+    virtual QCoro::Task<model::AccountState> signInWithApple(QString identityToken, std::optional<QString> authorizationCode,
                                                       std::optional<QString> firstName,
                                                       std::optional<QString> lastName) = 0;
     // GET "auth/sso/lookup?email=…": whether the address signs in through single sign-on.
@@ -79,7 +79,7 @@ public:
 
     // The account and its workspace.
     // PATCH "account" {"first_name","last_name"}, sent as given; returns the fresh state.
-    virtual QCoro::Task<AccountState> updateName(QString firstName, QString lastName) = 0;
+    virtual QCoro::Task<model::AccountState> updateName(QString firstName, QString lastName) = 0;
     // DELETE "account" with the stored token.
     virtual QCoro::Task<void> deleteAccount() = 0;
     // POST "organizations/current/transfer-ownership" {"membership_id"}.

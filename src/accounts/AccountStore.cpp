@@ -112,7 +112,7 @@ QCoro::Task<void> AccountStore::start() {
         co_return;
     }
 
-    std::optional<AccountState> fetched;
+    std::optional<model::AccountState> fetched;
     bool rejected = false;
     try {
         startup::mark("account: asking");
@@ -129,7 +129,7 @@ QCoro::Task<void> AccountStore::start() {
 
     if (fetched) {
         auto ensure = ensureWorkspace(std::move(*fetched));
-        AccountState ensured = co_await ensure;
+        model::AccountState ensured = co_await ensure;
         startup::mark("account: workspace ensured");
         if (self && generation_.isCurrent(noted)) adopt(ensured);
         co_return;
@@ -150,13 +150,13 @@ QCoro::Task<void> AccountStore::start() {
     }
 }
 
-void AccountStore::writeCache(const AccountState& state) {
+void AccountStore::writeCache(const model::AccountState& state) {
     const nlohmann::json encoded = nlohmann::json::parse(state.toJson().dump());
     defaults_.setValue(kCacheKey, encoded);
     defaults_.setValue(userCacheKey(state.user.id), encoded);
 }
 
-void AccountStore::adopt(const AccountState& state) {
+void AccountStore::adopt(const model::AccountState& state) {
     const bool wasSignedOut = status_.kind() == Status::Kind::signedOut;
     setStatus(Status::signedIn(state));
     writeCache(state);
@@ -185,7 +185,7 @@ void AccountStore::adopt(const AccountState& state) {
     refreshOtherAccounts();
 }
 
-QCoro::Task<AccountState> AccountStore::ensureWorkspace(AccountState state) {
+QCoro::Task<model::AccountState> AccountStore::ensureWorkspace(model::AccountState state) {
     if (state.organization) co_return state;
     QPointer<AccountStore> self(this);
     std::vector<WorkspaceSummary> list;
@@ -201,7 +201,7 @@ QCoro::Task<AccountState> AccountStore::ensureWorkspace(AccountState state) {
     const QString chosen = (personal != list.end() ? *personal : list.front()).id;
     try {
         auto task = service_.selectWorkspace(chosen);
-        AccountState selected = co_await task;
+        model::AccountState selected = co_await task;
         co_return selected;
     } catch (const std::exception&) {
         co_return state;
@@ -211,7 +211,7 @@ QCoro::Task<AccountState> AccountStore::ensureWorkspace(AccountState state) {
 QCoro::Task<void> AccountStore::reload() {
     QPointer<AccountStore> self(this);
     const auto noted = generation_.current();
-    std::optional<AccountState> fetched;
+    std::optional<model::AccountState> fetched;
     try {
         auto task = service_.accountState();
         fetched = co_await task;
@@ -220,11 +220,11 @@ QCoro::Task<void> AccountStore::reload() {
     }
     if (!self || !generation_.isCurrent(noted)) co_return;
     auto ensure = ensureWorkspace(std::move(*fetched));
-    AccountState ensured = co_await ensure;
+    model::AccountState ensured = co_await ensure;
     if (self && generation_.isCurrent(noted)) adopt(ensured);
 }
 
-std::optional<AccountState> AccountStore::cachedState() const {
+std::optional<model::AccountState> AccountStore::cachedState() const {
     std::optional<QString> claim;
     if (auto tokens = service_.tokens().load()) claim = api::jwtStringClaim(kSub, tokens->refreshToken);
     std::optional<nlohmann::json> data;
@@ -232,10 +232,10 @@ std::optional<AccountState> AccountStore::cachedState() const {
     if (!data) data = defaults_.value(kCacheKey);
     if (!data) return std::nullopt;
     try {
-        AccountState state = AccountState::fromJson(*data);
+        model::AccountState state = model::AccountState::fromJson(*data);
         if (claim && state.user.id != *claim) return std::nullopt;
         return state;
-    } catch (const RecordError&) {
+    } catch (const model::RecordError&) {
         return std::nullopt;
     }
 }
@@ -243,7 +243,7 @@ std::optional<AccountState> AccountStore::cachedState() const {
 // ---- Capabilities and workspaces
 
 bool AccountStore::can(const QString& capability) const {
-    if (!isSignedIn()) return grantedWithoutMap(capability);
+    if (!isSignedIn()) return model::grantedWithoutMap(capability);
     return status_.state()->can(capability);
 }
 
@@ -255,7 +255,7 @@ bool AccountStore::canViewMeetingsAndNotes() const {
     return can(QStringLiteral("meetings.view")) && can(QStringLiteral("notes.view"));
 }
 
-std::optional<PolicyFeature> AccountStore::canCreateFolder() const {
+std::optional<model::PolicyFeature> AccountStore::canCreateFolder() const {
     if (!isSignedIn()) return std::nullopt;
     return status_.state()->canCreateFolder;
 }
@@ -274,7 +274,7 @@ QCoro::Task<void> AccountStore::loadWorkspaces() {
 QCoro::Task<void> AccountStore::switchWorkspace(QString organizationId) {
     QPointer<AccountStore> self(this);
     auto task = service_.selectWorkspace(std::move(organizationId));
-    AccountState state = co_await task;
+    model::AccountState state = co_await task;
     if (self) adopt(state);
 }
 
@@ -446,7 +446,7 @@ QCoro::Task<void> AccountStore::performSwitch(QString userId, std::optional<QStr
     QPointer<AccountStore> self(this);
     const auto previousTokens = service_.tokens().load();
     if (!isSignedIn() || !previousTokens) co_return;
-    const AccountState previous = *status_.state();
+    const model::AccountState previous = *status_.state();
 
     auto list = parked_->load();
     auto it = std::find_if(list.begin(), list.end(), [&](const ParkedAccount& a) { return a.userId == userId; });
@@ -464,7 +464,7 @@ QCoro::Task<void> AccountStore::performSwitch(QString userId, std::optional<QStr
     const auto noted = generation_.advance();
     service_.tokens().save(target.tokens);
 
-    std::optional<AccountState> loaded;
+    std::optional<model::AccountState> loaded;
     std::exception_ptr failure;
     std::optional<api::APIError::Kind> failureKind;
     try {
@@ -488,7 +488,7 @@ QCoro::Task<void> AccountStore::performSwitch(QString userId, std::optional<QStr
     if (loaded) {
         setWorkspaces({});
         auto ensure = ensureWorkspace(std::move(*loaded));
-        AccountState ensured = co_await ensure;
+        model::AccountState ensured = co_await ensure;
         if (!self || !generation_.isCurrent(noted)) co_return;
         adopt(ensured);
         linkDevice(true);
@@ -532,7 +532,7 @@ QCoro::Task<void> AccountStore::performSwitch(QString userId, std::optional<QStr
 void AccountStore::startAddingAccount(std::optional<QString> email) {
     const auto tokens = service_.tokens().load();
     if (!isSignedIn() || !tokens) return;
-    const AccountState current = *status_.state();
+    const model::AccountState current = *status_.state();
     auto list = parked_->load();
     std::erase_if(list, [&](const ParkedAccount& a) { return a.userId == current.user.id; });
     list.insert(list.begin(), ParkedAccount(current, *tokens));
@@ -590,14 +590,14 @@ QCoro::Task<void> AccountStore::removeOtherAccount(QString userId) {
     }
 }
 
-std::optional<AccountState> AccountStore::cachedStateOfUser(const QString& userId) const {
+std::optional<model::AccountState> AccountStore::cachedStateOfUser(const QString& userId) const {
     auto data = defaults_.value(userCacheKey(userId));
     if (!data) return std::nullopt;
     try {
-        AccountState state = AccountState::fromJson(*data);
+        model::AccountState state = model::AccountState::fromJson(*data);
         if (state.user.id != userId) return std::nullopt;
         return state;
-    } catch (const RecordError&) {
+    } catch (const model::RecordError&) {
         return std::nullopt;
     }
 }
@@ -756,7 +756,7 @@ QCoro::Task<DeviceLookup> AccountStore::lookUpDeviceAccounts() {
 QCoro::Task<void> AccountStore::updateName(QString firstName, QString lastName) {
     QPointer<AccountStore> self(this);
     auto task = service_.updateName(trimmed(firstName), trimmed(lastName));
-    AccountState state = co_await task;
+    model::AccountState state = co_await task;
     if (self) adopt(state);
 }
 
@@ -811,7 +811,7 @@ QCoro::Task<void> AccountStore::deleteWorkspace(QString confirmationName) {
 
 // ---- Sign-in flows
 
-void AccountStore::completeSignIn(const AccountState& state) {
+void AccountStore::completeSignIn(const model::AccountState& state) {
     adopt(state);
     linkDevice(false);
 }
@@ -831,7 +831,7 @@ QString AccountStore::trimmed(const QString& text) {
 QCoro::Task<void> AccountStore::signIn(QString email, QString password) {
     QPointer<AccountStore> self(this);
     auto task = service_.signIn(trimmed(email), std::move(password));
-    AccountState state = co_await task;
+    model::AccountState state = co_await task;
     if (self) completeSignIn(state);
 }
 
@@ -842,7 +842,7 @@ QCoro::Task<void> AccountStore::signUp(QString firstName, QString lastName, QStr
     co_await create;
     if (!self) co_return;
     auto task = service_.signIn(address, std::move(password));
-    AccountState state = co_await task;
+    model::AccountState state = co_await task;
     if (self) completeSignIn(state);
 }
 
@@ -859,14 +859,14 @@ QCoro::Task<void> AccountStore::sendSignInCode(QString email) {
 QCoro::Task<void> AccountStore::verifySignInCode(QString email, QString code) {
     QPointer<AccountStore> self(this);
     auto task = service_.verifySignInCode(trimmed(email), std::move(code));
-    AccountState state = co_await task;
+    model::AccountState state = co_await task;
     if (self) completeSignIn(state);
 }
 
 QCoro::Task<void> AccountStore::verifyTwoStep(QString pendingToken, QString code) {
     QPointer<AccountStore> self(this);
     auto task = service_.verifyTwoStep(std::move(pendingToken), std::move(code));
-    AccountState state = co_await task;
+    model::AccountState state = co_await task;
     if (self) completeSignIn(state);
 }
 
@@ -896,7 +896,7 @@ QCoro::Task<void> AccountStore::browserSignIn(QUrl start, QString verifier) {
                                                                               : ServerSignInError::Kind::failed);
     }
     auto exchange = service_.handoff(reply.text, std::move(verifier));
-    AccountState state = co_await exchange;
+    model::AccountState state = co_await exchange;
     if (self) completeSignIn(state);
 }
 
@@ -925,7 +925,7 @@ QCoro::Task<void> AccountStore::signInWithApple(QString identityToken, std::opti
     QPointer<AccountStore> self(this);
     auto exchange = service_.signInWithApple(std::move(identityToken), std::move(authorizationCode),
                                              std::move(firstName), std::move(lastName));
-    AccountState state = co_await exchange;
+    model::AccountState state = co_await exchange;
     if (self) completeSignIn(state);
 }
 
@@ -1005,7 +1005,7 @@ QCoro::Task<void> AccountStore::signInWithPasskey() {
     auto sheet = platform_->assertPasskey(std::move(options));
     auto assertion = co_await sheet;
     auto verify = verifyPasskeySignIn(client, std::move(assertion));
-    AccountState state = co_await verify;
+    model::AccountState state = co_await verify;
     if (self) completeSignIn(state);
 }
 
@@ -1018,11 +1018,11 @@ QCoro::Task<void> AccountStore::completeTwoStepWithPasskey(QString pendingToken)
     auto sheet = platform_->assertPasskey(std::move(options));
     auto assertion = co_await sheet;
     auto verify = verifyPasskeySecondStep(client, pendingToken, std::move(assertion));
-    AccountState state = co_await verify;
+    model::AccountState state = co_await verify;
     if (self) completeSignIn(state);
 }
 
-QCoro::Task<Passkey::Summary> AccountStore::registerPasskey() {
+QCoro::Task<model::Passkey::Summary> AccountStore::registerPasskey() {
     QPointer<AccountStore> self(this);
     api::VeltoClient& client = passkeyClient(service_, platform_);
     auto optionsTask = passkeyRegistrationOptions(client);
@@ -1035,7 +1035,7 @@ QCoro::Task<Passkey::Summary> AccountStore::registerPasskey() {
     co_return co_await send;
 }
 
-QCoro::Task<std::vector<Passkey::Summary>> AccountStore::passkeys() {
+QCoro::Task<std::vector<model::Passkey::Summary>> AccountStore::passkeys() {
     api::VeltoClient& client = passkeyClient(service_, platform_);
     auto task = accounts::passkeys(client);
     co_return co_await task;

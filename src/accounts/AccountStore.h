@@ -106,17 +106,17 @@ public:
     class Status {
     public:
         enum class Kind { signedIn, loading, signedOut };
-        static Status signedIn(AccountState state) { return Status(Kind::signedIn, std::move(state)); }
+        static Status signedIn(model::AccountState state) { return Status(Kind::signedIn, std::move(state)); }
         static Status loading() { return Status(Kind::loading, std::nullopt); }
         static Status signedOut() { return Status(Kind::signedOut, std::nullopt); }
         [[nodiscard]] Kind kind() const { return kind_; }
-        [[nodiscard]] const std::optional<AccountState>& state() const { return state_; }
+        [[nodiscard]] const std::optional<model::AccountState>& state() const { return state_; }
         bool operator==(const Status&) const = default;
 
     private:
-        Status(Kind kind, std::optional<AccountState> state) : kind_(kind), state_(std::move(state)) {}
+        Status(Kind kind, std::optional<model::AccountState> state) : kind_(kind), state_(std::move(state)) {}
         Kind kind_;
-        std::optional<AccountState> state_;
+        std::optional<model::AccountState> state_;
     };
 
     static constexpr const char* kCacheKey = "account.lastState";
@@ -133,13 +133,13 @@ public:
     // Fresh account data; errors are dropped.
     QCoro::Task<void> reload();
     // Completes a sign-in: signed in with the state, cached, parked duplicate removed.
-    void adopt(const AccountState& state);
+    void adopt(const model::AccountState& state);
     // A state without a workspace is moved into the personal one (else the first listed).
-    QCoro::Task<AccountState> ensureWorkspace(AccountState state);
-    [[nodiscard]] std::optional<AccountState> cachedState() const;
+    QCoro::Task<model::AccountState> ensureWorkspace(model::AccountState state);
+    [[nodiscard]] std::optional<model::AccountState> cachedState() const;
 
     [[nodiscard]] const Status& status() const { return status_; }
-    [[nodiscard]] std::optional<AccountState> state() const { return status_.state(); }
+    [[nodiscard]] std::optional<model::AccountState> state() const { return status_.state(); }
     [[nodiscard]] bool isSignedIn() const { return status_.kind() == Status::Kind::signedIn; }
     [[nodiscard]] bool isLoading() const { return status_.kind() == Status::Kind::loading; }
     // The signed-in state's `AccountState::can`; while nobody is signed in, `grantedWithoutMap`.
@@ -147,7 +147,7 @@ public:
     // Only what the signed-in state's map grants (`AccountState::grants`).
     [[nodiscard]] bool grants(const QString& capability) const;
     [[nodiscard]] bool canViewMeetingsAndNotes() const;
-    [[nodiscard]] std::optional<PolicyFeature> canCreateFolder() const;
+    [[nodiscard]] std::optional<model::PolicyFeature> canCreateFolder() const;
 
     QCoro::Task<void> loadWorkspaces();
     // Raises the service's error.
@@ -176,7 +176,7 @@ public:
     [[nodiscard]] const std::optional<QString>& addingEmail() const { return addingEmail_; }
     QCoro::Task<void> cancelAddingAccount();
     QCoro::Task<void> removeOtherAccount(QString userId);
-    [[nodiscard]] std::optional<AccountState> cachedStateOfUser(const QString& userId) const;
+    [[nodiscard]] std::optional<model::AccountState> cachedStateOfUser(const QString& userId) const;
     // Asks which parked sessions are still valid and what workspaces they have: from the device
     // sessions when the service lists them, else through each parked account's own client (which
     // then links that session to this device). Never fails.
@@ -243,8 +243,8 @@ public:
     QCoro::Task<void> signInWithPasskey();
     QCoro::Task<void> completeTwoStepWithPasskey(QString pendingToken);
     // Registers a new passkey under the platform's proposed name; the store does not change.
-    QCoro::Task<Passkey::Summary> registerPasskey();
-    QCoro::Task<std::vector<Passkey::Summary>> passkeys();
+    QCoro::Task<model::Passkey::Summary> registerPasskey();
+    QCoro::Task<std::vector<model::Passkey::Summary>> passkeys();
     static QString trimmed(const QString& text);
 
     // The account's language value (none: the automatic choice).
@@ -283,10 +283,10 @@ signals:
 private:
     void setStatus(Status status);
     void setWorkspaces(std::vector<WorkspaceSummary> list);
-    void writeCache(const AccountState& state);
+    void writeCache(const model::AccountState& state);
     QCoro::Task<void> browserSignIn(QUrl start, QString verifier);
     // The end of every sign-in: adopt the state, then link this device's session.
-    void completeSignIn(const AccountState& state);
+    void completeSignIn(const model::AccountState& state);
     [[nodiscard]] std::optional<QString> sessionUserId() const;
     QCoro::Task<void> performSwitch(QString userId, std::optional<QString> organizationId);
 

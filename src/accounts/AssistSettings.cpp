@@ -48,7 +48,7 @@ std::optional<QString> AssistSettings::account() const {
 
 // ---- Observed assignments: the value is stored always, observers hear only of a change.
 
-void AssistSettings::setPolicy(PolicyState state) {
+void AssistSettings::setPolicy(model::PolicyState state) {
     const bool changed = !(state == policy_);
     const MeetingMode before = effectiveMode();
     policy_ = std::move(state);
@@ -132,13 +132,13 @@ void AssistSettings::adoptAccount(const std::optional<QString>& accountId, const
     assignIncludesScreen(preferences_ ? preferences_->boolean(kSendScreenKey).value_or(true) : true);
     setLoading(false);
 
-    PolicyState cached;
+    model::PolicyState cached;
     if (preferences_) {
         if (auto data = preferences_->data(policyCacheKey(organizationId_))) {
             const auto value = nlohmann::json::parse(data->begin(), data->end(), nullptr, false);
             try {
-                if (!value.is_discarded()) cached = PolicyState::stale(OrganizationPolicy::fromJson(value));
-            } catch (const RecordError&) {
+                if (!value.is_discarded()) cached = model::PolicyState::stale(model::OrganizationPolicy::fromJson(value));
+            } catch (const model::RecordError&) {
                 // An unreadable cache counts as none; the next successful fetch overwrites it.
             }
         }
@@ -173,17 +173,17 @@ QCoro::Task<void> AssistSettings::runFetch() {
     const auto capturedOrganization = organizationId_;
     api::VeltoClient& client = client_;
 
-    std::optional<OrganizationPolicy> result;
+    std::optional<model::OrganizationPolicy> result;
     bool forbidden = false;
     try {
         auto policyTask = organizationPolicy(client);
-        OrganizationPolicy policy = co_await policyTask;
+        model::OrganizationPolicy policy = co_await policyTask;
         // The client is owned with this object: once it is gone, the client may be too.
         if (!self) co_return;
-        std::optional<PolicyFeature> inPerson;
+        std::optional<model::PolicyFeature> inPerson;
         try {
             auto featuresTask = policyFeatures(client);
-            PolicyFeatures features = co_await featuresTask;
+            model::PolicyFeatures features = co_await featuresTask;
             inPerson = features.inPersonMeetings;
         } catch (const std::exception&) {
             // Only the in-person feature is lost; its fixed default applies.
@@ -199,8 +199,8 @@ QCoro::Task<void> AssistSettings::runFetch() {
     if (forbidden) {
         try {
             auto featuresTask = policyFeatures(client);
-            PolicyFeatures features = co_await featuresTask;
-            result = OrganizationPolicy::limitedTo(std::move(features));
+            model::PolicyFeatures features = co_await featuresTask;
+            result = model::OrganizationPolicy::limitedTo(std::move(features));
         } catch (const std::exception& error) {
             qCInfo(lcAssist, "policy features fetch failed: %s", error.what());
         }
@@ -211,10 +211,10 @@ QCoro::Task<void> AssistSettings::runFetch() {
 
 void AssistSettings::applyOutcome(const std::optional<QString>& capturedAccount,
                                   const std::optional<QString>& capturedOrganization,
-                                  std::optional<OrganizationPolicy> policy) {
+                                  std::optional<model::OrganizationPolicy> policy) {
     if (capturedAccount != account() || capturedOrganization != organizationId_) return;
     if (policy) {
-        setPolicy(PolicyState::current(*policy, clock_.now()));
+        setPolicy(model::PolicyState::current(*policy, clock_.now()));
         setCouldNotCheckPolicy(false);
         cancelRetry();
         if (preferences_) {
@@ -267,7 +267,7 @@ QCoro::Task<void> AssistSettings::retryLoop(QPointer<AssistSettings> self, std::
         auto refresh = self->refreshPolicy();
         co_await refresh;
         if (loop->cancelled || !self) co_return;
-        if (self->policy_.kind() == PolicyState::Kind::current) co_return;
+        if (self->policy_.kind() == model::PolicyState::Kind::current) co_return;
         delay = std::min(delay * 2, kLongestRetry);
     }
 }

@@ -52,7 +52,7 @@ class AssistSettings : public QObject {
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
 
 public:
-    using Feature = OrganizationPolicy::Feature;
+    using Feature = model::OrganizationPolicy::Feature;
     static constexpr double kFreshPolicySeconds = 300;
 
     // Preferences and clock default to the process's own.
@@ -88,7 +88,7 @@ public:
     void setPreferredModeName(const QString& raw);
     [[nodiscard]] bool writesNotesAfterMeeting() const { return writesNotesAfterMeeting_; }
     [[nodiscard]] bool includesScreenWithQuestion() const { return includesScreenWithQuestion_; }
-    [[nodiscard]] const PolicyState& policy() const { return policy_; }
+    [[nodiscard]] const model::PolicyState& policy() const { return policy_; }
     [[nodiscard]] bool couldNotCheckPolicy() const { return couldNotCheckPolicy_; }
     [[nodiscard]] bool loading() const { return loading_; }
     [[nodiscard]] const std::optional<AccountPreferences>& preferences() const { return preferences_; }
@@ -117,12 +117,12 @@ private:
 
     QCoro::Task<void> runFetch();
     void applyOutcome(const std::optional<QString>& account, const std::optional<QString>& organization,
-                      std::optional<OrganizationPolicy> policy);
+                      std::optional<model::OrganizationPolicy> policy);
     void scheduleRetry();
     void cancelRetry();
     static QCoro::Task<void> retryLoop(QPointer<AssistSettings> self, std::shared_ptr<RetryLoop> loop, Clock* clock);
 
-    void setPolicy(PolicyState state);
+    void setPolicy(model::PolicyState state);
     void setCouldNotCheckPolicy(bool value);
     void setLoading(bool value);
     void assignPreferredMode(MeetingMode mode);
@@ -140,7 +140,7 @@ private:
     MeetingMode preferredMode_ = MeetingMode::cloud;
     bool writesNotesAfterMeeting_ = true;
     bool includesScreenWithQuestion_ = true;
-    PolicyState policy_;
+    model::PolicyState policy_;
     bool couldNotCheckPolicy_ = false;
     std::shared_ptr<PolicyFetch> inFlight_;
 };

@@ -8,7 +8,7 @@ namespace velto::accounts {
 using api::VeltoClient;
 using nlohmann::ordered_json;
 
-QCoro::Task<AccountState> ClientAccountService::accountState() {
+QCoro::Task<model::AccountState> ClientAccountService::accountState() {
     auto task = client_.accountState();
     co_return co_await task;
 }
@@ -18,7 +18,7 @@ QCoro::Task<std::vector<WorkspaceSummary>> ClientAccountService::workspaces() {
     co_return co_await task;
 }
 
-QCoro::Task<AccountState> ClientAccountService::selectWorkspace(QString organizationId) {
+QCoro::Task<model::AccountState> ClientAccountService::selectWorkspace(QString organizationId) {
     auto task = client_.selectWorkspace(std::move(organizationId));
     co_return co_await task;
 }
@@ -38,12 +38,12 @@ QCoro::Task<void> ClientAccountService::signOutSession(QString refreshToken) {
     co_await task;
 }
 
-QCoro::Task<AccountState> ClientAccountService::signIn(QString email, QString password) {
+QCoro::Task<model::AccountState> ClientAccountService::signIn(QString email, QString password) {
     auto task = client_.signIn(std::move(email), std::move(password));
     co_return co_await task;
 }
 
-QCoro::Task<void> ClientAccountService::createAccount(SignupRequest request) {
+QCoro::Task<void> ClientAccountService::createAccount(model::SignupRequest request) {
     auto send = client_.send({.path = QStringLiteral("auth/signup"),
                               .method = "POST",
                               .body = request.toJson(),
@@ -62,12 +62,12 @@ QCoro::Task<void> ClientAccountService::sendSignInCode(QString email) {
     co_await task;
 }
 
-QCoro::Task<AccountState> ClientAccountService::verifySignInCode(QString email, QString code) {
+QCoro::Task<model::AccountState> ClientAccountService::verifySignInCode(QString email, QString code) {
     auto task = client_.verifySignInCode(std::move(email), std::move(code));
     co_return co_await task;
 }
 
-QCoro::Task<AccountState> ClientAccountService::verifyTwoStep(QString pendingToken, QString code) {
+QCoro::Task<model::AccountState> ClientAccountService::verifyTwoStep(QString pendingToken, QString code) {
     auto task = client_.verifyTwoStep(std::move(pendingToken), std::move(code));
     co_return co_await task;
 }
@@ -82,7 +82,7 @@ QCoro::Task<void> ClientAccountService::resendVerificationEmail() {
     co_await task;
 }
 
-QCoro::Task<AccountState> ClientAccountService::handoff(QString code, QString codeVerifier) {
+QCoro::Task<model::AccountState> ClientAccountService::handoff(QString code, QString codeVerifier) {
     const QString path = QStringLiteral("auth/handoff");
     ordered_json body;
     body["code"] = code.toStdString();
@@ -94,7 +94,7 @@ QCoro::Task<AccountState> ClientAccountService::handoff(QString code, QString co
     co_return co_await complete;
 }
 
-QCoro::Task<AccountState> ClientAccountService::signInWithApple(QString identityToken,
+QCoro::Task<model::AccountState> ClientAccountService::signInWithApple(QString identityToken,
                                                                 std::optional<QString> authorizationCode,
                                                                 std::optional<QString> firstName,
                                                                 std::optional<QString> lastName) {
@@ -107,8 +107,8 @@ namespace {
 struct SingleSignOnAnswer {
     bool sso = false;
     static SingleSignOnAnswer fromJson(const nlohmann::json& value) {
-        record::requireObject(value, "single sign-on lookup");
-        return {record::requiredBool(value, "sso")};
+        model::record::requireObject(value, "single sign-on lookup");
+        return {model::record::requiredBool(value, "sso")};
     }
 };
 }  // namespace
@@ -146,7 +146,7 @@ QCoro::Task<std::vector<api::DeviceAccount>> ClientAccountService::deviceAccount
     co_return co_await task;
 }
 
-QCoro::Task<AccountState> ClientAccountService::updateName(QString firstName, QString lastName) {
+QCoro::Task<model::AccountState> ClientAccountService::updateName(QString firstName, QString lastName) {
     auto task = client_.updateName(std::move(firstName), std::move(lastName));
     co_return co_await task;
 }

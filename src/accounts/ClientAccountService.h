@@ -12,23 +12,23 @@ public:
     explicit ClientAccountService(api::VeltoClient& client) : client_(client) {}
 
     api::TokenStore& tokens() override { return *client_.tokens(); }
-    QCoro::Task<AccountState> accountState() override;
+    QCoro::Task<model::AccountState> accountState() override;
     QCoro::Task<std::vector<WorkspaceSummary>> workspaces() override;
-    QCoro::Task<AccountState> selectWorkspace(QString organizationId) override;
+    QCoro::Task<model::AccountState> selectWorkspace(QString organizationId) override;
     QCoro::Task<void> signOut() override;
     QCoro::Task<void> signOutAllDevices(QString refreshToken) override;
     QCoro::Task<void> signOutSession(QString refreshToken) override;
 
-    QCoro::Task<AccountState> signIn(QString email, QString password) override;
-    QCoro::Task<void> createAccount(SignupRequest request) override;
+    QCoro::Task<model::AccountState> signIn(QString email, QString password) override;
+    QCoro::Task<void> createAccount(model::SignupRequest request) override;
     QCoro::Task<void> requestPasswordReset(QString email) override;
     QCoro::Task<void> sendSignInCode(QString email) override;
-    QCoro::Task<AccountState> verifySignInCode(QString email, QString code) override;
-    QCoro::Task<AccountState> verifyTwoStep(QString pendingToken, QString code) override;
+    QCoro::Task<model::AccountState> verifySignInCode(QString email, QString code) override;
+    QCoro::Task<model::AccountState> verifyTwoStep(QString pendingToken, QString code) override;
     QCoro::Task<void> verifyEmail(QString code) override;
     QCoro::Task<void> resendVerificationEmail() override;
-    QCoro::Task<AccountState> handoff(QString code, QString codeVerifier) override;
-    QCoro::Task<AccountState> signInWithApple(QString identityToken, std::optional<QString> authorizationCode,
+    QCoro::Task<model::AccountState> handoff(QString code, QString codeVerifier) override;
+    QCoro::Task<model::AccountState> signInWithApple(QString identityToken, std::optional<QString> authorizationCode,
                                               std::optional<QString> firstName, std::optional<QString> lastName) override;
     QCoro::Task<bool> singleSignOnLookup(QString email) override;
     QCoro::Task<std::optional<QString>> accountLanguage() override;
@@ -37,7 +37,7 @@ public:
     std::optional<QString> deviceKey() override;
     QCoro::Task<void> linkDeviceSession(bool switched, std::optional<QString> accessToken) override;
     QCoro::Task<std::vector<api::DeviceAccount>> deviceAccounts() override;
-    QCoro::Task<AccountState> updateName(QString firstName, QString lastName) override;
+    QCoro::Task<model::AccountState> updateName(QString firstName, QString lastName) override;
     QCoro::Task<void> deleteAccount() override;
     QCoro::Task<void> transferWorkspaceOwnership(QString membershipId) override;
     QCoro::Task<void> deleteWorkspace(QString confirmationName) override;

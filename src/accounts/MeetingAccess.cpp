@@ -12,7 +12,7 @@ bool MeetingAccess::allows(const QString& action) const {
     return it != actions_.end() && it->second.available;
 }
 
-std::optional<PolicyFeature> MeetingAccess::feature(const QString& action) const {
+std::optional<model::PolicyFeature> MeetingAccess::feature(const QString& action) const {
     if (kind_ == Kind::own) return std::nullopt;
     auto it = actions_.find(action);
     if (it == actions_.end() || it->second.available) return std::nullopt;

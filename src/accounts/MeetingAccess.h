@@ -13,7 +13,7 @@
 
 namespace velto::accounts {
 
-using ActionMap = std::map<QString, PolicyFeature>;
+using ActionMap = std::map<QString, model::PolicyFeature>;
 
 class MeetingAccess {
 public:
@@ -28,7 +28,7 @@ public:
     [[nodiscard]] bool allows(const QString& action) const;
     // The refused feature (with its reason and message) of a cloud meeting; none when allowed or
     // when the name is missing.
-    [[nodiscard]] std::optional<PolicyFeature> feature(const QString& action) const;
+    [[nodiscard]] std::optional<model::PolicyFeature> feature(const QString& action) const;
 
     bool operator==(const MeetingAccess&) const = default;
 

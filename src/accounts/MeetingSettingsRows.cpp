@@ -25,7 +25,7 @@ bool MeetingModeSettingsModel::cloudSelected() const {
 QString MeetingModeSettingsModel::note() const {
     if (assist_.couldNotCheckPolicy()) return {};
     if (blocked()) {
-        return assist_.blockedMessage(OrganizationPolicy::Feature::cloudMeetings)
+        return assist_.blockedMessage(model::OrganizationPolicy::Feature::cloudMeetings)
             .value_or(strings::text("mac.settings.meeting_mode.workspace_local"));
     }
     if (mayRecord()) return strings::text("mac.settings.meeting_mode.live_assist_note");

@@ -9,7 +9,7 @@ using platform::keychain::Change;
 using platform::keychain::ReadResult;
 using nlohmann::json;
 using nlohmann::ordered_json;
-using namespace record;
+using namespace model::record;
 
 // ---- ParkedAccount
 
@@ -23,7 +23,7 @@ ParkedAccount::ParkedAccount(QString userId_, std::optional<QString> email_, QSt
       organizationName(std::move(organizationName_)),
       tokens(std::move(tokens_)) {}
 
-ParkedAccount::ParkedAccount(const AccountState& state, api::SessionTokens tokens_)
+ParkedAccount::ParkedAccount(const model::AccountState& state, api::SessionTokens tokens_)
     : userId(state.user.id),
       email(state.user.email),
       displayName(state.user.displayName()),
@@ -57,7 +57,7 @@ ParkedAccount ParkedAccount::fromJson(const json& value) {
     try {
         out.tokens = api::SessionTokens::fromJson(tokens);
     } catch (const std::exception& error) {
-        throw RecordError(std::string("tokens: ") + error.what());
+        throw model::RecordError(std::string("tokens: ") + error.what());
     }
     return out;
 }

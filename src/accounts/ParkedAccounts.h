@@ -27,7 +27,7 @@ struct ParkedAccount {
                   std::optional<QString> organizationId, std::optional<QString> organizationName,
                   api::SessionTokens tokens);
     // The record of a signed-in account: its user, display name, workspace and tokens.
-    ParkedAccount(const AccountState& state, api::SessionTokens tokens);
+    ParkedAccount(const model::AccountState& state, api::SessionTokens tokens);
 
     bool operator==(const ParkedAccount&) const = default;
     // Keys are the field names, in declaration order; absent optional members are left out.

@@ -16,20 +16,20 @@ class VeltoClient;
 namespace velto::accounts {
 
 // POST "auth/passkeys/options"
-QCoro::Task<Passkey::SignInOptions> passkeySignInOptions(api::VeltoClient& client);
+QCoro::Task<model::Passkey::SignInOptions> passkeySignInOptions(api::VeltoClient& client);
 // POST "auth/passkeys/second-step/options" {"pending_authentication_token": …}
-QCoro::Task<Passkey::SignInOptions> passkeySecondStepOptions(api::VeltoClient& client, QString pendingToken);
+QCoro::Task<model::Passkey::SignInOptions> passkeySecondStepOptions(api::VeltoClient& client, QString pendingToken);
 // GET "account/passkeys"
-QCoro::Task<std::vector<Passkey::Summary>> passkeys(api::VeltoClient& client);
+QCoro::Task<std::vector<model::Passkey::Summary>> passkeys(api::VeltoClient& client);
 // POST "account/passkeys/registration/options"
-QCoro::Task<Passkey::RegistrationOptions> passkeyRegistrationOptions(api::VeltoClient& client);
+QCoro::Task<model::Passkey::RegistrationOptions> passkeyRegistrationOptions(api::VeltoClient& client);
 // POST "auth/passkeys/verify" {"response": …}, no token; completed by the client's completeSignIn.
-QCoro::Task<AccountState> verifyPasskeySignIn(api::VeltoClient& client, Passkey::Assertion assertion);
+QCoro::Task<model::AccountState> verifyPasskeySignIn(api::VeltoClient& client, model::Passkey::Assertion assertion);
 // POST "auth/passkeys/second-step/verify" {"pending_authentication_token": …, "response": …}, no token.
-QCoro::Task<AccountState> verifyPasskeySecondStep(api::VeltoClient& client, QString pendingToken,
-                                                  Passkey::Assertion assertion);
+QCoro::Task<model::AccountState> verifyPasskeySecondStep(api::VeltoClient& client, QString pendingToken,
+                                                  model::Passkey::Assertion assertion);
 // POST "account/passkeys/registration/verify" {"response": …, "name": …}
-QCoro::Task<Passkey::Summary> registerPasskey(api::VeltoClient& client, Passkey::Registration registration,
+QCoro::Task<model::Passkey::Summary> registerPasskey(api::VeltoClient& client, model::Passkey::Registration registration,
                                               QString name);
 
 }  // namespace velto::accounts

@@ -13,7 +13,7 @@ class VeltoClient;
 
 namespace velto::accounts {
 
-QCoro::Task<OrganizationPolicy> organizationPolicy(api::VeltoClient& client);
-QCoro::Task<PolicyFeatures> policyFeatures(api::VeltoClient& client);
+QCoro::Task<model::OrganizationPolicy> organizationPolicy(api::VeltoClient& client);
+QCoro::Task<model::PolicyFeatures> policyFeatures(api::VeltoClient& client);
 
 }  // namespace velto::accounts

@@ -21,7 +21,7 @@
 
 namespace velto::api {
 
-using accounts::PolicyFeature;
+using accounts::model::PolicyFeature;
 
 // The one shared stand-in for a right the service did not state, built on first use.
 const PolicyFeature& fallbackFeature();

@@ -17,11 +17,11 @@ Enum requiredEnum(const wire::json& value, std::string_view key, std::optional<E
     throw DecodingError(std::string(key) + ": unknown value " + text.toStdString());
 }
 
-accounts::PolicyFeature requiredFeature(const wire::json& value, std::string_view key) {
+accounts::model::PolicyFeature requiredFeature(const wire::json& value, std::string_view key) {
     const wire::json* member = wire::member(value, key);
     if (!member || member->is_null()) throw DecodingError("missing key " + std::string(key));
     try {
-        return accounts::PolicyFeature::fromJson(*member);
+        return accounts::model::PolicyFeature::fromJson(*member);
     } catch (const std::exception& error) {
         throw DecodingError(std::string(key) + ": " + error.what());
     }

@@ -53,8 +53,8 @@ struct NoteTemplate {
     std::optional<Visibility> visibility;
     std::optional<QString> ownerName;
     bool isMine = false;
-    accounts::PolicyFeature canEdit;
-    accounts::PolicyFeature canDelete;
+    accounts::model::PolicyFeature canEdit;
+    accounts::model::PolicyFeature canDelete;
 
     bool operator==(const NoteTemplate&) const = default;
     [[nodiscard]] bool isStandard() const { return type == Kind::standard; }

@@ -86,7 +86,7 @@ public:
     using SingleSignOnCallback = std::function<void(const SingleSignOnRequired&)>;
     using TokensRotatedCallback = std::function<void(const QString& usedRefreshToken, const SessionTokens& issued)>;
 
-    using AccountState = accounts::AccountState;
+    using AccountState = accounts::model::AccountState;
 
     ServiceConnection(QUrl rootURL, std::shared_ptr<TokenStore> tokens, QNetworkAccessManager* session,
                       std::shared_ptr<DeviceKeyStore> deviceKey, QString locale);

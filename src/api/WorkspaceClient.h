@@ -26,7 +26,7 @@ public:
     QCoro::Task<std::vector<WorkspaceMeeting>> workspaceMeetingPage(int limit, std::optional<QDateTime> before);
     // GET meetings/{id}; `cancel` (here and below) ends the request early.
     QCoro::Task<WorkspaceMeeting> workspaceMeeting(QString meetingId, std::shared_ptr<RequestCancel> cancel = {});
-    QCoro::Task<std::map<QString, accounts::PolicyFeature>> meetingActions(QString meetingId);
+    QCoro::Task<std::map<QString, accounts::model::PolicyFeature>> meetingActions(QString meetingId);
     QCoro::Task<std::vector<WorkspaceMeeting>> meetingsWithTag(QString tagId);  // GET meetings?tag_id=
     QCoro::Task<MeetingAccessSummary> meetingAccess(QString meetingId);         // GET meetings/{id}/access
     // GET meetings/{id}/segments and GET meetings/{id} together; lines named by the speakers' names.

@@ -100,7 +100,7 @@ QCoro::Task<WorkspaceMeeting> WorkspaceClient::workspaceMeeting(QString meetingI
     co_return decodeData<WorkspaceMeeting>(bytes, path);
 }
 
-QCoro::Task<std::map<QString, accounts::PolicyFeature>> WorkspaceClient::meetingActions(QString meetingId) {
+QCoro::Task<std::map<QString, accounts::model::PolicyFeature>> WorkspaceClient::meetingActions(QString meetingId) {
     auto meeting = workspaceMeeting(std::move(meetingId));
     const WorkspaceMeeting m = co_await meeting;
     co_return m.actions;

@@ -87,7 +87,7 @@ WorkspaceMeeting WorkspaceMeeting::fromJson(const json& value) {
     if (const json* actions = wire::member(value, "actions"); actions && actions->is_object()) {
         for (auto it = actions->begin(); it != actions->end(); ++it) {
             try {
-                m.actions.emplace(QString::fromStdString(it.key()), accounts::PolicyFeature::fromJson(it.value()));
+                m.actions.emplace(QString::fromStdString(it.key()), accounts::model::PolicyFeature::fromJson(it.value()));
             } catch (...) {
             }
         }

@@ -72,7 +72,7 @@ struct WorkspaceMeeting {
     int64_t segmentCount = 0;
     std::vector<MeetingTag> tags;
     std::optional<MeetingAccessLevel> accessLevel;
-    std::map<QString, accounts::PolicyFeature> actions;
+    std::map<QString, accounts::model::PolicyFeature> actions;
     std::optional<QString> seriesUid;
     std::optional<QString> clientId;
     std::optional<std::vector<QString>> folderIds;

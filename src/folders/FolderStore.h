@@ -57,7 +57,7 @@ struct FolderContinuity {
         QDateTime meetingStartedAt;
         std::optional<QUuid> localMeetingId;
         std::optional<QString> remoteMeetingId;
-        std::optional<accounts::PolicyFeature> edit;  // none: the user's own row, no verdict
+        std::optional<accounts::model::PolicyFeature> edit;  // none: the user's own row, no verdict
         bool operator==(const Item&) const = default;
         // Columns id, kind, text, due_at, completed_at, meeting_id, title, started_at, remote_id.
         static std::optional<Item> fromRow(const store::Row& row);

@@ -33,7 +33,7 @@ std::optional<api::Folder> foldersForSeries(const std::optional<QString>& series
 
 namespace BulkFiling {
 
-using accounts::PolicyFeature;
+using accounts::model::PolicyFeature;
 
 template <class Id>
 struct Item {

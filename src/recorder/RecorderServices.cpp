@@ -42,7 +42,7 @@ bool AccountRecordingPolicy::couldNotCheckPolicy() { return assist_.couldNotChec
 
 bool AccountRecordingPolicy::allowsCloudTranscription() {
     const auto& policy = assist_.policy();
-    return policy.kind() == accounts::PolicyState::Kind::current && policy.allows(PolicyFeatureKind::cloudTranscription);
+    return policy.kind() == accounts::model::PolicyState::Kind::current && policy.allows(PolicyFeatureKind::cloudTranscription);
 }
 
 bool AccountRecordingPolicy::blocks(PolicyFeatureKind feature) { return assist_.policy().blocks(feature); }

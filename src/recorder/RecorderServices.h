@@ -39,7 +39,7 @@ class PermissionProbes;
 
 namespace velto::recorder {
 
-using PolicyFeatureKind = accounts::OrganizationPolicy::Feature;
+using PolicyFeatureKind = accounts::model::OrganizationPolicy::Feature;
 
 // Whether the microphone may be recorded. Never asks: a permission not yet given counts as no.
 class MicrophonePermission {

@@ -14,6 +14,7 @@
 
 using namespace velto;
 using namespace velto::accounts;
+using namespace velto::accounts::model;
 
 namespace {
 const QString kScheme = QStringLiteral("velto.test");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto::accounts;
+using namespace velto::accounts::model;
 using nlohmann::json;
 
 namespace {

@@ -11,6 +11,7 @@
 
 using namespace velto;
 using namespace velto::accounts;
+using namespace velto::accounts::model;
 using api::SessionTokens;
 using nlohmann::json;
 

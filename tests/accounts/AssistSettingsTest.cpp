@@ -12,6 +12,7 @@
 
 using namespace velto;
 using namespace velto::accounts;
+using namespace velto::accounts::model;
 using fakes::HttpRequest;
 using fakes::HttpResponse;
 using nlohmann::json;

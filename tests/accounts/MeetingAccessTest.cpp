@@ -6,6 +6,7 @@
 
 using namespace velto;
 using namespace velto::accounts;
+using namespace velto::accounts::model;
 
 namespace {
 struct StoredRow {

@@ -7,6 +7,7 @@
 
 using namespace velto;
 using namespace velto::accounts;
+using namespace velto::accounts::model;
 using api::SessionTokens;
 using platform::keychain::FakeKeychain;
 using platform::keychain::Slot;

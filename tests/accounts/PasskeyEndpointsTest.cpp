@@ -10,6 +10,7 @@
 
 using namespace velto;
 using namespace velto::accounts;
+using namespace velto::accounts::model;
 using fakes::HttpResponse;
 
 namespace {

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 using namespace velto::accounts;
-using namespace velto::accounts::Passkey;
+using namespace velto::accounts::model;
+using namespace velto::accounts::model::Passkey;
 using nlohmann::json;
 
 TEST(Passkey, Base64Url) {

@@ -17,6 +17,7 @@
 
 using namespace velto;
 using namespace velto::accounts;
+using namespace velto::accounts::model;
 using nlohmann::json;
 
 namespace {

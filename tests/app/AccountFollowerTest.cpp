@@ -187,23 +187,23 @@ TEST_F(FollowerTest, APassStillRunningWhenTheFollowerGoesTakesNoFurtherStep) {
 }
 
 TEST(FollowerFacts, SendingNeedsACurrentPolicyAndANoticeOfAnyTextReportsMeetingTimes) {
-    accounts::OrganizationPolicy policy;
-    accounts::PolicyFeatures features;
+    accounts::model::OrganizationPolicy policy;
+    accounts::model::PolicyFeatures features;
     features.cloudMeetings.available = true;
     features.meetingTimesNotice = QString();  // present, empty
     policy.features = features;
-    accounts::OrganizationPolicy silent = policy;
+    accounts::model::OrganizationPolicy silent = policy;
     silent.features->meetingTimesNotice.reset();
     struct Case {
         const char* name;
-        accounts::PolicyState state;
+        accounts::model::PolicyState state;
         bool sends, reports;
     };
     const Case cases[] = {
-        {"current", accounts::PolicyState::current(policy, QDateTime::currentDateTimeUtc()), true, true},
-        {"stale", accounts::PolicyState::stale(policy), false, true},
-        {"unknown", accounts::PolicyState::unknown(), false, false},
-        {"no notice", accounts::PolicyState::current(silent, QDateTime::currentDateTimeUtc()), true, false},
+        {"current", accounts::model::PolicyState::current(policy, QDateTime::currentDateTimeUtc()), true, true},
+        {"stale", accounts::model::PolicyState::stale(policy), false, true},
+        {"unknown", accounts::model::PolicyState::unknown(), false, false},
+        {"no notice", accounts::model::PolicyState::current(silent, QDateTime::currentDateTimeUtc()), true, false},
     };
     for (const Case& c : cases) {
         const auto facts = FollowerFacts::of(QStringLiteral("u"), std::nullopt, c.state);

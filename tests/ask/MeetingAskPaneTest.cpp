@@ -83,10 +83,10 @@ protected:
     }
 
     void grant(const std::vector<QString>& capabilities) {
-        accounts::AccountState state;
+        accounts::model::AccountState state;
         state.user.id = QStringLiteral("u1");
         state.user.email = QStringLiteral("ada@example.com");
-        state.organization = accounts::AccountState::Organization{QStringLiteral("o1"), QStringLiteral("Crew"), QStringLiteral("team")};
+        state.organization = accounts::model::AccountState::Organization{QStringLiteral("o1"), QStringLiteral("Crew"), QStringLiteral("team")};
         std::map<QString, bool> granted{{QStringLiteral("meetings.view"), false}, {QStringLiteral("notes.view"), false}};
         for (const auto& capability : capabilities) granted[capability] = true;
         state.capabilities = granted;

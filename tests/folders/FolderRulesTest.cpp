@@ -12,7 +12,7 @@
 
 using namespace velto;
 using namespace velto::folders;
-using accounts::PolicyFeature;
+using accounts::model::PolicyFeature;
 using api::Folder;
 
 namespace {

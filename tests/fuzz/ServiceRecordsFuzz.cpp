@@ -39,17 +39,17 @@ void decodeAll(const json& value) {
     try {
         (void)api::wire::decode<T>(value);
     } catch (const api::DecodingError&) {
-    } catch (const accounts::RecordError&) {
+    } catch (const accounts::model::RecordError&) {
     }
     try {
         (void)api::wire::decode<api::Envelope<T>>(value);
     } catch (const api::DecodingError&) {
-    } catch (const accounts::RecordError&) {
+    } catch (const accounts::model::RecordError&) {
     }
     try {
         (void)api::wire::decode<api::Envelope<std::vector<T>>>(value);
     } catch (const api::DecodingError&) {
-    } catch (const accounts::RecordError&) {
+    } catch (const accounts::model::RecordError&) {
     }
 }
 
@@ -58,7 +58,7 @@ template <class T>
 void decodeModel(const json& value) {
     try {
         (void)T::fromJson(value);
-    } catch (const accounts::RecordError&) {
+    } catch (const accounts::model::RecordError&) {
     } catch (const api::DecodingError&) {
     } catch (const json::exception&) {
     } catch (const std::invalid_argument&) {
@@ -89,12 +89,12 @@ const std::vector<Decoder>& decoders() {
         decodeAll<api::MeetingStage>,
         decodeAll<api::WorkspaceMeeting>,
         decodeAll<api::MeetingAccessSummary>,
-        decodeAll<accounts::AccountState>,
-        decodeAll<accounts::OrganizationPolicy>,
-        decodeAll<accounts::PolicyFeatures>,
-        decodeAll<accounts::Passkey::SignInOptions>,
-        decodeAll<accounts::Passkey::RegistrationOptions>,
-        decodeAll<accounts::Passkey::Summary>,
+        decodeAll<accounts::model::AccountState>,
+        decodeAll<accounts::model::OrganizationPolicy>,
+        decodeAll<accounts::model::PolicyFeatures>,
+        decodeAll<accounts::model::Passkey::SignInOptions>,
+        decodeAll<accounts::model::Passkey::RegistrationOptions>,
+        decodeAll<accounts::model::Passkey::Summary>,
         decodeModel<api::SessionTokens>,
         decodeModel<accounts::ParkedAccount>,
         decodeAll<integrations::IntegrationInfo>,

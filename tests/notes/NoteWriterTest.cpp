@@ -128,9 +128,9 @@ protected:
     }
     void signIn(const char* user, std::optional<const char*> organization,
                 std::optional<std::map<QString, bool>> capabilities = std::map<QString, bool>{{QStringLiteral("notes.view"), true}}) {
-        accounts::AccountState state;
+        accounts::model::AccountState state;
         state.user.id = QString::fromUtf8(user);
-        if (organization) state.organization = accounts::AccountState::Organization{QString::fromUtf8(*organization), "Team", "team"};
+        if (organization) state.organization = accounts::model::AccountState::Organization{QString::fromUtf8(*organization), "Team", "team"};
         state.capabilities = std::move(capabilities);
         accounts.adopt(state);
     }

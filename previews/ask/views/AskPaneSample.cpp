@@ -40,10 +40,10 @@ struct AskPaneSample::Kit {
 
     void grant(bool on) {
         allowed = on;
-        accounts::AccountState state;
+        accounts::model::AccountState state;
         state.user.id = QStringLiteral("preview-user");
         state.user.email = QStringLiteral("ada@example.com");
-        state.organization = accounts::AccountState::Organization{QStringLiteral("preview-org"), QStringLiteral("Crew"), QStringLiteral("team")};
+        state.organization = accounts::model::AccountState::Organization{QStringLiteral("preview-org"), QStringLiteral("Crew"), QStringLiteral("team")};
         state.capabilities = std::map<QString, bool>{{QStringLiteral("meetings.view"), on}, {QStringLiteral("notes.view"), on}};
         account.adopt(state);
     }

@@ -66,7 +66,7 @@ FolderContinuity sampleSummary(const QString& kind) {
         remote.dueAt = QDateTime::fromString(QStringLiteral("2026-12-19T17:00:00Z"), Qt::ISODate);
         auto locked = item("a3", MeetingNote::Kind::actionItem, "Book the offsite venue", QStringLiteral("Roadmap review"), review);
         locked.remoteMeetingId = QStringLiteral("m_review");
-        accounts::PolicyFeature refused;
+        accounts::model::PolicyFeature refused;
         refused.message = QStringLiteral("Only the person it is assigned to can tick this action.");
         locked.edit = refused;
         summary.openActions = {local, remote, locked};
@@ -273,7 +273,7 @@ void FolderPagesSample::build() {
 
     FolderViewServices services = backing_->services();
     services.library = backing_->library.get();
-    services.canCreateFolder = [] { return std::optional(accounts::PolicyFeature::availableFeature()); };
+    services.canCreateFolder = [] { return std::optional(accounts::model::PolicyFeature::availableFeature()); };
     services.trackMeetingOpened = [] {};
     services.searchPeople = [](QString) -> QCoro::Task<std::vector<api::OrganizationMember>> { co_return {}; };
     services.loadGroups = []() -> QCoro::Task<std::vector<api::OrganizationGroup>> { co_return {}; };

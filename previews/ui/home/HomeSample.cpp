@@ -197,9 +197,9 @@ HomeModel* HomeSample::model() {
     sources.router = router_.get();
     const bool signedIn = signedIn_;
     const bool verified = verified_;
-    sources.account = [signedIn, verified]() -> std::optional<accounts::AccountState> {
+    sources.account = [signedIn, verified]() -> std::optional<accounts::model::AccountState> {
         if (!signedIn) return std::nullopt;
-        accounts::AccountState state;
+        accounts::model::AccountState state;
         state.user.id = QStringLiteral("usr_demo");
         state.user.firstName = QStringLiteral("Dana");
         state.user.lastName = QStringLiteral("Demo");
@@ -264,7 +264,7 @@ void HomeSample::fileSelection(const QString& folderName) {
     api::Folder folder;
     folder.id = QStringLiteral("fld_sample");
     folder.name = folderName;
-    folder.canFile = accounts::PolicyFeature::availableFeature();
+    folder.canFile = accounts::model::PolicyFeature::availableFeature();
     auto filing = model()->bulk()->fileSelection(model_->bulk()->selectedItems(), folder);
     QElapsedTimer waited;
     waited.start();

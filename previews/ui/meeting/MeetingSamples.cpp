@@ -48,7 +48,7 @@ ShareControlModel* MeetingSamples::shareControl(const QString& kind) {
                                                              sampleLink(QStringLiteral("revoked"))};
     }
     if (kind == QLatin1String("limited")) {
-        accounts::PolicyFeature refused;
+        accounts::model::PolicyFeature refused;
         refused.available = false;
         refused.message = QStringLiteral("Your workspace doesn't allow share links.");
         control->setAccess(accounts::MeetingAccess::cloud({{QStringLiteral("share"), refused}}));

@@ -3,20 +3,20 @@
 namespace velto::ui::settings {
 
 AccountSettingsFixture::AccountSettingsFixture(QObject* parent) : QObject(parent) {
-    accounts::AccountState::User ada;
+    accounts::model::AccountState::User ada;
     ada.id = QStringLiteral("usr_ada");
     ada.firstName = QStringLiteral("Ada");
     ada.lastName = QStringLiteral("Lovelace");
     ada.email = QStringLiteral("ada@velto.test");
     port_.setUser(ada);
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    accounts::Passkey::Summary synced;
+    accounts::model::Passkey::Summary synced;
     synced.id = QStringLiteral("pk-synced");
     synced.name = QStringLiteral("Velto on Ada's laptop");
     synced.deviceType = QStringLiteral("multi_device");
     synced.lastUsedAt = now.addSecs(-3600);
     synced.createdAt = now.addDays(-30);
-    accounts::Passkey::Summary local;
+    accounts::model::Passkey::Summary local;
     local.id = QStringLiteral("pk-device");
     local.name = QStringLiteral("Security key");
     local.deviceType = QStringLiteral("single_device");

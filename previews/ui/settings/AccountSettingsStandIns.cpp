@@ -67,7 +67,7 @@ QCoro::Task<void> MemoryAccountSettings::checkOtherAccounts() {
     co_return;
 }
 
-QCoro::Task<std::vector<accounts::Passkey::Summary>> MemoryAccountSettings::passkeys() {
+QCoro::Task<std::vector<accounts::model::Passkey::Summary>> MemoryAccountSettings::passkeys() {
     ++loads;
     QPointer<MemoryAccountSettings> self(this);
     auto held = wait();
@@ -75,7 +75,7 @@ QCoro::Task<std::vector<accounts::Passkey::Summary>> MemoryAccountSettings::pass
     if (!self) throw api::APIError::server(400, QStringLiteral("gone"));
     if (self->loadFailure) throw api::APIError::server(400, *self->loadFailure);
     // Returned from a local: GCC 12 mis-copies a member named directly in co_return.
-    std::vector<accounts::Passkey::Summary> copy = self->passkeyList;
+    std::vector<accounts::model::Passkey::Summary> copy = self->passkeyList;
     co_return copy;
 }
 
@@ -87,7 +87,7 @@ QCoro::Task<void> MemoryAccountSettings::registerPasskey() {
     if (!self) co_return;
     if (self->registerCancels) throw accounts::SignInCancelled();
     if (self->registerFailure) throw api::APIError::server(400, *self->registerFailure);
-    accounts::Passkey::Summary made;
+    accounts::model::Passkey::Summary made;
     made.id = QStringLiteral("pk-%1").arg(self->passkeyList.size() + 1);
     made.name = QStringLiteral("Velto on this computer");
     made.deviceType = QStringLiteral("single_device");

@@ -9,7 +9,7 @@ class MemoryAccountSettings : public AccountSettingsPort {
     Q_OBJECT
 public:
     using AccountSettingsPort::AccountSettingsPort;
-    std::optional<accounts::AccountState::User> user() const override { return user_; }
+    std::optional<accounts::model::AccountState::User> user() const override { return user_; }
     std::vector<accounts::OtherAccount> otherAccounts() const override { return others_; }
     bool passkeysAvailable() const override { return canMakePasskeys; }
     QCoro::Task<void> signOut() override;
@@ -19,10 +19,10 @@ public:
     void startAddingAccount(std::optional<QString> email) override { added.push_back(email); }
     QCoro::Task<void> removeOtherAccount(QString userId) override;
     QCoro::Task<void> checkOtherAccounts() override;
-    QCoro::Task<std::vector<accounts::Passkey::Summary>> passkeys() override;
+    QCoro::Task<std::vector<accounts::model::Passkey::Summary>> passkeys() override;
     QCoro::Task<void> registerPasskey() override;
 
-    void setUser(std::optional<accounts::AccountState::User> user) {
+    void setUser(std::optional<accounts::model::AccountState::User> user) {
         user_ = std::move(user);
         emit userChanged();
     }
@@ -39,7 +39,7 @@ public:
     std::optional<QString> deleteFailure, nameFailure, loadFailure, registerFailure;
     bool registerCancels = false;
     bool canMakePasskeys = true;
-    std::vector<accounts::Passkey::Summary> passkeyList;
+    std::vector<accounts::model::Passkey::Summary> passkeyList;
     std::vector<std::optional<QString>> added;
     std::vector<QString> removed;
     std::vector<std::pair<QString, QString>> renames;
@@ -50,7 +50,7 @@ signals:
 
 private:
     QCoro::Task<void> wait();
-    std::optional<accounts::AccountState::User> user_;
+    std::optional<accounts::model::AccountState::User> user_;
     std::vector<accounts::OtherAccount> others_;
 };
 

@@ -23,13 +23,13 @@ void SidebarFixture::setCollapsed(bool collapsed) {
 }
 
 void SidebarFixture::signIn(const QString& first, const QString& last, const QString& organization, const QString& kind) {
-    accounts::AccountState state;
+    accounts::model::AccountState state;
     state.user.id = QStringLiteral("user-1");
     state.user.firstName = first;
     state.user.lastName = last;
     state.user.email = QStringLiteral("ada@example.com");
     if (!kind.isEmpty())
-        state.organization = accounts::AccountState::Organization{QStringLiteral("org-1"), organization, kind};
+        state.organization = accounts::model::AccountState::Organization{QStringLiteral("org-1"), organization, kind};
     stage().accounts.setState(state);
 }
 

@@ -20,12 +20,12 @@ struct SidebarStage {
 
     // Signs Ada Lovelace in to her personal workspace, with that one workspace listed.
     SidebarStage() {
-        accounts::AccountState state;
+        accounts::model::AccountState state;
         state.user.id = QStringLiteral("user-1");
         state.user.firstName = QStringLiteral("Ada");
         state.user.lastName = QStringLiteral("Lovelace");
         state.user.email = QStringLiteral("ada@example.com");
-        state.organization = accounts::AccountState::Organization{QStringLiteral("org-1"), QStringLiteral("Ada's workspace"),
+        state.organization = accounts::model::AccountState::Organization{QStringLiteral("org-1"), QStringLiteral("Ada's workspace"),
                                                                    QStringLiteral("personal")};
         accounts.setState(state);
         accounts.setWorkspaces({{QStringLiteral("org-1"), QStringLiteral("Ada's workspace"), QStringLiteral("personal")},

@@ -7,7 +7,7 @@ namespace velto::ui::shell {
 
 bool MemorySidebarAccounts::can(const QString& capability) const {
     // As the account store.
-    return state_ ? state_->can(capability) : accounts::grantedWithoutMap(capability);
+    return state_ ? state_->can(capability) : accounts::model::grantedWithoutMap(capability);
 }
 
 QCoro::Task<void> MemorySidebarAccounts::loadWorkspaces() {
@@ -37,7 +37,7 @@ QCoro::Task<void> MemorySidebarAccounts::switchWorkspace(QString workspaceId) {
     co_await finishing;
     if (self && state_ && state_->organization) {
         for (const auto& w : workspaces_)
-            if (w.id == workspaceId) state_->organization = accounts::AccountState::Organization{w.id, w.name, w.kind.value_or(QStringLiteral("team"))};
+            if (w.id == workspaceId) state_->organization = accounts::model::AccountState::Organization{w.id, w.name, w.kind.value_or(QStringLiteral("team"))};
         emit stateChanged();
     }
 }

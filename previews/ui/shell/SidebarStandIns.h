@@ -11,7 +11,7 @@ class MemorySidebarAccounts : public SidebarAccounts {
     Q_OBJECT
 public:
     using SidebarAccounts::SidebarAccounts;
-    std::optional<accounts::AccountState> state() const override { return state_; }
+    std::optional<accounts::model::AccountState> state() const override { return state_; }
     bool can(const QString& capability) const override;
     std::vector<WorkspaceSummary> workspaces() const override { return workspaces_; }
     std::vector<OtherAccount> otherAccounts() const override { return others_; }
@@ -21,7 +21,7 @@ public:
     QCoro::Task<void> switchTo(QString userId, QString workspaceId) override;
     void startAddingAccount(std::optional<QString> email) override { added.push_back(email.value_or(QString())); }
 
-    void setState(std::optional<accounts::AccountState> state) {
+    void setState(std::optional<accounts::model::AccountState> state) {
         state_ = std::move(state);
         emit stateChanged();
     }
@@ -48,7 +48,7 @@ signals:
 
 private:
     QCoro::Task<void> finishSwitch();
-    std::optional<accounts::AccountState> state_;
+    std::optional<accounts::model::AccountState> state_;
     std::vector<WorkspaceSummary> workspaces_;
     std::vector<OtherAccount> others_;
 };

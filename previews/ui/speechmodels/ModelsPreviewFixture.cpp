@@ -20,7 +20,7 @@ ModelsFixture::~ModelsFixture() {
 void ModelsFixture::show(const QString& scenario) {
     ModelsSnapshot s = builtInEnglishSnapshot();
     account_->setAccountKey(QStringLiteral("user-1/org-1"));
-    account_->setPolicy(accounts::PolicyState::current(cloudTranscriptionPolicy(true), QDateTime::currentDateTimeUtc()));
+    account_->setPolicy(accounts::model::PolicyState::current(cloudTranscriptionPolicy(true), QDateTime::currentDateTimeUtc()));
     if (scenario == QLatin1String("downloading")) {
         s.prefersCloud = false;
         s.downloading = true;

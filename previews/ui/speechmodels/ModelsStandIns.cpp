@@ -89,7 +89,7 @@ void MemoryModelsAccount::setAccountKey(const QString& key) {
     emit accountKeyChanged();
 }
 
-void MemoryModelsAccount::setPolicy(accounts::PolicyState policy) {
+void MemoryModelsAccount::setPolicy(accounts::model::PolicyState policy) {
     if (policy == policy_) return;
     policy_ = std::move(policy);
     emit policyChanged();
@@ -112,15 +112,15 @@ ModelsSnapshot builtInEnglishSnapshot() {
     return s;
 }
 
-accounts::OrganizationPolicy cloudTranscriptionPolicy(bool available, std::optional<QString> message) {
-    accounts::OrganizationPolicy policy;
+accounts::model::OrganizationPolicy cloudTranscriptionPolicy(bool available, std::optional<QString> message) {
+    accounts::model::OrganizationPolicy policy;
     policy.allowedProcessingModes = {QStringLiteral("cloud_enhanced")};
     policy.defaultProcessingMode = QStringLiteral("cloud_enhanced");
     policy.syncAllowed = true;
-    accounts::PolicyFeatures features;
-    const auto on = accounts::PolicyFeature::availableFeature();
+    accounts::model::PolicyFeatures features;
+    const auto on = accounts::model::PolicyFeature::availableFeature();
     features.ask = features.notes = features.liveAssist = features.cloudMeetings = features.sending = on;
-    accounts::PolicyFeature cloud;
+    accounts::model::PolicyFeature cloud;
     cloud.available = available;
     cloud.message = std::move(message);
     features.cloudTranscription = cloud;

@@ -46,12 +46,12 @@ class MemoryModelsAccount final : public ModelsAccount {
 public:
     using ModelsAccount::ModelsAccount;
     [[nodiscard]] QString accountKey() const override { return key_; }
-    [[nodiscard]] accounts::PolicyState policy() const override { return policy_; }
+    [[nodiscard]] accounts::model::PolicyState policy() const override { return policy_; }
     [[nodiscard]] std::optional<QString> blockedMessage(Feature feature) const override;
     QCoro::Task<void> refreshPolicy() override;
 
     void setAccountKey(const QString& key);
-    void setPolicy(accounts::PolicyState policy);
+    void setPolicy(accounts::model::PolicyState policy);
     // While held, each refresh waits until released (oldest first).
     void holdRefreshes(bool hold) { hold_ = hold; }
     [[nodiscard]] int heldRefreshes() const { return int(gates_.size()); }
@@ -60,7 +60,7 @@ public:
 
 private:
     QString key_ = QStringLiteral("/");
-    accounts::PolicyState policy_;
+    accounts::model::PolicyState policy_;
     bool hold_ = false;
     int refreshes_ = 0;
     std::deque<std::shared_ptr<RefreshGate>> gates_;
@@ -71,6 +71,6 @@ private:
 ModelsSnapshot builtInEnglishSnapshot();
 
 // A policy whose features block allows or blocks cloud transcription (with the message given).
-accounts::OrganizationPolicy cloudTranscriptionPolicy(bool available, std::optional<QString> message = std::nullopt);
+accounts::model::OrganizationPolicy cloudTranscriptionPolicy(bool available, std::optional<QString> message = std::nullopt);
 
 }  // namespace velto::ui::speechmodels

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-namespace velto::accounts {
+namespace velto::accounts::model {
 
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -180,4 +180,4 @@ ordered_json SignupRequest::toJson() const {
     return out;
 }
 
-}  // namespace velto::accounts
+}  // namespace velto::accounts::model

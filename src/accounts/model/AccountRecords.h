@@ -11,7 +11,7 @@
 #include <map>
 #include <optional>
 
-namespace velto::accounts {
+namespace velto::accounts::model {
 
 // The two kinds of right the capability map grants. Managing the workspace (renaming it, inviting
 // members, handing it over, deleting it: the names under "organization." and "members." but
@@ -94,4 +94,4 @@ struct SignupRequest {
     [[nodiscard]] nlohmann::ordered_json toJson() const;
 };
 
-}  // namespace velto::accounts
+}  // namespace velto::accounts::model

@@ -2,7 +2,7 @@
 
 #include "core/Dates.h"
 
-namespace velto::accounts::record {
+namespace velto::accounts::model::record {
 
 namespace {
 const json& nullValue() {
@@ -59,4 +59,4 @@ std::optional<QDateTime> optionalDate(const json& object, std::string_view key) 
     return date;
 }
 
-}  // namespace velto::accounts::record
+}  // namespace velto::accounts::model::record

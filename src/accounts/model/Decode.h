@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace velto::accounts {
+namespace velto::accounts::model {
 
 struct RecordError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -33,4 +33,4 @@ std::optional<QDateTime> optionalDate(const json& object, std::string_view key);
 inline std::string text(const QString& value) { return value.toStdString(); }
 }  // namespace record
 
-}  // namespace velto::accounts
+}  // namespace velto::accounts::model

@@ -2,7 +2,7 @@
 
 #include "accounts/model/Decode.h"
 
-namespace velto::accounts::Passkey {
+namespace velto::accounts::model::Passkey {
 
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -110,4 +110,4 @@ ordered_json registrationBody(const Registration& registration, const QString& n
     return out;
 }
 
-}  // namespace velto::accounts::Passkey
+}  // namespace velto::accounts::model::Passkey

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-namespace velto::accounts::Passkey {
+namespace velto::accounts::model::Passkey {
 
 // Standard Base64 with "-" for "+", "_" for "/" and no "=".
 QString base64URLEncode(const QByteArray& bytes);
@@ -80,4 +80,4 @@ nlohmann::ordered_json pendingBody(const QString& pendingToken);
 // {"response": credential, "name": …}
 nlohmann::ordered_json registrationBody(const Registration& registration, const QString& name);
 
-}  // namespace velto::accounts::Passkey
+}  // namespace velto::accounts::model::Passkey

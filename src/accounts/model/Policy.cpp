@@ -2,7 +2,7 @@
 
 #include "core/Strings.h"
 
-namespace velto::accounts {
+namespace velto::accounts::model {
 
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -253,4 +253,4 @@ PolicyState PolicyState::markedStale() const {
     return stale(*policy_);
 }
 
-}  // namespace velto::accounts
+}  // namespace velto::accounts::model

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace velto::accounts {
+namespace velto::accounts::model {
 
 // What the user can do about a refused feature ("join" a folder, for example).
 struct PolicyFeatureAction {
@@ -143,4 +143,4 @@ private:
     std::optional<QDateTime> fetchedAt_;
 };
 
-}  // namespace velto::accounts
+}  // namespace velto::accounts::model

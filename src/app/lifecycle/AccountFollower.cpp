@@ -28,7 +28,7 @@ QCoro::Task<> clearUpcomingOf(std::shared_ptr<FollowerModels> models, bool reloa
 }  // namespace
 
 FollowerFacts FollowerFacts::of(std::optional<QString> userId, std::optional<QString> organizationId,
-                                const accounts::PolicyState& policy) {
+                                const accounts::model::PolicyState& policy) {
     FollowerFacts facts;
     facts.userId = std::move(userId);
     facts.organizationId = std::move(organizationId);

@@ -29,7 +29,7 @@ struct FollowerFacts {
     // Sending needs a current policy that allows cloud meetings; meeting times are reported when a
     // known policy's features carry a notice (any text, the empty one too).
     static FollowerFacts of(std::optional<QString> userId, std::optional<QString> organizationId,
-                            const accounts::PolicyState& policy);
+                            const accounts::model::PolicyState& policy);
 };
 
 class FollowerModels {

@@ -35,7 +35,7 @@ std::unique_ptr<ui::home::HomeModel> makeHomeModel(VeltoApp& graph, ui::shell::A
     sources.workspaceMeetings = &graph.workspaceMeetings();
     sources.router = router;
     sources.client = &graph.client();
-    sources.account = [accounts]() -> std::optional<accounts::AccountState> {
+    sources.account = [accounts]() -> std::optional<accounts::model::AccountState> {
         return accounts->isSignedIn() ? accounts->state() : std::nullopt;
     };
     sources.cloudAllowed = [assist] { return !assist->policy().blocksCloudMeetings(); };

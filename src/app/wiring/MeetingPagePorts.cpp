@@ -209,7 +209,7 @@ std::optional<QUuid> AppMeetingPage::recordingMeetingId() const { return graph_.
 bool AppMeetingPage::can(const QString& capability) const { return graph_.accounts().can(capability); }
 
 bool AppMeetingPage::notesBlocked() const {
-    return graph_.assist().policy().blocks(accounts::OrganizationPolicy::Feature::notes);
+    return graph_.assist().policy().blocks(accounts::model::OrganizationPolicy::Feature::notes);
 }
 
 bool AppMeetingPage::writesNotesAfterMeeting() const { return graph_.assist().writesNotesAfterMeeting(); }

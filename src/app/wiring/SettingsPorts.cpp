@@ -53,7 +53,7 @@ public:
             }
             f.systemTranscriberAvailable = s_.models->appleAvailable();
             const bool blocked =
-                s_.assist && s_.assist->policy().blocks(accounts::PolicyState::Feature::cloudTranscription);
+                s_.assist && s_.assist->policy().blocks(accounts::model::PolicyState::Feature::cloudTranscription);
             f.usesCloud = s_.models->prefersCloud() && !blocked;
         }
         if (s_.assist) f.couldNotCheckPolicy = s_.assist->couldNotCheckPolicy();

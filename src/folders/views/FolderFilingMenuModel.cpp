@@ -96,7 +96,7 @@ QVariantList FolderFilingMenuModel::itemRows() const {
     return rows;
 }
 
-std::optional<accounts::PolicyFeature> FolderFilingMenuModel::creation() const {
+std::optional<accounts::model::PolicyFeature> FolderFilingMenuModel::creation() const {
     return services_.canCreateFolder ? services_.canCreateFolder() : std::nullopt;
 }
 

@@ -80,7 +80,7 @@ public:
     [[nodiscard]] QVariantList itemRows() const;
     [[nodiscard]] QStringList itemIds() const { return idsOf(itemRows()); }
     [[nodiscard]] QVariantMap itemsById() const { return byId(itemRows()); }
-    [[nodiscard]] std::optional<accounts::PolicyFeature> creation() const;
+    [[nodiscard]] std::optional<accounts::model::PolicyFeature> creation() const;
     [[nodiscard]] bool showsNewGroup() const { return creation().has_value(); }
     [[nodiscard]] bool newEnabled() const;
     [[nodiscard]] QString newTooltip() const;

@@ -22,7 +22,7 @@ using store::model::StoredMeeting;
 
 namespace {
 
-std::optional<accounts::PolicyFeature> fileAction(const api::WorkspaceMeeting& meeting) {
+std::optional<accounts::model::PolicyFeature> fileAction(const api::WorkspaceMeeting& meeting) {
     const auto it = meeting.actions.find(QStringLiteral("file"));
     if (it == meeting.actions.end()) return std::nullopt;
     return it->second;

@@ -51,7 +51,7 @@ struct FolderViewServices {
     // (none: the analytics event).
     store::MeetingLibrary* library = nullptr;
     WorkspaceMeetings* workspaceMeetings = nullptr;
-    std::function<std::optional<accounts::PolicyFeature>()> canCreateFolder;
+    std::function<std::optional<accounts::model::PolicyFeature>()> canCreateFolder;
     std::function<std::optional<detection::calendar::CalendarEvent>()> nextEvent;
     std::function<void()> trackMeetingOpened;
     // The connections that take messages and their channels, for a folder's recap channel (none:

@@ -151,7 +151,7 @@ QVariantList FoldersPageModel::joinableFolderRows() const {
     return rows;
 }
 
-std::optional<accounts::PolicyFeature> FoldersPageModel::creation() const {
+std::optional<accounts::model::PolicyFeature> FoldersPageModel::creation() const {
     return services_.canCreateFolder ? services_.canCreateFolder() : std::nullopt;
 }
 

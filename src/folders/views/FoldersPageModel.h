@@ -57,7 +57,7 @@ public:
     [[nodiscard]] QString archivedTitle() const;
     [[nodiscard]] bool online() const { return services_.online(); }
     [[nodiscard]] QString problem() const { return services_.store ? services_.store->problemText() : QString(); }
-    [[nodiscard]] std::optional<accounts::PolicyFeature> creation() const;
+    [[nodiscard]] std::optional<accounts::model::PolicyFeature> creation() const;
     [[nodiscard]] bool showsCreate() const { return creation().has_value(); }
     [[nodiscard]] bool showsHeaderCreate() const { return showsCreate() && hasFolders(); }
     [[nodiscard]] bool createEnabled() const;

@@ -6,7 +6,7 @@
 namespace velto::notes::views {
 
 namespace {
-using Feature = accounts::OrganizationPolicy::Feature;
+using Feature = accounts::model::OrganizationPolicy::Feature;
 }
 
 QObject* NotesSettingsRowModel::assistObject() const { return assist_.data(); }

@@ -6,10 +6,10 @@
 
 namespace velto::platform::passkeys {
 
-using accounts::Passkey::Assertion;
-using accounts::Passkey::Registration;
-using accounts::Passkey::RegistrationOptions;
-using accounts::Passkey::SignInOptions;
+using accounts::model::Passkey::Assertion;
+using accounts::model::Passkey::Registration;
+using accounts::model::Passkey::RegistrationOptions;
+using accounts::model::Passkey::SignInOptions;
 
 QCoro::Task<Credential> LinuxAuthenticator::perform(CredentialRequest) {
     throw AuthenticatorUnavailable();
@@ -37,7 +37,7 @@ std::optional<QByteArray> PasskeySheet::decode(const QString& text) {
                               u == '+' || u == '/' || u == '=';
         if (!alphabet) return std::nullopt;
     }
-    return accounts::Passkey::base64URLDecode(text);
+    return accounts::model::Passkey::base64URLDecode(text);
 }
 
 bool PasskeySheet::relyingPartyMatches(const QString& rpId, const QString& host) {

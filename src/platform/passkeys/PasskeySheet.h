@@ -37,8 +37,8 @@ public:
     PasskeySheet(Authenticator& authenticator, QString serviceHost);
 
     // Throws PasskeySheetError or PasskeyCancelled.
-    QCoro::Task<accounts::Passkey::Assertion> requestAssertion(accounts::Passkey::SignInOptions options);
-    QCoro::Task<accounts::Passkey::Registration> requestRegistration(accounts::Passkey::RegistrationOptions options);
+    QCoro::Task<accounts::model::Passkey::Assertion> requestAssertion(accounts::model::Passkey::SignInOptions options);
+    QCoro::Task<accounts::model::Passkey::Registration> requestRegistration(accounts::model::Passkey::RegistrationOptions options);
 
     // Runs one request: the user's cancel becomes PasskeyCancelled, any other failure
     // PasskeySheetError.

@@ -27,7 +27,7 @@ using store::model::StoredMeeting;
 
 namespace {
 
-std::optional<accounts::PolicyFeature> fileRight(const api::WorkspaceMeeting& meeting) {
+std::optional<accounts::model::PolicyFeature> fileRight(const api::WorkspaceMeeting& meeting) {
     if (const auto it = meeting.actions.find(QStringLiteral("file")); it != meeting.actions.end()) return it->second;
     return std::nullopt;
 }
@@ -212,7 +212,7 @@ QVariantMap BulkFilingModel::cardState(const QString& rowKey) const {
     if (!card) return {};
     const bool selecting = home_.selecting();
     const std::optional<BulkItem> item = selecting ? bulkItem(*card) : std::nullopt;
-    const accounts::PolicyFeature right = item ? folders::BulkFiling::refusal(*item) : api::fallbackFeature();
+    const accounts::model::PolicyFeature right = item ? folders::BulkFiling::refusal(*item) : api::fallbackFeature();
     const bool selected = home_.selected().contains(rowKey);
     const bool checking = checking_.contains(rowKey);
     const bool checkable = item && item->needsFileCheck() && online();

@@ -146,7 +146,7 @@ public:
     struct MenuEntry {
         api::Folder folder;
         QString label;
-        accounts::PolicyFeature right;
+        accounts::model::PolicyFeature right;
     };
     // The active folders by qualified name (case-insensitive, locale-aware, stable); empty when none.
     [[nodiscard]] std::vector<MenuEntry> filingMenu(const std::vector<BulkItem>& items) const;

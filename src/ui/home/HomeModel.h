@@ -105,7 +105,7 @@ public:
         ui::shell::AppRouter* router = nullptr;
         api::VeltoClient* client = nullptr;  // the topic filter's service; null for local topics only
         // The signed-in account now; none signed out. The application calls accountChanged() when it changes.
-        std::function<std::optional<accounts::AccountState>()> account;
+        std::function<std::optional<accounts::model::AccountState>()> account;
         // Not blocked by the organisation's policy (an unknown policy blocks nothing).
         std::function<bool()> cloudAllowed;
         std::function<QCoro::Task<>()> refreshUpcoming;

@@ -9,7 +9,7 @@
 
 namespace velto::ui::live {
 
-using Feature = accounts::OrganizationPolicy::Feature;
+using Feature = accounts::model::OrganizationPolicy::Feature;
 
 AskSurface askSurface(const AskInputs& in) {
     AskSurface s;
@@ -38,7 +38,7 @@ AskSurface askSurface(const AskInputs& in) {
     return s;
 }
 
-AssistButtonState assistButton(bool cloud, const accounts::PolicyState& policy,
+AssistButtonState assistButton(bool cloud, const accounts::model::PolicyState& policy,
                                const std::optional<QString>& liveAssistBlocked) {
     if (cloud) return {AssistForm::on, strings::text("mac.panel.assist.on"), QString()};
     if (policy.blocks(Feature::liveAssist))
@@ -98,7 +98,7 @@ AskInputs AskSurfaceModel::inputs() const {
 void AskSurfaceModel::refresh() {
     const auto in = inputs();
     auto surface = askSurface(in);
-    auto button = assistButton(in.cloud, assist_ ? assist_->policy() : accounts::PolicyState::unknown(),
+    auto button = assistButton(in.cloud, assist_ ? assist_->policy() : accounts::model::PolicyState::unknown(),
                                in.liveAssistBlocked);
     if (surface == surface_ && button == button_ && !button_.title.isEmpty()) return;
     surface_ = std::move(surface);

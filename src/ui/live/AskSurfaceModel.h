@@ -52,7 +52,7 @@ struct AssistButtonState {
 };
 
 [[nodiscard]] AskSurface askSurface(const AskInputs& inputs);
-[[nodiscard]] AssistButtonState assistButton(bool cloud, const accounts::PolicyState& policy,
+[[nodiscard]] AssistButtonState assistButton(bool cloud, const accounts::model::PolicyState& policy,
                                              const std::optional<QString>& liveAssistBlocked);
 
 class AskSurfaceModel : public QObject {

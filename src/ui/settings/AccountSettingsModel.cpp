@@ -74,7 +74,7 @@ QString AccountNameEditorModel::saveText() const {
     return strings::text(saving_ ? "mac.settings.account.saving_name" : "common.save");
 }
 
-void AccountNameEditorModel::begin(const accounts::AccountState::User& user) {
+void AccountNameEditorModel::begin(const accounts::model::AccountState::User& user) {
     ++opening_;
     firstName_ = user.firstName.value_or(QString());
     lastName_ = user.lastName.value_or(QString());

@@ -63,7 +63,7 @@ public:
     [[nodiscard]] QString saveText() const;
 
     // The sheet opens for the user: the fields start from the user's names, the focus on the first.
-    void begin(const accounts::AccountState::User& user);
+    void begin(const accounts::model::AccountState::User& user);
     Q_INVOKABLE void save();
     // The cancel button and Escape: nothing while a save runs.
     Q_INVOKABLE void cancel();
@@ -167,7 +167,7 @@ private:
 
     AccountSettingsPort& port_;
     QPointer<ui::shell::CaptureRecorder> recorder_;
-    std::optional<accounts::AccountState::User> user_;
+    std::optional<accounts::model::AccountState::User> user_;
     bool editingName_ = false;
     bool confirmingDelete_ = false;
     bool signingOut_ = false;

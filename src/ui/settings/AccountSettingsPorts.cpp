@@ -8,7 +8,7 @@ StoreAccountSettings::StoreAccountSettings(accounts::AccountStore& store, QObjec
     connect(&store_, &accounts::AccountStore::otherAccountsChanged, this, &AccountSettingsPort::otherAccountsChanged);
 }
 
-std::optional<accounts::AccountState::User> StoreAccountSettings::user() const {
+std::optional<accounts::model::AccountState::User> StoreAccountSettings::user() const {
     const auto state = store_.state();
     if (!state) return std::nullopt;
     return state->user;
@@ -44,7 +44,7 @@ QCoro::Task<void> StoreAccountSettings::checkOtherAccounts() {
     co_await task;
 }
 
-QCoro::Task<std::vector<accounts::Passkey::Summary>> StoreAccountSettings::passkeys() {
+QCoro::Task<std::vector<accounts::model::Passkey::Summary>> StoreAccountSettings::passkeys() {
     auto task = store_.passkeys();
     co_return co_await task;
 }

@@ -18,7 +18,7 @@ class AccountSettingsPort : public QObject {
 public:
     using QObject::QObject;
     // The signed-in user; none while nobody is signed in.
-    [[nodiscard]] virtual std::optional<accounts::AccountState::User> user() const = 0;
+    [[nodiscard]] virtual std::optional<accounts::model::AccountState::User> user() const = 0;
     [[nodiscard]] virtual std::vector<accounts::OtherAccount> otherAccounts() const = 0;
     // A passkey can be made on this computer.
     [[nodiscard]] virtual bool passkeysAvailable() const = 0;
@@ -34,7 +34,7 @@ public:
     virtual QCoro::Task<void> removeOtherAccount(QString userId) = 0;
     virtual QCoro::Task<void> checkOtherAccounts() = 0;
     // The account's passkeys in the service's order; raises the client's errors.
-    virtual QCoro::Task<std::vector<accounts::Passkey::Summary>> passkeys() = 0;
+    virtual QCoro::Task<std::vector<accounts::model::Passkey::Summary>> passkeys() = 0;
     // Makes a passkey here and stores it on the service; SignInCancelled when the person cancels.
     virtual QCoro::Task<void> registerPasskey() = 0;
 signals:
@@ -46,7 +46,7 @@ class StoreAccountSettings : public AccountSettingsPort {
     Q_OBJECT
 public:
     explicit StoreAccountSettings(accounts::AccountStore& store, QObject* parent = nullptr);
-    std::optional<accounts::AccountState::User> user() const override;
+    std::optional<accounts::model::AccountState::User> user() const override;
     std::vector<accounts::OtherAccount> otherAccounts() const override { return store_.otherAccounts(); }
     bool passkeysAvailable() const override { return store_.passkeysAvailable(); }
     QCoro::Task<void> signOut() override;
@@ -56,7 +56,7 @@ public:
     void startAddingAccount(std::optional<QString> email) override { store_.startAddingAccount(std::move(email)); }
     QCoro::Task<void> removeOtherAccount(QString userId) override;
     QCoro::Task<void> checkOtherAccounts() override;
-    QCoro::Task<std::vector<accounts::Passkey::Summary>> passkeys() override;
+    QCoro::Task<std::vector<accounts::model::Passkey::Summary>> passkeys() override;
     QCoro::Task<void> registerPasskey() override;
 
 private:

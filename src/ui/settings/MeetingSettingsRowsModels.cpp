@@ -9,7 +9,7 @@
 namespace velto::ui::settings {
 
 namespace {
-using Feature = accounts::OrganizationPolicy::Feature;
+using Feature = accounts::model::OrganizationPolicy::Feature;
 using Status = permissions::PermissionCenter::Status;
 const QString kScreenPane = QStringLiteral("Privacy_ScreenCapture");
 }  // namespace

@@ -13,7 +13,7 @@
 
 namespace velto::ui::settings {
 
-using accounts::Passkey::Summary;
+using accounts::model::Passkey::Summary;
 
 PasskeysSettingsModel::PasskeysSettingsModel(AccountSettingsPort& port, QObject* parent)
     : QAbstractListModel(parent), port_(port) {}

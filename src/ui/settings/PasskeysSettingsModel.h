@@ -39,7 +39,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    [[nodiscard]] const std::optional<std::vector<accounts::Passkey::Summary>>& passkeys() const { return passkeys_; }
+    [[nodiscard]] const std::optional<std::vector<accounts::model::Passkey::Summary>>& passkeys() const { return passkeys_; }
     [[nodiscard]] int count() const { return passkeys_ ? int(passkeys_->size()) : 0; }
     [[nodiscard]] bool loaded() const { return passkeys_.has_value(); }
     [[nodiscard]] bool working() const { return working_; }
@@ -83,7 +83,7 @@ private:
     AccountSettingsPort& port_;
     Clock* clock_ = &Clock::system();
     QLocale locale_;
-    std::optional<std::vector<accounts::Passkey::Summary>> passkeys_;
+    std::optional<std::vector<accounts::model::Passkey::Summary>> passkeys_;
     bool working_ = false;
     bool loading_ = false;
     std::optional<QString> loadFailure_;

@@ -54,7 +54,7 @@ void SettingsRowsEnvironment::setMeetingSources(const MeetingSources& sources) {
         if (!can && sources.accounts) {
             QPointer<accounts::AccountStore> store(sources.accounts);
             can = [store](const QString& capability) {
-                return store ? store->can(capability) : accounts::grantedWithoutMap(capability);
+                return store ? store->can(capability) : accounts::model::grantedWithoutMap(capability);
             };
         }
         models->meetingMode = std::make_unique<accounts::MeetingModeSettingsModel>(*sources.assist, std::move(can));

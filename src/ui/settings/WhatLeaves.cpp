@@ -10,7 +10,7 @@ namespace velto::ui::settings {
 
 namespace {
 
-using Feature = accounts::OrganizationPolicy::Feature;
+using Feature = accounts::model::OrganizationPolicy::Feature;
 
 QString key(const std::string& name) { return strings::text("mac.settings.what_leaves." + name); }
 
@@ -49,7 +49,7 @@ std::optional<QString> onDeviceNotice(const accounts::AssistSettings& assist) {
     return assist.blockedMessage(Feature::cloudMeetings).value_or(key("workspace_local"));
 }
 
-std::optional<QString> meetingTimesNotice(const accounts::PolicyState& policy) {
+std::optional<QString> meetingTimesNotice(const accounts::model::PolicyState& policy) {
     if (!policy.isKnown() || !policy.policy()) return std::nullopt;
     return policy.policy()->meetingTimesNotice();
 }

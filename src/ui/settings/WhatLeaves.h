@@ -36,7 +36,7 @@ struct FactRow {
 
 // What the statements are judged from.
 struct WhatLeavesInputs {
-    accounts::PolicyState policy;
+    accounts::model::PolicyState policy;
     accounts::MeetingMode preferredMode = accounts::MeetingMode::cloud;
     bool writesNotesAfterMeeting = true;
     // Cloud transcription is preferred and the policy does not block it.
@@ -54,7 +54,7 @@ std::vector<FactRow> whatLeavesFacts(const WhatLeavesInputs& in);
 // fallback text.
 std::optional<QString> onDeviceNotice(const accounts::AssistSettings& assist);
 // The service's notice about meeting times, only from a known policy's features.
-std::optional<QString> meetingTimesNotice(const accounts::PolicyState& policy);
+std::optional<QString> meetingTimesNotice(const accounts::model::PolicyState& policy);
 
 class WhatLeavesModel : public QObject {
     Q_OBJECT

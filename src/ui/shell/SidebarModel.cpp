@@ -79,7 +79,7 @@ QString SidebarModel::userName() const {
 
 QString SidebarModel::workspaceLabel() const { return workspaceLabelOf(m_.accounts->state()); }
 
-QString SidebarModel::workspaceLabelOf(const std::optional<accounts::AccountState>& state) {
+QString SidebarModel::workspaceLabelOf(const std::optional<accounts::model::AccountState>& state) {
     if (!state || !state->organization) return {};
     if (state->organization->kind == QLatin1String("personal")) return strings::text("mac.sidebar.workspace.personal");
     return state->organization->name;

@@ -47,7 +47,7 @@ public:
 
     static QString initialOf(const QString& name);
     // "mac.sidebar.workspace.personal" for a personal organisation, else its name; empty without one.
-    static QString workspaceLabelOf(const std::optional<accounts::AccountState>& state);
+    static QString workspaceLabelOf(const std::optional<accounts::model::AccountState>& state);
     // The section's icon in the sidebar.
     static QString sectionIcon(AppSection section);
     [[nodiscard]] std::vector<AppSection> visibleSections() const;

@@ -23,7 +23,7 @@ class SidebarAccounts : public QObject {
 public:
     using QObject::QObject;
     // The active account while signed in, else none.
-    [[nodiscard]] virtual std::optional<accounts::AccountState> state() const = 0;
+    [[nodiscard]] virtual std::optional<accounts::model::AccountState> state() const = 0;
     // Every capability is granted while nobody is signed in or the state has no capability map.
     [[nodiscard]] virtual bool can(const QString& capability) const = 0;
     [[nodiscard]] virtual std::vector<WorkspaceSummary> workspaces() const = 0;

@@ -8,7 +8,7 @@ class SidebarStoreAccounts : public SidebarAccounts {
     Q_OBJECT
 public:
     explicit SidebarStoreAccounts(accounts::AccountStore& store, QObject* parent = nullptr);
-    std::optional<accounts::AccountState> state() const override { return store_.state(); }
+    std::optional<accounts::model::AccountState> state() const override { return store_.state(); }
     bool can(const QString& capability) const override { return store_.can(capability); }
     std::vector<WorkspaceSummary> workspaces() const override { return store_.workspaces(); }
     std::vector<OtherAccount> otherAccounts() const override { return store_.otherAccounts(); }

@@ -5,11 +5,11 @@
 
 namespace velto::ui::speechmodels {
 
-bool usesCloud(bool prefersCloud, const accounts::PolicyState& policy) {
-    return prefersCloud && !policy.blocks(accounts::PolicyState::Feature::cloudTranscription);
+bool usesCloud(bool prefersCloud, const accounts::model::PolicyState& policy) {
+    return prefersCloud && !policy.blocks(accounts::model::PolicyState::Feature::cloudTranscription);
 }
 
-bool usesCloud(const ModelsSnapshot& models, const accounts::PolicyState& policy) {
+bool usesCloud(const ModelsSnapshot& models, const accounts::model::PolicyState& policy) {
     return usesCloud(models.prefersCloud, policy);
 }
 
@@ -108,7 +108,7 @@ StoreModelsAccount::StoreModelsAccount(accounts::AccountStore& store, accounts::
 
 QString StoreModelsAccount::accountKey() const { return key_; }
 
-accounts::PolicyState StoreModelsAccount::policy() const { return assist_ ? assist_->policy() : accounts::PolicyState{}; }
+accounts::model::PolicyState StoreModelsAccount::policy() const { return assist_ ? assist_->policy() : accounts::model::PolicyState{}; }
 
 std::optional<QString> StoreModelsAccount::blockedMessage(Feature feature) const {
     return assist_ ? assist_->blockedMessage(feature) : std::nullopt;

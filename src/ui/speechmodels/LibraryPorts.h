@@ -40,7 +40,7 @@ class StoreModelsAccount final : public ModelsAccount {
 public:
     StoreModelsAccount(accounts::AccountStore& store, accounts::AssistSettings& assist, QObject* parent = nullptr);
     [[nodiscard]] QString accountKey() const override;
-    [[nodiscard]] accounts::PolicyState policy() const override;
+    [[nodiscard]] accounts::model::PolicyState policy() const override;
     [[nodiscard]] std::optional<QString> blockedMessage(Feature feature) const override;
     QCoro::Task<void> refreshPolicy() override;
 

@@ -73,11 +73,11 @@ signals:
 class ModelsAccount : public QObject {
     Q_OBJECT
 public:
-    using Feature = accounts::OrganizationPolicy::Feature;
+    using Feature = accounts::model::OrganizationPolicy::Feature;
     using QObject::QObject;
     // The user's identifier, "/", the organisation's identifier; each empty when there is none.
     [[nodiscard]] virtual QString accountKey() const = 0;
-    [[nodiscard]] virtual accounts::PolicyState policy() const = 0;
+    [[nodiscard]] virtual accounts::model::PolicyState policy() const = 0;
     // The known policy's message for an unavailable feature; none otherwise.
     [[nodiscard]] virtual std::optional<QString> blockedMessage(Feature feature) const = 0;
     // Fetches the policy or joins the fetch in flight; never throws.
@@ -89,7 +89,7 @@ signals:
 
 // Whether meetings are transcribed in the cloud: the user prefers it and no known policy blocks
 // cloud transcription (an unknown policy, or a stale one that allows it, counts as allowing).
-bool usesCloud(bool prefersCloud, const accounts::PolicyState& policy);
-bool usesCloud(const ModelsSnapshot& models, const accounts::PolicyState& policy);
+bool usesCloud(bool prefersCloud, const accounts::model::PolicyState& policy);
+bool usesCloud(const ModelsSnapshot& models, const accounts::model::PolicyState& policy);
 
 }  // namespace velto::ui::speechmodels

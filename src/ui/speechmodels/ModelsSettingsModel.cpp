@@ -32,7 +32,7 @@ QString ModelsSettingsModel::accountKey() const { return account_ ? account_->ac
 bool ModelsSettingsModel::cloudInUse() const {
     if (!account_) return false;
     const auto policy = account_->policy();
-    return snapshotFrom(models_).prefersCloud && policy.kind() == accounts::PolicyState::Kind::current &&
+    return snapshotFrom(models_).prefersCloud && policy.kind() == accounts::model::PolicyState::Kind::current &&
            policy.allows(Feature::cloudTranscription);
 }
 

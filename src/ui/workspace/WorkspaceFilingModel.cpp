@@ -26,7 +26,7 @@ QString WorkspaceFilingModel::title() const { return AppStrings::workspaceDetail
 
 bool WorkspaceFilingModel::online() const { return connectivity_->isOnline(); }
 
-const accounts::PolicyFeature& WorkspaceFilingModel::governing(const api::FolderFiling& row) {
+const accounts::model::PolicyFeature& WorkspaceFilingModel::governing(const api::FolderFiling& row) {
     return row.contains ? row.remove : row.add;
 }
 

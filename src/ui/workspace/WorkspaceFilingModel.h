@@ -68,7 +68,7 @@ public:
     [[nodiscard]] QString followBody() const;
 
     // The feature that decides a row's checkbox: remove when the meeting is in the folder, else add.
-    static const accounts::PolicyFeature& governing(const api::FolderFiling& row);
+    static const accounts::model::PolicyFeature& governing(const api::FolderFiling& row);
     // A folder the meeting is not in, whose filing waits for the user to join it.
     static bool isJoinRow(const api::FolderFiling& row);
 

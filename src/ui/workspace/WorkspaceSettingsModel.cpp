@@ -32,7 +32,7 @@ QString WorkspaceSettingsModel::initialOf(const QString& name) {
     return name.left(end > 0 ? end : name.size()).toUpper();
 }
 
-std::optional<accounts::AccountState::Organization> WorkspaceSettingsModel::organization() const {
+std::optional<accounts::model::AccountState::Organization> WorkspaceSettingsModel::organization() const {
     const auto state = store_.state();
     return state ? state->organization : std::nullopt;
 }
@@ -181,7 +181,7 @@ void WorkspaceSettingsModel::accountStateChanged() {
     seenState_ = state;
     emit accountChanged();
     if (!shown_) return;
-    const auto orgOf = [](const std::optional<accounts::AccountState>& s) {
+    const auto orgOf = [](const std::optional<accounts::model::AccountState>& s) {
         return s && s->organization ? std::optional<QString>(s->organization->id) : std::nullopt;
     };
     const auto oldId = orgOf(before), newId = orgOf(state);
@@ -202,7 +202,7 @@ void WorkspaceSettingsModel::accountStateChanged() {
         startMemberTask();
     }
     if (before != state) startRoleTask();
-    const auto capsOf = [](const std::optional<accounts::AccountState>& s) {
+    const auto capsOf = [](const std::optional<accounts::model::AccountState>& s) {
         return s ? s->capabilities : std::nullopt;
     };
     if (!idChanged && capsOf(before) != capsOf(state) && isTeam() && canViewMembers())

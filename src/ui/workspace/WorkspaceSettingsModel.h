@@ -71,7 +71,7 @@ public:
     // The first user-perceived character of the name, upper-cased; empty for an empty name.
     static QString initialOf(const QString& name);
 
-    [[nodiscard]] std::optional<accounts::AccountState::Organization> organization() const;
+    [[nodiscard]] std::optional<accounts::model::AccountState::Organization> organization() const;
     [[nodiscard]] bool hasOrganization() const { return organization().has_value(); }
     [[nodiscard]] QString organizationId() const;
     [[nodiscard]] QString organizationName() const;
@@ -156,7 +156,7 @@ private:
     Clock* clock_;
     bool shown_ = false;
     // The last values the change handlers saw.
-    std::optional<accounts::AccountState> seenState_;
+    std::optional<accounts::model::AccountState> seenState_;
     Generation workspaceTask_, roleTask_, memberTask_;
 
     std::optional<QString> switching_, switchFailure_;

@@ -133,7 +133,7 @@ protected:
         return d;
     }();
     int detailStatus = 200;
-    std::optional<accounts::PolicyFeature> creation = accounts::PolicyFeature::availableFeature();
+    std::optional<accounts::model::PolicyFeature> creation = accounts::model::PolicyFeature::availableFeature();
     int tracked = 0;
 };
 
@@ -483,7 +483,7 @@ TEST_F(FolderPagesTest, CreationTrimsOpensTheFolderAndFollowsThePolicy) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent.front().json().value("name", ""), "Plans");
 
-    creation = accounts::PolicyFeature{false, QStringLiteral("plan"), QStringLiteral("Ask your admin"), std::nullopt};
+    creation = accounts::model::PolicyFeature{false, QStringLiteral("plan"), QStringLiteral("Ask your admin"), std::nullopt};
     EXPECT_FALSE(model.createEnabled());
     EXPECT_EQ(model.policyLine(), QStringLiteral("Ask your admin"));
     EXPECT_EQ(model.createHelp(), QStringLiteral("Ask your admin"));
@@ -586,14 +586,14 @@ TEST_F(FolderPagesTest, TheFilingMenusManagedFilterCreationAndSeries) {
     }
     {
         SCOPED_TRACE("creation refused with a message");
-        creation = accounts::PolicyFeature{false, QStringLiteral("plan"), QStringLiteral("Ask your admin"), std::nullopt};
+        creation = accounts::model::PolicyFeature{false, QStringLiteral("plan"), QStringLiteral("Ask your admin"), std::nullopt};
         EXPECT_TRUE(menu.showsNewGroup());
         EXPECT_FALSE(menu.newEnabled());
         EXPECT_EQ(menu.newTooltip(), QStringLiteral("Ask your admin"));
         EXPECT_EQ(menu.newRefusal(), QStringLiteral("Ask your admin"));
         creation.reset();
         EXPECT_FALSE(menu.showsNewGroup());
-        creation = accounts::PolicyFeature::availableFeature();
+        creation = accounts::model::PolicyFeature::availableFeature();
     }
     {
         SCOPED_TRACE("a name of blanks creates nothing");

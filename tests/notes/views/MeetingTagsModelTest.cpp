@@ -214,7 +214,7 @@ TEST_F(TagsModelTest, ALoadThatBeganBeforeAnAddIsDropped) {
 
 TEST_F(TagsModelTest, CloudGatesFollowTheActionMap) {
     makeCloud(nlohmann::json::array());
-    auto feature = [](bool available) { return accounts::PolicyFeature{available, {}, {}, {}}; };
+    auto feature = [](bool available) { return accounts::model::PolicyFeature{available, {}, {}, {}}; };
     struct Case {
         const char* label;
         accounts::MeetingAccess access;

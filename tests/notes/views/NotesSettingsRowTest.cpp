@@ -43,7 +43,7 @@ protected:
     void serve(const json& policy) {
         fake.service.state["policy"] = policy;
         QCoro::waitFor(assist.refreshPolicy());
-        ASSERT_EQ(assist.policy().kind(), accounts::PolicyState::Kind::current);
+        ASSERT_EQ(assist.policy().kind(), accounts::model::PolicyState::Kind::current);
     }
     [[nodiscard]] std::optional<bool> stored() {
         return accounts::AccountPreferences(user, defaults).boolean("notes.afterEachMeeting");

@@ -9,8 +9,8 @@
 
 using namespace velto;
 using namespace velto::platform::passkeys;
-using accounts::Passkey::RegistrationOptions;
-using accounts::Passkey::SignInOptions;
+using accounts::model::Passkey::RegistrationOptions;
+using accounts::model::Passkey::SignInOptions;
 
 namespace {
 
@@ -77,7 +77,7 @@ TEST(PasskeySheet, AnAssertionAsksOnceWithUserVerificationAndReturnsTheBytesUnch
     authenticator.credential = AssertionCredential{QByteArray("cred\0id", 7), QByteArray("{\"type\":\"webauthn.get\"}"),
                                                    QByteArray("\x00\xff", 2), QByteArray("sig"), std::nullopt};
     PasskeySheet sheet(authenticator, host);
-    std::optional<accounts::Passkey::Assertion> assertion;
+    std::optional<accounts::model::Passkey::Assertion> assertion;
     ASSERT_EQ(run(sheet.requestAssertion(signIn(QStringLiteral("AQIDBA"))), &assertion), Outcome::success);
     ASSERT_EQ(authenticator.requests.size(), 1u);
     const auto& request = authenticator.requests[0];
@@ -121,7 +121,7 @@ TEST(PasskeySheet, ARegistrationSendsTheNameAndUserIdAndIgnoresTheDisplayNames) 
     FakeAuthenticator authenticator;
     authenticator.credential = RegistrationCredential{QByteArray("id"), QByteArray("json"), QByteArray("attest")};
     PasskeySheet sheet(authenticator, host);
-    std::optional<accounts::Passkey::Registration> made;
+    std::optional<accounts::model::Passkey::Registration> made;
     ASSERT_EQ(run(sheet.requestRegistration(registration()), &made), Outcome::success);
     auto renamed = registration();
     renamed.rp.name = QStringLiteral("Someone else");
@@ -134,7 +134,7 @@ TEST(PasskeySheet, ARegistrationSendsTheNameAndUserIdAndIgnoresTheDisplayNames) 
     EXPECT_EQ(request.name, QStringLiteral("ada@velto.test"));
     EXPECT_EQ(request.userID, QByteArray("user-1"));
     EXPECT_EQ(request.challenge, QByteArray("\x01\x02\x03"));
-    EXPECT_EQ(*made, (accounts::Passkey::Registration{QByteArray("id"), QByteArray("json"), QByteArray("attest")}));
+    EXPECT_EQ(*made, (accounts::model::Passkey::Registration{QByteArray("id"), QByteArray("json"), QByteArray("attest")}));
 }
 
 TEST(PasskeySheet, CancelIsToldApartFromFailuresAndIncompleteCredentials) {

@@ -18,7 +18,7 @@ protected:
     FakeServiceClient fake;
     folders::WorkspaceMeetings workspace{fake.client};
     ui::shell::AppRouter router;
-    std::optional<accounts::AccountState> account;
+    std::optional<accounts::model::AccountState> account;
     bool cloudAllowed = true;
     int upcomingRefreshes = 0;
     int opened = 0;
@@ -29,7 +29,7 @@ protected:
         fake.signIn();
         library->setOwnerId(QStringLiteral("u1"));
         workspace.setScope(QStringLiteral("u1"), QStringLiteral("o1"));
-        accounts::AccountState state;
+        accounts::model::AccountState state;
         state.user.id = QStringLiteral("u1");
         state.user.firstName = QStringLiteral("Ada");
         state.user.lastName = QStringLiteral("Lovelace");

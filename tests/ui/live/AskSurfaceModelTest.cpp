@@ -13,7 +13,7 @@ namespace {
 
 using recorder::testing::InMeetingTest;
 using recorder::testing::spinUntil;
-using accounts::PolicyState;
+using accounts::model::PolicyState;
 
 QString t(const char* key) { return strings::text(key); }
 
@@ -78,11 +78,11 @@ TEST(AskSurfaceTest, ContentByModePolicyAndService) {
 }
 
 PolicyState liveAssistOff(std::optional<QString> message) {
-    accounts::PolicyFeatures features;
+    accounts::model::PolicyFeatures features;
     for (auto* f : {&features.ask, &features.notes, &features.cloudMeetings, &features.sending})
-        *f = accounts::PolicyFeature::availableFeature();
+        *f = accounts::model::PolicyFeature::availableFeature();
     features.liveAssist = {false, QStringLiteral("unsupported"), std::move(message), std::nullopt};
-    return PolicyState::stale(accounts::OrganizationPolicy::limitedTo(features));
+    return PolicyState::stale(accounts::model::OrganizationPolicy::limitedTo(features));
 }
 
 TEST(AssistButtonTest, FormsByModeAndPolicy) {

@@ -44,10 +44,10 @@ public:
             accountService_ = std::make_unique<accounts::ClientAccountService>(*service_->client);
             account_ = std::make_unique<accounts::AccountStore>(*accountService_,
                                                                 std::make_shared<accounts::MemoryParkedAccountStore>(), &defaults_);
-            accounts::AccountState state;
+            accounts::model::AccountState state;
             state.user.id = QStringLiteral("u1");
             state.user.email = QStringLiteral("ada@example.com");
-            state.organization = accounts::AccountState::Organization{QStringLiteral("o1"), QStringLiteral("Crew"), QStringLiteral("team")};
+            state.organization = accounts::model::AccountState::Organization{QStringLiteral("o1"), QStringLiteral("Crew"), QStringLiteral("team")};
             state.capabilities = std::map<QString, bool>{{QStringLiteral("meetings.view"), true}, {QStringLiteral("notes.view"), true}};
             account_->adopt(state);
             assist_ = std::make_unique<accounts::AssistSettings>(*service_->client, &defaults_);

@@ -14,7 +14,7 @@ using store::model::StoredMeeting;
 namespace {
 
 using accounts::MeetingAccess;
-using accounts::PolicyFeature;
+using accounts::model::PolicyFeature;
 
 QString shareText(const char* key) { return strings::appText(key); }
 

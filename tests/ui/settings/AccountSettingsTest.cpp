@@ -32,8 +32,8 @@ TEST(AccountMonogramAvatarTest, TakesTheFirstCharacterOfTheFirstAndLastWord) {
     EXPECT_EQ(AccountMonogramAvatar::firstCharacter(QString()), QString());
 }
 
-accounts::AccountState::User ada() {
-    accounts::AccountState::User user;
+accounts::model::AccountState::User ada() {
+    accounts::model::AccountState::User user;
     user.id = QStringLiteral("usr_ada");
     user.firstName = QStringLiteral("Ada");
     user.lastName = QStringLiteral("Lovelace");

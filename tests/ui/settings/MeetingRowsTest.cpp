@@ -33,8 +33,8 @@
 using namespace velto;
 using namespace velto::ui::settings;
 using accounts::MeetingMode;
-using accounts::OrganizationPolicy;
-using accounts::PolicyState;
+using accounts::model::OrganizationPolicy;
+using accounts::model::PolicyState;
 using nlohmann::json;
 
 namespace {
@@ -445,9 +445,9 @@ TEST_F(MeetingRows, TheCloudCardFollowsTheAccountsRightToRecord) {
         SCOPED_TRACE(c.name);
         store.dropSession();
         if (c.signedIn) {
-            accounts::AccountState state;
+            accounts::model::AccountState state;
             state.user.id = user;
-            state.organization = accounts::AccountState::Organization{QStringLiteral("org_a"), QStringLiteral("A"), QStringLiteral("team")};
+            state.organization = accounts::model::AccountState::Organization{QStringLiteral("org_a"), QStringLiteral("A"), QStringLiteral("team")};
             state.capabilities = c.capabilities;
             store.adopt(state);
         }

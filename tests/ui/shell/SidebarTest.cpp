@@ -27,8 +27,8 @@ using RecorderKind = CaptureRecorder::Kind;
 
 namespace {
 
-accounts::AccountState adaState(std::optional<accounts::AccountState::Organization> organization = std::nullopt) {
-    accounts::AccountState state;
+accounts::model::AccountState adaState(std::optional<accounts::model::AccountState::Organization> organization = std::nullopt) {
+    accounts::model::AccountState state;
     state.user.id = QStringLiteral("user-1");
     state.user.firstName = QStringLiteral("Ada");
     state.user.lastName = QStringLiteral("Lovelace");
@@ -99,7 +99,7 @@ struct SidebarRig {
         capture.permissions = &gate;
         capture.signedIn = [this] { return signedIn; };
         capture.makePanel = [this] { return std::make_unique<Panel>(&panelShows, &panelOuts); };
-        auto state = adaState(accounts::AccountState::Organization{"org-1", "Analytical", "team"});
+        auto state = adaState(accounts::model::AccountState::Organization{"org-1", "Analytical", "team"});
         state.capabilities = std::map<QString, bool>{{"meetings.view", true}, {"notes.view", true}};
         accounts.setState(state);
         accounts.setWorkspaces({});
@@ -174,7 +174,7 @@ TEST(SidebarModelTest, ChoosingARowReturnsToTheSectionRoot) {
 }
 
 TEST(SidebarModelTest, TheAccountCellNamesTheUserAndWorkspace) {
-    using Org = accounts::AccountState::Organization;
+    using Org = accounts::model::AccountState::Organization;
     struct Case {
         const char* name;
         std::optional<Org> organization;

@@ -39,7 +39,7 @@ protected:
         manifest.totalBytes = content.size();
         hub.serve(repository, QStringLiteral("model.bin"), content);
         account.setAccountKey(QStringLiteral("user-1/org-1"));
-        account.setPolicy(accounts::PolicyState::current(cloudTranscriptionPolicy(true), QDateTime::currentDateTimeUtc()));
+        account.setPolicy(accounts::model::PolicyState::current(cloudTranscriptionPolicy(true), QDateTime::currentDateTimeUtc()));
     }
 
     void make() {

@@ -11,7 +11,7 @@
 
 using namespace velto;
 using namespace velto::ui::speechmodels;
-using accounts::PolicyState;
+using accounts::model::PolicyState;
 
 namespace {
 
