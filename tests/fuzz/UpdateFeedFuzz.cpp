@@ -13,7 +13,7 @@
 #include <zlib.h>
 
 using namespace velto;
-using namespace velto::updates;
+using namespace velto::app::updates;
 
 namespace {
 

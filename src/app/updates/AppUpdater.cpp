@@ -3,7 +3,7 @@
 #include <QLoggingCategory>
 #include <QMetaObject>
 
-namespace velto::updates {
+namespace velto::app::updates {
 
 Q_LOGGING_CATEGORY(lcUpdates, "velto.updates")
 
@@ -121,4 +121,4 @@ QCoro::Task<> AppUpdater::waitForIdleSession(QPointer<AppUpdater> self, std::fun
     action();
 }
 
-}  // namespace velto::updates
+}  // namespace velto::app::updates

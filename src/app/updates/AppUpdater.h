@@ -16,7 +16,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-namespace velto::updates {
+namespace velto::app::updates {
 
 class MeetingAwareUpdaterDelegate : public QObject, public UpdaterDelegate {
     Q_OBJECT
@@ -95,4 +95,4 @@ private:
     std::unique_ptr<Updater> updater_;
 };
 
-}  // namespace velto::updates
+}  // namespace velto::app::updates

@@ -14,7 +14,7 @@
 #include <coroutine>
 #include <qcoro/qcoronetworkreply.h>
 
-namespace velto::updates {
+namespace velto::app::updates {
 
 Q_DECLARE_LOGGING_CATEGORY(lcUpdates)
 
@@ -294,4 +294,4 @@ QCoro::Task<> FeedUpdater::cycle(QPointer<FeedUpdater> self, CheckKind kind) {
     self->end(kind, nullptr);
 }
 
-}  // namespace velto::updates
+}  // namespace velto::app::updates

@@ -23,7 +23,7 @@ namespace velto {
 class Preferences;
 }
 
-namespace velto::updates {
+namespace velto::app::updates {
 
 class FeedUpdater : public Updater {
     Q_OBJECT
@@ -75,4 +75,4 @@ private:
     bool session_ = false;
 };
 
-}  // namespace velto::updates
+}  // namespace velto::app::updates

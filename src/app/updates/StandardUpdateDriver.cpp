@@ -4,7 +4,7 @@
 #include "core/AppStrings.h"
 #include "core/Strings.h"
 
-namespace velto::updates {
+namespace velto::app::updates {
 
 namespace {
 QString text(const char* key) { return strings::text(key); }
@@ -186,4 +186,4 @@ void StandardUpdateDriver::showUpdateInstalledAndRelaunched(bool, std::function<
     present(false);
 }
 
-}  // namespace velto::updates
+}  // namespace velto::app::updates

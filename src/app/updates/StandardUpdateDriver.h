@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-namespace velto::updates {
+namespace velto::app::updates {
 
 class StandardUpdateDriver : public QObject, public UserDriver {
     Q_OBJECT
@@ -82,4 +82,4 @@ private:
     std::function<void()> acknowledge_;
 };
 
-}  // namespace velto::updates
+}  // namespace velto::app::updates

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-namespace velto::updates {
+namespace velto::app::updates {
 
 namespace {
 
@@ -195,4 +195,4 @@ void unpackArtefact(const QByteArray& tarGz, const QString& target) {
     }
 }
 
-}  // namespace velto::updates
+}  // namespace velto::app::updates

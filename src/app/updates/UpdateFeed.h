@@ -14,7 +14,7 @@
 #include <QString>
 #include <QUrl>
 
-namespace velto::updates {
+namespace velto::app::updates {
 
 class FeedError : public UpdaterError {
 public:
@@ -42,4 +42,4 @@ void verifyArtefact(const QByteArray& bytes, const UpdateItem& item, const QByte
 // partly written folder is removed and FeedError thrown. Executable bits are kept for the owner.
 void unpackArtefact(const QByteArray& tarGz, const QString& target);
 
-}  // namespace velto::updates
+}  // namespace velto::app::updates

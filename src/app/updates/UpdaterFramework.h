@@ -12,7 +12,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace velto::updates {
+namespace velto::app::updates {
 
 // The kinds of check: scheduled by the updater, finding out only (shows nothing), or asked for by
 // the user (shows progress).
@@ -98,4 +98,4 @@ signals:
     void sessionInProgressChanged();
 };
 
-}  // namespace velto::updates
+}  // namespace velto::app::updates

@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QTimer>
 
-namespace velto::updates {
+namespace velto::app::updates {
 
 // ---- The prompt
 
@@ -186,4 +186,4 @@ void VeltoUpdaterDriver::showInstallingUpdate(bool applicationTerminated, std::f
     standard_->showInstallingUpdate(applicationTerminated, std::move(retryTerminatingApplication));
 }
 
-}  // namespace velto::updates
+}  // namespace velto::app::updates

@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-namespace velto::updates {
+namespace velto::app::updates {
 
 // The prompt: one at a time, answering its reply once.
 class UpdatePromptWindow : public QObject {
@@ -104,4 +104,4 @@ private:
     std::unique_ptr<UpdatePromptWindow> prompt_;
 };
 
-}  // namespace velto::updates
+}  // namespace velto::app::updates

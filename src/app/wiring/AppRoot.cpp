@@ -92,7 +92,7 @@ std::unique_ptr<QWindow> updateWindow(QQmlEngine& engine, const char* file, cons
 // The updater over the configured feed ("VeltoUpdateFeedURL"); none configured, none made.
 std::unique_ptr<updates::AppUpdater> makeUpdater(QQmlEngine& engine, detection::prompts::CaptureCoordinator& capture,
                                                  AppDelegate& delegate, QString& relaunchProgram) {
-    using namespace velto::updates;
+    using namespace velto::app::updates;
     AppUpdater::Environment environment;
     environment.feedUrl = AppConfig::infoString(QStringLiteral("VeltoUpdateFeedURL"));
     environment.meetingBusy = [&capture] {

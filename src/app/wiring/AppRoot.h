@@ -25,7 +25,7 @@
 namespace velto::accounts {
 class SignInCallbackChannel;
 }
-namespace velto::updates {
+namespace velto::app::updates {
 class AppUpdater;
 }
 

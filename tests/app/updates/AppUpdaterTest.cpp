@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
-using namespace velto::updates;
-using updates::test::RecordingDriver;
-using updates::test::ScriptedUpdater;
+using namespace velto::app::updates;
+using app::updates::test::RecordingDriver;
+using app::updates::test::ScriptedUpdater;
 using Kind = CheckKind;
 using NextCheck = VeltoUpdaterDriver::NextCheck;
 

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
-using namespace velto::updates;
-using updates::test::RecordingDriver;
+using namespace velto::app::updates;
+using app::updates::test::RecordingDriver;
 
 namespace {
 

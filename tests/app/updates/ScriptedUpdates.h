@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <functional>
 
-namespace velto::updates::test {
+namespace velto::app::updates::test {
 
 class ScriptedUpdater final : public Updater {
 public:
@@ -67,4 +67,4 @@ public:
     void showUpdateInstalledAndRelaunched(bool, std::function<void()>) override { calls << "installed"; }
 };
 
-}  // namespace velto::updates::test
+}  // namespace velto::app::updates::test

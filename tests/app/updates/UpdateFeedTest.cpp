@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
-using namespace velto::updates;
+using namespace velto::app::updates;
 
 namespace {
 

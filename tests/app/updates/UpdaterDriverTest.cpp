@@ -6,8 +6,8 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
-using namespace velto::updates;
-using velto::updates::test::RecordingDriver;
+using namespace velto::app::updates;
+using velto::app::updates::test::RecordingDriver;
 using NextCheck = VeltoUpdaterDriver::NextCheck;
 
 namespace {
