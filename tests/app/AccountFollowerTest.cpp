@@ -8,15 +8,15 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
-using app::AccountFollower;
-using app::FollowerFacts;
-using Step = app::FollowerModels::Step;
+using app::lifecycle::AccountFollower;
+using app::lifecycle::FollowerFacts;
+using Step = app::lifecycle::FollowerModels::Step;
 
 namespace {
 
 QString text(const std::optional<QString>& value) { return value.value_or(QStringLiteral("-")); }
 
-class RecordingModels final : public app::FollowerModels {
+class RecordingModels final : public app::lifecycle::FollowerModels {
 public:
     bool isLoading = false;
     FollowerFacts now;

@@ -19,6 +19,7 @@
 
 using namespace velto;
 using namespace velto::app;
+using namespace velto::app::lifecycle;
 using Kind = recorder::RecorderState::Kind;
 using recorder::RecordingKind;
 

@@ -11,13 +11,13 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
-using app::PushRegistration;
+using app::lifecycle::PushRegistration;
 using api::APNsEnvironment;
 
 namespace {
 
 // Hands out a token only when the test says so.
-class TokenSource final : public app::PushTokenSource {
+class TokenSource final : public app::lifecycle::PushTokenSource {
 public:
     int requests = 0;
     void requestToken(PushRegistration&) override { ++requests; }

@@ -194,10 +194,10 @@ TEST_F(VeltoAppTest, TheDelegateActivationAndTheShareControlReachTheIntegrations
     // With nothing waiting, the callback link reloads the catalogue; the delegate brings the
     // application forward.
     int activations = 0;
-    app::AppDelegate::Hooks hooks;
+    app::lifecycle::AppDelegate::Hooks hooks;
     hooks.activate = [&activations] { ++activations; };
     hooks.offerToIntegrations = graph->integrationLinkHandler();
-    app::AppDelegate delegate(graph->capture(), AppConfig::appBundleIdentifier(), preferences, std::move(hooks));
+    app::lifecycle::AppDelegate delegate(graph->capture(), AppConfig::appBundleIdentifier(), preferences, std::move(hooks));
     routes.state()["catalog"].push_back(integration("chat", {"post_message"}, {{"message_target", {{"option_source", "channels"}}}},
                                                     nlohmann::json::array({connection("conn_chat", "chat", {"post_message"})})));
     delegate.openURLs({AppConfig::appBundleIdentifier() + QStringLiteral("://integrations?status=connected")});

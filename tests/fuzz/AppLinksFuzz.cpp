@@ -8,6 +8,7 @@
 
 using namespace velto;
 using namespace velto::app;
+using namespace velto::app::lifecycle;
 
 namespace {
 const QString kScheme = QStringLiteral("velto.mac");

@@ -28,8 +28,8 @@ QString AppTexts::format(const QString& key, const QString& argument) const {
     return strings::format(key.toStdString(), {argument});
 }
 
-DesktopShell::DesktopShell(MenuBarContent& menu, QObject* parent) : QObject(parent), menu_(menu) {
-    connect(&menu_, &MenuBarContent::changed, this, &DesktopShell::rebuildMenu);
+DesktopShell::DesktopShell(lifecycle::MenuBarContent& menu, QObject* parent) : QObject(parent), menu_(menu) {
+    connect(&menu_, &lifecycle::MenuBarContent::changed, this, &DesktopShell::rebuildMenu);
 }
 
 DesktopShell::~DesktopShell() {
@@ -152,18 +152,18 @@ void DesktopShell::showTray() {
 void DesktopShell::rebuildMenu() {
     if (!trayMenu_) return;
     trayMenu_->clear();
-    for (const MenuItem& item : menu_.items()) {
+    for (const lifecycle::MenuItem& item : menu_.items()) {
         switch (item.type) {
-        case MenuItem::Type::divider:
+        case lifecycle::MenuItem::Type::divider:
             trayMenu_->addSeparator();
             break;
-        case MenuItem::Type::text: {
+        case lifecycle::MenuItem::Type::text: {
             QAction* action = trayMenu_->addAction(item.title);
             action->setEnabled(false);
             action->setObjectName(item.id);
             break;
         }
-        case MenuItem::Type::button: {
+        case lifecycle::MenuItem::Type::button: {
             QAction* action = trayMenu_->addAction(strings::text(item.title.toStdString()));
             action->setObjectName(item.id);
             action->setEnabled(item.enabled);

@@ -16,7 +16,9 @@ class QSystemTrayIcon;
 
 namespace velto::app {
 
+namespace lifecycle {
 class MenuBarContent;
+}
 
 // Texts by key for the views.
 class AppTexts : public QObject {
@@ -30,7 +32,7 @@ public:
 class DesktopShell : public QObject {
     Q_OBJECT
 public:
-    DesktopShell(MenuBarContent& menu, QObject* parent = nullptr);
+    DesktopShell(lifecycle::MenuBarContent& menu, QObject* parent = nullptr);
     ~DesktopShell() override;
 
     // Loads the main window with the models as its properties; false when it could not be made.
@@ -64,7 +66,7 @@ private:
     // The item and all it holds made invisible (before they are destroyed).
     static void hideItems(QQuickItem* item);
 
-    MenuBarContent& menu_;
+    lifecycle::MenuBarContent& menu_;
     AppTexts texts_;
     QQmlApplicationEngine engine_;
     QPointer<QQuickWindow> window_;

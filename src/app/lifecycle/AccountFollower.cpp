@@ -3,7 +3,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
-namespace velto::app {
+namespace velto::app::lifecycle {
 
 namespace {
 
@@ -162,4 +162,4 @@ void AccountFollower::startPass(const std::vector<Step>& steps) {
     auto pass = runSteps(models_, steps);  // runs on; holds the models until it ends
 }
 
-}  // namespace velto::app
+}  // namespace velto::app::lifecycle

@@ -17,7 +17,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-namespace velto::app {
+namespace velto::app::lifecycle {
 
 struct FollowerFacts {
     std::optional<QString> userId;
@@ -125,4 +125,4 @@ private:
     bool rerunQueued_ = false;
 };
 
-}  // namespace velto::app
+}  // namespace velto::app::lifecycle

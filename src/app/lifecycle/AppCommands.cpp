@@ -4,7 +4,7 @@
 
 #include <QVariantMap>
 
-namespace velto::app {
+namespace velto::app::lifecycle {
 
 QVariantList menuItemList(const std::vector<MenuItem>& items) {
     QVariantList list;
@@ -50,4 +50,4 @@ void AppCommands::answerQuit(bool end) {
 
 void AppCommands::trigger(const QString& id) { content_.trigger(QStringLiteral("command.") + id); }
 
-}  // namespace velto::app
+}  // namespace velto::app::lifecycle

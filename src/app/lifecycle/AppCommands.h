@@ -9,7 +9,7 @@
 #include <QVariantList>
 #include <functional>
 
-namespace velto::app {
+namespace velto::app::lifecycle {
 
 class AppCommands : public QObject {
     Q_OBJECT
@@ -46,4 +46,4 @@ private:
 // Items as QML reads them: {"id", "type", "title" (the text to show), "shortcut", "enabled"}.
 QVariantList menuItemList(const std::vector<MenuItem>& items);
 
-}  // namespace velto::app
+}  // namespace velto::app::lifecycle

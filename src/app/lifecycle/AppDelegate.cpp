@@ -8,7 +8,7 @@
 
 VELTO_LOGGING_CATEGORY(lcDelegate, "velto.app")
 
-namespace velto::app {
+namespace velto::app::lifecycle {
 
 AppAppearance storedAppearance(const Preferences& preferences) { return AppAppearance::stored(preferences); }
 
@@ -94,4 +94,4 @@ QCoro::Task<> AppDelegate::saveThenQuit(QPointer<AppDelegate> self) {
     self->requestTerminate();
 }
 
-}  // namespace velto::app
+}  // namespace velto::app::lifecycle

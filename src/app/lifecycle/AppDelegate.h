@@ -16,7 +16,7 @@ namespace velto {
 class Preferences;
 }
 
-namespace velto::app {
+namespace velto::app::lifecycle {
 
 // The appearance the user chose under "app.appearance": light, dark, or the system's.
 using AppAppearance = ui::settings::AppAppearance;
@@ -69,4 +69,4 @@ private:
     bool quittingAfterSave_ = false;
 };
 
-}  // namespace velto::app
+}  // namespace velto::app::lifecycle

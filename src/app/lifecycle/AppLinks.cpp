@@ -2,7 +2,7 @@
 
 #include "ui/settings/links/SettingsLinks.h"
 
-namespace velto::app {
+namespace velto::app::lifecycle {
 
 bool isSettingsCategory(const QString& word) { return ui::settings::links::SettingsCategories::fromRawValue(word).has_value(); }
 
@@ -77,4 +77,4 @@ LinkRoute routeOf(const AppLink& link, const QString& scheme) {
     return LinkRoute::integrations;
 }
 
-}  // namespace velto::app
+}  // namespace velto::app::lifecycle

@@ -8,7 +8,7 @@
 #include <QUrl>
 #include <optional>
 
-namespace velto::app {
+namespace velto::app::lifecycle {
 
 struct AppLink {
     QString text;
@@ -42,4 +42,4 @@ std::optional<SettingsLink> settingsDestination(const AppLink& link, const QStri
 enum class LinkRoute { settings, signIn, integrations };
 LinkRoute routeOf(const AppLink& link, const QString& scheme);
 
-}  // namespace velto::app
+}  // namespace velto::app::lifecycle

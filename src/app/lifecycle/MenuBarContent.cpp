@@ -1,6 +1,6 @@
 #include "app/lifecycle/MenuBarContent.h"
 
-namespace velto::app {
+namespace velto::app::lifecycle {
 
 using K = recorder::RecorderState::Kind;
 
@@ -71,4 +71,4 @@ void MenuBarContent::trigger(const QString& id) const {
     if (onTrigger) onTrigger(id);
 }
 
-}  // namespace velto::app
+}  // namespace velto::app::lifecycle

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-namespace velto::app {
+namespace velto::app::lifecycle {
 
 // What decides the items; every field is observable elsewhere and copied in on each change.
 struct MenuInputs {
@@ -76,4 +76,4 @@ private:
     MenuInputs inputs_;
 };
 
-}  // namespace velto::app
+}  // namespace velto::app::lifecycle

@@ -11,7 +11,7 @@
 
 VELTO_LOGGING_CATEGORY(lcPush, "velto.push")
 
-namespace velto::app {
+namespace velto::app::lifecycle {
 
 namespace {
 
@@ -161,4 +161,4 @@ QCoro::Task<> PushRegistration::removePushSubscription() {
     }
 }
 
-}  // namespace velto::app
+}  // namespace velto::app::lifecycle

@@ -26,7 +26,7 @@ namespace velto::api {
 class VeltoClient;
 }
 
-namespace velto::app {
+namespace velto::app::lifecycle {
 
 class PushRegistration;
 
@@ -82,4 +82,4 @@ private:
     std::shared_ptr<api::VeltoClient> client_;
 };
 
-}  // namespace velto::app
+}  // namespace velto::app::lifecycle

@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <qcoro/qcorotimer.h>
 
-namespace velto::app {
+namespace velto::app::lifecycle {
 
 namespace {
 QCoro::Task<void> sleepOnce() {
@@ -40,4 +40,4 @@ QCoro::Task<void> ReminderRecording::run(QString title, std::optional<QString> u
     if (self.startMeeting) self.startMeeting(title);
 }
 
-}  // namespace velto::app
+}  // namespace velto::app::lifecycle

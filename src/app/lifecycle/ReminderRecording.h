@@ -8,7 +8,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-namespace velto::app {
+namespace velto::app::lifecycle {
 
 struct ReminderRecording {
     static constexpr int kMaxWaits = 40;
@@ -27,4 +27,4 @@ struct ReminderRecording {
     QCoro::Task<void> run(QString title, std::optional<QString> userId) const;
 };
 
-}  // namespace velto::app
+}  // namespace velto::app::lifecycle

@@ -4,7 +4,7 @@
 #include "core/Strings.h"
 #include "permissions/PermissionCenter.h"
 
-namespace velto::app {
+namespace velto::app::lifecycle {
 
 RootViewModel::RootViewModel(Ports ports, permissions::PermissionCenter& permissions, Preferences& preferences, QObject* parent)
     : QObject(parent), ports_(std::move(ports)), permissions_(permissions), preferences_(preferences) {
@@ -96,4 +96,4 @@ void RootViewModel::becameActive() {
     if (ports_.refreshPermissions) ports_.refreshPermissions();
 }
 
-}  // namespace velto::app
+}  // namespace velto::app::lifecycle

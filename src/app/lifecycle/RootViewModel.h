@@ -14,7 +14,7 @@ class PermissionCenter;
 class Preferences;
 }  // namespace velto
 
-namespace velto::app {
+namespace velto::app::lifecycle {
 
 class RootViewModel : public QObject {
     Q_OBJECT
@@ -92,4 +92,4 @@ private:
     QString linkNotice_;
 };
 
-}  // namespace velto::app
+}  // namespace velto::app::lifecycle

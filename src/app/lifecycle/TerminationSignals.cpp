@@ -11,7 +11,7 @@
 
 VELTO_LOGGING_CATEGORY(lcSignals, "velto.app")
 
-namespace velto::app {
+namespace velto::app::lifecycle {
 
 namespace {
 int pipeEnds[2] = {-1, -1};
@@ -62,4 +62,4 @@ void TerminationSignals::drain() {
     }
 }
 
-}  // namespace velto::app
+}  // namespace velto::app::lifecycle

@@ -5,7 +5,7 @@
 #include <QSocketNotifier>
 #include <memory>
 
-namespace velto::app {
+namespace velto::app::lifecycle {
 
 class TerminationSignals : public QObject {
     Q_OBJECT
@@ -22,4 +22,4 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
-}  // namespace velto::app
+}  // namespace velto::app::lifecycle

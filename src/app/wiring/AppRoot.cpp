@@ -91,7 +91,7 @@ std::unique_ptr<QWindow> updateWindow(QQmlEngine& engine, const char* file, cons
 
 // The updater over the configured feed ("VeltoUpdateFeedURL"); none configured, none made.
 std::unique_ptr<updates::AppUpdater> makeUpdater(QQmlEngine& engine, detection::prompts::CaptureCoordinator& capture,
-                                                 AppDelegate& delegate, QString& relaunchProgram) {
+                                                 lifecycle::AppDelegate& delegate, QString& relaunchProgram) {
     using namespace velto::app::updates;
     AppUpdater::Environment environment;
     environment.feedUrl = AppConfig::infoString(QStringLiteral("VeltoUpdateFeedURL"));
@@ -129,20 +129,20 @@ std::unique_ptr<updates::AppUpdater> makeUpdater(QQmlEngine& engine, detection::
     return std::make_unique<AppUpdater>(std::move(environment));
 }
 
-AppDelegate::Hooks delegateHooks(VeltoApp& graph, DesktopShell& desktop) {
+lifecycle::AppDelegate::Hooks delegateHooks(VeltoApp& graph, DesktopShell& desktop) {
     const QString scheme = AppConfig::appBundleIdentifier();
-    AppDelegate::Hooks hooks;
+    lifecycle::AppDelegate::Hooks hooks;
     hooks.activate = [&desktop] { desktop.activate(); };
     hooks.quit = [] { QCoreApplication::quit(); };
     hooks.applyIcon = [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/Velto/App/AppIcon.svg"))); };
-    hooks.applyAppearance = [](AppAppearance) { ui::settings::applyStoredAppearance(); };
+    hooks.applyAppearance = [](lifecycle::AppAppearance) { ui::settings::applyStoredAppearance(); };
     hooks.completeSignIn = [scheme](const QUrl& url) { return accounts::ServerSignInFlow::shared(scheme).handleCallback(url); };
     hooks.offerToIntegrations = graph.integrationLinkHandler();
     return hooks;
 }
 
-AppCommands::Hooks commandHooks(detection::prompts::CaptureCoordinator& capture, DesktopShell& desktop, AppDelegate& delegate) {
-    AppCommands::Hooks hooks;
+lifecycle::AppCommands::Hooks commandHooks(detection::prompts::CaptureCoordinator& capture, DesktopShell& desktop, lifecycle::AppDelegate& delegate) {
+    lifecycle::AppCommands::Hooks hooks;
     hooks.capturing = [&capture] { return capture.isRecording(); };
     hooks.activate = [&desktop] { desktop.showMainWindow(); };
     hooks.closeMainWindow = [&desktop] { desktop.closeMainWindow(); };
@@ -150,16 +150,16 @@ AppCommands::Hooks commandHooks(detection::prompts::CaptureCoordinator& capture,
     return hooks;
 }
 
-RootViewModel::Ports rootViewPorts(VeltoApp& graph, DesktopShell& desktop) {
-    RootViewModel::Ports ports;
+lifecycle::RootViewModel::Ports rootViewPorts(VeltoApp& graph, DesktopShell& desktop) {
+    lifecycle::RootViewModel::Ports ports;
     accounts::AccountStore* accountStore = &graph.accounts();
     accounts::AssistSettings* assist = &graph.assist();
     permissions::PermissionCenter* permissions = &graph.permissions();
     notes::writer::NoteWriter* noteWriter = &graph.noteWriter();
     detection::prompts::CaptureCoordinator* capture = &graph.capture();
     ports.status = [accountStore] {
-        if (accountStore->isLoading()) return RootViewModel::AccountStatus::loading;
-        return accountStore->isSignedIn() ? RootViewModel::AccountStatus::signedIn : RootViewModel::AccountStatus::signedOut;
+        if (accountStore->isLoading()) return lifecycle::RootViewModel::AccountStatus::loading;
+        return accountStore->isSignedIn() ? lifecycle::RootViewModel::AccountStatus::signedIn : lifecycle::RootViewModel::AccountStatus::signedOut;
     };
     ports.singleSignOnMessage = [accountStore] { return accountStore->singleSignOnRequired(); };
     ports.dismissSingleSignOn = [accountStore] { accountStore->dismissSingleSignOnPrompt(); };
@@ -298,18 +298,18 @@ AppRoot::AppRoot(GraphicsProbe& graphics, accounts::SignInCallbackChannel& chann
     QObject::connect(&graph_->accounts(), &accounts::AccountStore::statusChanged, &rootView_,
                      [] { startup::mark("account status"); });
     // Marked once the window has made the screen's view (the view follows the signal first).
-    QObject::connect(&rootView_, &RootViewModel::screenChanged, &rootView_, [] { startup::mark("screen made"); });
-    QObject::connect(&graph_->accounts(), &accounts::AccountStore::statusChanged, &rootView_, &RootViewModel::refresh);
+    QObject::connect(&rootView_, &lifecycle::RootViewModel::screenChanged, &rootView_, [] { startup::mark("screen made"); });
+    QObject::connect(&graph_->accounts(), &accounts::AccountStore::statusChanged, &rootView_, &lifecycle::RootViewModel::refresh);
     QObject::connect(&graph_->accounts(), &accounts::AccountStore::singleSignOnRequiredChanged, &rootView_,
-                     &RootViewModel::refresh);
+                     &lifecycle::RootViewModel::refresh);
     if (gui)
         QObject::connect(gui, &QGuiApplication::applicationStateChanged, &rootView_, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive) rootView_.becameActive();
         });
     QObject::connect(&desktop_, &DesktopShell::mainWindowContentShown, &views_.loginItem(),
                      &ui::settings::LoginItem::applyLoginItemDefault);
-    terminationSignals_ = std::make_unique<TerminationSignals>();
-    QObject::connect(terminationSignals_.get(), &TerminationSignals::received, &delegate_, [this](int number) {
+    terminationSignals_ = std::make_unique<lifecycle::TerminationSignals>();
+    QObject::connect(terminationSignals_.get(), &lifecycle::TerminationSignals::received, &delegate_, [this](int number) {
         qCInfo(lcRoot, "Signal %d: quitting once the recording is saved", number);
         delegate_.requestTerminate();
     });
@@ -341,8 +341,8 @@ void AppRoot::trigger(const QString& id) {
         if (id == QLatin1String(action.id)) return action.run(*this);
 }
 
-MenuInputs AppRoot::menuInputs() const {
-    MenuInputs in;
+lifecycle::MenuInputs AppRoot::menuInputs() const {
+    lifecycle::MenuInputs in;
     in.hasUpdater = shownUpdater_ && shownUpdater_->hasUpdater();
     in.canCheckForUpdates = shownUpdater_ && shownUpdater_->canCheck();
     const auto state = graph_->accounts().state();

@@ -77,25 +77,25 @@ private:
     static void closeMainWindow(AppRoot& root);
 
     void trigger(const QString& id);
-    [[nodiscard]] MenuInputs menuInputs() const;
+    [[nodiscard]] lifecycle::MenuInputs menuInputs() const;
     void connectMenu();
 
     QString relaunchProgram_;
     // Every way of quitting passes the delegate's gate. Installed once the rest is built, and kept
     // until the models are gone: a signal during the quit's clean-up is only noted.
-    std::unique_ptr<TerminationSignals> terminationSignals_;
+    std::unique_ptr<lifecycle::TerminationSignals> terminationSignals_;
     std::unique_ptr<VeltoApp> graph_;
     const QString softwareRenderer_;  // chosen before the first window; empty: OpenGL draws
     // The updater while there is one, for the menu and the help page.
     updates::AppUpdater* shownUpdater_ = nullptr;
-    MenuBarContent menu_;
+    lifecycle::MenuBarContent menu_;
     AppViews views_;
     DesktopShell desktop_;
     SaveDialogs saveDialogs_;
-    AppDelegate delegate_;
+    lifecycle::AppDelegate delegate_;
     Hold captureHeld_;
-    AppCommands commands_;
-    RootViewModel rootView_;
+    lifecycle::AppCommands commands_;
+    lifecycle::RootViewModel rootView_;
     ui::signin::SignInScreens signIn_;
     accounts::SignInCallbackChannel& channel_;
     Hold linksHeld_;

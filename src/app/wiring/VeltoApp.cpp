@@ -161,13 +161,13 @@ QCoro::Task<> parkedDiagnostics(std::shared_ptr<store::AppDatabase> database,
 
 // The follower's steps on the graph's models. Models not built yet (the note writer's pending
 // writes) are steps that do nothing.
-class GraphFollowerModels final : public FollowerModels {
+class GraphFollowerModels final : public lifecycle::FollowerModels {
 public:
     explicit GraphFollowerModels(VeltoApp& app) : app_(app) {}
 
     bool loading() override { return app_.accounts_->isLoading(); }
-    FollowerFacts facts() override {
-        return FollowerFacts::of(currentUserId(), currentOrganizationId(), app_.assist_->policy());
+    lifecycle::FollowerFacts facts() override {
+        return lifecycle::FollowerFacts::of(currentUserId(), currentOrganizationId(), app_.assist_->policy());
     }
     std::optional<QString> currentUserId() override {
         const auto state = app_.accounts_->isSignedIn() ? app_.accounts_->state() : std::nullopt;
@@ -380,7 +380,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
         accounts::AppLanguageSettings(preferences_, api::AppLanguage::shipped()));
     // The desktop has no push service: registration asks, is told so and stops; a sign-out still
     // removes a subscription this device holds for the user.
-    push_ = std::make_unique<PushRegistration>(preferences_, std::make_shared<NoPushService>(),
+    push_ = std::make_unique<lifecycle::PushRegistration>(preferences_, std::make_shared<lifecycle::NoPushService>(),
                                                QCoreApplication::applicationDirPath() +
                                                    QStringLiteral("/embedded.provisionprofile"));
     accounts_->willSignOut = [push = push_.get()]() { return push->removePushSubscription(); };
@@ -555,7 +555,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     }
 
     // Last, the models follow the signed-in account and the organisation's policy.
-    follower_ = std::make_unique<AccountFollower>(
+    follower_ = std::make_unique<lifecycle::AccountFollower>(
         std::make_shared<GraphFollowerModels>(*this),
         std::vector<std::pair<QObject*, const char*>>{{accounts_.get(), SIGNAL(statusChanged())},
                                                       {assist_.get(), SIGNAL(policyChanged())}},
@@ -657,8 +657,8 @@ QCoro::Task<bool> VeltoApp::microphoneAuthorized(QPointer<VeltoApp> self) {
     co_return self->permissions_->microphone() == Status::granted;
 }
 
-ReminderRecording VeltoApp::reminderRecording() {
-    ReminderRecording recording;
+lifecycle::ReminderRecording VeltoApp::reminderRecording() {
+    lifecycle::ReminderRecording recording;
     QPointer<accounts::AccountStore> accounts(accounts_.get());
     QPointer<store::MeetingLibrary> library(library_.get());
     QPointer<detection::prompts::CaptureCoordinator> capture(capture_.get());

@@ -156,8 +156,10 @@ class RecorderPortAdapter;
 class CenterPermissionGate;
 class CaptureNoteWriter;
 class TagNoteWriterAdapter;
+namespace lifecycle {
 class PushRegistration;
 class AccountFollower;
+}  // namespace lifecycle
 class GraphFollowerModels;
 
 // The database could not be opened, even after the store's own recovery; what() is the message a
@@ -236,7 +238,7 @@ public:
     [[nodiscard]] const std::vector<QString>& constructionTrace() const { return trace_; }
     // The reminder's Record action: returns at once, the work runs on the main thread.
     void recordFromReminder(const QString& title, const std::optional<QString>& userId);
-    [[nodiscard]] ReminderRecording reminderRecording();
+    [[nodiscard]] lifecycle::ReminderRecording reminderRecording();
 
     // The preference store the models read and write.
     [[nodiscard]] Preferences& preferences() const { return preferences_; }
@@ -248,7 +250,7 @@ public:
     [[nodiscard]] uploads::ParkedAccountUploads& parkedUploads() const { return *parkedUploads_; }
     [[nodiscard]] accounts::AccountStore& accounts() const { return *accounts_; }
     [[nodiscard]] accounts::AssistSettings& assist() const { return *assist_; }
-    [[nodiscard]] PushRegistration& push() const { return *push_; }
+    [[nodiscard]] lifecycle::PushRegistration& push() const { return *push_; }
     [[nodiscard]] ondevice::ModelLibrary& models() const { return *models_; }
     [[nodiscard]] Glossary& glossary() const { return *glossary_; }
     [[nodiscard]] recorder::MeetingRecorder& recorder() const { return *recorder_; }
@@ -314,7 +316,7 @@ private:
     std::unique_ptr<uploads::RecordingLibrary> recordings_;
     std::unique_ptr<accounts::AccountService> accountService_;
     std::unique_ptr<accounts::LinuxAccountPlatform> accountPlatform_;
-    std::unique_ptr<PushRegistration> push_;
+    std::unique_ptr<lifecycle::PushRegistration> push_;
     std::unique_ptr<accounts::AccountStore> accounts_;
     std::unique_ptr<accounts::AssistSettings> assist_;
     std::unique_ptr<GlossaryTermsSource> glossarySource_;
@@ -364,7 +366,7 @@ private:
     std::unique_ptr<detection::calendar::UpcomingMeetings> upcoming_;
     std::unique_ptr<detection::MeetingDetector> detector_;
     std::unique_ptr<detection::prompts::MeetingPromptCoordinator> prompt_;
-    std::unique_ptr<AccountFollower> follower_;
+    std::unique_ptr<lifecycle::AccountFollower> follower_;
     bool started_ = false;
     bool launchPassRun_ = false;
     friend class GraphFollowerModels;
