@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("LP_NUM_THREADS")) qputenv("LP_NUM_THREADS", "1");
     // Which OpenGL this display has, asked in a child while this process starts up (before any
     // thread exists): AppRoot reads the answer before its first window.
-    GraphicsProbe graphics = GraphicsProbe::start(argc, argv);
+    desktop::GraphicsProbe graphics = desktop::GraphicsProbe::start(argc, argv);
     QApplication app(argc, argv);
     startup::mark("application");
     QCoreApplication::setApplicationName(QStringLiteral("Velto"));
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     }
     if (!root->show(links)) return 1;
 
-    const std::unique_ptr<FrameCounts> frameCounts = FrameCounts::fromEnvironment();
+    const std::unique_ptr<desktop::FrameCounts> frameCounts = desktop::FrameCounts::fromEnvironment();
     const int status = app.exec();
     // Results that reached the loop as it ended still go to the coroutines that wait for them,
     // while everything they come back to stands.

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using velto::app::hasGraphicsDevice;
+using velto::app::desktop::hasGraphicsDevice;
 
 // Which device nodes stand for a graphics card, so that OpenGL is asked about (and only then).
 TEST(RenderLoop, AGraphicsDeviceIsADrmNodeOrNvidiasOwn) {

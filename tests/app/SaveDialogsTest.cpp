@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace velto::app {
+namespace velto::app::desktop {
 namespace {
 
 using velto::test::settle;
@@ -115,4 +115,4 @@ TEST_F(SaveDialogsTest, AChoiceThatCannotBeUsedEndsWithItsReason) {
 }
 
 }  // namespace
-}  // namespace velto::app
+}  // namespace velto::app::desktop

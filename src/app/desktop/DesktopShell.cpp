@@ -21,7 +21,7 @@
 
 VELTO_LOGGING_CATEGORY(lcDesktop, "velto.app")
 
-namespace velto::app {
+namespace velto::app::desktop {
 
 QString AppTexts::text(const QString& key) const { return strings::text(key.toStdString()); }
 QString AppTexts::format(const QString& key, const QString& argument) const {
@@ -176,4 +176,4 @@ void DesktopShell::rebuildMenu() {
     }
 }
 
-}  // namespace velto::app
+}  // namespace velto::app::desktop

@@ -14,11 +14,11 @@ class QMenu;
 class QQuickItem;
 class QSystemTrayIcon;
 
-namespace velto::app {
-
-namespace lifecycle {
+namespace velto::app::lifecycle {
 class MenuBarContent;
 }
+
+namespace velto::app::desktop {
 
 // Texts by key for the views.
 class AppTexts : public QObject {
@@ -74,4 +74,4 @@ private:
     std::unique_ptr<QSystemTrayIcon> tray_;
 };
 
-}  // namespace velto::app
+}  // namespace velto::app::desktop

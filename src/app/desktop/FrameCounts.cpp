@@ -10,7 +10,7 @@
 
 VELTO_LOGGING_CATEGORY(lcFrames, "velto.frames")
 
-namespace velto::app {
+namespace velto::app::desktop {
 
 std::unique_ptr<FrameCounts> FrameCounts::fromEnvironment() {
     if (!qEnvironmentVariableIsSet("VELTO_FRAME_COUNTS")) return nullptr;
@@ -60,4 +60,4 @@ void FrameCounts::log() {
     qCInfo(lcFrames, "frames: %s", qPrintable(parts.join(QLatin1Char(' '))));
 }
 
-}  // namespace velto::app
+}  // namespace velto::app::desktop

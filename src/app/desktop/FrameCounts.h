@@ -15,7 +15,7 @@
 
 class QQuickWindow;
 
-namespace velto::app {
+namespace velto::app::desktop {
 
 class FrameCounts : public QObject {
     Q_OBJECT
@@ -38,4 +38,4 @@ private:
     std::vector<std::unique_ptr<Counted>> windows_;
 };
 
-}  // namespace velto::app
+}  // namespace velto::app::desktop

@@ -16,7 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace velto::app {
+namespace velto::app::desktop {
 
 namespace {
 
@@ -152,4 +152,4 @@ QString drawInSoftwareWithoutGraphicsCard(GraphicsProbe& probe) {
     return renderer;
 }
 
-}  // namespace velto::app
+}  // namespace velto::app::desktop

@@ -15,7 +15,7 @@
 
 #include <sys/types.h>
 
-namespace velto::app {
+namespace velto::app::desktop {
 
 // The question, asked of the display in a child process of its own. Start it first thing in
 // main(), before the application object and any thread exist; read the answer before the first Qt
@@ -57,4 +57,4 @@ bool hasGraphicsDevice(const QString& devices = QStringLiteral("/dev"));
 // the first Qt Quick window is made.
 QString drawInSoftwareWithoutGraphicsCard(GraphicsProbe& probe);
 
-}  // namespace velto::app
+}  // namespace velto::app::desktop

@@ -11,7 +11,7 @@
 
 VELTO_LOGGING_CATEGORY(lcSaveDialogs, "velto.files")
 
-namespace velto::app {
+namespace velto::app::desktop {
 
 SaveDialogs::SaveDialogs(QObject* parent) : QObject(parent) {
     platform::files::setSaveDialog([self = QPointer<SaveDialogs>(this)](platform::files::SaveRequest request)
@@ -155,4 +155,4 @@ void SaveDialogs::declineReplace(int request) {
     emit requested();
 }
 
-}  // namespace velto::app
+}  // namespace velto::app::desktop

@@ -20,7 +20,7 @@
 #include <qcoro/qcorotask.h>
 #include <stdexcept>
 
-namespace velto::app {
+namespace velto::app::desktop {
 
 // Why the place chosen cannot be written: its message is the localized reason.
 class UnusableSaveChoice : public std::runtime_error {
@@ -102,4 +102,4 @@ private:
     int attached_ = 0;
 };
 
-}  // namespace velto::app
+}  // namespace velto::app::desktop

@@ -68,8 +68,8 @@ std::unique_ptr<VeltoApp> makeGraph() {
 
 // The models make no window: the probe's answer, asked while they were built, is read here,
 // before the first one.
-QString chooseRenderer(GraphicsProbe& graphics) {
-    QString renderer = drawInSoftwareWithoutGraphicsCard(graphics);
+QString chooseRenderer(desktop::GraphicsProbe& graphics) {
+    QString renderer = desktop::drawInSoftwareWithoutGraphicsCard(graphics);
     if (!renderer.isEmpty())
         qCInfo(lcRoot, "OpenGL draws in software (%s): Qt Quick's software renderer draws the windows", qPrintable(renderer));
     return renderer;
@@ -129,7 +129,7 @@ std::unique_ptr<updates::AppUpdater> makeUpdater(QQmlEngine& engine, detection::
     return std::make_unique<AppUpdater>(std::move(environment));
 }
 
-lifecycle::AppDelegate::Hooks delegateHooks(VeltoApp& graph, DesktopShell& desktop) {
+lifecycle::AppDelegate::Hooks delegateHooks(VeltoApp& graph, desktop::DesktopShell& desktop) {
     const QString scheme = AppConfig::appBundleIdentifier();
     lifecycle::AppDelegate::Hooks hooks;
     hooks.activate = [&desktop] { desktop.activate(); };
@@ -141,7 +141,7 @@ lifecycle::AppDelegate::Hooks delegateHooks(VeltoApp& graph, DesktopShell& deskt
     return hooks;
 }
 
-lifecycle::AppCommands::Hooks commandHooks(detection::prompts::CaptureCoordinator& capture, DesktopShell& desktop, lifecycle::AppDelegate& delegate) {
+lifecycle::AppCommands::Hooks commandHooks(detection::prompts::CaptureCoordinator& capture, desktop::DesktopShell& desktop, lifecycle::AppDelegate& delegate) {
     lifecycle::AppCommands::Hooks hooks;
     hooks.capturing = [&capture] { return capture.isRecording(); };
     hooks.activate = [&desktop] { desktop.showMainWindow(); };
@@ -150,7 +150,7 @@ lifecycle::AppCommands::Hooks commandHooks(detection::prompts::CaptureCoordinato
     return hooks;
 }
 
-lifecycle::RootViewModel::Ports rootViewPorts(VeltoApp& graph, DesktopShell& desktop) {
+lifecycle::RootViewModel::Ports rootViewPorts(VeltoApp& graph, desktop::DesktopShell& desktop) {
     lifecycle::RootViewModel::Ports ports;
     accounts::AccountStore* accountStore = &graph.accounts();
     accounts::AssistSettings* assist = &graph.assist();
@@ -254,7 +254,7 @@ void AppRoot::quit(AppRoot& root) { root.delegate_.requestTerminate(); }
 
 void AppRoot::closeMainWindow(AppRoot& root) { root.commands_.requestClose(); }
 
-AppRoot::AppRoot(GraphicsProbe& graphics, accounts::SignInCallbackChannel& channel)
+AppRoot::AppRoot(desktop::GraphicsProbe& graphics, accounts::SignInCallbackChannel& channel)
     : graph_(makeGraph()),
       softwareRenderer_(chooseRenderer(graphics)),
       menu_([this] { return menuInputs(); }),
@@ -306,7 +306,7 @@ AppRoot::AppRoot(GraphicsProbe& graphics, accounts::SignInCallbackChannel& chann
         QObject::connect(gui, &QGuiApplication::applicationStateChanged, &rootView_, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive) rootView_.becameActive();
         });
-    QObject::connect(&desktop_, &DesktopShell::mainWindowContentShown, &views_.loginItem(),
+    QObject::connect(&desktop_, &desktop::DesktopShell::mainWindowContentShown, &views_.loginItem(),
                      &ui::settings::LoginItem::applyLoginItemDefault);
     terminationSignals_ = std::make_unique<lifecycle::TerminationSignals>();
     QObject::connect(terminationSignals_.get(), &lifecycle::TerminationSignals::received, &delegate_, [this](int number) {
@@ -375,7 +375,7 @@ bool AppRoot::show(const QStringList& links) {
     updater_ = makeUpdater(desktop_.engine(), graph_->capture(), delegate_, relaunchProgram_);
     shownUpdater_ = updater_.get();
     QObject::connect(updater_.get(), &updates::AppUpdater::canCheckChanged, &menu_, [this] { menu_.refresh(); });
-    QObject::connect(&desktop_, &DesktopShell::mainWindowContentShown, updater_.get(), &updates::AppUpdater::probeForUpdate);
+    QObject::connect(&desktop_, &desktop::DesktopShell::mainWindowContentShown, updater_.get(), &updates::AppUpdater::probeForUpdate);
     ui::settings::SettingsUpdater& settingsUpdater =
         views_.offerUpdates({[this] { return shownUpdater_ && shownUpdater_->canCheck(); },
                              [this] {
@@ -384,7 +384,7 @@ bool AppRoot::show(const QStringList& links) {
                             updater_->hasUpdater());
     QObject::connect(updater_.get(), &updates::AppUpdater::canCheckChanged, &settingsUpdater, &ui::settings::SettingsUpdater::refresh);
     menu_.refresh();
-    QObject::connect(&desktop_, &DesktopShell::trayActivated, graph_.get(), &VeltoApp::applicationBecameActive);
+    QObject::connect(&desktop_, &desktop::DesktopShell::trayActivated, graph_.get(), &VeltoApp::applicationBecameActive);
     desktop_.showTray();
     // What the first screen does not need (the detector and its readers, the calendar's poll, the
     // speech models, the uploads) starts once that screen is drawn. The launch's end (the live

@@ -29,16 +29,18 @@ namespace velto::app::updates {
 class AppUpdater;
 }
 
-namespace velto::app {
-
+namespace velto::app::desktop {
 class GraphicsProbe;
+}
+
+namespace velto::app {
 
 class AppRoot {
 public:
     // Builds the models (throws DatabaseUnavailable when the database cannot be opened), then
     // chooses how the windows draw from the probe's answer, then builds the rest. Later starts'
     // links come through `channel`, which must outlive this.
-    AppRoot(GraphicsProbe& graphics, accounts::SignInCallbackChannel& channel);
+    AppRoot(desktop::GraphicsProbe& graphics, accounts::SignInCallbackChannel& channel);
     ~AppRoot();
     AppRoot(const AppRoot&) = delete;
     AppRoot& operator=(const AppRoot&) = delete;
@@ -90,8 +92,8 @@ private:
     updates::AppUpdater* shownUpdater_ = nullptr;
     lifecycle::MenuBarContent menu_;
     AppViews views_;
-    DesktopShell desktop_;
-    SaveDialogs saveDialogs_;
+    desktop::DesktopShell desktop_;
+    desktop::SaveDialogs saveDialogs_;
     lifecycle::AppDelegate delegate_;
     Hold captureHeld_;
     lifecycle::AppCommands commands_;
