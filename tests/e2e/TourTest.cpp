@@ -1829,6 +1829,16 @@ protected:
         act();
         sayHeard(what, parts, page, timeoutMs);
     }
+    // A step that brings a page or surface back: Orca must say where the focus landed (the
+    // control's name), not only echo the key.
+    void sayLanded(const QString& what, const std::function<void()>& act, const Match& page, int timeoutMs = 20000) {
+        const Element before = bus->focus();
+        listen();
+        act();
+        Element focus;
+        bus->waitUntil([&] { return bool(focus = focusedControl(page)) && !(focus == before); }, timeoutMs, 100);
+        sayHeard(what, focus && !focus.name().isEmpty() ? QStringList{focus.name()} : QStringList{}, page, timeoutMs);
+    }
     // The step's check alone, on what Orca said since listen().
     void sayHeard(const QString& what, const QStringList& parts, const std::optional<Match>& page, int timeoutMs = 20000) {
         const QString said = hear(parts, timeoutMs);
@@ -1968,7 +1978,7 @@ TEST_F(ScreenReaderWalk, DISABLED_ABlindPersonRecordsHearsItsNotesAndAsks) {
     bus->key(QStringLiteral("Escape"));
     EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(moreMenu); }, 10000)) << "Escape left the more menu open";
     EXPECT_TRUE(tabTo(followNo, 20)) << "Tab never reached the follow question's No" << trailText().toStdString();
-    say(QStringLiteral("Space: the question answered (the page, the focus on it)"), [&] { bus->key(space); }, {}, mainWindow());
+    sayLanded(QStringLiteral("Space: the question answered (the page, the focus on it)"), [&] { bus->key(space); }, mainWindow());
     EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(followNo); }, 15000)) << "the follow question stayed";
 
     // ---- Settings: the account cell, the account's settings, the notes category, its switch.
@@ -1988,10 +1998,10 @@ TEST_F(ScreenReaderWalk, DISABLED_ABlindPersonRecordsHearsItsNotesAndAsks) {
     sayTabTo(QStringLiteral("the notes switch"), notesSwitch, {text("mac.settings.summaries.create_toggle")}, settingsPane(), 60);
     say(QStringLiteral("Space: the switch off"), [&] { bus->key(space); }, {QStringLiteral("not")}, settingsPane());
     EXPECT_TRUE(bus->waitFor(switchedOn(notesSwitch, false), 15000)) << "Space did not turn the notes off";
-    bus->key(space);
+    say(QStringLiteral("Space: the switch on again"), [&] { bus->key(space); }, {QStringLiteral("checked")}, settingsPane());
     EXPECT_TRUE(bus->waitFor(switchedOn(notesSwitch, true), 15000)) << "Space did not turn the notes on again";
-    say(QStringLiteral("Escape: out of the settings (the page, the focus on it)"), [&] { bus->key(QStringLiteral("Escape")); },
-        {}, mainWindow());
+    sayLanded(QStringLiteral("Escape: out of the settings (the page, the focus on it)"), [&] { bus->key(QStringLiteral("Escape")); },
+              mainWindow());
 
     // ---- A meeting: started, paused, ended, its notes heard as they arrive.
     sayTabTo(QStringLiteral("Start Meeting"), startMeeting, {text("mac.home.capture.start_meeting"), QStringLiteral("push button")}, mainWindow(), 120);
@@ -2092,7 +2102,7 @@ TEST_F(ScreenReaderWalk, DISABLED_ABlindPersonRecordsHearsItsNotesAndAsks) {
     sayTabTo(QStringLiteral("Discard"), discard, {text("mac.voice_modal.discard"), QStringLiteral("push button")}, voiceNoteCard(), 20);
     // Discarded, the focus goes back to the page behind (not left on the going card's Discard),
     // and Orca says where it is.
-    say(QStringLiteral("Space: discarded (the page behind, the focus on it)"), [&] { bus->key(space); }, {}, mainWindow(), 30000);
+    sayLanded(QStringLiteral("Space: discarded (the page behind, the focus on it)"), [&] { bus->key(space); }, mainWindow(), 30000);
     EXPECT_TRUE(bus->waitUntil([&] { return !bus->find(voiceNoteCard()); }, 15000)) << "the voice note card stayed";
     const Element behind = focusedControl(mainWindow());
     EXPECT_TRUE(behind && behind.name() != text("mac.voice_modal.discard")) << "the focus stayed on the card: " << focusLine(behind).toStdString();
