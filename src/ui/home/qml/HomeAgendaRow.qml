@@ -241,6 +241,20 @@ Item {
         }
     }
 
+    // The options popover's controls come with its content (the folder views' row loads as it
+    // opens): the focus goes onto the first of them once it is there.
+    Timer {
+        id: enterOptions
+        property int tries: 0
+        interval: 50
+        repeat: true
+        onRunningChanged: if (running) tries = 0
+        onTriggered: {
+            const first = VeltoFocus.firstControl(options.contentItem)
+            if (first) first.forceActiveFocus(Qt.TabFocusReason)
+            if (first || ++tries >= 40) stop()
+        }
+    }
     // The options popover of a recurring event, 360 wide, under its button.
     Popup {
         id: options
@@ -258,7 +272,10 @@ Item {
         focus: true
         visible: root.showsOptions
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        onClosed: root.showsOptions = false
+        onClosed: {
+            enterOptions.stop()
+            root.showsOptions = false
+        }
         background: Rectangle {
             color: root.palette.fieldSurface
             border.color: root.palette.hairline
@@ -267,7 +284,10 @@ Item {
         // Its content is made the first time it opens (a row that is never asked for its options
         // costs only the popup's frame), and kept for the next time.
         property bool everOpened: false
-        onAboutToShow: everOpened = true
+        onAboutToShow: {
+            everOpened = true
+            enterOptions.restart()
+        }
         contentItem: Loader {
             objectName: "agendaOptionsContent"
             active: options.everOpened

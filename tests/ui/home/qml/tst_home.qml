@@ -301,6 +301,11 @@ Item {
             withRow.showsOptions = true
             const popover = findChild(withRow, "agendaOptionsPopover")
             tryCompare(popover, "visible", true)
+            // A control that comes once it is open (the folder views' row loads as it opens)
+            // takes the focus: a keyboard and a screen reader go on from there.
+            const control = Qt.createQmlObject("import QtQuick; Item { width: 40; height: 20; activeFocusOnTab: true }",
+                                               popover.contentItem.item)
+            tryVerify(() => control.activeFocus, 3000, "the options popover's focus is on none of its controls")
             waitForRendering(withRow)
             // It takes the focus; it closes when its row's page goes out of sight.
             tryVerify(() => popover.activeFocus, 3000, "the options popover took no focus")
