@@ -50,7 +50,7 @@ struct Fixture {
     // and the service answers so (an empty list), as it does for any signed-in user.
     fakes::FolderRoutes folders{service};
     platform::system::FakePermissionProbes probes;
-    std::unique_ptr<app::VeltoApp> graph;
+    std::unique_ptr<app::wiring::VeltoApp> graph;
     QString speechFile;
     QString problem;
 

@@ -28,7 +28,7 @@ using Channel = accounts::SignInCallbackChannel;
 
 int main(int argc, char** argv) {
     startup::mark("main");
-    tuneAllocator();
+    wiring::tuneAllocator();
 
     // Where Qt Quick draws with OpenGL on Mesa's software rasteriser all the same (the user chose
     // OpenGL; the windows' own drawing is drawInSoftwareWithoutGraphicsCard, in AppRoot), the
@@ -49,23 +49,23 @@ int main(int argc, char** argv) {
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
     // Before anything opens the store: the socket of later starts' links, then the store's lock.
-    const QStringList links = linksIn(QCoreApplication::arguments());
+    const QStringList links = wiring::linksIn(QCoreApplication::arguments());
     Channel channel(Channel::defaultPath(AppConfig::appBundleIdentifier()), {});
-    if (const std::optional<int> handedOver = handOverToRunningVelto(channel, links)) return *handedOver;
+    if (const std::optional<int> handedOver = wiring::handOverToRunningVelto(channel, links)) return *handedOver;
     const QString dataFolder = paths::appSupportDirectory();
     paths::makePrivateFolder(dataFolder);
     QLockFile storeLock(dataFolder + QStringLiteral("/velto.lock"));
-    if (!lockStore(storeLock, dataFolder)) return 1;
+    if (!wiring::lockStore(storeLock, dataFolder)) return 1;
     qCInfo(lcMain, "Velto %s starting; data in %s", VELTO_VERSION, qPrintable(dataFolder));
 
-    std::unique_ptr<AppRoot> root;
+    std::unique_ptr<wiring::AppRoot> root;
     try {
-        root = std::make_unique<AppRoot>(graphics, channel);
-    } catch (const DatabaseUnavailable& failure) {
+        root = std::make_unique<wiring::AppRoot>(graphics, channel);
+    } catch (const wiring::DatabaseUnavailable& failure) {
         // Nothing could be recorded or shown without the database.
         qCCritical(lcMain, "%s", failure.what());
         std::fprintf(stderr, "%s\n", failure.what());
-        showFatalMessage(QString::fromUtf8(failure.what()));
+        wiring::showFatalMessage(QString::fromUtf8(failure.what()));
         return 1;
     }
     if (!root->show(links)) return 1;

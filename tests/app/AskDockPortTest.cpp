@@ -18,7 +18,7 @@
 
 using namespace velto;
 using namespace velto::ui::shell;
-using velto::app::StoreAskDock;
+using velto::app::wiring::StoreAskDock;
 
 namespace {
 

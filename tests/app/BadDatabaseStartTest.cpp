@@ -86,13 +86,13 @@ protected:
     }
 
     // Starts the application on the file; the graph, or none with the message it stopped with.
-    std::unique_ptr<app::VeltoApp> start(std::string& message) {
+    std::unique_ptr<app::wiring::VeltoApp> start(std::string& message) {
         try {
             auto graph = test::recording::makeGraph(
                 test::recording::graphOptions({service.rootUrl(), {}, {}, path, temp.file("Models")}, preferences));
             graph->start();
             return graph;
-        } catch (const app::DatabaseUnavailable& failure) {
+        } catch (const app::wiring::DatabaseUnavailable& failure) {
             message = failure.what();
             return nullptr;
         }

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
-using namespace velto::app;
+using namespace velto::app::wiring;
 using nlohmann::json;
 
 namespace {

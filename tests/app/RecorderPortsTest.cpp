@@ -13,7 +13,7 @@
 
 using namespace velto;
 using namespace velto::store::model;
-using namespace velto::app;
+using namespace velto::app::wiring;
 
 namespace {
 

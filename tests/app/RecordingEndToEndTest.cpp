@@ -103,7 +103,7 @@ protected:
     fakes::FakeVeltoService service;
     std::shared_ptr<CountingRecognition> speech =
         std::make_shared<CountingRecognition>(platform::speech::SpeechRecognition::system());
-    std::unique_ptr<app::VeltoApp> graph;
+    std::unique_ptr<app::wiring::VeltoApp> graph;
     platform::system::FakePermissionProbes probes;
     std::shared_ptr<platform::screen::FakeScreenGrabber> grabber = std::make_shared<platform::screen::FakeScreenGrabber>();
     QProcess speaker;  // plays speech into the virtual microphone

@@ -84,7 +84,7 @@ protected:
     Preferences preferences;
     fakes::FakeVeltoService service;
     platform::system::FakePermissionProbes probes;
-    std::unique_ptr<app::VeltoApp> graph;
+    std::unique_ptr<app::wiring::VeltoApp> graph;
 
     QString userId;
     bool reporting = false;
@@ -134,7 +134,7 @@ protected:
             const auto issued = service.issueTokens(userId);
             tokens->save({issued.accessToken, issued.refreshToken});
         }
-        app::VeltoApp::Options options;
+        app::wiring::VeltoApp::Options options;
         options.baseUrl = service.rootUrl();
         options.tokens = tokens;
         options.deviceKey = std::make_shared<api::InMemoryDeviceKeyStore>(QStringLiteral("device-key"));
@@ -148,7 +148,7 @@ protected:
         options.startReporting = reporting;
         options.openUrl = openUrl;
         options.fileLocations = &files;
-        graph = std::make_unique<app::VeltoApp>(std::move(options));
+        graph = std::make_unique<app::wiring::VeltoApp>(std::move(options));
         graph->start();
     }
 };
@@ -183,7 +183,7 @@ TEST_F(VeltoAppTest, TheDelegateActivationAndTheShareControlReachTheIntegrations
     integrations::Integrations& model = graph->integrations();
     ASSERT_EQ(&graph->upcoming()->integrations(), static_cast<detection::calendar::CalendarIntegrations*>(&model));
 
-    app::AppMeetingPage page(*graph, nullptr);
+    app::wiring::AppMeetingPage page(*graph, nullptr);
     ui::meeting::ShareControlModel share;
     page.prepare(share);
     share.setHasNote(true);
@@ -270,8 +270,8 @@ TEST_F(VeltoAppTest, TheMeetingPagesExportMenuWritesAFileAndItsShareControlOpens
     line.channel = AudioChannel::microphone;
     test::waitOrThrow(graph->library().completeMeeting(meeting, {line}, {}));
 
-    app::AppViews views(*graph);
-    app::AppMeetingPage& page = views.meetingPage();
+    app::wiring::AppViews views(*graph);
+    app::wiring::AppMeetingPage& page = views.meetingPage();
     ui::meeting::ExportMenuModel menu;
     page.prepare(menu);
     menu.setMeeting(meeting);
@@ -310,8 +310,8 @@ TEST_F(VeltoAppTest, TheMeetingPagesExportMenuWritesAFileAndItsShareControlOpens
 TEST_F(VeltoAppTest, TheShellDrivesTheGraphsOwnWorkspaceAndWorkspaceMeetings) {
     build(true);
     ASSERT_TRUE(waitForEvents([&] { return graph->accounts().isSignedIn(); }, 10000));
-    app::AppViews views(*graph);
-    app::ShellModels& shell = views.shell();
+    app::wiring::AppViews views(*graph);
+    app::wiring::ShellModels& shell = views.shell();
     ui::shell::MeetingWorkspaceModel& sidebar = shell.sidebarWorkspace();
     ui::live::MeetingWorkspaceModel& live = graph->workspace();
 
@@ -373,7 +373,7 @@ TEST_F(VeltoAppTest, TheViewsEnvironmentsHoldTheirModelsExactlyWhileTheViewsLive
         {"export", [] { return exporting::views::ExportEnvironment::shared().links().get(); }},
     };
     {
-        app::AppViews views(*graph);
+        app::wiring::AppViews views(*graph);
         for (const Held& h : held) EXPECT_NE(h.given(), nullptr) << h.environment;
         EXPECT_EQ(velto::ask::views::AskEnvironment::shared().dockStore(), &graph->asks());
         EXPECT_EQ(folders::views::FoldersEnvironment::shared().services().store, &graph->folderStore());
@@ -382,7 +382,7 @@ TEST_F(VeltoAppTest, TheViewsEnvironmentsHoldTheirModelsExactlyWhileTheViewsLive
     }
     for (const Held& h : held) EXPECT_EQ(h.given(), nullptr) << h.environment;
     // A second set of views over the same graph fills them again.
-    app::AppViews again(*graph);
+    app::wiring::AppViews again(*graph);
     for (const Held& h : held) EXPECT_NE(h.given(), nullptr) << h.environment;
 }
 
@@ -588,7 +588,7 @@ TEST_F(VeltoAppTest, ADatabaseThatCannotBeOpenedStopsTheGraphWithItsMessage) {
     try {
         build(false, folder);
         FAIL() << "built over a folder";
-    } catch (const app::DatabaseUnavailable& failure) {
+    } catch (const app::wiring::DatabaseUnavailable& failure) {
         EXPECT_TRUE(QString::fromUtf8(failure.what()).startsWith(QLatin1String("Velto couldn't open its database: ")))
             << failure.what();
         EXPECT_GT(std::strlen(failure.what()), std::strlen("Velto couldn't open its database: "));
@@ -659,7 +659,7 @@ TEST(WebAppBaseURL, OnlyTheThreeKnownEnvironmentsHaveAnAddress) {
         std::map<QString, QString> info;
         if (c.environment) info.emplace(QStringLiteral("VeltoAppEnv"), *c.environment);
         AppConfig::setInfoForTesting(&info);
-        const auto address = app::webAppBaseURL();
+        const auto address = app::wiring::webAppBaseURL();
         AppConfig::setInfoForTesting(nullptr);
         EXPECT_EQ(address.has_value(), c.hasAddress) << c.environment.value_or("(missing)").toStdString();
         if (c.environment == QStringLiteral("production")) production = address;

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
-using namespace velto::app;
+using namespace velto::app::wiring;
 
 namespace {
 

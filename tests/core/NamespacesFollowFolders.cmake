@@ -9,7 +9,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(PENDING
-  app/wiring core
+  core
   transcription transcription/cloud
   transcription/ondevice
 )

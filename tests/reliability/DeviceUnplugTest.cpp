@@ -66,7 +66,7 @@ QStringList sourcesRead() {
     return read;
 }
 
-int storedLines(app::VeltoApp& graph, const QUuid& meeting) {
+int storedLines(app::wiring::VeltoApp& graph, const QUuid& meeting) {
     return graph.database().queue().read([&](store::Database& db) {
         return *db.fetchOne<int>("SELECT COUNT(*) FROM transcript_segments WHERE meeting_id = ? AND channel = 'microphone'",
                                  ids::upper(meeting));

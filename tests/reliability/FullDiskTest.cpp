@@ -41,7 +41,7 @@ protected:
         if (mounted) QProcess::execute("umount", {"-l", disk});
     }
 
-    std::unique_ptr<app::VeltoApp> start() {
+    std::unique_ptr<app::wiring::VeltoApp> start() {
         const auto tokens = service.issueTokens(user);
         auto made = makeGraph({service.rootUrl(), tokens.accessToken, tokens.refreshToken, disk + "/velto.sqlite",
                                disk + "/Models"},
@@ -63,7 +63,7 @@ protected:
         }
     }
 
-    static std::vector<QString> texts(app::VeltoApp& graph, const QString& meeting) {
+    static std::vector<QString> texts(app::wiring::VeltoApp& graph, const QString& meeting) {
         return graph.database().queue().read([&](store::Database& db) {
             return db.fetchAll<QString>("SELECT text FROM transcript_segments WHERE meeting_id = ? ORDER BY start_seconds", meeting);
         });
@@ -76,7 +76,7 @@ protected:
     fakes::FakeVeltoService service;
     QString user;
     std::unique_ptr<Sounds> sounds;
-    std::unique_ptr<app::VeltoApp> graph;
+    std::unique_ptr<app::wiring::VeltoApp> graph;
 };
 
 }  // namespace

@@ -229,7 +229,7 @@ void KillTest::trial(int number, int killAfterMs, Figures& figures) {
     // However the trial ends, the graph goes only once its policy fetch is back: the fetch's task
     // would otherwise resume on a client that is gone.
     struct Settle {
-        app::VeltoApp& graph;
+        app::wiring::VeltoApp& graph;
         ~Settle() {
             spinUntil([&] { return !graph.assist().isFetching(); }, 15000);
         }

@@ -18,7 +18,7 @@ namespace velto::reliability {
 using namespace velto::test::recording;
 
 // Signs in and switches to cloud meetings; false when either does not happen in time.
-inline bool signInForCloudMeetings(app::VeltoApp& graph) {
+inline bool signInForCloudMeetings(app::wiring::VeltoApp& graph) {
     if (!startSignedIn(graph, 15000)) return false;
     graph.assist().setPreferredMode(accounts::MeetingMode::cloud);
     if (!runToEnd(graph.assist().refreshPolicy(), 15000)) return false;
@@ -87,7 +87,7 @@ private:
 };
 
 // The graph's options with the paced recogniser in place of the built-in one.
-inline app::VeltoApp::Options pacedGraphOptions(const GraphPlace& place, Preferences& preferences) {
+inline app::wiring::VeltoApp::Options pacedGraphOptions(const GraphPlace& place, Preferences& preferences) {
     auto options = graphOptions(place, preferences);
     options.engines = [](recorder::TranscriptionEngines& device) { return std::make_shared<PacedEngines>(device); };
     return options;

@@ -61,8 +61,8 @@ struct GraphPlace {
 
 // The graph's options as the application has them, minus the parts that watch the desktop; a test
 // sets what else it needs before making the graph.
-inline app::VeltoApp::Options graphOptions(const GraphPlace& place, Preferences& preferences, bool uploadPasses = false) {
-    app::VeltoApp::Options options;
+inline app::wiring::VeltoApp::Options graphOptions(const GraphPlace& place, Preferences& preferences, bool uploadPasses = false) {
+    app::wiring::VeltoApp::Options options;
     options.baseUrl = place.service;
     options.tokens = std::make_shared<api::InMemoryTokenStore>(api::SessionTokens{place.accessToken, place.refreshToken});
     options.deviceKey = std::make_shared<api::InMemoryDeviceKeyStore>(QStringLiteral("device-key"));
@@ -79,18 +79,18 @@ inline app::VeltoApp::Options graphOptions(const GraphPlace& place, Preferences&
 }
 
 // The graph made from the options, transcribing on the device.
-inline std::unique_ptr<app::VeltoApp> makeGraph(app::VeltoApp::Options options) {
-    auto graph = std::make_unique<app::VeltoApp>(std::move(options));
+inline std::unique_ptr<app::wiring::VeltoApp> makeGraph(app::wiring::VeltoApp::Options options) {
+    auto graph = std::make_unique<app::wiring::VeltoApp>(std::move(options));
     graph->models().setPrefersCloud(false);
     return graph;
 }
 
-inline std::unique_ptr<app::VeltoApp> makeGraph(const GraphPlace& place, Preferences& preferences, bool uploadPasses = false) {
+inline std::unique_ptr<app::wiring::VeltoApp> makeGraph(const GraphPlace& place, Preferences& preferences, bool uploadPasses = false) {
     return makeGraph(graphOptions(place, preferences, uploadPasses));
 }
 
 // Starts the graph; false unless it is signed in with its library owned in time.
-inline bool startSignedIn(app::VeltoApp& graph, int timeoutMs) {
+inline bool startSignedIn(app::wiring::VeltoApp& graph, int timeoutMs) {
     graph.start();
     return spinUntil([&] { return graph.accounts().isSignedIn() && graph.library().ownerId(); }, timeoutMs);
 }

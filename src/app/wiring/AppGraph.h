@@ -2,6 +2,6 @@
 // The application's object graph under its former name.
 #include "app/wiring/VeltoApp.h"
 
-namespace velto::app {
+namespace velto::app::wiring {
 using AppGraph = VeltoApp;
 }

@@ -32,7 +32,7 @@
 
 VELTO_LOGGING_CATEGORY(lcRoot, "velto.app")
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 namespace {
 
@@ -406,4 +406,4 @@ bool AppRoot::show(const QStringList& links) {
     return true;
 }
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

@@ -33,7 +33,7 @@ namespace velto::app::desktop {
 class GraphicsProbe;
 }
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 class AppRoot {
 public:
@@ -107,4 +107,4 @@ private:
     Hold updaterHeld_;
 };
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

@@ -43,7 +43,7 @@
 
 #include <QCoreApplication>
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 namespace {
 
@@ -296,4 +296,4 @@ ui::settings::SettingsUpdater& AppViews::offerUpdates(ui::settings::SettingsUpda
     return *updater_;
 }
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

@@ -36,7 +36,7 @@ namespace velto::ui::live {
 class LiveMeetingPageModel;
 }
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 class VeltoApp;
 
@@ -111,4 +111,4 @@ private:
     Hold exportHeld_;
 };
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

@@ -1,6 +1,6 @@
 #include "app/wiring/AskDockPort.h"
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 namespace {
 using Shown = ui::shell::AskDock::Presentation;
@@ -101,4 +101,4 @@ void StoreAskDock::setCitationSessionToOpen(std::optional<ui::shell::AskSessionI
 
 void StoreAskDock::reset() { store_.reset(); }
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

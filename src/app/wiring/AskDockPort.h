@@ -4,7 +4,7 @@
 #include "ask/AskDockStore.h"
 #include "ui/shell/ShellPorts.h"
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 class StoreAskDock : public ui::shell::AskDock {
     Q_OBJECT
@@ -31,4 +31,4 @@ private:
     ask::AskDockStore& store_;
 };
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

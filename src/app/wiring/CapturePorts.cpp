@@ -9,7 +9,7 @@
 
 VELTO_LOGGING_CATEGORY(lcCapturePorts, "velto.app.capture")
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 using store::model::CallApp;
 
@@ -91,4 +91,4 @@ void HeadlessLivePanel::orderOut() { visible_ = false; }
 bool HeadlessLivePanel::isHiddenFromShare() const { return preferences_.boolValue(hiddenFromShareKey).value_or(false); }
 void HeadlessLivePanel::setHiddenFromShare(bool hidden) { preferences_.setValue(hiddenFromShareKey, hidden); }
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

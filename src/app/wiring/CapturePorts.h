@@ -25,7 +25,7 @@ class MeetingRecorder;
 }
 }  // namespace velto
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 // GET "calendars/events" through the service client.
 class ClientCalendarEvents final : public detection::calendar::CalendarEventsSource {
@@ -93,4 +93,4 @@ private:
     bool excludedFromCapture_ = false;
 };
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

@@ -3,7 +3,7 @@
 #include "export/MeetingExporter.h"
 #include "export/MeetingSharing.h"
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 using store::model::StoredMeeting;
 
@@ -100,4 +100,4 @@ void ExporterPortAdapter::clearFailure() {
     if (exporter_) exporter_->clearFailure();
 }
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

@@ -10,7 +10,7 @@ class MeetingExporter;
 class MeetingSharing;
 }  // namespace velto::exporting
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 class SharingPortAdapter final : public ui::meeting::MeetingSharingPort {
     Q_OBJECT
@@ -47,4 +47,4 @@ private:
     QPointer<exporting::MeetingExporter> exporter_;
 };
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

@@ -5,7 +5,7 @@
 #include "detection/calendar/UpcomingMeetings.h"
 #include "platform/network/Connectivity.h"
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 folders::views::FolderViewServices folderViewServices(VeltoApp& graph, ui::shell::AppRouter* router,
                                                       integrations::views::MessagePorts* messages) {
@@ -36,4 +36,4 @@ folders::views::FolderViewServices folderViewServices(VeltoApp& graph, ui::shell
     return services;
 }
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

@@ -8,7 +8,7 @@ namespace velto::ui::shell {
 class AppRouter;
 }
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 class VeltoApp;
 
@@ -17,4 +17,4 @@ class VeltoApp;
 folders::views::FolderViewServices folderViewServices(VeltoApp& graph, ui::shell::AppRouter* router,
                                                       integrations::views::MessagePorts* messages);
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

@@ -13,7 +13,7 @@
 
 #include <QPointer>
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 namespace {
 
@@ -57,4 +57,4 @@ std::unique_ptr<ui::home::HomeModel> makeHomeModel(VeltoApp& graph, ui::shell::A
     return model;
 }
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

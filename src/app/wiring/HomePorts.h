@@ -10,11 +10,11 @@ namespace velto::ui::home {
 class HomeModel;
 }
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 class VeltoApp;
 
 // Follows the account store; main thread. Release it before the graph.
 std::unique_ptr<ui::home::HomeModel> makeHomeModel(VeltoApp& graph, ui::shell::AppRouter* router);
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

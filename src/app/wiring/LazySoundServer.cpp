@@ -4,7 +4,7 @@
 
 VELTO_LOGGING_CATEGORY(lcSound, "velto.app.sound")
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 using namespace platform::audio;
 
@@ -67,4 +67,4 @@ std::unique_ptr<Subscription> LazySoundServer::watchMute(std::uint32_t streamInd
     return connected->watchMute(streamIndex, std::move(onChange));
 }
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

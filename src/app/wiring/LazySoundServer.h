@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 class LazySoundServer final : public platform::audio::SoundServer {
 public:
@@ -36,4 +36,4 @@ private:
     bool warned_ = false;
 };
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

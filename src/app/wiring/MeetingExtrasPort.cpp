@@ -11,7 +11,7 @@
 
 VELTO_LOGGING_CATEGORY(lcMeetingExtras, "velto.app.extras")
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 namespace {
 
@@ -72,4 +72,4 @@ QCoro::Task<void> LibraryMeetingExtras::pushPendingTitles() {
     co_await pushing;
 }
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

@@ -13,7 +13,7 @@ namespace velto::store {
 class MeetingLibrary;
 }
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 class LibraryMeetingExtras final : public recorder::MeetingExtras {
 public:
@@ -32,4 +32,4 @@ private:
     store::MeetingLibrary& library_;
 };
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

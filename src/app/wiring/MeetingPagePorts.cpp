@@ -28,7 +28,7 @@
 #include "uploads/RecordingLibrary.h"
 #include "uploads/RecordingTake.h"
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 using store::model::StoredMeeting;
 
@@ -303,4 +303,4 @@ ui::meeting::MeetingDetailModel* AppMeetingPage::makePage(const QVariantMap& rou
                                       parent);
 }
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

@@ -23,7 +23,7 @@ namespace velto::integrations {
 class Integrations;
 }
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 class VeltoApp;
 
@@ -97,4 +97,4 @@ private:
     std::unique_ptr<IntegrationPostingTargets> postingTargets_;
 };
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

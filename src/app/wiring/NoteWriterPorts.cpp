@@ -2,7 +2,7 @@
 
 #include "core/Strings.h"
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 using store::model::MeetingNote;
 using store::model::StoredMeeting;
@@ -83,4 +83,4 @@ bool TagNoteWriterAdapter::hasEmptyTopics(const QUuid& meetingId) const {
     return writer_ && writer_->hasEmptyTopics(meetingId);
 }
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

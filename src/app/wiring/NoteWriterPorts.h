@@ -8,7 +8,7 @@
 
 #include <QPointer>
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 class CaptureNoteWriter final : public detection::prompts::NoteWriterPort {
 public:
@@ -53,4 +53,4 @@ private:
     QPointer<notes::writer::NoteWriter> writer_;
 };
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

@@ -17,7 +17,7 @@
 
 VELTO_LOGGING_CATEGORY(lcRecorderPorts, "velto.app.recorder")
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 using store::model::AudioChannel;
 using store::model::CallApp;
@@ -308,4 +308,4 @@ void DeviceTranscriptionEngines::refreshGlossary() {
     if (glossary_) glossary_->refresh();  // runs on; the task frees itself when done
 }
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

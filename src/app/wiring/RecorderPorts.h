@@ -33,7 +33,7 @@ class SpeechRecognition;
 }
 }  // namespace velto
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 // The recorder's writes on the meeting library. Writes the recorder does not wait for go to the
 // database queue detached; writes it ignores the failure of are logged, never thrown.
@@ -168,4 +168,4 @@ private:
     std::unique_ptr<CloudTranscriberTuning> tuning_;
 };
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

@@ -9,7 +9,7 @@
 
 VELTO_LOGGING_CATEGORY(lcInPersonPorts, "velto.app.recorder")
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 QCoro::Task<void> ClientRecorderMeetings::fileMeeting(QString folderId, QString remoteId) {
     auto filing = client_.fileMeeting(std::move(remoteId), std::move(folderId));
@@ -38,4 +38,4 @@ void CloudChannelPort::setInPerson(std::optional<InPerson> inPerson) {
 
 void CloudChannelPort::setSuspended(bool suspended) { engine_->setSuspended(suspended); }
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

@@ -8,7 +8,7 @@
 
 #include <QPointer>
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 namespace {
 using ui::settings::SettingsFacts;
@@ -96,4 +96,4 @@ SettingsModels::SettingsModels(Sources sources, ui::shell::ShellController& shel
 
 SettingsModels::~SettingsModels() = default;
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

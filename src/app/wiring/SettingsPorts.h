@@ -29,7 +29,7 @@ class SidebarAccounts;
 class CaptureRecorder;
 }
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 class SettingsModels {
 public:
@@ -53,4 +53,4 @@ private:
     std::unique_ptr<ui::settings::SettingsAttentionModel> attention_;
 };
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

@@ -17,7 +17,7 @@
 
 #include <QPointer>
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 using store::model::StoredMeeting;
 
@@ -275,4 +275,4 @@ ShellModels::ShellModels(Sources sources)
 
 ShellModels::~ShellModels() = default;
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

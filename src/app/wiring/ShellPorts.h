@@ -37,7 +37,7 @@ namespace velto::ask {
 class AskDockStore;
 }
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 class ShellModels {
 public:
@@ -79,4 +79,4 @@ private:
     std::unique_ptr<ui::shell::SidebarModel> sidebar_;
 };
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

@@ -11,7 +11,7 @@
 
 VELTO_LOGGING_CATEGORY(lcStartup, "velto.app")
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 using Channel = accounts::SignInCallbackChannel;
 
@@ -119,4 +119,4 @@ void showFatalMessage(const QString& message) {
     box.exec();
 }
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 void tuneAllocator();
 QStringList linksIn(const QStringList& arguments);
@@ -23,4 +23,4 @@ std::optional<QString> droppedLinkNotice(const QString& message);
 bool lockStore(QLockFile& storeLock, const QString& dataFolder);
 void showFatalMessage(const QString& message);
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

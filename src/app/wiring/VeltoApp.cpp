@@ -92,7 +92,7 @@ VELTO_LOGGING_CATEGORY(lcApp, "velto.app")
 #define VELTO_WEB_APP_DEVELOPMENT_URL ""
 #endif
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 using store::model::RecordedBy;
 
@@ -781,4 +781,4 @@ QCoro::Task<void> VeltoApp::quit() {
     co_await stopping;
 }
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

@@ -147,7 +147,12 @@ class RecordingLibrary;
 }  // namespace uploads
 }  // namespace velto
 
-namespace velto::app {
+namespace velto::app::lifecycle {
+class PushRegistration;
+class AccountFollower;
+}  // namespace velto::app::lifecycle
+
+namespace velto::app::wiring {
 
 class LibraryRecorderStore;
 class DeviceTranscriptionEngines;
@@ -156,10 +161,6 @@ class RecorderPortAdapter;
 class CenterPermissionGate;
 class CaptureNoteWriter;
 class TagNoteWriterAdapter;
-namespace lifecycle {
-class PushRegistration;
-class AccountFollower;
-}  // namespace lifecycle
 class GraphFollowerModels;
 
 // The database could not be opened, even after the store's own recovery; what() is the message a
@@ -376,4 +377,4 @@ private:
 // or the local development server; none for any other value.
 std::optional<QString> webAppBaseURL();
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

@@ -3,7 +3,7 @@
 #include "core/Logging.h"
 #include "store/MeetingLibrary.h"
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 VELTO_LOGGING_CATEGORY(lcWorkspacePorts, "velto.app.workspace")
 
@@ -39,4 +39,4 @@ int LibraryWaitingUploads::waitingMeetings(const QString& organizationId) const 
     }
 }
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

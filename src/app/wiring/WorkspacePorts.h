@@ -7,7 +7,7 @@ namespace velto::store {
 class MeetingLibrary;
 }
 
-namespace velto::app {
+namespace velto::app::wiring {
 
 class LibraryWaitingUploads final : public ui::workspace::WaitingUploads {
 public:
@@ -22,4 +22,4 @@ private:
     store::MeetingLibrary& library_;
 };
 
-}  // namespace velto::app
+}  // namespace velto::app::wiring

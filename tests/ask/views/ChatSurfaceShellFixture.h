@@ -41,7 +41,7 @@ public:
 private:
     Preferences preferences_;
     velto::ask::AskDockStore store_;
-    app::StoreAskDock dock_;
+    app::wiring::StoreAskDock dock_;
     ui::shell::MemoryAccount account_;
     ui::shell::MemoryLibrary library_;
     ui::shell::MemoryFolderStore folders_;
