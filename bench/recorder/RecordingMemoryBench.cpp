@@ -68,7 +68,7 @@ struct Fixture {
 
         // The generated model installed where the library looks, pinned by its own digest.
         const QString models = temp.file(QStringLiteral("Models"));
-        const auto manifest = ondevice::WhisperModelManifest::largeV3Turbo();
+        const auto manifest = transcription::ondevice::WhisperModelManifest::largeV3Turbo();
         const QString folder = models + QStringLiteral("/huggingface/models/") + manifest.repository + QLatin1Char('/') + manifest.variant;
         QDir().mkpath(folder);
         const QString file = folder + QLatin1Char('/') + manifest.engineFile;
@@ -80,10 +80,10 @@ struct Fixture {
         model.open(QIODevice::ReadOnly);
         QCryptographicHash hash(QCryptographicHash::Sha256);
         hash.addData(&model);
-        preferences.setValue(ondevice::WhisperModelPin::sha256Key, hash.result().toHex().toStdString());
-        preferences.setValue(ondevice::WhisperModelPin::bytesKey, int64_t(model.size()));
-        preferences.setValue(ondevice::ModelLibrary::savedFolderKey, folder.toStdString());
-        preferences.setValue(ondevice::ModelLibrary::selectedKey, TranscriptionModel(TranscriptionModel::whisperLargeTurbo).rawValue().toStdString());
+        preferences.setValue(transcription::ondevice::WhisperModelPin::sha256Key, hash.result().toHex().toStdString());
+        preferences.setValue(transcription::ondevice::WhisperModelPin::bytesKey, int64_t(model.size()));
+        preferences.setValue(transcription::ondevice::ModelLibrary::savedFolderKey, folder.toStdString());
+        preferences.setValue(transcription::ondevice::ModelLibrary::selectedKey, TranscriptionModel(TranscriptionModel::whisperLargeTurbo).rawValue().toStdString());
         keepAudioOfEveryMeeting(preferences);
 
         auto options = graphOptions({service.rootUrl(), issued.accessToken, issued.refreshToken, temp.file("velto.sqlite"), models},
@@ -182,7 +182,7 @@ void BM_GraphResidentRecording(benchmark::State& state) {
         speaker.waitForFinished(2000);
         // Decodes still queued when the teardown's budget ran out finish first; then the meeting's
         // work chain frees Whisper's working memory.
-        const auto whisper = std::dynamic_pointer_cast<ondevice::WhisperCppEngine>(f.graph->models().whisper());
+        const auto whisper = std::dynamic_pointer_cast<transcription::ondevice::WhisperCppEngine>(f.graph->models().whisper());
         if (!whisper || !spinUntil([&] { return !whisper->holdsWorkingState(); }, 120000)) {
             state.SkipWithError("Whisper's working memory was not freed after the meeting");
             return;

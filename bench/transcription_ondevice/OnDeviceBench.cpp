@@ -50,7 +50,7 @@
 using namespace velto;
 using namespace velto::store::model;
 using velto::bench::residentMB;
-using namespace velto::ondevice;
+using namespace velto::transcription::ondevice;
 using Clock = std::chrono::steady_clock;
 
 namespace {

@@ -886,7 +886,7 @@ QCoro::Task<void> MeetingRecorder::buildAndPrepare(std::vector<std::shared_ptr<L
         auto loading = services_.engines->loadWhisper();
         auto engine = co_await loading;
         if (!self || session_ != session) co_return;
-        auto pipeline = std::make_shared<ondevice::WhisperPipeline>();
+        auto pipeline = std::make_shared<transcription::ondevice::WhisperPipeline>();
         made.push_back(makeWhisper(AudioChannel::microphone, engine, pipeline, 0));
         if (hasSystem) made.push_back(makeWhisper(AudioChannel::system, engine, pipeline, 0));
     } else {
@@ -907,9 +907,9 @@ QCoro::Task<void> MeetingRecorder::buildAndPrepare(std::vector<std::shared_ptr<L
     }
 }
 
-std::shared_ptr<ondevice::WhisperChannelTranscriber> MeetingRecorder::makeWhisper(
-    AudioChannel channel, std::shared_ptr<ondevice::WhisperEngine> engine,
-    std::shared_ptr<ondevice::WhisperPipeline> pipeline, double offset) {
+std::shared_ptr<transcription::ondevice::WhisperChannelTranscriber> MeetingRecorder::makeWhisper(
+    AudioChannel channel, std::shared_ptr<transcription::ondevice::WhisperEngine> engine,
+    std::shared_ptr<transcription::ondevice::WhisperPipeline> pipeline, double offset) {
     whisperEngine_ = engine;
     if (std::find(whisperPipelines_.begin(), whisperPipelines_.end(), pipeline) == whisperPipelines_.end())
         whisperPipelines_.push_back(pipeline);
@@ -919,7 +919,7 @@ std::shared_ptr<ondevice::WhisperChannelTranscriber> MeetingRecorder::makeWhispe
         connect(whisperBacklogCheck_, &QTimer::timeout, this, &MeetingRecorder::checkWhisperBacklog);
     }
     whisperBacklogCheck_->start();
-    return ondevice::WhisperChannelTranscriber::create(
+    return transcription::ondevice::WhisperChannelTranscriber::create(
         channel, std::move(engine), std::move(pipeline), forcedLanguage_, language_, offset,
         [](double audioSeconds, double decodeSeconds, double queueWait) {
             diagnostics::MeetingPerformance::shared().recordWhisperChunk(audioSeconds, decodeSeconds, queueWait);
@@ -962,7 +962,7 @@ QCoro::Task<std::shared_ptr<LiveTranscriber>> MeetingRecorder::makeFallback(Audi
         auto loading = services_.engines->loadWhisper();
         auto engine = co_await loading;
         if (!self) throw std::runtime_error("the recorder is gone");
-        if (!takeoverPipeline_) takeoverPipeline_ = std::make_shared<ondevice::WhisperPipeline>();
+        if (!takeoverPipeline_) takeoverPipeline_ = std::make_shared<transcription::ondevice::WhisperPipeline>();
         made = makeWhisper(channel, engine, takeoverPipeline_, offset);
     } else {
         auto making = services_.engines->makeBuiltIn(channel, language_);
@@ -1115,7 +1115,7 @@ QCoro::Task<TeardownCounts> MeetingRecorder::tearDown(double budget, double setu
     }
 
     auto collect = [&](const std::shared_ptr<LiveTranscriber>& transcriber) {
-        if (auto whisper = std::dynamic_pointer_cast<ondevice::WhisperChannelTranscriber>(transcriber))
+        if (auto whisper = std::dynamic_pointer_cast<transcription::ondevice::WhisperChannelTranscriber>(transcriber))
             counts.whisper.push_back(whisper->outcomeCounts());
     };
     for (const auto& transcriber : transcribers) collect(transcriber);

@@ -75,7 +75,7 @@ private:
 // What the teardown measured, for the meeting's diagnostics.
 struct TeardownCounts {
     std::optional<diagnostics::MeetingDiagnostics::Performance> performance;
-    std::vector<ondevice::WhisperOutcomeCounts> whisper;
+    std::vector<transcription::ondevice::WhisperOutcomeCounts> whisper;
     std::optional<audio::EchoDiagnostics> echo;
 };
 
@@ -516,9 +516,9 @@ private:
                                          std::shared_ptr<TranscriberSlot> systemSlot, QUuid session);
     QCoro::Task<void> buildAndPrepare(std::vector<std::shared_ptr<LiveTranscriber>>& made, bool hasSystem);
     std::shared_ptr<CloudChannel> makeCloudTranscriber(store::model::AudioChannel channel, const std::shared_ptr<CloudSessions>& sessions);
-    std::shared_ptr<ondevice::WhisperChannelTranscriber> makeWhisper(store::model::AudioChannel channel,
-                                                                     std::shared_ptr<ondevice::WhisperEngine> engine,
-                                                                     std::shared_ptr<ondevice::WhisperPipeline> pipeline,
+    std::shared_ptr<transcription::ondevice::WhisperChannelTranscriber> makeWhisper(store::model::AudioChannel channel,
+                                                                     std::shared_ptr<transcription::ondevice::WhisperEngine> engine,
+                                                                     std::shared_ptr<transcription::ondevice::WhisperPipeline> pipeline,
                                                                      double offset);
     QCoro::Task<std::shared_ptr<LiveTranscriber>> makeFallback(store::model::AudioChannel channel, double offset);
     void handleFallback();
@@ -604,11 +604,11 @@ private:
     std::shared_ptr<CloudSessions> cloudSessions_;
     std::vector<std::shared_ptr<CloudChannel>> cloudTranscribers_;
     std::vector<std::shared_ptr<LiveTranscriber>> takeovers_;
-    std::shared_ptr<ondevice::WhisperPipeline> takeoverPipeline_;
+    std::shared_ptr<transcription::ondevice::WhisperPipeline> takeoverPipeline_;
     // The Whisper engine this meeting's transcribers decode with and their work chains, through
     // which the engine is told at the end to let go of its working memory.
-    std::shared_ptr<ondevice::WhisperEngine> whisperEngine_;
-    std::vector<std::shared_ptr<ondevice::WhisperPipeline>> whisperPipelines_;
+    std::shared_ptr<transcription::ondevice::WhisperEngine> whisperEngine_;
+    std::vector<std::shared_ptr<transcription::ondevice::WhisperPipeline>> whisperPipelines_;
 
     std::unique_ptr<uploads::LiveTranscriptUploader> uploader_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -23,7 +23,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace velto::ondevice {
+namespace velto::transcription::ondevice {
 class WhisperEngine;
 }
 namespace velto {
@@ -208,7 +208,7 @@ public:
     [[nodiscard]] virtual bool prefersCloud() = 0;
     [[nodiscard]] virtual bool isModelReady(TranscriptionModel model) = 0;
     // The loaded on-device Whisper model (one load for the application). Throws when missing.
-    virtual QCoro::Task<std::shared_ptr<ondevice::WhisperEngine>> loadWhisper() = 0;
+    virtual QCoro::Task<std::shared_ptr<transcription::ondevice::WhisperEngine>> loadWhisper() = 0;
     // The system's own recogniser for one channel; throws its set-up error.
     virtual QCoro::Task<std::shared_ptr<LiveTranscriber>> makeBuiltIn(store::model::AudioChannel channel, MeetingLanguage language) = 0;
     // New sessions for a meeting; throws the service's error.

@@ -321,11 +321,11 @@ TEST_F(DictationTest, CaptureFailureAndEngineFailureAreProblems) {
               audio::MicrophoneCaptureError(audio::MicrophoneCaptureError::Kind::noInput).localizedDescription());
 
     audio->failure.reset();
-    engines->deviceError = std::make_exception_ptr(ondevice::ModelError(ondevice::ModelError::Kind::notDownloaded));
+    engines->deviceError = std::make_exception_ptr(transcription::ondevice::ModelError(transcription::ondevice::ModelError::Kind::notDownloaded));
     press(a);
     ASSERT_TRUE(spinUntil([&] { return !dictation->isListening(); }, 2000));
     EXPECT_EQ(dictation->problemFor(a.uuid()),
-              ondevice::ModelError(ondevice::ModelError::Kind::notDownloaded).localizedDescription());
+              transcription::ondevice::ModelError(transcription::ondevice::ModelError::Kind::notDownloaded).localizedDescription());
     EXPECT_EQ(audio->stops, 1) << "a failed run lets go of its microphone";
 
     engines->deviceError = std::make_exception_ptr(std::runtime_error("no recogniser"));

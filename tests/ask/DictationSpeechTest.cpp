@@ -40,7 +40,7 @@ public:
         co_return std::shared_ptr<LiveTranscriber>();
     }
     QCoro::Task<std::shared_ptr<LiveTranscriber>> makeDevice(std::optional<QString>) override {
-        auto creating = ondevice::PocketSphinxChannelTranscriber::create(AudioChannel::microphone, QStringLiteral("en-US"), false,
+        auto creating = transcription::ondevice::PocketSphinxChannelTranscriber::create(AudioChannel::microphone, QStringLiteral("en-US"), false,
                                                                          platform::speech::SpeechRecognition::system());
         std::shared_ptr<LiveTranscriber> made = co_await creating;
         auto preparing = made->prepare();

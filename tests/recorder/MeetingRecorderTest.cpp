@@ -412,7 +412,7 @@ TEST_F(RecorderTest, WhisperMeetingsShareOnePipelineAndReportTheirCounts) {
     waitAttached();
     ASSERT_EQ(recorder->transcribers().size(), 2u);
     for (const auto& transcriber : recorder->transcribers())
-        EXPECT_NE(std::dynamic_pointer_cast<ondevice::WhisperChannelTranscriber>(transcriber), nullptr);
+        EXPECT_NE(std::dynamic_pointer_cast<transcription::ondevice::WhisperChannelTranscriber>(transcriber), nullptr);
     EXPECT_EQ(whisper->releases, 0) << "the engine keeps its working memory while the meeting runs";
     TeardownCounts counts;
     runToEnd([&]() -> QCoro::Task<void> {
@@ -443,7 +443,7 @@ TEST_F(RecorderTest, AWhisperMeetingSaysWhenItsTranscriptionFallsBehind) {
     EXPECT_FALSE(recorder->isTranscriptionBehind());
     for (int sentence = 0; sentence < 3; ++sentence) {
         for (const auto& transcriber : recorder->transcribers()) {
-            auto whisperChannel = std::dynamic_pointer_cast<ondevice::WhisperChannelTranscriber>(transcriber);
+            auto whisperChannel = std::dynamic_pointer_cast<transcription::ondevice::WhisperChannelTranscriber>(transcriber);
             ASSERT_NE(whisperChannel, nullptr);
             whisperChannel->appendSpeechSamples(std::vector<float>(48000, 0.1f));  // 3 s of speech
             whisperChannel->appendSpeechSamples(std::vector<float>(11200, 0.0f));  // and a pause

@@ -276,11 +276,11 @@ public:
     MeetingLanguage language() override { return meetingLanguage; }
     bool prefersCloud() override { return cloudPreferred; }
     bool isModelReady(TranscriptionModel) override { return modelReady; }
-    std::shared_ptr<ondevice::WhisperEngine> whisper;
-    QCoro::Task<std::shared_ptr<ondevice::WhisperEngine>> loadWhisper() override {
+    std::shared_ptr<transcription::ondevice::WhisperEngine> whisper;
+    QCoro::Task<std::shared_ptr<transcription::ondevice::WhisperEngine>> loadWhisper() override {
         if (whisper) co_return whisper;
         throw std::runtime_error("no model");
-        co_return std::shared_ptr<ondevice::WhisperEngine>{};
+        co_return std::shared_ptr<transcription::ondevice::WhisperEngine>{};
     }
     QCoro::Task<std::shared_ptr<LiveTranscriber>> makeBuiltIn(store::model::AudioChannel channel, MeetingLanguage) override {
         auto keep = shared_from_this();  // a make still waiting outlives the test that began it

@@ -509,7 +509,7 @@ TEST_F(StopAndTakesTest, MeetingEndedWithoutPerformanceDataReportsZeros) {
 
 TEST_F(StopAndTakesTest, ReportCarriesTheWhisperAndEchoSections) {
     TeardownCounts counts;
-    ondevice::WhisperOutcomeCounts whisper;
+    transcription::ondevice::WhisperOutcomeCounts whisper;
     whisper.channel = AudioChannel::system;
     whisper.lostChunks = 2;
     whisper.lostSpeechSeconds = 4.5;

@@ -67,7 +67,7 @@ public:
     MeetingLanguage language() override { return engines_.language(); }
     bool prefersCloud() override { return engines_.prefersCloud(); }
     bool isModelReady(TranscriptionModel model) override { return engines_.isModelReady(model); }
-    QCoro::Task<std::shared_ptr<ondevice::WhisperEngine>> loadWhisper() override { return engines_.loadWhisper(); }
+    QCoro::Task<std::shared_ptr<transcription::ondevice::WhisperEngine>> loadWhisper() override { return engines_.loadWhisper(); }
     QCoro::Task<std::shared_ptr<LiveTranscriber>> makeBuiltIn(store::model::AudioChannel channel, MeetingLanguage) override {
         co_return std::make_shared<PacedRecogniser>(channel);
     }

@@ -249,7 +249,7 @@ bool CloudChannelPort::movedToDevice() const { return engine_->movedToDevice(); 
 
 // ---- Engines
 
-DeviceTranscriptionEngines::DeviceTranscriptionEngines(ondevice::ModelLibrary& models,
+DeviceTranscriptionEngines::DeviceTranscriptionEngines(transcription::ondevice::ModelLibrary& models,
                                                        std::shared_ptr<platform::speech::SpeechRecognition> speech,
                                                        std::shared_ptr<TranscriptionGrants> grants, Glossary* glossary)
     : models_(models),
@@ -267,10 +267,10 @@ MeetingLanguage DeviceTranscriptionEngines::language() { return models_.language
 bool DeviceTranscriptionEngines::prefersCloud() { return grants_ && models_.prefersCloud(); }
 
 bool DeviceTranscriptionEngines::isModelReady(TranscriptionModel model) {
-    return models_.downloadState(model).kind == ondevice::ModelLibrary::DownloadState::ready;
+    return models_.downloadState(model).kind == transcription::ondevice::ModelLibrary::DownloadState::ready;
 }
 
-QCoro::Task<std::shared_ptr<ondevice::WhisperEngine>> DeviceTranscriptionEngines::loadWhisper() {
+QCoro::Task<std::shared_ptr<transcription::ondevice::WhisperEngine>> DeviceTranscriptionEngines::loadWhisper() {
     auto loading = models_.loadWhisper();
     auto engine = co_await loading;
     co_return engine;
@@ -279,7 +279,7 @@ QCoro::Task<std::shared_ptr<ondevice::WhisperEngine>> DeviceTranscriptionEngines
 QCoro::Task<std::shared_ptr<LiveTranscriber>> DeviceTranscriptionEngines::makeBuiltIn(AudioChannel channel,
                                                                                       MeetingLanguage language) {
     // Meetings use the speech module only; dictation's module is never a meeting's stand-in.
-    auto creating = ondevice::PocketSphinxChannelTranscriber::create(channel, language.localeIdentifier(), false, speech_);
+    auto creating = transcription::ondevice::PocketSphinxChannelTranscriber::create(channel, language.localeIdentifier(), false, speech_);
     std::shared_ptr<LiveTranscriber> made = co_await creating;
     co_return made;
 }

@@ -25,7 +25,7 @@ class VeltoClient;
 namespace store {
 class MeetingLibrary;
 }
-namespace ondevice {
+namespace transcription::ondevice {
 class ModelLibrary;
 }
 namespace platform::speech {
@@ -140,7 +140,7 @@ class DeviceTranscriptionEngines final : public recorder::TranscriptionEngines {
 public:
     // `speech` is the recogniser the built-in engine uses (the system's when null); `grants`
     // gives the cloud sessions (none: cloud transcription is never offered); `glossary` may be null.
-    DeviceTranscriptionEngines(ondevice::ModelLibrary& models, std::shared_ptr<platform::speech::SpeechRecognition> speech,
+    DeviceTranscriptionEngines(transcription::ondevice::ModelLibrary& models, std::shared_ptr<platform::speech::SpeechRecognition> speech,
                                std::shared_ptr<TranscriptionGrants> grants, Glossary* glossary = nullptr);
     ~DeviceTranscriptionEngines() override;
 
@@ -151,7 +151,7 @@ public:
     MeetingLanguage language() override;
     bool prefersCloud() override;
     bool isModelReady(TranscriptionModel model) override;
-    QCoro::Task<std::shared_ptr<ondevice::WhisperEngine>> loadWhisper() override;
+    QCoro::Task<std::shared_ptr<transcription::ondevice::WhisperEngine>> loadWhisper() override;
     QCoro::Task<std::shared_ptr<LiveTranscriber>> makeBuiltIn(store::model::AudioChannel channel, MeetingLanguage language) override;
     QCoro::Task<std::shared_ptr<recorder::CloudSessions>> createCloudSessions() override;
     std::shared_ptr<recorder::CloudChannel> makeCloudChannel(store::model::AudioChannel channel,
@@ -161,7 +161,7 @@ public:
     void refreshGlossary() override;
 
 private:
-    ondevice::ModelLibrary& models_;
+    transcription::ondevice::ModelLibrary& models_;
     std::shared_ptr<platform::speech::SpeechRecognition> speech_;
     std::shared_ptr<TranscriptionGrants> grants_;
     Glossary* glossary_;

@@ -21,10 +21,10 @@ public:
         if (s_.permissions) connect(s_.permissions, &permissions::PermissionCenter::essentialsGrantedChanged, this, changed);
         if (s_.permissions) connect(s_.permissions, &permissions::PermissionCenter::reviewRequestedChanged, this, changed);
         if (s_.models) {
-            connect(s_.models, &ondevice::ModelLibrary::statesChanged, this, changed);
-            connect(s_.models, &ondevice::ModelLibrary::selectedChanged, this, changed);
-            connect(s_.models, &ondevice::ModelLibrary::appleAvailableChanged, this, changed);
-            connect(s_.models, &ondevice::ModelLibrary::prefersCloudChanged, this, changed);
+            connect(s_.models, &transcription::ondevice::ModelLibrary::statesChanged, this, changed);
+            connect(s_.models, &transcription::ondevice::ModelLibrary::selectedChanged, this, changed);
+            connect(s_.models, &transcription::ondevice::ModelLibrary::appleAvailableChanged, this, changed);
+            connect(s_.models, &transcription::ondevice::ModelLibrary::prefersCloudChanged, this, changed);
         }
         if (s_.assist) {
             connect(s_.assist, &accounts::AssistSettings::couldNotCheckPolicyChanged, this, changed);
@@ -43,7 +43,7 @@ public:
             const TranscriptionModel selected = s_.models->selected();
             f.selectedModel = selected == TranscriptionModel::whisperLargeTurbo ? SettingsFacts::Model::enhanced
                                                                                           : SettingsFacts::Model::standard;
-            using K = ondevice::ModelLibrary::DownloadState;
+            using K = transcription::ondevice::ModelLibrary::DownloadState;
             switch (s_.models->downloadState(selected).kind) {
             case K::notDownloaded: f.selectedDownload = SettingsFacts::Download::notDownloaded; break;
             case K::downloading: f.selectedDownload = SettingsFacts::Download::downloading; break;

@@ -14,7 +14,7 @@ class PermissionCenter;
 namespace velto::accounts {
 class AssistSettings;
 }
-namespace velto::ondevice {
+namespace velto::transcription::ondevice {
 class ModelLibrary;
 }
 namespace velto::detection::calendar {
@@ -35,7 +35,7 @@ class SettingsModels {
 public:
     struct Sources {
         permissions::PermissionCenter* permissions = nullptr;
-        ondevice::ModelLibrary* models = nullptr;
+        transcription::ondevice::ModelLibrary* models = nullptr;
         accounts::AssistSettings* assist = nullptr;
         detection::calendar::UpcomingMeetings* upcoming = nullptr;
     };

@@ -103,14 +103,14 @@ QUrl serviceAddress(const QUrl& given) {
     return AppConfig::apiBaseURL();  // stops the process with its message when unset
 }
 
-ondevice::ModelLibrary::EngineFactory whisperFactory(ondevice::ModelLibrary::EngineFactory given) {
+transcription::ondevice::ModelLibrary::EngineFactory whisperFactory(transcription::ondevice::ModelLibrary::EngineFactory given) {
     if (given) return given;
 #ifdef VELTO_APP_HAS_WHISPER_CPP
-    return [](const QString& file) -> std::shared_ptr<ondevice::WhisperEngine> {
-        return ondevice::WhisperCppEngine::load(file);
+    return [](const QString& file) -> std::shared_ptr<transcription::ondevice::WhisperEngine> {
+        return transcription::ondevice::WhisperCppEngine::load(file);
     };
 #else
-    return [](const QString&) -> std::shared_ptr<ondevice::WhisperEngine> {
+    return [](const QString&) -> std::shared_ptr<transcription::ondevice::WhisperEngine> {
         throw std::runtime_error("this build has no on-device Whisper engine");
     };
 #endif
@@ -358,13 +358,13 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
 
     // The speech models.
     speech_ = options_.speech ? options_.speech : platform::speech::SpeechRecognition::system();
-    ondevice::ModelLibrary::Environment environment;
+    transcription::ondevice::ModelLibrary::Environment environment;
     if (!options_.modelsRoot.isEmpty()) environment.root = options_.modelsRoot;
     environment.createEngine = whisperFactory(options_.whisperFactory);
     environment.speech = speech_;
     environment.preferences = &preferences_;
     environment.network = api::VeltoClient::sharedSession();
-    models_ = std::make_unique<ondevice::ModelLibrary>(std::move(environment));
+    models_ = std::make_unique<transcription::ondevice::ModelLibrary>(std::move(environment));
     grants_ = std::make_shared<ServiceTranscriptionGrants>(*client_);
     trace("models");
 

@@ -191,7 +191,7 @@ public:
         platform::system::PermissionProbes* permissionProbes = nullptr;
         // The speech models' folder and engines (tests give a small model and a slow factory).
         QString modelsRoot;
-        ondevice::ModelLibrary::EngineFactory whisperFactory;  // whisper.cpp when empty and built
+        transcription::ondevice::ModelLibrary::EngineFactory whisperFactory;  // whisper.cpp when empty and built
         std::shared_ptr<platform::speech::SpeechRecognition> speech;  // the system's when null
         // The recorder's transcription engines over the device's (a test puts a recogniser it can
         // pace in place of the built-in one); the device's when empty.
@@ -252,7 +252,7 @@ public:
     [[nodiscard]] accounts::AccountStore& accounts() const { return *accounts_; }
     [[nodiscard]] accounts::AssistSettings& assist() const { return *assist_; }
     [[nodiscard]] lifecycle::PushRegistration& push() const { return *push_; }
-    [[nodiscard]] ondevice::ModelLibrary& models() const { return *models_; }
+    [[nodiscard]] transcription::ondevice::ModelLibrary& models() const { return *models_; }
     [[nodiscard]] Glossary& glossary() const { return *glossary_; }
     [[nodiscard]] recorder::MeetingRecorder& recorder() const { return *recorder_; }
     // The one model every live view sees the running capture through.
@@ -323,7 +323,7 @@ private:
     std::unique_ptr<GlossaryTermsSource> glossarySource_;
     std::unique_ptr<Glossary> glossary_;
     std::shared_ptr<platform::speech::SpeechRecognition> speech_;
-    std::unique_ptr<ondevice::ModelLibrary> models_;
+    std::unique_ptr<transcription::ondevice::ModelLibrary> models_;
     std::shared_ptr<TranscriptionGrants> grants_;
     std::shared_ptr<platform::audio::SoundServer> soundServer_;
     std::shared_ptr<LibraryRecorderStore> recorderStore_;

@@ -321,9 +321,9 @@ QCoro::Task<void> AskDictation::runEngine(std::shared_ptr<AskDictation> self, st
         auto making = self->makeTranscriber(run);
         transcriber = co_await making;
         if (!transcriber) throw std::runtime_error("no engine");
-    } catch (const ondevice::SystemSpeechSetupError& error) {
+    } catch (const transcription::ondevice::SystemSpeechSetupError& error) {
         failure = error.localizedDescription();
-    } catch (const ondevice::ModelError& error) {
+    } catch (const transcription::ondevice::ModelError& error) {
         failure = error.localizedDescription();
     } catch (const std::exception& error) {
         qCWarning(lcDictation, "Dictation could not start its engine: %s", error.what());

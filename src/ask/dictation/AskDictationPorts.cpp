@@ -137,7 +137,7 @@ std::unique_ptr<DictationCapture> SoundServerDictationAudio::start(DictationSink
 
 // ---- The engines
 
-DeviceDictationEngines::DeviceDictationEngines(ondevice::ModelLibrary& models,
+DeviceDictationEngines::DeviceDictationEngines(transcription::ondevice::ModelLibrary& models,
                                                std::shared_ptr<platform::speech::SpeechRecognition> speech,
                                                std::shared_ptr<TranscriptionGrants> grants, Glossary* glossary)
     : models_(models), speech_(std::move(speech)), grants_(std::move(grants)), glossary_(glossary) {}
@@ -173,11 +173,11 @@ QCoro::Task<std::shared_ptr<LiveTranscriber>> DeviceDictationEngines::makeDevice
         auto loading = models_.loadWhisper();
         auto whisper = co_await loading;
         // A pipeline of its own: dictation's work never waits behind a meeting's.
-        made = ondevice::WhisperChannelTranscriber::create(AudioChannel::microphone, std::move(whisper),
-                                                           std::make_shared<ondevice::WhisperPipeline>(),
+        made = transcription::ondevice::WhisperChannelTranscriber::create(AudioChannel::microphone, std::move(whisper),
+                                                           std::make_shared<transcription::ondevice::WhisperPipeline>(),
                                                            forcedLanguage, models_.language());
     } else {
-        auto creating = ondevice::PocketSphinxChannelTranscriber::create(AudioChannel::microphone,
+        auto creating = transcription::ondevice::PocketSphinxChannelTranscriber::create(AudioChannel::microphone,
                                                                          models_.language().localeIdentifier(), false, speech_);
         made = co_await creating;
     }

@@ -22,7 +22,7 @@ class SpeechRecognition;
 namespace audio {
 class SoundServerInputMute;
 }
-namespace ondevice {
+namespace transcription::ondevice {
 class ModelLibrary;
 }
 namespace recorder {
@@ -71,7 +71,7 @@ private:
 class DeviceDictationEngines final : public DictationEngines {
 public:
     // `grants` may be null (no cloud dictation); `glossary` may be null (no corrections).
-    DeviceDictationEngines(ondevice::ModelLibrary& models, std::shared_ptr<platform::speech::SpeechRecognition> speech,
+    DeviceDictationEngines(transcription::ondevice::ModelLibrary& models, std::shared_ptr<platform::speech::SpeechRecognition> speech,
                            std::shared_ptr<TranscriptionGrants> grants, Glossary* glossary);
     bool prefersCloud() override;
     QCoro::Task<std::shared_ptr<LiveTranscriber>> makeCloud(std::optional<QString> forcedLanguage, Fallback fallback) override;
@@ -79,7 +79,7 @@ public:
     QString correct(const QString& text) override;
 
 private:
-    ondevice::ModelLibrary& models_;
+    transcription::ondevice::ModelLibrary& models_;
     std::shared_ptr<platform::speech::SpeechRecognition> speech_;
     std::shared_ptr<TranscriptionGrants> grants_;
     Glossary* glossary_;

@@ -20,7 +20,7 @@
 
 Q_LOGGING_CATEGORY(lcModels, "velto.models", QtInfoMsg)
 
-namespace velto::ondevice {
+namespace velto::transcription::ondevice {
 
 namespace {
 
@@ -638,4 +638,4 @@ QString thisMacMemory() {
     return strings::format("mac.models.this_mac.memory", bytes >> 30);
 }
 
-}  // namespace velto::ondevice
+}  // namespace velto::transcription::ondevice

@@ -36,7 +36,7 @@ namespace velto {
 class SerialQueue;
 }
 
-namespace velto::ondevice {
+namespace velto::transcription::ondevice {
 
 class WhisperModelDownloader;
 
@@ -237,4 +237,4 @@ QString thisMacChip();
 QString thisMacOSVersion();
 QString thisMacMemory();
 
-}  // namespace velto::ondevice
+}  // namespace velto::transcription::ondevice

@@ -7,7 +7,7 @@
 
 VELTO_LOGGING_CATEGORY(lcPocketSphinx, "velto.pocketsphinx")
 
-namespace velto::ondevice {
+namespace velto::transcription::ondevice {
 
 using store::model::AudioChannel;
 
@@ -197,4 +197,4 @@ QCoro::Task<void> PocketSphinxChannelTranscriber::finish() {
     co_await finishing;
 }
 
-}  // namespace velto::ondevice
+}  // namespace velto::transcription::ondevice

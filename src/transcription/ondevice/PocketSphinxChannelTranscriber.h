@@ -19,7 +19,7 @@
 
 VELTO_DECLARE_LOGGING_CATEGORY(lcPocketSphinx)
 
-namespace velto::ondevice {
+namespace velto::transcription::ondevice {
 
 class PocketSphinxChannelTranscriber final : public LiveTranscriber,
                                              public std::enable_shared_from_this<PocketSphinxChannelTranscriber> {
@@ -78,4 +78,4 @@ private:
     SerialQueue queue_{QStringLiteral("velto.pocketsphinx")};
 };
 
-}  // namespace velto::ondevice
+}  // namespace velto::transcription::ondevice

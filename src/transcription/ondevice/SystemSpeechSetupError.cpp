@@ -3,7 +3,7 @@
 #include "core/CoreStrings.h"
 #include "core/Strings.h"
 
-namespace velto::ondevice {
+namespace velto::transcription::ondevice {
 
 namespace {
 // The machine's name in these texts.
@@ -27,4 +27,4 @@ SystemSpeechSetupError::SystemSpeechSetupError(Kind kind, QString argument)
 
 QString SystemSpeechSetupError::localizedDescription() const { return describe(kind_, argument_); }
 
-}  // namespace velto::ondevice
+}  // namespace velto::transcription::ondevice

@@ -5,7 +5,7 @@
 #include <QString>
 #include <stdexcept>
 
-namespace velto::ondevice {
+namespace velto::transcription::ondevice {
 
 class SystemSpeechSetupError : public std::runtime_error {
 public:
@@ -22,4 +22,4 @@ private:
     QString argument_;
 };
 
-}  // namespace velto::ondevice
+}  // namespace velto::transcription::ondevice

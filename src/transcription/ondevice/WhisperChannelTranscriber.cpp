@@ -8,7 +8,7 @@
 
 VELTO_LOGGING_CATEGORY(lcWhisper, "velto.whisper")
 
-namespace velto::ondevice {
+namespace velto::transcription::ondevice {
 
 using store::model::AudioChannel;
 
@@ -491,4 +491,4 @@ void WhisperChannelTranscriber::transcribeChunk(ChunkJob job) {
     }
 }
 
-}  // namespace velto::ondevice
+}  // namespace velto::transcription::ondevice

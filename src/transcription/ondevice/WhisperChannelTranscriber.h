@@ -34,7 +34,7 @@
 
 VELTO_DECLARE_LOGGING_CATEGORY(lcWhisper)
 
-namespace velto::ondevice {
+namespace velto::transcription::ondevice {
 
 // Counters of the recovery ladder for the meeting's diagnostics report (the same fields as the
 // report's per-channel Whisper section).
@@ -172,4 +172,4 @@ private:
     SerialQueue queue_{QStringLiteral("velto.whisper-chunker")};
 };
 
-}  // namespace velto::ondevice
+}  // namespace velto::transcription::ondevice

@@ -15,7 +15,7 @@
 
 Q_LOGGING_CATEGORY(lcWhisperCpp, "velto.whisper.engine", QtInfoMsg)
 
-namespace velto::ondevice {
+namespace velto::transcription::ondevice {
 
 namespace {
 
@@ -303,4 +303,4 @@ void WhisperCppEngine::releaseWorkingState() {
 
 bool WhisperCppEngine::holdsWorkingState() const { return impl_->holdsState; }
 
-}  // namespace velto::ondevice
+}  // namespace velto::transcription::ondevice

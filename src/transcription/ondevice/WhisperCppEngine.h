@@ -10,7 +10,7 @@
 #include <chrono>
 #include <memory>
 
-namespace velto::ondevice {
+namespace velto::transcription::ondevice {
 
 class WhisperCppEngine final : public WhisperEngine {
 public:
@@ -79,4 +79,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace velto::ondevice
+}  // namespace velto::transcription::ondevice

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace velto::ondevice {
+namespace velto::transcription::ondevice {
 
 // One raw segment of a decode, as the engine returns it: times in seconds from the chunk's first
 // sample; the text may still hold the model's special tokens ("<|en|>", "<|0.00|>").
@@ -116,4 +116,4 @@ public:
     virtual void releaseWorkingState() {}
 };
 
-}  // namespace velto::ondevice
+}  // namespace velto::transcription::ondevice

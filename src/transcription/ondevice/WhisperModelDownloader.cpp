@@ -6,7 +6,7 @@
 #include <QNetworkRequest>
 #include <qcoro/qcoronetworkreply.h>
 
-namespace velto::ondevice {
+namespace velto::transcription::ondevice {
 
 namespace {
 // A pinned path must stay inside the variant folder.
@@ -123,4 +123,4 @@ QCoro::Task<void> WhisperModelDownloader::fetch(QUrl url, QString target) {
     if (!QFile::rename(partial, target)) throw DownloadFailed("cannot move " + partial.toStdString());
 }
 
-}  // namespace velto::ondevice
+}  // namespace velto::transcription::ondevice

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace velto::ondevice {
+namespace velto::transcription::ondevice {
 
 class DownloadCancelled : public std::runtime_error {
 public:
@@ -49,4 +49,4 @@ private:
     std::size_t current_ = 0;
 };
 
-}  // namespace velto::ondevice
+}  // namespace velto::transcription::ondevice

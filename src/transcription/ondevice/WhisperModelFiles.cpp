@@ -8,7 +8,7 @@
 #include <sched.h>
 #include <thread>
 
-namespace velto::ondevice {
+namespace velto::transcription::ondevice {
 
 const std::vector<WhisperVariantInfo>& whisperVariants() {
     // Digests and sizes: whisper.cpp's models README. The costs: measured on a machine of 15
@@ -112,4 +112,4 @@ bool isInside(const QString& path, const QString& folder) {
     return resolvedPath.startsWith(resolvedFolder + QLatin1Char('/'));
 }
 
-}  // namespace velto::ondevice
+}  // namespace velto::transcription::ondevice

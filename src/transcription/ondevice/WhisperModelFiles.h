@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace velto::ondevice {
+namespace velto::transcription::ondevice {
 
 struct PinnedFile {
     QString path;                    // inside the variant folder
@@ -100,4 +100,4 @@ std::optional<FileCheck> verifyPinnedFiles(const QString& folder, const WhisperM
 // Whether `path` lies inside `folder` once both are resolved (symbolic links, "..").
 bool isInside(const QString& path, const QString& folder);
 
-}  // namespace velto::ondevice
+}  // namespace velto::transcription::ondevice

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <thread>
 
-namespace velto::ondevice {
+namespace velto::transcription::ondevice {
 
 WhisperPipeline::WhisperPipeline()
     : farEnd(audio::SpeechTimeline::standardMergeGap, audio::SpeechTimeline::standardKeep),
@@ -84,4 +84,4 @@ std::shared_future<void> WhisperPipeline::tail(const std::unique_lock<std::mutex
     return tail_;
 }
 
-}  // namespace velto::ondevice
+}  // namespace velto::transcription::ondevice

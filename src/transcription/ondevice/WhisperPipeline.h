@@ -16,7 +16,7 @@
 #include <memory>
 #include <mutex>
 
-namespace velto::ondevice {
+namespace velto::transcription::ondevice {
 
 class WhisperPipeline {
 public:
@@ -67,4 +67,4 @@ private:
     std::shared_ptr<SerialQueue> worker_;
 };
 
-}  // namespace velto::ondevice
+}  // namespace velto::transcription::ondevice

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace velto::ondevice {
+namespace velto::transcription::ondevice {
 
 QString strippedText(const QString& text) {
     static const QRegularExpression specialToken(QStringLiteral("<\\|[^|]*\\|>"));
@@ -76,4 +76,4 @@ QString joinedText(const WhisperResults& results) {
     return texts.join(QLatin1Char(' '));
 }
 
-}  // namespace velto::ondevice
+}  // namespace velto::transcription::ondevice

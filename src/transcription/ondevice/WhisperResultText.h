@@ -8,7 +8,7 @@
 
 #include <span>
 
-namespace velto::ondevice {
+namespace velto::transcription::ondevice {
 
 // A raw segment is kept only below this no-speech probability; at or above it the model said
 // "no speech here", which is a verdict rather than a failure.
@@ -32,4 +32,4 @@ std::ptrdiff_t quietestCut(std::span<const float> samples, std::ptrdiff_t from, 
 // The texts of all results joined with one space.
 QString joinedText(const WhisperResults& results);
 
-}  // namespace velto::ondevice
+}  // namespace velto::transcription::ondevice

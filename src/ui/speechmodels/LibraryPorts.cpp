@@ -13,11 +13,11 @@ bool usesCloud(const ModelsSnapshot& models, const accounts::model::PolicyState&
     return usesCloud(models.prefersCloud, policy);
 }
 
-bool usesCloud(const ondevice::ModelLibrary& library, const accounts::AssistSettings& assist) {
+bool usesCloud(const transcription::ondevice::ModelLibrary& library, const accounts::AssistSettings& assist) {
     return usesCloud(library.prefersCloud(), assist.policy());
 }
 
-ModelsSnapshot snapshotOf(const ondevice::ModelLibrary& library) {
+ModelsSnapshot snapshotOf(const transcription::ondevice::ModelLibrary& library) {
     ModelsSnapshot s;
     s.appleAvailable = library.appleAvailable();
     for (const MeetingLanguage language : MeetingLanguage::allCases())
@@ -39,9 +39,9 @@ ModelsSnapshot snapshotOf(const ondevice::ModelLibrary& library) {
     return s;
 }
 
-LibrarySpeechModels::LibrarySpeechModels(ondevice::ModelLibrary& library, QObject* parent)
+LibrarySpeechModels::LibrarySpeechModels(transcription::ondevice::ModelLibrary& library, QObject* parent)
     : SpeechModels(parent), library_(&library) {
-    using L = ondevice::ModelLibrary;
+    using L = transcription::ondevice::ModelLibrary;
     for (auto signal : {&L::statesChanged, &L::appleLanguagesChanged, &L::appleAvailableChanged, &L::selectedChanged,
                         &L::languageChanged, &L::prefersCloudChanged, &L::wantedLanguageChanged, &L::downloadTaskChanged})
         connect(&library, signal, this, &SpeechModels::changed);
@@ -72,14 +72,14 @@ void LibrarySpeechModels::installAppleLanguage(MeetingLanguage language) {
 }
 
 QCoro::Task<void> LibrarySpeechModels::refreshAppleSpeech() {
-    QPointer<ondevice::ModelLibrary> library = library_;
+    QPointer<transcription::ondevice::ModelLibrary> library = library_;
     if (!library) co_return;
     auto refreshing = library->refreshAppleSpeech();
     co_await refreshing;
 }
 
 QCoro::Task<void> LibrarySpeechModels::refreshAppleLanguages() {
-    QPointer<ondevice::ModelLibrary> library = library_;
+    QPointer<transcription::ondevice::ModelLibrary> library = library_;
     if (!library) co_return;
     auto refreshing = library->refreshAppleLanguages();
     co_await refreshing;

@@ -15,7 +15,7 @@ namespace velto::ui::speechmodels {
 class LibrarySpeechModels final : public SpeechModels {
     Q_OBJECT
 public:
-    explicit LibrarySpeechModels(ondevice::ModelLibrary& library, QObject* parent = nullptr);
+    explicit LibrarySpeechModels(transcription::ondevice::ModelLibrary& library, QObject* parent = nullptr);
     [[nodiscard]] ModelsSnapshot snapshot() const override;
     void chooseLanguage(MeetingLanguage language) override;
     void selectModel(TranscriptionModel model) override;
@@ -28,11 +28,11 @@ public:
     QCoro::Task<void> refreshAppleLanguages() override;
 
 private:
-    QPointer<ondevice::ModelLibrary> library_;
+    QPointer<transcription::ondevice::ModelLibrary> library_;
 };
 
 // The snapshot of a library as it stands.
-ModelsSnapshot snapshotOf(const ondevice::ModelLibrary& library);
+ModelsSnapshot snapshotOf(const transcription::ondevice::ModelLibrary& library);
 
 // The account key from the store's signed-in state; the policy from the assist settings.
 class StoreModelsAccount final : public ModelsAccount {
@@ -50,6 +50,6 @@ private:
     QString key_;
 };
 
-bool usesCloud(const ondevice::ModelLibrary& library, const accounts::AssistSettings& assist);
+bool usesCloud(const transcription::ondevice::ModelLibrary& library, const accounts::AssistSettings& assist);
 
 }  // namespace velto::ui::speechmodels

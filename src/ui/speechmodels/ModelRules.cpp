@@ -50,8 +50,8 @@ bool showsLanguagePicker(const ModelsSnapshot& s) {
 }
 
 bool whisperKeepsUpHere(const QString& variant, int processors) {
-    const auto known = ondevice::whisperVariantNamed(variant);
-    return !known || ondevice::whisperCostOn(*known, processors).keepsUp();
+    const auto known = transcription::ondevice::whisperVariantNamed(variant);
+    return !known || transcription::ondevice::whisperCostOn(*known, processors).keepsUp();
 }
 
 QString whisperVariantTitle(const QString& variant) {
@@ -69,8 +69,8 @@ QString shownWhisperVariant(const ModelsSnapshot& s) {
 qint64 offeredWhisperBytes(const ModelsSnapshot& s) {
     if (s.enhanced.total > 0) return s.enhanced.total;
     if (s.offeredBytes > 0) return s.offeredBytes;
-    const auto known = ondevice::whisperVariantNamed(s.offeredVariant);
-    return known ? ondevice::whisperVariantInfo(*known).approximateBytes : 0;
+    const auto known = transcription::ondevice::whisperVariantNamed(s.offeredVariant);
+    return known ? transcription::ondevice::whisperVariantInfo(*known).approximateBytes : 0;
 }
 
 EnhancedControl enhancedControl(const ModelsSnapshot& s) {

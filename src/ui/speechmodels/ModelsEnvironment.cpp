@@ -24,12 +24,12 @@ void ModelsEnvironment::setModels(ModelsSettingsModel* settings, ReadinessModel*
     emit modelsChanged();
 }
 
-ModelsViews::ModelsViews(ondevice::ModelLibrary& library, accounts::AccountStore& store, accounts::AssistSettings& assist)
+ModelsViews::ModelsViews(transcription::ondevice::ModelLibrary& library, accounts::AccountStore& store, accounts::AssistSettings& assist)
     : models_(std::make_unique<LibrarySpeechModels>(library)),
       account_(std::make_unique<StoreModelsAccount>(store, assist)),
       settings_(std::make_unique<ModelsSettingsModel>(*models_, *account_)),
       readiness_(std::make_unique<ReadinessModel>(
-          *models_, ReadinessModel::Machine{ondevice::thisMacChip(), ondevice::thisMacOSVersion(), ondevice::thisMacMemory()},
+          *models_, ReadinessModel::Machine{transcription::ondevice::thisMacChip(), transcription::ondevice::thisMacOSVersion(), transcription::ondevice::thisMacMemory()},
           [] { return accounts::recordingAudioStatement(); })) {}
 
 ModelsViews::~ModelsViews() = default;

@@ -45,7 +45,7 @@ private:
 // assist settings, which it gives the environment.
 class ModelsViews {
 public:
-    ModelsViews(ondevice::ModelLibrary& library, accounts::AccountStore& store, accounts::AssistSettings& assist);
+    ModelsViews(transcription::ondevice::ModelLibrary& library, accounts::AccountStore& store, accounts::AssistSettings& assist);
     ~ModelsViews();
     [[nodiscard]] ModelsSettingsModel* settings() const { return settings_.get(); }
     [[nodiscard]] ReadinessModel* readiness() const { return readiness_.get(); }

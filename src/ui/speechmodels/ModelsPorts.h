@@ -15,8 +15,8 @@
 
 namespace velto::ui::speechmodels {
 
-using DownloadState = ondevice::ModelLibrary::DownloadState;
-using LanguageState = ondevice::ModelLibrary::LanguageState;
+using DownloadState = transcription::ondevice::ModelLibrary::DownloadState;
+using LanguageState = transcription::ondevice::ModelLibrary::LanguageState;
 
 // The library's state at one moment.
 struct ModelsSnapshot {

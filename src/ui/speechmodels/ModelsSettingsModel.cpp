@@ -81,9 +81,9 @@ QString bytesText(qint64 bytes) { return ui::kit::fileSizeText(bytes); }
 // The share of this machine's processor time a two-sided call takes with the variant, as "12 %"
 // in the current locale; empty for a variant this build does not know.
 QString shareText(const QString& variant, int processors) {
-    const auto known = ondevice::whisperVariantNamed(variant);
+    const auto known = transcription::ondevice::whisperVariantNamed(variant);
     if (!known) return {};
-    const double share = ondevice::whisperCostOn(*known, processors).machineShare;
+    const double share = transcription::ondevice::whisperCostOn(*known, processors).machineShare;
     return QLocale().toString(std::max(1, int(std::lround(share * 100)))) + QStringLiteral(" %");
 }
 }  // namespace

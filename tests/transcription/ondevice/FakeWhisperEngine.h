@@ -14,7 +14,7 @@
 
 namespace velto::test {
 
-class FakeWhisperEngine final : public ondevice::WhisperEngine {
+class FakeWhisperEngine final : public transcription::ondevice::WhisperEngine {
 public:
     struct Call {
         std::vector<float> samples;
@@ -22,21 +22,21 @@ public:
         bool preview = false;
     };
     // Returns the results of one decode; throw to fail it.
-    using Script = std::function<ondevice::WhisperResults(const Call& call, int index)>;
+    using Script = std::function<transcription::ondevice::WhisperResults(const Call& call, int index)>;
 
     explicit FakeWhisperEngine(Script script = {}) : script_(std::move(script)) {}
 
-    ondevice::WhisperResults transcribe(std::span<const float> samples, const ondevice::DecodingOptions& options) override {
+    transcription::ondevice::WhisperResults transcribe(std::span<const float> samples, const transcription::ondevice::DecodingOptions& options) override {
         if (const double cost = finalSeconds.load(); cost > 0) std::this_thread::sleep_for(std::chrono::duration<double>(cost));
         return decode(Call{{samples.begin(), samples.end()}, options.language, false});
     }
-    ondevice::WhisperResults transcribePreview(std::span<const float> samples, const ondevice::DecodingOptions& options,
+    transcription::ondevice::WhisperResults transcribePreview(std::span<const float> samples, const transcription::ondevice::DecodingOptions& options,
                                                const std::atomic<bool>& superseded) override {
         if (holdPreviews) {
             record(Call{{samples.begin(), samples.end()}, options.language, true});
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while (!superseded && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            throw ondevice::WhisperDecodeSuperseded();
+            throw transcription::ondevice::WhisperDecodeSuperseded();
         }
         if (const double cost = previewSeconds.load() + previewSecondsPerSecond.load() * double(samples.size()) / 16000.0;
             cost > 0) {
@@ -49,7 +49,7 @@ public:
     std::atomic<double> previewSeconds{0};
     std::atomic<double> finalSeconds{0};
 
-    ondevice::WhisperResults decode(const Call& call) {
+    transcription::ondevice::WhisperResults decode(const Call& call) {
         int index = 0;
         Script script;
         {
@@ -84,9 +84,9 @@ public:
     }
 
     // One result holding one segment.
-    static ondevice::WhisperResults segment(const QString& text, float noSpeech, std::optional<QString> language,
+    static transcription::ondevice::WhisperResults segment(const QString& text, float noSpeech, std::optional<QString> language,
                                             float start = 0, float end = 1) {
-        ondevice::WhisperResult result;
+        transcription::ondevice::WhisperResult result;
         result.text = text;
         result.language = std::move(language);
         result.segments.push_back({start, end, text, -0.3f, noSpeech});

@@ -16,7 +16,7 @@
 
 using namespace velto;
 using namespace velto::store::model;
-using namespace velto::ondevice;
+using namespace velto::transcription::ondevice;
 using platform::speech::FakeSpeechRecognition;
 using platform::speech::RecognitionResult;
 

@@ -14,7 +14,7 @@
 
 using namespace velto;
 using namespace velto::store::model;
-using namespace velto::ondevice;
+using namespace velto::transcription::ondevice;
 using velto::test::FakeWhisperEngine;
 
 namespace {
@@ -484,7 +484,7 @@ TEST_F(TranscriberTest, AGaveUpChunkIsRetriedFromSample3200WithItsLinesMovedByAT
 }
 
 TEST_F(TranscriberTest, ChunksThatKeepGivingUpAreSplitOnlyFromSixSecondsAfterTheRetry) {
-    engine->setScript([](const auto&, int) { return ondevice::WhisperResults{}; });
+    engine->setScript([](const auto&, int) { return WhisperResults{}; });
     struct Case {
         std::size_t voicedSamples;
         std::size_t decodes;
@@ -511,7 +511,7 @@ TEST_F(TranscriberTest, ChunksThatKeepGivingUpAreSplitOnlyFromSixSecondsAfterThe
 TEST_F(TranscriberTest, ASplitWhereOnlyTheSecondHalfComesBackTimesItsLinesFromTheCut) {
     engine->setScript([](const FakeWhisperEngine::Call&, int index) {
         if (index == 4) return FakeWhisperEngine::segment("second half words", 0.1f, "de", 0.5f, 1.5f);
-        return ondevice::WhisperResults{};
+        return WhisperResults{};
     });
     auto t = make(AudioChannel::system, std::nullopt, MeetingLanguage::german);
     feedChunk(*t, *pipeline, 96000);  // 6.7 s chunk
@@ -554,8 +554,8 @@ TEST_F(TranscriberTest, AMicrophoneChunkLostWhileTheFarEndSpokeSkipsTheLadder) {
 }
 
 TEST_F(TranscriberTest, AFailingDecodeIsTreatedAsGivingUp) {
-    engine->setScript([](const auto&, int index) -> ondevice::WhisperResults {
-        if (index == 0) throw ondevice::WhisperEngineError("out of memory");
+    engine->setScript([](const auto&, int index) -> WhisperResults {
+        if (index == 0) throw WhisperEngineError("out of memory");
         return FakeWhisperEngine::segment("fine now", 0.1f, "en");
     });
     test::LogCapture log;
@@ -570,7 +570,7 @@ TEST_F(TranscriberTest, AFailingDecodeIsTreatedAsGivingUp) {
 }
 
 TEST_F(TranscriberTest, WithAForcedLanguageNoOtherLanguageIsTried) {
-    engine->setScript([](const auto&, int) { return ondevice::WhisperResults{}; });
+    engine->setScript([](const auto&, int) { return WhisperResults{}; });
     auto t = make(AudioChannel::microphone, QStringLiteral("fr"), MeetingLanguage::german);
     feedChunk(*t, *pipeline, 32000);
     finishAndRead(*t);

@@ -19,7 +19,7 @@
 #include <atomic>
 #include <thread>
 
-using namespace velto::ondevice;
+using namespace velto::transcription::ondevice;
 
 namespace {
 

@@ -21,7 +21,7 @@
 
 using namespace velto;
 using namespace velto::ui::speechmodels;
-using velto::ondevice::ModelLibrary;
+using velto::transcription::ondevice::ModelLibrary;
 
 namespace {
 
@@ -51,7 +51,7 @@ protected:
         env.preferences = &prefs;
         env.preferredLanguages = [] { return QStringList{QStringLiteral("en-US")}; };
         env.progressInterval = std::chrono::milliseconds(10);
-        env.createEngine = [](const QString&) -> std::shared_ptr<ondevice::WhisperEngine> {
+        env.createEngine = [](const QString&) -> std::shared_ptr<transcription::ondevice::WhisperEngine> {
             return std::make_shared<test::FakeWhisperEngine>();
         };
         library = std::make_unique<ModelLibrary>(env);
@@ -67,7 +67,7 @@ protected:
     test::FakeModelHub hub;
     std::shared_ptr<platform::speech::FakeSpeechRecognition> speech =
         std::make_shared<platform::speech::FakeSpeechRecognition>();
-    ondevice::WhisperModelManifest manifest;
+    transcription::ondevice::WhisperModelManifest manifest;
     QByteArray content;
     MemoryModelsAccount account;
     std::unique_ptr<ModelLibrary> library;
