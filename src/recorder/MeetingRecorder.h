@@ -356,7 +356,7 @@ public:
     [[nodiscard]] const std::optional<InPersonChange>& lastInPersonChange() const { return lastInPersonChange_; }
     // `inPersonSince`, `inPersonSeconds` and `closeInPersonSpan`: with the stop's in-person time above.
     [[nodiscard]] const std::shared_ptr<CloudSessions>& roomSessions() const { return roomSessions_; }
-    [[nodiscard]] const std::shared_ptr<RoomSpeakerNumbering>& roomNumbering() const { return roomNumbering_; }
+    [[nodiscard]] const std::shared_ptr<transcription::cloud::RoomSpeakerNumbering>& roomNumbering() const { return roomNumbering_; }
     // The Ask dictation that may be using the microphone (held weakly).
     void setDictation(std::weak_ptr<Dictation> dictation) { dictation_ = std::move(dictation); }
 
@@ -619,7 +619,7 @@ private:
     void setInPersonProblem(std::optional<QString> text);
     std::optional<InPersonChange> lastInPersonChange_;
     std::shared_ptr<CloudSessions> roomSessions_;
-    std::shared_ptr<RoomSpeakerNumbering> roomNumbering_;
+    std::shared_ptr<transcription::cloud::RoomSpeakerNumbering> roomNumbering_;
     std::weak_ptr<Dictation> dictation_;
     std::vector<MeetingScreenshot> screenshots_;
     bool isTakingScreenshot_ = false;

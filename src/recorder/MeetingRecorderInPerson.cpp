@@ -135,7 +135,7 @@ QCoro::Task<void> MeetingRecorder::setInPerson(bool enabled) {
     }
 
     roomSessions_ = room;
-    if (!roomNumbering_) roomNumbering_ = RoomSpeakerNumbering::make();
+    if (!roomNumbering_) roomNumbering_ = transcription::cloud::RoomSpeakerNumbering::make();
     auto numbering = roomNumbering_;
     std::vector<std::shared_ptr<CloudChannel>> others;
     for (const auto& cloud : cloudTranscribers_) {

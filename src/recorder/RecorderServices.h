@@ -26,7 +26,7 @@
 namespace velto::transcription::ondevice {
 class WhisperEngine;
 }
-namespace velto {
+namespace velto::transcription::cloud {
 class RoomSpeakerNumbering;
 }
 namespace velto::accounts {
@@ -179,7 +179,7 @@ public:
     // In-person mode: the room's sessions and the meeting's numbering of room speakers.
     struct InPerson {
         std::shared_ptr<CloudSessions> sessions;
-        std::shared_ptr<RoomSpeakerNumbering> numbering;
+        std::shared_ptr<transcription::cloud::RoomSpeakerNumbering> numbering;
     };
     // Streams the channel as the room's (speakers told apart, lines on the room channel) while
     // set; none ends it. Queued on the transcriber's own thread, in call order.

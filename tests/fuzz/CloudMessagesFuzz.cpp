@@ -16,6 +16,7 @@
 
 using namespace velto;
 using namespace velto::store::model;
+using namespace velto::transcription::cloud;
 
 namespace {
 

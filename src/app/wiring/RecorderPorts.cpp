@@ -251,16 +251,16 @@ bool CloudChannelPort::movedToDevice() const { return engine_->movedToDevice(); 
 
 DeviceTranscriptionEngines::DeviceTranscriptionEngines(transcription::ondevice::ModelLibrary& models,
                                                        std::shared_ptr<platform::speech::SpeechRecognition> speech,
-                                                       std::shared_ptr<TranscriptionGrants> grants, Glossary* glossary)
+                                                       std::shared_ptr<transcription::cloud::TranscriptionGrants> grants, Glossary* glossary)
     : models_(models),
       speech_(speech ? std::move(speech) : platform::speech::SpeechRecognition::system()),
       grants_(std::move(grants)),
       glossary_(glossary),
-      tuning_(std::make_unique<CloudTranscriberTuning>()) {}
+      tuning_(std::make_unique<transcription::cloud::CloudTranscriberTuning>()) {}
 
 DeviceTranscriptionEngines::~DeviceTranscriptionEngines() = default;
 
-void DeviceTranscriptionEngines::setCloudTuning(const CloudTranscriberTuning& tuning) { *tuning_ = tuning; }
+void DeviceTranscriptionEngines::setCloudTuning(const transcription::cloud::CloudTranscriberTuning& tuning) { *tuning_ = tuning; }
 
 TranscriptionModel DeviceTranscriptionEngines::selectedModel() { return models_.selected(); }
 MeetingLanguage DeviceTranscriptionEngines::language() { return models_.language(); }
@@ -286,7 +286,7 @@ QCoro::Task<std::shared_ptr<LiveTranscriber>> DeviceTranscriptionEngines::makeBu
 
 QCoro::Task<std::shared_ptr<recorder::CloudSessions>> DeviceTranscriptionEngines::createCloudSessions() {
     if (!grants_) throw std::runtime_error("cloud transcription is not available");
-    auto creating = CloudTranscriptionSessions::create(grants_, std::nullopt, TranscriptionPurpose::meeting);
+    auto creating = transcription::cloud::CloudTranscriptionSessions::create(grants_, std::nullopt, transcription::cloud::TranscriptionPurpose::meeting);
     auto actor = co_await creating;
     std::shared_ptr<recorder::CloudSessions> sessions = std::make_shared<ServiceCloudSessions>(std::move(actor));
     co_return sessions;
@@ -296,7 +296,7 @@ std::shared_ptr<recorder::CloudChannel> DeviceTranscriptionEngines::makeCloudCha
     AudioChannel channel, std::shared_ptr<recorder::CloudSessions> sessions, recorder::CloudChannelSetup setup) {
     auto service = std::dynamic_pointer_cast<ServiceCloudSessions>(sessions);
     if (!service) throw std::invalid_argument("cloud channels need sessions made by these engines");
-    auto engine = CloudChannelTranscriber::make(channel, service->actor(), std::move(setup.options),
+    auto engine = transcription::cloud::CloudChannelTranscriber::make(channel, service->actor(), std::move(setup.options),
                                                 std::move(setup.liveTerms), std::move(setup.fallback),
                                                 setup.silenceSeconds, std::move(setup.onFallback), *tuning_);
     return std::make_shared<CloudChannelPort>(std::move(engine));

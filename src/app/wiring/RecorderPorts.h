@@ -15,10 +15,12 @@ namespace diagnostics {
 class DiagnosticsQueue;
 }
 class Glossary;
+namespace transcription::cloud {
 class TranscriptionGrants;
 class CloudTranscriptionSessions;
 class CloudChannelTranscriber;
 struct CloudTranscriberTuning;
+}  // namespace transcription::cloud
 namespace api {
 class VeltoClient;
 }
@@ -102,21 +104,21 @@ private:
 // The cloud sessions of one meeting, over the grants actor.
 class ServiceCloudSessions final : public recorder::CloudSessions {
 public:
-    explicit ServiceCloudSessions(std::shared_ptr<CloudTranscriptionSessions> actor) : actor_(std::move(actor)) {}
+    explicit ServiceCloudSessions(std::shared_ptr<transcription::cloud::CloudTranscriptionSessions> actor) : actor_(std::move(actor)) {}
     [[nodiscard]] QString endpointSlug() const override;
     QCoro::Task<void> setMeetingId(QString remoteId) override;
     // The room's sessions of an in-person stream, on the same endpoint.
     QCoro::Task<std::shared_ptr<recorder::CloudSessions>> inPersonSessions() override;
-    [[nodiscard]] const std::shared_ptr<CloudTranscriptionSessions>& actor() const { return actor_; }
+    [[nodiscard]] const std::shared_ptr<transcription::cloud::CloudTranscriptionSessions>& actor() const { return actor_; }
 
 private:
-    std::shared_ptr<CloudTranscriptionSessions> actor_;
+    std::shared_ptr<transcription::cloud::CloudTranscriptionSessions> actor_;
 };
 
 // One channel streamed to the cloud provider.
 class CloudChannelPort final : public recorder::CloudChannel {
 public:
-    explicit CloudChannelPort(std::shared_ptr<CloudChannelTranscriber> engine) : engine_(std::move(engine)) {}
+    explicit CloudChannelPort(std::shared_ptr<transcription::cloud::CloudChannelTranscriber> engine) : engine_(std::move(engine)) {}
     [[nodiscard]] store::model::AudioChannel channel() const override;
     QCoro::Task<void> prepare() override;
     TranscriptUpdates updates() override;
@@ -129,10 +131,10 @@ public:
     // ServiceCloudSessions end in-person mode).
     void setInPerson(std::optional<InPerson> inPerson) override;
     void setSuspended(bool suspended) override;
-    [[nodiscard]] const std::shared_ptr<CloudChannelTranscriber>& engine() const { return engine_; }
+    [[nodiscard]] const std::shared_ptr<transcription::cloud::CloudChannelTranscriber>& engine() const { return engine_; }
 
 private:
-    std::shared_ptr<CloudChannelTranscriber> engine_;
+    std::shared_ptr<transcription::cloud::CloudChannelTranscriber> engine_;
 };
 
 // The speech models and engines of the application.
@@ -141,11 +143,11 @@ public:
     // `speech` is the recogniser the built-in engine uses (the system's when null); `grants`
     // gives the cloud sessions (none: cloud transcription is never offered); `glossary` may be null.
     DeviceTranscriptionEngines(transcription::ondevice::ModelLibrary& models, std::shared_ptr<platform::speech::SpeechRecognition> speech,
-                               std::shared_ptr<TranscriptionGrants> grants, Glossary* glossary = nullptr);
+                               std::shared_ptr<transcription::cloud::TranscriptionGrants> grants, Glossary* glossary = nullptr);
     ~DeviceTranscriptionEngines() override;
 
     // Timings of the cloud streams (tests shorten them).
-    void setCloudTuning(const CloudTranscriberTuning& tuning);
+    void setCloudTuning(const transcription::cloud::CloudTranscriberTuning& tuning);
 
     TranscriptionModel selectedModel() override;
     MeetingLanguage language() override;
@@ -163,9 +165,9 @@ public:
 private:
     transcription::ondevice::ModelLibrary& models_;
     std::shared_ptr<platform::speech::SpeechRecognition> speech_;
-    std::shared_ptr<TranscriptionGrants> grants_;
+    std::shared_ptr<transcription::cloud::TranscriptionGrants> grants_;
     Glossary* glossary_;
-    std::unique_ptr<CloudTranscriberTuning> tuning_;
+    std::unique_ptr<transcription::cloud::CloudTranscriberTuning> tuning_;
 };
 
 }  // namespace velto::app::wiring

@@ -18,7 +18,7 @@ QCoro::Task<void> ClientRecorderMeetings::fileMeeting(QString folderId, QString 
 
 QCoro::Task<std::shared_ptr<recorder::CloudSessions>> ServiceCloudSessions::inPersonSessions() {
     auto making = actor_->roomSessions();
-    std::shared_ptr<CloudTranscriptionSessions> room = co_await making;
+    std::shared_ptr<transcription::cloud::CloudTranscriptionSessions> room = co_await making;
     co_return std::make_shared<ServiceCloudSessions>(std::move(room));
 }
 
@@ -33,7 +33,7 @@ void CloudChannelPort::setInPerson(std::optional<InPerson> inPerson) {
         engine_->setInPerson(std::nullopt);
         return;
     }
-    engine_->setInPerson(CloudChannelTranscriber::InPerson{sessions->actor(), std::move(inPerson->numbering)});
+    engine_->setInPerson(transcription::cloud::CloudChannelTranscriber::InPerson{sessions->actor(), std::move(inPerson->numbering)});
 }
 
 void CloudChannelPort::setSuspended(bool suspended) { engine_->setSuspended(suspended); }

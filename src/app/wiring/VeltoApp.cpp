@@ -365,7 +365,7 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     environment.preferences = &preferences_;
     environment.network = api::VeltoClient::sharedSession();
     models_ = std::make_unique<transcription::ondevice::ModelLibrary>(std::move(environment));
-    grants_ = std::make_shared<ServiceTranscriptionGrants>(*client_);
+    grants_ = std::make_shared<transcription::cloud::ServiceTranscriptionGrants>(*client_);
     trace("models");
 
     // The account and its settings.

@@ -36,7 +36,9 @@ namespace permissions {
 class PermissionCenter;
 }
 class Preferences;
+namespace transcription::cloud {
 class TranscriptionGrants;
+}
 namespace diagnostics {
 class DiagnosticsQueue;
 namespace crash {
@@ -324,7 +326,7 @@ private:
     std::unique_ptr<Glossary> glossary_;
     std::shared_ptr<platform::speech::SpeechRecognition> speech_;
     std::unique_ptr<transcription::ondevice::ModelLibrary> models_;
-    std::shared_ptr<TranscriptionGrants> grants_;
+    std::shared_ptr<transcription::cloud::TranscriptionGrants> grants_;
     std::shared_ptr<platform::audio::SoundServer> soundServer_;
     std::shared_ptr<LibraryRecorderStore> recorderStore_;
     std::shared_ptr<DeviceTranscriptionEngines> engines_;

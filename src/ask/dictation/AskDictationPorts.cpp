@@ -139,16 +139,16 @@ std::unique_ptr<DictationCapture> SoundServerDictationAudio::start(DictationSink
 
 DeviceDictationEngines::DeviceDictationEngines(transcription::ondevice::ModelLibrary& models,
                                                std::shared_ptr<platform::speech::SpeechRecognition> speech,
-                                               std::shared_ptr<TranscriptionGrants> grants, Glossary* glossary)
+                                               std::shared_ptr<transcription::cloud::TranscriptionGrants> grants, Glossary* glossary)
     : models_(models), speech_(std::move(speech)), grants_(std::move(grants)), glossary_(glossary) {}
 
 bool DeviceDictationEngines::prefersCloud() { return grants_ && models_.prefersCloud(); }
 
 QCoro::Task<std::shared_ptr<LiveTranscriber>> DeviceDictationEngines::makeCloud(std::optional<QString> forcedLanguage,
                                                                                 Fallback fallback) {
-    std::shared_ptr<CloudTranscriptionSessions> sessions;
+    std::shared_ptr<transcription::cloud::CloudTranscriptionSessions> sessions;
     try {
-        auto creating = CloudTranscriptionSessions::create(grants_, std::nullopt, TranscriptionPurpose::dictation);
+        auto creating = transcription::cloud::CloudTranscriptionSessions::create(grants_, std::nullopt, transcription::cloud::TranscriptionPurpose::dictation);
         sessions = co_await creating;
     } catch (const std::exception& error) {
         // Dictation goes on with the device's engine, without a word to the user.
@@ -158,7 +158,7 @@ QCoro::Task<std::shared_ptr<LiveTranscriber>> DeviceDictationEngines::makeCloud(
     const QStringList terms = glossary_ ? glossary_->termTexts() : QStringList();
     auto options = CloudStreamOptions::forMeeting(forcedLanguage, models_.language(), terms,
                                                   CloudStreamOptions::systemPreferredLanguages());
-    auto engine = CloudChannelTranscriber::make(
+    auto engine = transcription::cloud::CloudChannelTranscriber::make(
         AudioChannel::microphone, std::move(sessions), std::move(options), [] { return QStringList(); },
         [fallback = std::move(fallback)](AudioChannel, double) { return fallback(); }, 15, [](AudioChannel) {});
     auto preparing = engine->prepare();

@@ -12,7 +12,9 @@
 
 namespace velto {
 class Glossary;
+namespace transcription::cloud {
 class TranscriptionGrants;
+}
 namespace platform::audio {
 class SoundServer;
 }
@@ -72,7 +74,7 @@ class DeviceDictationEngines final : public DictationEngines {
 public:
     // `grants` may be null (no cloud dictation); `glossary` may be null (no corrections).
     DeviceDictationEngines(transcription::ondevice::ModelLibrary& models, std::shared_ptr<platform::speech::SpeechRecognition> speech,
-                           std::shared_ptr<TranscriptionGrants> grants, Glossary* glossary);
+                           std::shared_ptr<transcription::cloud::TranscriptionGrants> grants, Glossary* glossary);
     bool prefersCloud() override;
     QCoro::Task<std::shared_ptr<LiveTranscriber>> makeCloud(std::optional<QString> forcedLanguage, Fallback fallback) override;
     QCoro::Task<std::shared_ptr<LiveTranscriber>> makeDevice(std::optional<QString> forcedLanguage) override;
@@ -81,7 +83,7 @@ public:
 private:
     transcription::ondevice::ModelLibrary& models_;
     std::shared_ptr<platform::speech::SpeechRecognition> speech_;
-    std::shared_ptr<TranscriptionGrants> grants_;
+    std::shared_ptr<transcription::cloud::TranscriptionGrants> grants_;
     Glossary* glossary_;
 };
 

@@ -17,7 +17,7 @@
 #include <deque>
 #include <variant>
 
-namespace velto {
+namespace velto::transcription::cloud {
 
 using store::model::AudioChannel;
 
@@ -922,4 +922,4 @@ bool CloudChannelTranscriber::movedToDevice() const {
     return movedToDevice_;
 }
 
-}  // namespace velto
+}  // namespace velto::transcription::cloud

@@ -28,7 +28,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace velto {
+namespace velto::transcription::cloud {
 
 Q_DECLARE_LOGGING_CATEGORY(cloudTranscriptionLog)
 
@@ -129,4 +129,4 @@ private:
     friend struct State;
 };
 
-}  // namespace velto
+}  // namespace velto::transcription::cloud

@@ -7,7 +7,7 @@
 #include <QUrlQuery>
 #include <nlohmann/json.hpp>
 
-namespace velto {
+namespace velto::transcription::cloud {
 
 CloudStreamDialect::DialectError::DialectError(Kind kind, QString detail)
     : std::runtime_error(kind == Kind::unknownProvider ? "unknown speech provider" : "insecure speech socket URL"),
@@ -91,4 +91,4 @@ CloudStreamDialect CloudStreamDialect::make(const TranscriptionSession& session,
             QString()};
 }
 
-}  // namespace velto
+}  // namespace velto::transcription::cloud

@@ -11,7 +11,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace velto {
+namespace velto::transcription::cloud {
 
 struct CloudStreamDialect {
     // The grant names a provider this system does not speak, or a socket URL that would carry the
@@ -49,4 +49,4 @@ struct CloudStreamDialect {
     static bool isSecureEnough(const QUrl& url);
 };
 
-}  // namespace velto
+}  // namespace velto::transcription::cloud

@@ -1,6 +1,6 @@
 #include "transcription/cloud/CloudStreamGate.h"
 
-namespace velto {
+namespace velto::transcription::cloud {
 
 CloudStreamGate::Action CloudStreamGate::update(bool voice, double time) {
     if (isOpen_) {
@@ -20,4 +20,4 @@ CloudStreamGate::Action CloudStreamGate::update(bool voice, double time) {
     return Action::none;
 }
 
-}  // namespace velto
+}  // namespace velto::transcription::cloud

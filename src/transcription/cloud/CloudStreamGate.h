@@ -3,7 +3,7 @@
 // on, or close (after a span of silence, or when it has been open too long). It has no clock of its
 // own: every update passes the channel time at the end of the buffer.
 
-namespace velto {
+namespace velto::transcription::cloud {
 
 class CloudStreamGate {
 public:
@@ -33,4 +33,4 @@ private:
     double lastVoiceAt_ = 0;
 };
 
-}  // namespace velto
+}  // namespace velto::transcription::cloud

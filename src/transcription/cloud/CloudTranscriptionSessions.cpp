@@ -6,7 +6,7 @@
 #include <QThread>
 #include <algorithm>
 
-namespace velto {
+namespace velto::transcription::cloud {
 
 namespace {
 api::APIError refused() { return api::APIError::server(400); }
@@ -123,4 +123,4 @@ QCoro::Task<TranscriptionSession> CloudTranscriptionSessions::replacement(QStrin
     co_return grant;
 }
 
-}  // namespace velto
+}  // namespace velto::transcription::cloud

@@ -23,7 +23,7 @@
 
 class QObject;
 
-namespace velto {
+namespace velto::transcription::cloud {
 
 class CloudTranscriptionSessions : public std::enable_shared_from_this<CloudTranscriptionSessions> {
 public:
@@ -95,4 +95,4 @@ private:
     QObject* context_;
 };
 
-}  // namespace velto
+}  // namespace velto::transcription::cloud

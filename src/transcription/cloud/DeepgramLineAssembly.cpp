@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace velto {
+namespace velto::transcription::cloud {
 
 using store::model::AudioChannel;
 
@@ -165,4 +165,4 @@ std::vector<TranscriptUpdate> DeepgramLineAssembler::ingest(const DeepgramMessag
     return out;
 }
 
-}  // namespace velto
+}  // namespace velto::transcription::cloud

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace velto {
+namespace velto::transcription::cloud {
 
 struct DeepgramMessage {
     struct Word {
@@ -68,4 +68,4 @@ private:
     double confirmedUntil_;
 };
 
-}  // namespace velto
+}  // namespace velto::transcription::cloud

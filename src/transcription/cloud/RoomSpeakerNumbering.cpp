@@ -1,6 +1,6 @@
 #include "transcription/cloud/RoomSpeakerNumbering.h"
 
-namespace velto {
+namespace velto::transcription::cloud {
 
 QString RoomSpeaker::id(std::int64_t number) { return QStringLiteral("s") + QString::number(number); }
 
@@ -56,4 +56,4 @@ QString RoomSpeakerNumbering::Stream::id(const QString& label) const {
     return numbering->assign(serial, label);
 }
 
-}  // namespace velto
+}  // namespace velto::transcription::cloud

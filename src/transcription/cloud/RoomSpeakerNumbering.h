@@ -11,7 +11,7 @@
 #include <mutex>
 #include <optional>
 
-namespace velto {
+namespace velto::transcription::cloud {
 
 namespace RoomSpeaker {
 // "s" followed by the number in decimal.
@@ -60,4 +60,4 @@ private:
 
 size_t qHash(const RoomSpeakerNumbering::Key& key, size_t seed = 0) noexcept;
 
-}  // namespace velto
+}  // namespace velto::transcription::cloud

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace velto {
+namespace velto::transcription::cloud {
 
 using store::model::AudioChannel;
 
@@ -248,4 +248,4 @@ std::vector<TranscriptUpdate> SonioxLineAssembler::ingest(const std::vector<Toke
     return out;
 }
 
-}  // namespace velto
+}  // namespace velto::transcription::cloud

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace velto {
+namespace velto::transcription::cloud {
 
 // The time origin of one provider stream: the channel time of its first audio sample.
 struct StreamClock {
@@ -84,4 +84,4 @@ private:
     double confirmedUntil_;
 };
 
-}  // namespace velto
+}  // namespace velto::transcription::cloud

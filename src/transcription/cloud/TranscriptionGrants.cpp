@@ -2,7 +2,7 @@
 
 #include "api/ServiceConnection.h"
 
-namespace velto {
+namespace velto::transcription::cloud {
 
 nlohmann::ordered_json TranscriptionGrants::sessionBody(const std::optional<QString>& meetingId,
                                                         const QStringList& excludeEndpoints, bool inPerson,
@@ -32,4 +32,4 @@ QCoro::Task<TranscriptionSession> ServiceTranscriptionGrants::createTranscriptio
     co_return session;
 }
 
-}  // namespace velto
+}  // namespace velto::transcription::cloud

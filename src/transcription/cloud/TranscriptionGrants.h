@@ -10,11 +10,11 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-namespace velto {
-
-namespace api {
+namespace velto::api {
 class VeltoClient;
 }
+
+namespace velto::transcription::cloud {
 
 class TranscriptionGrants {
 public:
@@ -46,4 +46,4 @@ private:
     api::VeltoClient& client_;
 };
 
-}  // namespace velto
+}  // namespace velto::transcription::cloud

@@ -2,7 +2,7 @@
 
 #include "core/Dates.h"
 
-namespace velto {
+namespace velto::transcription::cloud {
 
 QString rawValue(TranscriptionSession::Provider provider) {
     return provider == TranscriptionSession::Provider::soniox ? QStringLiteral("soniox") : QStringLiteral("deepgram");
@@ -26,7 +26,7 @@ QString TranscriptionSession::description() const {
 
 TranscriptionSession TranscriptionSession::fromJson(const api::wire::json& value) {
     using namespace api::wire;
-    requireObject(value, "transcription session");
+    api::wire::requireObject(value, "transcription session");
     TranscriptionSession session;
     session.endpointSlug = required<QString>(value, "endpoint_slug");
     session.providerName = required<QString>(value, "provider");
@@ -40,4 +40,4 @@ TranscriptionSession TranscriptionSession::fromJson(const api::wire::json& value
     return session;
 }
 
-}  // namespace velto
+}  // namespace velto::transcription::cloud

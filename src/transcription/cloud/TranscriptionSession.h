@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <optional>
 
-namespace velto {
+namespace velto::transcription::cloud {
 
 enum class TranscriptionPurpose { meeting, dictation };
 
@@ -39,4 +39,4 @@ struct TranscriptionSession {
 QString rawValue(TranscriptionSession::Provider provider);
 std::optional<TranscriptionSession::Provider> transcriptionProvider(const QString& raw);
 
-}  // namespace velto
+}  // namespace velto::transcription::cloud

@@ -11,6 +11,7 @@
 #include <variant>
 
 using namespace velto;
+using namespace velto::transcription::cloud;
 
 namespace {
 

@@ -13,6 +13,7 @@
 
 using namespace velto;
 using namespace velto::store::model;
+using namespace velto::transcription::cloud;
 using fakes::FakeSpeechServer;
 
 namespace {
