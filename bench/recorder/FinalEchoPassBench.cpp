@@ -19,11 +19,11 @@ static void FinalEchoPassTwoHours(benchmark::State& state) {
     const int perChannel = 2 * 3600 / 4;
     for (int i = 0; i < perChannel; ++i) {
         const double at = i * 4.0;
-        recorder.handleUpdate(TranscriptUpdate(AudioChannel::system,
+        recorder.handleUpdate(transcription::TranscriptUpdate(AudioChannel::system,
                                                 QStringLiteral("the far end talks about item %1 of the plan today").arg(i),
                                                 at, at + 3.5, true),
                               AudioChannel::system);
-        recorder.handleUpdate(TranscriptUpdate(AudioChannel::microphone,
+        recorder.handleUpdate(transcription::TranscriptUpdate(AudioChannel::microphone,
                                                 QStringLiteral("and here I answer question %1 with my own words").arg(i),
                                                 at + 1, at + 4, true),
                               AudioChannel::microphone);

@@ -83,7 +83,7 @@ struct Fixture {
         preferences.setValue(transcription::ondevice::WhisperModelPin::sha256Key, hash.result().toHex().toStdString());
         preferences.setValue(transcription::ondevice::WhisperModelPin::bytesKey, int64_t(model.size()));
         preferences.setValue(transcription::ondevice::ModelLibrary::savedFolderKey, folder.toStdString());
-        preferences.setValue(transcription::ondevice::ModelLibrary::selectedKey, TranscriptionModel(TranscriptionModel::whisperLargeTurbo).rawValue().toStdString());
+        preferences.setValue(transcription::ondevice::ModelLibrary::selectedKey, transcription::TranscriptionModel(transcription::TranscriptionModel::whisperLargeTurbo).rawValue().toStdString());
         keepAudioOfEveryMeeting(preferences);
 
         auto options = graphOptions({service.rootUrl(), issued.accessToken, issued.refreshToken, temp.file("velto.sqlite"), models},

@@ -12,8 +12,8 @@ using namespace velto;
 
 namespace {
 
-std::vector<GlossaryTerm> glossaryOf(int count) {
-    std::vector<GlossaryTerm> terms;
+std::vector<transcription::GlossaryTerm> glossaryOf(int count) {
+    std::vector<transcription::GlossaryTerm> terms;
     for (int i = 0; i < count; ++i)
         terms.push_back({QString("Productname%1").arg(i), {QString("pn%1").arg(i), QString("prod %1").arg(i)}});
     terms.push_back({"Kubernetes", {"k8s"}});
@@ -26,26 +26,26 @@ const QString sentence = QStringLiteral(
 
 void BM_GlossaryCorrection(benchmark::State& state) {
     const auto terms = glossaryOf(static_cast<int>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(GlossaryCorrection::correct(sentence, terms));
+    for (auto _ : state) benchmark::DoNotOptimize(transcription::GlossaryCorrection::correct(sentence, terms));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GlossaryCorrection)->Arg(0)->Arg(50)->Arg(500);
 
 void BM_EchoFilter(benchmark::State& state) {
-    const EchoFilter::Line line{"we should really move the alerts to the new region before friday", 30, 34, QString("en")};
-    std::vector<EchoFilter::Line> heard;
+    const transcription::EchoFilter::Line line{"we should really move the alerts to the new region before friday", 30, 34, QString("en")};
+    std::vector<transcription::EchoFilter::Line> heard;
     for (int i = 0; i < static_cast<int>(state.range(0)); ++i)
         heard.push_back({"and then the alerts will keep pointing at the old region unless someone moves them",
                          20.0 + i * 2, 22.0 + i * 2, QString("en")});
-    for (auto _ : state) benchmark::DoNotOptimize(EchoFilter::filter(line, heard));
+    for (auto _ : state) benchmark::DoNotOptimize(transcription::EchoFilter::filter(line, heard));
 }
 BENCHMARK(BM_EchoFilter)->Arg(1)->Arg(8)->Arg(40);
 
 void BM_WhisperSegmentsClean(benchmark::State& state) {
-    std::vector<WhisperSegments::Segment> segments;
+    std::vector<transcription::WhisperSegments::Segment> segments;
     for (int i = 0; i < 12; ++i)
         segments.push_back({i * 2.0, i * 2.0 + 1.9, QString("segment number %1 with a few words").arg(i), 0.05, -0.3});
-    for (auto _ : state) benchmark::DoNotOptimize(WhisperSegments::clean(segments, 30));
+    for (auto _ : state) benchmark::DoNotOptimize(transcription::WhisperSegments::clean(segments, 30));
 }
 BENCHMARK(BM_WhisperSegmentsClean);
 

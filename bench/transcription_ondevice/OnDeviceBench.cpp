@@ -256,7 +256,7 @@ void BM_WhisperPipelineOverhead(benchmark::State& state) {
         auto timed = std::make_shared<TimedEngine>(engine());
         auto pipeline = std::make_shared<WhisperPipeline>();
         auto transcriber = WhisperChannelTranscriber::create(AudioChannel::microphone, timed, pipeline, QStringLiteral("en"),
-                                                             MeetingLanguage::english);
+                                                             transcription::MeetingLanguage::english);
         const auto start = Clock::now();
         for (std::size_t at = 0; at < audio.size(); at += 1024) {
             transcriber->appendSpeechSamples(
@@ -443,15 +443,15 @@ void BM_WhisperRealTimeSpeech(benchmark::State& state) {
             waits.push_back(queueWaitSeconds);
         };
         auto transcriber = WhisperChannelTranscriber::create(AudioChannel::microphone, timed, pipeline, QStringLiteral("en"),
-                                                             MeetingLanguage::english, 0, recordChunk);
+                                                             transcription::MeetingLanguage::english, 0, recordChunk);
         struct Arrival {
-            TranscriptUpdate update;
+            transcription::TranscriptUpdate update;
             double at;
         };
         std::vector<Arrival> arrivals;
         const auto start = Clock::now();
         auto since = [start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
-        auto reading = [](TranscriptUpdates updates, std::vector<Arrival>& into, auto since) -> QCoro::Task<void> {
+        auto reading = [](transcription::TranscriptUpdates updates, std::vector<Arrival>& into, auto since) -> QCoro::Task<void> {
             while (auto update = co_await updates->next()) into.push_back({*update, since()});
         }(transcriber->updates(), arrivals, since);
         std::atomic<bool> fed{false};
@@ -726,7 +726,7 @@ void BM_WhisperTwoSidedCall(benchmark::State& state) {
         std::shared_ptr<TimedEngine> timed[2];
         std::shared_ptr<WhisperChannelTranscriber> transcribers[2];
         struct Arrival {
-            TranscriptUpdate update;
+            transcription::TranscriptUpdate update;
             double at;
         };
         std::vector<Arrival> arrivals[2];
@@ -736,8 +736,8 @@ void BM_WhisperTwoSidedCall(benchmark::State& state) {
         for (int c = 0; c < 2; ++c) {
             timed[c] = std::make_shared<TimedEngine>(whisper, true);
             transcribers[c] = WhisperChannelTranscriber::create(c == 0 ? AudioChannel::microphone : AudioChannel::system,
-                                                                timed[c], pipeline, QStringLiteral("en"), MeetingLanguage::english);
-            readers.push_back([](TranscriptUpdates updates, std::vector<Arrival>& into, auto since) -> QCoro::Task<void> {
+                                                                timed[c], pipeline, QStringLiteral("en"), transcription::MeetingLanguage::english);
+            readers.push_back([](transcription::TranscriptUpdates updates, std::vector<Arrival>& into, auto since) -> QCoro::Task<void> {
                 while (auto update = co_await updates->next()) into.push_back({*update, since()});
             }(transcribers[c]->updates(), arrivals[c], since));
         }

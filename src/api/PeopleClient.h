@@ -29,7 +29,7 @@ public:
     QCoro::Task<void> updateSpeaker(QString meetingId, QString speakerId, QString personId);  // PATCH {"person_id"}
     // GET knowledge/terms: the account's glossary, each {"term", "aliases"} with both required; any
     // malformed term fails the whole answer.
-    QCoro::Task<std::vector<GlossaryTerm>> knowledgeTerms();
+    QCoro::Task<std::vector<transcription::GlossaryTerm>> knowledgeTerms();
 
 protected:
     PeopleClient() = default;

@@ -126,21 +126,21 @@ QCoro::Task<void> PeopleClient::updateSpeaker(QString meetingId, QString speaker
 namespace {
 // The glossary term's wire form, decoded by the client's own rules (the record is the glossary's).
 struct TermPayload {
-    GlossaryTerm term;
+    transcription::GlossaryTerm term;
     static TermPayload fromJson(const wire::json& v) {
         wire::requireObject(v, "term");
         QString text = wire::required<QString>(v, "term");
         const auto aliases = wire::required<std::vector<QString>>(v, "aliases");
-        return {GlossaryTerm{std::move(text), QStringList(aliases.begin(), aliases.end())}};
+        return {transcription::GlossaryTerm{std::move(text), QStringList(aliases.begin(), aliases.end())}};
     }
 };
 }  // namespace
 
-QCoro::Task<std::vector<GlossaryTerm>> PeopleClient::knowledgeTerms() {
+QCoro::Task<std::vector<transcription::GlossaryTerm>> PeopleClient::knowledgeTerms() {
     const QString path = QStringLiteral("knowledge/terms");
     auto request = send({.path = path});
     const QByteArray bytes = co_await request;
-    std::vector<GlossaryTerm> terms;
+    std::vector<transcription::GlossaryTerm> terms;
     for (TermPayload& payload : decodeData<std::vector<TermPayload>>(bytes, path)) terms.push_back(std::move(payload.term));
     co_return terms;
 }

@@ -116,7 +116,7 @@ signals:
 class MeetingRecorder::Reader : public QObject {
     Q_OBJECT
 public:
-    TranscriptUpdates stream;
+    transcription::TranscriptUpdates stream;
     bool finished = false;
     bool cancelled = false;
     void cancel() {
@@ -241,7 +241,7 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
     setTitle(meeting && title && !title->trimmed().isEmpty() ? title : std::nullopt);
 
     model_ = services_.engines->selectedModel();
-    setTranscriberId(model_ == TranscriptionModel::whisperLargeTurbo ? whisperTranscriberId : builtInTranscriberId);
+    setTranscriberId(model_ == transcription::TranscriptionModel::whisperLargeTurbo ? whisperTranscriberId : builtInTranscriberId);
     cloudSessions_.reset();
     cloudTranscribers_.clear();
     takeovers_.clear();
@@ -305,8 +305,8 @@ QCoro::Task<void> MeetingRecorder::start(std::optional<QString> title, Recording
     const QUuid session = session_;
     setBacklogSeconds(0);
 
-    auto micSlot = std::make_shared<TranscriberSlot>();
-    auto systemSlot = std::make_shared<TranscriberSlot>();
+    auto micSlot = std::make_shared<transcription::TranscriberSlot>();
+    auto systemSlot = std::make_shared<transcription::TranscriberSlot>();
     diagnostics::MeetingPerformance::shared().start();
 
     micGate_.reset();
@@ -564,12 +564,12 @@ QCoro::Task<void> MeetingRecorder::failStartAfterCapture(QString message, QUuid 
 }
 
 void MeetingRecorder::enterRecording(const QDateTime& startedAt, double captureSeconds,
-                                     std::shared_ptr<TranscriberSlot> micSlot, std::shared_ptr<TranscriberSlot> systemSlot) {
+                                     std::shared_ptr<transcription::TranscriberSlot> micSlot, std::shared_ptr<transcription::TranscriberSlot> systemSlot) {
     setState(RecorderState::recording(startedAt));
     const QDateTime flowing = clock_.now();
     audioFlowingAt_ = flowing;
     const auto model = cloudSessions_ ? diagnostics::analytics::TranscriptionModel::cloud
-                       : model_ == TranscriptionModel::whisperLargeTurbo ? diagnostics::analytics::TranscriptionModel::whisper
+                       : model_ == transcription::TranscriptionModel::whisperLargeTurbo ? diagnostics::analytics::TranscriptionModel::whisper
                                                                          : diagnostics::analytics::TranscriptionModel::apple;
     diagnostics::analytics::trackMeetingStarted(analyticsKind(modes_.kind),
                                    modes_.policy == Mode::cloud ? diagnostics::analytics::RecordingMode::cloud : diagnostics::analytics::RecordingMode::local,
@@ -583,8 +583,8 @@ void MeetingRecorder::enterRecording(const QDateTime& startedAt, double captureS
     auto setup = std::make_shared<SetupTask>();
     transcriberSetup_ = setup;
     const QUuid session = session_;
-    [](QPointer<MeetingRecorder> self, std::shared_ptr<SetupTask> setup, std::shared_ptr<TranscriberSlot> micSlot,
-       std::shared_ptr<TranscriberSlot> systemSlot, QUuid session) -> QCoro::Task<void> {
+    [](QPointer<MeetingRecorder> self, std::shared_ptr<SetupTask> setup, std::shared_ptr<transcription::TranscriberSlot> micSlot,
+       std::shared_ptr<transcription::TranscriberSlot> systemSlot, QUuid session) -> QCoro::Task<void> {
         auto running = self->setUpTranscription(micSlot, systemSlot, session);
         co_await running;
         setup->finished = true;
@@ -816,10 +816,10 @@ void MeetingRecorder::applyDevicePlan(const audio::DeviceChangePlan& plan, bool 
 
 // ---- Engines
 
-QCoro::Task<void> MeetingRecorder::setUpTranscription(std::shared_ptr<TranscriberSlot> micSlot,
-                                                      std::shared_ptr<TranscriberSlot> systemSlot, QUuid session) {
+QCoro::Task<void> MeetingRecorder::setUpTranscription(std::shared_ptr<transcription::TranscriberSlot> micSlot,
+                                                      std::shared_ptr<transcription::TranscriberSlot> systemSlot, QUuid session) {
     QPointer<MeetingRecorder> self(this);
-    std::vector<std::shared_ptr<LiveTranscriber>> made;
+    std::vector<std::shared_ptr<transcription::LiveTranscriber>> made;
     std::exception_ptr error;
     try {
         auto building = buildAndPrepare(made, systemSlot != nullptr);
@@ -862,14 +862,14 @@ QCoro::Task<void> MeetingRecorder::setUpTranscription(std::shared_ptr<Transcribe
     if (systemSlot && made.size() > 1) systemSlot->attach(made[1]);
     setPreparingTranscription(false);
     const auto model = cloudSessions_ ? diagnostics::analytics::TranscriptionModel::cloud
-                       : model_ == TranscriptionModel::whisperLargeTurbo ? diagnostics::analytics::TranscriptionModel::whisper
+                       : model_ == transcription::TranscriptionModel::whisperLargeTurbo ? diagnostics::analytics::TranscriptionModel::whisper
                                                                          : diagnostics::analytics::TranscriptionModel::apple;
     std::optional<double> wait;
     if (audioFlowingAt_) wait = std::max(0.0, secondsBetween(*audioFlowingAt_, clock_.now()));
     diagnostics::analytics::trackTranscriptionReady(analyticsKind(modes_.kind), model, wait);
 }
 
-QCoro::Task<void> MeetingRecorder::buildAndPrepare(std::vector<std::shared_ptr<LiveTranscriber>>& made, bool hasSystem) {
+QCoro::Task<void> MeetingRecorder::buildAndPrepare(std::vector<std::shared_ptr<transcription::LiveTranscriber>>& made, bool hasSystem) {
     QPointer<MeetingRecorder> self(this);
     const QUuid session = session_;
     if (cloudSessions_) {
@@ -882,7 +882,7 @@ QCoro::Task<void> MeetingRecorder::buildAndPrepare(std::vector<std::shared_ptr<L
             made.push_back(system);
         }
         setTranscribesInCloud(true);
-    } else if (model_ == TranscriptionModel::whisperLargeTurbo) {
+    } else if (model_ == transcription::TranscriptionModel::whisperLargeTurbo) {
         auto loading = services_.engines->loadWhisper();
         auto engine = co_await loading;
         if (!self || session_ != session) co_return;
@@ -930,8 +930,8 @@ std::shared_ptr<CloudChannel> MeetingRecorder::makeCloudTranscriber(AudioChannel
                                                                     const std::shared_ptr<CloudSessions>& sessions) {
     std::weak_ptr<speakers::readers::ActiveSpeakerMonitor> monitor = speakers_;
     CloudChannelSetup setup{
-        CloudStreamOptions::forMeeting(forcedLanguage_, language_, services_.engines->glossaryTerms(),
-                                       CloudStreamOptions::systemPreferredLanguages()),
+        transcription::CloudStreamOptions::forMeeting(forcedLanguage_, language_, services_.engines->glossaryTerms(),
+                                       transcription::CloudStreamOptions::systemPreferredLanguages()),
         [monitor]() -> QStringList {
             QStringList names;
             if (auto running = monitor.lock()) {
@@ -940,7 +940,7 @@ std::shared_ptr<CloudChannel> MeetingRecorder::makeCloudTranscriber(AudioChannel
             return names;
         },
         // Called on the main thread by the cloud transcriber.
-        [self = QPointer<MeetingRecorder>(this)](AudioChannel channel, double offset) -> QCoro::Task<std::shared_ptr<LiveTranscriber>> {
+        [self = QPointer<MeetingRecorder>(this)](AudioChannel channel, double offset) -> QCoro::Task<std::shared_ptr<transcription::LiveTranscriber>> {
             if (!self) throw std::runtime_error("the recorder is gone");
             auto making = self->makeFallback(channel, offset);
             auto made = co_await making;
@@ -955,10 +955,10 @@ std::shared_ptr<CloudChannel> MeetingRecorder::makeCloudTranscriber(AudioChannel
     return services_.engines->makeCloudChannel(channel, sessions, std::move(setup));
 }
 
-QCoro::Task<std::shared_ptr<LiveTranscriber>> MeetingRecorder::makeFallback(AudioChannel channel, double offset) {
+QCoro::Task<std::shared_ptr<transcription::LiveTranscriber>> MeetingRecorder::makeFallback(AudioChannel channel, double offset) {
     QPointer<MeetingRecorder> self(this);
-    std::shared_ptr<LiveTranscriber> made;
-    if (model_ == TranscriptionModel::whisperLargeTurbo) {
+    std::shared_ptr<transcription::LiveTranscriber> made;
+    if (model_ == transcription::TranscriptionModel::whisperLargeTurbo) {
         auto loading = services_.engines->loadWhisper();
         auto engine = co_await loading;
         if (!self) throw std::runtime_error("the recorder is gone");
@@ -968,7 +968,7 @@ QCoro::Task<std::shared_ptr<LiveTranscriber>> MeetingRecorder::makeFallback(Audi
         auto making = services_.engines->makeBuiltIn(channel, language_);
         auto inner = co_await making;
         if (!self) throw std::runtime_error("the recorder is gone");
-        made = std::make_shared<ShiftedTranscriber>(inner, offset);
+        made = std::make_shared<transcription::ShiftedTranscriber>(inner, offset);
     }
     auto preparing = made->prepare();
     co_await preparing;
@@ -986,7 +986,7 @@ void MeetingRecorder::handleFallback() {
     for (const auto& cloud : cloudTranscribers_) cloud->moveToDevice();
 }
 
-void MeetingRecorder::readUpdates(const std::shared_ptr<LiveTranscriber>& transcriber) {
+void MeetingRecorder::readUpdates(const std::shared_ptr<transcription::LiveTranscriber>& transcriber) {
     auto reader = std::make_shared<Reader>();
     reader->stream = transcriber->updates();
     readers_.push_back(reader);
@@ -1094,7 +1094,7 @@ QCoro::Task<TeardownCounts> MeetingRecorder::tearDown(double budget, double setu
     const double finishing = budget >= 15 ? std::max(budget, backlogSeconds_ / 2) : budget;
     auto transcribers = std::exchange(transcribers_, {});
     auto readers = std::exchange(readers_, {});
-    auto finishAll = [](std::vector<std::shared_ptr<LiveTranscriber>> transcribers,
+    auto finishAll = [](std::vector<std::shared_ptr<transcription::LiveTranscriber>> transcribers,
                         std::vector<std::shared_ptr<Reader>> readers) -> QCoro::Task<void> {
         std::vector<QCoro::Task<void>> finishes;
         finishes.reserve(transcribers.size());
@@ -1114,7 +1114,7 @@ QCoro::Task<TeardownCounts> MeetingRecorder::tearDown(double budget, double setu
         for (const auto& reader : readers) reader->cancel();
     }
 
-    auto collect = [&](const std::shared_ptr<LiveTranscriber>& transcriber) {
+    auto collect = [&](const std::shared_ptr<transcription::LiveTranscriber>& transcriber) {
         if (auto whisper = std::dynamic_pointer_cast<transcription::ondevice::WhisperChannelTranscriber>(transcriber))
             counts.whisper.push_back(whisper->outcomeCounts());
     };

@@ -136,7 +136,7 @@ public:
     using Mode = RecordingPolicy::Mode;
     // "velto-whisper" names the on-device engine in the database and on the service: the Whisper
     // model's own raw value (TranscriptionModel), one name in every place.
-    static inline const QString whisperTranscriberId = TranscriptionModel(TranscriptionModel::whisperLargeTurbo).rawValue();
+    static inline const QString whisperTranscriberId = transcription::TranscriptionModel(transcription::TranscriptionModel::whisperLargeTurbo).rawValue();
     static inline const QString builtInTranscriberId = QStringLiteral("apple-speechtranscriber");
 
     struct Services {
@@ -298,8 +298,8 @@ public:
     [[nodiscard]] bool isTranscriptionBehind() const { return transcriptionBehind_; }
     [[nodiscard]] bool transcribesInCloud() const { return modes_.transcribesInCloud; }
     [[nodiscard]] const QString& transcriberId() const { return transcriberId_; }
-    [[nodiscard]] TranscriptionModel model() const { return model_; }
-    [[nodiscard]] MeetingLanguage language() const { return language_; }
+    [[nodiscard]] transcription::TranscriptionModel model() const { return model_; }
+    [[nodiscard]] transcription::MeetingLanguage language() const { return language_; }
     [[nodiscard]] const std::optional<QString>& accountName() const { return accountName_; }
     [[nodiscard]] const QUuid& session() const { return session_; }
     [[nodiscard]] const std::vector<Line>& lines() const { return lines_; }
@@ -314,7 +314,7 @@ public:
     // Turns one update of the transcriber serving `source` into the live lines: previews replaced
     // in place by their replacement key, finals stored and sent, echo of the far end hidden,
     // held back and dropped, system lines named from the call window's speaker timeline.
-    void handleUpdate(const TranscriptUpdate& update, store::model::AudioChannel source);
+    void handleUpdate(const transcription::TranscriptUpdate& update, store::model::AudioChannel source);
     // Removes final microphone lines that repeat final system lines: those hidden or near `line`,
     // or every final microphone line when there is none (the last pass of a finished meeting).
     void dropEchoLines(const std::optional<Line>& line);
@@ -420,9 +420,9 @@ public:
     [[nodiscard]] bool hasTranscriberSetup() const { return transcriberSetup_ != nullptr; }
     [[nodiscard]] std::size_t clockCount() const { return clocks_.size(); }
     [[nodiscard]] const std::vector<std::shared_ptr<audio::ChannelClock>>& channelClocks() const { return clocks_; }
-    [[nodiscard]] const std::vector<std::shared_ptr<TranscriberSlot>>& transcriberSlots() const { return slots_; }
-    [[nodiscard]] const std::vector<std::shared_ptr<LiveTranscriber>>& transcribers() const { return transcribers_; }
-    [[nodiscard]] const std::vector<std::shared_ptr<LiveTranscriber>>& takeovers() const { return takeovers_; }
+    [[nodiscard]] const std::vector<std::shared_ptr<transcription::TranscriberSlot>>& transcriberSlots() const { return slots_; }
+    [[nodiscard]] const std::vector<std::shared_ptr<transcription::LiveTranscriber>>& transcribers() const { return transcribers_; }
+    [[nodiscard]] const std::vector<std::shared_ptr<transcription::LiveTranscriber>>& takeovers() const { return takeovers_; }
     [[nodiscard]] uploads::LiveTranscriptUploader* uploader() const { return uploader_.get(); }
     [[nodiscard]] const std::shared_ptr<CloudSessions>& cloudSessions() const { return cloudSessions_; }
     [[nodiscard]] const std::shared_ptr<audio::RecordingTrack>& micTrack() const { return micTrack_; }
@@ -501,8 +501,8 @@ private:
     QCoro::Task<bool> discardStart(std::optional<QUuid> meetingId);
     QCoro::Task<void> abandonStart(QUuid meetingId, QString message);
     void confirmCallApp(std::optional<store::model::CallApp> sent, const QUuid& meetingId);
-    void enterRecording(const QDateTime& startedAt, double captureSeconds, std::shared_ptr<TranscriberSlot> micSlot,
-                        std::shared_ptr<TranscriberSlot> systemSlot);
+    void enterRecording(const QDateTime& startedAt, double captureSeconds, std::shared_ptr<transcription::TranscriberSlot> micSlot,
+                        std::shared_ptr<transcription::TranscriberSlot> systemSlot);
     QCoro::Task<void> failStartAfterCapture(QString message, QUuid unstored);
 
     // Audio path.
@@ -512,21 +512,21 @@ private:
     void postDeviceEvent(audio::AudioDeviceEvent event);
 
     // Engines.
-    QCoro::Task<void> setUpTranscription(std::shared_ptr<TranscriberSlot> micSlot,
-                                         std::shared_ptr<TranscriberSlot> systemSlot, QUuid session);
-    QCoro::Task<void> buildAndPrepare(std::vector<std::shared_ptr<LiveTranscriber>>& made, bool hasSystem);
+    QCoro::Task<void> setUpTranscription(std::shared_ptr<transcription::TranscriberSlot> micSlot,
+                                         std::shared_ptr<transcription::TranscriberSlot> systemSlot, QUuid session);
+    QCoro::Task<void> buildAndPrepare(std::vector<std::shared_ptr<transcription::LiveTranscriber>>& made, bool hasSystem);
     std::shared_ptr<CloudChannel> makeCloudTranscriber(store::model::AudioChannel channel, const std::shared_ptr<CloudSessions>& sessions);
     std::shared_ptr<transcription::ondevice::WhisperChannelTranscriber> makeWhisper(store::model::AudioChannel channel,
                                                                      std::shared_ptr<transcription::ondevice::WhisperEngine> engine,
                                                                      std::shared_ptr<transcription::ondevice::WhisperPipeline> pipeline,
                                                                      double offset);
-    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeFallback(store::model::AudioChannel channel, double offset);
+    QCoro::Task<std::shared_ptr<transcription::LiveTranscriber>> makeFallback(store::model::AudioChannel channel, double offset);
     void handleFallback();
-    void readUpdates(const std::shared_ptr<LiveTranscriber>& transcriber);
+    void readUpdates(const std::shared_ptr<transcription::LiveTranscriber>& transcriber);
 
     // Live lines.
     std::optional<std::size_t> lastIndexOf(const QUuid& id) const;
-    void settleLine(std::size_t index, const TranscriptUpdate& update);
+    void settleLine(std::size_t index, const transcription::TranscriptUpdate& update);
     void finalizeLine(const Line& line);
     void storeFinalLine(const Line& line);
     void storeSegment(const Line& line);
@@ -535,7 +535,7 @@ private:
     void hideEchoNearPreview(const Line& line);
     void attributeRemoteSpeaker(std::size_t index);
     void nameSystemLine(Line& line, const speakers::SpeakerTimeline& timeline, const std::set<std::string>& local);
-    void noteChannelLanguage(const TranscriptUpdate& update);
+    void noteChannelLanguage(const transcription::TranscriptUpdate& update);
     void setConfirmedLocalSpeaker(std::optional<QString> name);
 
     Services services_;
@@ -555,7 +555,7 @@ private:
     double microphoneLevel_ = 0;
     audio::MicrophoneLevelMeter levelMeter_;
     std::vector<Line> lines_;
-    QHash<TranscriptUpdate::ReplacementKey, QUuid> volatile_;
+    QHash<transcription::TranscriptUpdate::ReplacementKey, QUuid> volatile_;
     QSet<QUuid> heldBack_;
     std::shared_ptr<bool> stopping_;  // set while a stop runs
     std::optional<QUuid> lastFinished_;
@@ -588,7 +588,7 @@ private:
     std::shared_ptr<speakers::readers::ActiveSpeakerMonitor> speakers_;
 
     // Transcription.
-    std::vector<std::shared_ptr<TranscriberSlot>> slots_;
+    std::vector<std::shared_ptr<transcription::TranscriberSlot>> slots_;
     std::shared_ptr<SetupTask> transcriberSetup_;
     QUuid session_ = QUuid::createUuid();
     double backlogSeconds_ = 0;
@@ -596,14 +596,14 @@ private:
     QTimer* whisperBacklogCheck_ = nullptr;
     std::optional<QDateTime> audioFlowingAt_;
     bool isPreparingTranscription_ = false;
-    std::vector<std::shared_ptr<LiveTranscriber>> transcribers_;
+    std::vector<std::shared_ptr<transcription::LiveTranscriber>> transcribers_;
     std::vector<std::shared_ptr<Reader>> readers_;
-    TranscriptionModel model_ = TranscriptionModel::appleBuiltIn;
+    transcription::TranscriptionModel model_ = transcription::TranscriptionModel::appleBuiltIn;
     QString transcriberId_ = builtInTranscriberId;
-    MeetingLanguage language_ = MeetingLanguage::english;
+    transcription::MeetingLanguage language_ = transcription::MeetingLanguage::english;
     std::shared_ptr<CloudSessions> cloudSessions_;
     std::vector<std::shared_ptr<CloudChannel>> cloudTranscribers_;
-    std::vector<std::shared_ptr<LiveTranscriber>> takeovers_;
+    std::vector<std::shared_ptr<transcription::LiveTranscriber>> takeovers_;
     std::shared_ptr<transcription::ondevice::WhisperPipeline> takeoverPipeline_;
     // The Whisper engine this meeting's transcribers decode with and their work chains, through
     // which the engine is told at the end to let go of its working memory.

@@ -67,7 +67,7 @@ QCoro::Task<void> MeetingRecorder::turnOnLiveAssist() {
     request.title = title_;
     request.kind = RecordingKind::meeting;
     request.startedAt = startedAt;
-    request.transcriberId = model_ == TranscriptionModel::whisperLargeTurbo ? whisperTranscriberId : builtInTranscriberId;
+    request.transcriberId = model_ == transcription::TranscriptionModel::whisperLargeTurbo ? whisperTranscriberId : builtInTranscriberId;
     request.transcriberIsLocal = true;
     request.folderId = folderIds_.empty() ? std::nullopt : std::optional<QString>(folderIds_.front());
     request.seriesUid = seriesUid_;

@@ -38,7 +38,7 @@ bool overlapsWindow(const Line& other, const Line& line, double widen) {
     return other.start <= to && lineEnd(other) >= from;
 }
 
-EchoFilter::Line echoLine(const Line& line) { return {line.text, line.start, line.end, line.language}; }
+transcription::EchoFilter::Line echoLine(const Line& line) { return {line.text, line.start, line.end, line.language}; }
 
 QString clientId(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
@@ -63,26 +63,26 @@ std::optional<std::size_t> MeetingRecorder::lastIndexOf(const QUuid& id) const {
     return std::nullopt;
 }
 
-void MeetingRecorder::handleUpdate(const TranscriptUpdate& update, AudioChannel source) {
+void MeetingRecorder::handleUpdate(const transcription::TranscriptUpdate& update, AudioChannel source) {
     const auto key = update.replacementKey(source);
     if (update.isFinal && !update.text.isEmpty() && state_.kind == RecorderState::Kind::recording) {
         const double elapsed = double(state_.startedAt.msecsTo(clock_.now())) / 1000.0;
         diagnostics::MeetingPerformance::shared().recordLine(elapsed - update.end);
     }
-    std::vector<GlossaryTerm> glossary;
+    std::vector<transcription::GlossaryTerm> glossary;
     for (const auto& term : services_.engines ? services_.engines->glossaryTerms() : QStringList())
         glossary.push_back({term, {}});
-    const QString text = cleanedUpdateText(update.text, glossary);
+    const QString text = transcription::cleanedUpdateText(update.text, glossary);
 
     std::optional<std::size_t> target;
     if (auto existing = volatile_.find(key); existing != volatile_.end()) target = lastIndexOf(existing.value());
 
     // The live transcript's update table decides; what follows keeps the recorder's own lines (the
     // echo checks, the store, the live upload) in step with its decision.
-    switch (decideUpdate(text.isEmpty(), update.isFinal, target.has_value())) {
-    case UpdateAction::drop:
+    switch (transcription::decideUpdate(text.isEmpty(), update.isFinal, target.has_value())) {
+    case transcription::UpdateAction::drop:
         return;
-    case UpdateAction::remove: {
+    case transcription::UpdateAction::remove: {
         const Line removed = lines_[*target];
         lines_.erase(lines_.begin() + long(*target));
         volatile_.remove(key);
@@ -94,7 +94,7 @@ void MeetingRecorder::handleUpdate(const TranscriptUpdate& update, AudioChannel 
         }
         return;
     }
-    case UpdateAction::replace: {
+    case transcription::UpdateAction::replace: {
         const std::size_t i = *target;
         Line& line = lines_[i];
         line.text = text;
@@ -115,7 +115,7 @@ void MeetingRecorder::handleUpdate(const TranscriptUpdate& update, AudioChannel 
         }
         return;
     }
-    case UpdateAction::append: {
+    case transcription::UpdateAction::append: {
         Line line{QUuid::createUuid(), update.channel, text, update.start, update.end, update.isFinal, std::nullopt,
                   update.language, update.speaker, false};
         registerRoomSpeaker(update.speaker);
@@ -150,7 +150,7 @@ void MeetingRecorder::checkPreviewLine(std::size_t index) {
     }
 }
 
-void MeetingRecorder::settleLine(std::size_t index, const TranscriptUpdate& update) {
+void MeetingRecorder::settleLine(std::size_t index, const transcription::TranscriptUpdate& update) {
     noteChannelLanguage(update);
     const Line settled = lines_[index];
     finalizeLine(settled);
@@ -213,11 +213,11 @@ void MeetingRecorder::checkPreviewEcho(std::size_t index) {
     if (index >= lines_.size()) return;
     const Line& line = lines_[index];
     if (line.channel != AudioChannel::microphone || line.isFinal) return;
-    std::vector<EchoFilter::Line> heard;
+    std::vector<transcription::EchoFilter::Line> heard;
     for (const auto& other : lines_)
         if (other.channel == AudioChannel::system && !other.text.isEmpty() && overlapsWindow(other, line, echoWindow))
             heard.push_back(echoLine(other));
-    const bool hidden = !heard.empty() && EchoFilter::filter(echoLine(line), heard);
+    const bool hidden = !heard.empty() && transcription::EchoFilter::filter(echoLine(line), heard);
     if (lines_[index].isHidden != hidden) {
         lines_[index].isHidden = hidden;
         emit linesChanged();
@@ -237,7 +237,7 @@ void MeetingRecorder::hideEchoNearPreview(const Line& line) {
             }
     }
     if (!preview) return;
-    std::vector<EchoFilter::Line> heard;
+    std::vector<transcription::EchoFilter::Line> heard;
     if (overlapsWindow(*preview, line, 2 * echoWindow)) heard.push_back(echoLine(*preview));
     for (const auto& other : lines_)
         if (other.channel == AudioChannel::system && other.isFinal && overlapsWindow(other, line, 2 * echoWindow))
@@ -247,7 +247,7 @@ void MeetingRecorder::hideEchoNearPreview(const Line& line) {
     for (auto& candidate : lines_) {
         if (candidate.channel != AudioChannel::microphone || !candidate.isFinal || candidate.isHidden) continue;
         if (!overlapsWindow(candidate, line, echoWindow)) continue;
-        if (EchoFilter::filter(echoLine(candidate), heard)) {
+        if (transcription::EchoFilter::filter(echoLine(candidate), heard)) {
             candidate.isHidden = true;
             changed = true;
         }
@@ -269,7 +269,7 @@ void MeetingRecorder::dropEchoLines(const std::optional<Line>& line) {
     if (heard.empty()) return;
     std::stable_sort(heard.begin(), heard.end(), [](const Line* a, const Line* b) { return a->start < b->start; });
     QSet<QUuid> echoes;
-    std::vector<EchoFilter::Line> near;
+    std::vector<transcription::EchoFilter::Line> near;
     for (const auto& candidate : lines_) {
         if (candidate.channel != AudioChannel::microphone || !candidate.isFinal) continue;
         if (line && !candidate.isHidden && !overlapsWindow(candidate, *line, echoWindow)) continue;
@@ -280,7 +280,7 @@ void MeetingRecorder::dropEchoLines(const std::optional<Line>& line) {
         near.clear();
         for (auto it = first; it != heard.end() && (*it)->start <= to; ++it)
             if (lineEnd(**it) >= from) near.push_back(echoLine(**it));
-        if (!near.empty() && EchoFilter::filter(echoLine(candidate), near)) echoes.insert(candidate.id);
+        if (!near.empty() && transcription::EchoFilter::filter(echoLine(candidate), near)) echoes.insert(candidate.id);
     }
     if (echoes.isEmpty()) return;
     std::erase_if(lines_, [&](const Line& l) { return echoes.contains(l.id); });
@@ -359,7 +359,7 @@ void MeetingRecorder::attributeRemoteSpeaker(std::size_t index) {
     if (lines_ != previous) emit linesChanged();
 }
 
-void MeetingRecorder::noteChannelLanguage(const TranscriptUpdate& update) {
+void MeetingRecorder::noteChannelLanguage(const transcription::TranscriptUpdate& update) {
     if (!update.language) return;
     auto it = channelLanguages_.find(update.channel);
     if (it != channelLanguages_.end() && it->second == *update.language) return;

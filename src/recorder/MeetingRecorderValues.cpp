@@ -45,7 +45,7 @@ MeetingRecorder::InPersonAvailability MeetingRecorder::inPersonAvailability() co
 
 bool MeetingRecorder::canForceLanguage() const {
     const bool running = state_.kind == K::recording || state_.kind == K::preparing || state_.kind == K::finishing;
-    return running && model_ == TranscriptionModel::whisperLargeTurbo && !modes_.transcribesInCloud;
+    return running && model_ == transcription::TranscriptionModel::whisperLargeTurbo && !modes_.transcribesInCloud;
 }
 
 std::optional<QString> MeetingRecorder::detectedLanguages() const {
@@ -56,7 +56,7 @@ std::optional<QString> MeetingRecorder::detectedLanguages() const {
     }
     if (codes.isEmpty()) return std::nullopt;
     QStringList names;
-    for (const QString& code : codes) names.push_back(englishLanguageName(code));
+    for (const QString& code : codes) names.push_back(transcription::englishLanguageName(code));
     return names.join(QStringLiteral(" / "));
 }
 

@@ -171,7 +171,7 @@ public:
 };
 
 // A channel streamed to the cloud, which can hand itself over to an on-device transcriber.
-class CloudChannel : public LiveTranscriber {
+class CloudChannel : public transcription::LiveTranscriber {
 public:
     virtual void moveToDevice() = 0;
     [[nodiscard]] virtual bool movedToDevice() const = 0;
@@ -189,10 +189,10 @@ public:
 };
 
 // Builds the on-device transcriber that takes a channel over from `offset` seconds on.
-using FallbackFactory = std::function<QCoro::Task<std::shared_ptr<LiveTranscriber>>(store::model::AudioChannel channel, double offset)>;
+using FallbackFactory = std::function<QCoro::Task<std::shared_ptr<transcription::LiveTranscriber>>(store::model::AudioChannel channel, double offset)>;
 
 struct CloudChannelSetup {
-    CloudStreamOptions options;
+    transcription::CloudStreamOptions options;
     std::function<QStringList()> liveTerms;
     FallbackFactory fallback;
     double silenceSeconds = 15;
@@ -203,14 +203,14 @@ struct CloudChannelSetup {
 class TranscriptionEngines {
 public:
     virtual ~TranscriptionEngines() = default;
-    [[nodiscard]] virtual TranscriptionModel selectedModel() = 0;
-    [[nodiscard]] virtual MeetingLanguage language() = 0;
+    [[nodiscard]] virtual transcription::TranscriptionModel selectedModel() = 0;
+    [[nodiscard]] virtual transcription::MeetingLanguage language() = 0;
     [[nodiscard]] virtual bool prefersCloud() = 0;
-    [[nodiscard]] virtual bool isModelReady(TranscriptionModel model) = 0;
+    [[nodiscard]] virtual bool isModelReady(transcription::TranscriptionModel model) = 0;
     // The loaded on-device Whisper model (one load for the application). Throws when missing.
     virtual QCoro::Task<std::shared_ptr<transcription::ondevice::WhisperEngine>> loadWhisper() = 0;
     // The system's own recogniser for one channel; throws its set-up error.
-    virtual QCoro::Task<std::shared_ptr<LiveTranscriber>> makeBuiltIn(store::model::AudioChannel channel, MeetingLanguage language) = 0;
+    virtual QCoro::Task<std::shared_ptr<transcription::LiveTranscriber>> makeBuiltIn(store::model::AudioChannel channel, transcription::MeetingLanguage language) = 0;
     // New sessions for a meeting; throws the service's error.
     virtual QCoro::Task<std::shared_ptr<CloudSessions>> createCloudSessions() = 0;
     virtual std::shared_ptr<CloudChannel> makeCloudChannel(store::model::AudioChannel channel, std::shared_ptr<CloudSessions> sessions,

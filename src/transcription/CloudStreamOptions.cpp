@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <QSet>
 
-namespace velto {
+namespace velto::transcription {
 
 CloudStreamOptions::CloudStreamOptions(const QStringList& hints, const QStringList& givenTerms, QString lang,
                                        bool separates)
@@ -55,4 +55,4 @@ CloudStreamOptions CloudStreamOptions::forMeeting(const std::optional<QString>& 
     return forMeeting(forcedLanguage, meeting, terms, systemPreferredLanguages());
 }
 
-}  // namespace velto
+}  // namespace velto::transcription

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace velto {
+namespace velto::transcription {
 
 class Glossary;
 
@@ -39,4 +39,4 @@ struct CloudStreamOptions {
     bool operator==(const CloudStreamOptions&) const = default;
 };
 
-}  // namespace velto
+}  // namespace velto::transcription

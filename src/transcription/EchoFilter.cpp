@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace velto::EchoFilter {
+namespace velto::transcription::EchoFilter {
 namespace {
 
 constexpr double nearbySlack = 3.0;
@@ -160,4 +160,4 @@ bool filter(const Line& line, const std::vector<Line>& heard) {
     return false;
 }
 
-}  // namespace velto::EchoFilter
+}  // namespace velto::transcription::EchoFilter

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace velto::EchoFilter {
+namespace velto::transcription::EchoFilter {
 
 struct Line {
     QString text;
@@ -19,4 +19,4 @@ struct Line {
 // True when the microphone line repeats what the heard (system-audio) lines said around its time.
 bool filter(const Line& line, const std::vector<Line>& heard);
 
-}  // namespace velto::EchoFilter
+}  // namespace velto::transcription::EchoFilter

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace velto {
+namespace velto::transcription {
 
 Glossary::Glossary(GlossaryTermsSource& source, Preferences* preferences, QObject* parent)
     : QObject(parent), source_(source), preferences_(preferences) {}
@@ -81,4 +81,4 @@ QCoro::Task<void> Glossary::refresh() {
     }
 }
 
-}  // namespace velto
+}  // namespace velto::transcription

@@ -14,8 +14,10 @@
 #include <vector>
 
 namespace velto {
-
 class Preferences;
+}
+
+namespace velto::transcription {
 
 // The outcome of fetching the terms from the service.
 struct GlossaryFetch {
@@ -73,4 +75,4 @@ private:
     Preferences* preferences_;
 };
 
-}  // namespace velto
+}  // namespace velto::transcription

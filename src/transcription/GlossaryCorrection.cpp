@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace velto::GlossaryCorrection {
+namespace velto::transcription::GlossaryCorrection {
 namespace {
 
 constexpr int maxWindow = 4;
@@ -224,4 +224,4 @@ QString correct(const QString& text, const std::vector<GlossaryTerm>& terms) {
     return out;
 }
 
-}  // namespace velto::GlossaryCorrection
+}  // namespace velto::transcription::GlossaryCorrection

@@ -8,7 +8,7 @@
 #include <QString>
 #include <vector>
 
-namespace velto::GlossaryCorrection {
+namespace velto::transcription::GlossaryCorrection {
 
 // The corrected text; the text unchanged when nothing is recognised.
 QString correct(const QString& text, const std::vector<GlossaryTerm>& terms);
@@ -19,4 +19,4 @@ QString matchKey(const QString& text);
 // Optimal string alignment distance over characters; reports allowance + 1 once it is exceeded.
 int editDistance(const std::vector<QString>& a, const std::vector<QString>& b, int allowance);
 
-}  // namespace velto::GlossaryCorrection
+}  // namespace velto::transcription::GlossaryCorrection

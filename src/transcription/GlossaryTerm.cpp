@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace velto {
+namespace velto::transcription {
 
 void to_json(nlohmann::json& j, const GlossaryTerm& term) {
     nlohmann::json aliases = nlohmann::json::array();
@@ -40,4 +40,4 @@ nlohmann::json encodeGlossaryTerms(const std::vector<GlossaryTerm>& terms) {
     return out;
 }
 
-}  // namespace velto
+}  // namespace velto::transcription

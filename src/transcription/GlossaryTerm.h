@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace velto {
+namespace velto::transcription {
 
 struct GlossaryTerm {
     QString term;
@@ -28,4 +28,4 @@ void from_json(const nlohmann::json& j, GlossaryTerm& term);
 std::vector<GlossaryTerm> decodeGlossaryTerms(const nlohmann::json& array);
 nlohmann::json encodeGlossaryTerms(const std::vector<GlossaryTerm>& terms);
 
-}  // namespace velto
+}  // namespace velto::transcription

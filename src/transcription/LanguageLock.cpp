@@ -1,6 +1,6 @@
 #include "transcription/LanguageLock.h"
 
-namespace velto {
+namespace velto::transcription {
 
 LanguageLock::Verdict LanguageLock::observe(const QString& detected, double seconds) {
     if (forced) return Keep{*forced};
@@ -39,4 +39,4 @@ LanguageLock::Verdict LanguageLock::observe(const QString& detected, double seco
     return Keep{detected};
 }
 
-}  // namespace velto
+}  // namespace velto::transcription

@@ -8,7 +8,7 @@
 #include <optional>
 #include <variant>
 
-namespace velto {
+namespace velto::transcription {
 
 struct LanguageLock {
     struct Candidate {
@@ -51,4 +51,4 @@ struct LanguageLock {
     static constexpr int lockChunks = 2;
 };
 
-}  // namespace velto
+}  // namespace velto::transcription

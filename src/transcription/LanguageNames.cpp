@@ -5,7 +5,7 @@
 #include <unicode/uloc.h>
 #include <unicode/unistr.h>
 
-namespace velto {
+namespace velto::transcription {
 
 QString englishLanguageName(const QString& code) {
     const QString trimmed = code.trimmed();
@@ -23,4 +23,4 @@ QString englishLanguageName(const QString& code) {
     return words.join(QLatin1Char(' '));
 }
 
-}  // namespace velto
+}  // namespace velto::transcription

@@ -5,8 +5,8 @@
 
 #include <QString>
 
-namespace velto {
+namespace velto::transcription {
 
 QString englishLanguageName(const QString& code);
 
-}  // namespace velto
+}  // namespace velto::transcription

@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace velto {
+namespace velto::transcription {
 namespace {
 
 bool in(char32_t c, char32_t lo, char32_t hi) { return c >= lo && c <= hi; }
@@ -91,4 +91,4 @@ QStringList comparableWords(const QString& input) {
     return words;
 }
 
-}  // namespace velto
+}  // namespace velto::transcription

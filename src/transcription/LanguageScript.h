@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-namespace velto {
+namespace velto::transcription {
 
 struct LanguageScript {
     enum Value { latin, arabic, cyrillic, greek, hebrew, han, hangul, thai };
@@ -33,9 +33,9 @@ struct LanguageScript {
 // at every character that is not a letter, mark or number.
 QStringList comparableWords(const QString& text);
 
-}  // namespace velto
+}  // namespace velto::transcription
 
 template <>
-struct std::hash<velto::LanguageScript> {
-    size_t operator()(velto::LanguageScript s) const noexcept { return std::hash<int>()(s.value); }
+struct std::hash<velto::transcription::LanguageScript> {
+    size_t operator()(velto::transcription::LanguageScript s) const noexcept { return std::hash<int>()(s.value); }
 };

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace velto {
+namespace velto::transcription {
 
 using store::model::AudioChannel;
 
@@ -109,4 +109,4 @@ LiveLineChange LiveLines::apply(const TranscriptUpdate& update, AudioChannel sou
     return change;
 }
 
-}  // namespace velto
+}  // namespace velto::transcription

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace velto {
+namespace velto::transcription {
 
 // Trims white space and line breaks, empties text without a letter or digit, then applies the
 // glossary correction.
@@ -65,4 +65,4 @@ private:
     QHash<TranscriptUpdate::ReplacementKey, QUuid> previews_;
 };
 
-}  // namespace velto
+}  // namespace velto::transcription

@@ -11,7 +11,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-namespace velto {
+namespace velto::transcription {
 
 class LiveTranscriber {
 public:
@@ -35,4 +35,4 @@ public:
     virtual void forceLanguage(std::optional<QString> code) = 0;
 };
 
-}  // namespace velto
+}  // namespace velto::transcription

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace velto {
+namespace velto::transcription {
 namespace {
 
 struct LanguageRow {
@@ -69,17 +69,17 @@ T decodeRawValue(const nlohmann::json& j, const char* what) {
 
 }  // namespace detail
 
-}  // namespace velto
+}  // namespace velto::transcription
 
-void nlohmann::adl_serializer<velto::MeetingLanguage>::to_json(nlohmann::json& j, velto::MeetingLanguage language) {
+void nlohmann::adl_serializer<velto::transcription::MeetingLanguage>::to_json(nlohmann::json& j, velto::transcription::MeetingLanguage language) {
     j = language.rawValue().toStdString();
 }
-velto::MeetingLanguage nlohmann::adl_serializer<velto::MeetingLanguage>::from_json(const nlohmann::json& j) {
-    return velto::detail::decodeRawValue<velto::MeetingLanguage>(j, "meeting language");
+velto::transcription::MeetingLanguage nlohmann::adl_serializer<velto::transcription::MeetingLanguage>::from_json(const nlohmann::json& j) {
+    return velto::transcription::detail::decodeRawValue<velto::transcription::MeetingLanguage>(j, "meeting language");
 }
-void nlohmann::adl_serializer<velto::TranscriptionModel>::to_json(nlohmann::json& j, velto::TranscriptionModel model) {
+void nlohmann::adl_serializer<velto::transcription::TranscriptionModel>::to_json(nlohmann::json& j, velto::transcription::TranscriptionModel model) {
     j = model.rawValue().toStdString();
 }
-velto::TranscriptionModel nlohmann::adl_serializer<velto::TranscriptionModel>::from_json(const nlohmann::json& j) {
-    return velto::detail::decodeRawValue<velto::TranscriptionModel>(j, "transcription model");
+velto::transcription::TranscriptionModel nlohmann::adl_serializer<velto::transcription::TranscriptionModel>::from_json(const nlohmann::json& j) {
+    return velto::transcription::detail::decodeRawValue<velto::transcription::TranscriptionModel>(j, "transcription model");
 }

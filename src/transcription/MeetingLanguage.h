@@ -10,7 +10,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace velto {
+namespace velto::transcription {
 
 struct MeetingLanguage {
     enum Value { english, chinese, dutch, french, german, hungarian, italian, japanese, persian, polish,
@@ -60,16 +60,16 @@ struct UnknownRawValueError : std::runtime_error {
 inline size_t qHash(MeetingLanguage language, size_t seed = 0) { return ::qHash(language.rawValue(), seed); }
 inline size_t qHash(TranscriptionModel model, size_t seed = 0) { return ::qHash(model.rawValue(), seed); }
 
-}  // namespace velto
+}  // namespace velto::transcription
 
 template <>
-struct nlohmann::adl_serializer<velto::MeetingLanguage> {
-    static void to_json(nlohmann::json& j, velto::MeetingLanguage language);
-    static velto::MeetingLanguage from_json(const nlohmann::json& j);
+struct nlohmann::adl_serializer<velto::transcription::MeetingLanguage> {
+    static void to_json(nlohmann::json& j, velto::transcription::MeetingLanguage language);
+    static velto::transcription::MeetingLanguage from_json(const nlohmann::json& j);
 };
 
 template <>
-struct nlohmann::adl_serializer<velto::TranscriptionModel> {
-    static void to_json(nlohmann::json& j, velto::TranscriptionModel model);
-    static velto::TranscriptionModel from_json(const nlohmann::json& j);
+struct nlohmann::adl_serializer<velto::transcription::TranscriptionModel> {
+    static void to_json(nlohmann::json& j, velto::transcription::TranscriptionModel model);
+    static velto::transcription::TranscriptionModel from_json(const nlohmann::json& j);
 };

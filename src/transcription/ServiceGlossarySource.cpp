@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace velto {
+namespace velto::transcription {
 namespace {
 
 std::vector<GlossaryTerm> decodeTerms(const QByteArray& body) {
@@ -30,4 +30,4 @@ QCoro::Task<GlossaryFetch> ServiceGlossarySource::knowledgeTerms() {
     }
 }
 
-}  // namespace velto
+}  // namespace velto::transcription

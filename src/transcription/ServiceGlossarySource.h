@@ -9,7 +9,7 @@ namespace velto::api {
 class VeltoClient;
 }
 
-namespace velto {
+namespace velto::transcription {
 
 class ServiceGlossarySource final : public GlossaryTermsSource {
 public:
@@ -24,4 +24,4 @@ private:
     api::VeltoClient& client_;
 };
 
-}  // namespace velto
+}  // namespace velto::transcription

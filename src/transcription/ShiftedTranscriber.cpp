@@ -1,6 +1,6 @@
 #include "transcription/ShiftedTranscriber.h"
 
-namespace velto {
+namespace velto::transcription {
 namespace {
 
 QCoro::Task<void> relayShifted(TranscriptUpdates source, TranscriptUpdates derived, double offset) {
@@ -41,4 +41,4 @@ QCoro::Task<void> ShiftedTranscriber::finish() {
     co_await task;
 }
 
-}  // namespace velto
+}  // namespace velto::transcription

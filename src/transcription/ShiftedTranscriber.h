@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace velto {
+namespace velto::transcription {
 
 class ShiftedTranscriber final : public LiveTranscriber {
 public:
@@ -30,4 +30,4 @@ private:
     double offset_;
 };
 
-}  // namespace velto
+}  // namespace velto::transcription

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace velto::text {
+namespace velto::transcription::text {
 namespace {
 
 icu::UnicodeString toIcu(QStringView text) {
@@ -166,4 +166,4 @@ qsizetype characterCount(QStringView text) {
     return static_cast<qsizetype>(clusters(text).size());
 }
 
-}  // namespace velto::text
+}  // namespace velto::transcription::text

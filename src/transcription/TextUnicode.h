@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace velto::text {
+namespace velto::transcription::text {
 
 // The code points of a text, in order (unpaired surrogates come through as themselves).
 std::u32string codePoints(QStringView text);
@@ -42,4 +42,4 @@ std::vector<Cluster> clusters(QStringView text);
 std::vector<QString> characters(QStringView text);
 qsizetype characterCount(QStringView text);
 
-}  // namespace velto::text
+}  // namespace velto::transcription::text

@@ -2,7 +2,7 @@
 
 #include <new>
 
-namespace velto {
+namespace velto::transcription {
 
 void TranscriberSlot::append(const audio::PcmBuffer& buffer) {
     std::lock_guard guard(lock_);
@@ -54,4 +54,4 @@ bool TranscriberSlot::isDiscarded() const {
     return discarded_;
 }
 
-}  // namespace velto
+}  // namespace velto::transcription

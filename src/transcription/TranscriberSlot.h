@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-namespace velto {
+namespace velto::transcription {
 
 class TranscriberSlot {
 public:
@@ -38,4 +38,4 @@ private:
     bool discarded_ = false;
 };
 
-}  // namespace velto
+}  // namespace velto::transcription

@@ -2,7 +2,7 @@
 
 #include "transcription/TextUnicode.h"
 
-namespace velto::TranscriptPassages {
+namespace velto::transcription::TranscriptPassages {
 namespace {
 
 char32_t firstPoint(const QString& s) {
@@ -38,4 +38,4 @@ QString joinedText(const QStringList& texts) {
     return result;
 }
 
-}  // namespace velto::TranscriptPassages
+}  // namespace velto::transcription::TranscriptPassages

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace velto::TranscriptPassages {
+namespace velto::transcription::TranscriptPassages {
 
 inline constexpr double gapLimit = 1.0;
 inline constexpr double spanLimit = 20.0;
@@ -41,4 +41,4 @@ QString joinedText(const QStringList& texts);
 
 bool isCJK(char32_t c);
 
-}  // namespace velto::TranscriptPassages
+}  // namespace velto::transcription::TranscriptPassages

@@ -1,6 +1,6 @@
 #include "transcription/TranscriptUpdate.h"
 
-namespace velto {
+namespace velto::transcription {
 
 size_t qHash(const TranscriptUpdate::ReplacementKey& key, size_t seed) noexcept {
     QtPrivate::QHashCombine combine;
@@ -15,4 +15,4 @@ size_t qHash(const TranscriptUpdate::ReplacementKey& key, size_t seed) noexcept 
     return seed;
 }
 
-}  // namespace velto
+}  // namespace velto::transcription

@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-namespace velto {
+namespace velto::transcription {
 
 struct TranscriptUpdate {
     // Names one preview place: the emitting engine's channel, the update's channel and its stream.
@@ -62,9 +62,9 @@ struct TranscriptUpdate {
 // Mixes in source, channel, then 0 for an absent stream or 1 followed by the stream's identifier.
 size_t qHash(const TranscriptUpdate::ReplacementKey& key, size_t seed = 0) noexcept;
 
-}  // namespace velto
+}  // namespace velto::transcription
 
 template <>
-struct std::hash<velto::TranscriptUpdate::ReplacementKey> {
-    size_t operator()(const velto::TranscriptUpdate::ReplacementKey& key) const noexcept { return velto::qHash(key); }
+struct std::hash<velto::transcription::TranscriptUpdate::ReplacementKey> {
+    size_t operator()(const velto::transcription::TranscriptUpdate::ReplacementKey& key) const noexcept { return velto::transcription::qHash(key); }
 };

@@ -5,7 +5,7 @@
 // g++ 12 reports the optional strings of a moved update as maybe uninitialized (a false positive).
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-namespace velto {
+namespace velto::transcription {
 
 void TranscriptUpdateStream::yield(TranscriptUpdate update) {
     std::unique_lock lock(mutex_);
@@ -91,4 +91,4 @@ QCoro::Task<std::optional<TranscriptUpdate>> TranscriptUpdateStream::next() {
     co_return update;
 }
 
-}  // namespace velto
+}  // namespace velto::transcription

@@ -14,7 +14,7 @@
 
 class QObject;
 
-namespace velto {
+namespace velto::transcription {
 
 class TranscriptUpdateStream {
 public:
@@ -63,4 +63,4 @@ private:
 
 using TranscriptUpdates = std::shared_ptr<TranscriptUpdateStream>;
 
-}  // namespace velto
+}  // namespace velto::transcription

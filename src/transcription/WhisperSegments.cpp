@@ -5,7 +5,7 @@
 
 #include <QSet>
 
-namespace velto::WhisperSegments {
+namespace velto::transcription::WhisperSegments {
 namespace {
 
 const QStringList& creditMarkers() {
@@ -103,4 +103,4 @@ std::vector<Segment> clean(const std::vector<Segment>& segments, double chunkEnd
     return kept;
 }
 
-}  // namespace velto::WhisperSegments
+}  // namespace velto::transcription::WhisperSegments

@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-namespace velto::WhisperSegments {
+namespace velto::transcription::WhisperSegments {
 
 struct Segment {
     double start = 0;  // seconds on the channel's timeline
@@ -31,4 +31,4 @@ bool isNonSpeech(const QString& text);
 // The comparison key of a text: its comparable words joined with single spaces.
 QString key(const QString& text);
 
-}  // namespace velto::WhisperSegments
+}  // namespace velto::transcription::WhisperSegments

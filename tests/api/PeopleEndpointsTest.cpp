@@ -136,7 +136,7 @@ TEST_F(PeopleTest, GlossaryTermsAreReadWhole) {
                           HttpResponse::data(json::parse(R"([{"term": "Velto", "aliases": ["Velto AI", "velto"]},
                                                              {"term": "OKR", "aliases": [], "weight": 2}])")));
     const auto terms = wait(client->knowledgeTerms());
-    EXPECT_EQ(terms, (std::vector<velto::GlossaryTerm>{{"Velto", {"Velto AI", "velto"}}, {"OKR", {}}}));
+    EXPECT_EQ(terms, (std::vector<velto::transcription::GlossaryTerm>{{"Velto", {"Velto AI", "velto"}}, {"OKR", {}}}));
     const auto request = lastTo("GET", "knowledge/terms");
     EXPECT_TRUE(request.body.isEmpty());
     EXPECT_TRUE(request.header("Authorization").value_or("").startsWith("Bearer "));

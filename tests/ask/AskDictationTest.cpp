@@ -129,9 +129,9 @@ void FakeCapture::stop() {
     audio_.sink = nullptr;
 }
 
-class FakeEngine final : public LiveTranscriber {
+class FakeEngine final : public transcription::LiveTranscriber {
 public:
-    TranscriptUpdates stream = TranscriptUpdateStream::make();
+    transcription::TranscriptUpdates stream = transcription::TranscriptUpdateStream::make();
     std::atomic<int> buffers{0};
     int finishes = 0;
     bool finishHangs = false;
@@ -140,7 +140,7 @@ public:
 
     AudioChannel channel() const override { return AudioChannel::microphone; }
     QCoro::Task<void> prepare() override { co_return; }
-    TranscriptUpdates updates() override { return stream; }
+    transcription::TranscriptUpdates updates() override { return stream; }
     void append(const audio::PcmBuffer&) override { ++buffers; }
     QCoro::Task<void> finish() override {
         ++finishes;
@@ -153,7 +153,7 @@ public:
     void forceLanguage(std::optional<QString>) override {}
 
     void say(const QString& text, bool isFinal = false) {
-        stream->yield(TranscriptUpdate(AudioChannel::microphone, text, 0, 1, isFinal));
+        stream->yield(transcription::TranscriptUpdate(AudioChannel::microphone, text, 0, 1, isFinal));
     }
 };
 
@@ -170,12 +170,12 @@ public:
     std::vector<std::shared_ptr<FakeEngine>> made;
 
     bool prefersCloud() override { return cloud; }
-    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeCloud(std::optional<QString>, Fallback) override {
+    QCoro::Task<std::shared_ptr<transcription::LiveTranscriber>> makeCloud(std::optional<QString>, Fallback) override {
         ++cloudAsked;
-        if (cloudUnavailable) co_return std::shared_ptr<LiveTranscriber>();
+        if (cloudUnavailable) co_return std::shared_ptr<transcription::LiveTranscriber>();
         co_return add(QStringLiteral("cloud"));
     }
-    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeDevice(std::optional<QString>) override {
+    QCoro::Task<std::shared_ptr<transcription::LiveTranscriber>> makeDevice(std::optional<QString>) override {
         ++deviceAsked;
         if (holdDevice) {
             auto waiting = deviceGate.wait();
@@ -189,7 +189,7 @@ public:
     std::shared_ptr<FakeEngine> last() const { return made.empty() ? nullptr : made.back(); }
 
 private:
-    std::shared_ptr<LiveTranscriber> add(const QString& name) {
+    std::shared_ptr<transcription::LiveTranscriber> add(const QString& name) {
         auto engine = std::make_shared<FakeEngine>();
         engine->name = name;
         engine->finishHangs = finishesHang;

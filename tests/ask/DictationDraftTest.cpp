@@ -19,8 +19,8 @@ struct Step {
     std::optional<QString> composer;  // what the user left in the composer first; none: unchanged
 };
 
-TranscriptUpdate update(const Step& step) {
-    TranscriptUpdate u(AudioChannel::microphone, step.text, 0, 1, step.isFinal);
+transcription::TranscriptUpdate update(const Step& step) {
+    transcription::TranscriptUpdate u(AudioChannel::microphone, step.text, 0, 1, step.isFinal);
     u.streamID = step.stream;
     return u;
 }

@@ -36,13 +36,13 @@ public:
 class BuiltInEngine final : public DictationEngines {
 public:
     bool prefersCloud() override { return false; }
-    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeCloud(std::optional<QString>, Fallback) override {
-        co_return std::shared_ptr<LiveTranscriber>();
+    QCoro::Task<std::shared_ptr<transcription::LiveTranscriber>> makeCloud(std::optional<QString>, Fallback) override {
+        co_return std::shared_ptr<transcription::LiveTranscriber>();
     }
-    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeDevice(std::optional<QString>) override {
+    QCoro::Task<std::shared_ptr<transcription::LiveTranscriber>> makeDevice(std::optional<QString>) override {
         auto creating = transcription::ondevice::PocketSphinxChannelTranscriber::create(AudioChannel::microphone, QStringLiteral("en-US"), false,
                                                                          platform::speech::SpeechRecognition::system());
-        std::shared_ptr<LiveTranscriber> made = co_await creating;
+        std::shared_ptr<transcription::LiveTranscriber> made = co_await creating;
         auto preparing = made->prepare();
         co_await preparing;
         co_return made;

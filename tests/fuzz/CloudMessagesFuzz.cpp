@@ -20,7 +20,7 @@ using namespace velto::transcription::cloud;
 
 namespace {
 
-void checkUpdates(const std::vector<TranscriptUpdate>& updates) {
+void checkUpdates(const std::vector<transcription::TranscriptUpdate>& updates) {
     for (const auto& update : updates) {
         VELTO_FUZZ_CHECK(!std::isnan(update.start) && !std::isnan(update.end));
     }
@@ -52,7 +52,7 @@ void grant(const QByteArray& bytes) {
         return;
     }
     (void)session.description();
-    const CloudStreamOptions options({QStringLiteral("en"), QStringLiteral("de")}, {QStringLiteral("Velto")},
+    const transcription::CloudStreamOptions options({QStringLiteral("en"), QStringLiteral("de")}, {QStringLiteral("Velto")},
                                      QStringLiteral("en"), true);
     try {
         const auto dialect = CloudStreamDialect::make(session, options);

@@ -20,17 +20,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray first = end < 0 ? input : input.left(end);
     const QString text = end < 0 ? QString() : QString::fromUtf8(input.mid(end + 1));
 
-    std::vector<GlossaryTerm> terms;
+    std::vector<transcription::GlossaryTerm> terms;
     try {
         nlohmann::json stored = nlohmann::json::parse(first.begin(), first.end());
         // The cache as an older version wrote it: the list as JSON text.
         if (stored.is_string()) stored = nlohmann::json::parse(stored.get<std::string>());
-        terms = decodeGlossaryTerms(stored);
+        terms = transcription::decodeGlossaryTerms(stored);
     } catch (const std::exception&) {
         terms.clear();
     }
-    if (!terms.empty()) VELTO_FUZZ_CHECK(decodeGlossaryTerms(nlohmann::json::parse(encodeGlossaryTerms(terms).dump())) == terms);
-    VELTO_FUZZ_CHECK(GlossaryCorrection::correct(text, {}) == text);
-    (void)GlossaryCorrection::correct(text, terms);
+    if (!terms.empty()) VELTO_FUZZ_CHECK(transcription::decodeGlossaryTerms(nlohmann::json::parse(transcription::encodeGlossaryTerms(terms).dump())) == terms);
+    VELTO_FUZZ_CHECK(transcription::GlossaryCorrection::correct(text, {}) == text);
+    (void)transcription::GlossaryCorrection::correct(text, terms);
     return 0;
 }

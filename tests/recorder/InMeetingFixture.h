@@ -99,7 +99,7 @@ protected:
     void advance(double seconds) { clock.advance(std::chrono::milliseconds(std::llround(seconds * 1000))); }
     void send(store::model::AudioChannel channel, const QString& text, double start, double end, bool isFinal,
               std::optional<QString> language = std::nullopt) {
-        TranscriptUpdate update(channel, text, start, end, isFinal, std::move(language), std::nullopt);
+        transcription::TranscriptUpdate update(channel, text, start, end, isFinal, std::move(language), std::nullopt);
         recorder->handleUpdate(update, channel);
     }
     FakeTranscriber& microphoneCloud() { return *engines->cloud[0]; }

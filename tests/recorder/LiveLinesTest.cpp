@@ -39,7 +39,7 @@ protected:
 
     void send(AudioChannel channel, const QString& text, double start, double end, bool isFinal,
               std::optional<QUuid> stream = std::nullopt, std::optional<QString> speaker = std::nullopt) {
-        TranscriptUpdate update(channel, text, start, end, isFinal, std::nullopt, std::move(speaker));
+        transcription::TranscriptUpdate update(channel, text, start, end, isFinal, std::nullopt, std::move(speaker));
         update.streamID = stream;
         recorder->handleUpdate(update, channel);
     }
@@ -94,7 +94,7 @@ TEST_F(LiveLinesTest, PreviewsAndFinalsFollowTheUpdateTable) {
     EXPECT_EQ(library->segments.size(), 3u);
 
     // The same channel and stream from transcribers of different channels keep separate previews.
-    TranscriptUpdate room(C::room, "in the room", 30, 31, false);
+    transcription::TranscriptUpdate room(C::room, "in the room", 30, 31, false);
     recorder->handleUpdate(room, C::microphone);
     recorder->handleUpdate(room, C::system);
     EXPECT_EQ(recorder->lines().size(), 6u);

@@ -101,7 +101,7 @@ TEST_F(LiveRecorderTest, AQuitTeardownAgainstASilentServiceReturnsWithinItsBound
     ASSERT_TRUE(spinUntil([&] { return !recorder->isPreparingTranscription(); }));
     auto* microphone = static_cast<FakeTranscriber*>(recorder->transcribers()[0].get());
     microphone->finishNeverEnds = true;
-    microphone->emitUpdate(TranscriptUpdate(AudioChannel::microphone, "Before the quit", 0.5, 1.5, true));
+    microphone->emitUpdate(transcription::TranscriptUpdate(AudioChannel::microphone, "Before the quit", 0.5, 1.5, true));
     ASSERT_TRUE(spinUntil([&] { return library->segments.size() == 1; }));
 
     QElapsedTimer elapsed;

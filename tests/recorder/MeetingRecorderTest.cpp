@@ -365,7 +365,7 @@ TEST_F(RecorderTest, CloudTranscriptionFallsBackOnceForBothChannels) {
     EXPECT_TRUE(engines->cloud[1]->moved);
 
     // The fall-back factory makes a time-shifted on-device transcriber and keeps it.
-    std::shared_ptr<LiveTranscriber> takeover;
+    std::shared_ptr<transcription::LiveTranscriber> takeover;
     runToEnd([&]() -> QCoro::Task<void> {
         auto making = engines->cloud[0]->setup->fallback(AudioChannel::microphone, 12.5);
         takeover = co_await making;
@@ -399,7 +399,7 @@ TEST_F(RecorderTest, AudioWaitsInTheSlotsWhileTheEngineIsMadeAndIsReplayed) {
 
 TEST_F(RecorderTest, WhisperMeetingsShareOnePipelineAndReportTheirCounts) {
     policy->mode = MeetingRecorder::Mode::local;
-    engines->model = TranscriptionModel::whisperLargeTurbo;
+    engines->model = transcription::TranscriptionModel::whisperLargeTurbo;
     start();
     ASSERT_TRUE(spinUntil([&] { return recorder->state().kind == Kind::failed; })) << "no model: the setup fails";
     EXPECT_TRUE(recorder->state().message.contains(QStringLiteral("no model")));
@@ -433,7 +433,7 @@ TEST_F(RecorderTest, WhisperMeetingsShareOnePipelineAndReportTheirCounts) {
 // behind, and no longer once the finals have caught up.
 TEST_F(RecorderTest, AWhisperMeetingSaysWhenItsTranscriptionFallsBehind) {
     policy->mode = MeetingRecorder::Mode::local;
-    engines->model = TranscriptionModel::whisperLargeTurbo;
+    engines->model = transcription::TranscriptionModel::whisperLargeTurbo;
     auto whisper = std::make_shared<test::FakeWhisperEngine>();
     whisper->finalSeconds = 1.0;  // each chunk waits a second for the one before it
     engines->whisper = whisper;
@@ -503,10 +503,10 @@ TEST_F(RecorderTest, FinalLinesAreStoredAndSentLivePreviewsReplacedInPlace) {
     start();
     waitAttached();
     auto* microphone = static_cast<FakeTranscriber*>(recorder->transcribers()[0].get());
-    microphone->emitUpdate(TranscriptUpdate(AudioChannel::microphone, "Hel", 1.0625, 1.5, false));
+    microphone->emitUpdate(transcription::TranscriptUpdate(AudioChannel::microphone, "Hel", 1.0625, 1.5, false));
     ASSERT_TRUE(spinUntil([&] { return recorder->lines().size() == 1; }));
-    microphone->emitUpdate(TranscriptUpdate(AudioChannel::microphone, "Hello there", 1.0625, 2.0, true, "en"));
-    microphone->emitUpdate(TranscriptUpdate(AudioChannel::microphone, "...", 3, 4, true));
+    microphone->emitUpdate(transcription::TranscriptUpdate(AudioChannel::microphone, "Hello there", 1.0625, 2.0, true, "en"));
+    microphone->emitUpdate(transcription::TranscriptUpdate(AudioChannel::microphone, "...", 3, 4, true));
     ASSERT_TRUE(spinUntil([&] { return library->segments.size() == 1; }));
     spinFor(50);
     ASSERT_EQ(recorder->lines().size(), 1u) << "the preview became the final line; punctuation alone is no line";
@@ -532,7 +532,7 @@ TEST_F(RecorderTest, UpdatesOfAnEarlierRecordingAreDropped) {
     runToEnd(recorder->tearDown(0, 0));
     start();
     waitAttached();
-    static_cast<FakeTranscriber*>(old.get())->emitUpdate(TranscriptUpdate(AudioChannel::microphone, "late", 0, 1, true));
+    static_cast<FakeTranscriber*>(old.get())->emitUpdate(transcription::TranscriptUpdate(AudioChannel::microphone, "late", 0, 1, true));
     spinFor(100);
     EXPECT_TRUE(recorder->lines().empty());
     EXPECT_TRUE(library->segments.empty());

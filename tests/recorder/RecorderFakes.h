@@ -181,7 +181,7 @@ public:
         if (prepareFailure) throw std::runtime_error(prepareFailure->toStdString());
         co_return;
     }
-    TranscriptUpdates updates() override { return stream_; }
+    transcription::TranscriptUpdates updates() override { return stream_; }
     void append(const audio::PcmBuffer& buffer) override {
         std::lock_guard guard(lock_);
         frames_ += double(buffer.frames());
@@ -211,7 +211,7 @@ public:
     std::vector<QString> switches;
     std::optional<InPerson> inPerson;
 
-    void emitUpdate(TranscriptUpdate update) { stream_->yield(std::move(update)); }
+    void emitUpdate(transcription::TranscriptUpdate update) { stream_->yield(std::move(update)); }
     double seconds() const {
         std::lock_guard guard(lock_);
         return seconds_;
@@ -230,7 +230,7 @@ public:
 
 private:
     store::model::AudioChannel channel_;
-    TranscriptUpdates stream_ = TranscriptUpdateStream::make();
+    transcription::TranscriptUpdates stream_ = transcription::TranscriptUpdateStream::make();
     mutable std::mutex lock_;
     double frames_ = 0;
     double seconds_ = 0;
@@ -261,8 +261,8 @@ public:
 
 class FakeEngines final : public TranscriptionEngines, public std::enable_shared_from_this<FakeEngines> {
 public:
-    TranscriptionModel model = TranscriptionModel::appleBuiltIn;
-    MeetingLanguage meetingLanguage = MeetingLanguage::english;
+    transcription::TranscriptionModel model = transcription::TranscriptionModel::appleBuiltIn;
+    transcription::MeetingLanguage meetingLanguage = transcription::MeetingLanguage::english;
     bool cloudPreferred = false;
     bool modelReady = true;
     int builtInDelayMs = 0;
@@ -272,17 +272,17 @@ public:
     std::vector<std::shared_ptr<FakeTranscriber>> made;
     std::vector<std::shared_ptr<FakeTranscriber>> cloud;
 
-    TranscriptionModel selectedModel() override { return model; }
-    MeetingLanguage language() override { return meetingLanguage; }
+    transcription::TranscriptionModel selectedModel() override { return model; }
+    transcription::MeetingLanguage language() override { return meetingLanguage; }
     bool prefersCloud() override { return cloudPreferred; }
-    bool isModelReady(TranscriptionModel) override { return modelReady; }
+    bool isModelReady(transcription::TranscriptionModel) override { return modelReady; }
     std::shared_ptr<transcription::ondevice::WhisperEngine> whisper;
     QCoro::Task<std::shared_ptr<transcription::ondevice::WhisperEngine>> loadWhisper() override {
         if (whisper) co_return whisper;
         throw std::runtime_error("no model");
         co_return std::shared_ptr<transcription::ondevice::WhisperEngine>{};
     }
-    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeBuiltIn(store::model::AudioChannel channel, MeetingLanguage) override {
+    QCoro::Task<std::shared_ptr<transcription::LiveTranscriber>> makeBuiltIn(store::model::AudioChannel channel, transcription::MeetingLanguage) override {
         auto keep = shared_from_this();  // a make still waiting outlives the test that began it
         if (builtInDelayMs > 0) {
             auto pause = sleepFor(builtInDelayMs);

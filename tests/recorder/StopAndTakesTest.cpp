@@ -79,7 +79,7 @@ protected:
         return found;
     }
     void send(AudioChannel channel, const QString& text, double start, double end) {
-        TranscriptUpdate update(channel, text, start, end, true, std::nullopt, std::nullopt);
+        transcription::TranscriptUpdate update(channel, text, start, end, true, std::nullopt, std::nullopt);
         recorder->handleUpdate(update, channel);
     }
 };
@@ -400,7 +400,7 @@ TEST_F(StopAndTakesTest, StopAtQuittingLeavesTheUploadsToTheQueues) {
 TEST_F(StopAndTakesTest, FailedStoreWritesTheFinalTranscriptForTheRecovery) {
     startRecording();
     const QUuid id = *recorder->meetingId();
-    TranscriptUpdate preview(AudioChannel::system, "still in flight", 3, 4, false);
+    transcription::TranscriptUpdate preview(AudioChannel::system, "still in flight", 3, 4, false);
     recorder->handleUpdate(preview, AudioChannel::system);
     send(AudioChannel::microphone, "already appended", 1, 2);
     ASSERT_EQ(library->segments.size(), 1u);

@@ -29,19 +29,19 @@ inline bool signInForCloudMeetings(app::wiring::VeltoApp& graph) {
 // line, from the first second on (the system channel stays silent). It stands in for the
 // built-in one, whose models take seconds to load and whose first line waits for the end of a
 // sentence; the audio, the store and everything after the lines stay the application's own.
-class PacedRecogniser final : public LiveTranscriber {
+class PacedRecogniser final : public transcription::LiveTranscriber {
 public:
     explicit PacedRecogniser(store::model::AudioChannel channel) : channel_(channel) {}
     store::model::AudioChannel channel() const override { return channel_; }
     QCoro::Task<void> prepare() override { co_return; }
-    TranscriptUpdates updates() override { return stream_; }
+    transcription::TranscriptUpdates updates() override { return stream_; }
     void append(const audio::PcmBuffer& buffer) override {
         if (channel_ != store::model::AudioChannel::microphone) return;
         std::lock_guard guard(lock_);
         heard_ += buffer.duration();
         while (heard_ >= double(lines_ + 1)) {
             const double end = double(++lines_);
-            stream_->yield(TranscriptUpdate(channel_, QStringLiteral("we are %1 seconds into the meeting").arg(lines_),
+            stream_->yield(transcription::TranscriptUpdate(channel_, QStringLiteral("we are %1 seconds into the meeting").arg(lines_),
                                             end - 1.0, end, true, QStringLiteral("en")));
         }
     }
@@ -53,7 +53,7 @@ public:
 
 private:
     store::model::AudioChannel channel_;
-    TranscriptUpdates stream_ = TranscriptUpdateStream::make();
+    transcription::TranscriptUpdates stream_ = transcription::TranscriptUpdateStream::make();
     std::mutex lock_;
     double heard_ = 0;
     int lines_ = 0;
@@ -63,12 +63,12 @@ private:
 class PacedEngines final : public recorder::TranscriptionEngines {
 public:
     explicit PacedEngines(recorder::TranscriptionEngines& engines) : engines_(engines) {}
-    TranscriptionModel selectedModel() override { return engines_.selectedModel(); }
-    MeetingLanguage language() override { return engines_.language(); }
+    transcription::TranscriptionModel selectedModel() override { return engines_.selectedModel(); }
+    transcription::MeetingLanguage language() override { return engines_.language(); }
     bool prefersCloud() override { return engines_.prefersCloud(); }
-    bool isModelReady(TranscriptionModel model) override { return engines_.isModelReady(model); }
+    bool isModelReady(transcription::TranscriptionModel model) override { return engines_.isModelReady(model); }
     QCoro::Task<std::shared_ptr<transcription::ondevice::WhisperEngine>> loadWhisper() override { return engines_.loadWhisper(); }
-    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeBuiltIn(store::model::AudioChannel channel, MeetingLanguage) override {
+    QCoro::Task<std::shared_ptr<transcription::LiveTranscriber>> makeBuiltIn(store::model::AudioChannel channel, transcription::MeetingLanguage) override {
         co_return std::make_shared<PacedRecogniser>(channel);
     }
     QCoro::Task<std::shared_ptr<recorder::CloudSessions>> createCloudSessions() override {

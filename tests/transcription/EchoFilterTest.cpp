@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-using velto::EchoFilter::filter;
-using velto::EchoFilter::Line;
+using velto::transcription::EchoFilter::filter;
+using velto::transcription::EchoFilter::Line;
 
 namespace {
 

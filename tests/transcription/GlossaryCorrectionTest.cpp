@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-namespace gc = velto::GlossaryCorrection;
-using velto::GlossaryTerm;
+namespace gc = velto::transcription::GlossaryCorrection;
+using velto::transcription::GlossaryTerm;
 
 namespace {
 
@@ -109,7 +109,7 @@ TEST(GlossaryCorrection, MatchKeyAndEditDistance) {
     EXPECT_EQ(gc::matchKey(QString::fromUtf8("Zoë-Dı Café!")), "zoedicafe");
     EXPECT_EQ(gc::matchKey(QString::fromUtf8("İSTANBUL")), "istanbul");
     EXPECT_EQ(gc::matchKey("..."), "");
-    auto chars = [](const char* s) { return velto::text::characters(QString::fromUtf8(s)); };
+    auto chars = [](const char* s) { return velto::transcription::text::characters(QString::fromUtf8(s)); };
     EXPECT_EQ(gc::editDistance(chars("abcd"), chars("abdc"), 5), 1);
     EXPECT_EQ(gc::editDistance(chars(""), chars("abc"), 1), 3);
     EXPECT_EQ(gc::editDistance(chars("kitten"), chars("sitting"), 5), 3);

@@ -8,13 +8,13 @@
 #include <nlohmann/json.hpp>
 #include <qcorosignal.h>
 
-using velto::CloudStreamOptions;
-using velto::Glossary;
-using velto::GlossaryFetch;
-using velto::GlossaryTerm;
-using velto::MeetingLanguage;
+using velto::transcription::CloudStreamOptions;
+using velto::transcription::Glossary;
+using velto::transcription::GlossaryFetch;
+using velto::transcription::GlossaryTerm;
+using velto::transcription::MeetingLanguage;
 using velto::Preferences;
-using velto::TranscriptionModel;
+using velto::transcription::TranscriptionModel;
 
 namespace {
 
@@ -25,7 +25,7 @@ signals:
 };
 
 // Answers each fetch with `next`, after `gate` opens when `held` is set.
-class FakeTermsSource : public velto::GlossaryTermsSource {
+class FakeTermsSource : public velto::transcription::GlossaryTermsSource {
 public:
     QCoro::Task<GlossaryFetch> knowledgeTerms() override {
         ++calls;
@@ -51,7 +51,7 @@ struct GlossaryFixture : ::testing::Test {
     Glossary glossary{source, &prefs};
 
     void cache(const QString& owner, const std::vector<GlossaryTerm>& terms) {
-        prefs.setValue(Glossary::cacheKey(owner), velto::encodeGlossaryTerms(terms));
+        prefs.setValue(Glossary::cacheKey(owner), velto::transcription::encodeGlossaryTerms(terms));
     }
 };
 
@@ -142,10 +142,10 @@ TEST(GlossaryTermJson, BothKeysRequiredAndWrittenInOrder) {
     const nlohmann::json j = term;
     EXPECT_EQ(j.dump(), R"({"aliases":["k8s","kube"],"term":"Kubernetes"})");
     EXPECT_EQ(j.get<GlossaryTerm>(), term);
-    EXPECT_THROW(nlohmann::json::parse(R"({"term":"x"})").get<GlossaryTerm>(), velto::GlossaryTermDecodeError);
-    EXPECT_THROW(nlohmann::json::parse(R"({"aliases":[]})").get<GlossaryTerm>(), velto::GlossaryTermDecodeError);
+    EXPECT_THROW(nlohmann::json::parse(R"({"term":"x"})").get<GlossaryTerm>(), velto::transcription::GlossaryTermDecodeError);
+    EXPECT_THROW(nlohmann::json::parse(R"({"aliases":[]})").get<GlossaryTerm>(), velto::transcription::GlossaryTermDecodeError);
     EXPECT_THROW(nlohmann::json::parse(R"({"term":"x","aliases":[1]})").get<GlossaryTerm>(),
-                 velto::GlossaryTermDecodeError);
+                 velto::transcription::GlossaryTermDecodeError);
 }
 
 TEST(MeetingLanguage, RawValuesAreExactlyTheThirteenCodes) {
@@ -177,11 +177,11 @@ TEST(TranscriptionModel, WhisperHasOneNameAndTheFormerOneStillReads) {
 TEST(MeetingLanguage, JsonIsTheRawValue) {
     EXPECT_EQ(nlohmann::json(MeetingLanguage(MeetingLanguage::german)).dump(), "\"de\"");
     EXPECT_EQ(nlohmann::json("tr").get<MeetingLanguage>(), MeetingLanguage::turkish);
-    EXPECT_THROW(nlohmann::json("TR").get<MeetingLanguage>(), velto::UnknownRawValueError);
-    EXPECT_THROW(nlohmann::json(3).get<MeetingLanguage>(), velto::UnknownRawValueError);
+    EXPECT_THROW(nlohmann::json("TR").get<MeetingLanguage>(), velto::transcription::UnknownRawValueError);
+    EXPECT_THROW(nlohmann::json(3).get<MeetingLanguage>(), velto::transcription::UnknownRawValueError);
     const TranscriptionModel whisper = TranscriptionModel::whisperLargeTurbo;
     EXPECT_EQ(nlohmann::json(whisper).get<TranscriptionModel>(), whisper);
-    EXPECT_THROW(nlohmann::json("whisper").get<TranscriptionModel>(), velto::UnknownRawValueError);
+    EXPECT_THROW(nlohmann::json("whisper").get<TranscriptionModel>(), velto::transcription::UnknownRawValueError);
 }
 
 TEST(CloudStreamOptions, ForMeetingOrdersHintsAndPicksTheLanguage) {
@@ -202,7 +202,7 @@ TEST(CloudStreamOptions, ForMeetingReadsTheGlossaryTermsWithoutAliases) {
     Preferences prefs;
     FakeTermsSource source;
     Glossary glossary(source, &prefs);
-    prefs.setValue(Glossary::cacheKey("alice"), velto::encodeGlossaryTerms(aliceTerms));
+    prefs.setValue(Glossary::cacheKey("alice"), velto::transcription::encodeGlossaryTerms(aliceTerms));
     glossary.setOwner(QString("alice"));
     const auto options = CloudStreamOptions::forMeeting(std::nullopt, MeetingLanguage::english, glossary);
     EXPECT_EQ(options.terms, (QStringList{"Kubernetes", QString::fromUtf8("Zoë"), "Velto"}));

@@ -5,9 +5,9 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
-using velto::comparableWords;
-using velto::LanguageLock;
-using velto::LanguageScript;
+using velto::transcription::comparableWords;
+using velto::transcription::LanguageLock;
+using velto::transcription::LanguageScript;
 
 namespace {
 
@@ -126,12 +126,12 @@ TEST(EnglishLanguageName, NamesCodesInEnglishWithEveryWordCapitalised) {
         {"xyz", "XYZ"},   {"", ""},
     };
     for (const auto& [code, name] : cases)
-        EXPECT_EQ(velto::englishLanguageName(QString::fromLatin1(code)), QString::fromLatin1(name)) << code;
+        EXPECT_EQ(velto::transcription::englishLanguageName(QString::fromLatin1(code)), QString::fromLatin1(name)) << code;
 }
 
 TEST(EnglishLanguageName, IgnoresTheInterfaceLanguage) {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German));
-    EXPECT_EQ(velto::englishLanguageName(QStringLiteral("fr")), QStringLiteral("French"));
+    EXPECT_EQ(velto::transcription::englishLanguageName(QStringLiteral("fr")), QStringLiteral("French"));
     QLocale::setDefault(before);
 }

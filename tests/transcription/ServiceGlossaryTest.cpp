@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::transcription;
 using fakes::HttpResponse;
 
 namespace {
@@ -44,7 +45,7 @@ const std::vector<GlossaryTerm> terms{{"Kubernetes", {"k8s"}}, {QString::fromUtf
 }  // namespace
 
 TEST_F(ServiceGlossaryTest, FetchesTheUsersTermsAndCachesThem) {
-    service.state["glossary_terms"][user.toStdString()] = velto::encodeGlossaryTerms(terms);
+    service.state["glossary_terms"][user.toStdString()] = velto::transcription::encodeGlossaryTerms(terms);
     QCoro::waitFor(glossary->refresh());
     EXPECT_EQ(glossary->terms(), terms);
     EXPECT_EQ(glossary->loadCached(user), terms);
@@ -52,7 +53,7 @@ TEST_F(ServiceGlossaryTest, FetchesTheUsersTermsAndCachesThem) {
 }
 
 TEST_F(ServiceGlossaryTest, ForbiddenClearsAndOtherFailuresKeep) {
-    service.state["glossary_terms"][user.toStdString()] = velto::encodeGlossaryTerms(terms);
+    service.state["glossary_terms"][user.toStdString()] = velto::transcription::encodeGlossaryTerms(terms);
     QCoro::waitFor(glossary->refresh());
 
     for (auto failure : {HttpResponse::error(503, "unavailable", "down"), HttpResponse::data(nlohmann::json::object()),

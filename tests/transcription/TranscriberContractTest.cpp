@@ -7,6 +7,7 @@
 #include <thread>
 
 using namespace velto;
+using namespace velto::transcription;
 using namespace velto::store::model;
 using velto::audio::PcmBuffer;
 using Key = TranscriptUpdate::ReplacementKey;

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-namespace ws = velto::WhisperSegments;
-namespace tp = velto::TranscriptPassages;
+namespace ws = velto::transcription::WhisperSegments;
+namespace tp = velto::transcription::TranscriptPassages;
 
 namespace {
 

@@ -52,12 +52,12 @@ private:
     const bool& denied_;
 };
 
-class SampleEngine final : public LiveTranscriber {
+class SampleEngine final : public transcription::LiveTranscriber {
 public:
-    TranscriptUpdates stream = TranscriptUpdateStream::make();
+    transcription::TranscriptUpdates stream = transcription::TranscriptUpdateStream::make();
     AudioChannel channel() const override { return AudioChannel::microphone; }
     QCoro::Task<void> prepare() override { co_return; }
-    TranscriptUpdates updates() override { return stream; }
+    transcription::TranscriptUpdates updates() override { return stream; }
     void append(const audio::PcmBuffer&) override {}
     QCoro::Task<void> finish() override {
         stream->finish();
@@ -72,13 +72,13 @@ class SampleDictationEngines final : public velto::ask::dictation::DictationEngi
 public:
     std::weak_ptr<SampleEngine> last;
     bool prefersCloud() override { return false; }
-    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeCloud(std::optional<QString>, Fallback) override {
-        co_return std::shared_ptr<LiveTranscriber>();
+    QCoro::Task<std::shared_ptr<transcription::LiveTranscriber>> makeCloud(std::optional<QString>, Fallback) override {
+        co_return std::shared_ptr<transcription::LiveTranscriber>();
     }
-    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeDevice(std::optional<QString>) override {
+    QCoro::Task<std::shared_ptr<transcription::LiveTranscriber>> makeDevice(std::optional<QString>) override {
         auto engine = std::make_shared<SampleEngine>();
         last = engine;
-        std::shared_ptr<LiveTranscriber> made = engine;
+        std::shared_ptr<transcription::LiveTranscriber> made = engine;
         co_return made;
     }
     QString correct(const QString& text) override { return text; }
@@ -191,7 +191,7 @@ void AskSample::listen(AskSession* session, const QString& owner) {
 }
 
 void AskSample::say(const QString& text, bool isFinal) {
-    if (auto engine = engines_->last.lock()) engine->stream->yield(TranscriptUpdate(AudioChannel::microphone, text, 0, 1, isFinal));
+    if (auto engine = engines_->last.lock()) engine->stream->yield(transcription::TranscriptUpdate(AudioChannel::microphone, text, 0, 1, isFinal));
 }
 
 void AskSample::ask() {

@@ -32,7 +32,7 @@ void ModelsFixture::show(const QString& scenario) {
         for (auto& state : s.appleLanguages) state = LanguageState::of(LanguageState::unknown);
         s.standardLanguages.clear();
     } else if (scenario == QLatin1String("whisper")) {
-        s.wantedLanguage = MeetingLanguage::dutch;
+        s.wantedLanguage = transcription::MeetingLanguage::dutch;
         s.downloading = true;
         s.enhanced = DownloadState::progress(23307514, 77691713);  // the tiny variant, 30 % of it
     }

@@ -10,7 +10,7 @@ void MemorySpeechModels::set(ModelsSnapshot snapshot) {
     emit changed();
 }
 
-void MemorySpeechModels::chooseLanguage(MeetingLanguage language) {
+void MemorySpeechModels::chooseLanguage(transcription::MeetingLanguage language) {
     calls_ << QStringLiteral("chooseLanguage:") + language.rawValue();
     ModelsSnapshot s = snapshot_;
     s.language = language;
@@ -18,7 +18,7 @@ void MemorySpeechModels::chooseLanguage(MeetingLanguage language) {
     set(s);
 }
 
-void MemorySpeechModels::selectModel(TranscriptionModel model) {
+void MemorySpeechModels::selectModel(transcription::TranscriptionModel model) {
     calls_ << QStringLiteral("selectModel:") + model.rawValue();
     if (snapshot_.state(model).kind != DownloadState::ready) return;
     ModelsSnapshot s = snapshot_;
@@ -30,7 +30,7 @@ void MemorySpeechModels::useAppleSpeech() {
     calls_ << QStringLiteral("useAppleSpeech");
     ModelsSnapshot s = snapshot_;
     s.prefersCloud = false;
-    s.selected = TranscriptionModel::appleBuiltIn;
+    s.selected = transcription::TranscriptionModel::appleBuiltIn;
     set(s);
 }
 
@@ -58,7 +58,7 @@ void MemorySpeechModels::cancelDownload() {
     set(s);
 }
 
-void MemorySpeechModels::installAppleLanguage(MeetingLanguage language) {
+void MemorySpeechModels::installAppleLanguage(transcription::MeetingLanguage language) {
     calls_ << QStringLiteral("installAppleLanguage:") + language.rawValue();
 }
 
@@ -106,9 +106,9 @@ ModelsSnapshot builtInEnglishSnapshot() {
     ModelsSnapshot s;
     s.appleAvailable = true;
     for (auto& state : s.appleLanguages) state = LanguageState::of(LanguageState::unsupported);
-    s.appleLanguages[std::size_t(MeetingLanguage::english)] = LanguageState::of(LanguageState::ready);
+    s.appleLanguages[std::size_t(transcription::MeetingLanguage::english)] = LanguageState::of(LanguageState::ready);
     s.standard = DownloadState::of(DownloadState::ready);
-    s.standardLanguages = {MeetingLanguage::english};
+    s.standardLanguages = {transcription::MeetingLanguage::english};
     return s;
 }
 

@@ -19,13 +19,13 @@ public:
     // The operations called, in order ("download", "cancelDownload", "chooseLanguage:fr" …).
     [[nodiscard]] const QStringList& calls() const { return calls_; }
 
-    void chooseLanguage(MeetingLanguage language) override;
-    void selectModel(TranscriptionModel model) override;
+    void chooseLanguage(transcription::MeetingLanguage language) override;
+    void selectModel(transcription::TranscriptionModel model) override;
     void useAppleSpeech() override;
     void setPrefersCloud(bool value) override;
     void download() override;
     void cancelDownload() override;
-    void installAppleLanguage(MeetingLanguage language) override;
+    void installAppleLanguage(transcription::MeetingLanguage language) override;
     QCoro::Task<void> refreshAppleSpeech() override;
     QCoro::Task<void> refreshAppleLanguages() override;
 

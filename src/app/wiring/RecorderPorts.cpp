@@ -237,7 +237,7 @@ QCoro::Task<void> CloudChannelPort::prepare() {
     auto preparing = engine_->prepare();
     co_await preparing;
 }
-TranscriptUpdates CloudChannelPort::updates() { return engine_->updates(); }
+transcription::TranscriptUpdates CloudChannelPort::updates() { return engine_->updates(); }
 void CloudChannelPort::append(const audio::PcmBuffer& buffer) { engine_->append(buffer); }
 QCoro::Task<void> CloudChannelPort::finish() {
     auto finishing = engine_->finish();
@@ -251,7 +251,7 @@ bool CloudChannelPort::movedToDevice() const { return engine_->movedToDevice(); 
 
 DeviceTranscriptionEngines::DeviceTranscriptionEngines(transcription::ondevice::ModelLibrary& models,
                                                        std::shared_ptr<platform::speech::SpeechRecognition> speech,
-                                                       std::shared_ptr<transcription::cloud::TranscriptionGrants> grants, Glossary* glossary)
+                                                       std::shared_ptr<transcription::cloud::TranscriptionGrants> grants, transcription::Glossary* glossary)
     : models_(models),
       speech_(speech ? std::move(speech) : platform::speech::SpeechRecognition::system()),
       grants_(std::move(grants)),
@@ -262,11 +262,11 @@ DeviceTranscriptionEngines::~DeviceTranscriptionEngines() = default;
 
 void DeviceTranscriptionEngines::setCloudTuning(const transcription::cloud::CloudTranscriberTuning& tuning) { *tuning_ = tuning; }
 
-TranscriptionModel DeviceTranscriptionEngines::selectedModel() { return models_.selected(); }
-MeetingLanguage DeviceTranscriptionEngines::language() { return models_.language(); }
+transcription::TranscriptionModel DeviceTranscriptionEngines::selectedModel() { return models_.selected(); }
+transcription::MeetingLanguage DeviceTranscriptionEngines::language() { return models_.language(); }
 bool DeviceTranscriptionEngines::prefersCloud() { return grants_ && models_.prefersCloud(); }
 
-bool DeviceTranscriptionEngines::isModelReady(TranscriptionModel model) {
+bool DeviceTranscriptionEngines::isModelReady(transcription::TranscriptionModel model) {
     return models_.downloadState(model).kind == transcription::ondevice::ModelLibrary::DownloadState::ready;
 }
 
@@ -276,11 +276,11 @@ QCoro::Task<std::shared_ptr<transcription::ondevice::WhisperEngine>> DeviceTrans
     co_return engine;
 }
 
-QCoro::Task<std::shared_ptr<LiveTranscriber>> DeviceTranscriptionEngines::makeBuiltIn(AudioChannel channel,
-                                                                                      MeetingLanguage language) {
+QCoro::Task<std::shared_ptr<transcription::LiveTranscriber>> DeviceTranscriptionEngines::makeBuiltIn(AudioChannel channel,
+                                                                                      transcription::MeetingLanguage language) {
     // Meetings use the speech module only; dictation's module is never a meeting's stand-in.
     auto creating = transcription::ondevice::PocketSphinxChannelTranscriber::create(channel, language.localeIdentifier(), false, speech_);
-    std::shared_ptr<LiveTranscriber> made = co_await creating;
+    std::shared_ptr<transcription::LiveTranscriber> made = co_await creating;
     co_return made;
 }
 

@@ -14,7 +14,9 @@ namespace velto {
 namespace diagnostics {
 class DiagnosticsQueue;
 }
+namespace transcription {
 class Glossary;
+}
 namespace transcription::cloud {
 class TranscriptionGrants;
 class CloudTranscriptionSessions;
@@ -121,7 +123,7 @@ public:
     explicit CloudChannelPort(std::shared_ptr<transcription::cloud::CloudChannelTranscriber> engine) : engine_(std::move(engine)) {}
     [[nodiscard]] store::model::AudioChannel channel() const override;
     QCoro::Task<void> prepare() override;
-    TranscriptUpdates updates() override;
+    transcription::TranscriptUpdates updates() override;
     void append(const audio::PcmBuffer& buffer) override;
     QCoro::Task<void> finish() override;
     void forceLanguage(std::optional<QString> code) override;
@@ -143,18 +145,18 @@ public:
     // `speech` is the recogniser the built-in engine uses (the system's when null); `grants`
     // gives the cloud sessions (none: cloud transcription is never offered); `glossary` may be null.
     DeviceTranscriptionEngines(transcription::ondevice::ModelLibrary& models, std::shared_ptr<platform::speech::SpeechRecognition> speech,
-                               std::shared_ptr<transcription::cloud::TranscriptionGrants> grants, Glossary* glossary = nullptr);
+                               std::shared_ptr<transcription::cloud::TranscriptionGrants> grants, transcription::Glossary* glossary = nullptr);
     ~DeviceTranscriptionEngines() override;
 
     // Timings of the cloud streams (tests shorten them).
     void setCloudTuning(const transcription::cloud::CloudTranscriberTuning& tuning);
 
-    TranscriptionModel selectedModel() override;
-    MeetingLanguage language() override;
+    transcription::TranscriptionModel selectedModel() override;
+    transcription::MeetingLanguage language() override;
     bool prefersCloud() override;
-    bool isModelReady(TranscriptionModel model) override;
+    bool isModelReady(transcription::TranscriptionModel model) override;
     QCoro::Task<std::shared_ptr<transcription::ondevice::WhisperEngine>> loadWhisper() override;
-    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeBuiltIn(store::model::AudioChannel channel, MeetingLanguage language) override;
+    QCoro::Task<std::shared_ptr<transcription::LiveTranscriber>> makeBuiltIn(store::model::AudioChannel channel, transcription::MeetingLanguage language) override;
     QCoro::Task<std::shared_ptr<recorder::CloudSessions>> createCloudSessions() override;
     std::shared_ptr<recorder::CloudChannel> makeCloudChannel(store::model::AudioChannel channel,
                                                              std::shared_ptr<recorder::CloudSessions> sessions,
@@ -166,7 +168,7 @@ private:
     transcription::ondevice::ModelLibrary& models_;
     std::shared_ptr<platform::speech::SpeechRecognition> speech_;
     std::shared_ptr<transcription::cloud::TranscriptionGrants> grants_;
-    Glossary* glossary_;
+    transcription::Glossary* glossary_;
     std::unique_ptr<transcription::cloud::CloudTranscriberTuning> tuning_;
 };
 

@@ -40,8 +40,8 @@ public:
         SettingsFacts f;
         if (s_.permissions) f.essentialsGranted = s_.permissions->essentialsGranted();
         if (s_.models) {
-            const TranscriptionModel selected = s_.models->selected();
-            f.selectedModel = selected == TranscriptionModel::whisperLargeTurbo ? SettingsFacts::Model::enhanced
+            const transcription::TranscriptionModel selected = s_.models->selected();
+            f.selectedModel = selected == transcription::TranscriptionModel::whisperLargeTurbo ? SettingsFacts::Model::enhanced
                                                                                           : SettingsFacts::Model::standard;
             using K = transcription::ondevice::ModelLibrary::DownloadState;
             switch (s_.models->downloadState(selected).kind) {

@@ -387,8 +387,8 @@ VeltoApp::VeltoApp(Options options, QObject* parent)
     trace("account");
     assist_ = std::make_unique<accounts::AssistSettings>(*client_, &preferences_);
     trace("assist");
-    glossarySource_ = std::make_unique<ServiceGlossarySource>(*client_);
-    glossary_ = std::make_unique<Glossary>(*glossarySource_, &preferences_);
+    glossarySource_ = std::make_unique<transcription::ServiceGlossarySource>(*client_);
+    glossary_ = std::make_unique<transcription::Glossary>(*glossarySource_, &preferences_);
     trace("glossary");
 
     buildRecorder();
@@ -742,7 +742,7 @@ void VeltoApp::start() {
     } else {
         launchPassRun_ = true;
     }
-    if (models_->selected() == TranscriptionModel::whisperLargeTurbo) models_->preloadWhisper();
+    if (models_->selected() == transcription::TranscriptionModel::whisperLargeTurbo) models_->preloadWhisper();
     auto refreshingSpeech = models_->refreshAppleSpeech();
     if (!accounts_->isLoading()) followAccount();
     if (upcoming_) upcoming_->startPolling();

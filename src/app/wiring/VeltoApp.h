@@ -30,8 +30,10 @@ class Keychain;
 namespace platform::accessibility {
 class AccessibilitySwitch;
 }
+namespace transcription {
 class Glossary;
 class GlossaryTermsSource;
+}  // namespace transcription
 namespace permissions {
 class PermissionCenter;
 }
@@ -255,7 +257,7 @@ public:
     [[nodiscard]] accounts::AssistSettings& assist() const { return *assist_; }
     [[nodiscard]] lifecycle::PushRegistration& push() const { return *push_; }
     [[nodiscard]] transcription::ondevice::ModelLibrary& models() const { return *models_; }
-    [[nodiscard]] Glossary& glossary() const { return *glossary_; }
+    [[nodiscard]] transcription::Glossary& glossary() const { return *glossary_; }
     [[nodiscard]] recorder::MeetingRecorder& recorder() const { return *recorder_; }
     // The one model every live view sees the running capture through.
     [[nodiscard]] ui::live::MeetingWorkspaceModel& workspace() const { return *workspace_; }
@@ -322,8 +324,8 @@ private:
     std::unique_ptr<lifecycle::PushRegistration> push_;
     std::unique_ptr<accounts::AccountStore> accounts_;
     std::unique_ptr<accounts::AssistSettings> assist_;
-    std::unique_ptr<GlossaryTermsSource> glossarySource_;
-    std::unique_ptr<Glossary> glossary_;
+    std::unique_ptr<transcription::GlossaryTermsSource> glossarySource_;
+    std::unique_ptr<transcription::Glossary> glossary_;
     std::shared_ptr<platform::speech::SpeechRecognition> speech_;
     std::unique_ptr<transcription::ondevice::ModelLibrary> models_;
     std::shared_ptr<transcription::cloud::TranscriptionGrants> grants_;

@@ -39,7 +39,7 @@ struct AskDictation::Run {
     QUuid sessionId;
     QUuid owner;
     recorder::DictationMicrophone microphone;
-    std::shared_ptr<TranscriberSlot> slot = std::make_shared<TranscriberSlot>();
+    std::shared_ptr<transcription::TranscriberSlot> slot = std::make_shared<transcription::TranscriberSlot>();
     std::unique_ptr<DictationCapture> capture;
     bool usesEcho = false;
     DictationDraft draft;
@@ -47,7 +47,7 @@ struct AskDictation::Run {
     bool isReady = false;
     std::chrono::nanoseconds lastHeard{0};
     std::unique_ptr<RunSignals> events = std::make_unique<RunSignals>();
-    TranscriptUpdates updates;
+    transcription::TranscriptUpdates updates;
     bool consumerCancelled = false;
     // The input mute this run lifted, and the count of mute changes right after it did.
     bool liftedMute = false;
@@ -200,7 +200,7 @@ QCoro::Task<void> AskDictation::start(std::shared_ptr<AskDictation> self, QPoint
     run->owner = owner;
     run->microphone = self->services_.recorder->microphone();
     run->lastHeard = self->clock_.monotonic();
-    const std::shared_ptr<TranscriberSlot> slot = run->slot;
+    const std::shared_ptr<transcription::TranscriberSlot> slot = run->slot;
     auto toSlot = [slot](const audio::PcmBuffer& buffer) { slot->append(buffer); };
 
     using Kind = recorder::DictationMicrophone::Kind;
@@ -292,13 +292,13 @@ void AskDictation::fail(const std::shared_ptr<Run>& run, const QString& message)
 
 // ---- The engine, its consumer, the watcher
 
-QCoro::Task<std::shared_ptr<LiveTranscriber>> AskDictation::makeTranscriber(std::shared_ptr<Run> run) {
+QCoro::Task<std::shared_ptr<transcription::LiveTranscriber>> AskDictation::makeTranscriber(std::shared_ptr<Run> run) {
     (void)run;
     auto& engines = *services_.engines;
     const auto forced = services_.recorder->forcedLanguage();
     if (engines.prefersCloud()) {
         std::weak_ptr<AskDictation> weak = weak_from_this();
-        DictationEngines::Fallback fallback = [weak]() -> QCoro::Task<std::shared_ptr<LiveTranscriber>> {
+        DictationEngines::Fallback fallback = [weak]() -> QCoro::Task<std::shared_ptr<transcription::LiveTranscriber>> {
             auto self = weak.lock();
             if (!self) throw std::runtime_error("the dictation is gone");
             auto making = self->services_.engines->makeDevice(self->services_.recorder->forcedLanguage());
@@ -315,7 +315,7 @@ QCoro::Task<std::shared_ptr<LiveTranscriber>> AskDictation::makeTranscriber(std:
 }
 
 QCoro::Task<void> AskDictation::runEngine(std::shared_ptr<AskDictation> self, std::shared_ptr<Run> run) {
-    std::shared_ptr<LiveTranscriber> transcriber;
+    std::shared_ptr<transcription::LiveTranscriber> transcriber;
     std::optional<QString> failure;
     try {
         auto making = self->makeTranscriber(run);
@@ -357,7 +357,7 @@ QCoro::Task<void> AskDictation::waitForStop(std::shared_ptr<Run> run) {
     co_await qCoro(run->events.get(), &RunSignals::stopEnded);
 }
 
-QCoro::Task<void> AskDictation::finishThenConsumer(std::shared_ptr<Run> run, std::shared_ptr<LiveTranscriber> transcriber) {
+QCoro::Task<void> AskDictation::finishThenConsumer(std::shared_ptr<Run> run, std::shared_ptr<transcription::LiveTranscriber> transcriber) {
     auto finishing = transcriber->finish();
     co_await finishing;
     if (run->events->consumed) co_return;
@@ -365,8 +365,8 @@ QCoro::Task<void> AskDictation::finishThenConsumer(std::shared_ptr<Run> run, std
 }
 
 QCoro::Task<void> AskDictation::consume(std::weak_ptr<AskDictation> weak, std::shared_ptr<Run> run,
-                                        std::shared_ptr<LiveTranscriber> transcriber) {
-    const TranscriptUpdates updates = run->updates;
+                                        std::shared_ptr<transcription::LiveTranscriber> transcriber) {
+    const transcription::TranscriptUpdates updates = run->updates;
     std::exception_ptr error;
     try {
         while (true) {

@@ -76,16 +76,16 @@ public:
 // The engines a run transcribes with.
 class DictationEngines {
 public:
-    using Fallback = std::function<QCoro::Task<std::shared_ptr<LiveTranscriber>>()>;
+    using Fallback = std::function<QCoro::Task<std::shared_ptr<transcription::LiveTranscriber>>()>;
     virtual ~DictationEngines() = default;
     [[nodiscard]] virtual bool prefersCloud() = 0;
     // A prepared cloud engine for the microphone, `fallback` making its on-device stand-in; none
     // when no cloud session could be had. Throws the engine's preparation failure.
-    virtual QCoro::Task<std::shared_ptr<LiveTranscriber>> makeCloud(std::optional<QString> forcedLanguage,
+    virtual QCoro::Task<std::shared_ptr<transcription::LiveTranscriber>> makeCloud(std::optional<QString> forcedLanguage,
                                                                     Fallback fallback) = 0;
     // A prepared on-device engine: Whisper on a pipeline of its own when chosen, else the
     // built-in recogniser. Throws ModelLibrary::ModelError or the recogniser's set-up error.
-    virtual QCoro::Task<std::shared_ptr<LiveTranscriber>> makeDevice(std::optional<QString> forcedLanguage) = 0;
+    virtual QCoro::Task<std::shared_ptr<transcription::LiveTranscriber>> makeDevice(std::optional<QString> forcedLanguage) = 0;
     // The text corrected against the glossary's current terms.
     [[nodiscard]] virtual QString correct(const QString& text) = 0;
 };
@@ -161,11 +161,11 @@ private:
     static QCoro::Task<void> start(std::shared_ptr<AskDictation> self, QPointer<AskSession> session, QUuid owner);
     static QCoro::Task<void> runEngine(std::shared_ptr<AskDictation> self, std::shared_ptr<Run> run);
     static QCoro::Task<void> consume(std::weak_ptr<AskDictation> self, std::shared_ptr<Run> run,
-                                     std::shared_ptr<LiveTranscriber> transcriber);
+                                     std::shared_ptr<transcription::LiveTranscriber> transcriber);
     static QCoro::Task<void> watch(std::shared_ptr<AskDictation> self, std::shared_ptr<Run> run);
     static QCoro::Task<void> waitForStop(std::shared_ptr<Run> run);
-    static QCoro::Task<void> finishThenConsumer(std::shared_ptr<Run> run, std::shared_ptr<LiveTranscriber> transcriber);
-    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeTranscriber(std::shared_ptr<Run> run);
+    static QCoro::Task<void> finishThenConsumer(std::shared_ptr<Run> run, std::shared_ptr<transcription::LiveTranscriber> transcriber);
+    QCoro::Task<std::shared_ptr<transcription::LiveTranscriber>> makeTranscriber(std::shared_ptr<Run> run);
     void releaseMicrophone(Run& run);
     void fail(const std::shared_ptr<Run>& run, const QString& message);
     void configurationChanged();

@@ -139,12 +139,12 @@ std::unique_ptr<DictationCapture> SoundServerDictationAudio::start(DictationSink
 
 DeviceDictationEngines::DeviceDictationEngines(transcription::ondevice::ModelLibrary& models,
                                                std::shared_ptr<platform::speech::SpeechRecognition> speech,
-                                               std::shared_ptr<transcription::cloud::TranscriptionGrants> grants, Glossary* glossary)
+                                               std::shared_ptr<transcription::cloud::TranscriptionGrants> grants, transcription::Glossary* glossary)
     : models_(models), speech_(std::move(speech)), grants_(std::move(grants)), glossary_(glossary) {}
 
 bool DeviceDictationEngines::prefersCloud() { return grants_ && models_.prefersCloud(); }
 
-QCoro::Task<std::shared_ptr<LiveTranscriber>> DeviceDictationEngines::makeCloud(std::optional<QString> forcedLanguage,
+QCoro::Task<std::shared_ptr<transcription::LiveTranscriber>> DeviceDictationEngines::makeCloud(std::optional<QString> forcedLanguage,
                                                                                 Fallback fallback) {
     std::shared_ptr<transcription::cloud::CloudTranscriptionSessions> sessions;
     try {
@@ -153,23 +153,23 @@ QCoro::Task<std::shared_ptr<LiveTranscriber>> DeviceDictationEngines::makeCloud(
     } catch (const std::exception& error) {
         // Dictation goes on with the device's engine, without a word to the user.
         qCInfo(lcDictationPorts, "No cloud session for dictation (%s); using the device", error.what());
-        co_return std::shared_ptr<LiveTranscriber>();
+        co_return std::shared_ptr<transcription::LiveTranscriber>();
     }
     const QStringList terms = glossary_ ? glossary_->termTexts() : QStringList();
-    auto options = CloudStreamOptions::forMeeting(forcedLanguage, models_.language(), terms,
-                                                  CloudStreamOptions::systemPreferredLanguages());
+    auto options = transcription::CloudStreamOptions::forMeeting(forcedLanguage, models_.language(), terms,
+                                                  transcription::CloudStreamOptions::systemPreferredLanguages());
     auto engine = transcription::cloud::CloudChannelTranscriber::make(
         AudioChannel::microphone, std::move(sessions), std::move(options), [] { return QStringList(); },
         [fallback = std::move(fallback)](AudioChannel, double) { return fallback(); }, 15, [](AudioChannel) {});
     auto preparing = engine->prepare();
     co_await preparing;
-    std::shared_ptr<LiveTranscriber> made = engine;
+    std::shared_ptr<transcription::LiveTranscriber> made = engine;
     co_return made;
 }
 
-QCoro::Task<std::shared_ptr<LiveTranscriber>> DeviceDictationEngines::makeDevice(std::optional<QString> forcedLanguage) {
-    std::shared_ptr<LiveTranscriber> made;
-    if (models_.selected() == TranscriptionModel::whisperLargeTurbo) {
+QCoro::Task<std::shared_ptr<transcription::LiveTranscriber>> DeviceDictationEngines::makeDevice(std::optional<QString> forcedLanguage) {
+    std::shared_ptr<transcription::LiveTranscriber> made;
+    if (models_.selected() == transcription::TranscriptionModel::whisperLargeTurbo) {
         auto loading = models_.loadWhisper();
         auto whisper = co_await loading;
         // A pipeline of its own: dictation's work never waits behind a meeting's.
@@ -188,7 +188,7 @@ QCoro::Task<std::shared_ptr<LiveTranscriber>> DeviceDictationEngines::makeDevice
 
 QString DeviceDictationEngines::correct(const QString& text) {
     if (!glossary_ || text.isEmpty()) return text;
-    return GlossaryCorrection::correct(text, glossary_->terms());
+    return transcription::GlossaryCorrection::correct(text, glossary_->terms());
 }
 
 }  // namespace velto::ask::dictation

@@ -11,7 +11,9 @@
 #include <memory>
 
 namespace velto {
+namespace transcription {
 class Glossary;
+}
 namespace transcription::cloud {
 class TranscriptionGrants;
 }
@@ -74,17 +76,17 @@ class DeviceDictationEngines final : public DictationEngines {
 public:
     // `grants` may be null (no cloud dictation); `glossary` may be null (no corrections).
     DeviceDictationEngines(transcription::ondevice::ModelLibrary& models, std::shared_ptr<platform::speech::SpeechRecognition> speech,
-                           std::shared_ptr<transcription::cloud::TranscriptionGrants> grants, Glossary* glossary);
+                           std::shared_ptr<transcription::cloud::TranscriptionGrants> grants, transcription::Glossary* glossary);
     bool prefersCloud() override;
-    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeCloud(std::optional<QString> forcedLanguage, Fallback fallback) override;
-    QCoro::Task<std::shared_ptr<LiveTranscriber>> makeDevice(std::optional<QString> forcedLanguage) override;
+    QCoro::Task<std::shared_ptr<transcription::LiveTranscriber>> makeCloud(std::optional<QString> forcedLanguage, Fallback fallback) override;
+    QCoro::Task<std::shared_ptr<transcription::LiveTranscriber>> makeDevice(std::optional<QString> forcedLanguage) override;
     QString correct(const QString& text) override;
 
 private:
     transcription::ondevice::ModelLibrary& models_;
     std::shared_ptr<platform::speech::SpeechRecognition> speech_;
     std::shared_ptr<transcription::cloud::TranscriptionGrants> grants_;
-    Glossary* glossary_;
+    transcription::Glossary* glossary_;
 };
 
 }  // namespace velto::ask::dictation

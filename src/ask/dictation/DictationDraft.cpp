@@ -9,13 +9,13 @@ namespace {
 
 bool endsWithNonSpace(const QString& text) {
     if (text.isEmpty()) return false;
-    const auto characters = text::characters(text);
-    return !text::trimmed(characters.back()).isEmpty();
+    const auto characters = transcription::text::characters(text);
+    return !transcription::text::trimmed(characters.back()).isEmpty();
 }
 
 // `text` without its first `count` user-perceived characters.
 QString dropCharacters(const QString& text, qsizetype count) {
-    const auto clusters = text::clusters(text);
+    const auto clusters = transcription::text::clusters(text);
     if (count <= 0) return text;
     if (count >= static_cast<qsizetype>(clusters.size())) return {};
     return text.mid(clusters[static_cast<size_t>(count)].begin);
@@ -23,7 +23,7 @@ QString dropCharacters(const QString& text, qsizetype count) {
 
 // `text` without its last `count` user-perceived characters.
 QString dropLastCharacters(const QString& text, qsizetype count) {
-    const auto clusters = text::clusters(text);
+    const auto clusters = transcription::text::clusters(text);
     if (count <= 0) return text;
     const auto size = static_cast<qsizetype>(clusters.size());
     if (count >= size) return {};
@@ -32,12 +32,12 @@ QString dropLastCharacters(const QString& text, qsizetype count) {
 
 }  // namespace
 
-QString DictationDraft::apply(const TranscriptUpdate& update, const QString& composer,
+QString DictationDraft::apply(const transcription::TranscriptUpdate& update, const QString& composer,
                               const std::function<QString(const QString&)>& clean) {
     // 1. The composer as the user left it.
     if (composer != head + dictated) {
         if (composer.endsWith(dictated)) {
-            head = dropLastCharacters(composer, text::characterCount(dictated));
+            head = dropLastCharacters(composer, transcription::text::characterCount(dictated));
         } else {
             for (const auto& line : lines) {
                 if (!line.isFinal) alreadyShown[line.stream] = line.text;
@@ -49,9 +49,9 @@ QString DictationDraft::apply(const TranscriptUpdate& update, const QString& com
     }
 
     // 2–4. The update's own text, without what the composer already shows of its stream.
-    QString t = text::trimmed(update.text);
+    QString t = transcription::text::trimmed(update.text);
     if (const auto shown = alreadyShown.find(update.streamID); shown != alreadyShown.end()) {
-        if (t.startsWith(shown->second)) t = text::trimmed(dropCharacters(t, text::characterCount(shown->second)));
+        if (t.startsWith(shown->second)) t = transcription::text::trimmed(dropCharacters(t, transcription::text::characterCount(shown->second)));
         if (update.isFinal) alreadyShown.erase(shown);
     }
     if (!recorder::containsAlphanumeric(t)) t.clear();

@@ -31,7 +31,7 @@ struct DictationDraft {
 
     // Adopts `composer`, merges the update and returns the new composer text (head + dictated).
     // `clean` is called exactly once.
-    QString apply(const TranscriptUpdate& update, const QString& composer,
+    QString apply(const transcription::TranscriptUpdate& update, const QString& composer,
                   const std::function<QString(const QString&)>& clean);
 
     bool operator==(const DictationDraft&) const = default;

@@ -8,11 +8,11 @@ namespace velto::ui::live {
 
 QStringList LiveLanguages::codes() {
     QStringList out;
-    for (MeetingLanguage language : MeetingLanguage::allCases()) out << language.rawValue();
+    for (transcription::MeetingLanguage language : transcription::MeetingLanguage::allCases()) out << language.rawValue();
     return out;
 }
 
-QString LiveLanguages::englishName(const QString& code) { return englishLanguageName(code); }
+QString LiveLanguages::englishName(const QString& code) { return transcription::englishLanguageName(code); }
 
 QString LiveLanguages::listeningTitle(const QString& label) {
     if (label.isEmpty()) return strings::text("mac.panel.listening.label");

@@ -35,7 +35,7 @@ transcript::PassageRow livePassageRow(const LivePassage& p) {
     row.endsTurn = p.endsTurn;
     row.time = transcript::elapsedText(std::round(p.first.start));
     row.isUnnamedVoice = p.first.isUnnamedVoice && p.first.speakerId.has_value();
-    const auto script = LanguageScript::detect(p.text);
+    const auto script = transcription::LanguageScript::detect(p.text);
     row.isRightToLeft = script && script->isRightToLeft();
     return row;
 }

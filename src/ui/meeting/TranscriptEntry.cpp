@@ -52,7 +52,7 @@ std::vector<TranscriptEntry> TranscriptEntry::build(const std::vector<Transcript
         keys.reserve(pending.size());
         for (const auto& s : pending)
             keys.push_back(s.speakerKey(speakers) + QChar(0x00B7) + s.language.value_or(QString()));
-        const auto runs = TranscriptPassages::ranges(
+        const auto runs = transcription::TranscriptPassages::ranges(
             pending.size(), [&](size_t i) -> const QString& { return keys[i]; },
             [&](size_t i) { return pending[i].start; }, [&](size_t i) { return pending[i].end; });
         for (const auto& [first, last] : runs)

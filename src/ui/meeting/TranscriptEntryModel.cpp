@@ -147,7 +147,7 @@ QVariant TranscriptEntryModel::data(const QModelIndex& index, int role) const {
         if (!segments) return {};
         QStringList texts;
         for (const auto& s : *segments) texts << s.text;
-        return TranscriptPassages::joinedText(texts);
+        return transcription::TranscriptPassages::joinedText(texts);
     }
     case IsMeRole: return segments && entry.speakerKey(inputs_.transcript.speakers) == u"me";
     case PathRole: return entry.screenshot() ? entry.screenshot()->fileURL.toLocalFile() : QVariant();

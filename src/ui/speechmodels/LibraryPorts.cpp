@@ -20,16 +20,16 @@ bool usesCloud(const transcription::ondevice::ModelLibrary& library, const accou
 ModelsSnapshot snapshotOf(const transcription::ondevice::ModelLibrary& library) {
     ModelsSnapshot s;
     s.appleAvailable = library.appleAvailable();
-    for (const MeetingLanguage language : MeetingLanguage::allCases())
+    for (const transcription::MeetingLanguage language : transcription::MeetingLanguage::allCases())
         s.appleLanguages[std::size_t(language.value)] = library.appleLanguageState(language);
-    s.standard = library.downloadState(TranscriptionModel::appleBuiltIn);
-    s.enhanced = library.downloadState(TranscriptionModel::whisperLargeTurbo);
+    s.standard = library.downloadState(transcription::TranscriptionModel::appleBuiltIn);
+    s.enhanced = library.downloadState(transcription::TranscriptionModel::whisperLargeTurbo);
     s.selected = library.selected();
     s.language = library.language();
     s.wantedLanguage = library.wantedLanguage();
     s.prefersCloud = library.prefersCloud();
     s.downloading = library.isDownloading();
-    s.standardLanguages = library.supportedLanguages(TranscriptionModel::appleBuiltIn);
+    s.standardLanguages = library.supportedLanguages(transcription::TranscriptionModel::appleBuiltIn);
     s.installedVariant = library.installedVariant().value_or(QString());
     s.installedBytes = library.installedBytes();
     s.offeredVariant = library.downloadVariant();
@@ -49,10 +49,10 @@ LibrarySpeechModels::LibrarySpeechModels(transcription::ondevice::ModelLibrary& 
 
 ModelsSnapshot LibrarySpeechModels::snapshot() const { return library_ ? snapshotOf(*library_) : ModelsSnapshot{}; }
 
-void LibrarySpeechModels::chooseLanguage(MeetingLanguage language) {
+void LibrarySpeechModels::chooseLanguage(transcription::MeetingLanguage language) {
     if (library_) library_->chooseLanguage(language);
 }
-void LibrarySpeechModels::selectModel(TranscriptionModel model) {
+void LibrarySpeechModels::selectModel(transcription::TranscriptionModel model) {
     if (library_) library_->selectModel(model);
 }
 void LibrarySpeechModels::useAppleSpeech() {
@@ -62,12 +62,12 @@ void LibrarySpeechModels::setPrefersCloud(bool value) {
     if (library_) library_->setPrefersCloud(value);
 }
 void LibrarySpeechModels::download() {
-    if (library_) library_->download(TranscriptionModel::whisperLargeTurbo);
+    if (library_) library_->download(transcription::TranscriptionModel::whisperLargeTurbo);
 }
 void LibrarySpeechModels::cancelDownload() {
     if (library_) library_->cancelDownload();
 }
-void LibrarySpeechModels::installAppleLanguage(MeetingLanguage language) {
+void LibrarySpeechModels::installAppleLanguage(transcription::MeetingLanguage language) {
     if (library_) library_->installAppleLanguage(language);
 }
 

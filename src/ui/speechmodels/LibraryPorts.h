@@ -17,13 +17,13 @@ class LibrarySpeechModels final : public SpeechModels {
 public:
     explicit LibrarySpeechModels(transcription::ondevice::ModelLibrary& library, QObject* parent = nullptr);
     [[nodiscard]] ModelsSnapshot snapshot() const override;
-    void chooseLanguage(MeetingLanguage language) override;
-    void selectModel(TranscriptionModel model) override;
+    void chooseLanguage(transcription::MeetingLanguage language) override;
+    void selectModel(transcription::TranscriptionModel model) override;
     void useAppleSpeech() override;
     void setPrefersCloud(bool value) override;
     void download() override;
     void cancelDownload() override;
-    void installAppleLanguage(MeetingLanguage language) override;
+    void installAppleLanguage(transcription::MeetingLanguage language) override;
     QCoro::Task<void> refreshAppleSpeech() override;
     QCoro::Task<void> refreshAppleLanguages() override;
 

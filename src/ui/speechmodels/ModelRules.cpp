@@ -20,33 +20,33 @@ QString languageName(const QString& code) {
     return words.join(QLatin1Char(' '));
 }
 
-QString languageName(MeetingLanguage language) { return languageName(language.rawValue()); }
+QString languageName(transcription::MeetingLanguage language) { return languageName(language.rawValue()); }
 
-QString joinNames(const std::vector<MeetingLanguage>& languages) {
+QString joinNames(const std::vector<transcription::MeetingLanguage>& languages) {
     QStringList names;
-    for (const MeetingLanguage language : languages) names << languageName(language);
+    for (const transcription::MeetingLanguage language : languages) names << languageName(language);
     return names.join(QStringLiteral(" \u00B7 "));
 }
 
-std::vector<MeetingLanguage> readyAppleLanguages(const ModelsSnapshot& s) {
-    std::vector<MeetingLanguage> ready;
-    for (const MeetingLanguage language : MeetingLanguage::allCases())
+std::vector<transcription::MeetingLanguage> readyAppleLanguages(const ModelsSnapshot& s) {
+    std::vector<transcription::MeetingLanguage> ready;
+    for (const transcription::MeetingLanguage language : transcription::MeetingLanguage::allCases())
         if (s.appleLanguage(language).kind == LanguageState::ready) ready.push_back(language);
     return ready;
 }
 
-bool contains(const std::vector<MeetingLanguage>& languages, MeetingLanguage language) {
+bool contains(const std::vector<transcription::MeetingLanguage>& languages, transcription::MeetingLanguage language) {
     return std::find(languages.begin(), languages.end(), language) != languages.end();
 }
 
 bool standardInUse(const ModelsSnapshot& s) {
-    return s.selected == TranscriptionModel::appleBuiltIn && !s.prefersCloud && contains(readyAppleLanguages(s), s.language);
+    return s.selected == transcription::TranscriptionModel::appleBuiltIn && !s.prefersCloud && contains(readyAppleLanguages(s), s.language);
 }
 
 bool standardUseEnabled(const ModelsSnapshot& s) { return !readyAppleLanguages(s).empty(); }
 
 bool showsLanguagePicker(const ModelsSnapshot& s) {
-    return s.selected == TranscriptionModel::appleBuiltIn && !s.prefersCloud && !readyAppleLanguages(s).empty();
+    return s.selected == transcription::TranscriptionModel::appleBuiltIn && !s.prefersCloud && !readyAppleLanguages(s).empty();
 }
 
 bool whisperKeepsUpHere(const QString& variant, int processors) {
@@ -84,7 +84,7 @@ EnhancedControl enhancedControl(const ModelsSnapshot& s) {
     // An installed variant too slow for this machine gives way to the one that keeps up.
     if (s.whisperKeepsUp && !whisperKeepsUpHere(s.installedVariant, s.processors) && s.installedVariant != s.offeredVariant)
         return EnhancedControl::download;
-    return s.selected == TranscriptionModel::whisperLargeTurbo && !s.prefersCloud ? EnhancedControl::inUse
+    return s.selected == transcription::TranscriptionModel::whisperLargeTurbo && !s.prefersCloud ? EnhancedControl::inUse
                                                                                     : EnhancedControl::use;
 }
 
@@ -121,13 +121,13 @@ bool TranscriptionReadiness::isReady() const {
     return false;
 }
 
-MeetingLanguage chosenLanguage(const ModelsSnapshot& s) { return s.wantedLanguage.value_or(s.language); }
+transcription::MeetingLanguage chosenLanguage(const ModelsSnapshot& s) { return s.wantedLanguage.value_or(s.language); }
 
 TranscriptionReadiness readinessOf(const ModelsSnapshot& s) {
     TranscriptionReadiness r;
     const DownloadState& whisper = s.enhanced;
-    const MeetingLanguage chosen = chosenLanguage(s);
-    if (s.selected == TranscriptionModel::whisperLargeTurbo && whisper.kind == DownloadState::ready) {
+    const transcription::MeetingLanguage chosen = chosenLanguage(s);
+    if (s.selected == transcription::TranscriptionModel::whisperLargeTurbo && whisper.kind == DownloadState::ready) {
         r.kind = TranscriptionReadiness::Kind::whisper;
         r.whisper = whisper;
         return r;

@@ -12,12 +12,12 @@ namespace velto::ui::speechmodels {
 // The English name of the language's code, each word capitalised; the code in upper case when
 // the platform has no name for it.
 QString languageName(const QString& code);
-QString languageName(MeetingLanguage language);
+QString languageName(transcription::MeetingLanguage language);
 // Names joined by a space, a middle dot and a space.
-QString joinNames(const std::vector<MeetingLanguage>& languages);
+QString joinNames(const std::vector<transcription::MeetingLanguage>& languages);
 // The languages whose built-in state is ready, in declaration order.
-std::vector<MeetingLanguage> readyAppleLanguages(const ModelsSnapshot& s);
-bool contains(const std::vector<MeetingLanguage>& languages, MeetingLanguage language);
+std::vector<transcription::MeetingLanguage> readyAppleLanguages(const ModelsSnapshot& s);
+bool contains(const std::vector<transcription::MeetingLanguage>& languages, transcription::MeetingLanguage language);
 
 // --- the on-device model rows
 // The standard row's trailing control: the in-use text, else the use button.
@@ -63,7 +63,7 @@ struct TranscriptionReadiness {
     bool operator==(const TranscriptionReadiness&) const = default;
 };
 // The wanted language when there is one, else the meeting language.
-MeetingLanguage chosenLanguage(const ModelsSnapshot& s);
+transcription::MeetingLanguage chosenLanguage(const ModelsSnapshot& s);
 TranscriptionReadiness readinessOf(const ModelsSnapshot& s);
 // Continue: ready, or at any time without the built-in recogniser.
 bool continueEnabled(const ModelsSnapshot& s);

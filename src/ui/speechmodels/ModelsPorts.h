@@ -25,13 +25,13 @@ struct ModelsSnapshot {
     std::array<LanguageState, 13> appleLanguages{};
     DownloadState standard;  // the built-in recogniser's download state
     DownloadState enhanced;  // the Whisper model's download state
-    TranscriptionModel selected = TranscriptionModel::appleBuiltIn;
-    MeetingLanguage language = MeetingLanguage::english;
-    std::optional<MeetingLanguage> wantedLanguage;
+    transcription::TranscriptionModel selected = transcription::TranscriptionModel::appleBuiltIn;
+    transcription::MeetingLanguage language = transcription::MeetingLanguage::english;
+    std::optional<transcription::MeetingLanguage> wantedLanguage;
     bool prefersCloud = true;
     bool downloading = false;  // a Whisper download task runs
     // The languages the built-in recogniser serves (the library's rule), in declaration order.
-    std::vector<MeetingLanguage> standardLanguages;
+    std::vector<transcription::MeetingLanguage> standardLanguages;
     // The Whisper variants: the installed one (empty: none) and the bytes its files take, the one
     // a download fetches and its pinned size (0: not pinned), whether that one keeps up with a
     // two-sided call here, and the processors it was chosen for.
@@ -42,9 +42,9 @@ struct ModelsSnapshot {
     bool whisperKeepsUp = true;
     int processors = 4;
 
-    [[nodiscard]] const LanguageState& appleLanguage(MeetingLanguage l) const { return appleLanguages[std::size_t(l.value)]; }
-    [[nodiscard]] const DownloadState& state(TranscriptionModel m) const {
-        return m == TranscriptionModel::appleBuiltIn ? standard : enhanced;
+    [[nodiscard]] const LanguageState& appleLanguage(transcription::MeetingLanguage l) const { return appleLanguages[std::size_t(l.value)]; }
+    [[nodiscard]] const DownloadState& state(transcription::TranscriptionModel m) const {
+        return m == transcription::TranscriptionModel::appleBuiltIn ? standard : enhanced;
     }
     bool operator==(const ModelsSnapshot&) const = default;
 };
@@ -54,15 +54,15 @@ class SpeechModels : public QObject {
 public:
     using QObject::QObject;
     [[nodiscard]] virtual ModelsSnapshot snapshot() const = 0;
-    virtual void chooseLanguage(MeetingLanguage language) = 0;
-    virtual void selectModel(TranscriptionModel model) = 0;
+    virtual void chooseLanguage(transcription::MeetingLanguage language) = 0;
+    virtual void selectModel(transcription::TranscriptionModel model) = 0;
     // The settings page's "use the built-in recogniser".
     virtual void useAppleSpeech() = 0;
     virtual void setPrefersCloud(bool value) = 0;
     // The Whisper model's download, and its cancellation.
     virtual void download() = 0;
     virtual void cancelDownload() = 0;
-    virtual void installAppleLanguage(MeetingLanguage language) = 0;
+    virtual void installAppleLanguage(transcription::MeetingLanguage language) = 0;
     virtual QCoro::Task<void> refreshAppleSpeech() = 0;
     virtual QCoro::Task<void> refreshAppleLanguages() = 0;
 signals:

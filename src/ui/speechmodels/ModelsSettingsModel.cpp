@@ -67,7 +67,7 @@ bool ModelsSettingsModel::showsLanguagePicker() const { return speechmodels::sho
 
 QVariantList ModelsSettingsModel::pickerLanguages() const {
     QVariantList list;
-    for (const MeetingLanguage language : readyAppleLanguages(snapshotFrom(models_)))
+    for (const transcription::MeetingLanguage language : readyAppleLanguages(snapshotFrom(models_)))
         list << QVariantMap{{QStringLiteral("code"), language.rawValue()}, {QStringLiteral("name"), speechmodels::languageName(language)}};
     return list;
 }
@@ -92,7 +92,7 @@ QString ModelsSettingsModel::engineNow() const {
     const auto s = snapshotFrom(models_);
     QString engine;
     if (usesCloud()) engine = strings::text("mac.settings.models.engine.cloud");
-    else if (s.selected == TranscriptionModel::whisperLargeTurbo && s.enhanced.kind == DownloadState::ready)
+    else if (s.selected == transcription::TranscriptionModel::whisperLargeTurbo && s.enhanced.kind == DownloadState::ready)
         engine = strings::format("mac.settings.models.engine.whisper", {variantName(s.installedVariant)});
     else if (s.standard.kind == DownloadState::ready) engine = strings::text("mac.settings.models.engine.standard");
     else engine = strings::text("mac.settings.models.engine.none");
@@ -151,7 +151,7 @@ qint64 ModelsSettingsModel::downloadBytes() const { return snapshotFrom(models_)
 qint64 ModelsSettingsModel::downloadTotal() const { return snapshotFrom(models_).enhanced.total; }
 
 QString ModelsSettingsModel::supportedLanguages() {
-    const auto& all = MeetingLanguage::allCases();
+    const auto& all = transcription::MeetingLanguage::allCases();
     return joinNames({all.begin(), all.end()});
 }
 
@@ -177,7 +177,7 @@ void ModelsSettingsModel::useStandard() {
 void ModelsSettingsModel::useEnhanced() {
     if (!models_ || models_->snapshot().enhanced.kind != DownloadState::ready) return;
     models_->setPrefersCloud(false);
-    models_->selectModel(TranscriptionModel::whisperLargeTurbo);
+    models_->selectModel(transcription::TranscriptionModel::whisperLargeTurbo);
 }
 
 void ModelsSettingsModel::download() {
@@ -189,7 +189,7 @@ void ModelsSettingsModel::cancelDownload() {
 }
 
 void ModelsSettingsModel::chooseLanguage(const QString& code) {
-    const auto language = MeetingLanguage::fromRawValue(code);
+    const auto language = transcription::MeetingLanguage::fromRawValue(code);
     if (models_ && language) models_->chooseLanguage(*language);
 }
 

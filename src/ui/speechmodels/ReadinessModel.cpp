@@ -35,7 +35,7 @@ QString ReadinessModel::machineSummary() const {
 
 QVariantList ReadinessModel::languages() {
     QVariantList list;
-    for (const MeetingLanguage language : MeetingLanguage::allCases())
+    for (const transcription::MeetingLanguage language : transcription::MeetingLanguage::allCases())
         list << QVariantMap{{QStringLiteral("code"), language.rawValue()}, {QStringLiteral("name"), languageName(language)}};
     return list;
 }
@@ -130,7 +130,7 @@ void ReadinessModel::appeared() {
 }
 
 void ReadinessModel::chooseLanguage(const QString& code) {
-    const auto language = MeetingLanguage::fromRawValue(code);
+    const auto language = transcription::MeetingLanguage::fromRawValue(code);
     if (models_ && language) models_->chooseLanguage(*language);
 }
 

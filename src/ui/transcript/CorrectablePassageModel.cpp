@@ -46,7 +46,7 @@ QString CorrectablePassageModel::time() const {
 QString CorrectablePassageModel::text() const {
     QStringList texts;
     for (const auto& s : inputs_.segments) texts << s.text;
-    return TranscriptPassages::joinedText(texts);
+    return transcription::TranscriptPassages::joinedText(texts);
 }
 
 bool CorrectablePassageModel::isEdited() const {

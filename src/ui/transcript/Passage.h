@@ -61,7 +61,7 @@ struct Passage {
             keys.reserve(lines.size());
             for (const Line& l : lines) keys.push_back(T::passageKey(l));
         }
-        auto runs = TranscriptPassages::ranges(
+        auto runs = transcription::TranscriptPassages::ranges(
             lines.size(), [&](size_t i) { return detail::KeyAt<Line>{&lines, &keys, i}; },
             [&](size_t i) { return T::start(lines[i]); }, [&](size_t i) { return T::end(lines[i]); });
         size_t from = 0;
@@ -80,7 +80,7 @@ struct Passage {
                 texts << T::text(lines[i]);
                 final = final && T::isFinal(lines[i]);
             }
-            out.push_back(Passage{lines[begin], TranscriptPassages::joinedText(texts), final, false, false});
+            out.push_back(Passage{lines[begin], transcription::TranscriptPassages::joinedText(texts), final, false, false});
             turns.push_back(T::turnKey(lines[begin]));
         }
         for (size_t p = 0; p < out.size(); ++p) {

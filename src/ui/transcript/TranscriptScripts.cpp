@@ -5,7 +5,7 @@
 namespace velto::ui::transcript {
 
 bool TranscriptScripts::isRightToLeft(const QString& text) {
-    const auto script = LanguageScript::detect(text);
+    const auto script = transcription::LanguageScript::detect(text);
     return script && script->isRightToLeft();
 }
 

@@ -135,7 +135,7 @@ namespace {
 // The lines' speaker keys and the passages they make, as first and past-the-end line indexes.
 auto passageRanges(const std::vector<api::WorkspaceTranscriptLine>& lines, const std::vector<QString>& keys) {
     const size_t count = lines.size();
-    return TranscriptPassages::ranges(
+    return transcription::TranscriptPassages::ranges(
         count, [&](size_t i) -> const QString& { return keys[i]; }, [&](size_t i) { return lines[i].start; },
         [&](size_t i) { return i + 1 < count ? lines[i + 1].start : lines[i].start; });
 }
@@ -179,7 +179,7 @@ std::vector<TranscriptPassageRow> transcriptPassages(const std::vector<api::Work
         row.time = passageTime(lines[first].start);
         texts.clear();
         for (size_t i = first; i < end; ++i) texts << lines[i].text;
-        row.text = TranscriptPassages::joinedText(texts);
+        row.text = transcription::TranscriptPassages::joinedText(texts);
         const bool isMeKey = key == store::model::SpeakerLabel::meDefault;
         row.isMe = isOwnMeeting && isMeKey;
         if (isMeKey) row.speaker = me;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 using namespace velto;
+using namespace velto::transcription;
 using namespace velto::transcription::cloud;
 using Action = CloudStreamGate::Action;
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using namespace velto::transcription;
 using namespace velto::store::model;
 using namespace velto::transcription::cloud;
 

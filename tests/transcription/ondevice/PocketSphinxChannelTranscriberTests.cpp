@@ -15,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 using namespace velto;
+using namespace velto::transcription;
 using namespace velto::store::model;
 using namespace velto::transcription::ondevice;
 using platform::speech::FakeSpeechRecognition;

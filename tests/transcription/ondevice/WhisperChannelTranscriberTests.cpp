@@ -13,6 +13,7 @@
 #include <thread>
 
 using namespace velto;
+using namespace velto::transcription;
 using namespace velto::store::model;
 using namespace velto::transcription::ondevice;
 using velto::test::FakeWhisperEngine;

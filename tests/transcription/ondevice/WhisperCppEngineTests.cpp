@@ -151,7 +151,7 @@ TEST_F(WhisperCppEngineTest, TheTranscriberDecodesSpeechWithTheAppsOptions) {
     auto pipeline = std::make_shared<WhisperPipeline>();
     std::vector<double> chunks;
     auto transcriber = WhisperChannelTranscriber::create(
-        velto::store::model::AudioChannel::microphone, engine, pipeline, std::nullopt, velto::MeetingLanguage::english, 0,
+        velto::store::model::AudioChannel::microphone, engine, pipeline, std::nullopt, velto::transcription::MeetingLanguage::english, 0,
         [&](double audioSeconds, double decodeSeconds, double) {
             chunks.push_back(audioSeconds);
             EXPECT_GE(decodeSeconds, 0.0);
@@ -161,7 +161,7 @@ TEST_F(WhisperCppEngineTest, TheTranscriberDecodesSpeechWithTheAppsOptions) {
     transcriber->appendSpeechSamples(samples);
     QCoro::waitFor(transcriber->finish());
 
-    std::vector<velto::TranscriptUpdate> seen;
+    std::vector<velto::transcription::TranscriptUpdate> seen;
     bool ended = false;
     while (!ended) {
         auto next = QCoro::waitFor(updates->next());

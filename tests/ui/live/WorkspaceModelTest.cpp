@@ -122,7 +122,7 @@ TEST_F(WorkspaceModelTest, LinesAreTheVisibleOnesAndFollowNaming) {
     ASSERT_EQ(recorder->lines().size(), 2u);
     ASSERT_TRUE(recorder->lines()[1].isHidden) << "the echo of the far end";
     EXPECT_EQ(workspace->lineCount(), 1) << "a hidden line has no display line";
-    recorder->handleUpdate(TranscriptUpdate(AudioChannel::room, QStringLiteral("Good morning"), 3, 4, true,
+    recorder->handleUpdate(transcription::TranscriptUpdate(AudioChannel::room, QStringLiteral("Good morning"), 3, 4, true,
                                             std::nullopt, QStringLiteral("s1")),
                            AudioChannel::room);
     ASSERT_EQ(workspace->lineCount(), int(recorder->visibleLines().size()));

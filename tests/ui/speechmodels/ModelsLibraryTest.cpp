@@ -99,7 +99,7 @@ TEST_F(OverTheLibrary, AfterTheRefreshEveryLanguageIsKnownAndEnglishIsReady) {
     EXPECT_FALSE(screen->continueEnabled());
     screen->appeared();
     ASSERT_TRUE(test::spinUntil([&] { return screen->readinessName() != QLatin1String("checking"); }, 2000));
-    for (const MeetingLanguage language : MeetingLanguage::allCases())
+    for (const transcription::MeetingLanguage language : transcription::MeetingLanguage::allCases())
         EXPECT_NE(library->appleLanguageState(language).kind, LanguageState::unknown) << language.rawValue().toStdString();
     EXPECT_EQ(screen->readinessName(), QStringLiteral("appleSpeech"));
     EXPECT_EQ(screen->trailing(), QStringLiteral("ready"));
@@ -112,18 +112,18 @@ TEST_F(OverTheLibrary, UsingTheStandardModelMovesToTheFirstReadyLanguage) {
     make();
     library->setPrefersCloud(false);
     refreshLanguages();
-    ASSERT_EQ(library->language(), MeetingLanguage::french);
+    ASSERT_EQ(library->language(), transcription::MeetingLanguage::french);
     EXPECT_TRUE(page->showsStandard());
     EXPECT_EQ(page->standardDetail(), QStringLiteral("English \u00B7 German"));
     EXPECT_FALSE(page->standardInUse());
     EXPECT_TRUE(page->standardUseEnabled());
     page->useStandard();
-    EXPECT_EQ(library->language(), MeetingLanguage::english);
+    EXPECT_EQ(library->language(), transcription::MeetingLanguage::english);
     EXPECT_TRUE(page->standardInUse());
     EXPECT_TRUE(page->showsLanguagePicker());
     EXPECT_EQ(page->pickerLanguages().size(), 2);
     page->chooseLanguage(QStringLiteral("de"));
-    EXPECT_EQ(library->language(), MeetingLanguage::german);
+    EXPECT_EQ(library->language(), transcription::MeetingLanguage::german);
 }
 
 TEST_F(OverTheLibrary, ADownloadFromThePageRunsToReadyAndIsThenUsed) {
@@ -146,7 +146,7 @@ TEST_F(OverTheLibrary, ADownloadFromThePageRunsToReadyAndIsThenUsed) {
     EXPECT_NE(std::find(seen.begin(), seen.end(), QStringLiteral("none/preparing")), seen.end());
     EXPECT_EQ(seen.back(), QStringLiteral("use/"));
     page->useEnhanced();
-    EXPECT_EQ(library->selected(), TranscriptionModel::whisperLargeTurbo);
+    EXPECT_EQ(library->selected(), transcription::TranscriptionModel::whisperLargeTurbo);
     EXPECT_EQ(page->enhancedControl(), QStringLiteral("inUse"));
     EXPECT_FALSE(page->standardInUse());
 }

@@ -28,10 +28,10 @@ ReadinessModel::Machine machine() { return {QStringLiteral("Chip"), QStringLiter
 }  // namespace
 
 TEST(ModelRules, LanguageNamesAreEnglishAndJoinedByMiddleDots) {
-    EXPECT_EQ(languageName(MeetingLanguage::english), QStringLiteral("English"));
-    EXPECT_EQ(languageName(MeetingLanguage::persian), QStringLiteral("Persian"));
+    EXPECT_EQ(languageName(transcription::MeetingLanguage::english), QStringLiteral("English"));
+    EXPECT_EQ(languageName(transcription::MeetingLanguage::persian), QStringLiteral("Persian"));
     EXPECT_EQ(languageName(QStringLiteral("xq")), QStringLiteral("XQ"));
-    EXPECT_EQ(joinNames({MeetingLanguage::english, MeetingLanguage::french}), QStringLiteral("English \u00B7 French"));
+    EXPECT_EQ(joinNames({transcription::MeetingLanguage::english, transcription::MeetingLanguage::french}), QStringLiteral("English \u00B7 French"));
     const QString all = ModelsSettingsModel::supportedLanguages();
     EXPECT_EQ(all.count(QStringLiteral(" \u00B7 ")), 12);
     EXPECT_TRUE(all.startsWith(QStringLiteral("English \u00B7 Chinese \u00B7 Dutch"))) << all.toStdString();
@@ -44,15 +44,15 @@ TEST(ModelRules, StandardRowAndPicker) {
     EXPECT_TRUE(showsLanguagePicker(s));
 
     // The meeting language not ready while another one is: an enabled "use".
-    s.appleLanguages[MeetingLanguage::german] = LanguageState::of(LanguageState::ready);
-    s.appleLanguages[MeetingLanguage::english] = LanguageState::of(LanguageState::needsDownload);
-    s.language = MeetingLanguage::english;
+    s.appleLanguages[transcription::MeetingLanguage::german] = LanguageState::of(LanguageState::ready);
+    s.appleLanguages[transcription::MeetingLanguage::english] = LanguageState::of(LanguageState::needsDownload);
+    s.language = transcription::MeetingLanguage::english;
     EXPECT_FALSE(standardInUse(s));
     EXPECT_TRUE(standardUseEnabled(s));
-    EXPECT_EQ(readyAppleLanguages(s), std::vector<MeetingLanguage>{MeetingLanguage::german});
+    EXPECT_EQ(readyAppleLanguages(s), std::vector<transcription::MeetingLanguage>{transcription::MeetingLanguage::german});
 
     // Nothing ready: a disabled "use" and no picker.
-    s.appleLanguages[MeetingLanguage::german] = LanguageState::of(LanguageState::downloading);
+    s.appleLanguages[transcription::MeetingLanguage::german] = LanguageState::of(LanguageState::downloading);
     EXPECT_FALSE(standardUseEnabled(s));
     EXPECT_FALSE(showsLanguagePicker(s));
 
@@ -65,13 +65,13 @@ TEST(ModelRules, StandardRowAndPicker) {
 TEST(ModelRules, EnhancedRowFollowsTheDownloadState) {
     struct Case {
         DownloadState state;
-        TranscriptionModel selected;
+        transcription::TranscriptionModel selected;
         bool prefersCloud;
         EnhancedControl control;
         EnhancedStatus status;
     };
-    const auto whisper = TranscriptionModel::whisperLargeTurbo;
-    const auto builtIn = TranscriptionModel::appleBuiltIn;
+    const auto whisper = transcription::TranscriptionModel::whisperLargeTurbo;
+    const auto builtIn = transcription::TranscriptionModel::appleBuiltIn;
     const Case cases[] = {
         {DownloadState::of(DownloadState::notDownloaded), builtIn, false, EnhancedControl::download, EnhancedStatus::none},
         {DownloadState::progress(5, 10), builtIn, false, EnhancedControl::none, EnhancedStatus::progress},
@@ -191,7 +191,7 @@ TEST(ModelRules, FileSizesAreDecimalWithZeroAsAWord) {
 TEST(Readiness, TheOrderOfTheRules) {
     // Whisper selected and ready wins over a ready built-in recogniser.
     auto s = builtInEnglishSnapshot();
-    s.selected = TranscriptionModel::whisperLargeTurbo;
+    s.selected = transcription::TranscriptionModel::whisperLargeTurbo;
     s.enhanced = DownloadState::of(DownloadState::ready);
     auto r = readinessOf(s);
     EXPECT_EQ(r.kind, Kind::whisper);
@@ -200,7 +200,7 @@ TEST(Readiness, TheOrderOfTheRules) {
 
     // An unknown asset state is checking, and Continue waits.
     s = builtInEnglishSnapshot();
-    s.appleLanguages[MeetingLanguage::english] = LanguageState::of(LanguageState::unknown);
+    s.appleLanguages[transcription::MeetingLanguage::english] = LanguageState::of(LanguageState::unknown);
     EXPECT_EQ(readinessOf(s).kind, Kind::checking);
     EXPECT_FALSE(continueEnabled(s));
 
@@ -212,7 +212,7 @@ TEST(Readiness, TheOrderOfTheRules) {
     EXPECT_TRUE(continueEnabled(s));
 
     // A wanted language it does not serve: the Whisper model, as a fallback, Continue disabled.
-    s.wantedLanguage = MeetingLanguage::dutch;
+    s.wantedLanguage = transcription::MeetingLanguage::dutch;
     r = readinessOf(s);
     EXPECT_EQ(r.kind, Kind::whisper);
     EXPECT_TRUE(r.fallback);
@@ -291,7 +291,7 @@ TEST(Readiness, RowNoticesAndActions) {
 
     // Checking.
     auto s = builtInEnglishSnapshot();
-    s.appleLanguages[MeetingLanguage::english] = LanguageState::of(LanguageState::unknown);
+    s.appleLanguages[transcription::MeetingLanguage::english] = LanguageState::of(LanguageState::unknown);
     speech.set(s);
     EXPECT_EQ(screen.readinessName(), QStringLiteral("checking"));
     EXPECT_EQ(screen.rowTitle(), strings::text("mac.readiness.transcription"));
@@ -302,14 +302,14 @@ TEST(Readiness, RowNoticesAndActions) {
     EXPECT_FALSE(screen.continueEnabled());
 
     // The built-in recogniser: failed, then ready.
-    s.appleLanguages[MeetingLanguage::english] = {LanguageState::failed, 0, QStringLiteral("could not install")};
+    s.appleLanguages[transcription::MeetingLanguage::english] = {LanguageState::failed, 0, QStringLiteral("could not install")};
     speech.set(s);
     EXPECT_EQ(screen.trailing(), QStringLiteral("tryAgain"));
     EXPECT_EQ(screen.failureMessage(), QStringLiteral("could not install"));
     EXPECT_EQ(screen.rowDetail(), AppStrings::readinessLanguageNeedsDownload(QStringLiteral("English")));
     screen.installLanguage();
     EXPECT_EQ(speech.calls().back(), QStringLiteral("installAppleLanguage:en"));
-    s.appleLanguages[MeetingLanguage::english] = LanguageState::of(LanguageState::ready);
+    s.appleLanguages[transcription::MeetingLanguage::english] = LanguageState::of(LanguageState::ready);
     speech.set(s);
     EXPECT_EQ(screen.trailing(), QStringLiteral("ready"));
     EXPECT_EQ(screen.rowDetail(), AppStrings::readinessLanguageReady(QStringLiteral("English")));
@@ -318,7 +318,7 @@ TEST(Readiness, RowNoticesAndActions) {
     EXPECT_TRUE(screen.failureMessage().isEmpty());
 
     // A wanted language only the Whisper model serves names that language everywhere.
-    s.wantedLanguage = MeetingLanguage::dutch;
+    s.wantedLanguage = transcription::MeetingLanguage::dutch;
     s.enhanced = DownloadState::failure(QStringLiteral("hub unreachable"));
     speech.set(s);
     EXPECT_EQ(screen.chosenLanguageCode(), QStringLiteral("nl"));
